@@ -27,16 +27,21 @@ function(quorvel_library name)
   target_link_libraries(${name} PUBLIC ${Q_DEPS})
 endfunction()
 
-# quorvel_test(<name> DEPS <targets...>)
+# quorvel_test(<name> [TSAN] DEPS <targets...>)
 # A GoogleTest program from every .cpp below the calling folder; its tests are
 # registered one by one with ctest. GUI tests run on the offscreen platform.
+# TSAN labels the program's tests "tsan": CI runs those again under ThreadSanitizer.
 function(quorvel_test name)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "TSAN" "" "DEPS" ${ARGN})
+  set(_labels "")
+  if(Q_TSAN)
+    set(_labels LABELS tsan)
+  endif()
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST=1"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST=1" ${_labels}
     DISCOVERY_TIMEOUT 60)
 endfunction()

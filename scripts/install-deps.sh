@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev libfreetype-dev libharfbuzz-dev libbrotli-dev
   liblcms2-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core diffutils
+  xvfb xauth fonts-dejavu-core diffutils mupdf-tools
 )
 
 missing=()

@@ -2,6 +2,7 @@
 # Sets up, builds and runs the whole test suite.
 #   test.sh             the normal build in build/
 #   test.sh --sanitize  the same suite under AddressSanitizer and UBSan in build-asan/
+#   test.sh --tsan      the threaded tests (label "tsan") under ThreadSanitizer in build-tsan/
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
@@ -12,6 +13,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   export LSAN_OPTIONS=suppressions=$top/tests/support/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cd "$top/build-asan"
+elif [ "${1:-}" = "--tsan" ]; then
+  BUILD_TYPE=RelWithDebInfo bash "$top/scripts/build.sh" build-tsan -DQUORVEL_TSAN=ON -DQUORVEL_BENCHMARKS=OFF
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  cd "$top/build-tsan"
+  exec ctest --output-on-failure -j"$(nproc)" --timeout 300 -L tsan
 else
   bash "$top/scripts/build.sh" build
   cd "$top/build"
