@@ -1,0 +1,41 @@
+#pragma once
+// The program-wide globals and the shared helper modules.
+// Globals are set and read on the main thread (gDebuggingON lives in modDebug).
+#include "foundation/modV4Alerts.h"
+#include "foundation/modV4Geometry.h"
+#include "foundation/modV4Records.h"
+#include "foundation/modV4TextHelpers.h"
+#include "foundation/modV4WindowPlacement.h"
+
+#include <QCursor>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class tqXMLPrefs;
+
+namespace modV4Globals {
+
+// The one preferences store; empty until the start-up creates it.
+extern std::shared_ptr<tqXMLPrefs> gThePrefs;
+// The dark appearance is in effect.
+extern bool gDarkModeOn;
+// The shared mouse cursors; empty until the start-up makes them.
+extern std::optional<QCursor> gCrossCursor;
+extern std::optional<QCursor> gCropCursor;
+// Set by the start-up before any window opens; makes adjustControls a no-op.
+extern bool gIsCocoa;
+// The folders the file dialogs start in (absolute paths; empty when none).
+extern QString gLastUsedSourceFolder1;
+extern QString gLastUsedSourceFolder2;
+extern QString gLastUsedSaveFolder;
+extern QString gLastUsedExportFolder;
+extern QString gLastUsedPackageFolder;
+// The last confirmed export choices; holdsValues false until the user chose.
+extern vhExportSettings gLastUsedExportSettings;
+// Keep one viewer window open.
+extern bool gMaintainOneOpenWindow;
+// True while a window's saved placement is being restored.
+extern bool windowRestoreInProcess;
+
+}  // namespace modV4Globals
