@@ -1,0 +1,47 @@
+#pragma once
+// Private to the PDF layer: what a Document holds.
+#include "MuContext.h"
+#include "PdfDocument.h"
+
+#include <optional>
+#include <vector>
+
+namespace pdflib {
+
+struct Document::Impl {
+    std::shared_ptr<detail::Context> context;
+    pdf_document *doc = nullptr;
+    uint64_t serial = 0;  // names the document as a graft source
+    MessageHandler handler;
+
+    // One graft map per source document, so that pages imported one after the other
+    // share their resources and the source's optional-content groups.
+    struct Graft {
+        uint64_t source = 0;
+        pdf_graft_map *map = nullptr;
+        pdf_document *src = nullptr;  // kept alive with the map
+    };
+    std::vector<Graft> grafts;
+    mutable std::optional<std::vector<bool>> layerUse;  // which layers some content uses
+
+    Impl();
+    ~Impl();
+    fz_context *ctx() const { return context->ctx; }
+    void checkPage(int index) const;
+    int countPages() const;
+    void saveWith(const std::string &path, const pdf_write_options &options) const;
+};
+
+// Checks the thread and routes library messages to the document's handler while it lives.
+class CallGuard {
+public:
+    explicit CallGuard(const Document::Impl &impl);
+
+private:
+    std::optional<MessageScope> mScope;
+};
+
+// Folds any angle to 0, 90, 180 or 270, rounding to the nearest quarter turn.
+int foldRotation(int degrees);
+
+}  // namespace pdflib

@@ -1,0 +1,77 @@
+#include "MuContext.h"
+
+#include <new>
+
+namespace pdflib {
+namespace detail {
+
+namespace {
+
+void deliver(void *user, MessageKind kind, const char *message)
+{
+    // Called from inside the library: nothing may escape from here.
+    const auto *self = static_cast<const Context *>(user);
+    if (!self || !self->handler || !*self->handler)
+        return;
+    try {
+        (*self->handler)(kind, message ? message : "");
+    } catch (...) {
+    }
+}
+
+void onError(void *user, const char *message) { deliver(user, MessageKind::Error, message); }
+void onWarning(void *user, const char *message) { deliver(user, MessageKind::Warning, message); }
+
+constexpr size_t kStoreBytes = 128u << 20;
+
+}  // namespace
+
+Context::Context()
+{
+    ctx = fz_new_context(nullptr, nullptr, kStoreBytes);
+    if (!ctx)
+        throw PdfError("cannot create the PDF library context");
+    fz_set_error_callback(ctx, onError, this);
+    fz_set_warning_callback(ctx, onWarning, this);
+}
+
+Context::~Context()
+{
+    if (ctx) {
+        handler = nullptr;
+        fz_flush_warnings(ctx);
+        fz_drop_context(ctx);
+    }
+}
+
+std::shared_ptr<Context> threadContext()
+{
+    thread_local std::shared_ptr<Context> current = std::make_shared<Context>();
+    return current;
+}
+
+void checkThread(const std::shared_ptr<Context> &owner)
+{
+    if (!owner || owner.get() != threadContext().get())
+        throw PdfError("a PDF object was used on a thread other than the one that made it");
+}
+
+}  // namespace detail
+
+MessageScope::MessageScope(const MessageHandler *handler)
+{
+    auto c = detail::threadContext();
+    mPrevious = c->handler;
+    c->handler = handler;
+}
+
+MessageScope::~MessageScope()
+{
+    auto c = detail::threadContext();
+    fz_flush_warnings(c->ctx);  // buffered warnings belong to the scope that caused them
+    c->handler = mPrevious;
+}
+
+std::string libraryVersion() { return FZ_VERSION; }
+
+}  // namespace pdflib

@@ -1,0 +1,54 @@
+#pragma once
+// Private to the PDF layer: MuPDF types never leave src/platform/pdflib.
+#include "PdfError.h"
+#include "PdfMessages.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace pdflib::detail {
+
+// One independent MuPDF context per thread: contexts share nothing (a shared glyph
+// cache serialises the workers), and library objects never cross contexts.
+struct Context {
+    fz_context *ctx = nullptr;
+    const MessageHandler *handler = nullptr;  // messages of the current MessageScope
+
+    Context();
+    ~Context();
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+};
+
+// The calling thread's context, made on first use. Owners of library objects keep
+// the pointer so the context outlives them whatever the order of destruction.
+std::shared_ptr<Context> threadContext();
+
+// Runs f, which must hold only MuPDF calls and plain assignments (no objects with
+// destructors: longjmp skips them), and turns a library failure into a PdfError.
+// The failure is told by the flag set in the catch, never by the error code:
+// many open and repair failures carry code 0.
+template <class F>
+void mu(fz_context *ctx, F &&f)
+{
+    volatile bool failed = false;  // written after the longjmp: volatile keeps it
+    volatile int code = 0;
+    char msg[512] = {0};
+    fz_try(ctx) { f(); }
+    fz_catch(ctx)
+    {
+        failed = true;
+        code = fz_caught(ctx);
+        std::snprintf(msg, sizeof msg, "%s", fz_caught_message(ctx));
+    }
+    if (failed)
+        throw PdfError(code, msg[0] ? msg : "unknown PDF library failure");
+}
+
+// Throws when a library object is used on a thread other than the one that made it.
+void checkThread(const std::shared_ptr<Context> &owner);
+
+}  // namespace pdflib::detail

@@ -1,0 +1,98 @@
+#include "DocumentImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdflib {
+
+namespace {
+
+struct RawAnnot {
+    int num = 0;
+    int isDict = 0;
+    const char *subtype = nullptr;  // borrowed from the document
+    float rect[4] = {0, 0, 0, 0};
+    int colorN = 0, interiorN = 0;
+    float color[4] = {0, 0, 0, 0}, interior[4] = {0, 0, 0, 0};
+    int flags = 0;
+    const char *contents = nullptr;  // borrowed from the document
+};
+
+void readColor(fz_context *ctx, pdf_obj *arr, float out[4], int *n)
+{
+    *n = 0;
+    const int len = pdf_array_len(ctx, arr);
+    if (len != 1 && len != 3 && len != 4)
+        return;
+    for (int i = 0; i < len; ++i)
+        out[i] = pdf_to_real(ctx, pdf_array_get(ctx, arr, i));
+    *n = len;
+}
+
+uint32_t toRgb(const float c[4], int n)
+{
+    auto clamp = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    float r, g, b;
+    if (n == 1) {
+        r = g = b = clamp(c[0]);
+    } else if (n == 3) {
+        r = clamp(c[0]), g = clamp(c[1]), b = clamp(c[2]);
+    } else {
+        const float k = clamp(c[3]);
+        r = (1 - clamp(c[0])) * (1 - k), g = (1 - clamp(c[1])) * (1 - k), b = (1 - clamp(c[2])) * (1 - k);
+    }
+    auto byte = [](float v) { return uint32_t(std::lround(v * 255.0f)); };
+    return (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+}  // namespace
+
+std::vector<Annotation> Document::annotations(int index) const
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    fz_context *ctx = mImpl->ctx();
+    pdf_document *doc = mImpl->doc;
+    int count = 0;
+    pdf_obj *annots = nullptr;
+    detail::mu(ctx, [&] {
+        annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots));
+        count = pdf_array_len(ctx, annots);
+    });
+    std::vector<Annotation> out;
+    for (int i = 0; i < count; ++i) {
+        RawAnnot a;
+        detail::mu(ctx, [&] {
+            pdf_obj *o = pdf_array_get(ctx, annots, i);
+            if (!pdf_is_dict(ctx, o))
+                return;
+            a.isDict = 1;
+            a.num = pdf_is_indirect(ctx, o) ? pdf_to_num(ctx, o) : 0;
+            a.subtype = pdf_to_name(ctx, pdf_dict_get(ctx, o, PDF_NAME(Subtype)));
+            pdf_obj *r = pdf_dict_get(ctx, o, PDF_NAME(Rect));
+            if (pdf_array_len(ctx, r) == 4)
+                for (int k = 0; k < 4; ++k)
+                    a.rect[k] = pdf_to_real(ctx, pdf_array_get(ctx, r, k));
+            readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(C)), a.color, &a.colorN);
+            readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(IC)), a.interior, &a.interiorN);
+            a.flags = pdf_to_int(ctx, pdf_dict_get(ctx, o, PDF_NAME(F)));
+            a.contents = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(Contents)));
+        });
+        if (!a.isDict)
+            continue;
+        Annotation an;
+        an.handle = a.num;
+        an.subtype = a.subtype ? a.subtype : "";
+        an.rect = PdfRect(a.rect[0], a.rect[3], a.rect[2], a.rect[1]);
+        if (a.colorN)
+            an.color = toRgb(a.color, a.colorN);
+        if (a.interiorN)
+            an.interiorColor = toRgb(a.interior, a.interiorN);
+        an.flags = a.flags;
+        an.contents = a.contents ? a.contents : "";
+        out.push_back(std::move(an));
+    }
+    return out;
+}
+
+}  // namespace pdflib

@@ -1,0 +1,477 @@
+#include "DocumentImpl.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace pdflib {
+
+namespace {
+
+std::atomic<uint64_t> gNextSerial{1};
+
+pdf_obj *boxName(int code)
+{
+    switch (code) {
+    case kBoxBleed: return PDF_NAME(BleedBox);
+    case kBoxCrop: return PDF_NAME(CropBox);
+    case kBoxTrim: return PDF_NAME(TrimBox);
+    case kBoxMedia: return PDF_NAME(MediaBox);
+    default: return nullptr;
+    }
+}
+
+// Reads [x0 y0 x1 y1] as written (no reordering); ok stays 0 for anything else.
+void readBoxArray(fz_context *ctx, pdf_obj *arr, double out[4], int *ok)
+{
+    *ok = 0;
+    if (!pdf_is_array(ctx, arr) || pdf_array_len(ctx, arr) != 4)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        pdf_obj *v = pdf_array_get(ctx, arr, i);
+        if (!pdf_is_number(ctx, v))
+            return;
+        out[i] = pdf_to_real(ctx, v);
+        if (!std::isfinite(out[i]))
+            return;
+    }
+    *ok = 1;
+}
+
+void appendArray(fz_context *ctx, pdf_obj *dstDict, pdf_obj *key, pdf_obj *srcArray)
+{
+    if (!pdf_is_array(ctx, srcArray))
+        return;
+    pdf_obj *dst = pdf_dict_get(ctx, dstDict, key);
+    if (!pdf_is_array(ctx, dst))
+        dst = pdf_dict_put_array(ctx, dstDict, key, pdf_array_len(ctx, srcArray));
+    for (int i = 0, n = pdf_array_len(ctx, srcArray); i < n; ++i)
+        pdf_array_push(ctx, dst, pdf_array_get(ctx, srcArray, i));
+}
+
+}  // namespace
+
+int foldRotation(int degrees)
+{
+    int r = degrees % 360;
+    if (r < 0)
+        r += 360;
+    return ((r + 45) / 90 * 90) % 360;
+}
+
+Document::Impl::Impl() : context(detail::threadContext()), serial(gNextSerial++) {}
+
+Document::Impl::~Impl()
+{
+    fz_context *c = ctx();
+    for (auto &g : grafts) {
+        pdf_drop_graft_map(c, g.map);
+        pdf_drop_document(c, g.src);
+    }
+    pdf_drop_document(c, doc);
+}
+
+int Document::Impl::countPages() const
+{
+    int n = 0;
+    detail::mu(ctx(), [&] { n = pdf_count_pages(ctx(), doc); });
+    return n;
+}
+
+void Document::Impl::checkPage(int index) const
+{
+    if (index < 0 || index >= countPages())
+        throw PdfError("page " + std::to_string(index + 1) + " is not in the document");
+}
+
+void Document::Impl::saveWith(const std::string &path, const pdf_write_options &options) const
+{
+    // Write beside the target and rename, so a failed write never spoils a good file.
+    const std::string tmp = path + ".part";
+    try {
+        detail::mu(ctx(), [&] { pdf_save_document(ctx(), doc, tmp.c_str(), &options); });
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        throw;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw PdfError("cannot write " + path);
+    }
+}
+
+CallGuard::CallGuard(const Document::Impl &impl)
+{
+    detail::checkThread(impl.context);
+    if (impl.handler)
+        mScope.emplace(&impl.handler);
+}
+
+Document::Document(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+Document::Document(Document &&) noexcept = default;
+Document &Document::operator=(Document &&) noexcept = default;
+Document::~Document() = default;
+
+Document Document::open(const std::string &path)
+{
+    auto impl = std::make_unique<Impl>();
+    fz_context *ctx = impl->ctx();
+    pdf_document *doc = nullptr;
+    detail::mu(ctx, [&] { doc = pdf_open_document(ctx, path.c_str()); });
+    impl->doc = doc;
+    int needs = 0;
+    detail::mu(ctx, [&] { needs = pdf_needs_password(ctx, doc); });
+    if (needs)
+        throw PdfError("the document needs a password");
+    // A file repaired into nothing opens without complaint: refuse it here, not later.
+    if (impl->countPages() <= 0)
+        throw PdfError("the document has no pages");
+    return Document(std::move(impl));
+}
+
+Document Document::create()
+{
+    auto impl = std::make_unique<Impl>();
+    fz_context *ctx = impl->ctx();
+    pdf_document *doc = nullptr;
+    detail::mu(ctx, [&] { doc = pdf_create_document(ctx); });
+    impl->doc = doc;
+    return Document(std::move(impl));
+}
+
+int Document::pageCount() const
+{
+    CallGuard g(*mImpl);
+    return mImpl->countPages();
+}
+
+PdfPageBoxes Document::pageBoxes(int index) const
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    fz_context *ctx = mImpl->ctx();
+    double v[4][4] = {};
+    int ok[4] = {0, 0, 0, 0};
+    int rotate = 0;
+    pdf_document *doc = mImpl->doc;
+    detail::mu(ctx, [&] {
+        pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
+        readBoxArray(ctx, pdf_dict_get(ctx, page, PDF_NAME(BleedBox)), v[0], &ok[0]);
+        readBoxArray(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox)), v[1], &ok[1]);
+        readBoxArray(ctx, pdf_dict_get(ctx, page, PDF_NAME(TrimBox)), v[2], &ok[2]);
+        readBoxArray(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)), v[3], &ok[3]);
+        rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+    });
+    PdfPageBoxes boxes;
+    for (int i = 0; i < 4; ++i)
+        if (ok[i])
+            boxes.setBBox(i + 1, PdfRect(v[i][0], v[i][3], v[i][2], v[i][1]));
+    boxes.orientation = foldRotation(rotate);
+    return boxes;
+}
+
+int Document::rawRotation(int index) const
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    fz_context *ctx = mImpl->ctx();
+    int rotate = 0;
+    detail::mu(ctx, [&] {
+        pdf_obj *page = pdf_lookup_page_obj(ctx, mImpl->doc, index);
+        rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+    });
+    return rotate;
+}
+
+void Document::setRotation(int index, int degrees)
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    fz_context *ctx = mImpl->ctx();
+    const int folded = foldRotation(degrees);
+    detail::mu(ctx, [&] {
+        pdf_obj *page = pdf_lookup_page_obj(ctx, mImpl->doc, index);
+        pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), folded);
+    });
+}
+
+void Document::setBox(int index, int code, const std::optional<PdfRect> &box)
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    pdf_obj *key = boxName(code);
+    if (!key)
+        throw PdfError("unknown page box code " + std::to_string(code));
+    fz_context *ctx = mImpl->ctx();
+    const bool put = box.has_value();
+    const PdfRect r = box.value_or(PdfRect());
+    detail::mu(ctx, [&] {
+        pdf_obj *page = pdf_lookup_page_obj(ctx, mImpl->doc, index);
+        if (put) {
+            pdf_obj *arr = pdf_dict_put_array(ctx, page, key, 4);
+            pdf_array_push_real(ctx, arr, r.Left);
+            pdf_array_push_real(ctx, arr, r.Bottom);
+            pdf_array_push_real(ctx, arr, r.Right);
+            pdf_array_push_real(ctx, arr, r.Top);
+        } else {
+            pdf_dict_del(ctx, page, key);
+        }
+    });
+}
+
+void Document::addBlankPage(const PdfRect &mediaBox, int rotation, int at)
+{
+    CallGuard g(*mImpl);
+    const int n = mImpl->countPages();
+    if (at < -1 || at > n)
+        throw PdfError("page position out of range");
+    fz_context *ctx = mImpl->ctx();
+    pdf_document *doc = mImpl->doc;
+    const fz_rect rect = fz_make_rect(float(mediaBox.Left), float(mediaBox.Bottom), float(mediaBox.Right),
+                                      float(mediaBox.Top));
+    const int rot = foldRotation(rotation);
+    detail::mu(ctx, [&] {
+        pdf_obj *res = nullptr;
+        fz_buffer *buf = nullptr;
+        pdf_obj *page = nullptr;
+        fz_var(res);
+        fz_var(buf);
+        fz_var(page);
+        fz_try(ctx)
+        {
+            res = pdf_new_dict(ctx, doc, 1);
+            buf = fz_new_buffer(ctx, 1);
+            page = pdf_add_page(ctx, doc, rect, rot, res, buf);
+            pdf_insert_page(ctx, doc, at, page);
+        }
+        fz_always(ctx)
+        {
+            pdf_drop_obj(ctx, page);
+            fz_drop_buffer(ctx, buf);
+            pdf_drop_obj(ctx, res);
+        }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    });
+    mImpl->layerUse.reset();
+}
+
+void Document::deletePage(int index)
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    fz_context *ctx = mImpl->ctx();
+    detail::mu(ctx, [&] { pdf_delete_page(ctx, mImpl->doc, index); });
+    mImpl->layerUse.reset();
+}
+
+void Document::importPage(const Document &source, int srcIndex, int at)
+{
+    CallGuard g(*mImpl);
+    const Impl &src = *source.mImpl;
+    detail::checkThread(src.context);
+    if (&src == mImpl.get())
+        throw PdfError("a document cannot import its own pages");
+    src.checkPage(srcIndex);
+    const int n = mImpl->countPages();
+    if (at < -1 || at > n)
+        throw PdfError("page position out of range");
+    const int newIndex = at < 0 ? n : at;
+    fz_context *ctx = mImpl->ctx();
+    pdf_document *doc = mImpl->doc;
+
+    Impl::Graft *graft = nullptr;
+    for (auto &gr : mImpl->grafts)
+        if (gr.source == src.serial)
+            graft = &gr;
+    const bool firstFromSource = graft == nullptr;
+    if (firstFromSource) {
+        pdf_graft_map *map = nullptr;
+        detail::mu(ctx, [&] { map = pdf_new_graft_map(ctx, doc); });
+        pdf_document *kept = pdf_keep_document(ctx, src.doc);
+        mImpl->grafts.push_back({src.serial, map, kept});
+        graft = &mImpl->grafts.back();
+    }
+    pdf_graft_map *map = graft->map;
+    pdf_document *sdoc = src.doc;
+    detail::mu(ctx, [&] { pdf_graft_mapped_page(ctx, map, at, sdoc, srcIndex); });
+    mImpl->layerUse.reset();
+
+    if (firstFromSource) {
+        // The groups hang off the page resources and come along with the page; the
+        // document's list of them must go through the same map, or they would be
+        // copied twice and switching a layer would change nothing.
+        int changed = 0;
+        detail::mu(ctx, [&] {
+            pdf_obj *srcOcp = pdf_dict_getp(ctx, pdf_trailer(ctx, sdoc), "Root/OCProperties");
+            if (!pdf_is_dict(ctx, srcOcp))
+                return;
+            pdf_obj *copy = pdf_graft_mapped_object(ctx, map, srcOcp);
+            pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+            pdf_obj *dstOcp = pdf_dict_get(ctx, root, PDF_NAME(OCProperties));
+            if (!pdf_is_dict(ctx, dstOcp)) {
+                pdf_dict_put_drop(ctx, root, PDF_NAME(OCProperties), copy);
+            } else {
+                fz_try(ctx)
+                {
+                    appendArray(ctx, dstOcp, PDF_NAME(OCGs), pdf_dict_get(ctx, copy, PDF_NAME(OCGs)));
+                    pdf_obj *dd = pdf_dict_get(ctx, dstOcp, PDF_NAME(D));
+                    if (!pdf_is_dict(ctx, dd))
+                        dd = pdf_dict_put_dict(ctx, dstOcp, PDF_NAME(D), 4);
+                    pdf_obj *sd = pdf_dict_get(ctx, copy, PDF_NAME(D));
+                    appendArray(ctx, dd, PDF_NAME(Order), pdf_dict_get(ctx, sd, PDF_NAME(Order)));
+                    appendArray(ctx, dd, PDF_NAME(ON), pdf_dict_get(ctx, sd, PDF_NAME(ON)));
+                    appendArray(ctx, dd, PDF_NAME(OFF), pdf_dict_get(ctx, sd, PDF_NAME(OFF)));
+                }
+                fz_always(ctx) { pdf_drop_obj(ctx, copy); }
+                fz_catch(ctx) { fz_rethrow(ctx); }
+            }
+            changed = 1;
+        });
+        if (changed && doc->ocg) {
+            // The library has read the layer list already: read it again and keep the
+            // visibilities chosen so far.
+            int count = 0;
+            detail::mu(ctx, [&] { count = pdf_count_layers(ctx, doc); });
+            std::vector<int> states(size_t(count > 0 ? count : 0), 1);
+            int *st = states.data();
+            detail::mu(ctx, [&] {
+                for (int i = 0; i < count; ++i)
+                    st[i] = pdf_layer_is_enabled(ctx, doc, i);
+                pdf_drop_ocg(ctx, doc);
+                doc->ocg = nullptr;
+                pdf_read_ocg(ctx, doc);
+                for (int i = 0; i < count; ++i)
+                    pdf_enable_layer(ctx, doc, i, st[i]);
+            });
+        }
+    }
+
+    // Annotations are not part of a grafted page. Copy each one on its own, cut off
+    // from the source's pages, or the whole source file would come along.
+    detail::mu(ctx, [&] {
+        pdf_obj *srcPage = pdf_lookup_page_obj(ctx, sdoc, srcIndex);
+        pdf_obj *annots = pdf_dict_get(ctx, srcPage, PDF_NAME(Annots));
+        const int count = pdf_array_len(ctx, annots);
+        if (count <= 0)
+            return;
+        pdf_obj *dstPage = pdf_lookup_page_obj(ctx, doc, newIndex);
+        pdf_obj *dstAnnots = pdf_dict_put_array(ctx, dstPage, PDF_NAME(Annots), count);
+        for (int i = 0; i < count; ++i) {
+            pdf_obj *a = pdf_array_get(ctx, annots, i);
+            if (!pdf_is_dict(ctx, a) || pdf_name_eq(ctx, pdf_dict_get(ctx, a, PDF_NAME(Subtype)), PDF_NAME(Popup)))
+                continue;
+            pdf_obj *tmp = pdf_copy_dict(ctx, a);
+            pdf_obj *copy = nullptr;
+            fz_var(copy);
+            fz_try(ctx)
+            {
+                pdf_dict_del(ctx, tmp, PDF_NAME(P));
+                pdf_dict_del(ctx, tmp, PDF_NAME(Popup));
+                pdf_dict_del(ctx, tmp, PDF_NAME(Parent));
+                pdf_dict_del(ctx, tmp, PDF_NAME(IRT));
+                if (pdf_is_array(ctx, pdf_dict_get(ctx, tmp, PDF_NAME(Dest))))
+                    pdf_dict_del(ctx, tmp, PDF_NAME(Dest));
+                pdf_obj *action = pdf_dict_get(ctx, tmp, PDF_NAME(A));
+                if (pdf_is_array(ctx, pdf_dict_get(ctx, action, PDF_NAME(D))))
+                    pdf_dict_del(ctx, tmp, PDF_NAME(A));
+                copy = pdf_graft_mapped_object(ctx, map, tmp);
+                pdf_obj *ref = pdf_add_object_drop(ctx, doc, copy);
+                copy = nullptr;
+                pdf_dict_put(ctx, ref, PDF_NAME(P), dstPage);
+                pdf_array_push_drop(ctx, dstAnnots, ref);
+            }
+            fz_always(ctx)
+            {
+                pdf_drop_obj(ctx, copy);
+                pdf_drop_obj(ctx, tmp);
+            }
+            fz_catch(ctx) { fz_rethrow(ctx); }
+        }
+    });
+}
+
+int Document::layerCount() const
+{
+    CallGuard g(*mImpl);
+    int n = 0;
+    detail::mu(mImpl->ctx(), [&] { n = pdf_count_layers(mImpl->ctx(), mImpl->doc); });
+    return n;
+}
+
+std::string Document::layerName(int layer) const
+{
+    CallGuard g(*mImpl);
+    if (layer < 0 || layer >= layerCount())
+        return {};
+    const char *name = nullptr;
+    detail::mu(mImpl->ctx(), [&] { name = pdf_layer_name(mImpl->ctx(), mImpl->doc, layer); });
+    return name ? std::string(name) : std::string();
+}
+
+bool Document::layerVisible(int layer) const
+{
+    CallGuard g(*mImpl);
+    if (layer < 0 || layer >= layerCount())
+        return false;
+    int on = 0;
+    detail::mu(mImpl->ctx(), [&] { on = pdf_layer_is_enabled(mImpl->ctx(), mImpl->doc, layer); });
+    return on != 0;
+}
+
+void Document::setLayerVisible(int layer, bool visible)
+{
+    CallGuard g(*mImpl);
+    if (layer < 0 || layer >= layerCount())
+        return;
+    detail::mu(mImpl->ctx(), [&] { pdf_enable_layer(mImpl->ctx(), mImpl->doc, layer, visible ? 1 : 0); });
+}
+
+namespace {
+class LayerUseCollector : public ContentHandler {
+public:
+    explicit LayerUseCollector(std::vector<bool> &used) : mUsed(used) {}
+    void beginLayer(int64_t handle) override
+    {
+        if (handle >= 0 && handle < int64_t(mUsed.size()))
+            mUsed[size_t(handle)] = true;
+    }
+
+private:
+    std::vector<bool> &mUsed;
+};
+}  // namespace
+
+bool Document::layerHasContent(int layer) const
+{
+    CallGuard g(*mImpl);
+    const int count = layerCount();
+    if (layer < 0 || layer >= count)
+        return false;
+    if (!mImpl->layerUse || mImpl->layerUse->size() != size_t(count)) {
+        std::vector<bool> used(size_t(count), false);
+        LayerUseCollector collector(used);
+        for (int i = 0, n = pageCount(); i < n; ++i)
+            parseContent(i, collector);
+        mImpl->layerUse = std::move(used);
+    }
+    return (*mImpl->layerUse)[size_t(layer)];
+}
+
+void Document::setMessageHandler(MessageHandler handler) { mImpl->handler = std::move(handler); }
+
+void Document::save(const std::string &path) const
+{
+    CallGuard g(*mImpl);
+    pdf_write_options o = pdf_default_write_options;
+    o.do_compress = 1;
+    o.do_compress_images = 1;
+    o.do_compress_fonts = 1;
+    o.do_garbage = 1;
+    mImpl->saveWith(path, o);
+}
+
+}  // namespace pdflib

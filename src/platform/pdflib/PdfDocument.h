@@ -1,0 +1,119 @@
+#pragma once
+// A PDF document of the PDF layer: a file opened for reading and importing, or an
+// in-memory working document that pages of other documents are imported into.
+// Page indices are 0-based here. A document belongs to the thread that made it.
+#include "PdfContent.h"
+#include "PdfMessages.h"
+#include "PdfText.h"
+#include "PdfTypes.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pdflib {
+
+// What one region render does: the clip is in PDF user space (the frame of the page
+// boxes), the rotation is clockwise on screen and replaces the page's own /Rotate,
+// the scale is pixels per point.
+struct RenderRequest {
+    PdfRect clip;
+    int rotation = 0;     // a multiple of 90; other values are rounded to the nearest
+    double scale = 1.0;   // > 0
+    bool annotations = false;
+};
+
+// One annotation of a page, read raw from its dictionary.
+struct Annotation {
+    int handle = 0;               // object number; 0 for an annotation held directly
+    std::string subtype;          // "Square", "Link", "Highlight", ...
+    PdfRect rect;                 // /Rect in PDF user space (left, top, right, bottom)
+    std::optional<uint32_t> color;          // /C as 0xRRGGBB
+    std::optional<uint32_t> interiorColor;  // /IC as 0xRRGGBB
+    int flags = 0;                // /F
+    std::string contents;         // /Contents, UTF-8
+};
+
+// Renders above this many pixels are refused.
+constexpr int64_t kMaxRenderPixels = 400'000'000;
+
+class Document {
+public:
+    // Opens a PDF file. Refuses (PdfError) a file that is not a PDF, is damaged beyond
+    // repair, needs a password or has no pages.
+    static Document open(const std::string &path);
+    // A new in-memory document without pages.
+    static Document create();
+
+    Document(Document &&) noexcept;
+    Document &operator=(Document &&) noexcept;
+    ~Document();
+
+    int pageCount() const;
+
+    // Boxes read raw from the page dictionary (MediaBox and CropBox inherited,
+    // BleedBox and TrimBox not), so an absent box stays absent; orientation is the
+    // inherited /Rotate folded to 0, 90, 180 or 270.
+    PdfPageBoxes pageBoxes(int index) const;
+    // The /Rotate value as written (inherited), 0 when absent.
+    int rawRotation(int index) const;
+    // Writes /Rotate (folded to 0, 90, 180 or 270) into the page's own dictionary.
+    void setRotation(int index, int degrees);
+    // Writes a box (codes 1..4) into the page's own dictionary; std::nullopt removes it.
+    void setBox(int index, int code, const std::optional<PdfRect> &box);
+
+    // Appends an empty page with the given media box (or inserts it before `at`).
+    void addBlankPage(const PdfRect &mediaBox, int rotation = 0, int at = -1);
+    // Copies page `srcIndex` of `source` into this document, before `at` (-1 = at the
+    // end). Resources are shared between imports from one source, the source's
+    // optional content comes along (its layers keep working here) and the page's
+    // annotations are copied without dragging in the rest of the source.
+    void importPage(const Document &source, int srcIndex, int at = -1);
+    void deletePage(int index);
+
+    // Optional-content groups, by their index in /OCProperties/OCGs.
+    int layerCount() const;
+    std::string layerName(int layer) const;          // UTF-8
+    bool layerVisible(int layer) const;
+    void setLayerVisible(int layer, bool visible);
+    // True when some page's content (or a form it draws) is marked with the layer.
+    bool layerHasContent(int layer) const;
+
+    // Renders a region of a page into a new white-filled RGB32 picture of
+    // trunc(width * scale) x trunc(height * scale) pixels (exchanged at 90 and 270).
+    // An empty region gives a null picture; a region above kMaxRenderPixels throws.
+    QImage renderRegion(int index, const RenderRequest &request) const;
+
+    // Runs the page's content through a handler (rectangles, layer marks).
+    void parseContent(int index, ContentHandler &handler) const;
+
+    // The page's text as records: glyph runs of one font along one baseline.
+    std::vector<TextRecord> textRecords(int index) const;
+
+    // The page's annotations in /Annots order (every subtype, popups and links too).
+    std::vector<Annotation> annotations(int index) const;
+
+    // Messages of the library while this document works go here (any thread-scope
+    // handler is replaced for the duration of each call).
+    void setMessageHandler(MessageHandler handler);
+
+    // Writes the document (used by the writer and for saving working documents).
+    void save(const std::string &path) const;
+
+    struct Impl;
+    Impl &impl() const { return *mImpl; }
+
+private:
+    explicit Document(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> mImpl;
+};
+
+// True when the text holds right-to-left characters: the index of the first one,
+// or -1 when there is none.
+int firstRightToLeftChar(const std::u32string &text);
+
+}  // namespace pdflib

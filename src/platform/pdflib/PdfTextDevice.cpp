@@ -1,0 +1,236 @@
+#include "DocumentImpl.h"
+
+#include <mupdf/ucdn.h>
+
+#include <cmath>
+
+namespace pdflib {
+
+namespace {
+
+// Glyphs further apart than this (in ems, along the baseline) than where the pen
+// stands start a new record: such gaps are word gaps made by positioning.
+constexpr float kGapEm = 0.15f;
+constexpr float kRiseEm = 0.05f;
+
+bool isRightToLeft(char32_t c)
+{
+    const int k = ucdn_get_bidi_class(uint32_t(c));
+    return k == UCDN_BIDI_CLASS_R || k == UCDN_BIDI_CLASS_AL;
+}
+
+bool isStrong(char32_t c)
+{
+    const int k = ucdn_get_bidi_class(uint32_t(c));
+    return k == UCDN_BIDI_CLASS_L || k == UCDN_BIDI_CLASS_R || k == UCDN_BIDI_CLASS_AL;
+}
+
+PdfMatrix toPdf(const fz_matrix &m) { return PdfMatrix{m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+struct TextState {
+    std::vector<TextRecord> *out = nullptr;
+    fz_text *last = nullptr;  // kept: one text object arrives once per paint mode
+    bool failed = false;
+    char message[256] = {0};
+};
+
+struct TextDev {
+    fz_device super;  // must come first
+    TextState *state;
+};
+
+// One record being built.
+struct Builder {
+    TextRecord rec;
+    bool open = false;
+    fz_point start{0, 0};
+    fz_point pen{0, 0};
+    fz_point prevOrigin{0, 0};
+    bool pieceRtl = false;
+    fz_matrix unit = fz_identity, unitInv = fz_identity;
+    float size = 0;
+
+    void addChar(char32_t c)
+    {
+        const bool rtl = isRightToLeft(c);
+        if (rec.pieces.empty() || (isStrong(c) && rtl != pieceRtl && !rec.pieces.back().empty())) {
+            rec.pieces.emplace_back();
+            pieceRtl = rtl;
+        } else if (isStrong(c) && rec.pieces.back().empty()) {
+            pieceRtl = rtl;
+        }
+        rec.pieces.back().push_back(c);
+        ++rec.textLen;
+    }
+
+    void extend(fz_point end)
+    {
+        const fz_point d = fz_transform_vector(fz_make_point(end.x - start.x, end.y - start.y), unitInv);
+        if (d.x > rec.textWidth)
+            rec.textWidth = d.x;
+    }
+
+    void close(std::vector<TextRecord> &out)
+    {
+        if (open)
+            out.push_back(std::move(rec));
+        rec = TextRecord();
+        open = false;
+    }
+};
+
+void collect(fz_context *ctx, const fz_text *text, fz_matrix ctm, std::vector<TextRecord> &out)
+{
+    for (const fz_text_span *sp = text->head; sp; sp = sp->next) {
+        Builder b;
+        const fz_matrix trm = sp->trm;
+        b.size = fz_matrix_expansion(trm);
+        const float size = b.size > 0 ? b.size : 1.0f;
+        b.unit = fz_make_matrix(trm.a / size, trm.b / size, trm.c / size, trm.d / size, 0, 0);
+        b.unitInv = fz_invert_matrix(b.unit);
+        const char *name = fz_font_name(ctx, sp->font);
+        const int spaceGid = fz_encode_character(ctx, sp->font, ' ');
+        const float spaceEm = spaceGid > 0 ? fz_advance_glyph(ctx, sp->font, spaceGid, sp->wmode) : 0.25f;
+        for (int i = 0; i < sp->len; ++i) {
+            const fz_text_item &it = sp->items[i];
+            const fz_point p = fz_make_point(it.x, it.y);
+            const float advEm = it.gid >= 0 ? fz_advance_glyph(ctx, sp->font, it.gid, sp->wmode) : 0.0f;
+            const fz_point adv = fz_transform_vector(fz_make_point(advEm * b.size, 0), b.unit);
+            if (b.open && it.gid >= 0) {
+                // Continues when it starts where the pen stands, or (right-to-left
+                // placement) ends where the previous glyph began.
+                const fz_point d = fz_transform_vector(fz_make_point(p.x - b.pen.x, p.y - b.pen.y), b.unitInv);
+                const fz_point r = fz_transform_vector(
+                    fz_make_point(p.x + adv.x - b.prevOrigin.x, p.y + adv.y - b.prevOrigin.y), b.unitInv);
+                const float gap = kGapEm * size, rise = kRiseEm * size;
+                const bool forward = std::fabs(d.y) < rise && std::fabs(d.x) < gap;
+                const bool backward = std::fabs(r.y) < rise && std::fabs(r.x) < gap;
+                if (!forward && !backward)
+                    b.close(out);
+            }
+            if (!b.open) {
+                b.open = true;
+                b.start = p;
+                b.rec.fontName = name ? name : "";
+                b.rec.fontSize = b.size;
+                b.rec.tm = toPdf(fz_make_matrix(b.unit.a, b.unit.b, b.unit.c, b.unit.d, p.x, p.y));
+                b.rec.ctm = toPdf(ctm);
+                b.rec.spaceWidth = double(spaceEm) * b.size;
+            }
+            if (it.ucs >= 0)
+                b.addChar(char32_t(it.ucs));
+            if (it.gid >= 0) {
+                b.prevOrigin = p;
+                b.pen = fz_make_point(p.x + adv.x, p.y + adv.y);
+                b.extend(b.pen);
+            }
+        }
+        b.close(out);
+    }
+}
+
+void onText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm)
+{
+    TextState &st = *reinterpret_cast<TextDev *>(dev)->state;
+    if (text == st.last)
+        return;
+    fz_drop_text(ctx, st.last);
+    st.last = fz_keep_text(ctx, text);
+    bool failed = false;
+    try {
+        collect(ctx, text, ctm, *st.out);
+    } catch (const std::exception &e) {
+        failed = true;
+        std::snprintf(st.message, sizeof st.message, "%s", e.what());
+    }
+    if (failed) {
+        st.failed = true;
+        fz_throw(ctx, FZ_ERROR_ABORT, "%s", st.message);
+    }
+}
+
+void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *, const float *,
+              float, fz_color_params)
+{
+    onText(ctx, dev, text, ctm);
+}
+
+void strokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix ctm,
+                fz_colorspace *, const float *, float, fz_color_params)
+{
+    onText(ctx, dev, text, ctm);
+}
+
+void clipText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_rect)
+{
+    onText(ctx, dev, text, ctm);
+}
+
+void clipStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix ctm,
+                    fz_rect)
+{
+    onText(ctx, dev, text, ctm);
+}
+
+void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm)
+{
+    onText(ctx, dev, text, ctm);
+}
+
+}  // namespace
+
+std::vector<TextRecord> Document::textRecords(int index) const
+{
+    CallGuard g(*mImpl);
+    mImpl->checkPage(index);
+    fz_context *ctx = mImpl->ctx();
+    pdf_document *doc = mImpl->doc;
+    std::vector<TextRecord> out;
+    TextState st;
+    st.out = &out;
+    TextState *stp = &st;
+    detail::mu(ctx, [&] {
+        pdf_page *page = nullptr;
+        TextDev *dev = nullptr;
+        fz_var(page);
+        fz_var(dev);
+        fz_try(ctx)
+        {
+            page = pdf_load_page(ctx, doc, index);
+            fz_rect box;
+            fz_matrix pageCtm;
+            pdf_page_transform(ctx, page, &box, &pageCtm);
+            dev = reinterpret_cast<TextDev *>(fz_new_device_of_size(ctx, sizeof(TextDev)));
+            dev->state = stp;
+            dev->super.fill_text = fillText;
+            dev->super.stroke_text = strokeText;
+            dev->super.clip_text = clipText;
+            dev->super.clip_stroke_text = clipStrokeText;
+            dev->super.ignore_text = ignoreText;
+            // The device then sees PDF user space.
+            fz_run_page_contents(ctx, &page->super, &dev->super, fz_invert_matrix(pageCtm), nullptr);
+            fz_close_device(ctx, &dev->super);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, reinterpret_cast<fz_device *>(dev));
+            fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
+            fz_drop_text(ctx, stp->last);
+            stp->last = nullptr;
+        }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    });
+    if (st.failed)
+        throw PdfError(st.message);
+    return out;
+}
+
+int firstRightToLeftChar(const std::u32string &text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (isRightToLeft(text[i]))
+            return int(i);
+    return -1;
+}
+
+}  // namespace pdflib

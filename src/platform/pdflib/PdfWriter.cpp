@@ -1,0 +1,479 @@
+#include "PdfWriter.h"
+
+#include "DocumentImpl.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace pdflib {
+
+namespace {
+
+std::string num(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", std::isfinite(v) ? v : 0.0);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::u32string utf32(const std::string &utf8)
+{
+    const QList<uint> u = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUcs4();
+    return std::u32string(u.begin(), u.end());
+}
+
+void putRect(fz_context *ctx, pdf_obj *dict, pdf_obj *key, const PdfRect &r)
+{
+    pdf_obj *arr = pdf_dict_put_array(ctx, dict, key, 4);
+    pdf_array_push_real(ctx, arr, r.Left);
+    pdf_array_push_real(ctx, arr, r.Bottom);
+    pdf_array_push_real(ctx, arr, r.Right);
+    pdf_array_push_real(ctx, arr, r.Top);
+}
+
+void putColor(fz_context *ctx, pdf_obj *dict, pdf_obj *key, uint32_t rgb)
+{
+    pdf_obj *arr = pdf_dict_put_array(ctx, dict, key, 3);
+    pdf_array_push_real(ctx, arr, ((rgb >> 16) & 0xFF) / 255.0);
+    pdf_array_push_real(ctx, arr, ((rgb >> 8) & 0xFF) / 255.0);
+    pdf_array_push_real(ctx, arr, (rgb & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+struct Writer::Impl {
+    Document document = Document::create();
+    pdf_obj *resources = nullptr;  // one shared, indirect resource dictionary
+    std::map<std::string, std::string> fonts;  // base-14 name -> resource name
+    std::map<std::string, pdf_obj *> layers;   // resource name -> OCG (kept)
+    int images = 0, forms = 0;
+    std::vector<int> inheriting;  // pages whose boxes move to a /Pages node of their own
+    bool restructured = false;
+
+    fz_context *ctx() const { return document.impl().ctx(); }
+    pdf_document *doc() const { return document.impl().doc; }
+
+    ~Impl()
+    {
+        for (auto &l : layers)
+            pdf_drop_obj(ctx(), l.second);
+        pdf_drop_obj(ctx(), resources);
+    }
+
+    void putResource(pdf_obj *category, const std::string &name, pdf_obj *obj)
+    {
+        fz_context *c = ctx();
+        pdf_obj *res = resources;
+        detail::mu(c, [&] {
+            pdf_obj *dict = pdf_dict_get(c, res, category);
+            if (!pdf_is_dict(c, dict))
+                dict = pdf_dict_put_dict(c, res, category, 4);
+            pdf_dict_puts(c, dict, name.c_str(), obj);
+        });
+    }
+
+    void moveBoxesToOwnNode(int index)
+    {
+        fz_context *c = ctx();
+        pdf_document *d = doc();
+        detail::mu(c, [&] {
+            pdf_obj *page = pdf_lookup_page_obj(c, d, index);
+            pdf_obj *parent = pdf_dict_get(c, page, PDF_NAME(Parent));
+            pdf_obj *kids = pdf_dict_get(c, parent, PDF_NAME(Kids));
+            const int at = pdf_array_find(c, kids, page);
+            if (at < 0)
+                fz_throw(c, FZ_ERROR_GENERIC, "page not found among its parent's kids");
+            pdf_obj *node = pdf_add_new_dict(c, d, 6);
+            fz_try(c)
+            {
+                pdf_dict_put(c, node, PDF_NAME(Type), PDF_NAME(Pages));
+                pdf_dict_put(c, node, PDF_NAME(Parent), parent);
+                pdf_dict_put_int(c, node, PDF_NAME(Count), 1);
+                pdf_obj *nk = pdf_dict_put_array(c, node, PDF_NAME(Kids), 1);
+                pdf_array_push(c, nk, page);
+                pdf_obj *keys[] = {PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)};
+                for (pdf_obj *k : keys) {
+                    pdf_obj *v = pdf_dict_get(c, page, k);
+                    if (v) {
+                        pdf_dict_put(c, node, k, v);
+                        pdf_dict_del(c, page, k);
+                    }
+                }
+                pdf_array_put(c, kids, at, node);
+                pdf_dict_put(c, page, PDF_NAME(Parent), node);
+            }
+            fz_always(c) { pdf_drop_obj(c, node); }
+            fz_catch(c) { fz_rethrow(c); }
+        });
+    }
+};
+
+Writer::Writer() : mImpl(std::make_unique<Impl>())
+{
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    pdf_obj *res = nullptr;
+    detail::mu(c, [&] { res = pdf_add_new_dict(c, d, 4); });
+    mImpl->resources = res;
+}
+
+Writer::~Writer() = default;
+
+std::string Writer::font(const std::string &base14Name)
+{
+    CallGuard g(mImpl->document.impl());
+    auto it = mImpl->fonts.find(base14Name);
+    if (it != mImpl->fonts.end())
+        return it->second;
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    pdf_obj *ref = nullptr;
+    detail::mu(c, [&] {
+        fz_font *f = fz_new_base14_font(c, base14Name.c_str());
+        fz_try(c) { ref = pdf_add_simple_font(c, d, f, PDF_SIMPLE_ENCODING_LATIN); }
+        fz_always(c) { fz_drop_font(c, f); }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+    const std::string name = "F" + std::to_string(mImpl->fonts.size() + 1);
+    try {
+        mImpl->putResource(PDF_NAME(Font), name, ref);
+    } catch (...) {
+        pdf_drop_obj(c, ref);
+        throw;
+    }
+    pdf_drop_obj(c, ref);
+    mImpl->fonts[base14Name] = name;
+    return name;
+}
+
+std::string Writer::layer(const std::string &name, bool visible)
+{
+    CallGuard g(mImpl->document.impl());
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    pdf_obj *ocg = nullptr;
+    detail::mu(c, [&] {
+        ocg = pdf_add_new_dict(c, d, 2);
+        pdf_dict_put(c, ocg, PDF_NAME(Type), PDF_NAME(OCG));
+        pdf_dict_put_text_string(c, ocg, PDF_NAME(Name), name.c_str());
+        pdf_obj *root = pdf_dict_get(c, pdf_trailer(c, d), PDF_NAME(Root));
+        pdf_obj *ocp = pdf_dict_get(c, root, PDF_NAME(OCProperties));
+        if (!pdf_is_dict(c, ocp))
+            ocp = pdf_dict_put_dict(c, root, PDF_NAME(OCProperties), 2);
+        pdf_obj *ocgs = pdf_dict_get(c, ocp, PDF_NAME(OCGs));
+        if (!pdf_is_array(c, ocgs))
+            ocgs = pdf_dict_put_array(c, ocp, PDF_NAME(OCGs), 4);
+        pdf_array_push(c, ocgs, ocg);
+        pdf_obj *dd = pdf_dict_get(c, ocp, PDF_NAME(D));
+        if (!pdf_is_dict(c, dd))
+            dd = pdf_dict_put_dict(c, ocp, PDF_NAME(D), 3);
+        pdf_obj *order = pdf_dict_get(c, dd, PDF_NAME(Order));
+        if (!pdf_is_array(c, order))
+            order = pdf_dict_put_array(c, dd, PDF_NAME(Order), 4);
+        pdf_array_push(c, order, ocg);
+        pdf_obj *key = visible ? PDF_NAME(ON) : PDF_NAME(OFF);
+        pdf_obj *state = pdf_dict_get(c, dd, key);
+        if (!pdf_is_array(c, state))
+            state = pdf_dict_put_array(c, dd, key, 4);
+        pdf_array_push(c, state, ocg);
+    });
+    const std::string res = "oc" + std::to_string(mImpl->layers.size() + 1);
+    mImpl->layers[res] = ocg;
+    mImpl->putResource(PDF_NAME(Properties), res, ocg);
+    return res;
+}
+
+std::string Writer::image(const QImage &picture)
+{
+    CallGuard g(mImpl->document.impl());
+    if (picture.isNull())
+        throw PdfError("no picture to add");
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width(), h = rgb.height();
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    pdf_obj *ref = nullptr;
+    const uchar *src = rgb.constBits();
+    const qsizetype stride = rgb.bytesPerLine();
+    detail::mu(c, [&] {
+        fz_pixmap *pix = nullptr;
+        fz_image *img = nullptr;
+        fz_var(pix);
+        fz_var(img);
+        fz_try(c)
+        {
+            pix = fz_new_pixmap(c, fz_device_rgb(c), w, h, nullptr, 0);
+            unsigned char *dst = fz_pixmap_samples(c, pix);
+            const int dstride = fz_pixmap_stride(c, pix);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(dst + size_t(y) * size_t(dstride), src + size_t(y) * size_t(stride), size_t(w) * 3);
+            img = fz_new_image_from_pixmap(c, pix, nullptr);
+            ref = pdf_add_image(c, d, img);
+        }
+        fz_always(c)
+        {
+            fz_drop_image(c, img);
+            fz_drop_pixmap(c, pix);
+        }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+    const std::string name = "Im" + std::to_string(++mImpl->images);
+    try {
+        mImpl->putResource(PDF_NAME(XObject), name, ref);
+    } catch (...) {
+        pdf_drop_obj(c, ref);
+        throw;
+    }
+    pdf_drop_obj(c, ref);
+    return name;
+}
+
+std::string Writer::form(const PdfRect &bbox, const std::string &content, const PdfMatrix &matrix,
+                         const std::string &layerName)
+{
+    CallGuard g(mImpl->document.impl());
+    pdf_obj *ocg = nullptr;
+    if (!layerName.empty()) {
+        auto it = mImpl->layers.find(layerName);
+        if (it == mImpl->layers.end())
+            throw PdfError("unknown layer " + layerName);
+        ocg = it->second;
+    }
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    pdf_obj *res = mImpl->resources;
+    pdf_obj *ref = nullptr;
+    detail::mu(c, [&] {
+        pdf_obj *dict = nullptr;
+        fz_buffer *buf = nullptr;
+        fz_var(dict);
+        fz_var(buf);
+        fz_try(c)
+        {
+            dict = pdf_new_dict(c, d, 6);
+            pdf_dict_put(c, dict, PDF_NAME(Type), PDF_NAME(XObject));
+            pdf_dict_put(c, dict, PDF_NAME(Subtype), PDF_NAME(Form));
+            putRect(c, dict, PDF_NAME(BBox), bbox);
+            pdf_dict_put_matrix(c, dict, PDF_NAME(Matrix),
+                                fz_make_matrix(float(matrix.a), float(matrix.b), float(matrix.c), float(matrix.d),
+                                               float(matrix.x), float(matrix.y)));
+            pdf_dict_put(c, dict, PDF_NAME(Resources), res);
+            if (ocg)
+                pdf_dict_put(c, dict, PDF_NAME(OC), ocg);
+            buf = fz_new_buffer_from_copied_data(c, reinterpret_cast<const unsigned char *>(content.data()),
+                                                 content.size());
+            ref = pdf_add_stream(c, d, buf, dict, 0);
+        }
+        fz_always(c)
+        {
+            fz_drop_buffer(c, buf);
+            pdf_drop_obj(c, dict);
+        }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+    const std::string name = "Fm" + std::to_string(++mImpl->forms);
+    try {
+        mImpl->putResource(PDF_NAME(XObject), name, ref);
+    } catch (...) {
+        pdf_drop_obj(c, ref);
+        throw;
+    }
+    pdf_drop_obj(c, ref);
+    return name;
+}
+
+int Writer::addPage(const PageSpec &spec)
+{
+    CallGuard g(mImpl->document.impl());
+    if (mImpl->restructured)
+        throw PdfError("pages cannot be added after saving");
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    pdf_obj *res = mImpl->resources;
+    const PdfRect &m = spec.mediaBox;
+    int index = 0;
+    detail::mu(c, [&] {
+        fz_buffer *buf = nullptr;
+        pdf_obj *page = nullptr;
+        fz_var(buf);
+        fz_var(page);
+        fz_try(c)
+        {
+            buf = fz_new_buffer_from_copied_data(c, reinterpret_cast<const unsigned char *>(spec.content.data()),
+                                                 spec.content.size());
+            page = pdf_add_page(c, d, fz_make_rect(float(m.Left), float(m.Bottom), float(m.Right), float(m.Top)), 0,
+                                res, buf);
+            putRect(c, page, PDF_NAME(MediaBox), m);  // as written, unnormalised
+            if (spec.cropBox)
+                putRect(c, page, PDF_NAME(CropBox), *spec.cropBox);
+            if (spec.bleedBox)
+                putRect(c, page, PDF_NAME(BleedBox), *spec.bleedBox);
+            if (spec.trimBox)
+                putRect(c, page, PDF_NAME(TrimBox), *spec.trimBox);
+            if (spec.artBox)
+                putRect(c, page, PDF_NAME(ArtBox), *spec.artBox);
+            if (spec.rotate)
+                pdf_dict_put_int(c, page, PDF_NAME(Rotate), *spec.rotate);
+            else
+                pdf_dict_del(c, page, PDF_NAME(Rotate));
+            if (spec.omitMediaBox)
+                pdf_dict_del(c, page, PDF_NAME(MediaBox));
+            pdf_insert_page(c, d, -1, page);
+            index = pdf_count_pages(c, d) - 1;
+        }
+        fz_always(c)
+        {
+            pdf_drop_obj(c, page);
+            fz_drop_buffer(c, buf);
+        }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+    if (spec.inheritMediaCropRotate)
+        mImpl->inheriting.push_back(index);
+    return index;
+}
+
+void Writer::addAnnotation(int page, const AnnotationSpec &a)
+{
+    CallGuard g(mImpl->document.impl());
+    mImpl->document.impl().checkPage(page);
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    static const char *const markup[] = {"Highlight", "Underline", "StrikeOut", "Squiggly"};
+    bool quads = false;
+    for (const char *m : markup)
+        quads = quads || a.subtype == m;
+    detail::mu(c, [&] {
+        pdf_obj *pageObj = pdf_lookup_page_obj(c, d, page);
+        pdf_obj *annots = pdf_dict_get(c, pageObj, PDF_NAME(Annots));
+        if (!pdf_is_array(c, annots))
+            annots = pdf_dict_put_array(c, pageObj, PDF_NAME(Annots), 2);
+        pdf_obj *dict = pdf_add_new_dict(c, d, 8);
+        fz_try(c)
+        {
+            pdf_dict_put(c, dict, PDF_NAME(Type), PDF_NAME(Annot));
+            pdf_dict_put_name(c, dict, PDF_NAME(Subtype), a.subtype.c_str());
+            putRect(c, dict, PDF_NAME(Rect), a.rect);
+            pdf_dict_put_int(c, dict, PDF_NAME(F), a.flags);
+            if (a.color)
+                putColor(c, dict, PDF_NAME(C), *a.color);
+            if (a.interiorColor)
+                putColor(c, dict, PDF_NAME(IC), *a.interiorColor);
+            if (!a.contents.empty())
+                pdf_dict_put_text_string(c, dict, PDF_NAME(Contents), a.contents.c_str());
+            if (quads) {
+                const PdfRect &r = a.rect;
+                pdf_obj *q = pdf_dict_put_array(c, dict, PDF_NAME(QuadPoints), 8);
+                const double pts[8] = {r.Left, r.Top, r.Right, r.Top, r.Left, r.Bottom, r.Right, r.Bottom};
+                for (double p : pts)
+                    pdf_array_push_real(c, q, p);
+            }
+            pdf_dict_put(c, dict, PDF_NAME(P), pageObj);
+            pdf_array_push(c, annots, dict);
+        }
+        fz_always(c) { pdf_drop_obj(c, dict); }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+}
+
+void Writer::setInfo(const std::string &key, const std::string &value)
+{
+    CallGuard g(mImpl->document.impl());
+    fz_context *c = mImpl->ctx();
+    pdf_document *d = mImpl->doc();
+    detail::mu(c, [&] {
+        pdf_obj *trailer = pdf_trailer(c, d);
+        pdf_obj *info = pdf_dict_get(c, trailer, PDF_NAME(Info));
+        if (!pdf_is_dict(c, info)) {
+            info = pdf_add_new_dict(c, d, 6);
+            pdf_dict_put_drop(c, trailer, PDF_NAME(Info), info);
+        }
+        pdf_obj *k = pdf_new_name(c, key.c_str());
+        fz_try(c) { pdf_dict_put_text_string(c, info, k, value.c_str()); }
+        fz_always(c) { pdf_drop_obj(c, k); }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+}
+
+void Writer::save(const std::string &path, const SaveOptions &options)
+{
+    CallGuard g(mImpl->document.impl());
+    if (!mImpl->restructured) {
+        for (int index : mImpl->inheriting)
+            mImpl->moveBoxesToOwnNode(index);
+        mImpl->restructured = true;
+    }
+    pdf_write_options o = pdf_default_write_options;
+    o.do_compress = options.compress ? 1 : 0;
+    o.do_compress_images = options.compress ? 1 : 0;
+    o.do_compress_fonts = options.compress ? 1 : 0;
+    o.do_garbage = 1;
+    if (!options.userPassword.empty() || !options.ownerPassword.empty()) {
+        if (options.userPassword.size() >= sizeof o.upwd_utf8 || options.ownerPassword.size() >= sizeof o.opwd_utf8)
+            throw PdfError("password too long");
+        o.do_encrypt = PDF_ENCRYPT_AES_256;
+        o.permissions = -1;
+        std::snprintf(o.upwd_utf8, sizeof o.upwd_utf8, "%s", options.userPassword.c_str());
+        std::snprintf(o.opwd_utf8, sizeof o.opwd_utf8, "%s",
+                      (options.ownerPassword.empty() ? options.userPassword : options.ownerPassword).c_str());
+    }
+    mImpl->document.impl().saveWith(path, o);
+}
+
+std::string Writer::textLine(const std::string &fontName, double size, double x, double y, const std::string &utf8)
+{
+    std::string s = "BT /" + fontName + " " + num(size) + " Tf " + num(x) + " " + num(y) + " Td (";
+    for (char32_t u : utf32(utf8)) {
+        int b = fz_windows_1252_from_unicode(int(u));
+        if (b < 0)
+            b = '?';
+        if (b == '(' || b == ')' || b == '\\') {
+            s += '\\';
+            s += char(b);
+        } else if (b < 32 || b > 126) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\%03o", unsigned(b) & 0xFFu);
+            s += esc;
+        } else {
+            s += char(b);
+        }
+    }
+    s += ") Tj ET\n";
+    return s;
+}
+
+double Writer::textWidth(const std::string &base14Name, double size, const std::string &utf8)
+{
+    CallGuard g(mImpl->document.impl());
+    fz_context *c = mImpl->ctx();
+    const std::u32string text = utf32(utf8);
+    const char32_t *chars = text.data();
+    const size_t n = text.size();
+    double total = 0;
+    detail::mu(c, [&] {
+        fz_font *f = fz_new_base14_font(c, base14Name.c_str());
+        fz_try(c)
+        {
+            for (size_t i = 0; i < n; ++i) {
+                int u = int(chars[i]);
+                if (fz_windows_1252_from_unicode(u) < 0)
+                    u = '?';
+                total += fz_advance_glyph(c, f, fz_encode_character(c, f, u), 0);
+            }
+        }
+        fz_always(c) { fz_drop_font(c, f); }
+        fz_catch(c) { fz_rethrow(c); }
+    });
+    return total * size;
+}
+
+}  // namespace pdflib

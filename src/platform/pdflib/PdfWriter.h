@@ -1,0 +1,75 @@
+#pragma once
+// Writes new PDF documents: pages with chosen boxes and rotation, content streams,
+// base-14 fonts, images, form XObjects, optional-content groups and annotations.
+#include "PdfTypes.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pdflib {
+
+struct PageSpec {
+    PdfRect mediaBox{0, 792, 612, 0};
+    std::optional<PdfRect> cropBox, bleedBox, trimBox, artBox;
+    std::optional<int> rotate;  // written as given; no /Rotate key when absent
+    std::string content;        // the page's content stream
+    // MediaBox, CropBox and Rotate go on an intermediate /Pages node of their own,
+    // so the page inherits them.
+    bool inheritMediaCropRotate = false;
+    bool omitMediaBox = false;  // a page without any MediaBox (readers assume Letter)
+};
+
+struct AnnotationSpec {
+    std::string subtype = "Square";
+    PdfRect rect;  // PDF user space
+    std::optional<uint32_t> color;          // /C, 0xRRGGBB
+    std::optional<uint32_t> interiorColor;  // /IC, 0xRRGGBB
+    std::string contents;                   // UTF-8
+    int flags = 4;                          // /F (4 = print)
+};
+
+struct SaveOptions {
+    std::string userPassword;   // non-empty: encrypt (AES-256)
+    std::string ownerPassword;
+    bool compress = true;
+};
+
+class Writer {
+public:
+    Writer();
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    // Resource names to use in content streams; all pages and forms share one
+    // resource dictionary. The same font twice gives the same name.
+    std::string font(const std::string &base14Name);  // "Helvetica", "Times-Roman", ...
+    std::string layer(const std::string &name, bool visible = true);  // for "/OC /name BDC"
+    std::string image(const QImage &picture);                         // for "/name Do"
+    std::string form(const PdfRect &bbox, const std::string &content, const PdfMatrix &matrix = {},
+                     const std::string &layerName = {});               // layerName: from layer()
+
+    int addPage(const PageSpec &page);  // returns the 0-based page index
+    void addAnnotation(int page, const AnnotationSpec &annotation);
+    void setInfo(const std::string &key, const std::string &value);  // "Title", "Author", ...
+
+    // Writes the document; call it last.
+    void save(const std::string &path, const SaveOptions &options = {});
+
+    // A text line as content: "BT /font size Tf x y Td (text) Tj ET", the UTF-8 text
+    // turned into the font's Windows-1252 bytes (unmappable characters become '?').
+    static std::string textLine(const std::string &fontName, double size, double x, double y,
+                                const std::string &utf8);
+    // The advance width of a UTF-8 text in a base-14 font at a size, in points.
+    double textWidth(const std::string &base14Name, double size, const std::string &utf8);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+}  // namespace pdflib

@@ -1,0 +1,41 @@
+#pragma once
+#include <QImage>
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+// Bounding box of the pixels for which `pick` holds; an empty QRect when none.
+template <class Pick>
+QRect pixelBounds(const QImage &img, Pick pick)
+{
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (pick(img.pixel(x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+inline bool isDark(QRgb p) { return qGray(p) < 128; }
+inline bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+inline bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+
+template <class Pick>
+int countPixels(const QImage &img, Pick pick)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += pick(img.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+class FixtureDirTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+};

@@ -1,0 +1,94 @@
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
+
+using namespace PdfFixture;
+using pdflib::Document;
+using pdflib::PdfError;
+using pdflib::RenderRequest;
+
+class RenderRegion : public FixtureDirTest {
+protected:
+    // Media box origin (100, 200), a black square at user (150..250, 250..350), and a
+    // /Rotate of 90 that the render must ignore.
+    Document squarePage()
+    {
+        Page p;
+        p.media = PdfRect(100, 992, 712, 200);
+        p.rotate = 90;
+        p.rects.push_back(Rect(PdfRect(150, 350, 250, 250)));
+        writeFixture(path("sq.pdf"), {p});
+        return Document::open(path("sq.pdf").toStdString());
+    }
+};
+
+TEST_F(RenderRegion, SquareLandsWhereTheRotationPutsIt)
+{
+    const Document doc = squarePage();
+    const struct {
+        int rotation;
+        QRect expected;
+    } cases[] = {{0, QRect(QPoint(60, 300), QPoint(259, 499))},
+                 {90, QRect(QPoint(60, 60), QPoint(259, 259))},
+                 {180, QRect(QPoint(300, 60), QPoint(499, 259))},
+                 {270, QRect(QPoint(300, 300), QPoint(499, 499))},
+                 {-90, QRect(QPoint(300, 300), QPoint(499, 499))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        RenderRequest r;
+        r.clip = PdfRect(120, 500, 400, 220);  // page coords 20..300 from the media origin
+        r.rotation = c.rotation;
+        r.scale = 2;
+        const QImage img = doc.renderRegion(0, r);
+        ASSERT_EQ(img.size(), QSize(560, 560));
+        EXPECT_EQ(pixelBounds(img, isDark), c.expected);
+        EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
+    }
+}
+
+TEST_F(RenderRegion, SizeIsTruncatedAndExchangedWhenTurned)
+{
+    const Document doc = squarePage();
+    RenderRequest r;
+    r.clip = PdfRect(100, 300.9, 200.7, 200);  // 100.7 x 100.9 points
+    r.scale = 1.5;                              // 151.05 x 151.35
+    r.rotation = 90;
+    EXPECT_EQ(doc.renderRegion(0, r).size(), QSize(151, 151));
+    r.clip = PdfRect(100, 250, 300, 200);  // 200 x 50
+    EXPECT_EQ(doc.renderRegion(0, r).size(), QSize(75, 300));
+}
+
+TEST_F(RenderRegion, EmptyRegionGivesNoPictureAndHugeOnesAreRefused)
+{
+    const Document doc = squarePage();
+    RenderRequest r;
+    r.clip = PdfRect(100, 200, 100, 200);
+    EXPECT_TRUE(doc.renderRegion(0, r).isNull());
+    r.clip = PdfRect(0, 100000, 100000, 0);
+    EXPECT_THROW(doc.renderRegion(0, r), PdfError);
+    r.clip = PdfRect(0, 10, 10, 0);
+    r.scale = 0;
+    EXPECT_THROW(doc.renderRegion(0, r), PdfError);
+    r.scale = std::nan("");
+    EXPECT_THROW(doc.renderRegion(0, r), PdfError);
+}
+
+TEST_F(RenderRegion, AnnotationsAreDrawnOnlyWhenAsked)
+{
+    Page p;
+    pdflib::AnnotationSpec a;
+    a.subtype = "Square";
+    a.rect = PdfRect(100, 200, 200, 100);
+    a.color = 0x0000FF;
+    a.interiorColor = 0x0000FF;
+    p.annotations.push_back(a);
+    writeFixture(path("an.pdf"), {p});
+    const Document doc = Document::open(path("an.pdf").toStdString());
+    RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    EXPECT_EQ(countPixels(doc.renderRegion(0, r), isBlue), 0);
+    r.annotations = true;
+    EXPECT_GT(countPixels(doc.renderRegion(0, r), isBlue), 5000);
+}

@@ -1,0 +1,123 @@
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
+
+using namespace PdfFixture;
+using pdflib::Document;
+using pdflib::PdfError;
+using pdflib::RenderRequest;
+
+class WorkingDocument : public FixtureDirTest {
+protected:
+    // One page with a rectangle in a layer of its own and one outside any layer.
+    void writeSource(const char *name, const std::string &layer, uint32_t colour)
+    {
+        PdfFixture::Pdf d;
+        d.layers.push_back({layer, true});
+        d.layers.push_back({layer + " unused", false});
+        Page p;
+        p.media = PdfRect(0, 200, 200, 0);
+        p.rects.push_back(Rect(PdfRect(20, 180, 100, 100), colour, layer));
+        p.rects.push_back(Rect(PdfRect(120, 80, 180, 20), 0x000000));
+        pdflib::AnnotationSpec a;
+        a.subtype = "Square";
+        a.rect = PdfRect(10, 50, 50, 10);
+        a.color = 0x00FF00;
+        p.annotations.push_back(a);
+        a.subtype = "Popup";
+        p.annotations.push_back(a);
+        d.pages = {p, p};
+        writeFixture(path(name), d);
+    }
+    static QImage render(const Document &doc, int page)
+    {
+        RenderRequest r;
+        r.clip = PdfRect(0, 200, 200, 0);
+        return doc.renderRegion(page, r);
+    }
+};
+
+TEST_F(WorkingDocument, LayersOfTwoSourcesStillToggleTheirOwnContent)
+{
+    writeSource("a.pdf", "Red", 0xFF0000);
+    writeSource("b.pdf", "Blue", 0x0000FF);
+    const Document a = Document::open(path("a.pdf").toStdString());
+    const Document b = Document::open(path("b.pdf").toStdString());
+
+    Document work = Document::create();
+    work.importPage(a, 0);
+    ASSERT_EQ(work.layerCount(), 2);  // the library reads its layer list here
+    EXPECT_EQ(work.layerName(0), "Red");
+    work.setLayerVisible(1, true);
+    work.importPage(b, 1);
+    work.importPage(a, 1);  // a second page from the first source shares its groups
+    ASSERT_EQ(work.pageCount(), 3);
+    ASSERT_EQ(work.layerCount(), 4);
+    EXPECT_EQ(work.layerName(2), "Blue");
+    EXPECT_TRUE(work.layerVisible(1));   // kept across the re-read of the layer list
+    EXPECT_FALSE(work.layerVisible(3));  // the new source's own default
+
+    EXPECT_GT(countPixels(render(work, 0), isRed), 1000);
+    EXPECT_GT(countPixels(render(work, 1), isBlue), 1000);
+    work.setLayerVisible(0, false);
+    EXPECT_EQ(countPixels(render(work, 0), isRed), 0);
+    EXPECT_EQ(countPixels(render(work, 2), isRed), 0);
+    EXPECT_GT(countPixels(render(work, 1), isBlue), 1000);
+    EXPECT_GT(countPixels(render(work, 0), isDark), 1000);  // content outside layers stays
+    work.setLayerVisible(2, false);
+    EXPECT_EQ(countPixels(render(work, 1), isBlue), 0);
+    work.setLayerVisible(0, true);
+    EXPECT_GT(countPixels(render(work, 0), isRed), 1000);
+
+    EXPECT_TRUE(work.layerHasContent(0));
+    EXPECT_FALSE(work.layerHasContent(1));
+    EXPECT_TRUE(work.layerHasContent(2));
+    EXPECT_FALSE(work.layerHasContent(4));
+    EXPECT_EQ(work.layerName(4), "");
+    EXPECT_FALSE(work.layerVisible(-1));
+    work.setLayerVisible(7, false);  // out of range: nothing happens
+}
+
+TEST_F(WorkingDocument, ImportDeleteAndCopiedAnnotations)
+{
+    writeSource("a.pdf", "Red", 0xFF0000);
+    const Document a = Document::open(path("a.pdf").toStdString());
+    Document work = Document::create();
+    work.addBlankPage(PdfRect(0, 842, 595, 0));
+    work.importPage(a, 0, 0);
+    ASSERT_EQ(work.pageCount(), 2);
+    EXPECT_EQ(work.pageBoxes(0).BBox(kBoxMedia), PdfRect(0, 200, 200, 0));
+    EXPECT_EQ(work.pageBoxes(1).BBox(kBoxMedia), PdfRect(0, 842, 595, 0));
+    work.deletePage(1);
+    ASSERT_EQ(work.pageCount(), 1);
+
+    const auto annots = work.annotations(0);
+    ASSERT_EQ(annots.size(), 1u);  // the popup stays behind
+    EXPECT_EQ(annots[0].subtype, "Square");
+    EXPECT_EQ(annots[0].rect, PdfRect(10, 50, 50, 10));
+    EXPECT_EQ(annots[0].color, 0x00FF00u);
+    EXPECT_FALSE(annots[0].interiorColor);
+    EXPECT_GT(annots[0].handle, 0);
+
+    EXPECT_THROW(work.importPage(a, 2), PdfError);
+    EXPECT_THROW(work.importPage(work, 0), PdfError);
+    EXPECT_THROW(work.deletePage(3), PdfError);
+}
+
+TEST_F(WorkingDocument, ObjectsStayOnTheirThread)
+{
+    writeSource("a.pdf", "Red", 0xFF0000);
+    const Document a = Document::open(path("a.pdf").toStdString());
+    bool refused = false;
+    std::thread t([&] {
+        try {
+            a.pageCount();
+        } catch (const PdfError &) {
+            refused = true;
+        }
+    });
+    t.join();
+    EXPECT_TRUE(refused);
+}
