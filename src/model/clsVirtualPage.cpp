@@ -1,0 +1,234 @@
+#include "model/clsVirtualPage.h"
+
+#include "foundation/modDebug.h"
+#include "foundation/modV4TextHelpers.h"
+#include "model/modThumbnailFolders.h"
+#include "model/modelValues.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+const QString kElement = QStringLiteral("virtual_page");
+
+QImage newWhitePicture(int width, int height)
+{
+    QImage pic(width, height, QImage::Format_RGB32);
+    pic.fill(Qt::white);
+    return pic;
+}
+
+QDomDocument documentOf(const QDomNode &node)
+{
+    return node.isDocument() ? node.toDocument() : node.ownerDocument();
+}
+
+}  // namespace
+
+clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
+    : mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
+{
+    GUID();
+    getParentThumbnailPic();
+}
+
+clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
+{
+    if (node.isNull() || !node.isElement())
+        return;
+    const QDomElement e = node.toElement();
+    if (e.tagName() != kElement)
+        return;
+    mParentPDFNum = pdfNum;
+    mGUID = e.attribute(QStringLiteral("guid"));
+    mDoIgnorePage = modV4Globals::str2Bool(e.attribute(QStringLiteral("ignore_page")));
+    mParentPageNum = modelValues::integerAttribute(e, QStringLiteral("parent_page_num"));
+    mSideOfSpread = modelValues::integerAttribute(e, QStringLiteral("side_of_spread"));
+    getParentThumbnailPic();
+}
+
+QString clsVirtualPage::GUID() const
+{
+    if (mGUID.isEmpty())
+        mGUID = modV4Globals::GenerateGUID_MBS(false);
+    return mGUID;
+}
+
+void clsVirtualPage::appendXML(const QDomNode &parent) const
+{
+    if (parent.isNull())
+        return;
+    QDomDocument doc = documentOf(parent);
+    if (doc.isNull())
+        return;
+    QDomElement e = doc.createElement(kElement);
+    QDomNode(parent).appendChild(e);
+    e.setAttribute(QStringLiteral("guid"), GUID());
+    e.setAttribute(QStringLiteral("ignore_page"), modV4Globals::bool2Str(mDoIgnorePage));
+    e.setAttribute(QStringLiteral("parent_page_num"), QString::number(mParentPageNum));
+    e.setAttribute(QStringLiteral("side_of_spread"), QString::number(mSideOfSpread));
+}
+
+clsVirtualPagePtr clsVirtualPage::clone() const
+{
+    auto copy = std::make_shared<clsVirtualPage>();
+    copy->mDoIgnorePage = mDoIgnorePage;
+    copy->mGUID = mGUID;
+    copy->mParentPageNum = mParentPageNum;
+    copy->mParentPDFNum = mParentPDFNum;
+    copy->mSideOfSpread = mSideOfSpread;
+    copy->mThumbnail = mThumbnail;  // shared picture data; the copy makes its own halves
+    return copy;
+}
+
+qint64 clsVirtualPage::operator_compare(const clsVirtualPage *other) const
+{
+    if (!other)
+        return 1;
+    if (mDoIgnorePage != other->mDoIgnorePage || mParentPageNum != other->mParentPageNum
+        || mParentPDFNum != other->mParentPDFNum || mSideOfSpread != other->mSideOfSpread)
+        return 1;
+    return 0;
+}
+
+QString clsVirtualPage::getDisplayText() const
+{
+    QString text = (mParentPDFNum == 1) ? QStringLiteral(" (PDF1 pg ") : QStringLiteral(" (PDF2 pg ");
+    text += QString::number(mParentPageNum);
+    switch (mSideOfSpread) {
+    case kWholePage:
+        text += QStringLiteral(" full PDF page");
+        break;
+    case kLeftHalf:
+        text += QStringLiteral(" LEFT");
+        break;
+    case kRightHalf:
+        text += QStringLiteral(" RIGHT");
+        break;
+    default:
+        break;
+    }
+    text += QLatin1Char(')');
+    return text;
+}
+
+clsVirtualPagePtr clsVirtualPage::splitSpreadAndReturnRightPage()
+{
+    if (mSideOfSpread != kWholePage) {
+        modDebug::debug(QStringLiteral(
+            "Called function clsVirtualPage.splitSpreadAndReturnRightPage on an object which is already split!"));
+        return nullptr;
+    }
+    auto right = std::make_shared<clsVirtualPage>(mParentPDFNum, mParentPageNum, kRightHalf);
+    right->mDoIgnorePage = mDoIgnorePage;
+    mSideOfSpread = kLeftHalf;
+    return right;
+}
+
+void clsVirtualPage::RejoinSplitPageWithOtherPage(const clsVirtualPage &other)
+{
+    if (mSideOfSpread == kWholePage) {
+        modDebug::debug(QStringLiteral(
+            "Called function clsVirtualPage.RejoinSplitPageWithOtherPage on an object which is NOT split!"));
+    }
+    mSideOfSpread = kWholePage;
+    mDoIgnorePage = other.mDoIgnorePage;
+}
+
+PdfRect clsVirtualPage::adjustRectForSplitStatus(const PdfRect &rect, qint64 rotationAngle) const
+{
+    // The page-map editor offers no split for a rotated document, so its pages are never cut.
+    if (rotationAngle != 0)
+        return rect;
+    double left = std::min(rect.Left, rect.Right);
+    double right = std::max(rect.Left, rect.Right);
+    const double top = std::max(rect.Top, rect.Bottom);
+    const double bottom = std::min(rect.Top, rect.Bottom);
+    if (mSideOfSpread == kLeftHalf)
+        right = left + (right - left) * 0.5;
+    else if (mSideOfSpread == kRightHalf)
+        left = right - (right - left) * 0.5;
+    return PdfRect(left, top, right, bottom);
+}
+
+double clsVirtualPage::getXOffset(const PdfRect &rect) const
+{
+    if (mSideOfSpread != kRightHalf)
+        return 0.0;
+    return std::max(rect.Left, rect.Right) - std::min(rect.Left, rect.Right);
+}
+
+void clsVirtualPage::getParentThumbnailPic()
+{
+    // Only pages that exist have thumbnail files; this also keeps the name plain digits.
+    if (mParentPageNum < 1)
+        return;
+    const QString folder = modThumbnailFolders::folderFor(mParentPDFNum);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString path = QDir(folder).filePath(modelValues::thumbnailFileName(mParentPageNum));
+    if (!QFileInfo(path).isFile())
+        return;
+    // A file the thumbnail worker is still writing does not read yet; the next read tries again.
+    QImageReader reader(path, "png");
+    const QImage pic = reader.read();
+    if (!pic.isNull())
+        mThumbnail = pic;
+}
+
+QImage clsVirtualPage::halfOfThumbnail(qint64 side)
+{
+    QImage &kept = (side == kLeftHalf) ? mThumbnailLEFT : mThumbnailRIGHT;
+    if (!kept.isNull())
+        return kept;
+    if (mThumbnail.isNull())
+        return QImage();
+    const int halfWidth = mThumbnail.width() / 2;
+    if (halfWidth < 1)
+        return QImage();
+    QImage half = newWhitePicture(halfWidth, mThumbnail.height());
+    {
+        QPainter painter(&half);
+        const double x = (side == kLeftHalf) ? 0.0 : -mThumbnail.width() / 2.0;
+        painter.drawImage(QPointF(x, 0.0), mThumbnail);
+    }
+    kept = half;
+    return kept;
+}
+
+QImage clsVirtualPage::Thumbnail()
+{
+    if (mThumbnail.isNull())
+        getParentThumbnailPic();
+
+    QImage shown;
+    switch (mSideOfSpread) {
+    case kWholePage:
+        shown = mThumbnail;
+        break;
+    case kLeftHalf:
+    case kRightHalf:
+        shown = halfOfThumbnail(mSideOfSpread);
+        break;
+    default:
+        break;
+    }
+    if (!mDoIgnorePage || shown.isNull())
+        return shown;
+
+    // An ignored page is shown under a light grey veil, made anew each time so the
+    // kept pictures stay clean.
+    QImage veiled = newWhitePicture(shown.width(), shown.height());
+    QPainter painter(&veiled);
+    painter.drawImage(QPointF(0.0, 0.0), shown);
+    painter.setOpacity(0.7);
+    painter.fillRect(veiled.rect(), QColor(0xF0, 0xF0, 0xF0));
+    painter.end();
+    return veiled;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// One entry of a page map: a page of one document, or one half of a spread,
+// possibly set aside, with its identifier and thumbnail.
+#include "platform/pdflib/PdfTypes.h"
+
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class QDomNode;
+class clsVirtualPage;
+
+using clsVirtualPagePtr = std::shared_ptr<clsVirtualPage>;
+
+class clsVirtualPage {
+public:
+    static constexpr qint64 kWholePage = 0;
+    static constexpr qint64 kLeftHalf = 1;
+    static constexpr qint64 kRightHalf = 2;
+
+    // A page with the values of a new object: document 0, page 0, whole, not
+    // ignored, no identifier yet, no thumbnail.
+    clsVirtualPage() = default;
+    // A page of a document; side -1 means the whole page. Makes its identifier and
+    // looks for its thumbnail at once.
+    clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side);
+    // Reads a "virtual_page" element; any other node leaves the values of a new object.
+    // The values are taken as they stand; the page map checks them against its document.
+    clsVirtualPage(qint64 pdfNum, const QDomNode &node);
+
+    // Appends this page's "virtual_page" element to parent; nothing for a null node.
+    void appendXML(const QDomNode &parent) const;
+
+    // Same document, page, side, flag, identifier and whole-page thumbnail.
+    clsVirtualPagePtr clone() const;
+
+    // 0 when flag, page, document and side are equal, 1 otherwise (also for no page).
+    qint64 operator_compare(const clsVirtualPage *other) const;
+    qint64 operator_compare(const clsVirtualPage &other) const { return operator_compare(&other); }
+    bool operator==(const clsVirtualPage &other) const { return operator_compare(other) == 0; }
+
+    // " (PDF1 pg 3 full PDF page)", " (PDF2 pg 12 LEFT)", ...
+    QString getDisplayText() const;
+
+    // Makes this page the left half and returns the new right half; nothing (and a
+    // log line) when this page is not whole.
+    clsVirtualPagePtr splitSpreadAndReturnRightPage();
+    // Makes this page whole again and takes the other half's flag.
+    void RejoinSplitPageWithOtherPage(const clsVirtualPage &other);
+
+    // The part of rect this page shows: for rotation 0 the rectangle with ordered
+    // edges, halved for a split page; for any other rotation rect itself.
+    PdfRect adjustRectForSplitStatus(const PdfRect &rect, qint64 rotationAngle) const;
+    // Distance from the page's left edge to a right half's left edge; 0 otherwise.
+    double getXOffset(const PdfRect &rect) const;
+
+    bool DoIgnorePage() const { return mDoIgnorePage; }
+    void setDoIgnorePage(bool v) { mDoIgnorePage = v; }
+    // Makes an identifier (32 hexadecimal digits) on first read.
+    QString GUID() const;
+    void setGUID(const QString &v) { mGUID = v; }
+    qint64 ParentPageNum() const { return mParentPageNum; }
+    void setParentPageNum(qint64 v) { mParentPageNum = v; }
+    qint64 ParentPDFNum() const { return mParentPDFNum; }
+    void setParentPDFNum(qint64 v) { mParentPDFNum = v; }
+    qint64 SideOfSpread() const { return mSideOfSpread; }
+    void setSideOfSpread(qint64 v) { mSideOfSpread = v; }
+
+    // The picture to show: the whole thumbnail, its left or right half, veiled
+    // light grey when the page is ignored; a null image while there is none.
+    QImage Thumbnail();
+    // Replaces the whole-page thumbnail; halves made earlier stay.
+    void setThumbnail(const QImage &pic) { mThumbnail = pic; }
+
+private:
+    void getParentThumbnailPic();
+    QImage halfOfThumbnail(qint64 side);
+
+    bool mDoIgnorePage = false;
+    mutable QString mGUID;
+    qint64 mParentPageNum = 0;
+    qint64 mParentPDFNum = 0;
+    qint64 mSideOfSpread = 0;
+    QImage mThumbnail;
+    QImage mThumbnailLEFT;
+    QImage mThumbnailRIGHT;
+};

@@ -1,0 +1,248 @@
+#include "model/clsPageMap.h"
+
+#include "LogCapture.h"
+
+#include <QDomDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QDomElement elementFrom(QDomDocument &doc, const QString &xml)
+{
+    EXPECT_TRUE(doc.setContent(xml)) << xml.toStdString();
+    return doc.documentElement();
+}
+
+clsVirtualPageListPtr listOf(std::initializer_list<clsVirtualPagePtr> pages)
+{
+    return std::make_shared<clsVirtualPageList>(pages);
+}
+
+}  // namespace
+
+TEST(clsPageMap, MapOfAFreshDocument)
+{
+    const clsPageMap map(1, 3);
+    EXPECT_EQ(map.getPDFNum(), 1);
+    EXPECT_EQ(map.getOriginalPageCount(), 3);
+    ASSERT_EQ(map.getMappedPageCount(), 3);
+    for (qint64 n = 1; n <= 3; ++n) {
+        const clsVirtualPagePtr p = map.getVirtualPage(n);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->ParentPageNum(), n);
+        EXPECT_EQ(p->ParentPDFNum(), 1);
+        EXPECT_EQ(p->SideOfSpread(), 0);
+        EXPECT_FALSE(p->DoIgnorePage());
+    }
+    EXPECT_TRUE(map.getVirtualPagesHiddenClone()->empty());
+    EXPECT_EQ(map.getOriginalPageNumber(2), 2);
+    EXPECT_EQ(map.getOriginalPageNumber(4), -1);
+    EXPECT_EQ(map.getSideOfSpreadForMappedPageNum(4), 0);
+    EXPECT_EQ(map.getVirtualPage(4), nullptr);
+    EXPECT_EQ(map.getInfoString(), QStringLiteral("3 PDF pages; 3 mapped pages"));
+    EXPECT_FALSE(map.areAnyPagesSplit());
+}
+
+TEST(clsPageMap, PageNumbersBelowOneAreOutOfRange)
+{
+    const clsPageMap map(1, 3);
+    EXPECT_THROW(map.getOriginalPageNumber(0), std::out_of_range);
+    EXPECT_THROW(map.getSideOfSpreadForMappedPageNum(-1), std::out_of_range);
+    EXPECT_THROW(map.getVirtualPage(0), std::out_of_range);
+}
+
+TEST(clsPageMap, InfoStrings)
+{
+    EXPECT_EQ(clsPageMap(1, 0).getInfoString(), QStringLiteral("0 PDF pages; 0 mapped pages"));
+    EXPECT_EQ(clsPageMap(1, -4).getMappedPageCount(), 0);
+    EXPECT_EQ(clsPageMap(2, 1).getInfoString(), QStringLiteral("1 PDF page; 1 mapped page"));
+    EXPECT_EQ(clsPageMap(1, 12).getInfoString(), QStringLiteral("12 PDF pages; 12 mapped pages"));
+
+    clsPageMap spread(1, 1);
+    clsVirtualPagePtr left = spread.getVirtualPage(1);
+    spread.setVirtualPages(listOf({left, left->splitSpreadAndReturnRightPage()}));
+    EXPECT_EQ(spread.getInfoString(), QStringLiteral("1 PDF page; 2 mapped pages"));
+    EXPECT_TRUE(spread.areAnyPagesSplit());
+    EXPECT_EQ(spread.getSideOfSpreadForMappedPageNum(2), 2);
+    EXPECT_EQ(spread.getOriginalPageNumber(2), 1);
+
+    clsPageMap aside(1, 3);
+    clsVirtualPageListPtr pages = aside.getVirtualPagesClone();
+    aside.setVirtualPagesHidden(listOf({(*pages)[0], (*pages)[1]}));
+    aside.setVirtualPages(listOf({(*pages)[2]}));
+    EXPECT_EQ(aside.getInfoString(), QStringLiteral("3 PDF pages; 1 mapped page"));
+}
+
+TEST(clsPageMap, Compare)
+{
+    const clsPageMap map(1, 3);
+    EXPECT_EQ(map.operator_Compare(nullptr), 1);
+    clsPageMapPtr copy = map.clone();
+    EXPECT_EQ(map.operator_Compare(copy.get()), 0);
+    EXPECT_TRUE(map == *copy);
+    copy->getVirtualPage(2)->setSideOfSpread(1);
+    EXPECT_EQ(map.operator_Compare(*copy), 1);
+
+    // Document numbers and page counts are not compared.
+    EXPECT_EQ(clsPageMap(1, 0).operator_Compare(clsPageMap(2, 0)), 0);
+    clsPageMap sameLists(1, 3);
+    sameLists.setVirtualPages(map.getVirtualPagesClone());
+    clsPageMap otherCount(1, 5);
+    otherCount.setVirtualPages(map.getVirtualPagesClone());
+    EXPECT_EQ(sameLists.operator_Compare(otherCount), 0);
+
+    // Hidden lists of different lengths differ.
+    clsPageMapPtr hidden = map.clone();
+    hidden->setVirtualPagesHidden(listOf({std::make_shared<clsVirtualPage>(1, 1, 0)}));
+    EXPECT_EQ(map.operator_Compare(*hidden), 1);
+    // A missing entry equals only a missing entry.
+    clsPageMapPtr withHole = map.clone();
+    withHole->setVirtualPagesHidden(listOf({nullptr}));
+    EXPECT_EQ(hidden->operator_Compare(*withHole), 1);
+    EXPECT_EQ(withHole->operator_Compare(*withHole->clone()), 0);
+}
+
+TEST(clsPageMap, SplitTestLooksAtHiddenPagesToo)
+{
+    clsPageMap map(1, 2);
+    EXPECT_FALSE(map.areAnyPagesSplit());
+    map.setVirtualPagesHidden(listOf({std::make_shared<clsVirtualPage>(1, 2, 2)}));
+    EXPECT_TRUE(map.areAnyPagesSplit());
+    EXPECT_FALSE(clsPageMap().areAnyPagesSplit());
+}
+
+TEST(clsPageMap, ListsAreSharedAndClonesAreNot)
+{
+    clsPageMap map(1, 2);
+    auto list = std::make_shared<clsVirtualPageList>();
+    map.setVirtualPages(list);
+    EXPECT_EQ(map.getMappedPageCount(), 0);
+    list->push_back(std::make_shared<clsVirtualPage>(1, 1, 0));
+    EXPECT_EQ(map.getMappedPageCount(), 1);
+    map.setVirtualPages(nullptr);
+    EXPECT_EQ(map.getMappedPageCount(), 0);
+
+    clsPageMap other(1, 2);
+    (*other.getVirtualPagesClone())[0]->setDoIgnorePage(true);
+    EXPECT_FALSE(other.getVirtualPage(1)->DoIgnorePage());
+    other.getVirtualPage(1)->setDoIgnorePage(true);
+    EXPECT_TRUE(other.getVirtualPage(1)->DoIgnorePage());
+
+    clsPageMapPtr copy = other.clone();
+    copy->getVirtualPage(2)->setParentPageNum(1);
+    EXPECT_EQ(other.getOriginalPageNumber(2), 2);
+    EXPECT_EQ(copy->getPDFNum(), 1);
+    EXPECT_EQ(copy->getOriginalPageCount(), 2);
+}
+
+TEST(clsPageMap, XmlWriteReadCompare)
+{
+    clsPageMap map(2, 4);
+    clsVirtualPageListPtr pages = map.getVirtualPagesClone();
+    clsVirtualPagePtr right = (*pages)[1]->splitSpreadAndReturnRightPage();
+    (*pages)[3]->setDoIgnorePage(true);
+    map.setVirtualPages(listOf({(*pages)[0], (*pages)[1], right, (*pages)[3]}));
+    map.setVirtualPagesHidden(listOf({(*pages)[2]}));
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("root"));
+    doc.appendChild(root);
+    map.appendXML(root);
+    map.appendXML(QDomNode());
+
+    const QDomElement e = root.firstChildElement(QStringLiteral("page_map"));
+    ASSERT_FALSE(e.isNull());
+    EXPECT_EQ(e.attribute(QStringLiteral("parent_PDF_num")), QStringLiteral("2"));
+    EXPECT_EQ(e.attribute(QStringLiteral("original_page_count")), QStringLiteral("4"));
+    ASSERT_EQ(e.childNodes().size(), 2);
+    EXPECT_EQ(e.firstChild().nodeName(), QStringLiteral("virtual_pages"));
+    EXPECT_EQ(e.lastChild().nodeName(), QStringLiteral("hidden_virtual_pages"));
+    EXPECT_EQ(e.firstChild().childNodes().size(), 4);
+    EXPECT_EQ(e.lastChild().childNodes().size(), 1);
+
+    // Read back from the file's text, as a loaded page-map file would be.
+    QDomDocument reread;
+    ASSERT_TRUE(reread.setContent(doc.toString()));
+    const clsPageMap back(reread.documentElement().firstChildElement(QStringLiteral("page_map")));
+    EXPECT_EQ(back.getPDFNum(), 2);
+    EXPECT_EQ(back.getOriginalPageCount(), 4);
+    EXPECT_EQ(back.operator_Compare(map), 0);
+    EXPECT_EQ(back.getVirtualPage(3)->GUID(), right->GUID());
+    EXPECT_EQ(back.getVirtualPage(3)->ParentPDFNum(), 2);
+
+    // Empty containers are written too, also straight into a document.
+    QDomDocument empty(QStringLiteral("pagemaps"));
+    clsPageMap(1, 0).appendXML(empty);
+    EXPECT_EQ(empty.documentElement().childNodes().size(), 2);
+    EXPECT_EQ(clsPageMap(empty.documentElement()).getPDFNum(), 1);
+}
+
+TEST(clsPageMap, ReaderTakesWhatItCanUse)
+{
+    struct Row { const char *xml; qint64 pdfNum, count, mapped, hidden; };
+    const Row rows[] = {
+        {"<page_map parent_PDF_num='2.9' original_page_count='3'><virtual_pages>"
+         "<virtual_page parent_page_num='3' side_of_spread='1.9'/></virtual_pages></page_map>", 2, 3, 1, 0},
+        {"<page_map parent_PDF_num='1'><virtual_pages/></page_map>", 1, 0, 0, 0},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><hidden_virtual_pages>"
+         "<virtual_page parent_page_num='2'/></hidden_virtual_pages></page_map>", 1, 2, 0, 1},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='1' side_of_spread='word'/><other/>"
+         "<virtual_page parent_page_num='2'/></virtual_pages></page_map>", 1, 2, 2, 0},
+        {"<virtual_pages parent_PDF_num='1'><virtual_page parent_page_num='1'/></virtual_pages>", 0, 0, 0, 0},
+    };
+    for (const Row &r : rows) {
+        QDomDocument doc;
+        const clsPageMap map(elementFrom(doc, QString::fromLatin1(r.xml)));
+        EXPECT_EQ(map.getPDFNum(), r.pdfNum) << r.xml;
+        EXPECT_EQ(map.getOriginalPageCount(), r.count) << r.xml;
+        EXPECT_EQ(map.getMappedPageCount(), r.mapped) << r.xml;
+        EXPECT_EQ(static_cast<qint64>(map.getVirtualPagesHiddenClone()->size()), r.hidden) << r.xml;
+        for (qint64 n = 1; n <= map.getMappedPageCount(); ++n)
+            EXPECT_EQ(map.getVirtualPage(n)->ParentPDFNum(), r.pdfNum);
+    }
+    const clsPageMap none{QDomNode()};
+    EXPECT_EQ(none.getPDFNum(), 0);
+    EXPECT_EQ(none.getMappedPageCount(), 0);
+}
+
+TEST(clsPageMap, ReaderRefusesWhatTheComparisonCannotUse)
+{
+    struct Row { const char *xml; const char *logged; };
+    const Row rows[] = {
+        {"<page_map parent_PDF_num='1' original_page_count='2'/>", "holds no pages"},
+        {"<page_map parent_PDF_num='-1' original_page_count='2'><virtual_pages/></page_map>", "document number -1"},
+        {"<page_map parent_PDF_num='two' original_page_count='2'><virtual_pages/></page_map>", "document number 0"},
+        {"<page_map original_page_count='2'><virtual_pages/></page_map>", "document number 0"},
+        {"<page_map parent_PDF_num='3' original_page_count='2'><virtual_pages/></page_map>", "document number 3"},
+        {"<page_map parent_PDF_num='1' original_page_count='-1'><virtual_pages/></page_map>", "negative page count"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='0'/></virtual_pages></page_map>", "page 0 is outside 1 to 2"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page/></virtual_pages></page_map>", "page 0 is outside"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='a word'/></virtual_pages></page_map>", "page 0 is outside"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='3'/></virtual_pages></page_map>", "page 3 is outside 1 to 2"},
+        {"<page_map parent_PDF_num='1'><virtual_pages>"
+         "<virtual_page parent_page_num='1'/></virtual_pages></page_map>", "page 1 is outside 1 to 0"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><hidden_virtual_pages>"
+         "<virtual_page parent_page_num='-2.9'/></hidden_virtual_pages></page_map>", "page -2 is outside"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='1' side_of_spread='-1'/></virtual_pages></page_map>", "side of spread -1"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='1' side_of_spread='3'/></virtual_pages></page_map>", "side of spread 3"},
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='99999999999999999999999'/></virtual_pages></page_map>", "is outside 1 to 2"},
+    };
+    for (const Row &r : rows) {
+        LogCapture log;
+        QDomDocument doc;
+        const QDomElement e = elementFrom(doc, QString::fromLatin1(r.xml));
+        EXPECT_THROW(clsPageMap{e}, clsPageMapError) << r.xml;
+        ASSERT_EQ(log.lines().size(), 1) << r.xml;
+        EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("clsPageMap.Constructor - "))) << r.xml;
+        EXPECT_TRUE(log.contains(QString::fromLatin1(r.logged))) << r.xml << " logged: "
+                                                                  << log.lines().first().toStdString();
+    }
+}
