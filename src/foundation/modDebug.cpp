@@ -1,6 +1,7 @@
 #include "foundation/modDebug.h"
 
 #include "platform/pdflib/PdfTypes.h"
+#include "platform/shapes/Shapes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -126,6 +127,19 @@ void debugPropVal(const QString &name, const PdfMatrix &m)
     debugPropVal(QStringLiteral("   y"), m.y);
 }
 
+void debugPropVal(const QString &name, const std::shared_ptr<RectShape> &shape)
+{
+    if (!shape) {
+        debug(name + QStringLiteral(" is NIL"));
+        return;
+    }
+    debug(QStringLiteral("Values for ") + name + QStringLiteral(":"));
+    debugPropVal(QStringLiteral("   X"), shape->X());
+    debugPropVal(QStringLiteral("   Y"), shape->Y());
+    debugPropVal(QStringLiteral("   WIDTH"), shape->Width());
+    debugPropVal(QStringLiteral("   HEIGHT"), shape->Height());
+}
+
 void debugPropVal(const QString &name, bool value)
 {
     line(name, value ? QStringLiteral("'s value = TRUE") : QStringLiteral("'s value = FALSE"));
@@ -182,6 +196,10 @@ void debugPropVal(const QString &name, const QVariant &value)
     }
     if (type == QMetaType::fromType<PdfMatrix>()) {
         debugPropVal(name, value.value<PdfMatrix>());
+        return;
+    }
+    if (type == QMetaType::fromType<std::shared_ptr<RectShape>>()) {
+        debugPropVal(name, value.value<std::shared_ptr<RectShape>>());
         return;
     }
     if (type == QMetaType::fromType<ValuePair>()) {

@@ -11,6 +11,7 @@
 
 struct PdfRect;
 struct PdfMatrix;
+class RectShape;
 
 // A receiver of log lines (the debug window, the file writer).
 // handleMessage runs on the logging thread, often a worker, while the log's lock is
@@ -66,6 +67,7 @@ struct ValuePair {
 void debugPropVal(const QString &name, const QVariant &value);
 void debugPropVal(const QString &name, const PdfRect &rect);
 void debugPropVal(const QString &name, const PdfMatrix &matrix);
+void debugPropVal(const QString &name, const std::shared_ptr<RectShape> &shape);
 void debugPropVal(const QString &name, bool value);
 void debugPropVal(const QString &name, double value);
 void debugPropVal(const QString &name, const QString &value);
