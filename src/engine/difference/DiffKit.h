@@ -1,0 +1,66 @@
+#pragma once
+// The raw-bitmap operations and kernels the difference computation uses, in the
+// form it needs them: every call either gives a bitmap or throws, so a missing
+// result ends the step that asked for it at once.
+#include "platform/rawbitmap/RawBitmap.h"
+
+#include <QColor>
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace modDifference::kit {
+
+using Bitmap = std::unique_ptr<qv::RawBitmap>;
+
+// Raised where a step has no bitmap to go on with.
+class MissingBitmap : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A raw bitmap over the picture's pixels. The bitmap reads the picture's memory
+// (kept alive by `keep`) and must never be written: pictures are shared.
+Bitmap viewOf(const QImage &picture, QImage &keep);
+// A raw bitmap of its own with the picture's pixels (for work in place).
+Bitmap copyOf(const QImage &picture);
+// A new picture of the bitmap's pixels.
+QImage toPicture(const qv::RawBitmap &bitmap);
+QImage toPicture(Bitmap bitmap);
+
+// Grey, then the four-byte page format.
+Bitmap greyscale(const qv::RawBitmap &source);
+// The fill laid over the source from the top-left corner at the given opacity,
+// multiplying channel by channel: white fill leaves the source unchanged.
+Bitmap blend(const qv::RawBitmap &source, const qv::RawBitmap &fill, double opacity);
+// Red, green and blue of every pixel replaced through the tables.
+void mapInPlace(qv::RawBitmap &bitmap, const std::vector<std::uint8_t> &red,
+                const std::vector<std::uint8_t> &green, const std::vector<std::uint8_t> &blue);
+// Shrinks by area averaging (bilinear when enlarging); throws for a side of 0.
+Bitmap bilinearScale(const qv::RawBitmap &source, std::int64_t width, std::int64_t height);
+
+// The plug-in comparer: changed pixels in `found`, others in `notFound`.
+struct Comparison {
+    Bitmap mask;  // format 3 (red, green, blue); never null
+    std::int64_t changedPixels = 0;
+};
+Comparison compare(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t tolerance,
+                   QColor found, QColor notFound);
+
+// The plug-in blur, one object for several bitmaps so its tables are built once.
+class Blur {
+public:
+    explicit Blur(int radius);
+    ~Blur();
+    Blur(const Blur &) = delete;
+    Blur &operator=(const Blur &) = delete;
+    Bitmap apply(const qv::RawBitmap &source);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace modDifference::kit

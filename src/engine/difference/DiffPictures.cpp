@@ -1,0 +1,56 @@
+#include "engine/difference/DiffPictures.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace modDifference {
+
+namespace {
+constexpr qint64 kMaxPixels = 400LL * 1000 * 1000;
+
+QImage paddedCopy(const QImage &src, int width, int height)
+{
+    QImage out = newWhitePicture(width, height);
+    if (out.isNull())
+        return out;
+    QPainter p(&out);
+    // Copy the pixels as they are (alpha included): a blend over white would
+    // hide differences that exist only in the alpha channel.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, src);
+    return out;
+}
+} // namespace
+
+QImage newWhitePicture(int width, int height)
+{
+    if (width < 1 || height < 1 || qint64(width) * qint64(height) > kMaxPixels)
+        return {};
+    QImage img(width, height, QImage::Format_ARGB32);
+    if (img.isNull())
+        return img;
+    img.fill(0xFFFFFFFFu);
+    return img;
+}
+
+bool padToCommonSize(const QImage &pic1, const QImage &pic2, QImage &out1, QImage &out2)
+{
+    if (pic1.isNull() || pic2.isNull())
+        return false;
+    if (pic1.size() == pic2.size()) {
+        out1 = pic1;
+        out2 = pic2;
+        return true;
+    }
+    const int w = std::max(pic1.width(), pic2.width());
+    const int h = std::max(pic1.height(), pic2.height());
+    QImage a = paddedCopy(pic1, w, h);
+    QImage b = paddedCopy(pic2, w, h);
+    if (a.isNull() || b.isNull())
+        return false;
+    out1 = a;
+    out2 = b;
+    return true;
+}
+
+} // namespace modDifference

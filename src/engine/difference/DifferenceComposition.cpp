@@ -1,0 +1,113 @@
+#include "engine/difference/DifferenceComposition.h"
+
+#include "engine/difference/DiffKit.h"
+#include "engine/difference/DiffPictures.h"
+#include "engine/difference/DiffTolerance.h"
+#include "engine/difference/HighlightOverlay.h"
+#include "platform/shapes/Shapes.h"
+
+#include <QPainter>
+
+namespace modDifference {
+
+namespace {
+
+using kit::Bitmap;
+
+// Page 1 then page 2 at a quarter of their strength on white: PDF 1's width
+// by PDF 2's height. In grey mode the ghost is grey.
+Bitmap makeGhost(const qv::RawBitmap &page1, const qv::RawBitmap &page2, std::int64_t width,
+                 std::int64_t height, bool grey)
+{
+    QImage white = newWhitePicture(int(width), int(height));
+    if (white.isNull())
+        throw kit::MissingBitmap("the ghost picture cannot be made");
+    QImage keep;
+    Bitmap base = kit::viewOf(white, keep);
+    Bitmap ghost = kit::blend(*base, page1, 0.25);
+    ghost = kit::blend(*ghost, page2, 0.25);
+    if (grey)
+        ghost = kit::greyscale(*ghost);
+    return ghost;
+}
+
+}  // namespace
+
+void combineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, const clsPDFDifferenceParams &params,
+                               QImage &pDiff, QImage &pDiffsONLY)
+{
+    if (pic1.isNull() || pic2.isNull() || pDiff.isNull())
+        return;
+    try {
+        QImage keep1, keep2, keepDiff;
+        // The pages enter as delivered: neither blurred nor grey.
+        Bitmap page1 = kit::viewOf(pic1, keep1);
+        Bitmap page2 = kit::viewOf(pic2, keep2);
+        Bitmap diff = kit::viewOf(pDiff, keepDiff);
+
+        Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), params.comparisonMode() == 0);
+        Bitmap composite = kit::blend(*diff, *ghost, 1.0);
+        ghost.reset();
+
+        if (params.comparisonMode() != 2) {
+            pDiffsONLY = pDiff;
+        } else {
+            // The overlay is no differences-only picture: compare the pages themselves.
+            pDiffsONLY = newWhitePicture(pic1.width(), pic1.height());
+            const std::int64_t tolerance = toleranceFromSensitivity(params.toleranceValue());
+            kit::Comparison c = kit::compare(*page1, *page2, tolerance, params.diffHilite(), QColor(Qt::white));
+            pDiffsONLY = kit::toPicture(std::move(c.mask));
+        }
+        QImage shown = kit::toPicture(std::move(composite));
+        if (shown.isNull())
+            return;
+        pDiff = shown;
+    } catch (...) {
+        // A failed step ends the composition; what is shown meanwhile is what was stored.
+    }
+}
+
+QImage getCombineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, const QImage &diffPic,
+                                    const clsPDFDifferenceParams &params, double rasterizeFactor)
+{
+    if (pic1.isNull() || pic2.isNull() || diffPic.isNull())
+        return {};
+    try {
+        QImage keep1, keep2, keepDiff;
+        Bitmap page1 = kit::viewOf(pic1, keep1);
+        Bitmap page2 = kit::viewOf(pic2, keep2);
+        if (params.doGaussianBlurTreatment()) {
+            kit::Blur blur(blurRadiusFromAmount(params.gaussianBlurAmount()));
+            page1 = blur.apply(*page1);
+            page2 = blur.apply(*page2);
+        }
+        const bool grey = params.comparisonMode() == 0;
+        if (grey) {
+            page1 = kit::greyscale(*page1);
+            page2 = kit::greyscale(*page2);
+        }
+        Bitmap diff = kit::viewOf(diffPic, keepDiff);
+        Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), grey);
+        page1.reset();
+        page2.reset();
+        Bitmap composite = kit::blend(*diff, *ghost, 1.0);
+        ghost.reset();
+        QImage picture = kit::toPicture(std::move(composite));
+        if (picture.isNull() || !params.doFlagDifferences())
+            return picture;
+
+        // Squares from the difference itself, neither grey nor blurred: the cells
+        // do not grow into their neighbours here.
+        const HighlightCells cells = highlightCellsFor(diffPic.width(), diffPic.height(), rasterizeFactor);
+        Bitmap small = kit::bilinearScale(*diff, cells.columns, cells.rows);
+        auto group = getGroup2DFromLowResPic(kit::toPicture(*small), params.diffHilite());
+        group->setScale(cells.backScale);
+        QPainter p(&picture);
+        DrawObject(p, *group, 0, 0);
+        return picture;
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace modDifference
