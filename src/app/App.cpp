@@ -1,0 +1,118 @@
+#include "app/App.h"
+#include "app/AppEnvironment.h"
+#include "app/clsFileDropTimer.h"
+#include "app/clsShowControlWindowTimer.h"
+#include "foundation/modDebug.h"
+#include "foundation/modV4Globals.h"
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLocale>
+
+namespace {
+App *gTheApp = nullptr;
+}
+
+App::App(AppEnvironment &env, QObject *parent) : QObject(parent), mEnv(env)
+{
+    gTheApp = this;
+}
+
+App::~App()
+{
+    if (gTheApp == this)
+        gTheApp = nullptr;
+}
+
+App *App::instance()
+{
+    return gTheApp;
+}
+
+QString App::getShortVersion()
+{
+    return QString("%1.%2.%3.%4")
+        .arg(getMajorVersion())
+        .arg(getMinorVersion())
+        .arg(getBugVersion())
+        .arg(getNonreleaseVersion());
+}
+
+QDateTime App::BuildDate()
+{
+    return QDateTime(QDate(2023, 3, 30), QTime(9, 38, 26));
+}
+
+QString App::ExecutableFile()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+// The separator the locale-aware text-to-number conversion expects. Writing 1.0
+// and taking its second character fails here: Qt writes it as "1".
+QString App::getCurrentLocaleDecimalSep() const
+{
+    return QLocale().decimalPoint();
+}
+
+const QHash<QString, bool> &App::SystemFontNamesDict()
+{
+    if (!mSystemFontNamesDict) {
+        auto dict = std::make_unique<QHash<QString, bool>>();
+        for (const QString &family : QFontDatabase::families())
+            dict->insert(family, true);
+        mSystemFontNamesDict = std::move(dict);
+    }
+    return *mSystemFontNamesDict;
+}
+
+void App::setSystemFontNamesDict(const QHash<QString, bool> &dict)
+{
+    mSystemFontNamesDict = std::make_unique<QHash<QString, bool>>(dict);
+}
+
+// Floating windows keep their visibility while a modal dialog is shown; callers
+// bracket every modal dialog with false and true all the same.
+void App::showHideFloaters(bool /*show*/)
+{
+}
+
+void App::startupComplete()
+{
+    mStartupTimer = std::make_unique<clsShowControlWindowTimer>();
+    connect(mStartupTimer.get(), &QTimer::timeout, this, &App::startupTimerAction);
+    mStartupTimer->setInterval(1);
+    mStartupTimer->setSingleShot(true);
+    mStartupTimer->start();
+}
+
+void App::startupTimerAction()
+{
+    try {
+        mEnv.showControlWindow();
+    } catch (const std::exception &e) {
+        Event_UnhandledException("std::exception", QString("showing the control window: ") + e.what());
+    }
+    try {
+        if (modV4Globals::gMaintainOneOpenWindow && mEnv.viewerWindowCount() <= 0)
+            mEnv.makeNewViewerWindow();
+    } catch (const std::exception &e) {
+        Event_UnhandledException("std::exception", QString("opening a viewer window: ") + e.what());
+    }
+    emit startupFinished();
+}
+
+bool App::Event_UnhandledException(const QString &className, const QString &text)
+{
+    modDebug::debug(QString("App.Event_UnhandledException - %1: %2").arg(className, text));
+    try {
+        mEnv.showErrorReport(className, text);
+    } catch (const std::exception &e) {
+        modDebug::debug(QString("App.Event_UnhandledException - the error report failed: ") + e.what());
+    }
+    return true;
+}
+
+clsFileDropTimer &App::dropTimer()
+{
+    return mDropTimer ? *mDropTimer : modSingletonInstances::theFileDropTimer();
+}

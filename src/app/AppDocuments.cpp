@@ -1,0 +1,25 @@
+#include "app/App.h"
+#include "app/AppEnvironment.h"
+#include "app/clsFileDropTimer.h"
+
+// A document handed over by the desktop (command line, file-open event). Only
+// the name is looked at; the control window and the coordinator check the rest.
+void App::Event_OpenDocument(const QString &path)
+{
+    if (!mOpenDone) {
+        // Before the open event has run there is no preferences store and no
+        // control window: keep the file until start-up has got that far.
+        mEarlyDocuments.append(path);
+        return;
+    }
+    if (path.endsWith(".qrvls", Qt::CaseInsensitive)) {
+        try {
+            mEnv.settingsLoadFromFile(path);
+        } catch (const std::exception &e) {
+            Event_UnhandledException("std::exception", QString("loading settings: ") + e.what());
+        }
+        return;
+    }
+    if (path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".ai", Qt::CaseInsensitive))
+        dropTimer().addFolderItem(path);
+}

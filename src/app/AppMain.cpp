@@ -1,0 +1,82 @@
+#include "app/AppMain.h"
+#include "app/App.h"
+#include "app/AppEnvironment.h"
+#include "app/LiveAppEnvironment.h"
+#include "app/QuorvelApplication.h"
+#include "app/StartupSeams.h"
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+struct CommandLine {
+    bool debug = false;
+    QStringList documents;
+};
+
+// Documents are the arguments that are not options; after "--" every argument
+// is a document, so a file whose name starts with "-" can be opened too.
+CommandLine readCommandLine(const QStringList &arguments)
+{
+    CommandLine line;
+    bool optionsEnded = false;
+    for (const QString &arg : arguments.mid(1)) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--debug") {
+            line.debug = true;
+        } else if (!optionsEnded && arg.startsWith('-')) {
+            std::fprintf(stderr, "quorvel: unknown option %s ignored\n", qUtf8Printable(arg));
+        } else {
+            line.documents.append(QFileInfo(arg).absoluteFilePath());
+        }
+    }
+    return line;
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int quorvelMain(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "quorvel: no display found (DISPLAY is not set). Start it in a desktop session, "
+                             "under xvfb-run, or with QT_QPA_PLATFORM=offscreen.\n");
+        return 2;
+    }
+    QuorvelApplication qtApp(argc, argv);
+    QCoreApplication::setOrganizationName("Varnholt Systems");
+    QCoreApplication::setApplicationName("Quorvel");
+    QCoreApplication::setApplicationVersion(App::getShortVersion());
+
+    AppEnvironment &env = liveAppEnvironment();
+    StartupSeams::loadKernelLibraries();
+    env.registerDocumentTypes();
+    App app(env);
+    env.installMainMenuBar();
+    app.bindMenuCommands();
+
+    const CommandLine line = readCommandLine(QCoreApplication::arguments());
+    app.setDebugRequested(line.debug || qEnvironmentVariableIntValue("QUORVEL_DEBUG") == 1);
+
+    // Test hook: QUORVEL_QUIT_AFTER_STARTUP=1 quits as soon as start-up has
+    // shown the control window, running the ordinary quit sequence.
+    if (qEnvironmentVariableIntValue("QUORVEL_QUIT_AFTER_STARTUP") == 1)
+        QObject::connect(&app, &App::startupFinished, &qtApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    QTimer::singleShot(0, &app, [&app, &line] {
+        app.Event_Open();
+        for (const QString &document : line.documents)
+            app.Event_OpenDocument(document);
+    });
+    const int exitCode = qtApp.exec();
+    app.Event_Close();
+    StartupSeams::releaseSeamWindows();
+    return exitCode;
+}

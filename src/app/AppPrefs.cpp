@@ -1,0 +1,35 @@
+#include "app/App.h"
+#include "app/AppEnvironment.h"
+#include "app/AppPrefKeys.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/modV4TextHelpers.h"
+
+namespace AppPrefKeys {
+const std::array<FolderKey, 5> &folderKeys()
+{
+    static const std::array<FolderKey, 5> keys{{
+        {"lastUsedSourceFolder", []() -> QString & { return modV4Globals::gLastUsedSourceFolder1; }},
+        {"lastUsedSourceFolder2", []() -> QString & { return modV4Globals::gLastUsedSourceFolder2; }},
+        {"lastUsedSaveFolder", []() -> QString & { return modV4Globals::gLastUsedSaveFolder; }},
+        {"lastUsedExportFolder", []() -> QString & { return modV4Globals::gLastUsedExportFolder; }},
+        {"lastUsedPackageFolder", []() -> QString & { return modV4Globals::gLastUsedPackageFolder; }},
+    }};
+    return keys;
+}
+}  // namespace AppPrefKeys
+
+// "windowsSynched" is not written here: the quit sequence stores it first.
+void App::saveAppPrefs()
+{
+    if (!mEnv.hasPrefsStore())
+        return;
+    for (const AppPrefKeys::FolderKey &folder : AppPrefKeys::folderKeys()) {
+        // An empty global keeps the stored text, e.g. of a folder that could
+        // not be found at start-up.
+        if (!folder.global().isEmpty())
+            mEnv.putPref(folder.key, modV4Globals::getStringFromFolderItem(folder.global()));
+    }
+    mEnv.putPref(AppPrefKeys::kMaintainOneViewerWindow, bool(modV4Globals::gMaintainOneOpenWindow));
+    if (!mEnv.savePrefsOK())
+        mEnv.plainMessageBox("Could not save application preferences");
+}

@@ -1,0 +1,137 @@
+#include "app/clsFileDropTimer.h"
+#include "app/AppEnvironment.h"
+#include "app/DropCountdown.h"
+#include "app/DropRule.h"
+#include "app/FileFacts.h"
+#include "app/LiveAppEnvironment.h"
+#include "foundation/modDebug.h"
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <exception>
+#include <memory>
+
+namespace {
+struct DropTimerParts {
+    DiskFileFacts facts;
+    QtDropCountdown countdown;
+    clsFileDropTimer timer{liveAppEnvironment(), facts, countdown};
+};
+
+std::unique_ptr<DropTimerParts> &storedParts()
+{
+    static std::unique_ptr<DropTimerParts> parts;
+    return parts;
+}
+}
+
+clsFileDropTimer::clsFileDropTimer(AppEnvironment &env, const FileFacts &facts, DropCountdown &countdown)
+    : mEnv(env), mFacts(facts), mCountdown(countdown)
+{
+}
+
+clsFileDropTimer &clsFileDropTimer::getSingletonInstance()
+{
+    auto &parts = storedParts();
+    if (!parts) {
+        auto made = std::make_unique<DropTimerParts>();
+        parts = std::move(made);
+        // Its timer must not outlive the event loop's application object.
+        qAddPostRoutine([] { storedParts().reset(); });
+    }
+    return parts->timer;
+}
+
+bool clsFileDropTimer::isCounting() const
+{
+    return mCountdown.isRunning();
+}
+
+void clsFileDropTimer::addFolderItem(const QString &path)
+{
+    if (mFacts.isFolder(path)) {
+        modDebug::debug("Oops - tried to add a directory to the timer's file array");
+        return;
+    }
+    mFilesBeingAccumulated.append(path);
+    mCountdown.stop();
+    mCountdown.restart(kPeriodMs, [this] { Event_Action(); });
+}
+
+qint64 clsFileDropTimer::selectionRule()
+{
+    if (!mEnv.hasPrefsStore() || !mEnv.hasPref("pdf1SelectionOp"))
+        return 0;
+    return mEnv.getPref("pdf1SelectionOp").toLongLong();
+}
+
+void clsFileDropTimer::decideTwo(const QString &first, const QString &second)
+{
+    const qint64 rule = selectionRule();
+    if (!mFacts.exists(first) || !mFacts.exists(second)) {
+        modDebug::debug("clsFileDropTimer.Event_Action - a dropped file no longer exists; nothing loaded");
+        return;
+    }
+    switch (pickPDF1(rule, first, second, mFacts)) {
+    case DropPick::First:
+        mEnv.loadPDF1(first);
+        mEnv.loadPDF2(second);
+        break;
+    case DropPick::Second:
+        mEnv.loadPDF1(second);
+        mEnv.loadPDF2(first);
+        break;
+    case DropPick::None:
+        mEnv.loadPDF1(std::nullopt);
+        mEnv.loadPDF2(std::nullopt);
+        break;
+    }
+}
+
+void clsFileDropTimer::decideOne(const QString &file)
+{
+    switch (mEnv.askWhich()) {
+    case 1:
+        mEnv.loadPDF1(file);
+        break;
+    case 2:
+        mEnv.loadPDF2(file);
+        break;
+    default:
+        break;
+    }
+}
+
+void clsFileDropTimer::Event_Action()
+{
+    // The question is modal: a countdown restarted by a file arriving meanwhile
+    // must not start a second decision inside the first.
+    if (mFiring)
+        return;
+    mFiring = true;
+    // Whatever happens, the hand-over ends with an empty collection, so a failed
+    // firing cannot turn the next single file into a refused group of three.
+    const auto finish = qScopeGuard([this] {
+        mFilesBeingAccumulated.clear();
+        mCountdown.stop();
+        mFiring = false;
+    });
+    const QStringList files = mFilesBeingAccumulated;
+    try {
+        if (files.size() == 2)
+            decideTwo(files.at(0), files.at(1));
+        else if (files.size() == 1)
+            decideOne(files.at(0));
+        else if (files.size() > 2)
+            mEnv.errorAlert("Sorry.", "You may only drop one or two files at a time on Quorvel.");
+    } catch (const std::exception &e) {
+        modDebug::debug(QString("clsFileDropTimer.Event_Action - ") + e.what());
+        mEnv.showErrorReport("std::exception", e.what());
+    }
+}
+
+namespace modSingletonInstances {
+clsFileDropTimer &theFileDropTimer()
+{
+    return clsFileDropTimer::getSingletonInstance();
+}
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QStringList>
+
+class AppEnvironment;
+class DropCountdown;
+class FileFacts;
+
+// Collects the PDF and Illustrator files that the desktop hands over until none
+// has arrived for half a second, then treats them as one hand-over: one file is
+// asked about, two become PDF 1 and PDF 2 by the drop pad's rule, more are refused.
+class clsFileDropTimer {
+public:
+    static constexpr int kPeriodMs = 500;
+
+    clsFileDropTimer(AppEnvironment &env, const FileFacts &facts, DropCountdown &countdown);
+    clsFileDropTimer(const clsFileDropTimer &) = delete;
+    clsFileDropTimer &operator=(const clsFileDropTimer &) = delete;
+
+    // The one instance of the process, on the real clock and file system.
+    static clsFileDropTimer &getSingletonInstance();
+
+    void addFolderItem(const QString &path);
+    void Event_Action();
+
+    const QStringList &filesBeingAccumulated() const { return mFilesBeingAccumulated; }
+    bool isCounting() const;
+
+private:
+    void decideTwo(const QString &first, const QString &second);
+    void decideOne(const QString &file);
+    qint64 selectionRule();
+
+    AppEnvironment &mEnv;
+    const FileFacts &mFacts;
+    DropCountdown &mCountdown;
+    QStringList mFilesBeingAccumulated;
+    bool mFiring = false;
+};
+
+namespace modSingletonInstances {
+clsFileDropTimer &theFileDropTimer();
+}

@@ -1,0 +1,206 @@
+#include "FakeAppEnvironment.h"
+#include "app/App.h"
+#include "app/AppMenuCommands.h"
+#include "app/clsShowControlWindowTimer.h"
+#include "foundation/modDebug.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/modV4TextHelpers.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        modV4Globals::gMaintainOneOpenWindow = true;
+        modV4Globals::gLastUsedSourceFolder1.clear();
+        modV4Globals::gLastUsedExportFolder.clear();
+        modV4Globals::gDarkModeOn = false;
+        modV4Globals::gIsCocoa = false;
+    }
+    void TearDown() override
+    {
+        modDebug::removeFileLogger();
+        modDebug::gDebuggingON = false;
+    }
+
+    // Runs the event loop until start-up has shown the control window.
+    bool runUntilStartupFinished(App &app)
+    {
+        bool finished = false;
+        QObject::connect(&app, &App::startupFinished, [&] { finished = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!finished && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return finished;
+    }
+
+    FakeAppEnvironment env;
+};
+
+TEST_F(AppOpenTest, FirstRunShowsTheControlWindowAndAViewerAfterTheOpenEvent)
+{
+    env.storeExists = false;
+    App app(env);
+    app.Event_Open();
+    // The control window is shown by the start-up timer, never during the open event.
+    EXPECT_FALSE(env.calls.contains("showControlWindow"));
+    EXPECT_TRUE(modV4Globals::gIsCocoa);
+    EXPECT_TRUE(modV4Globals::gCrossCursor.has_value());
+    EXPECT_EQ(modV4Globals::gCrossCursor->hotSpot(), QPoint(8, 8));
+    EXPECT_EQ(modV4Globals::gCropCursor->hotSpot(), QPoint(4, 13));
+    EXPECT_FALSE(app.PrefFolder().isEmpty());
+    EXPECT_TRUE(QDir(app.PrefFolder()).exists());
+    EXPECT_TRUE(app.PrefFolder().endsWith("/QRVL4_Updater"));
+    EXPECT_EQ(app.PlatformDecimalSep().size(), 1);
+
+    ASSERT_TRUE(runUntilStartupFinished(app));
+    const QStringList tail = env.calls.mid(env.calls.indexOf("showControlWindow"));
+    EXPECT_EQ(tail, (QStringList{"showControlWindow", "makeNewViewerWindow"}));
+    EXPECT_FALSE(app.mControlWindowTimer()->isActive());
+}
+
+TEST_F(AppOpenTest, StepsRunInOrder)
+{
+    App app(env);
+    app.Event_Open();
+    const QStringList order{"createPrefsStore", "createWindowManager", "setWindowsSynched false",
+                            "setMenuItemShortcut MoveNext", "setMenuItemShortcut MovePrevious",
+                            "setMenuItemShortcut MoveLast", "setMenuItemShortcut MoveFirst",
+                            "installMainMenuBar", "aboutBoxDoStartup", "createIconRenderer"};
+    EXPECT_EQ(env.calls, order);
+    EXPECT_EQ(env.shortcuts.value("MoveNext"), QKeySequence(Qt::Key_PageDown));
+    EXPECT_EQ(env.shortcuts.value("MoveFirst"), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+}
+
+TEST_F(AppOpenTest, StoredKeysAreRestored)
+{
+    QTemporaryDir dir;
+    env.prefs.insert("windowsSynched", true);
+    env.prefs.insert("maintainOneViewerWindow", false);
+    env.prefs.insert("lastUsedSourceFolder", modV4Globals::getStringFromFolderItem(dir.path()));
+    env.prefs.insert("lastUsedExportFolder", "not base64 of anything that exists");
+    App app(env);
+    app.Event_Open();
+    EXPECT_TRUE(env.synched);
+    EXPECT_FALSE(modV4Globals::gMaintainOneOpenWindow);
+    EXPECT_EQ(QDir(modV4Globals::gLastUsedSourceFolder1), QDir(dir.path()));
+    EXPECT_TRUE(modV4Globals::gLastUsedExportFolder.isEmpty());
+
+    // With the keep-one-viewer preference off only the control window comes.
+    ASSERT_TRUE(runUntilStartupFinished(app));
+    EXPECT_TRUE(env.calls.contains("showControlWindow"));
+    EXPECT_FALSE(env.calls.contains("makeNewViewerWindow"));
+}
+
+// Nothing may keep the control window from appearing.
+TEST_F(AppOpenTest, FailingStepsAreReportedAndTheControlWindowStillAppears)
+{
+    const struct {
+        const char *failing;
+        bool storeFails;
+    } cases[] = {{"aboutBoxDoStartup", false}, {"createPrefsStore", true}, {"setMenuItemShortcut", false},
+                 {"createWindowManager", false}, {"installMainMenuBar", false}};
+    for (const auto &c : cases) {
+        FakeAppEnvironment failing;
+        failing.failing = {c.failing};
+        failing.storeCreationFails = c.storeFails;
+        failing.storeExists = false;
+        App app(failing);
+        app.Event_Open();
+        EXPECT_FALSE(failing.callsStartingWith("errorReport").isEmpty()) << c.failing;
+        EXPECT_TRUE(failing.calls.contains("createIconRenderer")) << c.failing;
+        ASSERT_TRUE(runUntilStartupFinished(app)) << c.failing;
+        EXPECT_TRUE(failing.calls.contains("showControlWindow")) << c.failing;
+    }
+}
+
+TEST_F(AppOpenTest, SplashThatArmsTheTimerItselfIsNotArmedTwice)
+{
+    App app(env);
+    clsShowControlWindowTimer *armedBySplash = nullptr;
+    env.onAboutBoxDoStartup = [&] {
+        app.startupComplete();
+        armedBySplash = app.mControlWindowTimer();
+    };
+    app.Event_Open();
+    EXPECT_EQ(app.mControlWindowTimer(), armedBySplash);
+    ASSERT_TRUE(runUntilStartupFinished(app));
+    EXPECT_EQ(env.callsStartingWith("showControlWindow").size(), 1);
+}
+
+TEST_F(AppOpenTest, DebugModeWritesTheStartupLinesToTheLogFile)
+{
+    // The log goes to the Desktop (or the home folder): point both at a scratch folder.
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    App app(env);
+    app.setDebugRequested(true);
+    app.Event_Open();
+    const QString logPath = modDebug::defaultLogFilePath();
+    modDebug::removeFileLogger();
+    qputenv("HOME", realHome);
+
+    EXPECT_TRUE(modDebug::gDebuggingON);
+    EXPECT_TRUE(env.calls.contains("showDebugWindow"));
+    EXPECT_TRUE(logPath.startsWith(home.path())) << qPrintable(logPath);
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << qPrintable(logPath);
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("DynaPDF Version")) << qPrintable(text);
+    EXPECT_TRUE(text.contains(": DISPLAYS:"));
+    EXPECT_TRUE(text.contains(":   DISPLAY 0"));
+    EXPECT_TRUE(text.contains("    AVAIL WIDTH"));
+}
+
+TEST_F(AppOpenTest, WithoutTheSwitchDebugModeStaysOff)
+{
+    App app(env);
+    app.Event_Open();
+    EXPECT_FALSE(modDebug::gDebuggingON);
+    EXPECT_FALSE(env.calls.contains("showDebugWindow"));
+}
+
+TEST(AppVersionTest, VersionRecord)
+{
+    EXPECT_EQ(App::getShortVersion(), "4.0.47.0");
+    EXPECT_EQ(App::getStageCode(), 3);
+    EXPECT_EQ(App::getMajorVersion(), 4);
+    EXPECT_EQ(App::getBugVersion(), 47);
+    EXPECT_EQ(App::BuildDate(), QDateTime(QDate(2023, 3, 30), QTime(9, 38, 26)));
+}
+
+TEST(AppMenuCommandsTest, AllThirtyThreeNamesAreBoundAndMatchedWithoutCase)
+{
+    FakeAppEnvironment env;
+    App app(env);
+    app.bindMenuCommands();
+    ASSERT_EQ(AppMenuCommands::names().size(), 33);
+    for (const QString &name : AppMenuCommands::names())
+        EXPECT_TRUE(app.menuCommands().hasHandler(name)) << qPrintable(name);
+    EXPECT_TRUE(app.menuCommands().hasHandler("filloadsettings"));
+    EXPECT_TRUE(app.menuCommands().hasHandler("ViewShowDropWIndow"));
+    EXPECT_FALSE(app.menuCommands().hasHandler("FileQuit"));
+    EXPECT_FALSE(app.menuCommands().run("FileQuit"));
+}
+
+TEST(AppMenuCommandsTest, FailingHandlerAnswersFalseAndIsReported)
+{
+    FakeAppEnvironment env;
+    App app(env);
+    app.menuCommands().AddMenuHandler("ViewLarger", []() -> bool { throw std::runtime_error("boom"); });
+    app.menuCommands().AddMenuHandler("ViewSmaller", [] { return true; });
+    EXPECT_FALSE(app.menuCommands().run("viewlarger"));
+    EXPECT_EQ(env.callsStartingWith("errorReport").size(), 1);
+    EXPECT_TRUE(app.menuCommands().run("ViewSmaller"));
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include "FakeAppEnvironment.h"
+#include "app/App.h"
+#include "app/DropCountdown.h"
+#include "app/FileFacts.h"
+#include "app/clsFileDropTimer.h"
+#include "foundation/modDebug.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A countdown on a hand-driven clock.
+class ManualCountdown final : public DropCountdown {
+public:
+    void restart(int periodMs, std::function<void()> onFire) override
+    {
+        mDeadline = mNow + periodMs;
+        mOnFire = std::move(onFire);
+        mRunning = true;
+        ++restarts;
+    }
+    void stop() override { mRunning = false; }
+    bool isRunning() const override { return mRunning; }
+
+    void advance(int ms)
+    {
+        mNow += ms;
+        if (mRunning && mNow >= mDeadline) {
+            mRunning = false;
+            mOnFire();
+        }
+    }
+    int restarts = 0;
+
+private:
+    qint64 mNow = 0;
+    qint64 mDeadline = 0;
+    bool mRunning = false;
+    std::function<void()> mOnFire;
+};
+
+struct FakeFile {
+    bool exists = true;
+    bool folder = false;
+    QDateTime created;
+    QDateTime modified;
+};
+
+class FakeFacts final : public FileFacts {
+public:
+    QHash<QString, FakeFile> files;
+    bool exists(const QString &p) const override { return files.value(p).exists; }
+    bool isFolder(const QString &p) const override { return files.value(p).folder; }
+    QDateTime created(const QString &p) const override { return files.value(p).created; }
+    QDateTime modified(const QString &p) const override { return files.value(p).modified; }
+};
+
+// Collects log lines while a test runs.
+class LogCatcher final : public ifDebugReceiver {
+public:
+    LogCatcher() { modDebug::subscribe(this); }
+    ~LogCatcher() override { modDebug::unSubscribe(this); }
+    void handleMessage(const QString &message) override { lines.append(message); }
+    QStringList lines;
+};
+
+FakeFile gone()
+{
+    FakeFile f;
+    f.exists = false;
+    return f;
+}
+
+FakeFile folderFile()
+{
+    FakeFile f;
+    f.folder = true;
+    return f;
+}
+
+QDateTime at(int day)
+{
+    return QDateTime(QDate(2024, 1, day), QTime(12, 0));
+}
+
+class FileDropTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { modDebug::gDebuggingON = true; }
+
+    void hand(const QString &path, FakeFile file = {})
+    {
+        if (!facts.files.contains(path))
+            facts.files.insert(path, file);
+        timer.addFolderItem(path);
+    }
+    QStringList loads() const { return env.callsStartingWith("load"); }
+
+    FakeAppEnvironment env;
+    FakeFacts facts;
+    ManualCountdown clock;
+    clsFileDropTimer timer{env, facts, clock};
+};
+
+TEST_F(FileDropTimerTest, FilesWithinTheDelayArePairedAndTheCountdownRestarts)
+{
+    hand("/d/b.pdf");
+    clock.advance(400);
+    EXPECT_TRUE(env.calls.isEmpty());
+    hand("/d/A.pdf");  // 400 ms after the first: joins it, the countdown starts again
+    clock.advance(400);
+    EXPECT_TRUE(env.calls.isEmpty()) << "fired 500 ms after the first file instead of the last";
+    clock.advance(100);
+    // Rule 0 (no key stored), letter case ignored: A.pdf sorts first.
+    EXPECT_EQ(loads(), (QStringList{"loadPDF1 /d/A.pdf", "loadPDF2 /d/b.pdf"}));
+    EXPECT_TRUE(timer.filesBeingAccumulated().isEmpty());
+    EXPECT_FALSE(timer.isCounting());
+}
+
+TEST_F(FileDropTimerTest, RuleTableWithItsTies)
+{
+    struct Case {
+        qint64 rule;
+        QString first, second;
+        FakeFile a, b;
+        QString expectedPdf1;  // empty: nothing chosen
+    };
+    const FakeFile plain{true, false, at(1), at(1)};
+    const Case cases[] = {
+        {0, "/x/b.pdf", "/y/A.pdf", plain, plain, "/y/A.pdf"},
+        {1, "/x/b.pdf", "/y/A.pdf", plain, plain, "/x/b.pdf"},
+        {0, "/x/same.pdf", "/y/same.pdf", plain, plain, "/y/same.pdf"},  // tie: the second
+        {1, "/x/same.pdf", "/y/SAME.pdf", plain, plain, "/y/SAME.pdf"},
+        {2, "/x/a.pdf", "/x/b.pdf", {true, false, at(1), at(9)}, {true, false, at(2), at(1)}, "/x/a.pdf"},
+        {3, "/x/a.pdf", "/x/b.pdf", {true, false, at(1), at(9)}, {true, false, at(2), at(1)}, "/x/b.pdf"},
+        {2, "/x/a.pdf", "/x/b.pdf", {true, false, at(3), at(1)}, {true, false, at(3), at(2)}, "/x/b.pdf"},
+        {3, "/x/a.pdf", "/x/b.pdf", {true, false, at(3), at(1)}, {true, false, at(3), at(2)}, "/x/b.pdf"},
+        {4, "/x/a.pdf", "/x/b.pdf", {true, false, at(9), at(1)}, {true, false, at(1), at(2)}, "/x/a.pdf"},
+        {5, "/x/a.pdf", "/x/b.pdf", {true, false, at(9), at(1)}, {true, false, at(1), at(2)}, "/x/b.pdf"},
+        {5, "/x/a.pdf", "/x/b.pdf", {true, false, at(9), at(5)}, {true, false, at(1), at(2)}, "/x/a.pdf"},
+        {4, "/x/a.pdf", "/x/b.pdf", {true, false, at(1), at(4)}, {true, false, at(1), at(4)}, "/x/b.pdf"},
+        // A date the file system cannot give counts as a tie.
+        {2, "/x/a.pdf", "/x/b.pdf", {true, false, QDateTime(), at(1)}, {true, false, at(2), at(1)}, "/x/b.pdf"},
+        {7, "/x/a.pdf", "/x/b.pdf", plain, plain, ""},
+        {-1, "/x/a.pdf", "/x/b.pdf", plain, plain, ""},
+    };
+    for (const Case &c : cases) {
+        env.calls.clear();
+        facts.files.clear();
+        env.prefs.insert("pdf1SelectionOp", QVariant::fromValue<qint64>(c.rule));
+        hand(c.first, c.a);
+        hand(c.second, c.b);
+        clock.advance(500);
+        const QString other = c.expectedPdf1 == c.first ? c.second : c.first;
+        const QStringList expected = c.expectedPdf1.isEmpty()
+                                         ? QStringList{"loadPDF1 (none)", "loadPDF2 (none)"}
+                                         : QStringList{"loadPDF1 " + c.expectedPdf1, "loadPDF2 " + other};
+        EXPECT_EQ(loads(), expected) << "rule " << c.rule << " " << qPrintable(c.first) << " "
+                                     << qPrintable(c.second);
+    }
+}
+
+TEST_F(FileDropTimerTest, RuleIsZeroWithoutAStore)
+{
+    env.storeExists = false;
+    env.prefs.insert("pdf1SelectionOp", 1);
+    hand("/d/b.pdf");
+    hand("/d/a.pdf");
+    clock.advance(500);
+    EXPECT_EQ(loads(), (QStringList{"loadPDF1 /d/a.pdf", "loadPDF2 /d/b.pdf"}));
+}
+
+TEST_F(FileDropTimerTest, PairWithAVanishedFileLoadsNothing)
+{
+    LogCatcher log;
+    hand("/d/a.pdf");
+    hand("/d/gone.pdf", gone());
+    clock.advance(500);
+    EXPECT_TRUE(loads().isEmpty());
+    EXPECT_TRUE(env.callsStartingWith("alert").isEmpty());
+    EXPECT_FALSE(log.lines.isEmpty());
+}
+
+TEST_F(FileDropTimerTest, ThreeFilesAreRefusedAndTheNextSingleFileIsAsked)
+{
+    hand("/d/1.pdf");
+    hand("/d/2.pdf");
+    hand("/d/3.pdf");
+    clock.advance(500);
+    EXPECT_EQ(env.calls, (QStringList{"alert Sorry.|You may only drop one or two files at a time on Quorvel."}));
+    EXPECT_TRUE(timer.filesBeingAccumulated().isEmpty());
+
+    env.calls.clear();
+    env.whichAnswer = 2;
+    hand("/d/4.pdf");
+    clock.advance(500);
+    EXPECT_EQ(env.calls, (QStringList{"askWhich", "loadPDF2 /d/4.pdf"}));
+}
+
+TEST_F(FileDropTimerTest, SingleFileIsAskedAbout)
+{
+    const struct {
+        qint64 answer;
+        QStringList loads;
+    } cases[] = {{1, {"loadPDF1 /d/one.pdf"}}, {2, {"loadPDF2 /d/one.pdf"}}, {0, {}}};
+    for (const auto &c : cases) {
+        env.calls.clear();
+        env.whichAnswer = c.answer;
+        // The single file is not tested for existence: the control window decides.
+        hand("/d/one.pdf", gone());
+        clock.advance(500);
+        EXPECT_EQ(env.callsStartingWith("askWhich").size(), 1);
+        EXPECT_EQ(loads(), c.loads) << "answer " << c.answer;
+        EXPECT_TRUE(timer.filesBeingAccumulated().isEmpty());
+    }
+}
+
+TEST_F(FileDropTimerTest, FolderOnlyLogs)
+{
+    LogCatcher log;
+    hand("/d/folder.pdf", folderFile());
+    EXPECT_TRUE(log.lines.contains("Oops - tried to add a directory to the timer's file array"));
+    EXPECT_TRUE(timer.filesBeingAccumulated().isEmpty());
+    EXPECT_FALSE(timer.isCounting());
+    clock.advance(1000);
+    EXPECT_TRUE(env.calls.isEmpty());
+}
+
+TEST_F(FileDropTimerTest, FileArrivingDuringTheQuestionIsDiscardedWithoutASecondDecision)
+{
+    env.whichAnswer = 1;
+    bool handedDuringQuestion = false;
+    struct AskingEnv : FakeAppEnvironment {
+        std::function<void()> whileAsking;
+        qint64 askWhich() override
+        {
+            const qint64 answer = FakeAppEnvironment::askWhich();
+            whileAsking();
+            return answer;
+        }
+    } asking;
+    asking.whichAnswer = 1;
+    clsFileDropTimer askingTimer{asking, facts, clock};
+    asking.whileAsking = [&] {
+        facts.files.insert("/d/late.pdf", FakeFile{});
+        askingTimer.addFolderItem("/d/late.pdf");
+        clock.advance(500);  // its countdown ends while the question is still open
+        handedDuringQuestion = true;
+    };
+    facts.files.insert("/d/first.pdf", FakeFile{});
+    askingTimer.addFolderItem("/d/first.pdf");
+    clock.advance(500);
+    EXPECT_TRUE(handedDuringQuestion);
+    EXPECT_EQ(asking.calls, (QStringList{"askWhich", "loadPDF1 /d/first.pdf"}));
+    EXPECT_TRUE(askingTimer.filesBeingAccumulated().isEmpty());
+    EXPECT_FALSE(askingTimer.isCounting());
+}
+
+TEST_F(FileDropTimerTest, FailingFiringStillEmptiesTheCollection)
+{
+    env.failing.insert("loadPDF1");
+    hand("/d/a.pdf");
+    hand("/d/b.pdf");
+    clock.advance(500);
+    EXPECT_EQ(env.callsStartingWith("errorReport").size(), 1);
+    EXPECT_TRUE(timer.filesBeingAccumulated().isEmpty());
+
+    env.failing.clear();
+    env.calls.clear();
+    env.whichAnswer = 1;
+    hand("/d/c.pdf");
+    clock.advance(500);
+    EXPECT_EQ(env.calls, (QStringList{"askWhich", "loadPDF1 /d/c.pdf"}));
+}
+
+// The open-document event routes by name alone, letter case ignored.
+TEST(OpenDocumentTest, RoutesSettingsAtOnceAndCollectsPdfAndIllustratorFiles)
+{
+    FakeAppEnvironment env;
+    FakeFacts facts;
+    ManualCountdown clock;
+    clsFileDropTimer timer{env, facts, clock};
+    App app(env);
+    app.setFileDropTimer(&timer);
+    app.Event_Open();
+    env.calls.clear();
+
+    const QStringList names{"/d/Report.PDF", "/d/Poster.AI", "/d/notes.txt", "/d/map.qrvlm", "/d/x.qrvls",
+                            "/d/X.QRVLS"};
+    for (const QString &name : names)
+        app.Event_OpenDocument(name);
+    EXPECT_EQ(env.calls, (QStringList{"settingsLoadFromFile /d/x.qrvls", "settingsLoadFromFile /d/X.QRVLS"}));
+    EXPECT_EQ(timer.filesBeingAccumulated(), (QStringList{"/d/Report.PDF", "/d/Poster.AI"}));
+}
+
+TEST(OpenDocumentTest, SettingsAndAPdfTogetherGiveSettingsAtOnceAndAQuestionLater)
+{
+    FakeAppEnvironment env;
+    FakeFacts facts;
+    ManualCountdown clock;
+    clsFileDropTimer timer{env, facts, clock};
+    App app(env);
+    app.setFileDropTimer(&timer);
+    app.Event_Open();
+    env.calls.clear();
+    env.whichAnswer = 1;
+
+    app.Event_OpenDocument("/d/job.qrvls");
+    app.Event_OpenDocument("/d/a.pdf");
+    EXPECT_EQ(env.calls, (QStringList{"settingsLoadFromFile /d/job.qrvls"}));
+    clock.advance(500);
+    EXPECT_EQ(env.calls, (QStringList{"settingsLoadFromFile /d/job.qrvls", "askWhich", "loadPDF1 /d/a.pdf"}));
+}
+
+TEST(OpenDocumentTest, DocumentsHandedOverBeforeStartupWaitForTheOpenEvent)
+{
+    FakeAppEnvironment env;
+    FakeFacts facts;
+    ManualCountdown clock;
+    clsFileDropTimer timer{env, facts, clock};
+    App app(env);
+    app.setFileDropTimer(&timer);
+    app.Event_OpenDocument("/d/early.qrvls");
+    EXPECT_TRUE(env.calls.isEmpty());
+    app.Event_Open();
+    EXPECT_EQ(env.calls.last(), "settingsLoadFromFile /d/early.qrvls");
+}
+
+// The real countdown on the event loop and the real file system.
+TEST(FileDropTimerRealClockTest, FiresOnceAfterTheLastFileOnTheEventLoop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath("a.pdf");
+    const QString b = dir.filePath("b.pdf");
+    for (const QString &p : {a, b}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FakeAppEnvironment env;
+    DiskFileFacts facts;
+    QtDropCountdown countdown;
+    clsFileDropTimer timer{env, facts, countdown};
+    timer.addFolderItem(b);
+    timer.addFolderItem(a);
+    timer.addFolderItem(dir.path());  // a folder: only a log line
+    QElapsedTimer waited;
+    waited.start();
+    while (env.calls.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(waited.elapsed(), clsFileDropTimer::kPeriodMs - 50);
+    EXPECT_EQ(env.calls, (QStringList{"loadPDF1 " + a, "loadPDF2 " + b}));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Runs the built program itself: start-up, preferences written and reread
+// across two runs, debug logging, and a clean quit.
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult {
+    bool finished = false;
+    int exitCode = -1;
+    QString output;  // stdout and stderr
+};
+
+class ProgramRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        program = QDir(QCoreApplication::applicationDirPath()).filePath("quorvel");
+        ASSERT_TRUE(QFile::exists(program)) << qPrintable(program);
+    }
+
+    // A clean environment with every per-user folder inside the scratch home.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        for (const char *keep : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LANG", "LC_ALL"}) {
+            if (qEnvironmentVariableIsSet(keep))
+                env.insert(keep, qEnvironmentVariable(keep));
+        }
+        const QString h = home.path();
+        QDir(h).mkpath("runtime");
+        QFile::setPermissions(h + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("HOME", h);
+        env.insert("XDG_CONFIG_HOME", h + "/.config");
+        env.insert("XDG_DATA_HOME", h + "/.local/share");
+        env.insert("XDG_CACHE_HOME", h + "/.cache");
+        env.insert("XDG_RUNTIME_DIR", h + "/runtime");
+        env.insert("QUORVEL_QUIT_AFTER_STARTUP", "1");
+        return env;
+    }
+
+    RunResult run(const QString &command, const QStringList &args, const QProcessEnvironment &env) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(command, args);
+        RunResult result;
+        if (!process.waitForStarted(10000))
+            return result;
+        result.finished = process.waitForFinished(60000);
+        if (!result.finished)
+            process.kill();
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.output = QString::fromLocal8Bit(process.readAll());
+        return result;
+    }
+
+    RunResult runOffscreen(const QStringList &args = {}, bool debug = false) const
+    {
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (debug)
+            env.insert("QUORVEL_DEBUG", "1");
+        return run(program, args, env);
+    }
+
+    QString findUnderHome(const QString &fileName) const
+    {
+        QDirIterator it(home.path(), {fileName}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    static QString readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static void expectCleanQuit(const RunResult &r)
+    {
+        EXPECT_TRUE(r.finished) << "did not quit";
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
+        EXPECT_FALSE(r.output.contains("Sanitizer")) << qPrintable(r.output);
+        EXPECT_FALSE(r.output.contains("runtime error")) << qPrintable(r.output);
+    }
+
+    QTemporaryDir home;
+    QString program;
+};
+
+TEST_F(ProgramRunTest, WritesItsPreferencesAndRereadsThemOnTheNextRun)
+{
+    const RunResult first = runOffscreen();
+    expectCleanQuit(first);
+    const QString prefs = findUnderHome("Varnholt Systems Quorvel 4.plist");
+    ASSERT_FALSE(prefs.isEmpty()) << "no preferences file was written";
+    QString text = readAll(prefs);
+    ASSERT_TRUE(text.contains("<key>maintainOneViewerWindow</key>\n\t<true/>")) << qPrintable(text);
+    ASSERT_TRUE(text.contains("<key>windowsSynched</key>\n\t<false/>")) << qPrintable(text);
+    EXPECT_FALSE(findUnderHome("QuorvelLog.txt").size()) << "a log file without debug mode";
+
+    // Change two keys as a user's earlier run would have left them.
+    text.replace("<key>maintainOneViewerWindow</key>\n\t<true/>", "<key>maintainOneViewerWindow</key>\n\t<false/>");
+    text.replace("<key>windowsSynched</key>\n\t<false/>", "<key>windowsSynched</key>\n\t<true/>");
+    {
+        QFile f(prefs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    const RunResult second = runOffscreen({}, /*debug=*/true);
+    expectCleanQuit(second);
+    const QString log = readAll(findUnderHome("QuorvelLog.txt"));
+    EXPECT_TRUE(log.contains("DISPLAYS:")) << qPrintable(log);
+    EXPECT_TRUE(log.contains("maintainOneViewerWindow")) << qPrintable(log);
+    EXPECT_FALSE(log.contains("makeNewViewerWindow")) << "a viewer window was asked for although the stored key is false";
+    // Values read at start-up are written back at quit.
+    const QString after = readAll(prefs);
+    EXPECT_TRUE(after.contains("<key>maintainOneViewerWindow</key>\n\t<false/>")) << qPrintable(after);
+    EXPECT_TRUE(after.contains("<key>windowsSynched</key>\n\t<true/>")) << qPrintable(after);
+}
+
+TEST_F(ProgramRunTest, DocumentsOnTheCommandLineDoNotDisturbStartup)
+{
+    const QString pdf = home.filePath("a.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    const RunResult r = runOffscreen({"--debug", pdf, home.filePath("job.qrvls"), "--", "-odd.pdf"});
+    expectCleanQuit(r);
+}
+
+TEST_F(ProgramRunTest, WithoutADisplayItSaysSoAndFails)
+{
+    QProcessEnvironment env = environment();
+    const RunResult r = run(program, {}, env);
+    EXPECT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains("no display found")) << qPrintable(r.output);
+}
+
+TEST_F(ProgramRunTest, StartsAndQuitsUnderXvfb)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    // The real start-up path, splash wait included.
+    const RunResult r = run(xvfbRun, {"-a", program}, environment());
+    expectCleanQuit(r);
+    EXPECT_FALSE(findUnderHome("Varnholt Systems Quorvel 4.plist").isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "FakeAppEnvironment.h"
+#include "app/App.h"
+#include "app/QuorvelApplication.h"
+#include "app/workaroundWindow.h"
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class CountingWindow final : public workaroundWindow {
+public:
+    int closes = 0;
+
+protected:
+    void Event_close() override { ++closes; }
+};
+
+class CountingDialog final : public workaroundDialog {
+public:
+    int closes = 0;
+
+protected:
+    void Event_close() override { ++closes; }
+};
+
+TEST(WorkaroundWindowTest, CloseByCodeRaisesTheCloseEventOncePerClose)
+{
+    CountingWindow window;
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(window.closes, 1);
+    window.show();
+    window.close();
+    EXPECT_EQ(window.closes, 2);
+}
+
+TEST(WorkaroundWindowTest, WindowWithoutAHandlerClosesQuietly)
+{
+    workaroundWindow window;
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(WorkaroundWindowTest, DialogEndingByAcceptRejectOrCloseRaisesItOnce)
+{
+    for (int way = 0; way < 3; ++way) {
+        CountingDialog dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, way] {
+            if (way == 0)
+                dialog.accept();
+            else if (way == 1)
+                dialog.reject();
+            else
+                dialog.close();
+        });
+        dialog.exec();
+        EXPECT_EQ(dialog.closes, 1) << "way " << way;
+    }
+}
+
+TEST(QuorvelApplicationTest, ExceptionEscapingAnEventHandlerIsReportedNotFatal)
+{
+    FakeAppEnvironment env;
+    App app(env);
+    const bool handled = QuorvelApplication::guardedNotify([]() -> bool { throw std::logic_error("bad state"); });
+    EXPECT_FALSE(handled);
+    ASSERT_EQ(env.callsStartingWith("errorReport").size(), 1);
+    EXPECT_EQ(env.callsStartingWith("errorReport").first(), "errorReport std::logic_error|bad state");
+
+    EXPECT_FALSE(QuorvelApplication::guardedNotify([]() -> bool { throw 42; }));
+    EXPECT_EQ(env.callsStartingWith("errorReport").size(), 2);
+    EXPECT_TRUE(QuorvelApplication::guardedNotify([] { return true; }));
+}
+
+}  // namespace
