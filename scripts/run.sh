@@ -3,5 +3,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
+bash "$top/scripts/install-desktop-entry.sh" "$top/build/bin/quorvel" || true
 bash "$top/scripts/build.sh" build
 exec "$top/build/bin/quorvel" "$@"
