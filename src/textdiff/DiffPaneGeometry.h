@@ -1,0 +1,27 @@
+#pragma once
+#include "textdiff/Difference.h"
+#include <cstdint>
+
+namespace WexDiff {
+
+// What the connector canvas needs of a text pane to place a line vertically:
+// fixed-height lines scrolled by whole lines, as the text panes show them.
+class ifDiffPaneGeometry {
+public:
+    virtual ~ifDiffPaneGeometry() = default;
+    virtual int64_t lineCount() const = 0;
+    // The first line shown at the pane's top (its scroll position, in lines).
+    virtual int64_t firstVisibleLine() const = 0;
+    virtual int64_t lineHeight() const = 0;
+    // Pixels of the pane's text area above the canvas's top edge (negative when
+    // the text starts below it); 0 when both share their top.
+    virtual int64_t topOffset() const { return 0; }
+};
+
+// The pixel row of the top edge (top true) or of the last pixel row (top false)
+// of a line, in canvas coordinates for the pane's current scroll position. A
+// line past the last gives the row just below the last line, whatever top is;
+// a negative line or a pane without lines gives 0.
+int64_t paneVerticalOffset(const ifDiffPaneGeometry &pane, int64_t line, bool top);
+
+}  // namespace WexDiff

@@ -1,0 +1,38 @@
+#pragma once
+#include "textdiff/Difference.h"
+#include "textdiff/LineSplit.h"
+#include "textdiff/StopFlag.h"
+#include "textdiff/Tokenizer.h"
+#include <memory>
+#include <string>
+
+namespace WexDiff {
+
+// The end-of-line marker appended to each line of a block before it is cut into
+// tokens: the platform's line end, one character.
+inline constexpr char32_t kEndOfLineMarker = U'\n';
+
+// The most steps the token match of one changed block may take (its cost can
+// grow with the product of the block's sizes). A block that needs more is
+// reported as one difference between its common first and last tokens.
+inline constexpr uint64_t kMaxWorkPerBlock = 200'000'000;
+
+// The result of the line pass: both texts cut into lines and their line differences.
+struct LinePass {
+    SplitText left;
+    SplitText right;
+    std::shared_ptr<const Differences> lineDiffs;
+};
+
+// Compares two texts line by line (whole lines, letter case counting).
+LinePass runLinePass(std::u32string left, std::u32string right, const StopFlag *stop = nullptr);
+
+// Turns every line difference into character differences (offsets into the
+// whole texts, in code points): blocks with lines on both sides token by token,
+// blocks with lines on one side one difference per line, covering the line and
+// the first character of its separator.
+std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const LineTokenizer &tokenizer,
+                                               const StopFlag *stop = nullptr,
+                                               uint64_t maxWorkPerBlock = kMaxWorkPerBlock);
+
+}  // namespace WexDiff

@@ -1,0 +1,124 @@
+#include "textdiff/LCSAlgorithm.h"
+#include "textdiff/LcsCore.h"
+#include <optional>
+#include <unordered_map>
+
+namespace WexDiff {
+namespace {
+
+// Collects the runs of unmatched elements while the sequences are walked.
+class RunCollector {
+public:
+    void onANotB(int64_t ai, int64_t bi)
+    {
+        if (mPending)
+            mPending->SetLeft(ai);
+        else
+            mPending.emplace(ai, ai, bi, -1);
+    }
+    void onBNotA(int64_t ai, int64_t bi)
+    {
+        if (mPending)
+            mPending->SetRight(bi);
+        else
+            mPending.emplace(ai, -1, bi, bi);
+    }
+    void onMatch()
+    {
+        if (mPending) {
+            mDiffs.Append(*mPending);
+            mPending.reset();
+        }
+    }
+    Differences finish()
+    {
+        onMatch();
+        return std::move(mDiffs);
+    }
+
+private:
+    Differences mDiffs;
+    std::optional<Difference> mPending;
+};
+
+}  // namespace
+
+Differences differencesFromMatch(const std::vector<int64_t> &match, int64_t leftCount, int64_t rightCount)
+{
+    const int64_t lastA = leftCount - 1;
+    const int64_t lastB = rightCount - 1;
+    RunCollector runs;
+    int64_t ai = 0;
+    int64_t bi = 0;
+    for (; ai < static_cast<int64_t>(match.size()); ++ai) {
+        const int64_t v = match[size_t(ai)];
+        if (v < 0) {
+            runs.onANotB(ai, bi);
+            continue;
+        }
+        while (bi < v) {
+            runs.onBNotA(ai, bi);
+            ++bi;
+        }
+        runs.onMatch();
+        ++bi;
+    }
+    // Nothing matches after this point, so all that is left joins one record; a
+    // run over both sides is the same record whichever order it is reported in.
+    while (ai <= lastA || bi <= lastB) {
+        if (ai == lastA + 1 && bi <= lastB) {
+            for (; bi <= lastB; ++bi)
+                runs.onBNotA(ai, bi);
+        }
+        if (bi == lastB + 1 && ai <= lastA) {
+            for (; ai <= lastA; ++ai)
+                runs.onANotB(ai, bi);
+        }
+        if (ai <= lastA) {
+            runs.onANotB(ai, bi);
+            ++ai;
+        }
+        if (bi <= lastB) {
+            runs.onBNotA(ai, bi);
+            ++bi;
+        }
+    }
+    return runs.finish();
+}
+
+Differences FindDifferencesOfIds(std::span<const int32_t> left, std::span<const int32_t> right, int32_t alphabet,
+                                 const StopFlag *stop)
+{
+    std::vector<int64_t> match;
+    detail::LcsOptions options;
+    options.stop = stop;
+    detail::matchSequences(left, right, alphabet, match, options);
+    return differencesFromMatch(match, static_cast<int64_t>(left.size()), static_cast<int64_t>(right.size()));
+}
+
+Differences LCSAlgorithm::Calculate(const StopFlag *stop)
+{
+    std::unordered_map<std::u32string_view, int32_t> ids;
+    auto intern = [&](const StringArrayAccessor &seq) {
+        std::vector<int32_t> out;
+        const int64_t last = seq.Ubound();
+        out.reserve(size_t(last + 1));
+        for (int64_t i = 0; i <= last; ++i) {
+            const auto [it, added] = ids.try_emplace(seq.Item(i), static_cast<int32_t>(ids.size()));
+            out.push_back(it->second);
+        }
+        return out;
+    };
+    const std::vector<int32_t> left = intern(a);
+    const std::vector<int32_t> right = intern(b);
+    return FindDifferencesOfIds(left, right, static_cast<int32_t>(ids.size()), stop);
+}
+
+Differences FindDifferences(const std::vector<std::u32string> &left, const std::vector<std::u32string> &right)
+{
+    const StringArray l(left);
+    const StringArray r(right);
+    return LCSAlgorithm(l, r).Calculate();
+}
+
+}  // namespace WexDiff

@@ -1,0 +1,299 @@
+#include "textdiff/LcsCore.h"
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace WexDiff::detail {
+namespace {
+
+// One step of a common subsequence: the link stored for the threshold one
+// below when this one was made, and the matched pair (relative to the middles).
+struct Link {
+    int32_t prev;
+    int32_t i;
+    int32_t j;
+};
+
+// The threshold table over the middles of a and b.
+//
+// T[k] is the smallest position of b at which a common subsequence of length
+// k + 1 can end, over the rows of a processed so far. Processing row i with the
+// positions P of b that hold a[i], in descending order, puts each j into the
+// first slot whose threshold exceeds j (and skips a j that already is a
+// threshold); so the net effect of a row is: in every gap (T[k-1], T[k]) that
+// holds an element of P, T[k] becomes the smallest such element, and a link to
+// the old link of k - 1 records the step. Only positions that are not already
+// thresholds can change anything, so a row may find them either by walking P
+// or, when P is long (blank lines, frequent characters), by walking the few
+// non-threshold positions below the top threshold; both give the same row.
+class ThresholdMatcher {
+public:
+    ThresholdMatcher(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
+                     const LcsOptions &options)
+        : mA(a), mB(b), mAlphabet(alphabet), mOptions(options)
+    {
+    }
+
+    // Fills pairs (relative positions) in descending order; false when over the pair limit.
+    bool run(std::vector<std::pair<int32_t, int32_t>> &pairs);
+
+private:
+    // One bit per position of b's middle: set for thresholds. A second level marks
+    // the words that are full, so the free positions are found without visiting them.
+    bool isThreshold(int32_t j) const { return (mBits[size_t(j) >> 6] >> (j & 63)) & 1u; }
+    void setBit(int32_t j)
+    {
+        uint64_t &word = mBits[size_t(j) >> 6];
+        word |= uint64_t(1) << (j & 63);
+        if (word == ~uint64_t(0))
+            mFull[size_t(j) >> 12] |= uint64_t(1) << ((j >> 6) & 63);
+    }
+    void clearBit(int32_t j)
+    {
+        mBits[size_t(j) >> 6] &= ~(uint64_t(1) << (j & 63));
+        mFull[size_t(j) >> 12] &= ~(uint64_t(1) << ((j >> 6) & 63));
+    }
+    // Visits, in descending order, the positions below top that are not thresholds
+    // and hold the element, down to the lowest position that holds it.
+    template <typename Place>
+    void placeFreeCandidates(int32_t id, int32_t lowest, int32_t top, Place &&place)
+    {
+        if (top <= lowest)
+            return;
+        const int64_t lastPos = int64_t(top) - 1;
+        const int64_t lowWord = int64_t(lowest) >> 6;
+        for (int64_t s = lastPos >> 12; s >= 0 && s >= (lowWord >> 6); --s) {
+            uint64_t open = ~mFull[size_t(s)];
+            if (s == (lastPos >> 12))
+                open &= (uint64_t(1) << ((lastPos >> 6) & 63) << 1) - 1;
+            ++mWork;
+            while (open != 0) {
+                const int sb = 63 - std::countl_zero(open);
+                open &= ~(uint64_t(1) << sb);
+                const int64_t w = (s << 6) + sb;
+                if (w < lowWord)
+                    return;
+                uint64_t free = ~mBits[size_t(w)];
+                if (w == (lastPos >> 6))
+                    free &= (uint64_t(1) << (lastPos & 63) << 1) - 1;
+                ++mWork;
+                while (free != 0) {
+                    const int bit = 63 - std::countl_zero(free);
+                    free &= ~(uint64_t(1) << bit);
+                    const int32_t j = static_cast<int32_t>((w << 6) + bit);
+                    if (j < lowest)
+                        return;
+                    ++mWork;
+                    if (mB[size_t(j)] == id)
+                        place(j);
+                }
+            }
+        }
+    }
+
+    int32_t newLink(int32_t prev, int32_t i, int32_t j)
+    {
+        mArena.push_back(Link{prev, i, j});
+        return static_cast<int32_t>(mArena.size() - 1);
+    }
+    // Replaces threshold k (k below the current count) by the smaller j.
+    void commit(int32_t k, int32_t j, int32_t row)
+    {
+        clearBit(mT[size_t(k)]);
+        mT[size_t(k)] = j;
+        setBit(j);
+        mLinkOf[size_t(k)] = newLink(k > 0 ? mLinkOf[size_t(k) - 1] : -1, row, j);
+    }
+    void push(int32_t j, int32_t row)
+    {
+        const int32_t prev = mT.empty() ? -1 : mLinkOf.back();
+        mT.push_back(j);
+        setBit(j);
+        mLinkOf.push_back(newLink(prev, row, j));
+    }
+    void compactLinks();
+
+    std::span<const int32_t> mA;
+    std::span<const int32_t> mB;
+    int32_t mAlphabet;
+    LcsOptions mOptions;
+
+    std::vector<int32_t> mT;
+    std::vector<int32_t> mLinkOf;
+    std::vector<uint64_t> mBits;
+    std::vector<uint64_t> mFull;
+    uint64_t mWork = 0;
+    std::vector<Link> mArena;
+    size_t mCompactAt = size_t(1) << 20;
+};
+
+bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
+{
+    const int32_t n = static_cast<int32_t>(mA.size());
+    const int32_t m = static_cast<int32_t>(mB.size());
+
+    // Positions of b by element, each list ascending (compressed rows).
+    std::vector<int32_t> head(size_t(mAlphabet) + 1, 0);
+    for (const int32_t id : mB)
+        ++head[size_t(id) + 1];
+    for (size_t k = 1; k < head.size(); ++k)
+        head[k] += head[k - 1];
+    std::vector<int32_t> positions(static_cast<size_t>(m));
+    {
+        std::vector<int32_t> cursor(head.begin(), head.end() - 1);
+        for (int32_t j = 0; j < m; ++j)
+            positions[size_t(cursor[size_t(mB[size_t(j)])]++)] = j;
+    }
+
+    mBits.assign((size_t(m) + 63) / 64, 0);
+    mFull.assign((mBits.size() + 63) / 64, 0);
+    mT.reserve(size_t(std::min(n, m)));
+    mLinkOf.reserve(size_t(std::min(n, m)));
+
+    for (int32_t row = 0; row < n; ++row) {
+        if ((row & 63) == 0) {
+            yieldPoint(mOptions.stop);
+            if (mOptions.maxWork != 0 && mWork > mOptions.maxWork)
+                return false;
+        }
+        const int32_t id = mA[size_t(row)];
+        const int32_t lo = head[size_t(id)];
+        const int32_t count = head[size_t(id) + 1] - lo;
+        if (count == 0)
+            continue;
+        const int32_t *list = positions.data() + lo;
+
+        if (mT.empty()) {
+            push(list[0], row);
+            continue;
+        }
+        const int32_t oldCount = static_cast<int32_t>(mT.size());
+        const int32_t top = mT.back();
+        const int32_t above = static_cast<int32_t>(std::upper_bound(list, list + count, top) - list);
+        // Every candidate past the top threshold lands in the new slot; the smallest stays.
+        if (above < count)
+            push(list[above], row);
+        if (above == 0)
+            continue;
+
+        // Candidates below the top, in descending order. Placements at one slot are
+        // consecutive, so only the last (smallest) of them is committed.
+        int32_t pendingK = -1;
+        int32_t pendingJ = 0;
+        int32_t searchEnd = oldCount;  // T[searchEnd - 1] exceeds every remaining candidate
+        auto place = [&](int32_t j) {
+            const int32_t k =
+                static_cast<int32_t>(std::lower_bound(mT.begin(), mT.begin() + searchEnd, j) - mT.begin());
+            if (k == pendingK) {
+                pendingJ = j;
+            } else {
+                if (pendingK >= 0)
+                    commit(pendingK, pendingJ, row);
+                pendingK = k;
+                pendingJ = j;
+            }
+            searchEnd = k + 1;
+        };
+
+        const int64_t holes = int64_t(top) + 1 - oldCount;
+        if (int64_t(above) <= holes + (top >> 12) + 8) {
+            mWork += uint64_t(above);
+            for (int32_t q = above - 1; q >= 0; --q) {
+                const int32_t j = list[q];
+                if (!isThreshold(j))
+                    place(j);
+            }
+        } else {
+            placeFreeCandidates(id, list[0], top, place);
+        }
+        if (pendingK >= 0)
+            commit(pendingK, pendingJ, row);
+        if (mArena.size() >= mCompactAt)
+            compactLinks();
+    }
+
+    if (mOptions.maxWork != 0 && mWork > mOptions.maxWork)
+        return false;
+    pairs.clear();
+    if (!mT.empty()) {
+        for (int32_t l = mLinkOf.back(); l >= 0; l = mArena[size_t(l)].prev)
+            pairs.emplace_back(mArena[size_t(l)].i, mArena[size_t(l)].j);
+    }
+    return true;
+}
+
+// Drops the links that no current chain reaches; the arena keeps creation order,
+// so a link's predecessor always has the smaller index.
+void ThresholdMatcher::compactLinks()
+{
+    constexpr int32_t unseen = -1;
+    constexpr int32_t live = -2;
+    std::vector<int32_t> renumber(mArena.size(), unseen);
+    for (const int32_t head : mLinkOf) {
+        for (int32_t l = head; l >= 0 && renumber[size_t(l)] == unseen; l = mArena[size_t(l)].prev)
+            renumber[size_t(l)] = live;
+    }
+    int32_t kept = 0;
+    for (size_t l = 0; l < mArena.size(); ++l) {
+        if (renumber[l] != live)
+            continue;
+        Link link = mArena[l];
+        if (link.prev >= 0)
+            link.prev = renumber[size_t(link.prev)];
+        renumber[l] = kept;
+        mArena[size_t(kept++)] = link;
+    }
+    mArena.resize(size_t(kept));
+    for (int32_t &l : mLinkOf)
+        l = renumber[size_t(l)];
+    mCompactAt = std::max(size_t(kept) * 2, size_t(1) << 20);
+}
+
+}  // namespace
+
+bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
+                    std::vector<int64_t> &match, const LcsOptions &options)
+{
+    match.clear();
+    if (a.size() > size_t(INT32_MAX) - 1 || b.size() > size_t(INT32_MAX) - 1)
+        throw std::length_error("sequence too long to compare");
+    const int64_t n = static_cast<int64_t>(a.size());
+    const int64_t m = static_cast<int64_t>(b.size());
+
+    int64_t p = 0;
+    while (p < n && p < m && a[size_t(p)] == b[size_t(p)])
+        ++p;
+    int64_t aLast = n - 1;
+    int64_t bLast = m - 1;
+    while (p <= aLast && p <= bLast && a[size_t(aLast)] == b[size_t(bLast)]) {
+        --aLast;
+        --bLast;
+    }
+    const int64_t suffixLen = (n - 1) - aLast;
+
+    std::vector<std::pair<int32_t, int32_t>> middle;
+    if (p <= aLast && p <= bLast) {
+        ThresholdMatcher matcher(a.subspan(size_t(p), size_t(aLast - p + 1)),
+                                 b.subspan(size_t(p), size_t(bLast - p + 1)), alphabet, options);
+        if (!matcher.run(middle))
+            return false;
+    }
+
+    int64_t lastMatched = -1;
+    if (suffixLen > 0)
+        lastMatched = n - 1;
+    else if (!middle.empty())
+        lastMatched = p + middle.front().first;
+    else
+        lastMatched = p - 1;
+    match.assign(size_t(lastMatched + 1), -1);
+    for (int64_t q = 0; q < p; ++q)
+        match[size_t(q)] = q;
+    for (const auto &[i, j] : middle)
+        match[size_t(p + i)] = p + j;
+    for (int64_t t = 1; t <= suffixLen; ++t)
+        match[size_t(aLast + t)] = bLast + t;
+    return true;
+}
+
+}  // namespace WexDiff::detail

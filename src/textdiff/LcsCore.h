@@ -1,0 +1,30 @@
+#pragma once
+#include "textdiff/StopFlag.h"
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace WexDiff::detail {
+
+struct LcsOptions {
+    const StopFlag *stop = nullptr;
+    // A budget of steps (candidate and free positions visited); a match that
+    // needs more is given up (0: no limit). The cost of a match can grow with the
+    // product of the lengths when elements repeat a lot.
+    uint64_t maxWork = 0;
+};
+
+// One longest common subsequence of two sequences of element ids (dense, in
+// 0..alphabet-1), by the threshold method of Hunt and Szymanski: common prefix
+// and suffix first, then the middles. Among equally long subsequences it keeps
+// the chain that the classic threshold/link formulation reads back (the link
+// stored last for the greatest threshold), so results are stable whatever
+// search tricks are used inside.
+//
+// match receives one entry per position of a up to the last matched one: the
+// matched position of b, or -1. Returns false, with match empty, when the
+// work budget of options runs out.
+bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
+                    std::vector<int64_t> &match, const LcsOptions &options = {});
+
+}  // namespace WexDiff::detail

@@ -1,0 +1,164 @@
+#include "printers.h"
+#include "textdiff/DiffPasses.h"
+#include "textdiff/LineSplit.h"
+#include <gtest/gtest.h>
+
+using namespace WexDiff;
+
+namespace {
+
+std::vector<Difference> charDiffs(const std::u32string &left, const std::u32string &right,
+                                  const LineTokenizer &tokenizer = {}, uint64_t maxWork = kMaxWorkPerBlock)
+{
+    const LinePass lines = runLinePass(left, right);
+    return runCharPass(lines, tokenizer, nullptr, maxWork)->AllDiffs();
+}
+
+std::vector<Difference> lineDiffs(const std::u32string &left, const std::u32string &right)
+{
+    return runLinePass(left, right).lineDiffs->AllDiffs();
+}
+
+// Words of letters; everything else one character per segment.
+class WordDefinition : public HighlightDefinition {
+public:
+    QString Name() const override { return QStringLiteral("Words"); }
+    std::vector<TextSegment> Highlight(std::u32string_view text) const override
+    {
+        std::vector<TextSegment> out;
+        for (size_t i = 0; i < text.size();) {
+            size_t j = i + 1;
+            if (QChar::isLetter(text[i]))
+                while (j < text.size() && QChar::isLetter(text[j]))
+                    ++j;
+            out.push_back({int64_t(i), int64_t(j - i)});
+            i = j;
+        }
+        return out;
+    }
+};
+
+// Leaves stretches out and runs past the end, as a careless definition might.
+class GappyDefinition : public HighlightDefinition {
+public:
+    QString Name() const override { return QStringLiteral("Gaps"); }
+    std::vector<TextSegment> Highlight(std::u32string_view text) const override
+    {
+        return {{2, 2}, {3, 100000}, {int64_t(text.size()) + 5, 3}};
+    }
+};
+
+}  // namespace
+
+TEST(SplitIntoLines, ChoosesOneSeparatorPerText)
+{
+    const struct {
+        std::u32string text;
+        std::vector<std::u32string> lines;
+        std::vector<int64_t> offsets;
+    } rows[] = {
+        {U"", {}, {0}},
+        {U"abc", {U"abc"}, {0, 3}},
+        {U"a\nb\n", {U"a", U"b", U""}, {0, 2, 4, 4}},
+        {U"a\r\nb\nc", {U"a", U"b\nc"}, {0, 3, 6}},
+        {U"a\rb\nc", {U"a\rb", U"c"}, {0, 4, 5}},
+        {U"a\rb\r\r", {U"a", U"b", U"", U""}, {0, 2, 4, 5, 5}},
+        {U"\n", {U"", U""}, {0, 1, 1}},
+        {U"\U0001F600x\nb", {U"\U0001F600x", U"b"}, {0, 3, 4}},  // counted in code points
+    };
+    for (const auto &r : rows) {
+        const SplitText split = splitIntoLines(r.text);
+        std::vector<std::u32string> lines;
+        for (int64_t i = 0; i < split.lineCount(); ++i)
+            lines.emplace_back(split.line(i));
+        EXPECT_EQ(lines, r.lines);
+        EXPECT_EQ(split.offsets, r.offsets);
+    }
+}
+
+TEST(LinePass, ComparesWholeLines)
+{
+    EXPECT_TRUE(lineDiffs(U"", U"").empty());
+    EXPECT_TRUE(lineDiffs(U"same\ntext\n", U"same\ntext\n").empty());
+    EXPECT_EQ(lineDiffs(U"", U"one\ntwo"), std::vector{Difference(0, -1, 0, 1)});
+    EXPECT_EQ(lineDiffs(U"a\nb\nc", U"x\ny"), std::vector{Difference(0, 2, 0, 1)});
+    EXPECT_EQ(lineDiffs(U"keep\nold\nkeep", U"keep\nOld\nkeep"), std::vector{Difference(1, 1, 1, 1)});
+    // The same lines under another separator are the same lines.
+    EXPECT_TRUE(lineDiffs(U"a\r\nb", U"a\nb").empty());
+}
+
+TEST(CharPass, MarksChangedCharactersOfTwoSidedBlocks)
+{
+    const struct {
+        std::u32string left, right;
+        std::vector<Difference> diffs;
+    } rows[] = {
+        // the line end after "ab", whichever separator the text uses
+        {U"ab\ncd", U"abcd", {Difference(2, 2, 2, -1)}},
+        {U"ab\r\ncd", U"abcd", {Difference(2, 2, 2, -1)}},
+        {U"foo bar", U"foo baz", {Difference(6, 6, 6, 6)}},
+        {U"x\nfoo bar\ny", U"x\nfoo baz\ny", {Difference(8, 8, 8, 8)}},
+        // code points, not UTF-16 units
+        {U"\U0001F600a\nz", U"\U0001F600b\nz", {Difference(1, 1, 1, 1)}},
+        {U"a\nb\nc", U"x\ny", {Difference(0, 0, 0, 0), Difference(2, 4, 2, 2)}},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(charDiffs(r.left, r.right), r.diffs);
+}
+
+TEST(CharPass, MarksOneSidedLinesWhole)
+{
+    // the empty line's separator
+    EXPECT_EQ(charDiffs(U"x\n\ny", U"x\ny"), std::vector{Difference(2, 2, 2, -1)});
+    // a line added after a last line without separator reaches one past the text's end
+    EXPECT_EQ(charDiffs(U"a", U"a\nb"), std::vector{Difference(1, -1, 2, 3)});
+    // one difference per line, the other side empty at the block's start
+    EXPECT_EQ(charDiffs(U"k\nl1\nl2\nk", U"k\nk"), (std::vector{Difference(2, 4, 2, -1), Difference(5, 7, 2, -1)}));
+    EXPECT_EQ(charDiffs(U"", U"p\nq"), (std::vector{Difference(0, -1, 0, 1), Difference(0, -1, 2, 3)}));
+}
+
+TEST(CharPass, EmptyAndIdenticalTextsGiveNoDifferences)
+{
+    EXPECT_TRUE(charDiffs(U"", U"").empty());
+    EXPECT_TRUE(charDiffs(U"one\ntwo\n", U"one\ntwo\n").empty());
+}
+
+TEST(CharPass, VeryLongLines)
+{
+    std::u32string left(300000, U'q');
+    for (size_t i = 0; i < left.size(); i += 7)
+        left[i] = U'a' + char32_t(i % 26);
+    std::u32string right = left;
+    right[150003] = U'#';  // replaces a letter between runs of q
+    right.insert(250000, U"++");
+    EXPECT_EQ(charDiffs(left, right), (std::vector{Difference(150003, 150003, 150003, 150003),
+                                                  Difference(250000, -1, 250000, 250001)}));
+}
+
+TEST(CharPass, BlockOverTheWorkBudgetIsOneDifferenceBetweenItsCommonEnds)
+{
+    // Left block "aaa\nbbb\n" from 2, right block "aab\nbba\nccc\n" from 2: the
+    // first two tokens and the last line end are common.
+    const std::u32string left = U"k\naaa\nbbb\nk";
+    const std::u32string right = U"k\naab\nbba\nccc\nk";
+    EXPECT_EQ(charDiffs(left, right, {}, 5), std::vector{Difference(4, 8, 4, 12)});
+    EXPECT_GT(charDiffs(left, right).size(), 1u);
+}
+
+TEST(CharPass, CutsLinesIntoSourceTokensOrSegments)
+{
+    const LineTokenizer source(true, nullptr);
+    EXPECT_EQ(charDiffs(U"x = foo bar;", U"x = foo baz;", source), std::vector{Difference(8, 10, 8, 10)});
+    const LineTokenizer words(false, std::make_shared<WordDefinition>());
+    EXPECT_EQ(charDiffs(U"x\nfoo bar", U"x\nfoo baz", words), std::vector{Difference(6, 8, 6, 8)});
+    EXPECT_EQ(charDiffs(U"one\ntwo", U"one two", words), std::vector{Difference(3, 3, 3, 3)});
+}
+
+TEST(CharPass, SegmentsThatDoNotTileTheLineKeepPositionsRight)
+{
+    std::vector<std::pair<int64_t, int64_t>> tokens;
+    LineTokenizer(false, std::make_shared<GappyDefinition>()).tokenize(U"abcdefg", tokens);
+    EXPECT_EQ(tokens, (std::vector<std::pair<int64_t, int64_t>>{{0, 2}, {2, 2}, {4, 3}}));
+    const LineTokenizer gappy(false, std::make_shared<GappyDefinition>());
+    EXPECT_EQ(charDiffs(U"abcdefg", U"abcdXfg", gappy), std::vector{Difference(4, 7, 4, 7)});
+}
