@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/geometry/RasterParamsInputs.h"
 #include "engine/geometry/RasterRect.h"
 #include "model/clsVirtualPage.h"
 #include "GeometryTestSupport.h"
@@ -361,4 +362,35 @@ TEST(RasterRect, AnchorPointOfTheShownPage)
         EXPECT_NEAR(p->y, c.y, 1e-9);
     }
     EXPECT_FALSE(getRasterRectCoordinatesFromPageAlignToAndAnchor(PdfPageBoxes{}, kBoxMedia, 0));
+}
+
+TEST(RasterRect, SettingsFromTheRasterRecord)
+{
+    clsPDFRasterParams p;
+    p.setPdfBox2Rasterize(12);
+    p.setPDF1RefPt1({1, 2});
+    p.setPDF2RefPt1({3, 4});
+    p.setPDF1RefPt2({99, 99});  // the second points play no part
+    p.setPDF1Scale(1.25);
+    p.setPDF2Scale(0.5);
+    p.setPDF1RotAngle(90);
+    p.setPDF2RotAngle(-90);
+    p.setAlign2Box(100);
+    p.setAlign2Anchor(7);
+    const RasterRectSettings s = rasterRectSettingsFrom(p);
+    EXPECT_EQ(s.pdfBox2Rasterize, 12);
+    EXPECT_EQ(s.PDF1RefPt1, (modV4Globals::vhPoint{1, 2}));
+    EXPECT_EQ(s.PDF2RefPt1, (modV4Globals::vhPoint{3, 4}));
+    EXPECT_EQ(s.PDF1Scale, 1.25);
+    EXPECT_EQ(s.PDF2Scale, 0.5);
+    EXPECT_EQ(s.PDF1RotAngle, 90);
+    EXPECT_EQ(s.PDF2RotAngle, -90);
+    EXPECT_EQ(s.Align2Box, 100);
+    EXPECT_EQ(s.Align2Anchor, 7);
+    // The defaults of a new record give the defaults of the settings.
+    const RasterRectSettings d = rasterRectSettingsFrom(clsPDFRasterParams());
+    EXPECT_EQ(d.pdfBox2Rasterize, kBoxMedia);
+    EXPECT_EQ(d.Align2Box, kBoxMedia);
+    EXPECT_EQ(d.Align2Anchor, 0);
+    EXPECT_EQ(d.PDF1Scale, 1);
 }
