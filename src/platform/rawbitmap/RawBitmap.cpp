@@ -1,0 +1,110 @@
+#include "platform/rawbitmap/RawBitmap.h"
+
+#include "platform/rawbitmap/PixelConvert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qv {
+
+namespace {
+void setError(std::string *error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+}  // namespace
+
+std::unique_ptr<RawBitmap> RawBitmap::create(int64_t width, int64_t height, RawBitmapFormat format,
+                                             int64_t rowBytes, std::string *error, Init init)
+{
+    if (rowBytes == 0)
+        rowBytes = defaultRowBytes(width, format);
+    const std::string bad = validateLayout(width, height, rowBytes, int32_t(format));
+    if (!bad.empty()) {
+        setError(error, "RawBitmap.create - " + bad);
+        return nullptr;
+    }
+    // 64-byte alignment keeps the vector loops on whole cache lines.
+    const size_t bytes = size_t(((rowBytes * height) + 63) & ~int64_t(63));
+    auto *mem = static_cast<uint8_t *>(std::aligned_alloc(64, bytes));
+    if (!mem) {
+        setError(error, "RawBitmap.create - out of memory for " + std::to_string(bytes) + " bytes");
+        return nullptr;
+    }
+    if (init == Init::Zero)
+        std::memset(mem, 0, bytes);
+    auto bitmap = wrap(mem, width, height, rowBytes, format, error, [mem] { std::free(mem); });
+    if (!bitmap)
+        std::free(mem);
+    return bitmap;
+}
+
+std::unique_ptr<RawBitmap> RawBitmap::wrap(uint8_t *pixels, int64_t width, int64_t height,
+                                           int64_t rowBytes, RawBitmapFormat format,
+                                           std::string *error, Releaser release)
+{
+    if (!pixels) {
+        setError(error, "RawBitmap.wrap - no pixel memory");
+        return nullptr;
+    }
+    const std::string bad = validateLayout(width, height, rowBytes, int32_t(format));
+    if (!bad.empty()) {
+        setError(error, "RawBitmap.wrap - " + bad);
+        return nullptr;
+    }
+    std::unique_ptr<RawBitmap> bitmap(new RawBitmap);
+    bitmap->mPixels = pixels;
+    bitmap->mWidth = width;
+    bitmap->mHeight = height;
+    bitmap->mRowBytes = rowBytes;
+    bitmap->mFormat = format;
+    bitmap->mInfo = formatInfo(format);
+    bitmap->mRelease = std::move(release);
+    return bitmap;
+}
+
+RawBitmap::~RawBitmap()
+{
+    if (mRelease)
+        mRelease();
+}
+
+void RawBitmap::copyMetadataFrom(const RawBitmap &other)
+{
+    mIcc = other.mIcc;
+    mDpmX = other.mDpmX;
+    mDpmY = other.mDpmY;
+}
+
+std::unique_ptr<RawBitmap> RawBitmap::clone(std::string *error) const
+{
+    auto copy = create(mWidth, mHeight, mFormat, mRowBytes, error, Init::Uninitialised);
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy->mPixels, mPixels, size_t(mRowBytes * mHeight));
+    copy->copyMetadataFrom(*this);
+    return copy;
+}
+
+bool RawBitmap::samePixels(const RawBitmap &other) const
+{
+    if (mWidth != other.mWidth || mHeight != other.mHeight || mFormat != other.mFormat)
+        return false;
+    for (int64_t y = 0; y < mHeight; ++y)
+        if (std::memcmp(row(y), other.row(y), size_t(rowPixelBytes())) != 0)
+            return false;
+    return true;
+}
+
+std::unique_ptr<RawBitmap> RawBitmap::Convert(RawBitmapFormat format, std::string *error) const
+{
+    auto out = create(mWidth, mHeight, format, 0, error, Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    convertPixels(*this, *out);
+    out->copyMetadataFrom(*this);
+    return out;
+}
+
+}  // namespace qv
