@@ -53,41 +53,35 @@ private:
         mBits[size_t(j) >> 6] &= ~(uint64_t(1) << (j & 63));
         mFull[size_t(j) >> 12] &= ~(uint64_t(1) << ((j >> 6) & 63));
     }
-    // Visits, in descending order, the positions below top that are not thresholds
-    // and hold the element, down to the lowest position that holds it.
-    template <typename Place>
-    void placeFreeCandidates(int32_t id, int32_t lowest, int32_t top, Place &&place)
+    // The smallest position in [from, limit) that is not a threshold, or -1.
+    int64_t nextFree(int64_t from, int64_t limit)
     {
-        if (top <= lowest)
-            return;
-        const int64_t lastPos = int64_t(top) - 1;
-        const int64_t lowWord = int64_t(lowest) >> 6;
-        for (int64_t s = lastPos >> 12; s >= 0 && s >= (lowWord >> 6); --s) {
-            uint64_t open = ~mFull[size_t(s)];
-            if (s == (lastPos >> 12))
-                open &= (uint64_t(1) << ((lastPos >> 6) & 63) << 1) - 1;
+        if (from >= limit)
+            return -1;
+        int64_t w = from >> 6;
+        uint64_t free = ~mBits[size_t(w)] & (~uint64_t(0) << (from & 63));
+        for (;;) {
             ++mWork;
-            while (open != 0) {
-                const int sb = 63 - std::countl_zero(open);
-                open &= ~(uint64_t(1) << sb);
-                const int64_t w = (s << 6) + sb;
-                if (w < lowWord)
-                    return;
-                uint64_t free = ~mBits[size_t(w)];
-                if (w == (lastPos >> 6))
-                    free &= (uint64_t(1) << (lastPos & 63) << 1) - 1;
-                ++mWork;
-                while (free != 0) {
-                    const int bit = 63 - std::countl_zero(free);
-                    free &= ~(uint64_t(1) << bit);
-                    const int32_t j = static_cast<int32_t>((w << 6) + bit);
-                    if (j < lowest)
-                        return;
-                    ++mWork;
-                    if (mB[size_t(j)] == id)
-                        place(j);
-                }
+            if (free != 0) {
+                const int64_t j = (w << 6) + std::countr_zero(free);
+                return j < limit ? j : -1;
             }
+            ++w;
+            if ((w << 6) >= limit)
+                return -1;
+            int64_t s = w >> 6;
+            uint64_t open = ~mFull[size_t(s)] & (~uint64_t(0) << (w & 63));
+            while (open == 0) {
+                ++s;
+                if ((s << 12) >= limit)
+                    return -1;
+                open = ~mFull[size_t(s)];
+                ++mWork;
+            }
+            w = (s << 6) + std::countr_zero(open);
+            if ((w << 6) >= limit)
+                return -1;
+            free = ~mBits[size_t(w)];
         }
     }
 
@@ -123,6 +117,7 @@ private:
     std::vector<uint64_t> mBits;
     std::vector<uint64_t> mFull;
     uint64_t mWork = 0;
+    std::vector<std::pair<int32_t, int32_t>> mFound;
     std::vector<Link> mArena;
     size_t mCompactAt = size_t(1) << 20;
 };
@@ -196,7 +191,10 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
         };
 
         const int64_t holes = int64_t(top) + 1 - oldCount;
-        if (int64_t(above) <= holes + (top >> 12) + 8) {
+        const bool byElement = mOptions.search == LcsOptions::CandidateSearch::Automatic
+                                   ? int64_t(above) <= holes + (top >> 12) + 8
+                                   : mOptions.search == LcsOptions::CandidateSearch::ByElement;
+        if (byElement) {
             mWork += uint64_t(above);
             for (int32_t q = above - 1; q >= 0; --q) {
                 const int32_t j = list[q];
@@ -204,7 +202,23 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
                     place(j);
             }
         } else {
-            placeFreeCandidates(id, list[0], top, place);
+            // Walk the free positions upwards; the first one in a gap that holds the
+            // element is the gap's new threshold, and the rest of the gap is skipped.
+            // Commits go from the highest gap down, as the descending walk would.
+            mFound.clear();
+            int64_t from = list[0];
+            for (int64_t j; (j = nextFree(from, top)) >= 0;) {
+                if (mB[size_t(j)] != id) {
+                    from = j + 1;
+                    continue;
+                }
+                const int32_t k = static_cast<int32_t>(
+                    std::lower_bound(mT.begin(), mT.begin() + oldCount, int32_t(j)) - mT.begin());
+                mFound.emplace_back(k, int32_t(j));
+                from = int64_t(mT[size_t(k)]) + 1;
+            }
+            for (auto it = mFound.rbegin(); it != mFound.rend(); ++it)
+                commit(it->first, it->second, row);
         }
         if (pendingK >= 0)
             commit(pendingK, pendingJ, row);

@@ -12,6 +12,11 @@ struct LcsOptions {
     // needs more is given up (0: no limit). The cost of a match can grow with the
     // product of the lengths when elements repeat a lot.
     uint64_t maxWork = 0;
+    // How a row finds its candidates: from the element's positions or from the
+    // positions that are not thresholds yet. Both give the same match; the
+    // automatic choice takes the cheaper one. Fixed choices exist for testing.
+    enum class CandidateSearch { Automatic, ByElement, ByFreePosition };
+    CandidateSearch search = CandidateSearch::Automatic;
 };
 
 // One longest common subsequence of two sequences of element ids (dense, in

@@ -98,12 +98,19 @@ std::vector<int> ids(const std::string &letters)
     return std::vector<int>(letters.begin(), letters.end());
 }
 
-std::vector<int64_t> fastMatch(const std::vector<int> &a, const std::vector<int> &b)
+std::vector<int64_t> fastMatch(const std::vector<int> &a, const std::vector<int> &b,
+                               detail::LcsOptions::CandidateSearch search = detail::LcsOptions::CandidateSearch::Automatic)
 {
     std::vector<int64_t> match;
-    detail::matchSequences(a, b, 256, match);
+    detail::LcsOptions options;
+    options.search = search;
+    detail::matchSequences(a, b, 256, match, options);
     return match;
 }
+
+constexpr detail::LcsOptions::CandidateSearch searches[] = {detail::LcsOptions::CandidateSearch::Automatic,
+                                                            detail::LcsOptions::CandidateSearch::ByElement,
+                                                            detail::LcsOptions::CandidateSearch::ByFreePosition};
 
 int64_t lcsLength(const std::vector<int> &a, const std::vector<int> &b)
 {
@@ -168,8 +175,10 @@ TEST(Lcs, AgreesWithTheReferenceOnRandomSequences)
             for (int e = 0; e < 3 && !b.empty(); ++e)
                 b[rng() % b.size()] = int(rng() % alphabet);
         }
+        const std::vector<int64_t> reference = referenceMatch(a, b);
+        for (const auto search : searches)
+            ASSERT_EQ(fastMatch(a, b, search), reference) << "round " << round << " search " << int(search);
         const std::vector<int64_t> fast = fastMatch(a, b);
-        ASSERT_EQ(fast, referenceMatch(a, b)) << "round " << round;
         int64_t length = 0, lastB = -1;
         for (size_t i = 0; i < fast.size(); ++i) {
             if (fast[i] < 0)
@@ -202,7 +211,9 @@ TEST(Lcs, AgreesWithTheReferenceOnLongRepetitiveSequences)
             else
                 b[at] = 0;
         }
-        EXPECT_EQ(fastMatch(a, b), referenceMatch(a, b)) << "round " << round;
+        const std::vector<int64_t> reference = referenceMatch(a, b);
+        for (const auto search : searches)
+            EXPECT_EQ(fastMatch(a, b, search), reference) << "round " << round << " search " << int(search);
     }
 }
 
