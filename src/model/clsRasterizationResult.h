@@ -1,12 +1,12 @@
 #pragma once
 // What one finished render or difference job hands to the coordinator.
+#include "platform/shapes/Group2D.h"
+
 #include <QImage>
 #include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
-
-class Group2D;
 
 // Result type codes.
 namespace ResultType {

@@ -4,30 +4,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-// The record only carries the outline group; an owner without a group shows whether
-// it is shared or copied.
-std::shared_ptr<Group2D> sharedGroupStandIn()
-{
-    return std::shared_ptr<Group2D>(std::make_shared<int>(0), static_cast<Group2D *>(nullptr));
-}
-bool sameOwner(const std::shared_ptr<Group2D> &a, const std::shared_ptr<Group2D> &b)
-{
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-}  // namespace
-
 TEST(clsRasterizationResult, ConstructorStoresItsArgumentsInOrder)
 {
     QImage pic(100, 200, QImage::Format_RGB32);
     pic.fill(Qt::white);
-    const std::shared_ptr<Group2D> boxes = sharedGroupStandIn();
+    const std::shared_ptr<Group2D> boxes = Group2D::create();
     clsRasterizationResult page(ResultType::kPDF2Page, pic, QStringLiteral("PickingPointsPDF2"), 1234.5, boxes, 0, 0);
     EXPECT_EQ(page.mType, 2);
     EXPECT_EQ(page.mPic.cacheKey(), pic.cacheKey());  // shared, not copied
     EXPECT_EQ(page.mID, QStringLiteral("PickingPointsPDF2"));
     EXPECT_EQ(page.mElapsedTime, 1234.5);
-    EXPECT_TRUE(sameOwner(page.mPDFBoxes, boxes));
+    EXPECT_EQ(page.mPDFBoxes, boxes);  // shared, not copied
     EXPECT_EQ(boxes.use_count(), 2);
     EXPECT_EQ(page.mPercentBad, 0);
     EXPECT_EQ(page.mNumBad, 0);
@@ -39,7 +26,7 @@ TEST(clsRasterizationResult, ConstructorStoresItsArgumentsInOrder)
     clsRasterizationResult diff(ResultType::kDifference, pic, QString(), 10, nullptr, 250.0 / (100 * 200), 250);
     EXPECT_EQ(diff.mNumBad, 250);
     EXPECT_DOUBLE_EQ(diff.mPercentBad, 0.0125);
-    EXPECT_EQ(diff.mPDFBoxes.use_count(), 0);
+    EXPECT_EQ(diff.mPDFBoxes, nullptr);
 
     // The picture outlives the record.
     QImage kept;
