@@ -1,7 +1,5 @@
 // Rendered pictures line up: pages that differ only in where their boxes sit in
 // user space give identical pictures when each renders the rectangle computed for it.
-#ifdef QV_GEOMETRY_PIXEL_TESTS
-
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -159,5 +157,3 @@ TEST_F(AlignedRender, ReferencePointsMeetOnOnePixel)
             n += a.pixel(x, y) != b.pixel(x, y);
     EXPECT_EQ(n, 0);
 }
-
-#endif
