@@ -124,7 +124,7 @@ QColor getColorForPercentage(double percentage)
         return getGreenColor();
     if (percentage <= 0.1 || std::isnan(percentage))
         return getGrayColor();
-    return QColor::fromHsvF(0.0f, static_cast<float>(std::min(1.0, percentage + 0.35)), 1.0f);
+    return QColor::fromHsvF(0.0f, static_cast<float>(std::min(1.0, percentage + 0.35)), 1.0f).toRgb();
 }
 
 QColor getColorFromAnnotationColor(uint32_t packedColor)

@@ -1,0 +1,130 @@
+#include "foundation/modV4Alerts.h"
+#include "foundation/modV4Globals.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace modV4Globals;
+
+namespace {
+
+struct DarkScope {
+    explicit DarkScope(bool dark) { gDarkModeOn = dark; }
+    ~DarkScope() { gDarkModeOn = false; }
+};
+
+struct Counter : ifDarkmodeResponder {
+    int calls = 0;
+    void refreshForDarkMode() override { ++calls; }
+};
+
+}  // namespace
+
+TEST(Appearance, ColoursFollowTheAppearance)
+{
+    struct Row { QColor (*get)(); QRgb light, dark; };
+    const Row table[] = {{getAlternatingRowColor, 0xF0F0F0, 0x404040},
+                         {getBlueColor, 0x0000C2, 0x4444FF},
+                         {getGrayColor, 0x898989, 0xE4E4E4},
+                         {getGreenColor, 0x007233, 0x00CC4A},
+                         {getRedColor, 0xB70E20, 0xF60838}};
+    for (const Row &r : table) {
+        EXPECT_EQ(r.get(), QColor::fromRgb(r.light));
+        const DarkScope dark(true);
+        EXPECT_EQ(r.get(), QColor::fromRgb(r.dark));
+    }
+}
+
+TEST(Appearance, PercentageColour)
+{
+    for (bool dark : {false, true}) {
+        const DarkScope scope(dark);
+        EXPECT_EQ(getColorForPercentage(0), getGreenColor());
+        for (double grey : {0.05, 0.1, -3.0})
+            EXPECT_EQ(getColorForPercentage(grey), getGrayColor()) << grey;
+        const QColor red = getColorForPercentage(0.2);
+        EXPECT_NEAR(red.hsvHueF(), 0, 1e-6);
+        EXPECT_NEAR(red.hsvSaturationF(), 0.55, 1e-3);
+        EXPECT_NEAR(red.valueF(), 1, 1e-6);
+        EXPECT_EQ(getColorForPercentage(0.65), QColor(255, 0, 0));
+        EXPECT_EQ(getColorForPercentage(40), QColor(255, 0, 0));  // saturation held at 1
+    }
+}
+
+TEST(Appearance, AnnotationColour)
+{
+    const QColor grey = QColor::fromRgb(0x999999);
+    EXPECT_EQ(getColorFromAnnotationColor(packRGB(255, 255, 255)), grey);
+    EXPECT_EQ(getColorFromAnnotationColor(packRGB(0xEE, 0xEE, 0xEE)), grey);
+    EXPECT_EQ(getColorFromAnnotationColor(packRGB(0xD0, 0xD0, 0xD0)), QColor(0xD0, 0xD0, 0xD0));
+    EXPECT_EQ(getColorFromAnnotationColor(packRGB(0xFF, 0xFF, 0xE6)), grey);
+    EXPECT_EQ(getColorFromAnnotationColor(packRGB(0xFF, 0xFF, 0x00)), QColor(255, 255, 0));
+    // Saturation exactly 0.125 keeps the colour (the bound is strict).
+    EXPECT_EQ(getColorFromAnnotationColor(packRGB(240, 240, 210)), QColor(240, 240, 210));
+    EXPECT_EQ(RofRGB(packRGB(1, 2, 3)), 1);
+    EXPECT_EQ(GofRGB(packRGB(1, 2, 3)), 2);
+    EXPECT_EQ(BofRGB(packRGB(1, 2, 3)), 3);
+}
+
+TEST(Appearance, DarkModeRegistry)
+{
+    Counter twice, never;
+    const qsizetype before = darkModeResponderCount();
+    registerDarkModeResponder(&twice);
+    registerDarkModeResponder(&twice);
+    unRegisterDarkModeResponder(&never);
+    notifyDarkModeResponders();
+    EXPECT_EQ(twice.calls, 2);
+    unRegisterDarkModeResponder(&twice);
+    notifyDarkModeResponders();
+    EXPECT_EQ(twice.calls, 3);
+    unRegisterDarkModeResponder(&twice);
+    EXPECT_EQ(darkModeResponderCount(), before);
+
+    struct Failing : ifDarkmodeResponder {
+        void refreshForDarkMode() override { throw std::runtime_error("redraw failed"); }
+    } failing;
+    Counter later;
+    registerDarkModeResponder(&failing);
+    registerDarkModeResponder(&later);
+    EXPECT_THROW(notifyDarkModeResponders(), std::runtime_error);
+    EXPECT_EQ(later.calls, 0);
+    unRegisterDarkModeResponder(&failing);
+    unRegisterDarkModeResponder(&later);
+}
+
+TEST(Appearance, DarkModeOverride)
+{
+    qputenv("QUORVEL_DARK", "1");
+    EXPECT_TRUE(isSystemDarkMode());
+    qputenv("QUORVEL_DARK", "0");
+    EXPECT_FALSE(isSystemDarkMode());
+    qunsetenv("QUORVEL_DARK");
+}
+
+TEST(Alerts, RequestsReachTheSink)
+{
+    std::vector<AlertRequest> seen;
+    const AlertSink old = setAlertSink([&](const AlertRequest &r) {
+        seen.push_back(r);
+        return r.kind == AlertRequest::Info ? 1 : 0;
+    });
+    doErrorAlert("Oops", "It broke.", nullptr, true);
+    EXPECT_TRUE(doInfoAlert("Replace?", "The file exists.", "Replace", "Cancel"));
+    showMessageBox("Could not save prefs");
+    setAlertSink(old);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].kind, AlertRequest::Error);
+    EXPECT_TRUE(seen[0].stop);
+    EXPECT_EQ(seen[0].explanation, "It broke.");
+    EXPECT_EQ(seen[1].firstCaption, "Replace");
+    EXPECT_EQ(seen[1].secondCaption, "Cancel");
+    EXPECT_EQ(seen[2].kind, AlertRequest::Message);
+}
+
+TEST(Alerts, UnderTestsTheBuiltInSinkNeverBlocks)
+{
+    qputenv("QUORVEL_TEST", "1");
+    doErrorAlert("Sorry.", "Refused.");
+    EXPECT_FALSE(doInfoAlert("Question", "", "", ""));
+}
