@@ -6,6 +6,7 @@
 #include "foundation/modV4Globals.h"
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
@@ -19,6 +20,7 @@ App::App(AppEnvironment &env, QObject *parent) : QObject(parent), mEnv(env)
 
 App::~App()
 {
+    setMouseCursor(std::nullopt);
     if (gTheApp == this)
         gTheApp = nullptr;
 }
@@ -74,6 +76,17 @@ void App::setSystemFontNamesDict(const QHash<QString, bool> &dict)
 // bracket every modal dialog with false and true all the same.
 void App::showHideFloaters(bool /*show*/)
 {
+}
+
+void App::setMouseCursor(const std::optional<QCursor> &cursor)
+{
+    if (cursor && mMouseCursor)
+        QGuiApplication::changeOverrideCursor(*cursor);
+    else if (cursor)
+        QGuiApplication::setOverrideCursor(*cursor);
+    else if (mMouseCursor)
+        QGuiApplication::restoreOverrideCursor();
+    mMouseCursor = cursor;
 }
 
 void App::startupComplete()

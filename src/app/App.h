@@ -1,11 +1,13 @@
 #pragma once
 #include "app/AppMenuCommands.h"
+#include <QCursor>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class AppEnvironment;
 class clsFileDropTimer;
@@ -83,6 +85,11 @@ public:
     void saveAppPrefs();
     void startupComplete();
     void showHideFloaters(bool show);
+    // The application-wide mouse cursor: while set it shows over every window
+    // and control of the program; none hands the cursor back to the controls.
+    std::optional<QCursor> MouseCursor() const { return mMouseCursor; }
+    void setMouseCursor(const std::optional<QCursor> &cursor);
+
     // Lets the cooperative-thread callers run on; threads here are preemptive.
     void YieldToNextThread() {}
 
@@ -121,6 +128,7 @@ private:
     std::unique_ptr<QHash<QString, bool>> mSystemFontNamesDict;
     std::unique_ptr<clsShowControlWindowTimer> mStartupTimer;
     clsFileDropTimer *mDropTimer = nullptr;
+    std::optional<QCursor> mMouseCursor;
     bool mDebugRequested = false;
     bool mOpenDone = false;
     QStringList mEarlyDocuments;  // handed over before the open event ran

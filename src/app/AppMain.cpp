@@ -4,7 +4,9 @@
 #include "app/LiveAppEnvironment.h"
 #include "app/QuorvelApplication.h"
 #include "app/StartupSeams.h"
+#include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -33,6 +35,14 @@ CommandLine readCommandLine(const QStringList &arguments)
         }
     }
     return line;
+}
+
+bool anyWindowVisible()
+{
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            return true;
+    return false;
 }
 
 bool hasDisplay()
@@ -65,9 +75,24 @@ int quorvelMain(int argc, char **argv)
     const CommandLine line = readCommandLine(QCoreApplication::arguments());
     app.setDebugRequested(line.debug || qEnvironmentVariableIntValue("QUORVEL_DEBUG") == 1);
 
+    // The splash may be the only window for a moment; closing it must not end
+    // the program before the control window is up.
+    bool startupFinished = false;
+    qtApp.setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &App::startupFinished, &qtApp, [&qtApp, &startupFinished] {
+        startupFinished = true;
+        qtApp.setQuitOnLastWindowClosed(true);
+        if (!anyWindowVisible()) {
+            std::fprintf(stderr, "quorvel: no window could be shown; quitting\n");
+            QCoreApplication::quit();
+        }
+    });
+
     // Test hook: QUORVEL_QUIT_AFTER_STARTUP=1 quits as soon as start-up has
-    // shown the control window, running the ordinary quit sequence.
-    if (qEnvironmentVariableIntValue("QUORVEL_QUIT_AFTER_STARTUP") == 1)
+    // shown the control window, running the ordinary quit sequence; it exits
+    // with 3 when the program ended before start-up got that far.
+    const bool quitAfterStartup = qEnvironmentVariableIntValue("QUORVEL_QUIT_AFTER_STARTUP") == 1;
+    if (quitAfterStartup)
         QObject::connect(&app, &App::startupFinished, &qtApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
     QTimer::singleShot(0, &app, [&app, &line] {
@@ -78,5 +103,7 @@ int quorvelMain(int argc, char **argv)
     const int exitCode = qtApp.exec();
     app.Event_Close();
     StartupSeams::releaseSeamWindows();
+    if (quitAfterStartup && !startupFinished)
+        return 3;
     return exitCode;
 }

@@ -2,6 +2,7 @@
 #include "app/StartupSeams.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/tqXMLPrefs.h"
+#include "platform/pdflib/PdfMessages.h"
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -188,7 +189,7 @@ void LiveAppEnvironment::showDebugWindow()
 
 QString LiveAppEnvironment::pdfLibraryVersion()
 {
-    return StartupSeams::pdfLibraryVersion();
+    return QString::fromStdString(pdflib::libraryVersion());
 }
 
 void LiveAppEnvironment::aboutBoxDoStartup()

@@ -181,11 +181,6 @@ void showErrorReport(const QString &className, const QString &text)
     notYet("error report window for " + className + ": " + text);
 }
 
-QString pdfLibraryVersion()
-{
-    return QString();
-}
-
 void createIconRenderer() {}
 
 void releaseSeamWindows()

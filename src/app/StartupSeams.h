@@ -64,8 +64,6 @@ void aboutBoxDoStartup();
 // The error report window for an exception nobody caught (about, progress and diagnostics windows).
 void showErrorReport(const QString &className, const QString &text);
 
-// The PDF library's version text for the debug log (PDF access).
-QString pdfLibraryVersion();
 // modSingletonInstances.theIconRenderer: renders the named icons (common controls and icon rendering).
 void createIconRenderer();
 

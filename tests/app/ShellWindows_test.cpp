@@ -75,3 +75,25 @@ TEST(QuorvelApplicationTest, ExceptionEscapingAnEventHandlerIsReportedNotFatal)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppMouseCursorTest, SettingClearingAndReplacingKeepOneOverride)
+{
+    FakeAppEnvironment env;
+    {
+        App app(env);
+        app.setMouseCursor(QCursor(Qt::OpenHandCursor));
+        app.setMouseCursor(QCursor(Qt::ClosedHandCursor));
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+        EXPECT_EQ(app.MouseCursor()->shape(), Qt::ClosedHandCursor);
+        app.setMouseCursor(std::nullopt);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        app.setMouseCursor(QCursor(Qt::SizeVerCursor));
+    }
+    // The application object takes its cursor with it.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
