@@ -1,0 +1,486 @@
+#include "pdf/clsDynaPDFMBS.h"
+
+#include "foundation/modDebug.h"
+#include "foundation/modV4TextHelpers.h"
+#include "pdf/clsDynaPDFParseInterface.h"
+#include "pdf/clsPDFTextStack.h"
+#include "platform/pdflib/PdfError.h"
+
+namespace {
+
+// The size of a page opened by Append before anything is imported into it (A4).
+const PdfRect kNewPageBox(0, 841.8898, 595.2756, 0);
+
+bool validBoxCode(qint64 code) { return code >= kBoxBleed && code <= kBoxMedia; }
+
+}  // namespace
+
+void clsPDFTextStack::load(const pdflib::TextRecord &r)
+{
+    FontSize = r.fontSize;
+    FontName = QString::fromStdString(r.fontName);
+    ctm = r.ctm;
+    tm = r.tm;
+    TextWidth = r.textWidth;
+    SpaceWidth = r.spaceWidth;
+    TextLen = r.textLen;
+    mPieces.clear();
+    for (const auto &p : r.pieces)
+        mPieces.push_back(QString::fromUcs4(p.data(), qsizetype(p.size())));
+}
+
+void clsPDFTextStack::clearRecord()
+{
+    FontSize = 0;
+    FontName.clear();
+    ctm = tm = PdfMatrix();
+    TextWidth = SpaceWidth = 0;
+    TextLen = 0;
+    mPieces.clear();
+}
+
+clsDynaPDFMBS::clsDynaPDFMBS(qint64 boxCode)
+    : mGUID(modV4Globals::GenerateGUID_MBS(false)), mPDFBox(boxCode == 100 ? 4 : boxCode),
+      mDoc(pdflib::Document::create())
+{
+    mDoc.setMessageHandler([this](pdflib::MessageKind kind, const std::string &m) {
+        Error(kind == pdflib::MessageKind::Error ? -1 : 0, QString::fromStdString(m), qint64(kind));
+    });
+}
+
+clsDynaPDFMBS::~clsDynaPDFMBS() = default;
+
+qint64 clsDynaPDFMBS::Error(qint64 code, const QString &message, qint64 type)
+{
+    (void)type;
+    if (modDebug::gDebuggingON)
+        modDebug::debug("clsDynaPDFMBS.Error: " + QString::number(code) + ": " + message);
+    return 0;
+}
+
+void clsDynaPDFMBS::reportFailure(const std::exception &e)
+{
+    const auto *pe = dynamic_cast<const pdflib::PdfError *>(&e);
+    Error(pe ? pe->code() : -1, QString::fromUtf8(e.what()), 1);
+}
+
+// --- working document ---------------------------------------------------------------
+
+bool clsDynaPDFMBS::CreateNewPDF()
+{
+    try {
+        pdflib::Document fresh = pdflib::Document::create();
+        fresh.setMessageHandler([this](pdflib::MessageKind kind, const std::string &m) {
+            Error(kind == pdflib::MessageKind::Error ? -1 : 0, QString::fromStdString(m), qint64(kind));
+        });
+        mDoc = std::move(fresh);
+        mOpenPage = 0;
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
+bool clsDynaPDFMBS::Append()
+{
+    try {
+        mDoc.addBlankPage(kNewPageBox, int(mNextOrientation));
+        mOpenPage = mDoc.pageCount();
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
+bool clsDynaPDFMBS::EndPage()
+{
+    const bool had = mOpenPage > 0;
+    mOpenPage = 0;
+    return had;
+}
+
+void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, const QString &password)
+{
+    CloseImportFile();
+    try {
+        if (passwordType != 0 || !password.isEmpty())
+            throw pdflib::PdfError("password-protected documents are not supported");
+        pdflib::Document doc = pdflib::Document::open(path.toStdString());
+        doc.setMessageHandler([this](pdflib::MessageKind kind, const std::string &m) {
+            Error(kind == pdflib::MessageKind::Error ? -1 : 0, QString::fromStdString(m), qint64(kind));
+        });
+        mImport.emplace(std::move(doc));
+        mImportPath = path;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        throw;
+    }
+}
+
+void clsDynaPDFMBS::CloseImportFile()
+{
+    mImport.reset();
+    mImportPath.clear();
+}
+
+qint64 clsDynaPDFMBS::GetInPageCount() const { return mImport ? mImport->pageCount() : 0; }
+
+bool clsDynaPDFMBS::ImportPageEx(qint64 page, double scaleX, double scaleY)
+{
+    if (!mImport || mOpenPage <= 0 || page < 1 || page > GetInPageCount())
+        return false;
+    if (scaleX != 1.0 || scaleY != 1.0) {
+        Error(-1, "ImportPageEx: only unscaled imports are supported", 1);
+        return false;
+    }
+    try {
+        const int at = int(mOpenPage - 1);
+        mDoc.importPage(*mImport, int(page - 1), at);
+        mDoc.deletePage(at + 1);  // the empty page that was open
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
+bool clsDynaPDFMBS::DeletePage(qint64 page)
+{
+    if (page < 1 || page > GetPageCount())
+        return false;
+    try {
+        mDoc.deletePage(int(page - 1));
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+    if (mOpenPage == page)
+        mOpenPage = 0;
+    else if (mOpenPage > page)
+        --mOpenPage;
+    return true;
+}
+
+qint64 clsDynaPDFMBS::GetPageCount() const { return mDoc.pageCount(); }
+
+std::shared_ptr<const PdfPageBoxes> clsDynaPDFMBS::GetPage(qint64 page) const
+{
+    if (page < 1 || page > GetPageCount())
+        return nullptr;
+    return std::make_shared<const PdfPageBoxes>(mDoc.pageBoxes(int(page - 1)));
+}
+
+int clsDynaPDFMBS::pageIndexForQueries() const
+{
+    const qint64 n = GetPageCount();
+    if (mOpenPage > 0 && mOpenPage <= n)
+        return int(mOpenPage - 1);
+    return n > 0 ? 0 : -1;
+}
+
+std::optional<PdfRect> clsDynaPDFMBS::GetBBox(qint64 code) const
+{
+    const int index = pageIndexForQueries();
+    if (index < 0 || !validBoxCode(code))
+        return std::nullopt;
+    return mDoc.pageBoxes(index).BBox(int(code));
+}
+
+bool clsDynaPDFMBS::SetBBox(qint64 code, double left, double bottom, double right, double top)
+{
+    const int index = pageIndexForQueries();
+    if (index < 0 || !validBoxCode(code))
+        return false;
+    try {
+        mDoc.setBox(index, int(code), PdfRect(left, top, right, bottom));
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
+bool clsDynaPDFMBS::SetOrientation(qint64 degrees)
+{
+    const int index = pageIndexForQueries();
+    if (index < 0) {
+        mNextOrientation = degrees % 360;
+        return true;
+    }
+    try {
+        mDoc.setRotation(index, int(degrees % 360));
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
+qint64 clsDynaPDFMBS::GetOrientation() const
+{
+    const int index = pageIndexForQueries();
+    return index < 0 ? mNextOrientation : mDoc.pageBoxes(index).Orientation();
+}
+
+// --- layers of the library -------------------------------------------------------------
+
+qint64 clsDynaPDFMBS::GetOCGCount() const { return mDoc.layerCount(); }
+
+std::optional<clsDynaPDFOCG> clsDynaPDFMBS::GetOCG(qint64 index) const
+{
+    if (index < 0 || index >= GetOCGCount())
+        return std::nullopt;
+    clsDynaPDFOCG g;
+    g.Name = QString::fromStdString(mDoc.layerName(int(index)));
+    g.IsEmpty = !mDoc.layerHasContent(int(index));
+    g.IsVisible = mDoc.layerVisible(int(index));
+    return g;
+}
+
+bool clsDynaPDFMBS::SetOCGState(qint64 index, bool visible, bool saveState)
+{
+    (void)saveState;  // visibilities live with the working document only
+    if (index < 0 || index >= GetOCGCount())
+        return false;
+    mDoc.setLayerVisible(int(index), visible);
+    return true;
+}
+
+std::vector<bool> clsDynaPDFMBS::layerVisibilities() const
+{
+    std::vector<bool> v;
+    for (int i = 0, n = mDoc.layerCount(); i < n; ++i)
+        v.push_back(mDoc.layerVisible(i));
+    return v;
+}
+
+// --- content, text, annotations, rendering -------------------------------------------
+
+bool clsDynaPDFMBS::ParseContent(clsDynaPDFParseInterface &parser, qint64 flags)
+{
+    (void)flags;
+    const int index = pageIndexForQueries();
+    if (index < 0)
+        return false;
+    mDoc.parseContent(index, parser);
+    return true;
+}
+
+bool clsDynaPDFMBS::InitStack(clsPDFTextStack &stack)
+{
+    const int index = pageIndexForQueries();
+    if (index < 0)
+        return false;
+    try {
+        stack.mRecords = mDoc.textRecords(index);
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+    stack.mNext = 0;
+    stack.clearRecord();
+    return true;
+}
+
+bool clsDynaPDFMBS::GetPageText(clsPDFTextStack &stack)
+{
+    if (stack.mNext >= stack.mRecords.size()) {
+        stack.clearRecord();
+        return false;
+    }
+    stack.load(stack.mRecords[stack.mNext++]);
+    return true;
+}
+
+qint64 clsDynaPDFMBS::IsBidiText(const QString &text)
+{
+    const QList<uint> u = text.toUcs4();
+    return pdflib::firstRightToLeftChar(std::u32string(u.begin(), u.end()));
+}
+
+qint64 clsDynaPDFMBS::GetPageAnnotCount() const
+{
+    const int index = pageIndexForQueries();
+    return index < 0 ? 0 : qint64(mDoc.annotations(index).size());
+}
+
+std::optional<pdflib::Annotation> clsDynaPDFMBS::GetPageAnnotEx(qint64 i) const
+{
+    const int index = pageIndexForQueries();
+    if (index < 0)
+        return std::nullopt;
+    auto all = mDoc.annotations(index);
+    if (i < 0 || i >= qint64(all.size()))
+        return std::nullopt;
+    return all[size_t(i)];
+}
+
+QImage clsDynaPDFMBS::renderRegion(qint64 page, const pdflib::RenderRequest &request) const
+{
+    if (page < 1 || page > GetPageCount())
+        throw NilObjectException("clsDynaPDFMBS.renderRegion - no page " + std::to_string(page));
+    return mDoc.renderRegion(int(page - 1), request);
+}
+
+// --- box code and rendering rectangles ----------------------------------------------
+
+qint64 clsDynaPDFMBS::getPDFBox() const
+{
+    std::lock_guard lock(mFieldsLock);
+    return mPDFBox;
+}
+
+void clsDynaPDFMBS::setPDFBox(qint64 boxCode)
+{
+    if (boxCode < 0)
+        return;
+    std::lock_guard lock(mFieldsLock);
+    mPDFBox = boxCode;
+}
+
+void clsDynaPDFMBS::setCustomRenderingBox(const std::optional<PdfRect> &rect)
+{
+    if (!rect)
+        return;
+    std::lock_guard lock(mFieldsLock);
+    mMyCustomRenderingRect = rect;
+    mPDFBox = 5;
+}
+
+std::optional<PdfRect> clsDynaPDFMBS::getCustomRenderingRect(qint64 page) const
+{
+    std::optional<PdfRect> custom;
+    {
+        std::lock_guard lock(mFieldsLock);
+        custom = mMyCustomRenderingRect;
+    }
+    if (custom && custom->Width() != 0 && custom->Height() != 0)
+        return custom;
+    const auto p = GetPage(page);
+    if (!p)
+        throw NilObjectException("clsDynaPDFMBS.getCustomRenderingRect - no page " + std::to_string(page));
+    return p->BBox(kBoxMedia);
+}
+
+std::optional<PdfRect> clsDynaPDFMBS::getCurrentRenderingRect(qint64 page) const
+{
+    qint64 code;
+    std::optional<PdfRect> custom;
+    {
+        std::lock_guard lock(mFieldsLock);
+        code = mPDFBox;
+        custom = mMyCustomRenderingRect;
+    }
+    if (code == 5 && custom)
+        return custom;
+    const auto p = GetPage(page);
+    if (!p)
+        throw NilObjectException("clsDynaPDFMBS.getCurrentRenderingRect - no page " + std::to_string(page));
+    std::optional<PdfRect> candidate;
+    if (validBoxCode(code))
+        candidate = p->BBox(int(code));
+    return candidate ? candidate : p->BBox(kBoxMedia);
+}
+
+std::optional<PdfRect> clsDynaPDFMBS::getRectForBox(qint64 page, qint64 boxCode) const
+{
+    (void)page;  // always page 1, the one page a comparison document holds
+    const auto p = GetPage(1);
+    if (!p)
+        throw NilObjectException("clsDynaPDFMBS.getRectForBox - the working document has no page");
+    std::optional<PdfRect> r;
+    if (validBoxCode(boxCode))
+        r = p->BBox(int(boxCode));
+    return r ? r : p->BBox(kBoxMedia);
+}
+
+// --- page map ------------------------------------------------------------------------
+
+void clsDynaPDFMBS::CreatePageMap(qint64 pdfNum, qint64 pageCount)
+{
+    auto map = std::make_shared<clsPageMap>(pdfNum, pageCount);
+    std::lock_guard lock(mFieldsLock);
+    mPageMap = std::move(map);
+}
+
+clsPageMapPtr clsDynaPDFMBS::getPageMap() const
+{
+    std::lock_guard lock(mFieldsLock);
+    return mPageMap;
+}
+
+void clsDynaPDFMBS::setPageMap(clsPageMapPtr map)
+{
+    std::lock_guard lock(mFieldsLock);
+    mPageMap = std::move(map);
+}
+
+void clsDynaPDFMBS::copyPageMapFrom(const clsDynaPDFMBS *other)
+{
+    if (!other)
+        return;
+    const clsPageMapPtr theirs = other->getPageMap();
+    if (!theirs)
+        throw NilObjectException("clsDynaPDFMBS.copyPageMapFrom - the other document has no page map");
+    clsPageMapPtr copy = theirs->clone();
+    std::lock_guard lock(mFieldsLock);
+    mPageMap = std::move(copy);
+}
+
+// --- layers by index ---------------------------------------------------------------------
+
+QString clsDynaPDFMBS::getLayerName(qint64 index) const
+{
+    if (index < 0 || index >= GetOCGCount())
+        return QString();
+    const auto g = GetOCG(index);
+    if (!g)
+        throw NilObjectException("clsDynaPDFMBS.getLayerName - no layer object");
+    return g->Name;
+}
+
+bool clsDynaPDFMBS::getLayerNotEmpty(qint64 index) const
+{
+    if (index < 0 || index >= GetOCGCount())
+        return false;
+    const auto g = GetOCG(index);
+    if (!g)
+        throw NilObjectException("clsDynaPDFMBS.getLayerNotEmpty - no layer object");
+    return !g->IsEmpty;
+}
+
+bool clsDynaPDFMBS::getLayerVisibility(qint64 index) const
+{
+    if (index < 0 || index >= GetOCGCount())
+        return false;
+    const auto g = GetOCG(index);
+    if (!g)
+        throw NilObjectException("clsDynaPDFMBS.getLayerVisibility - no layer object");
+    return g->IsVisible;
+}
+
+void clsDynaPDFMBS::setLayerVisibility(qint64 index, bool visible)
+{
+    if (index < 0 || index >= GetOCGCount())
+        return;
+    SetOCGState(index, visible, false);
+}
+
+void clsDynaPDFMBS::setAllLayerVisibilitiesFromOtherObj(const clsDynaPDFMBS *other)
+{
+    if (!other)
+        throw NilObjectException("clsDynaPDFMBS.setAllLayerVisibilitiesFromOtherObj - no other document");
+    const qint64 n = other->GetOCGCount();
+    for (qint64 i = 0; i < n; ++i) {
+        try {
+            const auto g = other->GetOCG(i);
+            if (!g)
+                continue;
+            setLayerVisibility(i, g->IsVisible);
+        } catch (const std::exception &) {
+            // one layer that cannot be read leaves the others to be taken over
+        }
+    }
+}

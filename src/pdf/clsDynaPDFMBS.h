@@ -1,0 +1,159 @@
+#pragma once
+// The program's document: an in-memory working document into which pages of one
+// opened file are imported (page numbers from 1), with the comparison's additions:
+// an identifier, the page map, the page-box code, a custom rendering rectangle, the
+// rectangle queries and index-based layers.
+//
+// Main thread only (library objects belong to the thread that made them); workers
+// render from their own documents and get what they need of this one in their jobs.
+// The box code, the custom rectangle and the page map may be read from any thread.
+#include "model/clsPageMap.h"
+#include "pdf/NilObjectException.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfTypes.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class clsDynaPDFParseInterface;
+class clsPDFTextStack;
+
+// One optional-content group as the layer queries see it.
+struct clsDynaPDFOCG {
+    QString Name;
+    bool IsEmpty = true;     // no content of the document is marked with it
+    bool IsVisible = false;
+};
+
+class clsDynaPDFMBS {
+public:
+    // 100 is stored as 4; every other code unchanged.
+    explicit clsDynaPDFMBS(qint64 boxCode);
+    virtual ~clsDynaPDFMBS();
+    clsDynaPDFMBS(const clsDynaPDFMBS &) = delete;
+    clsDynaPDFMBS &operator=(const clsDynaPDFMBS &) = delete;
+
+    // --- the library's document operations -------------------------------------
+    // A new, empty in-memory working document (the previous one is dropped).
+    bool CreateNewPDF();
+    // Opens a new empty page at the end of the working document.
+    bool Append();
+    bool HaveOpenPage() const { return mOpenPage > 0; }
+    // Closes the open page.
+    bool EndPage();
+    // Kept for the callers; the library behind needs no import options.
+    void SetImportFlags(qint64 flags) { mImportFlags = flags; }
+    // Opens the file to import pages from. Refuses (pdflib::PdfError, after the Error
+    // event) a file that is not a PDF, is damaged, needs a password or has no pages.
+    // Only password type 0 without a password is supported.
+    void OpenImportFile(const QString &path, qint64 passwordType = 0, const QString &password = QString());
+    void CloseImportFile();
+    // Pages of the opened import file; 0 when none is open.
+    qint64 GetInPageCount() const;
+    // The file opened for importing (empty when none).
+    QString importFilePath() const { return mImportPath; }
+    // Imports page `page` (from 1) of the import file into the open page, which then
+    // has the imported page's boxes, rotation, content, layers and annotations. Only
+    // the scales 1 are supported. False when there is no open page, no such page, or
+    // the library failed (reported through Error).
+    bool ImportPageEx(qint64 page, double scaleX, double scaleY);
+    bool DeletePage(qint64 page);
+    qint64 GetPageCount() const;
+    // The boxes and orientation of a page of the working document as they are now;
+    // null when there is no such page.
+    std::shared_ptr<const PdfPageBoxes> GetPage(qint64 page) const;
+    // A box (codes 1..4) of the open page (page 1 when none is open); none when the
+    // page lacks it.
+    std::optional<PdfRect> GetBBox(qint64 code) const;
+    bool SetBBox(qint64 code, double left, double bottom, double right, double top);
+    // Turns the open page (page 1 when none is open) to the angle, folded to
+    // 0/90/180/270; with no page at all it sets the angle of the next Append.
+    bool SetOrientation(qint64 degrees);
+    qint64 GetOrientation() const;
+
+    // Layers of the working document, by their index in the document's list.
+    qint64 GetOCGCount() const;
+    std::optional<clsDynaPDFOCG> GetOCG(qint64 index) const;
+    bool SetOCGState(qint64 index, bool visible, bool saveState);
+    // The visibility of every layer, in index order (for render jobs).
+    std::vector<bool> layerVisibilities() const;
+
+    // Runs the open page's content (page 1 when none is open) through the parser.
+    bool ParseContent(clsDynaPDFParseInterface &parser, qint64 flags);
+
+    // The text stack of the open page (page 1 when none is open). Text inside form
+    // XObjects comes with the page's own, so a page has no templates to walk.
+    bool InitStack(clsPDFTextStack &stack);
+    bool GetPageText(clsPDFTextStack &stack);
+    qint64 GetTemplCount() const { return 0; }
+    bool EditTemplate(qint64) { return false; }
+    bool EndTemplate() { return false; }
+    // Negative when the text holds no right-to-left character.
+    static qint64 IsBidiText(const QString &text);
+
+    // Annotations of the open page (page 1 when none is open).
+    qint64 GetPageAnnotCount() const;
+    std::optional<pdflib::Annotation> GetPageAnnotEx(qint64 index) const;
+
+    // Renders a region of a page of the working document (see pdflib::RenderRequest).
+    QImage renderRegion(qint64 page, const pdflib::RenderRequest &request) const;
+
+    // --- the comparison's additions ----------------------------------------------
+    QString getGUID() const { return mGUID; }
+
+    qint64 getPDFBox() const;
+    // Codes below 0 are ignored.
+    void setPDFBox(qint64 boxCode);
+
+    // A rectangle is stored and the box code becomes 5; none changes nothing.
+    void setCustomRenderingBox(const std::optional<PdfRect> &rect);
+    // The stored rectangle when its width and height are not 0, else the media box of
+    // the page. Throws NilObjectException when the page is needed and missing.
+    std::optional<PdfRect> getCustomRenderingRect(qint64 page) const;
+    // The rectangle the box code names on the page, the media box when it names none.
+    std::optional<PdfRect> getCurrentRenderingRect(qint64 page) const;
+    // A box of page 1 (the page argument is not used); the media box for a missing box
+    // or another code.
+    std::optional<PdfRect> getRectForBox(qint64 page, qint64 boxCode) const;
+
+    void CreatePageMap(qint64 pdfNum, qint64 pageCount);
+    clsPageMapPtr getPageMap() const;
+    void setPageMap(clsPageMapPtr map);
+    // A copy of the other's page map; nothing when no other is given; throws
+    // NilObjectException when the other has no page map.
+    void copyPageMapFrom(const clsDynaPDFMBS *other);
+
+    QString getLayerName(qint64 index) const;
+    bool getLayerNotEmpty(qint64 index) const;
+    bool getLayerVisibility(qint64 index) const;
+    void setLayerVisibility(qint64 index, bool visible);
+    // Throws NilObjectException when no other is given; a failing layer is passed over.
+    void setAllLayerVisibilitiesFromOtherObj(const clsDynaPDFMBS *other);
+    void initLayers() {}
+
+    // The library's error event: answers 0 (go on); writes a log line in debug mode.
+    virtual qint64 Error(qint64 code, const QString &message, qint64 type);
+
+private:
+    int pageIndexForQueries() const;  // 0-based index of the open page or page 1; -1 when none
+    void reportFailure(const std::exception &e);
+
+    const QString mGUID;
+    mutable std::mutex mFieldsLock;  // box code, custom rectangle, page map
+    qint64 mPDFBox = 4;
+    std::optional<PdfRect> mMyCustomRenderingRect;
+    clsPageMapPtr mPageMap;
+
+    pdflib::Document mDoc;
+    std::optional<pdflib::Document> mImport;
+    QString mImportPath;
+    qint64 mImportFlags = 0;
+    qint64 mOpenPage = 0;           // 1-based; 0 when no page is open
+    qint64 mNextOrientation = 0;
+};
+
+using clsDynaPDFMBSPtr = std::shared_ptr<clsDynaPDFMBS>;

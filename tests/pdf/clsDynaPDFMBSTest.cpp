@@ -1,0 +1,205 @@
+#include "PdfWrapperTestBase.h"
+
+#include "foundation/modDebug.h"
+#include "platform/pdflib/PdfError.h"
+
+using namespace PdfFixture;
+
+namespace {
+const PdfRect kMedia(100, 992, 712, 200);
+const PdfRect kCrop(110, 982, 702, 210);
+const PdfRect kTrim(120, 972, 692, 220);
+}  // namespace
+
+class DocumentWrapper : public PdfWrapperTest {
+protected:
+    void SetUp() override
+    {
+        Page withBoxes;
+        withBoxes.media = kMedia;
+        withBoxes.crop = kCrop;
+        withBoxes.trim = kTrim;
+        withBoxes.rotate = 90;
+        Page mediaOnly;
+        mediaOnly.media = PdfRect(0, 400, 300, 0);
+        writeFixture(path("boxes.pdf"), {withBoxes, mediaOnly});
+    }
+};
+
+TEST_F(DocumentWrapper, BoxCodeTable)
+{
+    auto doc = openPage(path("boxes.pdf"), 1, 100);
+    EXPECT_EQ(doc->getPDFBox(), 4);
+    EXPECT_EQ(doc->GetPageCount(), 1);
+    EXPECT_EQ(doc->GetInPageCount(), 2);
+    EXPECT_EQ(doc->GetPage(1)->Orientation(), 90);
+    const struct {
+        qint64 code;
+        PdfRect current;
+    } cases[] = {{1, kMedia}, {2, kCrop}, {3, kTrim}, {4, kMedia}, {0, kMedia}, {12, kMedia}, {100, kMedia}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        doc->setPDFBox(c.code);
+        EXPECT_EQ(doc->getPDFBox(), c.code);
+        EXPECT_EQ(doc->getCurrentRenderingRect(1), c.current);
+        EXPECT_EQ(doc->getRectForBox(7, c.code), c.current);
+    }
+    doc->setPDFBox(-1);
+    EXPECT_EQ(doc->getPDFBox(), 100);
+}
+
+TEST_F(DocumentWrapper, CustomRenderingRectangle)
+{
+    auto doc = openPage(path("boxes.pdf"), 1, 5);
+    EXPECT_EQ(doc->getCurrentRenderingRect(1), kMedia);  // code 5, nothing stored yet
+    doc->setCustomRenderingBox(std::nullopt);
+    EXPECT_EQ(doc->getPDFBox(), 5);
+    const PdfRect flat(150, 300, 150, 250);  // zero width
+    doc->setCustomRenderingBox(flat);
+    EXPECT_EQ(doc->getCurrentRenderingRect(1), flat);
+    EXPECT_EQ(doc->getCustomRenderingRect(1), kMedia);
+    const PdfRect r(150, 300, 250, 250);
+    doc->setCustomRenderingBox(r);
+    doc->setPDFBox(2);
+    EXPECT_EQ(doc->getCustomRenderingRect(1), r);
+    EXPECT_EQ(doc->getCurrentRenderingRect(1), kCrop);
+
+    clsDynaPDFMBS empty(5);
+    EXPECT_THROW(empty.getRectForBox(1, 4), NilObjectException);
+    EXPECT_THROW(empty.getCustomRenderingRect(1), NilObjectException);
+    empty.setCustomRenderingBox(r);
+    EXPECT_EQ(empty.getCustomRenderingRect(1), r);  // needs no page
+    EXPECT_EQ(empty.getCurrentRenderingRect(1), r);
+}
+
+TEST_F(DocumentWrapper, ReimportReplacesThePageAndKeepsOrientationOfTheImport)
+{
+    auto doc = openPage(path("boxes.pdf"));
+    while (doc->GetPageCount() > 0)
+        doc->DeletePage(1);
+    doc->SetOrientation(0);
+    doc->Append();
+    EXPECT_TRUE(doc->ImportPageEx(2, 1.0, 1.0));
+    EXPECT_FALSE(doc->ImportPageEx(3, 1.0, 1.0));
+    ASSERT_EQ(doc->GetPageCount(), 1);
+    EXPECT_EQ(doc->GetPage(1)->BBox(kBoxMedia), PdfRect(0, 400, 300, 0));
+    EXPECT_FALSE(doc->GetPage(1)->BBox(kBoxCrop));
+    EXPECT_EQ(doc->getRectForBox(1, 3), PdfRect(0, 400, 300, 0));  // no trim box: media
+    doc->SetOrientation(-90);
+    EXPECT_EQ(doc->GetOrientation(), 270);
+    EXPECT_FALSE(doc->GetPage(2));
+    EXPECT_EQ(doc->GetBBox(4), PdfRect(0, 400, 300, 0));
+}
+
+TEST_F(DocumentWrapper, BadFilesAreRefusedWithAnException)
+{
+    writeDamaged(path("d.pdf"));
+    writeEncrypted(path("e.pdf"));
+    writeEmpty(path("z.pdf"));
+    for (const char *name : {"d.pdf", "e.pdf", "z.pdf", "none.pdf"}) {
+        SCOPED_TRACE(name);
+        clsDynaPDFMBS doc(4);
+        doc.CreateNewPDF();
+        EXPECT_THROW(doc.OpenImportFile(path(name)), pdflib::PdfError);
+        EXPECT_EQ(doc.GetInPageCount(), 0);
+    }
+}
+
+TEST_F(DocumentWrapper, IdentityAndPageMap)
+{
+    clsDynaPDFMBS a(4), b(4);
+    EXPECT_EQ(a.getGUID().size(), 32);
+    EXPECT_NE(a.getGUID(), b.getGUID());
+    EXPECT_FALSE(a.getPageMap());
+    a.CreatePageMap(1, 3);
+    ASSERT_TRUE(a.getPageMap());
+    EXPECT_EQ(a.getPageMap()->getMappedPageCount(), 3);
+    EXPECT_EQ(a.getPageMap(), a.getPageMap());  // the held object itself
+    clsDynaPDFMBS noMap(4);
+    EXPECT_THROW(b.copyPageMapFrom(&noMap), NilObjectException);
+    b.copyPageMapFrom(nullptr);
+    EXPECT_FALSE(b.getPageMap());
+    b.copyPageMapFrom(&a);
+    ASSERT_TRUE(b.getPageMap());
+    EXPECT_NE(b.getPageMap(), a.getPageMap());
+    a.CreatePageMap(1, 5);
+    EXPECT_EQ(b.getPageMap()->getMappedPageCount(), 3);
+    b.setPageMap(nullptr);
+    EXPECT_FALSE(b.getPageMap());
+}
+
+TEST_F(DocumentWrapper, ErrorEventAnswersZeroAndLogsOnlyInDebugMode)
+{
+    struct Receiver : ifDebugReceiver {
+        QStringList lines;
+        void handleMessage(const QString &m) override { lines << m; }
+    } receiver;
+    modDebug::subscribe(&receiver);
+    const bool was = modDebug::gDebuggingON;
+    clsDynaPDFMBS doc(4);
+    modDebug::gDebuggingON = false;
+    EXPECT_EQ(doc.Error(7, "boom", 1), 0);
+    EXPECT_TRUE(receiver.lines.isEmpty());
+    modDebug::gDebuggingON = true;
+    EXPECT_EQ(doc.Error(7, "boom", 1), 0);
+    modDebug::gDebuggingON = was;
+    modDebug::unSubscribe(&receiver);
+    ASSERT_EQ(receiver.lines.size(), 1);
+    EXPECT_TRUE(receiver.lines[0].endsWith("clsDynaPDFMBS.Error: 7: boom"));
+}
+
+class Layers : public PdfWrapperTest {
+protected:
+    void writeLayered(const char *name, int count, int used)
+    {
+        Pdf d;
+        Page p;
+        p.media = PdfRect(0, 200, 200, 0);
+        for (int i = 0; i < count; ++i) {
+            d.layers.push_back({"L" + std::to_string(i), i % 2 == 0});
+            if (i < used)
+                p.rects.push_back(Rect(PdfRect(10.0 + 20 * i, 100, 25.0 + 20 * i, 10), 0xFF0000, "L" + std::to_string(i)));
+        }
+        d.pages = {p};
+        writeFixture(path(name), d);
+    }
+};
+
+TEST_F(Layers, QueriesByIndex)
+{
+    writeLayered("l.pdf", 3, 2);
+    auto doc = openPage(path("l.pdf"));
+    ASSERT_EQ(doc->GetOCGCount(), 3);
+    EXPECT_EQ(doc->getLayerName(1), "L1");
+    EXPECT_TRUE(doc->getLayerNotEmpty(1));
+    EXPECT_FALSE(doc->getLayerNotEmpty(2));  // hidden by default, no content
+    EXPECT_TRUE(doc->getLayerVisibility(0));
+    EXPECT_FALSE(doc->getLayerVisibility(1));
+    for (qint64 bad : {qint64(-1), qint64(3)}) {
+        EXPECT_EQ(doc->getLayerName(bad), "");
+        EXPECT_FALSE(doc->getLayerNotEmpty(bad));
+        EXPECT_FALSE(doc->getLayerVisibility(bad));
+        doc->setLayerVisibility(bad, true);
+    }
+    doc->setLayerVisibility(1, true);
+    EXPECT_TRUE(doc->getLayerVisibility(1));
+    doc->setLayerVisibility(2, true);
+    EXPECT_FALSE(doc->getLayerNotEmpty(2));  // visible, still empty
+}
+
+TEST_F(Layers, TakingOverVisibilitiesMatchesByIndex)
+{
+    writeLayered("three.pdf", 3, 3);
+    writeLayered("two.pdf", 2, 2);
+    auto three = openPage(path("three.pdf"));
+    auto two = openPage(path("two.pdf"));
+    three->setLayerVisibility(0, false);
+    three->setLayerVisibility(1, true);
+    two->setAllLayerVisibilitiesFromOtherObj(three.get());
+    EXPECT_FALSE(two->getLayerVisibility(0));
+    EXPECT_TRUE(two->getLayerVisibility(1));
+    clsDynaPDFMBS none(4);
+    EXPECT_NO_THROW(two->setAllLayerVisibilitiesFromOtherObj(&none));
+    EXPECT_THROW(two->setAllLayerVisibilitiesFromOtherObj(nullptr), NilObjectException);
+    EXPECT_EQ(two->layerVisibilities(), (std::vector<bool>{false, true}));
+}
