@@ -107,7 +107,8 @@ inline uint32_t mix(uint32_t blurred, uint32_t source, uint32_t m)
 
 void GaussianBlurEffectRaw::setRadius(int64_t radius)
 {
-    if (radius == mRadius)
+    // A radius set for the first time is always clamped and built, even -1.
+    if (mRadius >= 1 && radius == mRadius)
         return;
     const int64_t r = radius > kMaxRadius ? kMaxRadius : (radius <= 0 ? 1 : radius);
     mWeights.assign(size_t(2 * r + 1), 0);

@@ -29,7 +29,7 @@ inline bool referenceBlurInto(const RawBitmap &src, RawBitmap &dst, int64_t requ
         return false;
     const int64_t r = referenceBlurRadius(requestedRadius);
     const int64_t taps = 2 * r + 1;
-    std::vector<int32_t> weight(size_t(taps));
+    std::vector<int32_t> weight(static_cast<size_t>(taps));
     for (int64_t t = 0; t < taps; ++t) {
         const int64_t d = t > r ? t - r : r - t;
         weight[size_t(t)] = int32_t((r + 1 - d) * (r + 1 - d));
