@@ -105,12 +105,19 @@ QImage toPicture(const qv::RawBitmap &bitmap)
     return img;
 }
 
-Bitmap greyscale(const qv::RawBitmap &source)
+Bitmap greyscaleForComparison(const qv::RawBitmap &source)
 {
     std::string error;
     Bitmap grey = qv::GrayscaleEffectRaw::Apply(&source, qv::GrayscaleEffectRaw::Rec601Luma, &error);
     if (!grey)
         throw MissingBitmap("no grey bitmap: " + error);
+    return grey;
+}
+
+Bitmap greyscale(const qv::RawBitmap &source)
+{
+    Bitmap grey = greyscaleForComparison(source);
+    std::string error;
     Bitmap page = grey->Convert(RawBitmapFormat::PageBGRA32, &error);
     if (!page)
         throw MissingBitmap("no grey bitmap: " + error);

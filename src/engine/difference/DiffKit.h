@@ -30,8 +30,13 @@ Bitmap copyOf(const QImage &picture);
 QImage toPicture(const qv::RawBitmap &bitmap);
 QImage toPicture(Bitmap bitmap);
 
-// Grey, then the four-byte page format.
+// Grey (Rec. 601 luma; white stays white), then the four-byte page format.
 Bitmap greyscale(const qv::RawBitmap &source);
+// Grey, left in the kit's one-channel grey format (with alpha when the source
+// has one). The comparer reads it exactly as it reads the four-byte grey copy
+// (each grey value as red, green and blue), so the worker spares itself the
+// conversion: two passes over each page.
+Bitmap greyscaleForComparison(const qv::RawBitmap &source);
 // The fill laid over the source from the top-left corner at the given opacity,
 // multiplying channel by channel: white fill leaves the source unchanged.
 Bitmap blend(const qv::RawBitmap &source, const qv::RawBitmap &fill, double opacity);

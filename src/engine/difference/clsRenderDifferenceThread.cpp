@@ -117,8 +117,8 @@ clsRasterizationResult clsRenderDifferenceThread::doRenderDifference()
             b2 = blur.apply(*b2);
         }
         if (mTheParams.comparisonMode() == 0) {
-            b1 = kit::greyscale(*b1);
-            b2 = kit::greyscale(*b2);
+            b1 = kit::greyscaleForComparison(*b1);
+            b2 = kit::greyscaleForComparison(*b2);
         }
 
         const std::int64_t tolerance = modDifference::toleranceFromSensitivity(mTheParams.toleranceValue());
