@@ -1,5 +1,6 @@
 #include "engine/geometry/BoxChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/modDebug.h"
