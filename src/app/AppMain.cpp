@@ -4,6 +4,8 @@
 #include "app/LiveAppEnvironment.h"
 #include "app/QuorvelApplication.h"
 #include "app/StartupSeams.h"
+#include "foundation/modV4Globals.h"
+#include "kernels/loader/KernelPlugins.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
@@ -66,7 +68,14 @@ int quorvelMain(int argc, char **argv)
     QCoreApplication::setApplicationVersion(App::getShortVersion());
 
     AppEnvironment &env = liveAppEnvironment();
-    StartupSeams::loadKernelLibraries();
+    // The comparison kernels are the program's core: without them it stops
+    // and says which library is missing.
+    const QString kernelProblem = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
+    if (!kernelProblem.isEmpty()) {
+        std::fprintf(stderr, "quorvel: %s\n", qUtf8Printable(kernelProblem));
+        modV4Globals::doErrorAlert("Oops", kernelProblem, nullptr, true);
+        return 1;
+    }
     env.registerDocumentTypes();
     App app(env);
     env.installMainMenuBar();

@@ -57,8 +57,6 @@ bool gWindowsSynched = false;
 
 namespace StartupSeams {
 
-void loadKernelLibraries() {}
-
 void registerDocumentTypes() {}
 
 void installMainMenuBar() {}

@@ -9,8 +9,6 @@ class QAction;
 // None of them is finished work: most log and do nothing.
 namespace StartupSeams {
 
-// Plug-in kernels: loads libOstrel.so and libVeskin.so from the program's folder (pixel comparison kernels).
-void loadKernelLibraries();
 // FileTypes._Initialize: the table of document types (file opening and document types).
 void registerDocumentTypes();
 // Menu_Brantel: builds the main menu set once and installs it (menu bars and viewer-window registry).

@@ -67,6 +67,7 @@ protected:
     {
         QProcessEnvironment env = environment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUORVEL_TEST", "1");  // an alert is logged instead of waiting for a click
         if (debug)
             env.insert("QUORVEL_DEBUG", "1");
         return run(program, args, env);
@@ -146,6 +147,24 @@ TEST_F(ProgramRunTest, WithoutADisplayItSaysSoAndFails)
     EXPECT_TRUE(r.finished);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.output.contains("no display found")) << qPrintable(r.output);
+}
+
+TEST_F(ProgramRunTest, WithoutAPluginLibraryItSaysWhichAndStops)
+{
+    // The program and its PDF layer in a folder of their own, with only one kernel.
+    QTemporaryDir bin;
+    const QDir built(QCoreApplication::applicationDirPath());
+    for (const char *name : {"quorvel", "libqv_pdflib.so", "libVeskin.so"})
+        ASSERT_TRUE(QFile::copy(built.filePath(name), bin.filePath(name))) << name;
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVEL_TEST", "1");  // the alert is logged, not shown
+    const RunResult r = run(bin.filePath("quorvel"), {}, env);
+    EXPECT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.output.contains("libOstrel.so")) << qPrintable(r.output);
+    EXPECT_FALSE(r.output.contains("libVeskin.so")) << qPrintable(r.output);
+    EXPECT_TRUE(findUnderHome("Varnholt Systems Quorvel 4.plist").isEmpty());
 }
 
 TEST_F(ProgramRunTest, StartsAndQuitsUnderXvfb)
