@@ -43,9 +43,10 @@ clsDynaPDFMBS::clsDynaPDFMBS(qint64 boxCode)
     : mGUID(modV4Globals::GenerateGUID_MBS(false)), mPDFBox(boxCode == 100 ? 4 : boxCode),
       mDoc(pdflib::Document::create())
 {
-    mDoc.setMessageHandler([this](pdflib::MessageKind kind, const std::string &m) {
+    mMessages = [this](pdflib::MessageKind kind, const std::string &m) {
         Error(kind == pdflib::MessageKind::Error ? -1 : 0, QString::fromStdString(m), qint64(kind));
-    });
+    };
+    mDoc.setMessageHandler(mMessages);
 }
 
 clsDynaPDFMBS::~clsDynaPDFMBS() = default;
@@ -70,9 +71,7 @@ bool clsDynaPDFMBS::CreateNewPDF()
 {
     try {
         pdflib::Document fresh = pdflib::Document::create();
-        fresh.setMessageHandler([this](pdflib::MessageKind kind, const std::string &m) {
-            Error(kind == pdflib::MessageKind::Error ? -1 : 0, QString::fromStdString(m), qint64(kind));
-        });
+        fresh.setMessageHandler(mMessages);
         mDoc = std::move(fresh);
         mOpenPage = 0;
         return true;
@@ -107,10 +106,9 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
     try {
         if (passwordType != 0 || !password.isEmpty())
             throw pdflib::PdfError("password-protected documents are not supported");
+        const pdflib::MessageScope scope(&mMessages);  // repair messages while opening
         pdflib::Document doc = pdflib::Document::open(path.toStdString());
-        doc.setMessageHandler([this](pdflib::MessageKind kind, const std::string &m) {
-            Error(kind == pdflib::MessageKind::Error ? -1 : 0, QString::fromStdString(m), qint64(kind));
-        });
+        doc.setMessageHandler(mMessages);
         mImport.emplace(std::move(doc));
         mImportPath = path;
     } catch (const std::exception &e) {

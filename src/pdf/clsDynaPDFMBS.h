@@ -143,6 +143,7 @@ private:
     void reportFailure(const std::exception &e);
 
     const QString mGUID;
+    pdflib::MessageHandler mMessages;  // the library's messages -> Error
     mutable std::mutex mFieldsLock;  // box code, custom rectangle, page map
     qint64 mPDFBox = 4;
     std::optional<PdfRect> mMyCustomRenderingRect;
