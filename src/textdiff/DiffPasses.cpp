@@ -2,25 +2,62 @@
 #include "textdiff/LCSAlgorithm.h"
 #include "textdiff/LcsCore.h"
 #include "foundation/modDebug.h"
-#include <unordered_map>
+#include "textdiff/Interner.h"
 
 namespace WexDiff {
 namespace {
 
-// The tokens of one side of a block: their text (in buf), their ids and the
-// offset of each in the whole text, plus the offset just after the last one.
+// The tokens of one side of a block: their ids, their lengths and the offset of
+// each in the whole text, plus the offset just after the last one. Kept between
+// blocks so their storage is reused.
 struct BlockSide {
-    std::u32string buf;
-    std::vector<std::pair<int64_t, int64_t>> tokens;  // (start in buf, length)
-    std::vector<int64_t> positions;
+    std::u32string buf;  // the lines with their markers, when tokens are strings
     std::vector<int32_t> ids;
+    std::vector<int64_t> lengths;
+    std::vector<int64_t> positions;
+
+    void clear()
+    {
+        buf.clear();
+        ids.clear();
+        lengths.clear();
+        positions.clear();
+    }
 };
 
-void collectTokens(const SplitText &text, int64_t first, int64_t last, const LineTokenizer &tokenizer,
-                   BlockSide &side, const StopFlag *stop)
+// Ids of the tokens of both sides of one block.
+struct BlockWork {
+    BlockSide left;
+    BlockSide right;
+    detail::CharInterner chars;  // shared by all blocks when tokens are characters
+    std::vector<std::pair<int64_t, int64_t>> lineTokens;
+};
+
+void collectCharacters(const SplitText &text, int64_t first, int64_t last, BlockSide &side,
+                       detail::CharInterner &chars, const StopFlag *stop)
 {
     int64_t p = 0;
-    std::vector<std::pair<int64_t, int64_t>> lineTokens;
+    const int32_t marker = chars.intern(kEndOfLineMarker);
+    for (int64_t b = first; b <= last; ++b) {
+        yieldPoint(stop);
+        p = text.offsets.at(size_t(b));
+        for (const char32_t c : text.line(b)) {
+            side.ids.push_back(chars.intern(c));
+            side.positions.push_back(p++);
+        }
+        side.ids.push_back(marker);
+        side.positions.push_back(p++);
+    }
+    side.lengths.assign(side.ids.size(), 1);
+    side.positions.push_back(p);
+}
+
+// Tokens cut by the tokenizer; ids come from the block's own interner.
+void collectTokens(const SplitText &text, int64_t first, int64_t last, const LineTokenizer &tokenizer,
+                   BlockSide &side, std::vector<std::pair<int64_t, int64_t>> &lineTokens,
+                   std::vector<std::pair<int64_t, int64_t>> &spans, const StopFlag *stop)
+{
+    int64_t p = 0;
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
         p = text.offsets.at(size_t(b));
@@ -30,7 +67,8 @@ void collectTokens(const SplitText &text, int64_t first, int64_t last, const Lin
         lineTokens.clear();
         tokenizer.tokenize(std::u32string_view(side.buf).substr(size_t(base)), lineTokens);
         for (const auto &[offset, length] : lineTokens) {
-            side.tokens.emplace_back(base + offset, length);
+            spans.emplace_back(base + offset, length);
+            side.lengths.push_back(length);
             side.positions.push_back(p);
             p += length;
         }
@@ -38,43 +76,32 @@ void collectTokens(const SplitText &text, int64_t first, int64_t last, const Lin
     side.positions.push_back(p);
 }
 
-class TokenInterner {
-public:
-    void intern(BlockSide &side)
-    {
-        side.ids.reserve(side.tokens.size());
-        const std::u32string_view buf(side.buf);
-        for (const auto &[start, length] : side.tokens) {
-            const std::u32string_view token = buf.substr(size_t(start), size_t(length));
-            if (token.size() == 1) {
-                const auto [it, added] = mChars.try_emplace(token[0], mCount);
-                mCount += added ? 1 : 0;
-                side.ids.push_back(it->second);
-            } else {
-                const auto [it, added] = mStrings.try_emplace(token, mCount);
-                mCount += added ? 1 : 0;
-                side.ids.push_back(it->second);
-            }
-        }
-    }
-    int32_t alphabet() const { return mCount; }
-
-private:
-    std::unordered_map<char32_t, int32_t> mChars;
-    std::unordered_map<std::u32string_view, int32_t> mStrings;
-    int32_t mCount = 0;
-};
-
-void compareBlock(const LinePass &lines, const Difference &block, const LineTokenizer &tokenizer, Differences &out,
-                  const StopFlag *stop, uint64_t maxWork)
+void compareBlock(const LinePass &lines, const Difference &block, const LineTokenizer &tokenizer, BlockWork &work,
+                  Differences &out, const StopFlag *stop, uint64_t maxWork)
 {
-    BlockSide left;
-    BlockSide right;
-    collectTokens(lines.left, block.LeftStart(), block.LeftEnd(), tokenizer, left, stop);
-    collectTokens(lines.right, block.RightStart(), block.RightEnd(), tokenizer, right, stop);
-    TokenInterner interner;
-    interner.intern(left);
-    interner.intern(right);
+    BlockSide &left = work.left;
+    BlockSide &right = work.right;
+    left.clear();
+    right.clear();
+    int32_t alphabet = 0;
+    if (tokenizer.byCharacter()) {
+        collectCharacters(lines.left, block.LeftStart(), block.LeftEnd(), left, work.chars, stop);
+        collectCharacters(lines.right, block.RightStart(), block.RightEnd(), right, work.chars, stop);
+        alphabet = work.chars.size();
+    } else {
+        std::vector<std::pair<int64_t, int64_t>> leftSpans, rightSpans;
+        collectTokens(lines.left, block.LeftStart(), block.LeftEnd(), tokenizer, left, work.lineTokens, leftSpans,
+                      stop);
+        collectTokens(lines.right, block.RightStart(), block.RightEnd(), tokenizer, right, work.lineTokens,
+                      rightSpans, stop);
+        detail::StringInterner strings(leftSpans.size() + rightSpans.size());
+        for (const auto &[start, length] : leftSpans)
+            left.ids.push_back(strings.intern(std::u32string_view(left.buf).substr(size_t(start), size_t(length))));
+        for (const auto &[start, length] : rightSpans)
+            right.ids.push_back(
+                strings.intern(std::u32string_view(right.buf).substr(size_t(start), size_t(length))));
+        alphabet = strings.size();
+    }
 
     std::vector<int64_t> match;
     detail::LcsOptions options;
@@ -83,11 +110,11 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
     auto range = [](const BlockSide &side, int64_t start, int64_t end) {
         const int64_t from = side.positions.at(size_t(start));
         const int64_t length =
-            end < 0 ? 0 : side.positions.at(size_t(end)) + side.tokens.at(size_t(end)).second - from;
+            end < 0 ? 0 : side.positions.at(size_t(end)) + side.lengths.at(size_t(end)) - from;
         return std::pair{from, length};
     };
     Differences tokenDiffs;
-    if (detail::matchSequences(left.ids, right.ids, interner.alphabet(), match, options)) {
+    if (detail::matchSequences(left.ids, right.ids, alphabet, match, options)) {
         tokenDiffs = differencesFromMatch(match, static_cast<int64_t>(left.ids.size()),
                                           static_cast<int64_t>(right.ids.size()));
     } else {
@@ -109,33 +136,41 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
     }
 }
 
-std::vector<int32_t> internLines(const SplitText &text, std::unordered_map<std::u32string_view, int32_t> &ids)
+std::vector<int32_t> internLines(const SplitText &text, detail::StringInterner &ids)
 {
     std::vector<int32_t> out;
     out.reserve(size_t(text.lineCount()));
-    for (int64_t i = 0; i < text.lineCount(); ++i) {
-        const auto [it, added] = ids.try_emplace(text.line(i), static_cast<int32_t>(ids.size()));
-        out.push_back(it->second);
-    }
+    for (int64_t i = 0; i < text.lineCount(); ++i)
+        out.push_back(ids.intern(text.line(i)));
     return out;
 }
 
 }  // namespace
 
-LinePass runLinePass(std::u32string left, std::u32string right, const StopFlag *stop)
+LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop)
 {
     LinePass pass;
-    pass.left = splitIntoLines(std::move(left));
-    pass.right = splitIntoLines(std::move(right));
+    pass.left = std::move(left);
+    pass.right = std::move(right);
     yieldPoint(stop);
-    std::unordered_map<std::u32string_view, int32_t> ids;
-    ids.reserve(size_t(pass.left.lineCount() + pass.right.lineCount()));
+    detail::StringInterner ids(size_t(pass.left.lineCount() + pass.right.lineCount()));
     const std::vector<int32_t> a = internLines(pass.left, ids);
     const std::vector<int32_t> b = internLines(pass.right, ids);
     yieldPoint(stop);
-    pass.lineDiffs = std::make_shared<const Differences>(
-        FindDifferencesOfIds(a, b, static_cast<int32_t>(ids.size()), stop));
+    pass.lineDiffs = std::make_shared<const Differences>(FindDifferencesOfIds(a, b, ids.size(), stop));
     return pass;
+}
+
+LinePass runLinePass(std::u32string_view left, std::u32string_view right, const StopFlag *stop)
+{
+    return runLinePass(splitIntoLines(left), splitIntoLines(right), stop);
+}
+
+LinePass runLinePass(const QString &left, const QString &right, const StopFlag *stop)
+{
+    SplitText l = splitIntoLines(left);
+    yieldPoint(stop);
+    return runLinePass(std::move(l), splitIntoLines(right), stop);
 }
 
 std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const LineTokenizer &tokenizer,
@@ -146,10 +181,11 @@ std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const Line
         return out;
     const std::vector<int64_t> &offL = lines.left.offsets;
     const std::vector<int64_t> &offR = lines.right.offsets;
+    BlockWork work;
     for (const Difference &d : lines.lineDiffs->AllDiffs()) {
         yieldPoint(stop);
         if (d.LeftCount() > 0 && d.RightCount() > 0) {
-            compareBlock(lines, d, tokenizer, *out, stop, maxWorkPerBlock);
+            compareBlock(lines, d, tokenizer, work, *out, stop, maxWorkPerBlock);
             continue;
         }
         for (int64_t j = d.LeftStart(); j <= d.LeftEnd(); ++j) {

@@ -25,7 +25,9 @@ struct LinePass {
 };
 
 // Compares two texts line by line (whole lines, letter case counting).
-LinePass runLinePass(std::u32string left, std::u32string right, const StopFlag *stop = nullptr);
+LinePass runLinePass(const QString &left, const QString &right, const StopFlag *stop = nullptr);
+LinePass runLinePass(std::u32string_view left, std::u32string_view right, const StopFlag *stop = nullptr);
+LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop = nullptr);
 
 // Turns every line difference into character differences (offsets into the
 // whole texts, in code points): blocks with lines on both sides token by token,

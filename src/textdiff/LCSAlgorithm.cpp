@@ -1,7 +1,8 @@
 #include "textdiff/LCSAlgorithm.h"
 #include "textdiff/LcsCore.h"
+#include "textdiff/Interner.h"
+#include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace WexDiff {
 namespace {
@@ -98,20 +99,18 @@ Differences FindDifferencesOfIds(std::span<const int32_t> left, std::span<const 
 
 Differences LCSAlgorithm::Calculate(const StopFlag *stop)
 {
-    std::unordered_map<std::u32string_view, int32_t> ids;
+    detail::StringInterner ids(size_t(std::max<int64_t>(0, a.Ubound() + 1) + std::max<int64_t>(0, b.Ubound() + 1)));
     auto intern = [&](const StringArrayAccessor &seq) {
         std::vector<int32_t> out;
         const int64_t last = seq.Ubound();
         out.reserve(size_t(last + 1));
-        for (int64_t i = 0; i <= last; ++i) {
-            const auto [it, added] = ids.try_emplace(seq.Item(i), static_cast<int32_t>(ids.size()));
-            out.push_back(it->second);
-        }
+        for (int64_t i = 0; i <= last; ++i)
+            out.push_back(ids.intern(seq.Item(i)));
         return out;
     };
     const std::vector<int32_t> left = intern(a);
     const std::vector<int32_t> right = intern(b);
-    return FindDifferencesOfIds(left, right, static_cast<int32_t>(ids.size()), stop);
+    return FindDifferencesOfIds(left, right, ids.size(), stop);
 }
 
 Differences FindDifferences(const std::vector<std::u32string> &left, const std::vector<std::u32string> &right)

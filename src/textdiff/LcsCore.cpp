@@ -171,57 +171,42 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
         if (above == 0)
             continue;
 
-        // Candidates below the top, in descending order. Placements at one slot are
-        // consecutive, so only the last (smallest) of them is committed.
-        int32_t pendingK = -1;
-        int32_t pendingJ = 0;
-        int32_t searchEnd = oldCount;  // T[searchEnd - 1] exceeds every remaining candidate
-        auto place = [&](int32_t j) {
-            const int32_t k =
-                static_cast<int32_t>(std::lower_bound(mT.begin(), mT.begin() + searchEnd, j) - mT.begin());
-            if (k == pendingK) {
-                pendingJ = j;
-            } else {
-                if (pendingK >= 0)
-                    commit(pendingK, pendingJ, row);
-                pendingK = k;
-                pendingJ = j;
-            }
-            searchEnd = k + 1;
-        };
-
+        // Candidates below the top. Within a gap between two thresholds only the
+        // smallest candidate counts, so each walk jumps to the next gap after a hit.
+        // Commits go from the highest gap down, as the descending walk would.
+        mFound.clear();
         const int64_t holes = int64_t(top) + 1 - oldCount;
         const bool byElement = mOptions.search == LcsOptions::CandidateSearch::Automatic
                                    ? int64_t(above) <= holes + (top >> 12) + 8
                                    : mOptions.search == LcsOptions::CandidateSearch::ByElement;
+        auto gapOf = [&](int64_t j) {
+            return static_cast<int32_t>(std::lower_bound(mT.begin(), mT.begin() + oldCount, int32_t(j)) - mT.begin());
+        };
         if (byElement) {
-            mWork += uint64_t(above);
-            for (int32_t q = above - 1; q >= 0; --q) {
+            for (int32_t q = 0; q < above;) {
+                ++mWork;
                 const int32_t j = list[q];
-                if (!isThreshold(j))
-                    place(j);
+                if (isThreshold(j)) {
+                    ++q;
+                    continue;
+                }
+                const int32_t k = gapOf(j);
+                mFound.emplace_back(k, j);
+                q = static_cast<int32_t>(std::upper_bound(list + q + 1, list + above, mT[size_t(k)]) - list);
             }
         } else {
-            // Walk the free positions upwards; the first one in a gap that holds the
-            // element is the gap's new threshold, and the rest of the gap is skipped.
-            // Commits go from the highest gap down, as the descending walk would.
-            mFound.clear();
-            int64_t from = list[0];
-            for (int64_t j; (j = nextFree(from, top)) >= 0;) {
+            for (int64_t from = list[0], j; (j = nextFree(from, top)) >= 0;) {
                 if (mB[size_t(j)] != id) {
                     from = j + 1;
                     continue;
                 }
-                const int32_t k = static_cast<int32_t>(
-                    std::lower_bound(mT.begin(), mT.begin() + oldCount, int32_t(j)) - mT.begin());
+                const int32_t k = gapOf(j);
                 mFound.emplace_back(k, int32_t(j));
                 from = int64_t(mT[size_t(k)]) + 1;
             }
-            for (auto it = mFound.rbegin(); it != mFound.rend(); ++it)
-                commit(it->first, it->second, row);
         }
-        if (pendingK >= 0)
-            commit(pendingK, pendingJ, row);
+        for (auto it = mFound.rbegin(); it != mFound.rend(); ++it)
+            commit(it->first, it->second, row);
         if (mArena.size() >= mCompactAt)
             compactLinks();
     }

@@ -77,7 +77,7 @@ void TextDiffProcessorPrivate::stopThread()
 void TextDiffProcessorPrivate::calculateLineDiffs(TextDiffProcessorPrivate *owner, const std::shared_ptr<Run> &run,
                                                   QString left, QString right, const StopFlag &stop)
 {
-    auto pass = std::make_shared<const LinePass>(runLinePass(left.toStdU32String(), right.toStdU32String(), &stop));
+    auto pass = std::make_shared<const LinePass>(runLinePass(left, right, &stop));
     const std::lock_guard<std::mutex> hold(run->lock);
     if (run->stopped)
         return;

@@ -162,3 +162,13 @@ TEST(CharPass, SegmentsThatDoNotTileTheLineKeepPositionsRight)
     const LineTokenizer gappy(false, std::make_shared<GappyDefinition>());
     EXPECT_EQ(charDiffs(U"abcdefg", U"abcdXfg", gappy), std::vector{Difference(4, 7, 4, 7)});
 }
+
+TEST(SplitIntoLines, ReadsAQStringAsCodePoints)
+{
+    const QString text = QString::fromUtf8("\xF0\x9F\x98\x80" "a\r\nb\nc\r\n") + QChar(0xD800) + QStringLiteral("z");
+    const SplitText split = splitIntoLines(text);
+    EXPECT_EQ(split.text(), std::u32string(U"\U0001F600a\r\nb\nc\r\n\uFFFDz"));
+    EXPECT_EQ(split.offsets, (std::vector<int64_t>{0, 4, 9, 11}));
+    EXPECT_EQ(split.line(1), std::u32string_view(U"b\nc"));
+    EXPECT_EQ(splitIntoLines(QString()).offsets, std::vector<int64_t>{0});
+}
