@@ -188,28 +188,38 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
 
 // ---------------------------------------------------------------- invert
 
-bool InvertEffectRaw::ApplyInPlace(RawBitmap *bitmap, std::string *error)
+namespace {
+
+void invertRows(const RawBitmap &src, RawBitmap &dst)
 {
-    if (!bitmap)
-        return fail(error, "InvertEffectRaw.ApplyInPlace", "no bitmap");
-    const RawFormatInfo &f = bitmap->info();
-    const int64_t bytes = bitmap->rowPixelBytes();
+    const RawFormatInfo &f = src.info();
+    const int64_t bytes = src.rowPixelBytes();
     // One row's pattern of bytes to flip: every byte but those of alpha.
     std::vector<uint8_t> pattern(static_cast<size_t>(bytes), 0xFF);
     if (f.hasAlpha) {
         const int width = f.depth / 8;
-        for (int64_t x = 0; x < bitmap->Width(); ++x)
+        for (int64_t x = 0; x < src.Width(); ++x)
             for (int k = 0; k < width; ++k)
                 pattern[size_t(x * f.pixelBytes + f.alpha + k)] = 0;
     }
-    runBanded(bitmap->Height(), bitmap->Width(), [&](int64_t first, int64_t end) {
+    runBanded(src.Height(), src.Width(), [&](int64_t first, int64_t end) {
         const uint8_t *p = pattern.data();
         for (int64_t y = first; y < end; ++y) {
-            uint8_t *row = bitmap->row(y);
+            const uint8_t *in = src.row(y);
+            uint8_t *row = dst.row(y);
             for (int64_t i = 0; i < bytes; ++i)
-                row[i] ^= p[i];
+                row[i] = in[i] ^ p[i];
         }
     });
+}
+
+}  // namespace
+
+bool InvertEffectRaw::ApplyInPlace(RawBitmap *bitmap, std::string *error)
+{
+    if (!bitmap)
+        return fail(error, "InvertEffectRaw.ApplyInPlace", "no bitmap");
+    invertRows(*bitmap, *bitmap);
     return true;
 }
 
@@ -217,44 +227,52 @@ std::unique_ptr<RawBitmap> InvertEffectRaw::Apply(const RawBitmap *source, std::
 {
     if (!source)
         return fail(error, "InvertEffectRaw.Apply", "no bitmap"), nullptr;
-    auto out = source->clone(error);
-    if (out)
-        ApplyInPlace(out.get(), error);
+    auto out = RawBitmap::create(source->Width(), source->Height(), source->Format(), source->RowBytes(), error,
+                                 RawBitmap::Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    out->copyMetadataFrom(*source);
+    invertRows(*source, *out);
     return out;
 }
 
 // ---------------------------------------------------------------- map
 
-bool MapEffectRaw::ApplyInPlace(RawBitmap *bitmap, const ChannelTable &red, const ChannelTable &green,
-                                const ChannelTable &blue, std::string *error)
+namespace {
+
+// Maps the rows of src into dst (which may be src itself).
+bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, const ChannelTable &green,
+             const ChannelTable &blue)
 {
-    const char *where = "MapEffectRaw.ApplyInPlace";
-    if (!bitmap)
-        return fail(error, where, "no bitmap");
-    if (bitmap->Depth() != 8)
-        return fail(error, where, "only 8-bit channels");
-    const RawFormatInfo &f = bitmap->info();
+    const RawFormatInfo &f = src.info();
     const int pb = f.pixelBytes;
-    const int64_t w = bitmap->Width();
+    const int64_t w = src.Width();
     const bool grey = f.colorSpace == ColorSpaceGray;
-    runBanded(bitmap->Height(), w, [&](int64_t first, int64_t end) {
+    const int64_t rowBytes = src.rowPixelBytes();
+    runBanded(src.Height(), w, [&](int64_t first, int64_t end) {
         const uint8_t *tr = red.data(), *tg = green.data(), *tb = blue.data();
         for (int64_t y = first; y < end; ++y) {
-            uint8_t *row = bitmap->row(y);
+            const uint8_t *in = src.row(y);
+            uint8_t *row = dst.row(y);
             if (grey) {
+                if (row != in)
+                    std::memcpy(row, in, size_t(rowBytes));
                 for (int64_t x = 0; x < w; ++x)
-                    row[x * pb] = tr[row[x * pb]];
+                    row[x * pb] = tr[in[x * pb]];
             } else if (pb == 4) {
                 // Whole words: one load and one store per pixel.
+                const auto *from = asWords(in);
                 auto *words = asWords(row);
                 const uint32_t sr = uint32_t(f.red) * 8, sg = uint32_t(f.green) * 8, sb = uint32_t(f.blue) * 8;
                 const uint32_t keep = ~colourBytes(f);
                 for (int64_t x = 0; x < w; ++x) {
-                    const uint32_t v = words[x];
+                    const uint32_t v = from[x];
                     words[x] = (v & keep) | uint32_t(tr[(v >> sr) & 255u]) << sr |
                                uint32_t(tg[(v >> sg) & 255u]) << sg | uint32_t(tb[(v >> sb) & 255u]) << sb;
                 }
             } else {
+                if (row != in)
+                    std::memcpy(row, in, size_t(rowBytes));
                 for (int64_t x = 0; x < w; ++x) {
                     uint8_t *px = row + x * pb;
                     px[f.red] = tr[px[f.red]];
@@ -267,14 +285,33 @@ bool MapEffectRaw::ApplyInPlace(RawBitmap *bitmap, const ChannelTable &red, cons
     return true;
 }
 
+}  // namespace
+
+bool MapEffectRaw::ApplyInPlace(RawBitmap *bitmap, const ChannelTable &red, const ChannelTable &green,
+                                const ChannelTable &blue, std::string *error)
+{
+    const char *where = "MapEffectRaw.ApplyInPlace";
+    if (!bitmap)
+        return fail(error, where, "no bitmap");
+    if (bitmap->Depth() != 8)
+        return fail(error, where, "only 8-bit channels");
+    return mapRows(*bitmap, *bitmap, red, green, blue);
+}
+
 std::unique_ptr<RawBitmap> MapEffectRaw::Apply(const RawBitmap *source, const ChannelTable &red,
                                                const ChannelTable &green, const ChannelTable &blue, std::string *error)
 {
+    const char *where = "MapEffectRaw.Apply";
     if (!source)
-        return fail(error, "MapEffectRaw.Apply", "no bitmap"), nullptr;
-    auto out = source->clone(error);
-    if (out && !ApplyInPlace(out.get(), red, green, blue, error))
+        return fail(error, where, "no bitmap"), nullptr;
+    if (source->Depth() != 8)
+        return fail(error, where, "only 8-bit channels"), nullptr;
+    auto out = RawBitmap::create(source->Width(), source->Height(), source->Format(), source->RowBytes(), error,
+                                 RawBitmap::Init::Uninitialised);
+    if (!out)
         return nullptr;
+    out->copyMetadataFrom(*source);
+    mapRows(*source, *out, red, green, blue);
     return out;
 }
 
@@ -301,7 +338,9 @@ std::unique_ptr<RawBitmap> ScaleEffectRaw::BilinearScale(const RawBitmap *source
     const uint64_t total = uint64_t(wx.total) * uint64_t(wy.total);
     const double totalF = double(total);
     // Horizontal sums fit 32 bits (255 x 2^21); the 2-D sums need 64.
-    runBanded(height, rowValues * 4, [&](int64_t first, int64_t end) {
+    // Each target row reads about source height / height source rows in full.
+    const int64_t workPerRow = (source->Height() / height + 2) * source->Width() * c + rowValues;
+    runBanded(height, workPerRow, [&](int64_t first, int64_t end) {
         std::vector<uint32_t> hsum(static_cast<size_t>(rowValues));
         std::vector<uint64_t> acc(static_cast<size_t>(rowValues));
         for (int64_t i = first; i < end; ++i) {

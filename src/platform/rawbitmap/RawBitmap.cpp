@@ -1,13 +1,17 @@
 #include "platform/rawbitmap/RawBitmap.h"
 
 #include "platform/rawbitmap/PixelConvert.h"
+#include "platform/rawbitmap/RowRunner.h"
 
 #include <cstdlib>
+#include <sys/mman.h>
 #include <cstring>
 
 namespace qv {
 
 namespace {
+constexpr int64_t kHugePage = int64_t(2) << 20;
+
 void setError(std::string *error, std::string text)
 {
     if (error)
@@ -25,9 +29,17 @@ std::unique_ptr<RawBitmap> RawBitmap::create(int64_t width, int64_t height, RawB
         setError(error, "RawBitmap.create - " + bad);
         return nullptr;
     }
-    // 64-byte alignment keeps the vector loops on whole cache lines.
-    const size_t bytes = size_t(((rowBytes * height) + 63) & ~int64_t(63));
-    auto *mem = static_cast<uint8_t *>(std::aligned_alloc(64, bytes));
+    // 64-byte alignment keeps the vector loops on whole cache lines. Page-sized
+    // bitmaps are new memory every time, and touching it first costs more than
+    // the effects themselves: in 2 MB huge pages that is 1/512 of the faults.
+    const bool huge = rowBytes * height >= kHugePage * 2;
+    const size_t align = huge ? size_t(kHugePage) : 64;
+    const size_t bytes = (size_t(rowBytes * height) + align - 1) & ~(align - 1);
+    auto *mem = static_cast<uint8_t *>(std::aligned_alloc(align, bytes));
+#ifdef MADV_HUGEPAGE
+    if (mem && huge)
+        madvise(mem, bytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+#endif
     if (!mem) {
         setError(error, "RawBitmap.create - out of memory for " + std::to_string(bytes) + " bytes");
         return nullptr;
@@ -82,7 +94,13 @@ std::unique_ptr<RawBitmap> RawBitmap::clone(std::string *error) const
     auto copy = create(mWidth, mHeight, mFormat, mRowBytes, error, Init::Uninitialised);
     if (!copy)
         return nullptr;
-    std::memcpy(copy->mPixels, mPixels, size_t(mRowBytes * mHeight));
+    // Banded, so a page-sized copy (and its first touch of fresh memory) uses every core.
+    uint8_t *dst = copy->mPixels;
+    const uint8_t *src = mPixels;
+    const int64_t rowBytes = mRowBytes;
+    runBanded(mHeight, mRowBytes / 4, [=](int64_t first, int64_t end) {
+        std::memcpy(dst + first * rowBytes, src + first * rowBytes, size_t((end - first) * rowBytes));
+    });
     copy->copyMetadataFrom(*this);
     return copy;
 }
