@@ -6,24 +6,83 @@
 #include "engine/difference/LineArtTables.h"
 #include "foundation/modDebug.h"
 
-#include <QThreadPool>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-QThreadPool &differencePool()
+// The threads of the started jobs. Finished threads are joined when the next
+// job starts or when someone waits; at exit every thread is joined before the
+// objects the jobs use are gone.
+class DifferenceJobs {
+public:
+    ~DifferenceJobs() { waitForAll(-1); }
+
+    void start(std::function<void()> job)
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        reapLocked();
+        auto done = std::make_shared<bool>(false);
+        ++mRunning;
+        try {
+            mThreads.push_back({std::thread([this, job = std::move(job), done] {
+                                    job();
+                                    std::lock_guard<std::mutex> l(mLock);
+                                    *done = true;
+                                    --mRunning;
+                                    mIdle.notify_all();
+                                }),
+                                done});
+        } catch (const std::system_error &) {
+            --mRunning;
+            throw;
+        }
+    }
+
+    bool waitForAll(int msecs)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        auto idle = [this] { return mRunning == 0; };
+        if (msecs < 0)
+            mIdle.wait(l, idle);
+        else
+            mIdle.wait_for(l, std::chrono::milliseconds(msecs), idle);
+        reapLocked();
+        return mRunning == 0;
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<bool> done;
+    };
+    void reapLocked()
+    {
+        for (auto it = mThreads.begin(); it != mThreads.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = mThreads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex mLock;
+    std::condition_variable mIdle;
+    int mRunning = 0;
+    std::vector<Entry> mThreads;
+};
+
+DifferenceJobs &differenceJobs()
 {
-    // A few jobs at once are plenty: every kernel spreads its rows over all cores.
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(5000);
-        return true;
-    }();
-    Q_UNUSED(configured);
-    return pool;
+    static DifferenceJobs jobs;
+    return jobs;
 }
 
 double microsecondsSince(std::chrono::steady_clock::time_point start)
@@ -59,12 +118,18 @@ void clsRenderDifferenceThread::setProps(const QImage &pic1, const QImage &pic2,
 void clsRenderDifferenceThread::Run()
 {
     auto self = shared_from_this();
-    differencePool().start([self] { self->Event_Run(); });
+    try {
+        differenceJobs().start([self] { self->Event_Run(); });
+    } catch (const std::system_error &e) {
+        // No thread to be had: the job runs here, so its record still comes back.
+        modDebug::debug(QStringLiteral("clsRenderDifferenceThread.Run - ") + QString::fromUtf8(e.what()));
+        self->Event_Run();
+    }
 }
 
 bool clsRenderDifferenceThread::waitForAll(int msecs)
 {
-    return differencePool().waitForDone(msecs);
+    return differenceJobs().waitForAll(msecs);
 }
 
 clsRasterizationResult clsRenderDifferenceThread::Event_Run()
