@@ -2,7 +2,6 @@
 // The program-wide globals and the shared helper modules.
 // Globals are set and read on the main thread (gDebuggingON lives in modDebug).
 #include "foundation/modV4Alerts.h"
-#include "foundation/modV4Bitmaps.h"
 #include "foundation/modV4Geometry.h"
 #include "foundation/modV4Records.h"
 #include "foundation/modV4TextHelpers.h"

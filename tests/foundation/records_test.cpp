@@ -1,4 +1,5 @@
 #include "foundation/modSingletonInstances.h"
+#include "foundation/modV4Bitmaps.h"
 #include "foundation/modV4Globals.h"
 
 #include <gtest/gtest.h>
