@@ -1,0 +1,77 @@
+// Arbitrary bytes through everything the program does with a PDF it is handed:
+// open, import into a working document, parse the content, extract the text,
+// read the annotations and the layers, render a small region.
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct CountingHandler : pdflib::ContentHandler {
+    int events = 0;
+    void rectangle(double, double, double, double) override { ++events; }
+    void beginLayer(int64_t) override { ++events; }
+    void endLayer() override { ++events; }
+};
+
+std::string scratchFile()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/quorvel-fuzz-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd >= 0)
+            close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string path = scratchFile();
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    } else {
+        return 0;
+    }
+    try {
+        const pdflib::Document source = pdflib::Document::open(path);
+        pdflib::Document work = pdflib::Document::create();
+        const int pages = std::min(source.pageCount(), 4);
+        for (int i = 0; i < pages; ++i) {
+            work.importPage(source, i);
+            const PdfPageBoxes boxes = work.pageBoxes(i);
+            CountingHandler handler;
+            work.parseContent(i, handler);
+            (void)work.textRecords(i);
+            (void)work.annotations(i);
+            const PdfRect media = boxes.BBox(kBoxMedia).value_or(PdfRect(0, 792, 612, 0));
+            pdflib::RenderRequest request;
+            request.clip = media;
+            request.rotation = boxes.Orientation();
+            // Keep renders small: the point is the interpreter, not the rasterizer.
+            const double side = std::max(std::abs(media.Width()), std::abs(media.Height()));
+            request.scale = side > 0 ? std::min(1.0, 64.0 / side) : 1.0;
+            request.annotations = true;
+            (void)work.renderRegion(i, request);
+        }
+        for (int l = 0; l < std::min(work.layerCount(), 8); ++l) {
+            (void)work.layerName(l);
+            work.setLayerVisible(l, !work.layerVisible(l));
+            (void)work.layerHasContent(l);
+        }
+    } catch (const std::exception &) {
+        // Refusing a file is a fine outcome; crashing, hanging or leaking is not.
+    }
+    return 0;
+}
