@@ -84,13 +84,14 @@ template <typename Acc>
 void divideRow(const Plan &p, const std::vector<Acc> &acc, int64_t weightSum, uint8_t *out)
 {
     const Acc *a = acc.data();
+    const int64_t w = p.w;  // a local: byte stores may alias anything
     if (p.floatDivision) {
         const float ws = float(weightSum);
-        for (int64_t x = 0; x < p.w; ++x)
+        for (int64_t x = 0; x < w; ++x)
             out[x] = uint8_t(int32_t(float(a[x]) / ws));
     } else {
         const Acc ws = Acc(weightSum);
-        for (int64_t x = 0; x < p.w; ++x)
+        for (int64_t x = 0; x < w; ++x)
             out[x] = uint8_t(a[x] / ws);
     }
 }
@@ -295,14 +296,15 @@ bool GaussianBlurEffectRaw::run(const RawBitmap &src, RawBitmap &dst)
                 const uint32_t keep = ~((255u << sa) | (255u << sb) | (255u << sc));
                 const auto *sw = qv::asWords(s);
                 auto *dw = qv::asWords(d);
+                const int64_t w = p.w;  // a local: stores through dw may alias anything
                 if (m) {
-                    for (int64_t x = 0; x < p.w; ++x) {
+                    for (int64_t x = 0; x < w; ++x) {
                         const uint32_t v = sw[x];
                         dw[x] = (v & keep) | mix(qa[x], (v >> sa) & 255u, m[x]) << sa |
                                 mix(qb[x], (v >> sb) & 255u, m[x]) << sb | mix(qc[x], (v >> sc) & 255u, m[x]) << sc;
                     }
                 } else {
-                    for (int64_t x = 0; x < p.w; ++x)
+                    for (int64_t x = 0; x < w; ++x)
                         dw[x] = (sw[x] & keep) | uint32_t(qa[x]) << sa | uint32_t(qb[x]) << sb |
                                 uint32_t(qc[x]) << sc;
                 }

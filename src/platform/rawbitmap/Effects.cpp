@@ -70,6 +70,10 @@ std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, in
     const Shifts s = shifts(f);
     const uint32_t sa = f.hasAlpha ? uint32_t(f.alpha) * 8 : 0;
     runBanded(source->Height(), w, [&](int64_t first, int64_t end) {
+        // Locals, not captures: byte stores may alias anything reached through a pointer.
+        const int64_t n = w;
+        const Shifts sh = s;
+        const uint32_t alphaShift = sa;
         std::vector<uint32_t> scratch(static_cast<size_t>(w));
         std::vector<uint8_t> grey(static_cast<size_t>(w));
         for (int64_t y = first; y < end; ++y) {
@@ -77,7 +81,7 @@ std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, in
             uint8_t *o = out->row(y);
             uint8_t *g = ob == 1 ? o : grey.data();
             if (cmyk) {
-                for (int64_t x = 0; x < w; ++x) {
+                for (int64_t x = 0; x < n; ++x) {
                     const uint8_t *px = row + x * pb;
                     const uint32_t r = cmykChannelToRgb(px[f.red], px[f.black]);
                     const uint32_t gg = cmykChannelToRgb(px[f.green], px[f.black]);
@@ -85,22 +89,22 @@ std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, in
                     g[x] = uint8_t(method == Average ? (r + gg + b) / 3 : lumaRec601(r, gg, b));
                 }
             } else {
-                const auto *words = rowWords(row, w, pb, scratch.data());
+                const auto *words = rowWords(row, n, pb, scratch.data());
                 if (method == Average) {
-                    for (int64_t x = 0; x < w; ++x) {
+                    for (int64_t x = 0; x < n; ++x) {
                         const uint32_t v = words[x];
-                        g[x] = uint8_t((((v >> s.r) & 255u) + ((v >> s.g) & 255u) + ((v >> s.b) & 255u)) / 3u);
+                        g[x] = uint8_t((((v >> sh.r) & 255u) + ((v >> sh.g) & 255u) + ((v >> sh.b) & 255u)) / 3u);
                     }
                 } else {
-                    for (int64_t x = 0; x < w; ++x) {
+                    for (int64_t x = 0; x < n; ++x) {
                         const uint32_t v = words[x];
-                        g[x] = uint8_t(lumaRec601((v >> s.r) & 255u, (v >> s.g) & 255u, (v >> s.b) & 255u));
+                        g[x] = uint8_t(lumaRec601((v >> sh.r) & 255u, (v >> sh.g) & 255u, (v >> sh.b) & 255u));
                     }
                 }
                 if (ob == 2) {
-                    for (int64_t x = 0; x < w; ++x) {
+                    for (int64_t x = 0; x < n; ++x) {
                         o[2 * x] = g[x];
-                        o[2 * x + 1] = uint8_t(words[x] >> sa);
+                        o[2 * x + 1] = uint8_t(words[x] >> alphaShift);
                     }
                 }
             }
@@ -110,6 +114,33 @@ std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, in
 }
 
 // ---------------------------------------------------------------- blend
+
+namespace {
+
+// One row of the overlap; Luma turns a colour fill grey for a grey source.
+template <bool Multiply, bool Luma>
+void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, uint32_t *o, int64_t n, Shifts ss,
+              Shifts sf, uint32_t keep)
+{
+    for (int64_t x = 0; x < n; ++x) {
+        const uint32_t sv = s[x], fv = f[x];
+        uint32_t fr = (fv >> sf.r) & 255u, fg = (fv >> sf.g) & 255u, fb = (fv >> sf.b) & 255u;
+        if constexpr (Luma)
+            fr = fg = fb = lumaRec601(fr, fg, fb);
+        const uint32_t sr = (sv >> ss.r) & 255u, sg = (sv >> ss.g) & 255u, sb = (sv >> ss.b) & 255u;
+        const uint32_t br = Multiply ? div255(sr * fr) : fr;
+        const uint32_t bg = Multiply ? div255(sg * fg) : fg;
+        const uint32_t bb = Multiply ? div255(sb * fb) : fb;
+        const uint32_t op = a[x], keepSrc = 256u - op;
+        const uint32_t r = (sr * keepSrc + br * op + 128u) >> 8;
+        const uint32_t g = (sg * keepSrc + bg * op + 128u) >> 8;
+        const uint32_t b = (sb * keepSrc + bb * op + 128u) >> 8;
+        // Grey formats name one channel three times: the same byte gets the same value.
+        o[x] = (sv & keep) | r << ss.r | g << ss.g | b << ss.b;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::string *error) const
 {
@@ -149,7 +180,7 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
     const bool multiply = BlendMode == Multiply;
     const RawBitmap &fill = *FillBitmap;
     const RawBitmapMask *mask = FillMask;
-    runBanded(y1 - y0, n, [&](int64_t first, int64_t end) {
+    runBanded(y1 - y0, n, [&, n](int64_t first, int64_t end) {
         std::vector<uint32_t> sw(static_cast<size_t>(n)), fw(static_cast<size_t>(n)), ow(static_cast<size_t>(n));
         std::vector<uint32_t> opacity(static_cast<size_t>(n), alpha);
         for (int64_t row = first; row < end; ++row) {
@@ -164,22 +195,12 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
             }
             const uint32_t *a = opacity.data();
             uint32_t *o = ow.data();
-            for (int64_t x = 0; x < n; ++x) {
-                const uint32_t sv = s[x], fv = f[x];
-                uint32_t fr = (fv >> sf.r) & 255u, fg = (fv >> sf.g) & 255u, fb = (fv >> sf.b) & 255u;
-                if (greyOut && !greyFill)
-                    fr = fg = fb = lumaRec601(fr, fg, fb);
-                const uint32_t sr = (sv >> ss.r) & 255u, sg = (sv >> ss.g) & 255u, sb = (sv >> ss.b) & 255u;
-                const uint32_t br = multiply ? div255(sr * fr) : fr;
-                const uint32_t bg = multiply ? div255(sg * fg) : fg;
-                const uint32_t bb = multiply ? div255(sb * fb) : fb;
-                const uint32_t op = a[x], keepSrc = 256u - op;
-                const uint32_t r = (sr * keepSrc + br * op + 128u) >> 8;
-                const uint32_t g = (sg * keepSrc + bg * op + 128u) >> 8;
-                const uint32_t b = (sb * keepSrc + bb * op + 128u) >> 8;
-                // Grey formats name one channel three times: the same byte gets the same value.
-                o[x] = (sv & keep) | r << ss.r | g << ss.g | b << ss.b;
-            }
+            if (multiply)
+                greyFill || !greyOut ? blendRow<true, false>(s, f, a, o, n, ss, sf, keep)
+                                     : blendRow<true, true>(s, f, a, o, n, ss, sf, keep);
+            else
+                greyFill || !greyOut ? blendRow<false, false>(s, f, a, o, n, ss, sf, keep)
+                                     : blendRow<false, true>(s, f, a, o, n, ss, sf, keep);
             storeWords(o, n, fs.pixelBytes, out->row(y) + x0 * fs.pixelBytes);
         }
     });
@@ -203,11 +224,12 @@ void invertRows(const RawBitmap &src, RawBitmap &dst)
                 pattern[size_t(x * f.pixelBytes + f.alpha + k)] = 0;
     }
     runBanded(src.Height(), src.Width(), [&](int64_t first, int64_t end) {
+        const int64_t n = bytes;  // a local: byte stores may alias anything else
         const uint8_t *p = pattern.data();
         for (int64_t y = first; y < end; ++y) {
             const uint8_t *in = src.row(y);
             uint8_t *row = dst.row(y);
-            for (int64_t i = 0; i < bytes; ++i)
+            for (int64_t i = 0; i < n; ++i)
                 row[i] = in[i] ^ p[i];
         }
     });
@@ -250,6 +272,7 @@ bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, cons
     const bool grey = f.colorSpace == ColorSpaceGray;
     const int64_t rowBytes = src.rowPixelBytes();
     runBanded(src.Height(), w, [&](int64_t first, int64_t end) {
+        const int64_t n = w;  // a local: byte stores may alias anything else
         const uint8_t *tr = red.data(), *tg = green.data(), *tb = blue.data();
         for (int64_t y = first; y < end; ++y) {
             const uint8_t *in = src.row(y);
@@ -257,7 +280,7 @@ bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, cons
             if (grey) {
                 if (row != in)
                     std::memcpy(row, in, size_t(rowBytes));
-                for (int64_t x = 0; x < w; ++x)
+                for (int64_t x = 0; x < n; ++x)
                     row[x * pb] = tr[in[x * pb]];
             } else if (pb == 4) {
                 // Whole words: one load and one store per pixel.
@@ -265,7 +288,7 @@ bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, cons
                 auto *words = asWords(row);
                 const uint32_t sr = uint32_t(f.red) * 8, sg = uint32_t(f.green) * 8, sb = uint32_t(f.blue) * 8;
                 const uint32_t keep = ~colourBytes(f);
-                for (int64_t x = 0; x < w; ++x) {
+                for (int64_t x = 0; x < n; ++x) {
                     const uint32_t v = from[x];
                     words[x] = (v & keep) | uint32_t(tr[(v >> sr) & 255u]) << sr |
                                uint32_t(tg[(v >> sg) & 255u]) << sg | uint32_t(tb[(v >> sb) & 255u]) << sb;
@@ -273,7 +296,7 @@ bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, cons
             } else {
                 if (row != in)
                     std::memcpy(row, in, size_t(rowBytes));
-                for (int64_t x = 0; x < w; ++x) {
+                for (int64_t x = 0; x < n; ++x) {
                     uint8_t *px = row + x * pb;
                     px[f.red] = tr[px[f.red]];
                     px[f.green] = tg[px[f.green]];
@@ -336,11 +359,13 @@ std::unique_ptr<RawBitmap> ScaleEffectRaw::BilinearScale(const RawBitmap *source
     const int c = source->PixelBytes();  // every byte of an 8-bit pixel is a channel
     const int64_t rowValues = width * c;
     const uint64_t total = uint64_t(wx.total) * uint64_t(wy.total);
-    const double totalF = double(total);
     // Horizontal sums fit 32 bits (255 x 2^21); the 2-D sums need 64.
     // Each target row reads about source height / height source rows in full.
     const int64_t workPerRow = (source->Height() / height + 2) * source->Width() * c + rowValues;
     runBanded(height, workPerRow, [&](int64_t first, int64_t end) {
+        // Locals, not captures: byte stores may alias anything reached through a pointer.
+        const int64_t width = out->Width(), rowValues = width * c;
+        const double totalF = double(total);
         std::vector<uint32_t> hsum(static_cast<size_t>(rowValues));
         std::vector<uint64_t> acc(static_cast<size_t>(rowValues));
         for (int64_t i = first; i < end; ++i) {

@@ -8,8 +8,19 @@
 
 namespace qv {
 
-using u32_unaligned = uint32_t __attribute__((aligned(1), may_alias));
-using u16_unaligned = uint16_t __attribute__((aligned(1), may_alias));
+// A 32-bit word at any byte address: rows may start anywhere (odd row bytes,
+// borrowed memory). The packed member tells the compiler, and the sanitizer,
+// that the access is unaligned; the vectoriser still turns it into plain loads.
+struct __attribute__((packed, may_alias)) u32_unaligned {
+    uint32_t v;
+    operator uint32_t() const { return v; }
+    u32_unaligned &operator=(uint32_t x)
+    {
+        v = x;
+        return *this;
+    }
+};
+static_assert(sizeof(u32_unaligned) == 4 && alignof(u32_unaligned) == 1);
 
 inline const u32_unaligned *asWords(const uint8_t *p) { return reinterpret_cast<const u32_unaligned *>(p); }
 inline u32_unaligned *asWords(uint8_t *p) { return reinterpret_cast<u32_unaligned *>(p); }
@@ -24,15 +35,15 @@ inline const u32_unaligned *rowWords(const uint8_t *row, int64_t n, int pixelByt
     case 3:
         for (int64_t x = 0; x < n; ++x)
             scratch[x] = uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
-        return scratch;
+        return reinterpret_cast<const u32_unaligned *>(scratch);
     case 2:
         for (int64_t x = 0; x < n; ++x)
             scratch[x] = uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
-        return scratch;
+        return reinterpret_cast<const u32_unaligned *>(scratch);
     default:
         for (int64_t x = 0; x < n; ++x)
             scratch[x] = row[x];
-        return scratch;
+        return reinterpret_cast<const u32_unaligned *>(scratch);
     }
 }
 
