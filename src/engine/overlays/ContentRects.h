@@ -1,0 +1,72 @@
+#pragma once
+// The rectangles drawn in the content of each current page, without duplicates and
+// ordered by area, and one outlined group per document built from them: member 0 a
+// translucent white backdrop over the media box, member k the k-th rectangle, in the
+// overlays' frame (x the page's own x, y downwards from the media box's top).
+#include "platform/pdflib/PdfTypes.h"
+#include "platform/shapes/Group2D.h"
+
+#include <QColor>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class clsDynaPDFMBS;
+
+namespace modOverlays {
+
+using RectList = std::vector<PdfRect>;
+using RectListRef = std::shared_ptr<RectList>;
+
+inline constexpr quint32 kPDF1RectFill = 0x00FF00;
+inline constexpr quint32 kPDF2RectFill = 0x0000FF;
+
+// The rectangles of the document's current page in the order the content parser
+// reports them (x, y, width, height as Left, Bottom, Right, Top; untransformed). A
+// parse that fails half-way is logged and gives what was found before it.
+RectListRef getPDFRectangles(clsDynaPDFMBS &pdf);
+
+// "Left|Right|Top|Bottom", each edge in full precision.
+QString edgeKey(const PdfRect &r);
+// Removes every rectangle whose edge key repeats later in the list; the last of
+// each set of duplicates stays and the others keep their order.
+void deDupeRects(RectList &rects);
+// Width times (Top - Bottom), truncated toward zero; areas beyond the range of the
+// key (and not-a-number) sort last.
+qint64 areaKey(const PdfRect &r);
+// Stable sort by ascending area key.
+void sortByAreaKey(RectList &rects);
+
+// Appends the backdrop and one outlined rectangle per element to the group.
+void appendRectGraphics(Group2D &group, const PdfRect &media, const RectList &rects, const QColor &fillColor);
+
+// The lists and groups of both documents, as the coordinator keeps them between
+// page changes.
+class clsContentRectangles {
+public:
+    // Fills both lists from the documents' current pages and appends their members to
+    // g1 and g2 (empty groups), keeping the groups as the documents' groups. Throws
+    // NilObjectException for a missing document or media box.
+    void getAllPDFRectGraphics(const std::shared_ptr<Group2D> &g1, const std::shared_ptr<Group2D> &g2,
+                               clsDynaPDFMBS *pdf1, clsDynaPDFMBS *pdf2);
+    // Black borders on every member of both groups; opacities stay.
+    void resetAllPDFRectGraphicsColor();
+    // The rectangle drawn by member i of document n's group (i from 1); none for
+    // another n, i below 1 or beyond the list.
+    std::optional<PdfRect> getDynaPDFRectForRectShapeIndex(qint64 n, qint64 i) const;
+
+    const RectList &PDF1Rects() const { return *mPDF1Rects; }
+    const RectList &PDF2Rects() const { return *mPDF2Rects; }
+    std::shared_ptr<Group2D> PDF1RectGraphics() const { return mPDF1RectGraphics; }
+    std::shared_ptr<Group2D> PDF2RectGraphics() const { return mPDF2RectGraphics; }
+
+private:
+    RectListRef mPDF1Rects = std::make_shared<RectList>();
+    RectListRef mPDF2Rects = std::make_shared<RectList>();
+    std::shared_ptr<Group2D> mPDF1RectGraphics;
+    std::shared_ptr<Group2D> mPDF2RectGraphics;
+};
+
+}  // namespace modOverlays
