@@ -1,0 +1,46 @@
+#pragma once
+// The one render step that every page renderer shares: the clip of a page, turned and
+// scaled by our own matrix (the page's own /Rotate does not count), into a new white
+// 32-bit picture whose size was checked before anything was allocated. The renderers
+// differ only in where the page comes from, how they compose the picture and how they
+// report failures.
+#include "pdf/rendering/RenderPlan.h"
+#include "platform/pdflib/PdfDocument.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace modRenderCore {
+
+// An input the render refuses (a picture size that is zero, negative or too large).
+// It is bad input, not a library failure: renderers log it and hand back a failure.
+class RenderRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Renders a region of one page: the PDF layer's region render on some document.
+using PageRenderer = std::function<QImage(const pdflib::RenderRequest &)>;
+
+// Page `page` (from 1) of a file, from the calling thread's own open documents, with
+// the layer visibilities applied. The file is opened when the renderer first runs.
+PageRenderer cachedSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers);
+
+// The clip at the folded quarter-turn rotation and pixels per point. `planned` is the
+// size the caller worked out; it is checked first (RenderRefused). The library's
+// failures come as pdflib::PdfError. Annotations are never drawn into the picture:
+// the views draw them over it.
+QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+                  const modRenderPlan::PixelSize &planned);
+
+// A new opaque white picture (RGB32): RenderRefused for a size out of range,
+// std::runtime_error when the memory cannot be had.
+QImage newWhitePicture(const modRenderPlan::PixelSize &size);
+
+// Copies src into dst with its top-left corner at (x, y), cut to dst's edges.
+void drawAt(QImage &dst, const QImage &src, int64_t x, int64_t y);
+
+}  // namespace modRenderCore

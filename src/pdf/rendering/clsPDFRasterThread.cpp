@@ -1,0 +1,117 @@
+#include "pdf/rendering/clsPDFRasterThread.h"
+
+#include "foundation/modDebug.h"
+#include "pdf/rendering/RenderCore.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+const QString kWhere = QStringLiteral("clsPDFRasterThread.doRenderPic - ");
+
+clsRasterizationResult failed(const clsPageRenderJob &job, const QString &message)
+{
+    modDebug::debug(kWhere + message);
+    return clsRasterizationResult::failure(job.type, job.id, job.generation);
+}
+
+}  // namespace
+
+clsPDFRasterThread::clsPDFRasterThread(const QString &id) : mMyID(id) {}
+
+void clsPDFRasterThread::setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params,
+                                  const std::optional<PdfRect> &rasterRect)
+{
+    mType = type;
+    mPDF = std::move(pdf);
+    mPDFPage = page;
+    mTheParams = params.Clone();
+    mRasterRect = rasterRect;
+}
+
+clsPageRenderJob clsPDFRasterThread::makeJob() const
+{
+    const ifDisplayedPageSource *pages = mPages ? *mPages : modRenderServices::displayedPageSource();
+    const clsPDFRasterParams params = mTheParams ? *mTheParams : clsPDFRasterParams();
+    clsPageRenderJob job =
+        makePageRenderJob(mType, mMyID, mGeneration, mPDF.get(), mPDFPage, params, mRasterRect, pages);
+    if (!mTheParams && job.setupError.isEmpty())
+        job.setupError = QStringLiteral("the worker was given no raster parameters");
+    return job;
+}
+
+void clsPDFRasterThread::Run()
+{
+    clsPageRenderJob job = makeJob();
+    ResultSink sink = mSink ? mSink : ResultSink(modRenderServices::picReady);
+    clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
+    const bool queued = pool.submit([job = std::move(job), sink = std::move(sink)] {
+        const clsRasterizationResult result = doRenderPic(job);
+        try {
+            sink(result);
+        } catch (const std::exception &e) {
+            modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
+        }
+    });
+    if (!queued)
+        modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - the render threads have stopped"));
+}
+
+clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &job)
+{
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        if (!job.setupError.isEmpty())
+            return failed(job, job.setupError);
+        if (!job.mediaBox)
+            return failed(job, QStringLiteral("the page has no media box"));
+        if (!job.renderingBox)
+            return failed(job, QStringLiteral("the document has no rendering box"));
+        if (!job.rasterRect)
+            return failed(job, QStringLiteral("no raster rectangle"));
+        if (!job.outlines)
+            return failed(job, job.outlinesError);
+
+        const modRenderPlan::WorkerPlan plan = modRenderPlan::planWorker(
+            *job.mediaBox, *job.renderingBox, *job.rasterRect, job.rotation, job.factor, job.scale);
+        if (!modRenderPlan::isQuarterTurn(plan.rotation))
+            return failed(job, QStringLiteral("a page cannot be turned by %1 degrees").arg(job.rotation));
+        if (plan.emptyClip)
+            return failed(job, QStringLiteral("nothing of the rendering box lies on the page"));
+        if (!plan.render || !plan.target)
+            return failed(job, QStringLiteral("the picture size is not a number"));
+        // Both sizes are checked before either picture is allocated.
+        const std::string refused = modRenderPlan::checkPictureSize(*plan.target);
+        if (!refused.empty())
+            return failed(job, QString::fromStdString(refused));
+
+        const QImage rendered =
+            modRenderCore::renderClip(modRenderCore::cachedSourcePage(job.sourcePath, job.sourcePage, job.layers),
+                                      plan.clip, plan.rotation, job.factor * job.scale, *plan.render);
+        const double elapsed =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+
+        modDebug::debugPropVal(QStringLiteral("    dX"), qint64(plan.offsetX));
+        modDebug::debugPropVal(QStringLiteral("    dY"), qint64(plan.offsetY));
+        QImage target;
+        if (plan.offsetX == 0 && plan.offsetY == 0 && rendered.width() == plan.target->width &&
+            rendered.height() == plan.target->height) {
+            target = rendered;  // the clip is the whole target: drawing it again would change nothing
+        } else {
+            target = modRenderCore::newWhitePicture(*plan.target);
+            modRenderCore::drawAt(target, rendered, plan.offsetX, plan.offsetY);
+        }
+
+        clsRasterizationResult result(job.type, target, job.id, elapsed, job.outlines, 0.0, 0);
+        result.mVectorCenterX = plan.centre.x;
+        result.mVectorCenterY = plan.centre.y;
+        result.mGeneration = job.generation;
+        return result;
+    } catch (const std::exception &e) {
+        return failed(job, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return failed(job, QStringLiteral("unknown failure"));
+    }
+}

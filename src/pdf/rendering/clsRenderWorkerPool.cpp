@@ -1,0 +1,101 @@
+#include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include "foundation/modDebug.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+clsRenderWorkerPool::clsRenderWorkerPool(int threads)
+{
+    const int n = std::max(1, threads);
+    for (int i = 0; i < n; ++i) {
+        try {
+            mThreads.emplace_back([this] { loop(); });
+        } catch (const std::system_error &e) {
+            modDebug::debug(QStringLiteral("clsRenderWorkerPool - ") + QString::fromUtf8(e.what()));
+            break;
+        }
+    }
+    if (mThreads.empty())
+        mStopping = true;  // no thread to be had: every task is refused
+}
+
+clsRenderWorkerPool::~clsRenderWorkerPool() { shutdown(); }
+
+clsRenderWorkerPool &clsRenderWorkerPool::shared()
+{
+    static clsRenderWorkerPool pool(defaultThreadCount());
+    return pool;
+}
+
+int clsRenderWorkerPool::defaultThreadCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(int(cores), 2, 8);
+}
+
+bool clsRenderWorkerPool::submit(std::function<void()> task)
+{
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        if (mStopping)
+            return false;
+        mTasks.push_back(std::move(task));
+    }
+    mWork.notify_one();
+    return true;
+}
+
+bool clsRenderWorkerPool::waitIdle(int msecs)
+{
+    std::unique_lock<std::mutex> l(mLock);
+    auto idle = [this] { return mTasks.empty() && mBusy == 0; };
+    if (msecs < 0) {
+        mIdle.wait(l, idle);
+        return true;
+    }
+    return mIdle.wait_for(l, std::chrono::milliseconds(msecs), idle);
+}
+
+void clsRenderWorkerPool::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        mStopping = true;
+        mTasks.clear();
+    }
+    mWork.notify_all();
+    for (auto &t : mThreads)
+        if (t.joinable())
+            t.join();
+    mThreads.clear();
+    mIdle.notify_all();
+}
+
+void clsRenderWorkerPool::loop()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock<std::mutex> l(mLock);
+            mWork.wait(l, [this] { return mStopping || !mTasks.empty(); });
+            if (mStopping)
+                return;
+            task = std::move(mTasks.front());
+            mTasks.pop_front();
+            ++mBusy;
+        }
+        try {
+            task();
+        } catch (...) {
+            // Nothing leaves a render thread; the task reports its own failures.
+        }
+        task = nullptr;  // what the task holds dies on this thread, outside the lock
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            --mBusy;
+        }
+        mIdle.notify_all();
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The thumbnail folders of the two document slots and their workers. The folders
+// ("QRVLTempPDF1" and "QRVLTempPDF2") lie in the user's own cache folder, never in the
+// shared temporary folder, and are kept private (mode 0700). Emptying one never
+// follows a symbolic link: a link found in the folder's place or inside it is removed
+// itself, whatever it points to.
+//
+// Main thread. The coordinator keeps one and registers folderFor with
+// modThumbnailFolders so the virtual pages find their thumbnails.
+#include "pdf/rendering/clsThumbnailGeneratorThread.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <memory>
+
+class clsThumbnailFolders {
+public:
+    // base: where the folders are made; empty for the user's cache folder
+    // (QStandardPaths::CacheLocation). Both folders are emptied or created.
+    explicit clsThumbnailFolders(const QString &base = QString());
+    ~clsThumbnailFolders();  // stops the workers
+    clsThumbnailFolders(const clsThumbnailFolders &) = delete;
+    clsThumbnailFolders &operator=(const clsThumbnailFolders &) = delete;
+
+    // The folder of document 1 or 2; empty for any other number.
+    QString getThumbnailFolder(qint64 pdfNum) const;
+
+    // Starts the thumbnails of a newly loaded document (1 for PDF 1, any other number
+    // for PDF 2): the slot's earlier worker is stopped first, so its files never mix
+    // with the new ones; then the folder is emptied (or made) and a new worker renders
+    // the file into it. False, with a log line, when the folder cannot be made ready.
+    bool generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount, qint64 maxDimPixels = 100);
+
+    // The slot's worker (null before the first start), e.g. to wait for it.
+    clsThumbnailGeneratorThread *worker(qint64 pdfNum) const;
+    void stopAll();
+    // For the workers made from now on (tests capture the reports).
+    void setReporter(clsThumbnailGeneratorThread::Reporter reporter) { mReporter = std::move(reporter); }
+
+    // Makes `path` an empty private folder of the current user: created with mode
+    // 0700 when missing; a link or a file in its place is removed (never followed);
+    // everything inside removed without following links. False with the reason.
+    static bool makeEmptyPrivateFolder(const QString &path, QString *error = nullptr);
+
+private:
+    static int slotOf(qint64 pdfNum) { return pdfNum == 1 ? 0 : 1; }
+
+    QString mBase;
+    std::array<std::unique_ptr<clsThumbnailGeneratorThread>, 2> mWorkers;
+    clsThumbnailGeneratorThread::Reporter mReporter;
+};

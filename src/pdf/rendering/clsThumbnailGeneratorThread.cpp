@@ -1,0 +1,193 @@
+#include "pdf/rendering/clsThumbnailGeneratorThread.h"
+
+#include "pdf/rendering/RenderCore.h"
+#include "pdf/rendering/RenderPlan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <syslog.h>
+
+clsThumbnailGeneratorThread::clsThumbnailGeneratorThread() = default;
+
+clsThumbnailGeneratorThread::~clsThumbnailGeneratorThread() { stop(); }
+
+QString clsThumbnailGeneratorThread::fileNameFor(qint64 page)
+{
+    return QStringLiteral("%1.png").arg(page, 10, 10, QLatin1Char('0'));
+}
+
+void clsThumbnailGeneratorThread::reportError(const QString &message) const
+{
+    if (mReporter) {
+        mReporter(message);
+        return;
+    }
+    const QByteArray line = ("ERROR: " + message).toUtf8();
+    syslog(LOG_ERR, "%s", line.constData());
+}
+
+void clsThumbnailGeneratorThread::Run()
+{
+    if (mThread.joinable() || mRunning)
+        return;  // a worker runs once
+    mStop = false;
+    mRunning = true;
+    try {
+        mThread = std::thread([this] {
+            try {
+                runPages();
+            } catch (const std::exception &e) {
+                reportError(QString::fromUtf8(e.what()));
+            } catch (...) {
+                reportError(QStringLiteral("unknown failure"));
+            }
+            mPDF.reset();  // the document belongs to this thread's library context
+            std::lock_guard<std::mutex> l(mDoneLock);
+            mRunning = false;
+            mDone.notify_all();
+        });
+    } catch (const std::system_error &e) {
+        mRunning = false;
+        reportError(QString::fromUtf8(e.what()));
+    }
+}
+
+void clsThumbnailGeneratorThread::stop()
+{
+    mStop = true;
+    if (mThread.joinable())
+        mThread.join();
+}
+
+bool clsThumbnailGeneratorThread::wait(int msecs)
+{
+    {
+        std::unique_lock<std::mutex> l(mDoneLock);
+        auto done = [this] { return !mRunning; };
+        if (msecs < 0)
+            mDone.wait(l, done);
+        else if (!mDone.wait_for(l, std::chrono::milliseconds(msecs), done))
+            return false;
+    }
+    if (mThread.joinable())
+        mThread.join();
+    return true;
+}
+
+void clsThumbnailGeneratorThread::runPages()
+{
+    if (mPDFFile.isEmpty() || !QFileInfo::exists(mPDFFile)) {
+        reportError(QStringLiteral("PDF File is NIL or doesn't exist"));
+        return;  // never go on with a document that is not our own
+    }
+    if (!setPDF(mPDFFile))
+        reportError(QStringLiteral("Could not setPDF"));
+    if (!mPDF)
+        return;
+    mStartPage = 1;
+    mEndPage = mPDF->pageCount();
+    if (mEndPage < 1)
+        return;
+    for (qint64 i = mStartPage; i <= mEndPage; ++i) {
+        if (mStop)
+            return;
+        if (!setPage(i))
+            reportError(QStringLiteral("Could not setPage"));
+        if (!mPDFPageObj)
+            continue;
+        const QImage picture = doRenderPic();
+        if (picture.isNull()) {
+            reportError(QStringLiteral("Pic is NIL; outputdir = ") + QDir::toNativeSeparators(mOutputDir));
+            continue;
+        }
+        if (!savePicture(picture, i))
+            return;  // the folder cannot take files: the later pages would fail the same way
+    }
+}
+
+bool clsThumbnailGeneratorThread::setPDF(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    mPDF.reset();
+    try {
+        mPDF.emplace(pdflib::Document::open(QFile::encodeName(file).toStdString()));
+    } catch (const std::exception &e) {
+        reportError(QStringLiteral("Could not open ") + QDir::toNativeSeparators(file) + QStringLiteral(": ") +
+                    QString::fromUtf8(e.what()));
+        return false;
+    }
+    mPDFTotalPageCount = mPDF->pageCount();
+    return setPage(1);
+}
+
+bool clsThumbnailGeneratorThread::setPage(qint64 n)
+{
+    if (!mPDF)
+        return false;
+    mCurrentPageNum = n;
+    mPDFPageObj.reset();
+    try {
+        if (n >= 1 && n <= mPDF->pageCount())
+            mPDFPageObj = mPDF->pageBoxes(int(n - 1));
+    } catch (const std::exception &) {
+        mPDFPageObj.reset();
+    }
+    if (mPDFPageObj)
+        return true;
+    reportError(QStringLiteral("PDF Page Object for page %1 is NIL").arg(n));
+    return false;
+}
+
+QImage clsThumbnailGeneratorThread::doRenderPic()
+{
+    if (!mPDF || !mPDFPageObj)
+        return QImage();
+    const auto report = [this] {
+        reportError(QStringLiteral("Rendered picture object is NIL for page %1").arg(mCurrentPageNum));
+        return QImage();
+    };
+    const auto media = mPDFPageObj->BBox(kBoxMedia);
+    if (!media)
+        return report();
+    const qint64 orientation = mPDFPageObj->Orientation();
+    const auto size = modRenderPlan::thumbnailSize(*media, orientation, mMaxDimPixels);
+    if (!size)
+        return report();
+    try {
+        // The whole media box, turned with the page, fitted into the picture.
+        const bool turned = modRenderPlan::isTurned(orientation);
+        const double width = std::fabs(media->Right - media->Left);
+        const double height = std::fabs(media->Top - media->Bottom);
+        const double shownW = turned ? height : width, shownH = turned ? width : height;
+        const double pixelsPerPoint = std::min(double(size->width) / shownW, double(size->height) / shownH);
+        const modRenderPlan::PixelSize planned{modRenderPlan::pixels(shownW * pixelsPerPoint).value_or(0),
+                                               modRenderPlan::pixels(shownH * pixelsPerPoint).value_or(0)};
+        const pdflib::Document &doc = *mPDF;
+        const int index = int(mCurrentPageNum - 1);
+        const QImage rendered = modRenderCore::renderClip(
+            [&doc, index](const pdflib::RenderRequest &r) { return doc.renderRegion(index, r); }, *media,
+            orientation, pixelsPerPoint, planned);
+        QImage picture = modRenderCore::newWhitePicture(*size);
+        modRenderCore::drawAt(picture, rendered, 0, 0);
+        return picture;
+    } catch (const std::exception &) {
+        return report();
+    }
+}
+
+bool clsThumbnailGeneratorThread::savePicture(const QImage &picture, qint64 page)
+{
+    const QString path = QDir(mOutputDir).filePath(fileNameFor(page));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+        return true;
+    reportError(QStringLiteral("cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                file.errorString());
+    return false;
+}
