@@ -1,0 +1,160 @@
+#include "RenderTestSupport.h"
+
+#include "pdf/rendering/clsThumbnailFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+class Thumbnails : public RenderFixture {
+protected:
+    std::mutex lock;
+    QStringList reports;
+    clsThumbnailGeneratorThread::Reporter reporter()
+    {
+        return [this](const QString &m) {
+            std::lock_guard<std::mutex> l(lock);
+            reports << m;
+        };
+    }
+    QStringList files(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                      QDir::Name);
+    }
+    QString manyPages(const char *name, int count)
+    {
+        std::vector<PdfFixture::Page> pages(static_cast<size_t>(count));
+        for (auto &p : pages)
+            p.rects.push_back(PdfFixture::Rect(PdfRect(100, 700, 500, 100)));
+        PdfFixture::writeFixture(path(name), pages);
+        return path(name);
+    }
+};
+
+TEST_F(Thumbnails, OnePngPerPageNamedByItsNumber)
+{
+    std::vector<PdfFixture::Page> pages(3);
+    pages[0].media = PdfRect(0, 842, 595, 0);
+    pages[0].rects.push_back(PdfFixture::Rect(PdfRect(0, 842, 297, 421)));  // the top-left quarter black
+    pages[1].media = PdfRect(0, 792, 612, 0);
+    pages[1].rotate = 90;
+    pages[2].media = PdfRect(0, 200, 300, 0);
+    pages[2].rotate = 180;
+    PdfFixture::writeFixture(path("three.pdf"), pages);
+
+    clsThumbnailFolders folders(path("cache"));
+    folders.setReporter(reporter());
+    ASSERT_TRUE(folders.generateThumbnails(1, path("three.pdf"), 3));
+    ASSERT_TRUE(folders.worker(1)->wait(20000));
+    const QString folder = folders.getThumbnailFolder(1);
+    EXPECT_EQ(QFileInfo(folder).fileName(), "QRVLTempPDF1");
+    EXPECT_EQ(files(folder), QStringList({"0000000001.png", "0000000002.png", "0000000003.png"}));
+    const QSize expected[] = {QSize(141, 200), QSize(200, 154), QSize(200, 133)};
+    for (int i = 0; i < 3; ++i) {
+        const QImage img(QDir(folder).filePath(clsThumbnailGeneratorThread::fileNameFor(i + 1)));
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.size(), expected[i]) << i + 1;
+    }
+    const QImage first(QDir(folder).filePath("0000000001.png"));
+    EXPECT_TRUE(isDark(first.pixel(10, 10)));
+    EXPECT_FALSE(isDark(first.pixel(130, 190)));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join("; ").toStdString();
+    EXPECT_EQ(folders.getThumbnailFolder(3), QString());
+    EXPECT_EQ(clsThumbnailGeneratorThread::fileNameFor(250), "0000000250.png");
+}
+
+TEST_F(Thumbnails, LoadingAgainStopsTheOldWorkerFirst)
+{
+    const QString big = manyPages("big.pdf", 60);
+    const QString small = manyPages("small.pdf", 1);
+    clsThumbnailFolders folders(path("cache"));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(folders.generateThumbnails(2, big, 60));
+        ASSERT_TRUE(folders.generateThumbnails(2, small, 1));  // before the first worker is done
+        ASSERT_TRUE(folders.worker(2)->wait(20000));
+        EXPECT_EQ(files(folders.getThumbnailFolder(2)), QStringList({"0000000001.png"}));
+    }
+    // Any number but 1 is the second document's slot.
+    EXPECT_EQ(folders.worker(7), folders.worker(2));
+}
+
+TEST_F(Thumbnails, FoldersArePrivateAndLinksAreNeverFollowed)
+{
+    QDir().mkpath(path("victim"));
+    QFile keep(path("victim/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    QDir().mkpath(path("cache"));
+    // A link planted in the folder's place, and one inside a real folder.
+    ASSERT_TRUE(QFile::link(path("victim"), path("cache/QRVLTempPDF1")));
+    QDir().mkpath(path("cache/QRVLTempPDF2"));
+    ASSERT_TRUE(QFile::link(path("victim"), path("cache/QRVLTempPDF2/inside")));
+    QFile old(path("cache/QRVLTempPDF2/0000000001.png"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    clsThumbnailFolders folders(path("cache"));
+    EXPECT_TRUE(QFileInfo::exists(path("victim/keep.txt")));
+    for (qint64 n : {1, 2}) {
+        const QString f = folders.getThumbnailFolder(n);
+        const QFileInfo info(f);
+        EXPECT_TRUE(info.isDir() && !info.isSymLink()) << n;
+        EXPECT_TRUE(files(f).isEmpty()) << n;
+        struct stat sb {};
+        ASSERT_EQ(::lstat(QFile::encodeName(f).constData(), &sb), 0);
+        EXPECT_EQ(sb.st_mode & 0777, 0700u) << n;
+    }
+    // The default place is the user's own cache folder, not the shared temporary one.
+    clsThumbnailFolders defaults;
+    EXPECT_FALSE(defaults.getThumbnailFolder(1).startsWith(QDir::tempPath() + "/QRVL"));
+}
+
+TEST_F(Thumbnails, ProblemsAreReported)
+{
+    const struct {
+        QString file;
+        QStringList expected;
+    } cases[] = {
+        {QString(), {"PDF File is NIL or doesn't exist"}},
+        {path("missing.pdf"), {"PDF File is NIL or doesn't exist"}},
+    };
+    for (const auto &c : cases) {
+        reports.clear();
+        clsThumbnailGeneratorThread t;
+        t.setReporter(reporter());
+        t.setPDFFile(c.file);
+        t.setOutputDir(path("out"));
+        t.setMaxDimPixels(100);
+        t.Run();
+        ASSERT_TRUE(t.wait(10000));
+        EXPECT_EQ(reports, c.expected);
+    }
+    // A file the library cannot open.
+    PdfFixture::writeDamaged(path("damaged.pdf"));
+    reports.clear();
+    {
+        clsThumbnailGeneratorThread t;
+        t.setReporter(reporter());
+        t.setPDFFile(path("damaged.pdf"));
+        t.setOutputDir(path("out"));
+        t.setMaxDimPixels(100);
+        t.Run();
+        ASSERT_TRUE(t.wait(10000));
+    }
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[0].startsWith("Could not open "));
+    EXPECT_EQ(reports[1], "Could not setPDF");
+    // A folder that cannot take the files ends the run after the first page.
+    reports.clear();
+    clsThumbnailGeneratorThread t;
+    t.setReporter(reporter());
+    t.setPDFFile(manyPages("two.pdf", 2));
+    t.setOutputDir(path("no/such/folder"));
+    t.setMaxDimPixels(100);
+    t.Run();
+    ASSERT_TRUE(t.wait(10000));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("cannot write ")) << reports[0].toStdString();
+}
