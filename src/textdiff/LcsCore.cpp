@@ -1,4 +1,5 @@
 #include "textdiff/LcsCore.h"
+#include "textdiff/LcsBitRows.h"
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
@@ -248,6 +249,33 @@ void ThresholdMatcher::compactLinks()
     mCompactAt = std::max(size_t(kept) * 2, size_t(1) << 20);
 }
 
+// Bit rows cost a row of words per element of a, whatever the elements; the
+// thresholds cost about one step per pair of equal elements. Bit rows win when
+// there are more such pairs than row words, and are kept to a bounded size.
+constexpr int64_t kMaxBitRowWords = int64_t(1) << 21;  // 16 MiB of rows
+
+bool preferBitRows(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
+                   const LcsOptions &options)
+{
+    if (options.method != LcsOptions::Method::Automatic)
+        return options.method == LcsOptions::Method::BitRows;
+    if (options.search != LcsOptions::CandidateSearch::Automatic)
+        return false;
+    const int64_t words = int64_t(a.size()) * BitRowMatcher::wordsPerRow(b.size());
+    if (words > kMaxBitRowWords)
+        return false;
+    std::vector<int32_t> countInB(size_t(alphabet), 0);
+    for (const int32_t id : b)
+        ++countInB[size_t(id)];
+    int64_t pairs = 0;
+    for (const int32_t id : a) {
+        pairs += countInB[size_t(id)];
+        if (pairs >= words)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
@@ -272,10 +300,18 @@ bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int3
 
     std::vector<std::pair<int32_t, int32_t>> middle;
     if (p <= aLast && p <= bLast) {
-        ThresholdMatcher matcher(a.subspan(size_t(p), size_t(aLast - p + 1)),
-                                 b.subspan(size_t(p), size_t(bLast - p + 1)), alphabet, options);
-        if (!matcher.run(middle))
-            return false;
+        const auto aMiddle = a.subspan(size_t(p), size_t(aLast - p + 1));
+        const auto bMiddle = b.subspan(size_t(p), size_t(bLast - p + 1));
+        if (preferBitRows(aMiddle, bMiddle, alphabet, options)) {
+            if (options.maxWork != 0 &&
+                uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size())) > options.maxWork)
+                return false;
+            BitRowMatcher().run(aMiddle, bMiddle, alphabet, middle, options.stop);
+        } else {
+            ThresholdMatcher matcher(aMiddle, bMiddle, alphabet, options);
+            if (!matcher.run(middle))
+                return false;
+        }
     }
 
     int64_t lastMatched = -1;

@@ -17,6 +17,11 @@ struct LcsOptions {
     // automatic choice takes the cheaper one. Fixed choices exist for testing.
     enum class CandidateSearch { Automatic, ByElement, ByFreePosition };
     CandidateSearch search = CandidateSearch::Automatic;
+    // Thresholds as above, or bit rows (see LcsBitRows.h); both give the same
+    // match. The automatic choice takes bit rows for small middles with many
+    // equal elements, and only while the candidate search is automatic too.
+    enum class Method { Automatic, Thresholds, BitRows };
+    Method method = Method::Automatic;
 };
 
 // One longest common subsequence of two sequences of element ids (dense, in

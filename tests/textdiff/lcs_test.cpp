@@ -217,6 +217,56 @@ TEST(Lcs, AgreesWithTheReferenceOnLongRepetitiveSequences)
     }
 }
 
+std::vector<int64_t> matchBy(const std::vector<int> &a, const std::vector<int> &b, detail::LcsOptions::Method method)
+{
+    std::vector<int64_t> match;
+    detail::LcsOptions options;
+    options.method = method;
+    EXPECT_TRUE(detail::matchSequences(a, b, 256, match, options));
+    return match;
+}
+
+// Bit rows read back the chain from the lengths alone; the reference fixes
+// which chain that must be. Lengths around and past a machine word carry
+// between words.
+TEST(Lcs, BitRowsAndThresholdsAgreeWithTheReference)
+{
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 1500; ++round) {
+        const int alphabet = 1 + int(rng() % 8);
+        const size_t n = rng() % 200, m = rng() % 200;
+        std::vector<int> a(n), b(m);
+        for (int &x : a)
+            x = int(rng() % alphabet);
+        for (int &x : b)
+            x = int(rng() % alphabet);
+        if (round % 2 == 0) {
+            // a re-wrapped paragraph: the same text with a few edits
+            b = a;
+            for (int e = 0; e < 6 && !b.empty(); ++e) {
+                const size_t at = rng() % b.size();
+                if (e % 3 == 0)
+                    b.erase(b.begin() + long(at));
+                else if (e % 3 == 1)
+                    b.insert(b.begin() + long(at), int(rng() % alphabet));
+                else
+                    b[at] = int(rng() % alphabet);
+            }
+        }
+        const std::vector<int64_t> reference = referenceMatch(a, b);
+        ASSERT_EQ(matchBy(a, b, detail::LcsOptions::Method::BitRows), reference) << "round " << round;
+        ASSERT_EQ(matchBy(a, b, detail::LcsOptions::Method::Thresholds), reference) << "round " << round;
+    }
+    for (const size_t size : {63, 64, 65, 127, 128, 129, 1000}) {
+        std::vector<int> a(size), b(size + 3);
+        for (int &x : a)
+            x = int(rng() % 3);
+        for (int &x : b)
+            x = int(rng() % 3);
+        EXPECT_EQ(matchBy(a, b, detail::LcsOptions::Method::BitRows), referenceMatch(a, b)) << size;
+    }
+}
+
 TEST(Lcs, GivesUpOverTheWorkBudget)
 {
     std::vector<int64_t> match{7};
