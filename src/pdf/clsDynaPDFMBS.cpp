@@ -306,13 +306,18 @@ qint64 clsDynaPDFMBS::GetPageAnnotCount() const
 
 std::optional<pdflib::Annotation> clsDynaPDFMBS::GetPageAnnotEx(qint64 i) const
 {
-    const int index = pageIndexForQueries();
-    if (index < 0)
-        return std::nullopt;
-    auto all = mDoc.annotations(index);
+    auto all = GetPageAnnots();
     if (i < 0 || i >= qint64(all.size()))
         return std::nullopt;
     return all[size_t(i)];
+}
+
+std::vector<pdflib::Annotation> clsDynaPDFMBS::GetPageAnnots() const
+{
+    const int index = pageIndexForQueries();
+    if (index < 0)
+        return {};
+    return mDoc.annotations(index);
 }
 
 QImage clsDynaPDFMBS::renderRegion(qint64 page, const pdflib::RenderRequest &request) const

@@ -98,6 +98,8 @@ public:
     // Annotations of the open page (page 1 when none is open).
     qint64 GetPageAnnotCount() const;
     std::optional<pdflib::Annotation> GetPageAnnotEx(qint64 index) const;
+    // All of them at once: reading them one by one rereads the page each time.
+    std::vector<pdflib::Annotation> GetPageAnnots() const;
 
     // Renders a region of a page of the working document (see pdflib::RenderRequest).
     QImage renderRegion(qint64 page, const pdflib::RenderRequest &request) const;

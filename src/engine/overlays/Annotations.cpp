@@ -19,28 +19,15 @@ std::optional<QPointF> ifOverlaySource::pagePointFromPicturePoint(qint64 pdfNum,
 
 namespace modOverlays {
 
-namespace {
-
-DynaPDFAnnotationExRef annotationAt(const clsDynaPDFMBS &pdf, qint64 pdfNum, qint64 index)
-{
-    const auto a = pdf.GetPageAnnotEx(index);
-    if (!a)
-        return nullptr;
-    return std::make_shared<const DynaPDFAnnotationExMBS>(
-        DynaPDFAnnotationExMBS::fromPdf(*a, pdfNum, pdf.getGUID(), index));
-}
-
-}  // namespace
-
 std::optional<AnnotationList> getAnnotations(const clsDynaPDFMBS *pdf, qint64 pdfNum)
 {
     if (!pdf)
         return std::nullopt;
     AnnotationList list;
-    const qint64 count = pdf->GetPageAnnotCount();
-    for (qint64 i = 0; i < count; ++i)
-        if (auto a = annotationAt(*pdf, pdfNum, i))
-            list.push_back(std::move(a));
+    const auto all = pdf->GetPageAnnots();
+    for (size_t i = 0; i < all.size(); ++i)
+        list.push_back(std::make_shared<const DynaPDFAnnotationExMBS>(
+            DynaPDFAnnotationExMBS::fromPdf(all[i], pdfNum, pdf->getGUID(), qint64(i))));
     return list;
 }
 
@@ -61,16 +48,13 @@ DynaPDFAnnotationExRef getAnnotationAtPoint(const ifOverlaySource &source, qint6
     const clsDynaPDFMBS *pdf = source.getPDF(pdfNum);
     if (!pdf)
         return nullptr;
-    const qint64 count = pdf->GetPageAnnotCount();
-    for (qint64 i = 0; i < count; ++i) {
-        const auto a = pdf->GetPageAnnotEx(i);
-        if (!a)
-            continue;
+    const auto all = pdf->GetPageAnnots();
+    for (size_t i = 0; i < all.size(); ++i) {
         // Strict: a point on an edge is outside, and not-a-number never hits.
-        const PdfRect &b = a->rect;
+        const PdfRect &b = all[i].rect;
         if (b.Left < x && x < b.Right && b.Bottom < y && y < b.Top)
             return std::make_shared<const DynaPDFAnnotationExMBS>(
-                DynaPDFAnnotationExMBS::fromPdf(*a, pdfNum, pdf->getGUID(), i));
+                DynaPDFAnnotationExMBS::fromPdf(all[i], pdfNum, pdf->getGUID(), qint64(i)));
     }
     return nullptr;
 }
