@@ -1,0 +1,299 @@
+// The all-pages check: every page pair in turn, on working documents and workers of
+// its own, with the share and count of changed pixels per pair.
+#include "engine/coordinator/clsRasterizationManager.h"
+
+#include "engine/difference/DifferenceComposition.h"
+#include "foundation/modDebug.h"
+#include "pdf/rendering/clsPDFRasterThread.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+void logLine(const char *method, const QString &message)
+{
+    modDebug::debug(QStringLiteral("clsRasterizationManager.") + QLatin1String(method) + QStringLiteral(" - ") +
+                    message);
+}
+
+qint64 originalPage(const clsDynaPDFMBSPtr &pdf, qint64 pageNum)
+{
+    const clsPageMapPtr map = pdf ? pdf->getPageMap() : nullptr;
+    if (!map || pageNum < 1)
+        return -1;
+    return map->getOriginalPageNumber(pageNum);
+}
+
+qint64 mappedCount(const clsDynaPDFMBSPtr &pdf)
+{
+    const clsPageMapPtr map = pdf ? pdf->getPageMap() : nullptr;
+    return map ? map->getMappedPageCount() : 0;
+}
+}  // namespace
+
+void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &exportPrefs,
+                                          std::shared_ptr<ifAutocheckReport> report)
+{
+    if (mAutocheckExportPDFContext && mAutocheckExportPDFContext != report)
+        closeAutocheckReport();
+    mAutocheckExportPDFContext = std::move(report);
+    mAutocheckExportingPDF = mAutocheckExportPDFContext != nullptr;
+    mAutoCheckExportPrefs = exportPrefs;
+    mcancelAutocheckRequested = false;
+    mAutoCheckResults.assign(1, 0.0);
+    mAutoCheckPixelResults.assign(1, 0.0);
+    mAutoCheckResultsDict.clear();
+    mAutoCheckPixelResultsDict.clear();
+    mAutoCheckErrorPages.clear();
+    mCurrentAutoCheckPageNum = 0;
+    // Whatever an earlier check still delivers is dropped.
+    mAutoCheckGeneration = -1;
+    if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
+        return;
+
+    mAutocheckRasterParams = std::make_shared<clsPDFRasterParams>(mRasterParams->Clone());
+    try {
+        setAutoPDF(Slot::PDF1, mPDF1File);
+        setAutoPDF(Slot::PDF2, mPDF2File);
+    } catch (const std::exception &e) {
+        // A file that changed or went away since it was opened: the check cannot start.
+        logLine("doAutocheck", QString::fromUtf8(e.what()));
+        dropAutoCheckDocuments();
+        closeAutocheckReport();
+        notifyListenersAutoCheckCancelled(false);
+        return;
+    }
+    mAutoCheckGeneration = nextGeneration();
+    mAutoCheckInProgress = true;
+    doAutoCheckNextPage();
+}
+
+void clsRasterizationManager::setAutoPDF(Slot slot, const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    const clsDynaPDFMBSPtr &interactive = slot == Slot::PDF1 ? mPDF1 : mPDF2;
+    clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mRasterParams->pdfBox2Rasterize());
+    pdf->copyPageMapFrom(interactive.get());
+    pdf->setCustomRenderingBox(interactive->getCustomRenderingRect(1));
+    (slot == Slot::PDF1 ? mAutoPDF1 : mAutoPDF2) = std::move(pdf);
+}
+
+void clsRasterizationManager::doAutoCheckNextPage()
+{
+    ++mCurrentAutoCheckPageNum;
+    mCurrentAutoCheckPDF1Pic = QImage();
+    mCurrentAutoCheckPDF2Pic = QImage();
+    mAutoCheckPic1Arrived = mAutoCheckPic2Arrived = false;
+    mAutoCheckPairFailed = false;
+    if (!mAutocheckThread1)
+        mAutocheckThread1 = std::make_unique<clsPDFRasterThread>(QString());
+    if (!mAutocheckThread2)
+        mAutocheckThread2 = std::make_unique<clsPDFRasterThread>(QString());
+    if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
+        return;
+
+    const qint64 n = mCurrentAutoCheckPageNum;
+    const qint64 generation = mAutoCheckGeneration;
+    // The page maps may have become shorter meanwhile: the check ends rather than
+    // asking for pages that are not there.
+    if (n > std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)})) {
+        completeAutoCheck();
+        return;
+    }
+    if (!setAutoPage(n)) {
+        // A page that cannot be imported is a pair that cannot be compared, never a
+        // blank page that compares as equal.
+        handOffFailure(ResultType::kCheckPDF1Page, QString(), generation,
+                       QStringLiteral("page pair %1 could not be imported").arg(n));
+        handOffFailure(ResultType::kCheckPDF2Page, QString(), generation, QStringLiteral("-"));
+        return;
+    }
+
+    for (const qint64 docNum : {qint64(1), qint64(2)}) {
+        const clsDynaPDFMBSPtr &pdf = docNum == 1 ? mAutoPDF1 : mAutoPDF2;
+        const qint64 type = docNum == 1 ? ResultType::kCheckPDF1Page : ResultType::kCheckPDF2Page;
+        std::optional<PdfRect> rect;
+        try {
+            rect = getRasterRectForPDF(docNum, n, *mAutoPDF1, *mAutoPDF2, *mAutocheckRasterParams);
+        } catch (const std::exception &e) {
+            logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
+        }
+        if (!rect) {
+            handOffFailure(type, QString(), generation, QStringLiteral("no rectangle to render on page pair %1").arg(n));
+            continue;
+        }
+        pdf->setCustomRenderingBox(rect);
+        if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mPDF1 : mPDF2) {
+            try {
+                setLayerVisibility(pdf.get(), source.get());
+            } catch (const std::exception &e) {
+                logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
+            }
+        }
+        startPageWorker(docNum == 1 ? *mAutocheckThread1 : *mAutocheckThread2, type, generation, pdf,
+                        originalPage(pdf, n), *mAutocheckRasterParams, rect);
+    }
+}
+
+bool clsRasterizationManager::setAutoPage(qint64 pageNum)
+{
+    if (!mAutoPDF1 || !mAutoPDF2)
+        return false;
+    mCurrentAutoCheckPageNum = pageNum;
+    bool imported = true;
+    for (const qint64 docNum : {qint64(1), qint64(2)}) {
+        clsDynaPDFMBS &pdf = docNum == 1 ? *mAutoPDF1 : *mAutoPDF2;
+        if (pdf.HaveOpenPage())
+            pdf.EndPage();
+        while (pdf.GetPageCount() > 0)
+            if (!pdf.DeletePage(1))
+                break;
+        pdf.Append();
+        const qint64 original = originalPage(docNum == 1 ? mAutoPDF1 : mAutoPDF2, pageNum);
+        const bool ok = original >= 1 && pdf.ImportPageEx(original, 1.0, 1.0);
+        auto page = ok ? pdf.GetPage(1) : nullptr;
+        imported = imported && page != nullptr;
+        if (docNum == 1) {
+            mAutoPDF1PageObj = page;
+            if (page)
+                mAutocheckRasterParams->setPDF1RotAngle(page->Orientation());
+        } else {
+            mAutoPDF2PageObj = page;
+            if (page)
+                mAutocheckRasterParams->setPDF2RotAngle(page->Orientation());
+        }
+    }
+    return imported;
+}
+
+void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult &r)
+{
+    const bool failed = r.mFailed || r.mPic.isNull();
+    if (r.mType == ResultType::kCheckPDF1Page) {
+        mAutoCheckPic1Arrived = true;
+        if (!failed)
+            mCurrentAutoCheckPDF1Pic = r.mPic;
+    } else {
+        mAutoCheckPic2Arrived = true;
+        if (!failed)
+            mCurrentAutoCheckPDF2Pic = r.mPic;
+    }
+    mAutoCheckPairFailed = mAutoCheckPairFailed || failed;
+    if (!mAutoCheckPic1Arrived || !mAutoCheckPic2Arrived)
+        return;
+    if (mAutoCheckPairFailed) {
+        logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(mCurrentAutoCheckPageNum));
+        recordAutoCheckPair(mCurrentAutoCheckPageNum, -1, -1, true);
+        finishAutoCheckPair(mCurrentAutoCheckPageNum);
+        return;
+    }
+    rasterizeDiffs(true);
+}
+
+void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &r)
+{
+    bool numeric = false;
+    const qint64 n = qint64(r.mID.toDouble(&numeric));
+    const qint64 pageNum = numeric ? n : mCurrentAutoCheckPageNum;
+    const bool failed = r.mFailed || r.mPic.isNull();
+    if (failed) {
+        logLine("processResults", QStringLiteral("page pair %1 could not be compared").arg(pageNum));
+        recordAutoCheckPair(pageNum, -1, -1, true);
+    } else {
+        recordAutoCheckPair(pageNum, r.mPercentBad, r.mNumBad, false);
+    }
+
+    if (mAutocheckExportPDFContext && !failed) {
+        // The report states what the pair was rendered and compared with.
+        const modV4Globals::vhExportSettings settings = mServices->currentExportSettings();
+        const clsPDFDifferenceParams &diffParams = mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse
+                                                                             : *mDifferenceParams;
+        const clsPDFRasterParams &rasterParams = *mAutocheckRasterParams;
+        const QImage combined = modDifference::getCombineDiffPicWithPDFPics(
+            mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mPic, diffParams, rasterParams.rasterizeFactor());
+        try {
+            mAutocheckExportPDFContext->addResultsPage_s_ToPDFContext(
+                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, combined, getPDF1Path(), getPDF2Path(),
+                QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
+                rasterParams, diffParams, r.mPercentBad, r.mNumBad);
+        } catch (const std::exception &e) {
+            logLine("processResults", QString::fromUtf8(e.what()));
+        }
+    }
+    finishAutoCheckPair(pageNum);
+}
+
+void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed)
+{
+    mAutoCheckResultsDict[pageNum] = percent;
+    mAutoCheckPixelResultsDict[pageNum] = count;
+    if (failed)
+        mAutoCheckErrorPages.insert(pageNum);
+    else
+        mAutoCheckErrorPages.erase(pageNum);
+}
+
+void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
+{
+    mCurrentAutoCheckPageNum = pageNum;
+    notifyListenersAutoCheckProgress();
+    if (mcancelAutocheckRequested || !mAutoCheckInProgress) {
+        // Cancelled while the progress was being told: nothing of this check is on
+        // its way any more, so it ends here.
+        dropAutoCheckDocuments();
+        mAutoCheckGeneration = -1;
+        return;
+    }
+    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    if (mCurrentAutoCheckPageNum >= last)
+        completeAutoCheck();
+    else
+        doAutoCheckNextPage();
+}
+
+void clsRasterizationManager::completeAutoCheck()
+{
+    const modV4Globals::vhExportSettings settings = mServices->currentExportSettings();
+    notifyListenersAutoCheckComplete();
+    dropAutoCheckDocuments();
+    mAutoCheckGeneration = -1;
+    if (mAutocheckExportPDFContext) {
+        closeAutocheckReport();
+        if (settings.launchPDFafterCreation && !mAutocheckExportFile.isEmpty() &&
+            QFileInfo::exists(mAutocheckExportFile))
+            mServices->launchFile(mAutocheckExportFile);
+    }
+}
+
+void clsRasterizationManager::cancelAutoCheck(bool clearList)
+{
+    mAutoCheckInProgress = false;
+    notifyListenersAutoCheckCancelled(clearList);
+    mcancelAutocheckRequested = true;
+    // What the report holds so far is written, not lost with an open file.
+    closeAutocheckReport();
+}
+
+void clsRasterizationManager::dropAutoCheckDocuments()
+{
+    mCurrentAutoCheckPDF1Pic = QImage();
+    mCurrentAutoCheckPDF2Pic = QImage();
+    mAutoPDF1.reset();
+    mAutoPDF1PageObj.reset();
+    mAutoPDF2.reset();
+    mAutoPDF2PageObj.reset();
+}
+
+void clsRasterizationManager::closeAutocheckReport()
+{
+    if (!mAutocheckExportPDFContext)
+        return;
+    const std::shared_ptr<ifAutocheckReport> report = std::move(mAutocheckExportPDFContext);
+    mAutocheckExportPDFContext.reset();
+    try {
+        report->CloseFile();
+    } catch (const std::exception &e) {
+        logLine("closeAutocheckReport", QString::fromUtf8(e.what()));
+    }
+}

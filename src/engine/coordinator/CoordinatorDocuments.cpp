@@ -1,0 +1,129 @@
+// Opening the two documents and their thumbnails.
+#include "engine/coordinator/clsRasterizationManager.h"
+
+#include "foundation/modDebug.h"
+#include "foundation/modV4Globals.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
+
+void refuseFile(const QString &filePath, qint64 pdfNum)
+{
+    modV4Globals::doErrorAlert(QFileInfo(filePath).fileName() + QStringLiteral(" is either not a PDF file, or cannot be read."),
+                               QStringLiteral("PDF %1 could not be opened.").arg(pdfNum), nullptr, true);
+}
+}  // namespace
+
+void clsRasterizationManager::setPDF1(const QString &filePath) { setPDF(Slot::PDF1, filePath); }
+
+void clsRasterizationManager::setPDF2(const QString &filePath) { setPDF(Slot::PDF2, filePath); }
+
+clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &path, qint64 boxCode)
+{
+    auto pdf = std::make_shared<clsDynaPDFMBS>(boxCode);
+    pdf->CreateNewPDF();
+    pdf->Append();
+    pdf->SetImportFlags(kImportFlags);
+    // Refuses (throws) a damaged file, one that needs a password and one without pages.
+    pdf->OpenImportFile(path, 0, QString());
+    return pdf;
+}
+
+void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
+{
+    const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
+    if (mRasterParams->pdfBox2Rasterize() == kBoxCustom) {
+        // The custom rectangle belongs to the document being replaced.
+        mRasterParams->setPdfBox2Rasterize(kBoxMedia);
+        notifyListenersParamsChanged();
+    }
+    if (filePath.isEmpty())
+        return;
+
+    bool isPdf = false;
+    try {
+        isPdf = modV4ClassExtenders::isPDF(filePath);
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
+    }
+    if (!isPdf) {
+        refuseFile(filePath, pdfNum);
+        return;
+    }
+
+    // The slot keeps its document until the new one is open.
+    clsDynaPDFMBSPtr pdf;
+    qint64 pageCount = 0;
+    try {
+        pdf = openWorkingDocument(filePath, mRasterParams->pdfBox2Rasterize());
+        pageCount = pdf->GetInPageCount();
+        if (pageCount < 1)
+            throw std::runtime_error("the document has no pages");
+        pdf->CreatePageMap(pdfNum, pageCount);
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
+        refuseFile(filePath, pdfNum);
+        return;
+    }
+
+    const QFileInfo info(filePath);
+    if (slot == Slot::PDF1) {
+        mPic1 = QImage();
+        mPDF1 = pdf;
+        mPDF1PageObj.reset();
+        mPDF1TotalPageCount = pageCount;
+        modV4Globals::gLastUsedSourceFolder1 = info.absolutePath();
+        mPDF1Path = QDir::toNativeSeparators(info.absoluteFilePath());
+        mPDF1File = info.absoluteFilePath();
+        mPDF1StartPage = 1;
+        setPDF1Start(1);
+    } else {
+        mPic2 = QImage();
+        mPDF2 = pdf;
+        mPDF2PageObj.reset();
+        mPDF2TotalPageCount = pageCount;
+        modV4Globals::gLastUsedSourceFolder2 = info.absolutePath();
+        mPDF2Path = QDir::toNativeSeparators(info.absoluteFilePath());
+        mPDF2File = info.absoluteFilePath();
+        mPDF2StartPage = 1;
+        setPDF2Start(1);
+    }
+    dropInteractiveRounds();
+    setPage(1);
+    generateThumbnails(pdfNum);
+    notifyListenersPageMappingChanged();
+}
+
+void clsRasterizationManager::setPDF1Start(qint64 page)
+{
+    if (page == mPDF1StartPage)
+        return;
+    mPDF1StartPage = page;
+}
+
+void clsRasterizationManager::setPDF2Start(qint64 page)
+{
+    if (page == mPDF2StartPage)
+        return;
+    mPDF2StartPage = page;
+}
+
+void clsRasterizationManager::generateThumbnails(qint64 pdfNum)
+{
+    if (!mThumbnails || mShuttingDown)
+        return;
+    const bool first = pdfNum == 1;
+    mThumbnails->generateThumbnails(first ? 1 : 2, first ? mPDF1File : mPDF2File,
+                                    first ? mPDF1TotalPageCount : mPDF2TotalPageCount, 100);
+}
+
+QString clsRasterizationManager::getThumbnailFolder(qint64 pdfNum) const
+{
+    if ((pdfNum != 1 && pdfNum != 2) || !mThumbnails)
+        return QString();
+    return mThumbnails->getThumbnailFolder(pdfNum);
+}

@@ -1,0 +1,237 @@
+// Creation, services, quit, clearing and the plain accessors of the coordinator.
+#include "engine/coordinator/CoordinatorOverlaySource.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modColorProfiles.h"
+
+#include "engine/difference/clsRenderDifferenceThread.h"
+#include "foundation/modDebug.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/tqXMLPrefs.h"
+#include "model/modThumbnailFolders.h"
+#include "pdf/rendering/clsPDFRasterThread.h"
+#include "pdf/rendering/clsRasterizationManagerTimer.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
+#include "pdf/rendering/modRenderServices.h"
+
+#include <QFileInfo>
+
+clsRasterizationManager::clsRasterizationManager()
+    : mServices(std::make_shared<ifCoordinatorServices>())
+{
+    mResultsTimer = std::make_unique<clsRasterizationManagerTimer>(
+        [this](const clsRasterizationResult &result) { handleResult(result); });
+    mResultsTimer->setDrainStartHandler([this] {
+        mDifferenceHandledInDrain = false;
+        // So that a viewer receives what this drain delivers.
+        if (mResultsTimer->pending() > 0 && !mShuttingDown && mServices->getViewerWindowCount() == 0 &&
+            !mServices->IsQuiting())
+            mServices->makeNewViewerWindow();
+    });
+
+    mRasterParams = std::make_shared<clsPDFRasterParams>();
+    mDifferenceParams = std::make_shared<clsPDFDifferenceParams>();
+    if (modV4Globals::gThePrefs) {
+        mRasterParams->restorePrefs(modV4Globals::gThePrefs.get());
+        mDifferenceParams->restorePrefs(modV4Globals::gThePrefs.get());
+    }
+
+    // Empties (or makes) both thumbnail folders, so nothing of an earlier run is shown.
+    mThumbnails = std::make_unique<clsThumbnailFolders>();
+    mOverlaySource = std::make_unique<CoordinatorOverlaySource>(*this);
+    mAutoCheckResults.assign(1, 0.0);
+    mAutoCheckPixelResults.assign(1, 0.0);
+}
+
+clsRasterizationManager::~clsRasterizationManager()
+{
+    // Nobody is told anything any more, and no result is taken; the workers that
+    // still run must end before the objects they report to go.
+    mSubscribers.clear();
+    mShuttingDown = true;
+    if (mThumbnails)
+        mThumbnails->stopAll();
+    (mPool ? *mPool : clsRenderWorkerPool::shared()).waitIdle();
+    clsRenderDifferenceThread::waitForAll();
+    if (mInstalled) {
+        modRenderServices::setResultSink({});
+        modRenderServices::setDisplayedPageSource(nullptr);
+        modRenderServices::setColorProfiles({});
+        modThumbnailFolders::setLookup({});
+    }
+}
+
+std::shared_ptr<clsRasterizationManager> clsRasterizationManager::getSingletonInstance()
+{
+    // Stored only once the constructor has returned; a constructor that throws is
+    // tried again on the next call.
+    static std::shared_ptr<clsRasterizationManager> myInstance;
+    if (!myInstance) {
+        auto made = std::make_shared<clsRasterizationManager>();
+        made->installProgramServices();
+        myInstance = std::move(made);
+    }
+    return myInstance;
+}
+
+void clsRasterizationManager::setServices(std::shared_ptr<ifCoordinatorServices> services)
+{
+    mServices = services ? std::move(services) : std::make_shared<ifCoordinatorServices>();
+}
+
+void clsRasterizationManager::installProgramServices()
+{
+    mInstalled = true;
+    modRenderServices::setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+    modRenderServices::setDisplayedPageSource(mOverlaySource.get());
+    modThumbnailFolders::setLookup([this](qint64 pdfNum) { return getThumbnailFolder(pdfNum); });
+    modRenderServices::setColorProfiles([this]() -> modRenderServices::ColorTransform {
+        if (!mRasterParams->doColorManage())
+            return {};
+        return modColorProfiles::colorTransformFor(CMProfilesEX());
+    });
+}
+
+void clsRasterizationManager::cancelAndJoinWorkers()
+{
+    if (mAutoCheckInProgress)
+        cancelAutoCheck(true);
+    mShuttingDown = true;
+    if (mThumbnails)
+        mThumbnails->stopAll();
+    (mPool ? *mPool : clsRenderWorkerPool::shared()).shutdown();
+    clsRenderDifferenceThread::waitForAll();
+    dropInteractiveRounds();
+    mAutoCheckGeneration = -1;
+}
+
+void clsRasterizationManager::clear(bool closeDocuments)
+{
+    mPic1 = QImage();
+    mPic2 = QImage();
+    mPDF1DisplayedPageBoxes.reset();
+    mPDF2DisplayedPageBoxes.reset();
+    // Whatever the workers of the cleared pair still deliver is not shown.
+    dropInteractiveRounds();
+    if (closeDocuments) {
+        if (mPDF1)
+            mPDF1->CloseImportFile();
+        if (mPDF2)
+            mPDF2->CloseImportFile();
+        mPDF1.reset();
+        mPDF2.reset();
+        mPDF1File.clear();
+        mPDF2File.clear();
+        mPDF1PageObj.reset();
+        mPDF2PageObj.reset();
+    }
+    if (mAutoCheckInProgress)
+        cancelAutoCheck(true);
+    notifyListenersClearRequested();
+}
+
+void clsRasterizationManager::dropInteractiveRounds()
+{
+    mCurrentRenderGeneration = -1;
+    mCurrentDiffGeneration = -1;
+}
+
+ifOverlaySource &clsRasterizationManager::overlaySource() const { return *mOverlaySource; }
+
+// --- accessors -------------------------------------------------------------------------
+
+qint64 clsRasterizationManager::getPDF1MappedPageCount() const
+{
+    const clsPageMapPtr map = getPDF1PageMap();
+    return map ? map->getMappedPageCount() : 0;
+}
+
+qint64 clsRasterizationManager::getPDF2MappedPageCount() const
+{
+    const clsPageMapPtr map = getPDF2PageMap();
+    return map ? map->getMappedPageCount() : 0;
+}
+
+qint64 clsRasterizationManager::getNumPages() const
+{
+    return std::min(getPDF1MappedPageCount(), getPDF2MappedPageCount());
+}
+
+namespace {
+qint64 actualPageNum(const clsDynaPDFMBSPtr &pdf, qint64 page, const char *which)
+{
+    if (!pdf)
+        throw NilObjectException(std::string("clsRasterizationManager.getActualPageNum") + which + " - no document");
+    const clsPageMapPtr map = pdf->getPageMap();
+    if (!map)
+        throw NilObjectException(std::string("clsRasterizationManager.getActualPageNum") + which + " - no page map");
+    return map->getOriginalPageNumber(page);
+}
+}  // namespace
+
+qint64 clsRasterizationManager::getActualPageNumPDF1(qint64 page) const { return actualPageNum(mPDF1, page, "PDF1"); }
+
+qint64 clsRasterizationManager::getActualPageNumPDF2(qint64 page) const { return actualPageNum(mPDF2, page, "PDF2"); }
+
+QString clsRasterizationManager::getPDF1ParentDirectory() const
+{
+    return mPDF1File.isEmpty() ? QString() : QFileInfo(mPDF1File).absolutePath();
+}
+
+clsVirtualPageListPtr clsRasterizationManager::getPDF1VirtualPagesClone() const
+{
+    if (!mPDF1)
+        return nullptr;
+    const clsPageMapPtr map = mPDF1->getPageMap();
+    if (!map)
+        throw NilObjectException("clsRasterizationManager.getPDF1VirtualPagesClone - no page map");
+    return map->getVirtualPagesClone();
+}
+
+clsVirtualPageListPtr clsRasterizationManager::getPDF2VirtualPagesClone() const
+{
+    if (!mPDF2)
+        return nullptr;
+    const clsPageMapPtr map = mPDF2->getPageMap();
+    if (!map)
+        throw NilObjectException("clsRasterizationManager.getPDF2VirtualPagesClone - no page map");
+    return map->getVirtualPagesClone();
+}
+
+clsVirtualPageListPtr clsRasterizationManager::getPDF1VirtualPagesHiddenClone() const
+{
+    if (!mPDF1)
+        return nullptr;
+    const clsPageMapPtr map = mPDF1->getPageMap();
+    if (!map)
+        throw NilObjectException("clsRasterizationManager.getPDF1VirtualPagesHiddenClone - no page map");
+    return map->getVirtualPagesHiddenClone();
+}
+
+clsVirtualPageListPtr clsRasterizationManager::getPDF2VirtualPagesHiddenClone() const
+{
+    if (!mPDF2)
+        return nullptr;
+    const clsPageMapPtr map = mPDF2->getPageMap();
+    if (!map)
+        throw NilObjectException("clsRasterizationManager.getPDF2VirtualPagesHiddenClone - no page map");
+    return map->getVirtualPagesHiddenClone();
+}
+
+// The library's page objects are snapshots; the page as it is turned now is read
+// afresh once a page pair has been imported.
+std::shared_ptr<const PdfPageBoxes> clsRasterizationManager::getPDF1PageObject() const
+{
+    if (!mPDF1 || !mPDF1PageObj)
+        return nullptr;
+    const auto now = mPDF1->GetPage(1);
+    return now ? now : mPDF1PageObj;
+}
+
+std::shared_ptr<const PdfPageBoxes> clsRasterizationManager::getPDF2PageObject() const
+{
+    if (!mPDF2 || !mPDF2PageObj)
+        return nullptr;
+    const auto now = mPDF2->GetPage(1);
+    return now ? now : mPDF2PageObj;
+}

@@ -1,0 +1,350 @@
+#pragma once
+// The comparison coordinator: the one object that owns a comparison. It holds both
+// documents and their working documents, the current page pair, the raster and
+// difference parameters, the page pictures and the difference outputs, the results
+// queue, the workers, the observers and the all-pages check.
+//
+// Everything runs on the main thread except picReady, which workers call from their
+// threads. Workers never see the documents or the records: each job carries a
+// snapshot, and every render round (DoRasterize, a new difference, an all-pages
+// check) has a generation number that its results carry; results of an older round
+// are dropped, so a late picture never replaces a newer one.
+#include "engine/coordinator/clsColorProfileSet.h"
+#include "engine/coordinator/ifCoordinatorServices.h"
+#include "engine/coordinator/ifPDFRasterizationObserver.h"
+#include "engine/difference/clsDifferenceOutputs.h"
+#include "engine/geometry/PageSizes.h"
+#include "engine/overlays/Annotations.h"
+#include "engine/overlays/ContentRects.h"
+#include "engine/overlays/ifOverlaySource.h"
+#include "foundation/modV4Records.h"
+#include "model/clsPDFDifferenceParams.h"
+#include "model/clsPDFRasterParams.h"
+#include "model/clsPageMap.h"
+#include "model/clsRasterizationResult.h"
+#include "pdf/clsDynaPDFMBS.h"
+#include "pdf/clsPageText.h"
+
+#include <QImage>
+#include <QString>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QWidget;
+class clsPDFRasterThread;
+class clsRenderWorkerPool;
+class clsRasterizationManagerTimer;
+class clsThumbnailFolders;
+
+class clsRasterizationManager {
+public:
+    // The program's coordinator is the one getSingletonInstance makes (through
+    // modSingletonInstances::thePDFManager); tests make their own.
+    clsRasterizationManager();
+    ~clsRasterizationManager();
+    clsRasterizationManager(const clsRasterizationManager &) = delete;
+    clsRasterizationManager &operator=(const clsRasterizationManager &) = delete;
+
+    static std::shared_ptr<clsRasterizationManager> getSingletonInstance();
+
+    // Plugs the program's services in (window registry, application, windows).
+    void setServices(std::shared_ptr<ifCoordinatorServices> services);
+    ifCoordinatorServices &services() const { return *mServices; }
+    // The threads that render pages (default: the program's shared pool).
+    void setRenderPool(clsRenderWorkerPool *pool) { mPool = pool; }
+    // Makes this the coordinator the renderers and virtual pages reach on their own
+    // (result hand-off, page objects, colour profiles, thumbnail folders).
+    void installProgramServices();
+
+    // Quit: cancels the all-pages check, stops taking results, stops the thumbnail
+    // workers and waits until every page and difference worker has ended.
+    void cancelAndJoinWorkers();
+
+    // --- state, creation and clearing ------------------------------------------------
+    void clear(bool closeDocuments);
+    bool getPDFsValid() const { return mPDF1 && mPDF2; }
+    QImage getP1() const { return mPic1; }
+    QImage getP2() const { return mPic2; }
+
+    double PDF1VectorCenterX = 0, PDF1VectorCenterY = 0, PDF2VectorCenterX = 0, PDF2VectorCenterY = 0;
+    double PDF1VectorCenterX_Temp = 0, PDF1VectorCenterY_Temp = 0;
+    double PDF2VectorCenterX_Temp = 0, PDF2VectorCenterY_Temp = 0;
+    double PDF1VectorOffsetX() const { return 0; }
+    double PDF1VectorOffsetY() const { return 0; }
+    double PDF2VectorOffsetX() const { return 0; }
+    double PDF2VectorOffsetY() const { return 0; }
+
+    // --- rendering cycle ----------------------------------------------------------------
+    void DoRasterize();
+    // Any thread: queues the result for processResults on the main thread.
+    void picReady(const clsRasterizationResult &result);
+    void processResults();
+    void rasterizeDiffs(bool autoCheck);
+    // False while no render of the current pair is under way (never set otherwise).
+    bool mRasterizationInProcess = false;
+
+    // --- difference outputs ---------------------------------------------------------
+    QImage getPDiff(bool withFlags);
+    QImage getPDiffsONLY() const { return mDiffOutputs.getPDiffsONLY(); }
+    qint64 getNumDiffPixels() const { return mDiffOutputs.getNumDiffPixels(); }
+    double getPercentDiffPixels() const { return mDiffOutputs.getPercentDiffPixels(); }
+    // True when the last difference of the current pair could not be computed (the
+    // pictures then show no difference picture, which is not "no difference").
+    bool differenceFailed() const { return mDifferenceFailed; }
+    std::shared_ptr<Group2D> PDiffHighlightGroup2D();
+    double HiliteGroup2DOriginalScale() const { return mDiffOutputs.HiliteGroup2DOriginalScale(); }
+    void setHiliteGroup2DOriginalScale(double scale) { mDiffOutputs.setHiliteGroup2DOriginalScale(scale); }
+    std::shared_ptr<Group2D> getGroup2DFromLowResPic(const QImage &picture) const;
+    void colorizeDiffGroup2D(const QColor &color) { mDiffOutputs.colorizeDiffGroup2D(color); }
+    QImage getCombineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, const QImage &diff) const;
+
+    // --- geometry ---------------------------------------------------------------------
+    std::optional<PdfRect> getRasterRectForPDF(qint64 docNum, qint64 page, clsDynaPDFMBS &pdf1, clsDynaPDFMBS &pdf2,
+                                               const clsPDFRasterParams &params) const;
+    modAlignmentGeometry::BoxFlags getBoxBoolsForOnePDF(qint64 pdfNum) const;
+    modAlignmentGeometry::BoxFlags getBoxBoolsForBothPDFs() const;
+    float getCurrentPageHeight(qint64 pdfNum) const;
+    float getCurrentPageWidth(qint64 pdfNum) const;
+    std::optional<PdfRect> getCurrentPageMediaRect(qint64 pdfNum) const;
+
+    // --- documents and thumbnails ----------------------------------------------------
+    // A path; an empty one changes nothing (besides box code 5 becoming 4).
+    void setPDF1(const QString &filePath);
+    void setPDF2(const QString &filePath);
+    void setPDF1Start(qint64 page);
+    void setPDF2Start(qint64 page);
+    // The thumbnail folder of document 1 or 2; empty for another number.
+    QString getThumbnailFolder(qint64 pdfNum) const;
+
+    // --- current page and navigation -------------------------------------------------
+    void setPage(qint64 page);
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    // --- parameters, display choices, unit, preferences -----------------------------
+    void setRasterParams(const clsPDFRasterParams &params, bool notify);
+    void setDiffParams(std::shared_ptr<clsPDFDifferenceParams> params, bool notify);
+    void setDiffParams(const clsPDFDifferenceParams &params, bool notify);
+    void setShowAnnotations(bool show);
+    void setShowTextDiffs(bool show);
+    void setUOM(qint64 uom);
+    void savePrefs();
+
+    // --- observers ----------------------------------------------------------------------
+    void subscribe(ifPDFRasterizationObserver *observer);
+    void unSubscribe(ifPDFRasterizationObserver *observer);
+    qsizetype subscriberCount() const { return static_cast<qsizetype>(mSubscribers.size()); }
+    void notifyListenersRasterizationBegun();
+    void notifyListenersNewPage();
+    void notifyListenersParamsChanged();
+    void notifyListeners2Refresh();
+    void notifyListenersNewUOM();
+    void notifyListenersPageMappingChanged();
+    void notifyListenersClearRequested();
+    void notifyListenersAutoCheckProgress();
+    void notifyListenersAutoCheckComplete();
+    void notifyListenersAutoCheckCancelled(bool clearList);
+    void notifyListeners2HighlightBBox(const PdfRect &rect, qint64 pdfNum);
+    void notifyListeners2ClearHighlightedBBox();
+    void notifyListeners2HighlightAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum);
+    void notifyListeners2SelectAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum, bool zoomTo);
+    void notifyListenersMouseClickedAtPointInDoc(double x, double y);
+    void notifyListenersDiffHighlightChanged();
+
+    // --- page text -----------------------------------------------------------------------
+    clsPageTextPtr getPageTextForPDF(qint64 pdfNum, bool limitToCrop);
+
+    // --- all-pages check ----------------------------------------------------------------
+    void doAutocheck(const modV4Globals::vhExportSettings &exportPrefs, std::shared_ptr<ifAutocheckReport> report);
+    void cancelAutoCheck(bool clearList);
+    bool AutocheckInProgress() const { return mAutoCheckInProgress; }
+    void setAutocheckInProgress(bool v) { mAutoCheckInProgress = v; }
+    bool cancelAutocheckRequested() const { return mcancelAutocheckRequested; }
+    void setCancelAutocheckRequested(bool v) { mcancelAutocheckRequested = v; }
+    bool autocheckExportingPDF() const { return mAutocheckExportingPDF; }
+    QString autocheckExportFile() const { return mAutocheckExportFile; }
+    void setAutocheckExportFile(const QString &path) { mAutocheckExportFile = path; }
+    qint64 currentAutoCheckPageNum() const { return mCurrentAutoCheckPageNum; }
+    // The results of the last check by page pair: share (0..1) and count; -1 for a
+    // pair that could not be compared.
+    const std::map<qint64, double> &autoCheckResultsDict() const { return mAutoCheckResultsDict; }
+    const std::map<qint64, qint64> &autoCheckPixelResultsDict() const { return mAutoCheckPixelResultsDict; }
+    bool isAutoCheckPageError(qint64 pageNum) const { return mAutoCheckErrorPages.count(pageNum) > 0; }
+    const std::vector<double> &autoCheckResults() const { return mAutoCheckResults; }
+
+    // --- layers ------------------------------------------------------------------------
+    std::vector<clsDynaPDFOCG> getPDFLayersUsed(qint64 pdfNum) const;
+    void setLayerVisibility(const std::vector<bool> &pdf1Layers, const std::vector<bool> &pdf2Layers);
+    void setLayerVisibility(clsDynaPDFMBS *target, const clsDynaPDFMBS *source) const;
+
+    // --- colour-management profiles -------------------------------------------------
+    void initColorManagementProfilesEx(QWidget *window);
+    // Builds the set when none is held (through the control window).
+    std::optional<clsColorProfileSet> CMProfilesEX();
+    void setCMProfilesEX(const std::optional<clsColorProfileSet> &set) { mCMProfilesEx = set; }
+
+    // --- vector overlays (content rectangles and annotations) ---------------------
+    modOverlays::RectListRef getPDFRectangles(qint64 pdfNum) const;
+    void getAllPDFRectGraphics(const std::shared_ptr<Group2D> &g1, const std::shared_ptr<Group2D> &g2);
+    std::optional<PdfRect> getDynaPDFRectForRectShapeIndex(qint64 pdfNum, qint64 index) const;
+    void resetAllPDFRectGraphicsColor() { mContentRects.resetAllPDFRectGraphicsColor(); }
+    std::shared_ptr<Group2D> mPDF1RectGraphics() const { return mContentRects.PDF1RectGraphics(); }
+    std::shared_ptr<Group2D> mPDF2RectGraphics() const { return mContentRects.PDF2RectGraphics(); }
+    const modOverlays::RectList &mPDF1Rects() const { return mContentRects.PDF1Rects(); }
+    const modOverlays::RectList &mPDF2Rects() const { return mContentRects.PDF2Rects(); }
+    std::optional<modOverlays::AnnotationList> getAnnotationsPDF1() const;
+    std::optional<modOverlays::AnnotationList> getAnnotationsPDF2() const;
+    DynaPDFAnnotationExRef getAnnotationAtPoint(qint64 pdfNum, double x, double y) const;
+    void mouseCorrdinatesChanged(float x, float y, qint64 displayedPDF);
+    void selectAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum, bool zoomTo);
+    void setAnnotation2Highlight(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum);
+    // The coordinator as the overlay operations and the page renderers see it.
+    ifOverlaySource &overlaySource() const;
+
+    // --- accessors ---------------------------------------------------------------------
+    qint64 getCurrentPage() const { return mCurrentPageNum; }
+    qint64 getCurrentPageNum() const { return mCurrentPageNum; }
+    qint64 getNumPages() const;
+    qint64 getActualPageNumPDF1(qint64 page) const;
+    qint64 getActualPageNumPDF2(qint64 page) const;
+    clsDynaPDFMBSPtr getPDF1() const { return mPDF1; }
+    clsDynaPDFMBSPtr getPDF2() const { return mPDF2; }
+    std::shared_ptr<Group2D> getPDF1DisplayedPageBoxes() const { return mPDF1DisplayedPageBoxes; }
+    std::shared_ptr<Group2D> getPDF2DisplayedPageBoxes() const { return mPDF2DisplayedPageBoxes; }
+    QString getPDF1FolderItem() const { return mPDF1File; }
+    QString getPDF2FolderItem() const { return mPDF2File; }
+    QString getPDF1ParentDirectory() const;
+    QString getPDF1Path() const { return mPDF1Path; }
+    QString getPDF2Path() const { return mPDF2Path; }
+    qint64 getPDF1TotalPageCount() const { return mPDF1 ? mPDF1TotalPageCount : 0; }
+    qint64 getPDF2TotalPageCount() const { return mPDF2 ? mPDF2TotalPageCount : 0; }
+    clsPageMapPtr getPDF1PageMap() const { return mPDF1 ? mPDF1->getPageMap() : nullptr; }
+    clsPageMapPtr getPDF2PageMap() const { return mPDF2 ? mPDF2->getPageMap() : nullptr; }
+    qint64 getPDF1MappedPageCount() const;
+    qint64 getPDF2MappedPageCount() const;
+    clsVirtualPageListPtr getPDF1VirtualPagesClone() const;
+    clsVirtualPageListPtr getPDF2VirtualPagesClone() const;
+    clsVirtualPageListPtr getPDF1VirtualPagesHiddenClone() const;
+    clsVirtualPageListPtr getPDF2VirtualPagesHiddenClone() const;
+    // The current page of the working document as it is now; none before a page pair
+    // was imported.
+    std::shared_ptr<const PdfPageBoxes> getPDF1PageObject() const;
+    std::shared_ptr<const PdfPageBoxes> getPDF2PageObject() const;
+    // The coordinator's own record (its identity lasts as long as the coordinator).
+    const clsPDFRasterParams &getRasterParams() const { return *mRasterParams; }
+    clsPDFRasterParams getRasterParamsClone() const { return mRasterParams->Clone(); }
+    std::shared_ptr<const clsPDFDifferenceParams> getDifferenceParams() const { return mDifferenceParams; }
+    clsPDFDifferenceParams getDifferenceParamsClone() const { return mDifferenceParams->Clone(); }
+    qint64 getUOM() const { return mUOM; }
+
+private:
+    enum class Slot { PDF1, PDF2 };
+    // Documents.
+    void setPDF(Slot slot, const QString &filePath);
+    void generateThumbnails(qint64 pdfNum);
+    static clsDynaPDFMBSPtr openWorkingDocument(const QString &path, qint64 boxCode);
+
+    // Rendering.
+    qint64 nextGeneration() { return ++mGenerationCounter; }
+    void startPageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation, const clsDynaPDFMBSPtr &pdf,
+                         qint64 page, const clsPDFRasterParams &params, const std::optional<PdfRect> &rect);
+    void handOffFailure(qint64 type, const QString &id, qint64 generation, const QString &why);
+    void handleResult(const clsRasterizationResult &r);
+    void deliverPicReady(const clsRasterizationResult &r);
+    bool isStale(const clsRasterizationResult &r) const;
+    void dropInteractiveRounds();
+
+    // Pages.
+    bool importPage(clsDynaPDFMBS &pdf, qint64 originalPage);
+    void applyBoxFallbacks(bool &changed);
+    void notifyListenersPDFLoaded(qint64 pdfNum);
+
+    // All-pages check.
+    void setAutoPDF(Slot slot, const QString &file);
+    void doAutoCheckNextPage();
+    bool setAutoPage(qint64 pageNum);
+    void autoCheckPagePicture(const clsRasterizationResult &r);
+    void autoCheckDifference(const clsRasterizationResult &r);
+    void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
+    void finishAutoCheckPair(qint64 pageNum);
+    void completeAutoCheck();
+    void dropAutoCheckDocuments();
+    void closeAutocheckReport();
+
+    // Colour management.
+    QString GetWindowProfile(QWidget *window, std::optional<QByteArray> &profile);
+
+    std::shared_ptr<ifCoordinatorServices> mServices;
+    clsRenderWorkerPool *mPool = nullptr;
+    std::unique_ptr<clsRasterizationManagerTimer> mResultsTimer;  // the results queue and its drain
+    bool mDifferenceHandledInDrain = false;
+    std::atomic<bool> mShuttingDown{false};  // read by the workers' hand-off
+    bool mInstalled = false;
+
+    // Documents and files.
+    clsDynaPDFMBSPtr mPDF1, mPDF2;
+    QString mPDF1File, mPDF2File;
+    QString mPDF1Path, mPDF2Path;
+    qint64 mPDF1TotalPageCount = 0, mPDF2TotalPageCount = 0;
+    qint64 mPDF1StartPage = 0, mPDF2StartPage = 0;
+    std::shared_ptr<const PdfPageBoxes> mPDF1PageObj, mPDF2PageObj;
+
+    // Page, parameters, unit.
+    qint64 mCurrentPageNum = 1;
+    std::shared_ptr<clsPDFRasterParams> mRasterParams;
+    std::shared_ptr<clsPDFDifferenceParams> mDifferenceParams;
+    qint64 mUOM = 0;
+
+    // Pictures and difference outputs.
+    QImage mPic1, mPic2;
+    bool mPic1Arrived = false, mPic2Arrived = false;
+    std::shared_ptr<Group2D> mPDF1DisplayedPageBoxes, mPDF2DisplayedPageBoxes;
+    mutable clsDifferenceOutputs mDiffOutputs;
+    bool mDifferenceFailed = false;
+
+    // Workers and rounds.
+    std::unique_ptr<clsPDFRasterThread> mThread1, mThread2;
+    std::unique_ptr<clsPDFRasterThread> mAutocheckThread1, mAutocheckThread2;
+    qint64 mGenerationCounter = 0;
+    qint64 mCurrentRenderGeneration = -1;  // page results 1 and 2 of this round are taken
+    qint64 mCurrentDiffGeneration = -1;    // difference results 3 of this round are taken
+    qint64 mAutoCheckGeneration = -1;      // results 101..103 of this check are taken
+
+    std::vector<ifPDFRasterizationObserver *> mSubscribers;
+
+    // All-pages check.
+    bool mAutoCheckInProgress = false;
+    bool mcancelAutocheckRequested = false;
+    qint64 mCurrentAutoCheckPageNum = 0;
+    QImage mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic;
+    bool mAutoCheckPic1Arrived = false, mAutoCheckPic2Arrived = false;
+    bool mAutoCheckPairFailed = false;
+    clsDynaPDFMBSPtr mAutoPDF1, mAutoPDF2;
+    std::shared_ptr<const PdfPageBoxes> mAutoPDF1PageObj, mAutoPDF2PageObj;
+    std::shared_ptr<clsPDFRasterParams> mAutocheckRasterParams;
+    std::shared_ptr<const clsPDFDifferenceParams> mAutocheckDiffParamsInUse;
+    std::map<qint64, double> mAutoCheckResultsDict;
+    std::map<qint64, qint64> mAutoCheckPixelResultsDict;
+    std::set<qint64> mAutoCheckErrorPages;
+    std::vector<double> mAutoCheckResults, mAutoCheckPixelResults;
+    std::shared_ptr<ifAutocheckReport> mAutocheckExportPDFContext;
+    bool mAutocheckExportingPDF = false;
+    QString mAutocheckExportFile;
+    modV4Globals::vhExportSettings mAutoCheckExportPrefs;
+
+    // Colour management.
+    std::optional<clsColorProfileSet> mCMProfilesEx;
+
+    // Content rectangles of the current pages.
+    modOverlays::clsContentRectangles mContentRects;
+    std::unique_ptr<ifOverlaySource> mOverlaySource;
+
+    // Thumbnail folders and their workers.
+    std::unique_ptr<clsThumbnailFolders> mThumbnails;
+};

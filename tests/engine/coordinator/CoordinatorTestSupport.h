@@ -1,0 +1,159 @@
+#pragma once
+// A coordinator of its own per test, on render threads of its own, with an observer
+// that writes down every notification, and small fixture documents.
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "fixtures/PdfFixtures.h"
+#include "foundation/modV4Alerts.h"
+#include "engine/difference/clsRenderDifferenceThread.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+struct RecordingObserver : ifPDFRasterizationObserver {
+    QStringList events;
+    std::vector<clsRasterizationResult> results;
+    struct Progress {
+        qint64 numPages, page;
+        double percent;
+        qint64 count;
+    };
+    std::vector<Progress> progress;
+    std::function<void(const QString &)> onEvent;
+
+    void note(const QString &e)
+    {
+        events << e;
+        if (onEvent)
+            onEvent(e);
+    }
+    void autoCheckCancelled(bool clearList) override { note(QStringLiteral("autoCheckCancelled %1").arg(clearList)); }
+    void autoCheckComplete(const std::vector<double> &) override { note(QStringLiteral("autoCheckComplete")); }
+    void autoCheckProgress(qint64 n, qint64 page, double percent, qint64 count, qint64) override
+    {
+        progress.push_back({n, page, percent, count});
+        note(QStringLiteral("autoCheckProgress %1").arg(page));
+    }
+    void clear() override { note(QStringLiteral("clear")); }
+    void newPage() override { note(QStringLiteral("newPage")); }
+    void paramsChanged() override { note(QStringLiteral("paramsChanged")); }
+    void pdfLoaded(qint64 n, clsDynaPDFMBS *pdf) override
+    {
+        note(QStringLiteral("pdfLoaded %1 %2").arg(n).arg(pdf ? "doc" : "none"));
+    }
+    void picReady(const clsRasterizationResult &r) override
+    {
+        results.push_back(r);
+        note(QStringLiteral("picReady %1%2").arg(r.mType).arg(r.mFailed ? " failed" : ""));
+    }
+    void rasterizationBegun() override { note(QStringLiteral("rasterizationBegun")); }
+    void refresh() override { note(QStringLiteral("refresh")); }
+    void uomChanged(qint64 uom) override { note(QStringLiteral("uomChanged %1").arg(uom)); }
+    void updatePageMapping() override { note(QStringLiteral("updatePageMapping")); }
+    void hiliteBBox(qint64 n, const PdfRect &) override { note(QStringLiteral("hiliteBBox %1").arg(n)); }
+
+    qsizetype count(const QString &e) const { return events.count(e); }
+    void reset()
+    {
+        events.clear();
+        results.clear();
+        progress.clear();
+    }
+};
+
+// Pages of text; `changed` replaces the second line on the listed pages (from 1).
+inline std::vector<PdfFixture::Page> textPages(int count, const std::vector<int> &changed = {})
+{
+    std::vector<PdfFixture::Page> pages;
+    for (int i = 1; i <= count; ++i) {
+        PdfFixture::Page p;
+        p.texts.push_back({"Helvetica", 24, 72, 700, "Page " + std::to_string(i) + " of the comparison"});
+        const bool differs = std::find(changed.begin(), changed.end(), i) != changed.end();
+        p.texts.push_back({"Helvetica", 18, 72, 640, differs ? "A changed line of text" : "The original line here"});
+        p.rects.push_back({PdfRect(72, 600, 300, 560), 0x3366CC});
+        pages.push_back(p);
+    }
+    return pages;
+}
+
+class CoordinatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        mOldSink = modV4Globals::setAlertSink([this](const modV4Globals::AlertRequest &r) {
+            alerts << r.message + QStringLiteral(" | ") + r.explanation;
+            return 0;
+        });
+        coordinator = std::make_unique<clsRasterizationManager>();
+        coordinator->setRenderPool(&pool);
+        coordinator->subscribe(&observer);
+    }
+
+    void TearDown() override
+    {
+        coordinator->cancelAndJoinWorkers();
+        coordinator.reset();
+        modV4Globals::setAlertSink(mOldSink);
+    }
+
+    QString write(const QString &name, const std::vector<PdfFixture::Page> &pages)
+    {
+        const QString path = dir.filePath(name);
+        PdfFixture::writeFixture(path, pages);
+        return path;
+    }
+
+    // Runs the event loop until the condition holds; false after the time-out.
+    static bool waitFor(const std::function<bool()> &condition, int msecs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > msecs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+    // Lets every worker finish and every result be handled.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            pool.waitIdle(20000);
+            clsRenderDifferenceThread::waitForAll(20000);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    bool waitForDifference()
+    {
+        return waitFor([this] { return observer.count(QStringLiteral("picReady 3")) > 0; });
+    }
+
+    void loadPair(const QString &a, const QString &b)
+    {
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(b);
+        ASSERT_TRUE(coordinator->getPDFsValid());
+        ASSERT_TRUE(waitForDifference());
+        settle();
+    }
+
+    QTemporaryDir dir;
+    clsRenderWorkerPool pool{2};
+    std::unique_ptr<clsRasterizationManager> coordinator;
+    RecordingObserver observer;
+    QStringList alerts;
+
+private:
+    modV4Globals::AlertSink mOldSink;
+};

@@ -1,0 +1,190 @@
+// Loading both documents, the rendering cycle, stale rounds and refused files.
+#include "CoordinatorTestSupport.h"
+
+TEST_F(CoordinatorTest, LoadingBothDocumentsRendersComparesAndNotifiesInOrder)
+{
+    const QString a = write("a.pdf", textPages(3));
+    const QString b = write("b.pdf", textPages(3, {1}));
+
+    coordinator->setPDF1(a);
+    EXPECT_EQ(observer.events, QStringList{"updatePageMapping"});
+    EXPECT_FALSE(coordinator->getPDFsValid());
+    EXPECT_EQ(coordinator->getNumPages(), 0);
+
+    observer.reset();
+    coordinator->setPDF2(b);
+    // Everything the page change sends comes before the first picture.
+    EXPECT_EQ(observer.events, (QStringList{"pdfLoaded 1 doc", "pdfLoaded 2 doc", "rasterizationBegun", "newPage",
+                                            "updatePageMapping"}));
+    ASSERT_TRUE(waitForDifference());
+    settle();
+
+    // Both pictures, then the difference started by the second of them.
+    ASSERT_EQ(observer.results.size(), 3u);
+    EXPECT_EQ(observer.results[2].mType, ResultType::kDifference);
+    EXPECT_NE(observer.results[0].mType, observer.results[1].mType);
+    EXPECT_FALSE(coordinator->getP1().isNull());
+    EXPECT_FALSE(coordinator->getP2().isNull());
+    EXPECT_FALSE(coordinator->getPDiff(false).isNull());
+    EXPECT_GT(coordinator->getNumDiffPixels(), 0);
+    EXPECT_GT(coordinator->getPercentDiffPixels(), 0.0);
+    EXPECT_LT(coordinator->getPercentDiffPixels(), 1.0);
+    EXPECT_EQ(coordinator->getCurrentPageNum(), 1);
+    EXPECT_EQ(coordinator->getNumPages(), 3);
+    EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
+    EXPECT_NE(coordinator->getPDF1PageObject(), nullptr);
+    EXPECT_NE(coordinator->getPDF1DisplayedPageBoxes(), nullptr);
+    // One 72 ppi Letter page.
+    EXPECT_EQ(coordinator->getP1().size(), QSize(612, 792));
+}
+
+TEST_F(CoordinatorTest, IdenticalPagesGiveNoDifference)
+{
+    const QString a = write("a.pdf", textPages(2));
+    loadPair(a, a);
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
+    EXPECT_EQ(coordinator->getPercentDiffPixels(), 0.0);
+    EXPECT_FALSE(coordinator->differenceFailed());
+}
+
+TEST_F(CoordinatorTest, NavigationStaysWithinTheComparablePairs)
+{
+    loadPair(write("a.pdf", textPages(5)), write("b.pdf", textPages(3)));
+    EXPECT_EQ(coordinator->getNumPages(), 3);
+    EXPECT_EQ(coordinator->getActualPageNumPDF2(4), -1);
+    coordinator->moveLast();
+    EXPECT_EQ(coordinator->getCurrentPage(), 3);
+    observer.reset();
+    coordinator->moveNext();
+    EXPECT_TRUE(observer.events.isEmpty());
+    coordinator->moveFirst();
+    EXPECT_EQ(coordinator->getCurrentPage(), 1);
+    observer.reset();
+    coordinator->movePrevious();
+    EXPECT_TRUE(observer.events.isEmpty());
+    // A number outside the maps is brought into them, never imported as it stands.
+    coordinator->setPage(9);
+    EXPECT_EQ(coordinator->getCurrentPage(), 3);
+    coordinator->setPage(-2);
+    EXPECT_EQ(coordinator->getCurrentPage(), 1);
+    settle();
+}
+
+TEST_F(CoordinatorTest, OnlyTheLatestRoundIsShown)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3, {2})));
+    observer.reset();
+    // Two page changes before any result: the first round's pictures come late and
+    // must not be shown for page 3.
+    coordinator->setPage(2);
+    coordinator->setPage(3);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(observer.count("picReady 1"), 1);
+    EXPECT_EQ(observer.count("picReady 2"), 1);
+    EXPECT_EQ(observer.count("picReady 3"), 1);
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);  // page 3 does not differ
+
+    // A result of an old round handed in late is dropped without a word.
+    observer.reset();
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    clsRasterizationResult late(ResultType::kPDF1Page, red, QString(), 0, nullptr, 0, 0);
+    late.mGeneration = 1;
+    coordinator->picReady(late);
+    clsRasterizationResult lateDiff(ResultType::kDifference, red, QString(), 0, nullptr, 0, 100);
+    lateDiff.mGeneration = 2;
+    coordinator->picReady(lateDiff);
+    settle();
+    EXPECT_TRUE(observer.events.isEmpty());
+    EXPECT_NE(coordinator->getP1().size(), red.size());
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
+}
+
+TEST_F(CoordinatorTest, PickerResultsOnlyMoveTheirOwnCentres)
+{
+    loadPair(write("a.pdf", textPages(1)), write("b.pdf", textPages(1)));
+    const double centre = coordinator->PDF1VectorCenterX;
+    observer.reset();
+    clsRasterizationResult pick(ResultType::kCompareRectPDF1, QImage(4, 4, QImage::Format_RGB32), "picker", 0,
+                                nullptr, 0, 0);
+    pick.mVectorCenterX = 11;
+    pick.mVectorCenterY = 22;
+    coordinator->picReady(pick);
+    settle();
+    EXPECT_EQ(observer.events, QStringList{"picReady 13"});
+    EXPECT_EQ(coordinator->PDF1VectorCenterX_Temp, 11);
+    EXPECT_EQ(coordinator->PDF1VectorCenterY_Temp, 22);
+    EXPECT_EQ(coordinator->PDF1VectorCenterX, centre);
+    EXPECT_EQ(coordinator->PDF1VectorOffsetX(), 0);
+}
+
+TEST_F(CoordinatorTest, RefusedFilesKeepTheSlotAndSayWhy)
+{
+    const QString good = write("good.pdf", textPages(2));
+    coordinator->setPDF1(good);
+    const auto kept = coordinator->getPDF1();
+
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+    };
+    const std::vector<Case> cases = {
+        {"text.pdf", PdfFixture::writeNotPdf},
+        {"damaged.pdf", PdfFixture::writeDamaged},
+        {"locked.pdf", PdfFixture::writeEncrypted},
+        {"empty.pdf", PdfFixture::writeEmpty},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        observer.reset();
+        const QString path = dir.filePath(c.name);
+        c.make(path);
+        coordinator->setPDF1(path);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0], QString(c.name) + " is either not a PDF file, or cannot be read. | PDF 1 could not be opened.");
+        EXPECT_EQ(coordinator->getPDF1(), kept);
+        EXPECT_TRUE(observer.events.isEmpty());
+    }
+    alerts.clear();
+    coordinator->setPDF2(dir.filePath("missing.pdf"));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(coordinator->getPDF2(), nullptr);
+}
+
+TEST_F(CoordinatorTest, ContentDecidesWhatIsAPdfAndACustomBoxFallsBack)
+{
+    clsPDFRasterParams p = coordinator->getRasterParamsClone();
+    p.setPdfBox2Rasterize(5);
+    coordinator->setRasterParams(p, false);
+    coordinator->setPDF1(QString());
+    EXPECT_EQ(coordinator->getRasterParams().pdfBox2Rasterize(), 4);
+    EXPECT_TRUE(alerts.isEmpty());
+
+    const QString named = dir.filePath("really-a-pdf.txt");
+    PdfFixture::writeFixture(named, textPages(1));
+    coordinator->setPDF1(named);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_NE(coordinator->getPDF1(), nullptr);
+    EXPECT_EQ(coordinator->getThumbnailFolder(3), QString());
+    EXPECT_FALSE(coordinator->getThumbnailFolder(1).isEmpty());
+}
+
+TEST_F(CoordinatorTest, ClearDropsPicturesAndOptionallyTheDocuments)
+{
+    loadPair(write("a.pdf", textPages(1)), write("b.pdf", textPages(1, {1})));
+    const qint64 count = coordinator->getNumDiffPixels();
+    observer.reset();
+    coordinator->clear(false);
+    EXPECT_EQ(observer.events, QStringList{"clear"});
+    EXPECT_TRUE(coordinator->getP1().isNull());
+    EXPECT_TRUE(coordinator->getPDFsValid());
+    EXPECT_EQ(coordinator->getNumDiffPixels(), count);
+    coordinator->clear(true);
+    EXPECT_FALSE(coordinator->getPDFsValid());
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QString());
+    observer.reset();
+    coordinator->DoRasterize();
+    EXPECT_TRUE(observer.events.isEmpty());
+}
