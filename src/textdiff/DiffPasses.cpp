@@ -41,10 +41,10 @@ void collectCharacters(const SplitText &text, int64_t first, int64_t last, Block
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
         p = text.offsets.at(size_t(b));
-        for (const char32_t c : text.line(b)) {
+        forEachCodePoint(text.lineUnits(b), [&](char32_t c) {
             side.ids.push_back(chars.intern(c));
             side.positions.push_back(p++);
-        }
+        });
         side.ids.push_back(marker);
         side.positions.push_back(p++);
     }
@@ -62,7 +62,7 @@ void collectTokens(const SplitText &text, int64_t first, int64_t last, const Lin
         yieldPoint(stop);
         p = text.offsets.at(size_t(b));
         const int64_t base = static_cast<int64_t>(side.buf.size());
-        side.buf.append(text.line(b));
+        forEachCodePoint(text.lineUnits(b), [&](char32_t c) { side.buf.push_back(c); });
         side.buf.push_back(kEndOfLineMarker);
         lineTokens.clear();
         tokenizer.tokenize(std::u32string_view(side.buf).substr(size_t(base)), lineTokens);
@@ -136,12 +136,12 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
     }
 }
 
-std::vector<int32_t> internLines(const SplitText &text, detail::StringInterner &ids)
+std::vector<int32_t> internLines(const SplitText &text, detail::LineInterner &ids)
 {
     std::vector<int32_t> out;
     out.reserve(size_t(text.lineCount()));
     for (int64_t i = 0; i < text.lineCount(); ++i)
-        out.push_back(ids.intern(text.line(i)));
+        out.push_back(ids.intern(text.lineUnits(i)));
     return out;
 }
 
@@ -153,7 +153,7 @@ LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop)
     pass.left = std::move(left);
     pass.right = std::move(right);
     yieldPoint(stop);
-    detail::StringInterner ids(size_t(pass.left.lineCount() + pass.right.lineCount()));
+    detail::LineInterner ids(size_t(pass.left.lineCount() + pass.right.lineCount()));
     const std::vector<int32_t> a = internLines(pass.left, ids);
     const std::vector<int32_t> b = internLines(pass.right, ids);
     yieldPoint(stop);

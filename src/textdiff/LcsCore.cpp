@@ -1,5 +1,6 @@
 #include "textdiff/LcsCore.h"
 #include "textdiff/LcsBitRows.h"
+#include "textdiff/FreeBits.h"
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
@@ -24,9 +25,11 @@ struct Link {
 // threshold); so the net effect of a row is: in every gap (T[k-1], T[k]) that
 // holds an element of P, T[k] becomes the smallest such element, and a link to
 // the old link of k - 1 records the step. Only positions that are not already
-// thresholds can change anything, so a row may find them either by walking P
-// or, when P is long (blank lines, frequent characters), by walking the few
-// non-threshold positions below the top threshold; both give the same row.
+// thresholds can change anything, so a row visits just those of P, found
+// through a bit set kept in the order of the position index; when P is long
+// (blank lines, frequent characters) most of it is thresholds and is skipped
+// a word at a time. Walking all of P, or all free positions below the top
+// threshold, gives the same row (kept for testing).
 class ThresholdMatcher {
 public:
     ThresholdMatcher(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
@@ -39,51 +42,19 @@ public:
     bool run(std::vector<std::pair<int32_t, int32_t>> &pairs);
 
 private:
-    // One bit per position of b's middle: set for thresholds. A second level marks
-    // the words that are full, so the free positions are found without visiting them.
-    bool isThreshold(int32_t j) const { return (mBits[size_t(j) >> 6] >> (j & 63)) & 1u; }
+    // Thresholds as bits twice: by position of b's middle, and by place in the
+    // position index (where each element's positions lie side by side), so
+    // that a row can visit only its own element's positions that are free.
+    bool isThreshold(int32_t j) const { return mByPosition.test(j); }
     void setBit(int32_t j)
     {
-        uint64_t &word = mBits[size_t(j) >> 6];
-        word |= uint64_t(1) << (j & 63);
-        if (word == ~uint64_t(0))
-            mFull[size_t(j) >> 12] |= uint64_t(1) << ((j >> 6) & 63);
+        mByPosition.set(j);
+        mByPlace.set(mPlaceOf[size_t(j)]);
     }
     void clearBit(int32_t j)
     {
-        mBits[size_t(j) >> 6] &= ~(uint64_t(1) << (j & 63));
-        mFull[size_t(j) >> 12] &= ~(uint64_t(1) << ((j >> 6) & 63));
-    }
-    // The smallest position in [from, limit) that is not a threshold, or -1.
-    int64_t nextFree(int64_t from, int64_t limit)
-    {
-        if (from >= limit)
-            return -1;
-        int64_t w = from >> 6;
-        uint64_t free = ~mBits[size_t(w)] & (~uint64_t(0) << (from & 63));
-        for (;;) {
-            ++mWork;
-            if (free != 0) {
-                const int64_t j = (w << 6) + std::countr_zero(free);
-                return j < limit ? j : -1;
-            }
-            ++w;
-            if ((w << 6) >= limit)
-                return -1;
-            int64_t s = w >> 6;
-            uint64_t open = ~mFull[size_t(s)] & (~uint64_t(0) << (w & 63));
-            while (open == 0) {
-                ++s;
-                if ((s << 12) >= limit)
-                    return -1;
-                open = ~mFull[size_t(s)];
-                ++mWork;
-            }
-            w = (s << 6) + std::countr_zero(open);
-            if ((w << 6) >= limit)
-                return -1;
-            free = ~mBits[size_t(w)];
-        }
+        mByPosition.clear(j);
+        mByPlace.clear(mPlaceOf[size_t(j)]);
     }
 
     int32_t newLink(int32_t prev, int32_t i, int32_t j)
@@ -115,8 +86,9 @@ private:
 
     std::vector<int32_t> mT;
     std::vector<int32_t> mLinkOf;
-    std::vector<uint64_t> mBits;
-    std::vector<uint64_t> mFull;
+    FreeBits mByPosition;
+    FreeBits mByPlace;
+    std::vector<int32_t> mPlaceOf;  // place of each position of b in the position index
     uint64_t mWork = 0;
     std::vector<std::pair<int32_t, int32_t>> mFound;
     std::vector<Link> mArena;
@@ -135,14 +107,18 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
     for (size_t k = 1; k < head.size(); ++k)
         head[k] += head[k - 1];
     std::vector<int32_t> positions(static_cast<size_t>(m));
+    mPlaceOf.resize(size_t(m));
     {
         std::vector<int32_t> cursor(head.begin(), head.end() - 1);
-        for (int32_t j = 0; j < m; ++j)
-            positions[size_t(cursor[size_t(mB[size_t(j)])]++)] = j;
+        for (int32_t j = 0; j < m; ++j) {
+            const int32_t place = cursor[size_t(mB[size_t(j)])]++;
+            positions[size_t(place)] = j;
+            mPlaceOf[size_t(j)] = place;
+        }
     }
 
-    mBits.assign((size_t(m) + 63) / 64, 0);
-    mFull.assign((mBits.size() + 63) / 64, 0);
+    mByPosition.reset(m);
+    mByPlace.reset(m);
     mT.reserve(size_t(std::min(n, m)));
     mLinkOf.reserve(size_t(std::min(n, m)));
 
@@ -176,14 +152,19 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
         // smallest candidate counts, so each walk jumps to the next gap after a hit.
         // Commits go from the highest gap down, as the descending walk would.
         mFound.clear();
-        const int64_t holes = int64_t(top) + 1 - oldCount;
-        const bool byElement = mOptions.search == LcsOptions::CandidateSearch::Automatic
-                                   ? int64_t(above) <= holes + (top >> 12) + 8
-                                   : mOptions.search == LcsOptions::CandidateSearch::ByElement;
         auto gapOf = [&](int64_t j) {
             return static_cast<int32_t>(std::lower_bound(mT.begin(), mT.begin() + oldCount, int32_t(j)) - mT.begin());
         };
-        if (byElement) {
+        if (mOptions.search == LcsOptions::CandidateSearch::Automatic) {
+            // The element's free positions, by place in the index.
+            for (int64_t q = mByPlace.nextFree(lo, lo + above, mWork); q >= 0;) {
+                const int32_t j = positions[size_t(q)];
+                const int32_t k = gapOf(j);
+                mFound.emplace_back(k, j);
+                const int64_t next = std::upper_bound(list + (q - lo) + 1, list + above, mT[size_t(k)]) - list + lo;
+                q = mByPlace.nextFree(next, lo + above, mWork);
+            }
+        } else if (mOptions.search == LcsOptions::CandidateSearch::ByElement) {
             for (int32_t q = 0; q < above;) {
                 ++mWork;
                 const int32_t j = list[q];
@@ -196,7 +177,7 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
                 q = static_cast<int32_t>(std::upper_bound(list + q + 1, list + above, mT[size_t(k)]) - list);
             }
         } else {
-            for (int64_t from = list[0], j; (j = nextFree(from, top)) >= 0;) {
+            for (int64_t from = list[0], j; (j = mByPosition.nextFree(from, top, mWork)) >= 0;) {
                 if (mB[size_t(j)] != id) {
                     from = j + 1;
                     continue;

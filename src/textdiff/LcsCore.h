@@ -12,9 +12,10 @@ struct LcsOptions {
     // needs more is given up (0: no limit). The cost of a match can grow with the
     // product of the lengths when elements repeat a lot.
     uint64_t maxWork = 0;
-    // How a row finds its candidates: from the element's positions or from the
-    // positions that are not thresholds yet. Both give the same match; the
-    // automatic choice takes the cheaper one. Fixed choices exist for testing.
+    // How a row finds its candidates: automatically from those of the element's
+    // positions that are not thresholds yet; or, kept for testing, from all the
+    // element's positions, or from all positions that are not thresholds yet.
+    // All give the same match.
     enum class CandidateSearch { Automatic, ByElement, ByFreePosition };
     CandidateSearch search = CandidateSearch::Automatic;
     // Thresholds as above, or bit rows (see LcsBitRows.h); both give the same

@@ -222,7 +222,12 @@ std::vector<int64_t> matchBy(const std::vector<int> &a, const std::vector<int> &
     std::vector<int64_t> match;
     detail::LcsOptions options;
     options.method = method;
-    EXPECT_TRUE(detail::matchSequences(a, b, 256, match, options));
+    int alphabet = 1;
+    for (const int x : a)
+        alphabet = std::max(alphabet, x + 1);
+    for (const int x : b)
+        alphabet = std::max(alphabet, x + 1);
+    EXPECT_TRUE(detail::matchSequences(a, b, alphabet, match, options));
     return match;
 }
 
@@ -264,6 +269,27 @@ TEST(Lcs, BitRowsAndThresholdsAgreeWithTheReference)
         for (int &x : b)
             x = int(rng() % 3);
         EXPECT_EQ(matchBy(a, b, detail::LcsOptions::Method::BitRows), referenceMatch(a, b)) << size;
+    }
+    // Text-like lines: mostly distinct, one very frequent (blank lines), with
+    // edits; long enough for the thresholds' link compaction.
+    for (int round = 0; round < 4; ++round) {
+        std::vector<int> a(3000);
+        int next = 1;
+        for (int &x : a)
+            x = rng() % 6 == 0 ? 0 : (rng() % 4 == 0 ? int(rng() % 40) + 1 : 100 + next++);
+        std::vector<int> b = a;
+        for (int e = 0; e < 120; ++e) {
+            const size_t at = rng() % b.size();
+            if (e % 3 == 0)
+                b.erase(b.begin() + long(at));
+            else if (e % 3 == 1)
+                b.insert(b.begin() + long(at), rng() % 2 ? 0 : 100 + next++);
+            else
+                b[at] = int(rng() % 40) + 1;
+        }
+        const std::vector<int64_t> reference = referenceMatch(a, b);
+        EXPECT_EQ(matchBy(a, b, detail::LcsOptions::Method::Thresholds), reference) << "round " << round;
+        EXPECT_EQ(matchBy(a, b, detail::LcsOptions::Method::BitRows), reference) << "round " << round;
     }
 }
 
