@@ -47,6 +47,54 @@ uint32_t colourBytes(const RawFormatInfo &f)
 
 // ---------------------------------------------------------------- grey
 
+namespace {
+
+// A grey pixel and its alpha as one little-endian 16-bit store.
+struct __attribute__((packed, may_alias)) u16_unaligned {
+    uint16_t v;
+};
+
+// Four-byte pixels with their channels at fixed bytes (the page format and
+// RGBA): constant shifts let the loop vectorise, and grey and alpha are
+// written in the same pass. Alpha < 0: no alpha channel, one byte out.
+template <int R, int G, int B, int A, int Method>
+void greyWords(const u32_unaligned *in, int64_t n, uint8_t *out)
+{
+    for (int64_t x = 0; x < n; ++x) {
+        const uint32_t v = in[x];
+        const uint32_t r = (v >> (8 * R)) & 255u, g = (v >> (8 * G)) & 255u, b = (v >> (8 * B)) & 255u;
+        const uint32_t grey = Method == GrayscaleEffectRaw::Average ? (r + g + b) / 3u : lumaRec601(r, g, b);
+        if constexpr (A >= 0)
+            reinterpret_cast<u16_unaligned *>(out)[x].v = uint16_t(grey | ((v >> (8 * A)) & 255u) << 8);
+        else
+            out[x] = uint8_t(grey);
+    }
+}
+
+using GreyRowFn = void (*)(const u32_unaligned *, int64_t, uint8_t *);
+
+template <int R, int G, int B, int A>
+GreyRowFn greyWordsFor(int method)
+{
+    return method == GrayscaleEffectRaw::Average ? greyWords<R, G, B, A, GrayscaleEffectRaw::Average>
+                                                 : greyWords<R, G, B, A, GrayscaleEffectRaw::Rec601Luma>;
+}
+
+// The fixed-layout row function for a format, or nullptr for the general loop.
+GreyRowFn greyRowFor(RawBitmapFormat format, int method)
+{
+    switch (format) {
+    case RawBitmapFormat::PageBGRA32:
+        return greyWordsFor<2, 1, 0, 3>(method);
+    case RawBitmapFormat::RGBA32:
+        return greyWordsFor<0, 1, 2, 3>(method);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, int method, std::string *error)
 {
     const char *where = "GrayscaleEffectRaw.Apply";
@@ -69,7 +117,13 @@ std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, in
     const bool cmyk = f.colorSpace == ColorSpaceCMYK;
     const Shifts s = shifts(f);
     const uint32_t sa = f.hasAlpha ? uint32_t(f.alpha) * 8 : 0;
+    const GreyRowFn fixedRow = greyRowFor(source->Format(), method);
     runBanded(source->Height(), w, [&](int64_t first, int64_t end) {
+        if (fixedRow) {
+            for (int64_t y = first; y < end; ++y)
+                fixedRow(asWords(source->row(y)), w, out->row(y));
+            return;
+        }
         // Locals, not captures: byte stores may alias anything reached through a pointer.
         const int64_t n = w;
         const Shifts sh = s;
@@ -262,6 +316,38 @@ std::unique_ptr<RawBitmap> InvertEffectRaw::Apply(const RawBitmap *source, std::
 
 namespace {
 
+// The three tables widened to words, each entry already at its channel's
+// byte: a four-byte pixel then maps with three loads and no shifts back.
+struct WordTables {
+    uint32_t r[256], g[256], b[256];
+};
+
+// Four-byte pixels with red, green and blue at fixed bytes; the fourth byte
+// (alpha, or CMYK's black) stays. Works in place as well.
+template <int R, int G, int B>
+void mapWords(const u32_unaligned *in, u32_unaligned *out, int64_t n, const WordTables &t)
+{
+    constexpr uint32_t keep = ~((255u << (8 * R)) | (255u << (8 * G)) | (255u << (8 * B)));
+    const uint32_t *tr = t.r, *tg = t.g, *tb = t.b;
+    for (int64_t x = 0; x < n; ++x) {
+        const uint32_t v = in[x];
+        out[x] = (v & keep) | tr[(v >> (8 * R)) & 255u] | tg[(v >> (8 * G)) & 255u] | tb[(v >> (8 * B)) & 255u];
+    }
+}
+
+using MapRowFn = void (*)(const u32_unaligned *, u32_unaligned *, int64_t, const WordTables &);
+
+MapRowFn mapRowFor(const RawFormatInfo &f)
+{
+    if (f.depth != 8 || f.pixelBytes != 4 || f.colorSpace == ColorSpaceGray)
+        return nullptr;
+    if (f.red == 2 && f.green == 1 && f.blue == 0)
+        return mapWords<2, 1, 0>;
+    if (f.red == 0 && f.green == 1 && f.blue == 2)
+        return mapWords<0, 1, 2>;
+    return nullptr;
+}
+
 // Maps the rows of src into dst (which may be src itself).
 bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, const ChannelTable &green,
              const ChannelTable &blue)
@@ -271,7 +357,21 @@ bool mapRows(const RawBitmap &src, RawBitmap &dst, const ChannelTable &red, cons
     const int64_t w = src.Width();
     const bool grey = f.colorSpace == ColorSpaceGray;
     const int64_t rowBytes = src.rowPixelBytes();
+    const MapRowFn wordRow = mapRowFor(f);
+    WordTables tables;
+    if (wordRow) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            tables.r[v] = uint32_t(red[v]) << (8 * f.red);
+            tables.g[v] = uint32_t(green[v]) << (8 * f.green);
+            tables.b[v] = uint32_t(blue[v]) << (8 * f.blue);
+        }
+    }
     runBanded(src.Height(), w, [&](int64_t first, int64_t end) {
+        if (wordRow) {
+            for (int64_t y = first; y < end; ++y)
+                wordRow(asWords(src.row(y)), asWords(dst.row(y)), w, tables);
+            return;
+        }
         const int64_t n = w;  // a local: byte stores may alias anything else
         const uint8_t *tr = red.data(), *tg = green.data(), *tb = blue.data();
         for (int64_t y = first; y < end; ++y) {
@@ -340,6 +440,78 @@ std::unique_ptr<RawBitmap> MapEffectRaw::Apply(const RawBitmap *source, const Ch
 
 // ---------------------------------------------------------------- scale
 
+namespace {
+
+// The rounded quotient (sum + total / 2) / total of a channel: through the
+// reciprocal, then put right by one step where the product fell beside it
+// (sums stay below 2^53, so the first guess is never further off).
+struct RoundedQuotient {
+    uint64_t total, half;
+    double reciprocal;
+    explicit RoundedQuotient(uint64_t t) : total(t), half(t / 2), reciprocal(1.0 / double(t)) {}
+    uint8_t operator()(uint64_t sum) const
+    {
+        const uint64_t s = sum + half;
+        uint64_t q = uint64_t(double(s) * reciprocal);
+        if (q * total > s)
+            --q;
+        else if ((q + 1) * total <= s)
+            ++q;
+        return uint8_t(q);
+    }
+};
+
+// One target row from the weighted column sums of its source rows: the
+// horizontal taps of every target pixel, C channels at a time.
+template <int C>
+void scaleHorizontal(const uint32_t *column, const AxisWeights &wx, int64_t width, const RoundedQuotient &quotient,
+                     uint8_t *out)
+{
+    const int64_t *start = wx.start.data();
+    const AxisTap *taps = wx.taps.data();
+    for (int64_t x = 0; x < width; ++x) {
+        uint64_t s[C] = {};
+        for (int64_t k = start[x]; k < start[x + 1]; ++k) {
+            const uint32_t *v = column + taps[k].index * C;
+            const uint64_t weight = uint64_t(taps[k].weight);
+            for (int ch = 0; ch < C; ++ch)
+                s[ch] += weight * v[ch];
+        }
+        for (int ch = 0; ch < C; ++ch)
+            out[x * C + ch] = quotient(s[ch]);
+    }
+}
+
+using ScaleRowFn = void (*)(const uint32_t *, const AxisWeights &, int64_t, const RoundedQuotient &, uint8_t *);
+
+ScaleRowFn scaleHorizontalFor(int channels)
+{
+    switch (channels) {
+    case 1:
+        return scaleHorizontal<1>;
+    case 2:
+        return scaleHorizontal<2>;
+    case 3:
+        return scaleHorizontal<3>;
+    default:
+        return scaleHorizontal<4>;
+    }
+}
+
+// column[v] (+)= weight x row[v] over a whole source row.
+void addWeightedRow(const uint8_t *row, int64_t n, uint32_t weight, bool first, uint32_t *column)
+{
+    if (first) {
+        for (int64_t v = 0; v < n; ++v)
+            column[v] = weight * row[v];
+    } else {
+        for (int64_t v = 0; v < n; ++v)
+            column[v] += weight * row[v];
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<RawBitmap> ScaleEffectRaw::BilinearScale(const RawBitmap *source, int64_t width, int64_t height,
                                                          std::string *error)
 {
@@ -357,45 +529,26 @@ std::unique_ptr<RawBitmap> ScaleEffectRaw::BilinearScale(const RawBitmap *source
     const AxisWeights wx = axisWeights(source->Width(), width);
     const AxisWeights wy = axisWeights(source->Height(), height);
     const int c = source->PixelBytes();  // every byte of an 8-bit pixel is a channel
-    const int64_t rowValues = width * c;
-    const uint64_t total = uint64_t(wx.total) * uint64_t(wy.total);
-    // Horizontal sums fit 32 bits (255 x 2^21); the 2-D sums need 64.
-    // Each target row reads about source height / height source rows in full.
-    const int64_t workPerRow = (source->Height() / height + 2) * source->Width() * c + rowValues;
+    const RoundedQuotient quotient(uint64_t(wx.total) * uint64_t(wy.total));
+    const ScaleRowFn horizontal = scaleHorizontalFor(c);
+    // The 2-D sum of a target pixel is the horizontal taps over the vertically
+    // weighted sums of its source columns, so each source row is weighed once
+    // per target row instead of once per target pixel. The column sums stay
+    // below 255 x 2^21 (the vertical weights of a target row add up to the
+    // source height, or to twice the target's), so they fit 32 bits; the 2-D
+    // sums need 64. Each target row reads about source height / height source
+    // rows in full.
+    const int64_t sourceValues = source->Width() * c;
+    const int64_t workPerRow = (source->Height() / height + 2) * sourceValues + width * c;
     runBanded(height, workPerRow, [&](int64_t first, int64_t end) {
-        // Locals, not captures: byte stores may alias anything reached through a pointer.
-        const int64_t width = out->Width(), rowValues = width * c;
-        const double totalF = double(total);
-        std::vector<uint32_t> hsum(static_cast<size_t>(rowValues));
-        std::vector<uint64_t> acc(static_cast<size_t>(rowValues));
+        std::vector<uint32_t> column(static_cast<size_t>(sourceValues));
         for (int64_t i = first; i < end; ++i) {
-            std::fill(acc.begin(), acc.end(), 0);
             for (int64_t t = wy.start[size_t(i)]; t < wy.start[size_t(i) + 1]; ++t) {
                 const AxisTap vy = wy.taps[size_t(t)];
-                const uint8_t *src = source->row(vy.index);
-                uint32_t *h = hsum.data();
-                for (int64_t x = 0; x < width; ++x) {
-                    uint32_t s[4] = {0, 0, 0, 0};
-                    for (int64_t k = wx.start[size_t(x)]; k < wx.start[size_t(x) + 1]; ++k) {
-                        const AxisTap tx = wx.taps[size_t(k)];
-                        const uint8_t *px = src + tx.index * c;
-                        for (int ch = 0; ch < c; ++ch)
-                            s[ch] += uint32_t(tx.weight) * px[ch];
-                    }
-                    for (int ch = 0; ch < c; ++ch)
-                        h[x * c + ch] = s[ch];
-                }
-                const uint64_t weight = uint64_t(vy.weight);
-                uint64_t *a = acc.data();
-                for (int64_t v = 0; v < rowValues; ++v)
-                    a[v] += weight * h[v];
+                addWeightedRow(source->row(vy.index), sourceValues, uint32_t(vy.weight), t == wy.start[size_t(i)],
+                               column.data());
             }
-            // Rounded quotient; exact in double, as the sums stay below 2^53 and
-            // 1 / total is far above half a step at 256.
-            uint8_t *o = out->row(i);
-            const uint64_t half = total / 2;
-            for (int64_t v = 0; v < rowValues; ++v)
-                o[v] = uint8_t(uint32_t(double(acc[size_t(v)] + half) / totalF));
+            horizontal(column.data(), wx, width, quotient, out->row(i));
         }
     });
     return out;

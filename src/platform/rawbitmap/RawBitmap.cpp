@@ -1,11 +1,13 @@
 #include "platform/rawbitmap/RawBitmap.h"
 
+#include "platform/rawbitmap/BlockCache.h"
 #include "platform/rawbitmap/PixelConvert.h"
 #include "platform/rawbitmap/RowRunner.h"
 
 #include <cstdlib>
 #include <sys/mman.h>
 #include <cstring>
+#include <new>
 
 namespace qv {
 
@@ -31,22 +33,31 @@ std::unique_ptr<RawBitmap> RawBitmap::create(int64_t width, int64_t height, RawB
     }
     // 64-byte alignment keeps the vector loops on whole cache lines. Page-sized
     // bitmaps are new memory every time, and touching it first costs more than
-    // the effects themselves: in 2 MB huge pages that is 1/512 of the faults.
+    // the effects themselves: in 2 MB huge pages that is 1/512 of the faults,
+    // and a block given back a moment ago costs none.
     const bool huge = rowBytes * height >= kHugePage * 2;
     const size_t align = huge ? size_t(kHugePage) : 64;
-    const size_t bytes = (size_t(rowBytes * height) + align - 1) & ~(align - 1);
-    auto *mem = static_cast<uint8_t *>(std::aligned_alloc(align, bytes));
+    size_t bytes = (size_t(rowBytes * height) + align - 1) & ~(align - 1);
+    uint8_t *mem = huge ? blockcache::take(bytes, &bytes) : nullptr;
+    if (!mem) {
+        mem = static_cast<uint8_t *>(std::aligned_alloc(align, bytes));
 #ifdef MADV_HUGEPAGE
-    if (mem && huge)
-        madvise(mem, bytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+        if (mem && huge)
+            madvise(mem, bytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
 #endif
+    }
     if (!mem) {
         setError(error, "RawBitmap.create - out of memory for " + std::to_string(bytes) + " bytes");
         return nullptr;
     }
     if (init == Init::Zero)
-        std::memset(mem, 0, bytes);
-    auto bitmap = wrap(mem, width, height, rowBytes, format, error, [mem] { std::free(mem); });
+        std::memset(mem, 0, size_t(rowBytes * height));
+    std::unique_ptr<RawBitmap> bitmap;
+    try {
+        bitmap = wrap(mem, width, height, rowBytes, format, error, [mem, bytes] { blockcache::give(mem, bytes); });
+    } catch (const std::bad_alloc &) {
+        setError(error, "RawBitmap.create - out of memory");
+    }
     if (!bitmap)
         std::free(mem);
     return bitmap;

@@ -169,3 +169,41 @@ TEST(ScaleEffect, ShrinkAveragesBlocksAndZeroSidesGiveNothing)
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(ScaleEffectRaw::BilinearScale(src.get(), 3, -1), nullptr);
 }
+
+TEST(Effects, BitmapsLargeEnoughForEveryCoreMatchReference)
+{
+    // The random cases above are small enough to run on one thread; these take
+    // the banded paths, with the fixed-layout loops of the four-byte formats.
+    std::mt19937 rng(16);
+    const ChannelTable r = randomTable(rng), g = randomTable(rng), b = randomTable(rng);
+    for (auto format : {RawBitmapFormat::PageBGRA32, RawBitmapFormat::RGBA32, RawBitmapFormat::CMYK32,
+                        RawBitmapFormat::RGB24, RawBitmapFormat::GrayAlpha8}) {
+        auto src = synthetic::randomBitmap(rng, 613, 411, format, 5);
+        const std::string what = "format " + std::to_string(int(format));
+        for (int method : {0, 3}) {
+            auto grey = GrayscaleEffectRaw::Apply(src.get(), method);
+            ASSERT_TRUE(grey->samePixels(*reference::referenceGray(*src, method))) << what;
+        }
+        ASSERT_TRUE(MapEffectRaw::Apply(src.get(), r, g, b)->samePixels(*reference::referenceMap(*src, r, g, b)))
+            << what;
+        auto inPlace = src->clone();
+        ASSERT_TRUE(MapEffectRaw::ApplyInPlace(inPlace.get(), r, g, b));
+        ASSERT_TRUE(inPlace->samePixels(*reference::referenceMap(*src, r, g, b))) << what;
+        if (format != RawBitmapFormat::CMYK32) {
+            auto fill = synthetic::randomBitmap(rng, 600, 400, RawBitmapFormat::PageBGRA32);
+            BlendEffectRaw blend;
+            blend.Opacity = 0.4;
+            blend.FillBitmap = fill.get();
+            blend.Location = PointF{7.5, -3.0};
+            ASSERT_TRUE(blend.Apply(src.get())->samePixels(*reference::referenceBlend(*src, blend))) << what;
+        }
+        // Shrinking to cells, to one pixel (the largest sums), to half, and mixed.
+        for (auto [tw, th] : std::vector<std::pair<int64_t, int64_t>>{{29, 42}, {1, 1}, {306, 205}, {1000, 17}}) {
+            auto got = ScaleEffectRaw::BilinearScale(src.get(), tw, th);
+            ASSERT_TRUE(got->samePixels(*reference::referenceScale(*src, tw, th))) << what << " " << tw << "x" << th;
+        }
+        auto small = synthetic::randomBitmap(rng, 150, 97, format, 3);
+        auto enlarged = ScaleEffectRaw::BilinearScale(small.get(), 613, 411);
+        ASSERT_TRUE(enlarged->samePixels(*reference::referenceScale(*small, 613, 411))) << what;
+    }
+}

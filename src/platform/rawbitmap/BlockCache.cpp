@@ -1,0 +1,143 @@
+#include "platform/rawbitmap/BlockCache.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace qv::blockcache {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A few pages at 300 ppi and their grey copies; more than that goes back at once.
+constexpr size_t kMaxBytes = size_t(192) << 20;
+constexpr size_t kMaxBlocks = 8;
+// Kept no longer than this, counted from when the block was given back; an
+// idle program returns its blocks at its next bitmap.
+constexpr auto kMaxAge = std::chrono::seconds(5);
+
+// Set when the cache is destroyed at exit: later blocks are freed at once.
+std::atomic<bool> gCacheGone{false};
+
+class Cache {
+public:
+    static Cache *instance()
+    {
+        if (gCacheGone.load(std::memory_order_acquire))
+            return nullptr;
+        static Cache cache;
+        return &cache;
+    }
+
+    uint8_t *take(size_t bytes, size_t *size)
+    {
+        std::vector<uint8_t *> stale;
+        stale.reserve(kMaxBlocks);  // nothing allocates under the lock
+        uint8_t *found = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            dropStale(stale);
+            size_t best = mBlocks.size();
+            for (size_t i = 0; i < mBlocks.size(); ++i) {
+                const size_t s = mBlocks[i].size;
+                if (s >= bytes && s / 2 <= bytes && (best == mBlocks.size() || s < mBlocks[best].size))
+                    best = i;
+            }
+            if (best < mBlocks.size()) {
+                found = mBlocks[best].block;
+                *size = mBlocks[best].size;
+                mBytes -= mBlocks[best].size;
+                mBlocks.erase(mBlocks.begin() + std::ptrdiff_t(best));
+            }
+        }
+        for (uint8_t *b : stale)
+            std::free(b);
+        return found;
+    }
+
+    void give(uint8_t *block, size_t size)
+    {
+        std::vector<uint8_t *> stale;
+        stale.reserve(kMaxBlocks);  // nothing allocates under the lock
+        bool kept = false;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            dropStale(stale);
+            // The oldest make room for the newest.
+            while (!mBlocks.empty() && (mBytes + size > kMaxBytes || mBlocks.size() >= kMaxBlocks)) {
+                stale.push_back(mBlocks.front().block);
+                mBytes -= mBlocks.front().size;
+                mBlocks.erase(mBlocks.begin());
+            }
+            if (size <= kMaxBytes) {
+                mBlocks.push_back({block, size, Clock::now()});
+                mBytes += size;
+                kept = true;
+            }
+        }
+        if (!kept)
+            std::free(block);
+        for (uint8_t *b : stale)
+            std::free(b);
+    }
+
+private:
+    struct Entry {
+        uint8_t *block;
+        size_t size;
+        Clock::time_point since;
+    };
+
+    Cache() { mBlocks.reserve(kMaxBlocks); }
+
+    ~Cache()
+    {
+        gCacheGone.store(true, std::memory_order_release);
+        std::lock_guard<std::mutex> lock(mLock);
+        for (const Entry &e : mBlocks)
+            std::free(e.block);
+        mBlocks.clear();
+    }
+
+    // Called under the lock; the blocks are freed after it is released.
+    void dropStale(std::vector<uint8_t *> &stale)
+    {
+        const auto now = Clock::now();
+        while (!mBlocks.empty() && now - mBlocks.front().since > kMaxAge) {
+            stale.push_back(mBlocks.front().block);
+            mBytes -= mBlocks.front().size;
+            mBlocks.erase(mBlocks.begin());
+        }
+    }
+
+    std::mutex mLock;
+    std::vector<Entry> mBlocks;  // oldest first
+    size_t mBytes = 0;
+};
+
+}  // namespace
+
+uint8_t *take(size_t bytes, size_t *size)
+{
+    Cache *cache = bytes >= kMinBlockBytes ? Cache::instance() : nullptr;
+    return cache ? cache->take(bytes, size) : nullptr;
+}
+
+void give(uint8_t *block, size_t size)
+{
+    Cache *cache = size >= kMinBlockBytes ? Cache::instance() : nullptr;
+    if (cache) {
+        try {
+            cache->give(block, size);
+            return;
+        } catch (...) {
+            // no memory for the list of blocks to free: nothing was changed, free this one plainly
+        }
+    }
+    std::free(block);
+}
+
+}  // namespace qv::blockcache
