@@ -1,0 +1,169 @@
+// The all-pages check: per-pair results, cancellation, a report, shrinking maps.
+#include "CoordinatorTestSupport.h"
+
+namespace {
+struct FakeReport : ifAutocheckReport {
+    QStringList pages;
+    int closed = 0;
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &pic1, const QImage &,
+                                       const QImage &diff, const QString &, const QString &, const QString &page1,
+                                       const QString &page2, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
+                                       double, qint64 numBad) override
+    {
+        EXPECT_FALSE(pic1.isNull());
+        EXPECT_FALSE(diff.isNull());
+        pages << QStringLiteral("%1/%2:%3").arg(page1, page2).arg(numBad > 0);
+    }
+    void CloseFile() override { ++closed; }
+};
+}  // namespace
+
+TEST_F(CoordinatorTest, CheckReportsExactlyThePairsThatDiffer)
+{
+    loadPair(write("a.pdf", textPages(5)), write("b.pdf", textPages(5, {2, 4})));
+    const qint64 shown = coordinator->getNumDiffPixels();
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    EXPECT_TRUE(coordinator->AutocheckInProgress());
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    settle();
+
+    ASSERT_EQ(observer.progress.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const auto &p = observer.progress[i];
+        SCOPED_TRACE(p.page);
+        EXPECT_EQ(p.page, qint64(i + 1));
+        EXPECT_EQ(p.numPages, 5);
+        const bool differs = p.page == 2 || p.page == 4;
+        EXPECT_EQ(p.count > 0, differs);
+        EXPECT_EQ(p.percent > 0, differs);
+        EXPECT_LT(p.percent, 1.0);
+        EXPECT_FALSE(coordinator->isAutoCheckPageError(p.page));
+    }
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    // The check leaves the page on display alone and sends it nothing.
+    EXPECT_EQ(observer.count("newPage"), 0);
+    EXPECT_EQ(observer.count("rasterizationBegun"), 0);
+    EXPECT_EQ(observer.results.size(), 0u);
+    EXPECT_EQ(coordinator->getCurrentPage(), 1);
+    EXPECT_EQ(coordinator->getNumDiffPixels(), shown);
+}
+
+TEST_F(CoordinatorTest, IdenticalDocumentsCheckAsZeroEverywhere)
+{
+    const QString a = write("a.pdf", textPages(3));
+    loadPair(a, write("b.pdf", textPages(3)));
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    ASSERT_EQ(observer.progress.size(), 3u);
+    for (const auto &p : observer.progress) {
+        EXPECT_EQ(p.count, 0);
+        EXPECT_EQ(p.percent, 0.0);
+    }
+}
+
+TEST_F(CoordinatorTest, CheckWithReportAddsEveryPairAndClosesIt)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3, {3})));
+    // Pair 2 shows original page 3 of PDF 2.
+    auto map = coordinator->getPDF2PageMap();
+    auto pages = map->getVirtualPagesClone();
+    std::swap((*pages)[1], (*pages)[2]);
+    map->setVirtualPages(pages);
+
+    const auto report = std::make_shared<FakeReport>();
+    coordinator->doAutocheck({}, report);
+    EXPECT_TRUE(coordinator->autocheckExportingPDF());
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/3:1", "3/2:1"}));
+    EXPECT_EQ(report->closed, 1);
+}
+
+TEST_F(CoordinatorTest, CancelStopsTheCheckAndTheLateResultEndsIt)
+{
+    loadPair(write("a.pdf", textPages(4)), write("b.pdf", textPages(4, {1})));
+    const auto report = std::make_shared<FakeReport>();
+    observer.reset();
+    coordinator->doAutocheck({}, report);
+    coordinator->cancelAutoCheck(false);
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    EXPECT_TRUE(coordinator->cancelAutocheckRequested());
+    EXPECT_EQ(report->closed, 1);  // what it holds is written at once
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckCancelled 0") == 2; }));
+    settle();
+    EXPECT_FALSE(coordinator->cancelAutocheckRequested());
+    EXPECT_EQ(observer.progress.size(), 0u);
+    EXPECT_EQ(observer.count("autoCheckComplete"), 0);
+    // The result that ended the check reaches the observers; the rest is dropped.
+    EXPECT_EQ(observer.results.size(), 1u);
+
+    // A new check after the cancel runs to its end on the same workers.
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_EQ(observer.progress.size(), 4u);
+}
+
+TEST_F(CoordinatorTest, CheckEndsWhenThePageMapsShrink)
+{
+    loadPair(write("a.pdf", textPages(5)), write("b.pdf", textPages(5)));
+    observer.onEvent = [this](const QString &e) {
+        if (e == "autoCheckProgress 2") {
+            // The page-map editor leaves one pair.
+            auto map = coordinator->getPDF1PageMap();
+            auto pages = map->getVirtualPagesClone();
+            pages->resize(1);
+            map->setVirtualPages(pages);
+        }
+    };
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_EQ(observer.progress.size(), 2u);
+    observer.onEvent = nullptr;
+}
+
+TEST_F(CoordinatorTest, ClearDuringACheckCancelsItFirst)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3)));
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    coordinator->clear(true);
+    EXPECT_EQ(observer.events, (QStringList{"autoCheckCancelled 1", "clear"}));
+    settle();
+    EXPECT_EQ(observer.count("autoCheckComplete"), 0);
+}
+
+TEST_F(CoordinatorTest, SettingsChangedDuringACheckReachOnlyTheDifference)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3, {3})));
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    ASSERT_EQ(observer.progress.size(), 3u);
+    const qint64 before = observer.progress[2].count;
+    ASSERT_GT(before, 0);
+
+    observer.reset();
+    observer.onEvent = [this](const QString &e) {
+        if (e == "autoCheckProgress 1") {
+            clsPDFRasterParams p = coordinator->getRasterParamsClone();
+            p.setRasterizeFactor(3);
+            coordinator->setRasterParams(p, true);
+            clsPDFDifferenceParams d = coordinator->getDifferenceParamsClone();
+            d.setToleranceValue(0.9);  // far less counts as changed
+            coordinator->setDiffParams(d, true);
+        }
+    };
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    observer.onEvent = nullptr;
+    settle();
+    ASSERT_EQ(observer.progress.size(), 3u);
+    const auto &third = observer.progress[2];
+    EXPECT_LT(third.count, before);
+    // The check's pictures keep the resolution it started with: 612 x 792 pixels.
+    if (third.count > 0) {
+        EXPECT_NEAR(double(third.count) / third.percent, 612.0 * 792.0, 1.0);
+    }
+    // The page on display follows the new settings.
+    EXPECT_EQ(coordinator->getP1().width(), 612 * 3);
+}
