@@ -29,7 +29,8 @@ endfunction()
 
 # quorvel_test(<name> [TSAN] DEPS <targets...>)
 # A GoogleTest program from every .cpp below the calling folder; its tests are
-# registered one by one with ctest. GUI tests run on the offscreen platform.
+# registered one by one with ctest. GUI tests run on the offscreen platform, and the
+# test main sets QUORVEL_TEST=1 (a list-valued ENVIRONMENT does not survive test discovery).
 # TSAN labels the program's tests "tsan": CI runs those again under ThreadSanitizer.
 function(quorvel_test name)
   cmake_parse_arguments(Q "TSAN" "" "DEPS" ${ARGN})
@@ -42,6 +43,6 @@ function(quorvel_test name)
   target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST=1" ${_labels}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -8,6 +8,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tells the program's alert helpers and start-up waits that nobody is watching.
+    qputenv("QUORVEL_TEST", "1");
     QStandardPaths::setTestModeEnabled(true);  // never touch the real preferences
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Varnholt Systems");
