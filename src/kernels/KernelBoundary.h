@@ -4,6 +4,7 @@
 // and the plug-in's own result handed out (release) and taken back (freeImage).
 #include "kernels/KernelApi.h"
 #include "platform/rawbitmap/RawBitmap.h"
+#include "platform/rawbitmap/RawBitmapMask.h"
 
 #include <cstring>
 #include <memory>
@@ -41,6 +42,34 @@ inline std::unique_ptr<qv::RawBitmap> borrow(const QvRawImage *image, std::strin
         bitmap->setIccProfile(std::vector<uint8_t>(image->icc, image->icc + image->iccSize));
     bitmap->setDotsPerMeter(image->dotsPerMeterX, image->dotsPerMeterY);
     return bitmap;
+}
+
+// The setMask entry of a plug-in, for a kernel with setMask(shared mask):
+// nullptr values clear the mask; otherwise the kernel keeps a mask over its own
+// copy of the values, as the caller's memory may go away. 1 on success, else 0
+// with "<where> - reason" in error.
+template <class Kernel>
+int32_t setMask(Kernel &kernel, const QvRawImage *values, const char *where, std::string &error) noexcept
+{
+    try {
+        if (!values) {
+            kernel.setMask(nullptr);
+            return 1;
+        }
+        std::string why;
+        auto borrowed = borrow(values, &why);
+        auto copy = borrowed ? borrowed->clone(&why) : nullptr;
+        auto mask = copy ? qv::RawBitmapMask::fromValues(std::move(copy), &why) : nullptr;
+        if (!mask) {
+            error = std::string(where) + " - " + why;
+            return 0;
+        }
+        kernel.setMask(std::move(mask));
+        return 1;
+    } catch (...) {
+        error = std::string(where) + " - out of memory";
+        return 0;
+    }
 }
 
 // A plug-in's result: the description first, so the pointer handed out is the

@@ -2,6 +2,7 @@
 
 #include "kernels/KernelBoundary.h"
 #include "kernels/loader/ImageComparerRaw.h"
+#include "kernels/loader/PluginCalls.h"
 
 namespace kernels {
 
@@ -46,12 +47,7 @@ void GaussianBlurEffectRaw::setRadius(int64_t radius)
 
 bool GaussianBlurEffectRaw::setMask(const qv::RawBitmapMask *mask)
 {
-    if (!mSelf)
-        return false;
-    if (!mask)
-        return mApi->setMask(mSelf, nullptr) != 0;
-    const QvRawImage values = kernelboundary::view(mask->values());
-    return mApi->setMask(mSelf, &values) != 0;
+    return plugincall::setMask(mApi, mSelf, mask);
 }
 
 int GaussianBlurEffectRaw::ErrorCode() const
@@ -61,9 +57,7 @@ int GaussianBlurEffectRaw::ErrorCode() const
 
 QString GaussianBlurEffectRaw::errorText() const
 {
-    if (!mSelf)
-        return QStringLiteral("GaussianBlurEffectRaw - the plug-in %1 is not loaded").arg(KernelPlugins::veskinFileName());
-    return QString::fromUtf8(mApi->errorText(mSelf));
+    return plugincall::errorText(mApi, mSelf, "GaussianBlurEffectRaw", KernelPlugins::veskinFileName());
 }
 
 void GaussianBlurEffectRaw::Cancel()

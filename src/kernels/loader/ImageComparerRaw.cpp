@@ -1,6 +1,7 @@
 #include "kernels/loader/ImageComparerRaw.h"
 
 #include "kernels/KernelBoundary.h"
+#include "kernels/loader/PluginCalls.h"
 
 namespace kernels {
 
@@ -40,13 +41,8 @@ std::unique_ptr<qv::RawBitmap> ImageComparerRaw::Compare(const qv::RawBitmap *p1
 {
     if (!mSelf)
         return nullptr;
-    QvRawImage a{}, b{};
-    if (p1)
-        a = kernelboundary::view(*p1);
-    if (p2)
-        b = kernelboundary::view(*p2);
-    return adoptPluginImage(mApi->compare(mSelf, p1 ? &a : nullptr, p2 ? &b : nullptr, tolerance, resultMaskFormat,
-                                          found, notFound),
+    const plugincall::OptionalView a(p1), b(p2);
+    return adoptPluginImage(mApi->compare(mSelf, a.get(), b.get(), tolerance, resultMaskFormat, found, notFound),
                             mApi->freeImage);
 }
 
@@ -54,12 +50,8 @@ bool ImageComparerRaw::Compare(const qv::RawBitmap *p1, const qv::RawBitmap *p2)
 {
     if (!mSelf)
         return false;
-    QvRawImage a{}, b{};
-    if (p1)
-        a = kernelboundary::view(*p1);
-    if (p2)
-        b = kernelboundary::view(*p2);
-    return mApi->anyDifference(mSelf, p1 ? &a : nullptr, p2 ? &b : nullptr) != 0;
+    const plugincall::OptionalView a(p1), b(p2);
+    return mApi->anyDifference(mSelf, a.get(), b.get()) != 0;
 }
 
 namespace {
@@ -87,14 +79,10 @@ bool ImageComparerRaw::CompareAsync(std::shared_ptr<const qv::RawBitmap> p1, std
 {
     if (!mSelf)
         return false;
-    QvRawImage a{}, b{};
-    if (p1)
-        a = kernelboundary::view(*p1);
-    if (p2)
-        b = kernelboundary::view(*p2);
+    const plugincall::OptionalView a(p1.get()), b(p2.get());
     auto call = std::make_unique<AsyncCall>(AsyncCall{mApi, mSelf, p1, p2, std::move(complete)});
-    if (!mApi->compareAsync(mSelf, p1 ? &a : nullptr, p2 ? &b : nullptr, tolerance, resultMaskFormat, found, notFound,
-                            asyncDone, call.get()))
+    if (!mApi->compareAsync(mSelf, a.get(), b.get(), tolerance, resultMaskFormat, found, notFound, asyncDone,
+                            call.get()))
         return false;
     call.release();  // asyncDone owns it now
     return true;
@@ -102,12 +90,7 @@ bool ImageComparerRaw::CompareAsync(std::shared_ptr<const qv::RawBitmap> p1, std
 
 bool ImageComparerRaw::setMask(const qv::RawBitmapMask *mask)
 {
-    if (!mSelf)
-        return false;
-    if (!mask)
-        return mApi->setMask(mSelf, nullptr) != 0;
-    const QvRawImage values = kernelboundary::view(mask->values());
-    return mApi->setMask(mSelf, &values) != 0;
+    return plugincall::setMask(mApi, mSelf, mask);
 }
 
 ImageComparerRaw::DifferenceValue ImageComparerRaw::Difference() const
@@ -127,9 +110,7 @@ int ImageComparerRaw::ErrorCode() const
 
 QString ImageComparerRaw::errorText() const
 {
-    if (!mSelf)
-        return QStringLiteral("ImageComparerRaw - the plug-in %1 is not loaded").arg(KernelPlugins::ostrelFileName());
-    return QString::fromUtf8(mApi->errorText(mSelf));
+    return plugincall::errorText(mApi, mSelf, "ImageComparerRaw", KernelPlugins::ostrelFileName());
 }
 
 void ImageComparerRaw::Cancel()

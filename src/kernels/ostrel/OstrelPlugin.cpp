@@ -114,25 +114,7 @@ int32_t anyDifference(QvComparer *self, const QvRawImage *a, const QvRawImage *b
 
 int32_t setMask(QvComparer *self, const QvRawImage *values) noexcept
 {
-    try {
-        if (!values) {
-            self->comparer.setMask(nullptr);
-            return 1;
-        }
-        std::string why;
-        auto borrowed = kernelboundary::borrow(values, &why);
-        auto copy = borrowed ? borrowed->clone(&why) : nullptr;
-        auto mask = copy ? qv::RawBitmapMask::fromValues(std::move(copy), &why) : nullptr;
-        if (!mask) {
-            self->error = "ImageComparerRaw.Mask - " + why;
-            return 0;
-        }
-        self->comparer.setMask(std::move(mask));
-        return 1;
-    } catch (...) {
-        self->error = "ImageComparerRaw.Mask - out of memory";
-        return 0;
-    }
+    return kernelboundary::setMask(self->comparer, values, "ImageComparerRaw.Mask", self->error);
 }
 
 int64_t difference(QvComparer *self) noexcept { return int64_t(self->comparer.Difference()); }

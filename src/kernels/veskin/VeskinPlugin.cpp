@@ -73,25 +73,7 @@ int32_t applyInPlace(QvBlur *self, QvRawImage *source) noexcept
 
 int32_t setMask(QvBlur *self, const QvRawImage *values) noexcept
 {
-    try {
-        if (!values) {
-            self->blur.setMask(nullptr);
-            return 1;
-        }
-        std::string why;
-        auto borrowed = kernelboundary::borrow(values, &why);
-        auto copy = borrowed ? borrowed->clone(&why) : nullptr;
-        auto mask = copy ? qv::RawBitmapMask::fromValues(std::move(copy), &why) : nullptr;
-        if (!mask) {
-            self->error = "GaussianBlurEffectRaw.Mask - " + why;
-            return 0;
-        }
-        self->blur.setMask(std::move(mask));
-        return 1;
-    } catch (...) {
-        self->error = "GaussianBlurEffectRaw.Mask - out of memory";
-        return 0;
-    }
+    return kernelboundary::setMask(self->blur, values, "GaussianBlurEffectRaw.Mask", self->error);
 }
 
 int64_t radius(QvBlur *self) noexcept { return self->blur.Radius(); }
