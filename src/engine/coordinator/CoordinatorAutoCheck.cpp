@@ -5,9 +5,11 @@
 #include "engine/difference/DifferenceComposition.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 void logLine(const char *method, const QString &message)
@@ -46,6 +48,9 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckPixelResultsDict.clear();
     mAutoCheckErrorPages.clear();
     mCurrentAutoCheckPageNum = 0;
+    mAutoCheckNextToStart = 1;
+    mAutoCheckLookahead = 1;
+    mAutoCheckPending.clear();
     // Whatever an earlier check still delivers is dropped.
     mAutoCheckGeneration = -1;
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
@@ -79,36 +84,60 @@ void clsRasterizationManager::setAutoPDF(Slot slot, const QString &file)
     (slot == Slot::PDF1 ? mAutoPDF1 : mAutoPDF2) = std::move(pdf);
 }
 
+int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &rect) const
+{
+    // Pictures of several pairs are rendered at once, as many as keep the render
+    // threads busy and fit a memory budget of the pictures waiting for their turn.
+    constexpr double kBudgetBytes = 384.0 * 1024 * 1024;
+    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
+    int pairs = std::max(1, threads / 2 + 1);
+    if (rect && mAutocheckRasterParams) {
+        const double f = mAutocheckRasterParams->rasterizeFactor();
+        const double pairBytes = 2.0 * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
+        if (pairBytes > 0)
+            pairs = std::min(pairs, std::max(1, int(std::min(kBudgetBytes / pairBytes, 64.0))));
+    }
+    return pairs;
+}
+
 void clsRasterizationManager::doAutoCheckNextPage()
 {
     ++mCurrentAutoCheckPageNum;
     mCurrentAutoCheckPDF1Pic = QImage();
     mCurrentAutoCheckPDF2Pic = QImage();
-    mAutoCheckPic1Arrived = mAutoCheckPic2Arrived = false;
-    mAutoCheckPairFailed = false;
-    if (!mAutocheckThread1)
-        mAutocheckThread1 = std::make_unique<clsPDFRasterThread>(QString());
-    if (!mAutocheckThread2)
-        mAutocheckThread2 = std::make_unique<clsPDFRasterThread>(QString());
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
         return;
 
-    const qint64 n = mCurrentAutoCheckPageNum;
-    const qint64 generation = mAutoCheckGeneration;
     // The page maps may have become shorter meanwhile: the check ends rather than
     // asking for pages that are not there.
-    if (n > std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)})) {
+    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    if (mCurrentAutoCheckPageNum > last) {
         completeAutoCheck();
         return;
     }
+    if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum)
+        mAutoCheckNextToStart = mCurrentAutoCheckPageNum;
+    while (mAutoCheckNextToStart <= last && mAutoCheckNextToStart < mCurrentAutoCheckPageNum + mAutoCheckLookahead)
+        startAutoCheckPair(mAutoCheckNextToStart++);
+    takeUpAutoCheckPair();
+}
+
+void clsRasterizationManager::startAutoCheckPair(qint64 n)
+{
+    const qint64 generation = mAutoCheckGeneration;
+    const QString id = QString::number(n);
+    mAutoCheckPending[n] = PendingPair{};
     if (!setAutoPage(n)) {
         // A page that cannot be imported is a pair that cannot be compared, never a
         // blank page that compares as equal.
-        handOffFailure(ResultType::kCheckPDF1Page, QString(), generation,
+        handOffFailure(ResultType::kCheckPDF1Page, id, generation,
                        QStringLiteral("page pair %1 could not be imported").arg(n));
-        handOffFailure(ResultType::kCheckPDF2Page, QString(), generation, QStringLiteral("-"));
+        handOffFailure(ResultType::kCheckPDF2Page, id, generation,
+                       QStringLiteral("page pair %1 is not rendered").arg(n));
         return;
     }
+    mAutoCheckPending[n].rotation1 = mAutocheckRasterParams->PDF1RotAngle();
+    mAutoCheckPending[n].rotation2 = mAutocheckRasterParams->PDF2RotAngle();
 
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
         const clsDynaPDFMBSPtr &pdf = docNum == 1 ? mAutoPDF1 : mAutoPDF2;
@@ -120,9 +149,11 @@ void clsRasterizationManager::doAutoCheckNextPage()
             logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
         }
         if (!rect) {
-            handOffFailure(type, QString(), generation, QStringLiteral("no rectangle to render on page pair %1").arg(n));
+            handOffFailure(type, id, generation, QStringLiteral("no rectangle to render on page pair %1").arg(n));
             continue;
         }
+        if (n == 1 && docNum == 1)
+            mAutoCheckLookahead = autoCheckLookahead(rect);
         pdf->setCustomRenderingBox(rect);
         if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mPDF1 : mPDF2) {
             try {
@@ -131,8 +162,10 @@ void clsRasterizationManager::doAutoCheckNextPage()
                 logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
             }
         }
-        startPageWorker(docNum == 1 ? *mAutocheckThread1 : *mAutocheckThread2, type, generation, pdf,
-                        originalPage(pdf, n), *mAutocheckRasterParams, rect);
+        // Each pair's workers carry its number, so pictures rendered ahead find their pair.
+        auto &worker = docNum == 1 ? mAutocheckThread1 : mAutocheckThread2;
+        worker = std::make_unique<clsPDFRasterThread>(id);
+        startPageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect);
     }
 }
 
@@ -140,7 +173,6 @@ bool clsRasterizationManager::setAutoPage(qint64 pageNum)
 {
     if (!mAutoPDF1 || !mAutoPDF2)
         return false;
-    mCurrentAutoCheckPageNum = pageNum;
     bool imported = true;
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
         clsDynaPDFMBS &pdf = docNum == 1 ? *mAutoPDF1 : *mAutoPDF2;
@@ -169,25 +201,46 @@ bool clsRasterizationManager::setAutoPage(qint64 pageNum)
 
 void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult &r)
 {
+    bool numeric = false;
+    const qint64 n = r.mID.toLongLong(&numeric);
+    const auto it = mAutoCheckPending.find(numeric ? n : mCurrentAutoCheckPageNum);
+    if (it == mAutoCheckPending.end())
+        return;
+    PendingPair &pair = it->second;
     const bool failed = r.mFailed || r.mPic.isNull();
     if (r.mType == ResultType::kCheckPDF1Page) {
-        mAutoCheckPic1Arrived = true;
+        pair.arrived1 = true;
         if (!failed)
-            mCurrentAutoCheckPDF1Pic = r.mPic;
+            pair.pic1 = r.mPic;
     } else {
-        mAutoCheckPic2Arrived = true;
+        pair.arrived2 = true;
         if (!failed)
-            mCurrentAutoCheckPDF2Pic = r.mPic;
+            pair.pic2 = r.mPic;
     }
-    mAutoCheckPairFailed = mAutoCheckPairFailed || failed;
-    if (!mAutoCheckPic1Arrived || !mAutoCheckPic2Arrived)
+    pair.failed = pair.failed || failed;
+    if (it->first == mCurrentAutoCheckPageNum)
+        takeUpAutoCheckPair();
+}
+
+// The pair being compared goes on once both of its pictures are in.
+void clsRasterizationManager::takeUpAutoCheckPair()
+{
+    const qint64 n = mCurrentAutoCheckPageNum;
+    const auto it = mAutoCheckPending.find(n);
+    if (it == mAutoCheckPending.end() || !it->second.arrived1 || !it->second.arrived2)
         return;
-    if (mAutoCheckPairFailed) {
-        logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(mCurrentAutoCheckPageNum));
-        recordAutoCheckPair(mCurrentAutoCheckPageNum, -1, -1, true);
-        finishAutoCheckPair(mCurrentAutoCheckPageNum);
+    const PendingPair pair = std::move(it->second);
+    mAutoCheckPending.erase(it);
+    mAutoCheckPairRotation1 = pair.rotation1;
+    mAutoCheckPairRotation2 = pair.rotation2;
+    if (pair.failed) {
+        logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(n));
+        recordAutoCheckPair(n, -1, -1, true);
+        finishAutoCheckPair(n);
         return;
     }
+    mCurrentAutoCheckPDF1Pic = pair.pic1;
+    mCurrentAutoCheckPDF2Pic = pair.pic2;
     rasterizeDiffs(true);
 }
 
@@ -209,7 +262,9 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
         const modV4Globals::vhExportSettings settings = mServices->currentExportSettings();
         const clsPDFDifferenceParams &diffParams = mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse
                                                                              : *mDifferenceParams;
-        const clsPDFRasterParams &rasterParams = *mAutocheckRasterParams;
+        clsPDFRasterParams rasterParams = mAutocheckRasterParams->Clone();
+        rasterParams.setPDF1RotAngle(mAutoCheckPairRotation1);
+        rasterParams.setPDF2RotAngle(mAutoCheckPairRotation2);
         const QImage combined = modDifference::getCombineDiffPicWithPDFPics(
             mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mPic, diffParams, rasterParams.rasterizeFactor());
         try {
@@ -277,6 +332,7 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
 
 void clsRasterizationManager::dropAutoCheckDocuments()
 {
+    mAutoCheckPending.clear();
     mCurrentAutoCheckPDF1Pic = QImage();
     mCurrentAutoCheckPDF2Pic = QImage();
     mAutoPDF1.reset();

@@ -269,6 +269,9 @@ private:
     void setAutoPDF(Slot slot, const QString &file);
     void doAutoCheckNextPage();
     bool setAutoPage(qint64 pageNum);
+    void startAutoCheckPair(qint64 pageNum);
+    void takeUpAutoCheckPair();
+    int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
     void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
@@ -323,8 +326,16 @@ private:
     bool mcancelAutocheckRequested = false;
     qint64 mCurrentAutoCheckPageNum = 0;
     QImage mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic;
-    bool mAutoCheckPic1Arrived = false, mAutoCheckPic2Arrived = false;
-    bool mAutoCheckPairFailed = false;
+    // Pairs whose pictures are being rendered ahead of the pair being compared.
+    struct PendingPair {
+        QImage pic1, pic2;
+        bool arrived1 = false, arrived2 = false, failed = false;
+        qint64 rotation1 = 0, rotation2 = 0;
+    };
+    std::map<qint64, PendingPair> mAutoCheckPending;
+    qint64 mAutoCheckNextToStart = 1;  // the first pair whose pictures are not asked for yet
+    int mAutoCheckLookahead = 1;       // pairs rendered at once
+    qint64 mAutoCheckPairRotation1 = 0, mAutoCheckPairRotation2 = 0;  // of the pair being compared
     clsDynaPDFMBSPtr mAutoPDF1, mAutoPDF2;
     std::shared_ptr<const PdfPageBoxes> mAutoPDF1PageObj, mAutoPDF2PageObj;
     std::shared_ptr<clsPDFRasterParams> mAutocheckRasterParams;

@@ -1,0 +1,195 @@
+// deps: qv_coordinator
+// Runs the coordinator's all-pages check on two documents with no window and prints,
+// per compared page pair, its number, the changed-pixel count and the percentage,
+// then how many page pairs per second were checked.
+//
+//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--json]
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modV4Alerts.h"
+#include "kernels/loader/KernelPlugins.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Options {
+    QString pdf1, pdf2;
+    double ppi = 72;
+    std::optional<double> tolerance;
+    bool json = false;
+};
+
+void usage()
+{
+    std::fprintf(stderr, "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--json]\n");
+}
+
+std::optional<Options> parse(const QStringList &args)
+{
+    Options o;
+    QStringList files;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        bool ok = true;
+        if (a == QLatin1String("--ppi") && i + 1 < args.size()) {
+            o.ppi = args[++i].toDouble(&ok);
+            ok = ok && o.ppi > 0 && o.ppi <= 7200;
+        } else if (a == QLatin1String("--tolerance") && i + 1 < args.size()) {
+            o.tolerance = args[++i].toDouble(&ok);
+            ok = ok && *o.tolerance >= 0 && *o.tolerance <= 1;
+        } else if (a == QLatin1String("--json")) {
+            o.json = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            ok = false;
+        } else {
+            files << a;
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    if (files.size() != 2)
+        return std::nullopt;
+    o.pdf1 = files[0];
+    o.pdf2 = files[1];
+    return o;
+}
+
+// Waits for the check's notifications and keeps its per-pair results.
+struct CheckObserver : ifPDFRasterizationObserver {
+    struct Row {
+        qint64 page;
+        qint64 count;
+        double percent;
+    };
+    std::vector<Row> rows;
+    bool done = false;
+    bool cancelled = false;
+    bool firstPicture = false;
+
+    void picReady(const clsRasterizationResult &r) override
+    {
+        if (r.mType == ResultType::kDifference)
+            firstPicture = true;
+    }
+    void autoCheckProgress(qint64, qint64 page, double percent, qint64 count, qint64) override
+    {
+        rows.push_back({page, count, percent});
+    }
+    void autoCheckComplete(const std::vector<double> &) override { done = true; }
+    void autoCheckCancelled(bool) override
+    {
+        cancelled = true;
+        done = true;
+    }
+};
+
+bool spin(const std::function<bool()> &until, int msecs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!until()) {
+        if (t.elapsed() > msecs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);  // thumbnails in a test cache, not the user's
+    QGuiApplication app(argc, argv);
+    const std::optional<Options> options = parse(app.arguments());
+    if (!options) {
+        usage();
+        return 2;
+    }
+    // Refusals are printed, never shown.
+    modV4Globals::setAlertSink([](const modV4Globals::AlertRequest &r) {
+        std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
+        return 0;
+    });
+    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
+    if (!pluginError.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
+        return 1;
+    }
+
+    int status = 0;
+    {
+        clsRasterizationManager coordinator;
+        CheckObserver observer;
+        coordinator.subscribe(&observer);
+
+        clsPDFRasterParams raster = coordinator.getRasterParamsClone();
+        raster.setRasterizeFactor(options->ppi / 72.0);
+        coordinator.setRasterParams(raster, false);
+        if (options->tolerance) {
+            clsPDFDifferenceParams diff = coordinator.getDifferenceParamsClone();
+            diff.setToleranceValue(*options->tolerance);
+            coordinator.setDiffParams(diff, false);
+        }
+        coordinator.setPDF1(options->pdf1);
+        coordinator.setPDF2(options->pdf2);
+        if (!coordinator.getPDFsValid())
+            return 1;
+        // The first pair on display is rendered before the check starts; it is not timed.
+        spin([&] { return observer.firstPicture; }, 60000);
+
+        QElapsedTimer timer;
+        timer.start();
+        coordinator.doAutocheck({}, nullptr);
+        if (!spin([&] { return observer.done; }, 3600 * 1000)) {
+            std::fprintf(stderr, "the check did not end\n");
+            status = 1;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double pairsPerSecond = seconds > 0 ? double(observer.rows.size()) / seconds : 0;
+        if (observer.cancelled)
+            status = 1;
+
+        if (options->json) {
+            QJsonArray pages;
+            for (const auto &row : observer.rows) {
+                QJsonObject o;
+                o["page"] = row.page;
+                o["error"] = coordinator.isAutoCheckPageError(row.page);
+                o["changedPixels"] = row.count;
+                o["percent"] = row.percent * 100.0;
+                pages.append(o);
+            }
+            QJsonObject all;
+            all["ppi"] = options->ppi;
+            all["pages"] = pages;
+            all["seconds"] = seconds;
+            all["pagePairsPerSecond"] = pairsPerSecond;
+            std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
+        } else {
+            for (const auto &row : observer.rows) {
+                if (coordinator.isAutoCheckPageError(row.page))
+                    std::printf("page %lld: error\n", static_cast<long long>(row.page));
+                else
+                    std::printf("page %lld: %lld changed pixels, %.6f %%\n", static_cast<long long>(row.page),
+                                static_cast<long long>(row.count), row.percent * 100.0);
+            }
+            std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
+                        pairsPerSecond);
+        }
+        coordinator.unSubscribe(&observer);
+        coordinator.cancelAndJoinWorkers();
+    }
+    return status;
+}
