@@ -2,6 +2,8 @@
 
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfRenderInto.h"
+#include "pdf/rendering/PagePictureMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +11,10 @@
 
 namespace modRenderCore {
 
-PageRenderer cachedSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers)
-{
-    return [path, page, layers](const pdflib::RenderRequest &request) {
-        pdflib::Document &doc = RenderDocumentCache::forThisThread().document(path, layers);
-        if (page < 1 || page > doc.pageCount())
-            throw pdflib::PdfError("page " + std::to_string(page) + " is not in " +
-                                   path.toStdString());
-        return doc.renderRegion(int(page - 1), request);
-    };
-}
+namespace {
 
-QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
-                  const modRenderPlan::PixelSize &planned)
+pdflib::RenderRequest requestFor(const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+                                 const modRenderPlan::PixelSize &planned)
 {
     const std::string refused = modRenderPlan::checkPictureSize(planned);
     if (!refused.empty())
@@ -34,23 +27,72 @@ QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation
     request.clip = clip;
     request.rotation = int(rotation);
     request.scale = pixelsPerPoint;
-    request.annotations = false;
-    QImage picture = page(request);
+    request.annotations = false;  // the views draw annotations over the picture
+    return request;
+}
+
+}  // namespace
+
+SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers)
+{
+    pdflib::Document &doc = RenderDocumentCache::forThisThread().document(path, layers);
+    if (page < 1 || page > doc.pageCount())
+        throw pdflib::PdfError("page " + std::to_string(page) + " is not in " + path.toStdString());
+    return {&doc, int(page - 1)};
+}
+
+void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+                    const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y)
+{
+    const pdflib::RenderRequest request = requestFor(clip, rotation, pixelsPerPoint, planned);
+    if (target.isNull() || target.depth() != 32)
+        throw std::runtime_error("no 32-bit picture to render into");
+    pdflib::PixelTarget pixels;
+    pixels.pixels = target.bits();
+    pixels.width = target.width();
+    pixels.height = target.height();
+    pixels.rowBytes = target.bytesPerLine();
+    pdflib::renderRegionInto(*page.doc, page.index, request, pixels, x, y);
+}
+
+modRenderPlan::PixelSize clipPixelSize(const PdfRect &clip, qint64 rotation, double pixelsPerPoint)
+{
+    pdflib::RenderRequest request;
+    request.clip = clip;
+    request.rotation = int(rotation);
+    request.scale = pixelsPerPoint;
+    const pdflib::RegionSize size = pdflib::regionPixelSize(request);
+    return {size.width, size.height};
+}
+
+PageRenderer cachedSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers)
+{
+    return [path, page, layers](const pdflib::RenderRequest &request) {
+        const SourcePage source = openSourcePage(path, page, layers);
+        return source.doc->renderRegion(source.index, request);
+    };
+}
+
+QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+                  const modRenderPlan::PixelSize &planned)
+{
+    QImage picture = page(requestFor(clip, rotation, pixelsPerPoint, planned));
     if (picture.isNull())
         throw pdflib::PdfError("the page rendered to no picture");
     return picture;
 }
 
-QImage newWhitePicture(const modRenderPlan::PixelSize &size)
+QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill)
 {
     const std::string refused = modRenderPlan::checkPictureSize(size);
     if (!refused.empty())
         throw RenderRefused(refused);
-    QImage picture(int(size.width), int(size.height), QImage::Format_RGB32);
+    QImage picture = modPagePictureMemory::newPicture(size.width, size.height);
     if (picture.isNull())
-        throw std::runtime_error("not enough memory for a picture of " + std::to_string(size.width) + " x " +
+        throw std::runtime_error("no memory for a picture of " + std::to_string(size.width) + " x " +
                                  std::to_string(size.height) + " pixels");
-    picture.fill(0xFFFFFFFFu);
+    if (fill == Fill::White)
+        picture.fill(0xFFFFFFFFu);
     return picture;
 }
 

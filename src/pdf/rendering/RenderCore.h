@@ -36,9 +36,28 @@ PageRenderer cachedSourcePage(const QString &path, qint64 page, const std::vecto
 QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
                   const modRenderPlan::PixelSize &planned);
 
-// A new opaque white picture (RGB32): RenderRefused for a size out of range,
+// A page of the calling thread's own open document of a file (see
+// RenderDocumentCache), with the layer visibilities applied. Throws when the file
+// cannot be read or the page is not in it.
+struct SourcePage {
+    pdflib::Document *doc = nullptr;
+    int index = 0;  // from 0
+};
+SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers);
+
+// The clip rendered straight into `target` with its top-left corner at (x, y), cut to
+// the target's edges; the part it covers is filled white first, the rest is left as
+// it is. `planned` is checked first (RenderRefused).
+void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+                    const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y);
+// The size the clip's picture gets (as renderClip and renderClipInto make it).
+modRenderPlan::PixelSize clipPixelSize(const PdfRect &clip, qint64 rotation, double pixelsPerPoint);
+
+// A new opaque 32-bit picture (RGB32) over recycled page-picture memory, filled
+// white unless the caller covers every pixel itself. RenderRefused for a size out of range,
 // std::runtime_error when the memory cannot be had.
-QImage newWhitePicture(const modRenderPlan::PixelSize &size);
+enum class Fill { White, None };
+QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill = Fill::White);
 
 // Copies src into dst with its top-left corner at (x, y), cut to dst's edges.
 void drawAt(QImage &dst, const QImage &src, int64_t x, int64_t y);

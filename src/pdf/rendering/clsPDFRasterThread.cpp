@@ -87,22 +87,22 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
         if (!refused.empty())
             return failed(job, QString::fromStdString(refused));
 
-        const QImage rendered =
-            modRenderCore::renderClip(modRenderCore::cachedSourcePage(job.sourcePath, job.sourcePage, job.layers),
-                                      plan.clip, plan.rotation, job.factor * job.scale, *plan.render);
+        // The clip is rendered straight into the target at its offset. When it covers
+        // the whole target the white fill is left to the render itself.
+        const double pixelsPerPoint = job.factor * job.scale;
+        const modRenderCore::SourcePage source =
+            modRenderCore::openSourcePage(job.sourcePath, job.sourcePage, job.layers);
+        const modRenderPlan::PixelSize clipSize =
+            modRenderCore::clipPixelSize(plan.clip, plan.rotation, pixelsPerPoint);
+        const bool covers = plan.offsetX == 0 && plan.offsetY == 0 && clipSize == *plan.target;
+        QImage target = modRenderCore::newWhitePicture(*plan.target, covers ? modRenderCore::Fill::None
+                                                                            : modRenderCore::Fill::White);
+        modRenderCore::renderClipInto(source, plan.clip, plan.rotation, pixelsPerPoint, *plan.render, target,
+                                      plan.offsetX, plan.offsetY);
         const double elapsed =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-
         modDebug::debugPropVal(QStringLiteral("    dX"), qint64(plan.offsetX));
         modDebug::debugPropVal(QStringLiteral("    dY"), qint64(plan.offsetY));
-        QImage target;
-        if (plan.offsetX == 0 && plan.offsetY == 0 && rendered.width() == plan.target->width &&
-            rendered.height() == plan.target->height) {
-            target = rendered;  // the clip is the whole target: drawing it again would change nothing
-        } else {
-            target = modRenderCore::newWhitePicture(*plan.target);
-            modRenderCore::drawAt(target, rendered, plan.offsetX, plan.offsetY);
-        }
 
         clsRasterizationResult result(job.type, target, job.id, elapsed, job.outlines, 0.0, 0);
         result.mVectorCenterX = plan.centre.x;

@@ -1,0 +1,118 @@
+#include "PdfRenderInto.h"
+
+#include "DocumentImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdflib {
+
+namespace {
+
+// trunc, forgiving the last bit of rounding noise, as the region render sizes its pictures.
+int64_t pixels(double v) { return int64_t(std::floor(v + 1e-6)); }
+
+struct Region {
+    double x0, x1, y0, y1;  // the clip, normalised
+    int rot;
+    int64_t w, h;           // unturned
+};
+
+Region regionOf(const RenderRequest &request)
+{
+    const PdfRect &c = request.clip;
+    const double s = request.scale;
+    if (!std::isfinite(s) || s <= 0 || !std::isfinite(c.Left) || !std::isfinite(c.Right) || !std::isfinite(c.Top) ||
+        !std::isfinite(c.Bottom))
+        throw PdfError("render request out of range");
+    Region r;
+    r.x0 = std::min(c.Left, c.Right);
+    r.x1 = std::max(c.Left, c.Right);
+    r.y0 = std::min(c.Bottom, c.Top);
+    r.y1 = std::max(c.Bottom, c.Top);
+    r.rot = foldRotation(request.rotation);
+    const double w = (r.x1 - r.x0) * s, h = (r.y1 - r.y0) * s;
+    if (w > 1e9 || h > 1e9)
+        throw PdfError("the picture would be too large to render");
+    r.w = pixels(w);
+    r.h = pixels(h);
+    return r;
+}
+
+}  // namespace
+
+RegionSize regionPixelSize(const RenderRequest &request)
+{
+    const Region r = regionOf(request);
+    const bool turned = r.rot == 90 || r.rot == 270;
+    return {turned ? r.h : r.w, turned ? r.w : r.h};
+}
+
+void renderRegionInto(const Document &document, int index, const RenderRequest &request, const PixelTarget &target,
+                      int64_t x, int64_t y)
+{
+    const Document::Impl &impl = document.impl();
+    CallGuard g(impl);
+    impl.checkPage(index);
+    const Region r = regionOf(request);
+    const RegionSize size = regionPixelSize(request);
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    if (size.width > kMaxRenderPixels / size.height)
+        throw PdfError("the picture would be too large to render");
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4 || x < 0 ||
+        y < 0)
+        throw PdfError("no picture memory to render into");
+    const int64_t pw = std::min(size.width, target.width - x);
+    const int64_t ph = std::min(size.height, target.height - y);
+    if (pw <= 0 || ph <= 0)
+        return;  // the region lies beyond the target
+    unsigned char *samples = target.pixels + y * target.rowBytes + x * 4;
+    const int stride = int(target.rowBytes);
+
+    fz_context *ctx = impl.ctx();
+    pdf_document *doc = impl.doc;
+    const bool annots = request.annotations;
+    const float s = float(request.scale);
+    detail::mu(ctx, [&] {
+        pdf_page *page = nullptr;
+        fz_pixmap *pix = nullptr;
+        fz_device *dev = nullptr;
+        fz_var(page);
+        fz_var(pix);
+        fz_var(dev);
+        fz_try(ctx)
+        {
+            page = pdf_load_page(ctx, doc, index);
+            fz_rect box;
+            fz_matrix pageCtm;
+            pdf_page_transform(ctx, page, &box, &pageCtm);
+            // user space -> clip-local, y down -> scaled -> turned -> back into +x/+y
+            fz_matrix m = fz_make_matrix(1, 0, 0, -1, float(-r.x0), float(r.y1));
+            const fz_matrix sr = fz_concat(fz_scale(s, s), fz_rotate(float(r.rot)));
+            m = fz_concat(m, sr);
+            const fz_rect tr = fz_transform_rect(fz_make_rect(0, 0, float(r.x1 - r.x0), float(r.y1 - r.y0)), sr);
+            m = fz_concat(m, fz_translate(-tr.x0, -tr.y0));
+            // The page runner applies the page's own transform first (its /Rotate and
+            // crop origin): cancel it so only ours counts.
+            const fz_matrix transform = fz_concat(fz_invert_matrix(pageCtm), m);
+            pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), int(pw), int(ph), nullptr, 1, stride, samples);
+            fz_clear_pixmap_with_value(ctx, pix, 255);
+            dev = fz_new_draw_device(ctx, fz_identity, pix);
+            if (annots)
+                fz_run_page(ctx, &page->super, dev, transform, nullptr);
+            else
+                fz_run_page_contents(ctx, &page->super, dev, transform, nullptr);
+            fz_close_device(ctx, dev);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, dev);
+            fz_drop_pixmap(ctx, pix);
+            fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
+        }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    });
+}
+
+}  // namespace pdflib
