@@ -13,7 +13,7 @@ namespace {
 struct BlockSide {
     std::u32string buf;  // the lines with their markers, when tokens are strings
     std::vector<int32_t> ids;
-    std::vector<int64_t> lengths;
+    std::vector<int64_t> lengths;  // empty when every token is one character
     std::vector<int64_t> positions;
 
     void clear()
@@ -30,26 +30,33 @@ struct BlockWork {
     BlockSide left;
     BlockSide right;
     detail::CharInterner chars;  // shared by all blocks when tokens are characters
+    detail::LcsWorkspace matching;
     std::vector<std::pair<int64_t, int64_t>> lineTokens;
 };
 
 void collectCharacters(const SplitText &text, int64_t first, int64_t last, BlockSide &side,
                        detail::CharInterner &chars, const StopFlag *stop)
 {
-    int64_t p = 0;
+    size_t count = 0;
+    for (int64_t b = first; b <= last; ++b)
+        count += size_t(text.lengths.at(size_t(b))) + 1;
+    side.ids.resize(count);
+    side.positions.resize(count + 1);
+    int32_t *id = side.ids.data();
+    int64_t *position = side.positions.data();
     const int32_t marker = chars.intern(kEndOfLineMarker);
+    int64_t p = 0;
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
         p = text.offsets.at(size_t(b));
         forEachCodePoint(text.lineUnits(b), [&](char32_t c) {
-            side.ids.push_back(chars.intern(c));
-            side.positions.push_back(p++);
+            *id++ = chars.intern(c);
+            *position++ = p++;
         });
-        side.ids.push_back(marker);
-        side.positions.push_back(p++);
+        *id++ = marker;
+        *position++ = p++;
     }
-    side.lengths.assign(side.ids.size(), 1);
-    side.positions.push_back(p);
+    *position = p;
 }
 
 // Tokens cut by the tokenizer; ids come from the block's own interner.
@@ -107,10 +114,13 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
     detail::LcsOptions options;
     options.stop = stop;
     options.maxWork = maxWork;
+    options.workspace = &work.matching;
     auto range = [](const BlockSide &side, int64_t start, int64_t end) {
         const int64_t from = side.positions.at(size_t(start));
-        const int64_t length =
-            end < 0 ? 0 : side.positions.at(size_t(end)) + side.lengths.at(size_t(end)) - from;
+        if (end < 0)
+            return std::pair{from, int64_t(0)};
+        const int64_t tokenLength = side.lengths.empty() ? 1 : side.lengths.at(size_t(end));
+        const int64_t length = side.positions.at(size_t(end)) + tokenLength - from;
         return std::pair{from, length};
     };
     Differences tokenDiffs;

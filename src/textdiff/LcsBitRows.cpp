@@ -1,6 +1,7 @@
 #include "textdiff/LcsBitRows.h"
 #include <algorithm>
 #include <bit>
+#include <immintrin.h>
 
 // Why the read-back below gives the threshold method's chain.
 //
@@ -77,8 +78,13 @@ void BitRowMatcher::run(std::span<const int32_t> a, std::span<const int32_t> b, 
     // Row i from row i - 1: V' = (V + (V & M)) | (V & ~M), carried over all words.
     // Row -1 (stored first) has every bit set. Bits past the end of b only ever
     // take carries from below, which never reach back; the counts stop at m - 1.
-    mRows.resize(size_t((n + 1) * words));
-    uint64_t *const rows = mRows.data() + words;  // rows[-words ..] is row -1
+    const size_t stored = size_t((n + 1) * words);
+    if (stored > mCapacity) {
+        // every word is written before it is read, so the storage is not cleared
+        mCapacity = std::max(stored, mCapacity * 2);
+        mRows = std::make_unique_for_overwrite<uint64_t[]>(mCapacity);
+    }
+    uint64_t *const rows = mRows.get() + words;  // rows[-words ..] is row -1
     std::fill(rows - words, rows, ~uint64_t(0));
     for (int64_t i = 0; i < n; ++i) {
         if ((i & 63) == 0)
@@ -91,26 +97,30 @@ void BitRowMatcher::run(std::span<const int32_t> a, std::span<const int32_t> b, 
             continue;
         }
         const uint64_t *const mask = mMasks.data() + slot * words;
-        uint64_t carry = 0;
+        unsigned char carry = 0;
         for (int64_t w = 0; w < words; ++w) {
             const uint64_t v = previous[w];
-            const unsigned __int128 sum = static_cast<unsigned __int128>(v) + (v & mask[w]) + carry;
-            carry = static_cast<uint64_t>(sum >> 64);
-            row[w] = static_cast<uint64_t>(sum) | (v & ~mask[w]);
+            const uint64_t bits = mask[w];
+            unsigned long long sum;
+            carry = _addcarry_u64(carry, v, v & bits, &sum);
+            row[w] = sum | (v & ~bits);
         }
     }
 
     // Read back (see the top of this file). After the pair (i, j) for k + 1,
     // L(i - 1, j - 1) = k, so the smallest j with L(i - 1, j) >= k is the last
     // zero bit of row i - 1 at or below j - 1: the positions are found walking
-    // down, never from the start of the row.
+    // down, never from the start of the row. Going up from row i to i - 1 keeps
+    // L(., j) = k only if bit j of row i - 1 is zero, since L(i - 1, j - 1) is at
+    // most L(i, j - 1) = k - 1; that bit is tested before anything is counted.
     int64_t rowI = n - 1;
     int64_t k = zerosUpTo(rows + rowI * words, m - 1);
     int64_t below = m - 1;
     while (k > 0) {
         const int64_t j = lastZeroAtOrBelow(rows + rowI * words, below);
         int64_t i = rowI;
-        while (zerosUpTo(rows + (i - 1) * words, j) >= k)  // row -1 has none
+        for (const uint64_t *up = rows + (i - 1) * words;  // row -1 has no zero bit
+             ((up[j >> 6] >> (j & 63)) & 1u) == 0 && zerosUpTo(up, j) >= k; up -= words)
             --i;
         pairs.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(j));
         rowI = i - 1;

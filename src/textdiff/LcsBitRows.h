@@ -1,6 +1,7 @@
 #pragma once
 #include "textdiff/StopFlag.h"
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -23,14 +24,16 @@ public:
     // visit per element of a while reading back.
     static int64_t work(size_t aSize, size_t bSize) { return static_cast<int64_t>(aSize) * (wordsPerRow(bSize) + 1); }
 
-    // Fills pairs (positions in a and b) in descending order. Ids lie in 0..alphabet-1.
+    // Fills pairs (positions in a and b) in descending order. Ids lie in
+    // 0..alphabet-1. The matcher keeps its storage for the next run.
     void run(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
              std::vector<std::pair<int32_t, int32_t>> &pairs, const StopFlag *stop);
 
 private:
     std::vector<int32_t> mSlotOf;
     std::vector<uint64_t> mMasks;
-    std::vector<uint64_t> mRows;
+    std::unique_ptr<uint64_t[]> mRows;
+    size_t mCapacity = 0;
 };
 
 }  // namespace WexDiff::detail

@@ -236,7 +236,7 @@ void ThresholdMatcher::compactLinks()
 constexpr int64_t kMaxBitRowWords = int64_t(1) << 21;  // 16 MiB of rows
 
 bool preferBitRows(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
-                   const LcsOptions &options)
+                   const LcsOptions &options, std::vector<int32_t> &countInB)
 {
     if (options.method != LcsOptions::Method::Automatic)
         return options.method == LcsOptions::Method::BitRows;
@@ -245,7 +245,7 @@ bool preferBitRows(std::span<const int32_t> a, std::span<const int32_t> b, int32
     const int64_t words = int64_t(a.size()) * BitRowMatcher::wordsPerRow(b.size());
     if (words > kMaxBitRowWords)
         return false;
-    std::vector<int32_t> countInB(size_t(alphabet), 0);
+    countInB.assign(size_t(alphabet), 0);
     for (const int32_t id : b)
         ++countInB[size_t(id)];
     int64_t pairs = 0;
@@ -279,15 +279,18 @@ bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int3
     }
     const int64_t suffixLen = (n - 1) - aLast;
 
-    std::vector<std::pair<int32_t, int32_t>> middle;
+    LcsWorkspace ownWorkspace;
+    LcsWorkspace &workspace = options.workspace ? *options.workspace : ownWorkspace;
+    std::vector<std::pair<int32_t, int32_t>> &middle = workspace.pairs;
+    middle.clear();
     if (p <= aLast && p <= bLast) {
         const auto aMiddle = a.subspan(size_t(p), size_t(aLast - p + 1));
         const auto bMiddle = b.subspan(size_t(p), size_t(bLast - p + 1));
-        if (preferBitRows(aMiddle, bMiddle, alphabet, options)) {
+        if (preferBitRows(aMiddle, bMiddle, alphabet, options, workspace.counts)) {
             if (options.maxWork != 0 &&
                 uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size())) > options.maxWork)
                 return false;
-            BitRowMatcher().run(aMiddle, bMiddle, alphabet, middle, options.stop);
+            workspace.bitRows.run(aMiddle, bMiddle, alphabet, middle, options.stop);
         } else {
             ThresholdMatcher matcher(aMiddle, bMiddle, alphabet, options);
             if (!matcher.run(middle))

@@ -1,10 +1,19 @@
 #pragma once
+#include "textdiff/LcsBitRows.h"
 #include "textdiff/StopFlag.h"
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace WexDiff::detail {
+
+// Storage that a caller's matches can share, so that many small matches in a
+// row (the blocks of the character pass) do not allocate each time.
+struct LcsWorkspace {
+    BitRowMatcher bitRows;
+    std::vector<int32_t> counts;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+};
 
 struct LcsOptions {
     const StopFlag *stop = nullptr;
@@ -23,6 +32,7 @@ struct LcsOptions {
     // equal elements, and only while the candidate search is automatic too.
     enum class Method { Automatic, Thresholds, BitRows };
     Method method = Method::Automatic;
+    LcsWorkspace *workspace = nullptr;  // none: the match uses its own
 };
 
 // One longest common subsequence of two sequences of element ids (dense, in
