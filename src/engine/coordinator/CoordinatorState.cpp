@@ -51,8 +51,12 @@ clsRasterizationManager::~clsRasterizationManager()
     mShuttingDown = true;
     if (mThumbnails)
         mThumbnails->stopAll();
-    (mPool ? *mPool : clsRenderWorkerPool::shared()).waitIdle();
-    clsRenderDifferenceThread::waitForAll();
+    // After cancelAndJoinWorkers nothing runs any more (and at exit the shared pool
+    // may already be gone).
+    if (!mJoined) {
+        (mPool ? *mPool : clsRenderWorkerPool::shared()).waitIdle();
+        clsRenderDifferenceThread::waitForAll();
+    }
     if (mInstalled) {
         modRenderServices::setResultSink({});
         modRenderServices::setDisplayedPageSource(nullptr);
@@ -101,6 +105,7 @@ void clsRasterizationManager::cancelAndJoinWorkers()
         mThumbnails->stopAll();
     (mPool ? *mPool : clsRenderWorkerPool::shared()).shutdown();
     clsRenderDifferenceThread::waitForAll();
+    mJoined = true;
     dropInteractiveRounds();
     mAutoCheckGeneration = -1;
 }

@@ -61,7 +61,9 @@ public:
     void installProgramServices();
 
     // Quit: cancels the all-pages check, stops taking results, stops the thumbnail
-    // workers and waits until every page and difference worker has ended.
+    // workers and waits until every page and difference worker has ended (the
+    // render pool is shut down). The program's quit sequence calls it before the
+    // coordinator and the render pool go.
     void cancelAndJoinWorkers();
 
     // --- state, creation and clearing ------------------------------------------------
@@ -289,6 +291,7 @@ private:
     bool mDifferenceHandledInDrain = false;
     std::atomic<bool> mShuttingDown{false};  // read by the workers' hand-off
     bool mInstalled = false;
+    bool mJoined = false;  // cancelAndJoinWorkers has run
 
     // Documents and files.
     clsDynaPDFMBSPtr mPDF1, mPDF2;

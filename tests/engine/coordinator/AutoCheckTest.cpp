@@ -167,3 +167,33 @@ TEST_F(CoordinatorTest, SettingsChangedDuringACheckReachOnlyTheDifference)
     // The page on display follows the new settings.
     EXPECT_EQ(coordinator->getP1().width(), 612 * 3);
 }
+
+TEST_F(CoordinatorTest, APairThatCannotBeHadIsAnErrorNeverZero)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3)));
+    // Pair 2 of PDF 2 names a page the file does not have (a page-map file may say so).
+    auto map = coordinator->getPDF2PageMap();
+    auto pages = map->getVirtualPagesClone();
+    (*pages)[1]->setParentPageNum(99);
+    map->setVirtualPages(pages);
+
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    ASSERT_EQ(observer.progress.size(), 3u);
+    EXPECT_EQ(observer.progress[1].count, -1);
+    EXPECT_EQ(observer.progress[1].percent, -1.0);
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(2));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(3));
+    EXPECT_EQ(observer.progress[2].count, 0);
+
+    // On display the pair shows nothing rather than another page's pictures.
+    observer.reset();
+    coordinator->setPage(2);
+    settle();
+    EXPECT_EQ(observer.count("rasterizationBegun"), 1);
+    EXPECT_EQ(observer.count("picReady 1 failed"), 1);
+    EXPECT_EQ(observer.count("picReady 2 failed"), 1);
+    EXPECT_EQ(observer.count("picReady 3"), 0);
+    EXPECT_TRUE(coordinator->getP1().isNull());
+    EXPECT_EQ(coordinator->getCurrentPage(), 2);
+}
