@@ -2,15 +2,39 @@
 
 #include "foundation/modDebug.h"
 
-#include <QMetaObject>
+#include <cerrno>
+#include <cstdint>
 #include <exception>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-clsRasterizationManagerTimer::clsRasterizationManagerTimer(Handler handler)
-    : mHandler(std::move(handler)), mReceiver(std::make_unique<QObject>())
+clsRasterizationManagerTimer::clsRasterizationManagerTimer(Handler handler) : mHandler(std::move(handler))
 {
+    mWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (mWakeFd < 0)
+        throw std::runtime_error("clsRasterizationManagerTimer - no event counter for the results");
+    mWatch = std::make_unique<QSocketNotifier>(qintptr(mWakeFd), QSocketNotifier::Read);
+    QObject::connect(mWatch.get(), &QSocketNotifier::activated, [this] {
+        uint64_t count = 0;
+        while (::read(mWakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+        processResults();
+    });
 }
 
-clsRasterizationManagerTimer::~clsRasterizationManagerTimer() = default;
+clsRasterizationManagerTimer::~clsRasterizationManagerTimer()
+{
+    mWatch.reset();
+    ::close(mWakeFd);
+}
+
+void clsRasterizationManagerTimer::wakeUp()
+{
+    const uint64_t one = 1;
+    while (::write(mWakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
 
 void clsRasterizationManagerTimer::picReady(const clsRasterizationResult &result)
 {
@@ -25,7 +49,7 @@ void clsRasterizationManagerTimer::picReady(const clsRasterizationResult &result
         }
     }
     if (post)
-        QMetaObject::invokeMethod(mReceiver.get(), [this] { processResults(); }, Qt::QueuedConnection);
+        wakeUp();
 }
 
 void clsRasterizationManagerTimer::processResults()

@@ -1,7 +1,7 @@
 #pragma once
 // Brings every finished result to the main thread. Any thread hands a result in with
-// picReady; the results wait in a queue guarded by a lock, and one queued call to the
-// main thread is posted whenever the queue goes from empty to not empty. That call
+// picReady; the results wait in a queue guarded by a lock, and the main thread's event
+// loop is woken once whenever the queue goes from empty to not empty. The wake-up
 // takes the results one at a time from the front, each taken out of the queue before
 // it is handled, and goes on until the queue is empty, so results handed in meanwhile
 // are handled by the same drain and none is left without a call on its way.
@@ -11,7 +11,7 @@
 // result. Destroy it only after every thread that hands results in has ended.
 #include "model/clsRasterizationResult.h"
 
-#include <QObject>
+#include <QSocketNotifier>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -42,13 +42,20 @@ public:
     // Whether a call to the main thread is on its way or a drain is running.
     bool isArmed() const;
     size_t pending() const;
-    // Calls posted to the main thread so far (one per empty-to-filled turn).
+    // Wake-ups sent to the main thread so far (one per empty-to-filled turn).
     quint64 postedCalls() const;
 
 private:
+    void wakeUp();
+
     Handler mHandler;
     std::function<void()> mDrainStart;
-    std::unique_ptr<QObject> mReceiver;  // lives on the main thread; its death drops posted calls
+    // The wake-up: an event counter that the main thread's event loop watches. A
+    // counter rather than a posted event, so that ThreadSanitizer sees the hand-over
+    // (it knows the counter's writes and reads; the framework's event queue it
+    // cannot see into).
+    int mWakeFd = -1;
+    std::unique_ptr<QSocketNotifier> mWatch;  // main thread; its death ends the wake-ups
 
     mutable std::mutex mLock;
     std::deque<clsRasterizationResult> mQueue;

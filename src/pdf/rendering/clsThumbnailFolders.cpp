@@ -1,6 +1,7 @@
 #include "pdf/rendering/clsThumbnailFolders.h"
 
 #include "foundation/modDebug.h"
+#include "model/modThumbnailFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,18 @@ clsThumbnailFolders::clsThumbnailFolders(const QString &base)
     }
 }
 
-clsThumbnailFolders::~clsThumbnailFolders() { stopAll(); }
+clsThumbnailFolders::~clsThumbnailFolders()
+{
+    if (mRegistered)
+        modThumbnailFolders::setLookup({});
+    stopAll();
+}
+
+void clsThumbnailFolders::registerLookup()
+{
+    modThumbnailFolders::setLookup([this](qint64 pdfNum) { return getThumbnailFolder(pdfNum); });
+    mRegistered = true;
+}
 
 QString clsThumbnailFolders::getThumbnailFolder(qint64 pdfNum) const
 {

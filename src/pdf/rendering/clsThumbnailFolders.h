@@ -25,6 +25,9 @@ public:
 
     // The folder of document 1 or 2; empty for any other number.
     QString getThumbnailFolder(qint64 pdfNum) const;
+    // Makes these folders the ones the virtual pages read their thumbnails from
+    // (modThumbnailFolders), until this object dies.
+    void registerLookup();
 
     // Starts the thumbnails of a newly loaded document (1 for PDF 1, any other number
     // for PDF 2): the slot's earlier worker is stopped first, so its files never mix
@@ -47,6 +50,7 @@ private:
     static int slotOf(qint64 pdfNum) { return pdfNum == 1 ? 0 : 1; }
 
     QString mBase;
+    bool mRegistered = false;
     std::array<std::unique_ptr<clsThumbnailGeneratorThread>, 2> mWorkers;
     clsThumbnailGeneratorThread::Reporter mReporter;
 };

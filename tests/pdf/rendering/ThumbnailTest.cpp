@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "model/modThumbnailFolders.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
 
 #include <QDir>
@@ -62,6 +63,9 @@ TEST_F(Thumbnails, OnePngPerPageNamedByItsNumber)
     EXPECT_FALSE(isDark(first.pixel(130, 190)));
     EXPECT_TRUE(reports.isEmpty()) << reports.join("; ").toStdString();
     EXPECT_EQ(folders.getThumbnailFolder(3), QString());
+    // The virtual pages find the folder through the registered lookup.
+    folders.registerLookup();
+    EXPECT_EQ(modThumbnailFolders::folderFor(1), folder);
     EXPECT_EQ(clsThumbnailGeneratorThread::fileNameFor(250), "0000000250.png");
 }
 
