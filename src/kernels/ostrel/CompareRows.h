@@ -19,8 +19,13 @@ struct WordLayout {
     uint32_t alphaForce;
 };
 
+// Rows are read as words (u32_unaligned, or scratch words for three-byte
+// pixels) or in place as 16-bit or 8-bit pixels (u16_unaligned, uint8_t):
+// each element converts to the pixel word.
+
 // Exact, both bitmaps in the same format: a pixel changed when its word differs.
-inline void exactSameLayout(const u32_unaligned *w1, const u32_unaligned *w2, int64_t n, uint8_t *flags)
+template <class P>
+inline void exactSameLayout(const P *w1, const P *w2, int64_t n, uint8_t *flags)
 {
     for (int64_t x = 0; x < n; ++x)
         flags[x] = w1[x] != w2[x];
@@ -41,12 +46,12 @@ inline void exactChannel(const u32_unaligned *w1, const u32_unaligned *w2, int64
 // Colour distance of 8-bit pixels: changed when dR^2 + dG^2 + dB^2 >= (t + 1)^2,
 // which equals trunc(sqrt(sum)) > t for every sum of 8-bit channels (the tests
 // check this for all sums).
-template <bool Premultiply>
-inline void tolerance8(const u32_unaligned *w1, const u32_unaligned *w2, int64_t n, WordLayout l1, WordLayout l2,
-                       int32_t threshold, uint8_t *flags)
+template <bool Premultiply, class P1, class P2>
+inline void tolerance8(const P1 *w1, const P2 *w2, int64_t n, WordLayout l1, WordLayout l2, int32_t threshold,
+                       uint8_t *flags)
 {
     for (int64_t x = 0; x < n; ++x) {
-        const uint32_t p = w1[x], q = w2[x];
+        const uint32_t p = uint32_t(w1[x]), q = uint32_t(w2[x]);
         int32_t r1 = int32_t((p >> l1.r) & 255u), g1 = int32_t((p >> l1.g) & 255u), b1 = int32_t((p >> l1.b) & 255u);
         int32_t r2 = int32_t((q >> l2.r) & 255u), g2 = int32_t((q >> l2.g) & 255u), b2 = int32_t((q >> l2.b) & 255u);
         if constexpr (Premultiply) {

@@ -40,6 +40,30 @@ uint32_t wideListed(const RawFormatInfo &f, const uint8_t *px, int k)
     return k < f.channels ? wide(px, f.positions[size_t(k)]) : 65535u;
 }
 
+// Calls f with both rows as pixel arrays of one element type: read in place
+// for 1, 2 and 4 bytes per pixel on both sides, else as words built in scratch.
+template <class F>
+void withPixels(const uint8_t *r1, int pb1, const uint8_t *r2, int pb2, int64_t n, uint32_t *scratch1,
+                uint32_t *scratch2, F &&f)
+{
+    if (pb1 == pb2) {
+        switch (pb1) {
+        case 1:
+            f(r1, r2);
+            return;
+        case 2:
+            f(qv::asHalfWords(r1), qv::asHalfWords(r2));
+            return;
+        case 4:
+            f(qv::asWords(r1), qv::asWords(r2));
+            return;
+        default:
+            break;
+        }
+    }
+    f(qv::rowWords(r1, n, pb1, scratch1), qv::rowWords(r2, n, pb2, scratch2));
+}
+
 }  // namespace
 
 struct ImageComparerRaw::Job {
@@ -210,8 +234,8 @@ void ImageComparerRaw::runJob(Job &job)
             const uint8_t *r2 = p2.row(y);
             switch (job.kind) {
             case Kind::ExactSame8:
-                rows::exactSameLayout(qv::rowWords(r1, n, pb1, scratch1.data()),
-                                      qv::rowWords(r2, n, pb2, scratch2.data()), n, fl);
+                withPixels(r1, pb1, r2, pb2, n, scratch1.data(), scratch2.data(),
+                           [&](const auto *a, const auto *b) { rows::exactSameLayout(a, b, n, fl); });
                 break;
             case Kind::ExactChannels8: {
                 const auto *w1 = qv::rowWords(r1, n, pb1, scratch1.data());
@@ -235,14 +259,14 @@ void ImageComparerRaw::runJob(Job &job)
                 }
                 break;
             case Kind::Tolerance8:
-                rows::tolerance8<false>(qv::rowWords(r1, n, pb1, scratch1.data()),
-                                        qv::rowWords(r2, n, pb2, scratch2.data()), n, job.l1, job.l2,
-                                        int32_t(job.threshold), fl);
+                withPixels(r1, pb1, r2, pb2, n, scratch1.data(), scratch2.data(), [&](const auto *a, const auto *b) {
+                    rows::tolerance8<false>(a, b, n, job.l1, job.l2, int32_t(job.threshold), fl);
+                });
                 break;
             case Kind::Tolerance8Premultiplied:
-                rows::tolerance8<true>(qv::rowWords(r1, n, pb1, scratch1.data()),
-                                       qv::rowWords(r2, n, pb2, scratch2.data()), n, job.l1, job.l2,
-                                       int32_t(job.threshold), fl);
+                withPixels(r1, pb1, r2, pb2, n, scratch1.data(), scratch2.data(), [&](const auto *a, const auto *b) {
+                    rows::tolerance8<true>(a, b, n, job.l1, job.l2, int32_t(job.threshold), fl);
+                });
                 break;
             case Kind::ToleranceCmyk8: {
                 const uint8_t *t = job.cmyk.data();

@@ -49,11 +49,6 @@ uint32_t colourBytes(const RawFormatInfo &f)
 
 namespace {
 
-// A grey pixel and its alpha as one little-endian 16-bit store.
-struct __attribute__((packed, may_alias)) u16_unaligned {
-    uint16_t v;
-};
-
 // Four-byte pixels with their channels at fixed bytes (the page format and
 // RGBA): constant shifts let the loop vectorise, and grey and alpha are
 // written in the same pass. Alpha < 0: no alpha channel, one byte out.
@@ -65,7 +60,7 @@ void greyWords(const u32_unaligned *in, int64_t n, uint8_t *out)
         const uint32_t r = (v >> (8 * R)) & 255u, g = (v >> (8 * G)) & 255u, b = (v >> (8 * B)) & 255u;
         const uint32_t grey = Method == GrayscaleEffectRaw::Average ? (r + g + b) / 3u : lumaRec601(r, g, b);
         if constexpr (A >= 0)
-            reinterpret_cast<u16_unaligned *>(out)[x].v = uint16_t(grey | ((v >> (8 * A)) & 255u) << 8);
+            asHalfWords(out)[x] = uint16_t(grey | ((v >> (8 * A)) & 255u) << 8);  // grey, then alpha
         else
             out[x] = uint8_t(grey);
     }

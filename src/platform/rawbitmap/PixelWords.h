@@ -22,8 +22,22 @@ struct __attribute__((packed, may_alias)) u32_unaligned {
 };
 static_assert(sizeof(u32_unaligned) == 4 && alignof(u32_unaligned) == 1);
 
+// The same for the 16-bit pixels of grey with alpha.
+struct __attribute__((packed, may_alias)) u16_unaligned {
+    uint16_t v;
+    operator uint32_t() const { return v; }
+    u16_unaligned &operator=(uint16_t x)
+    {
+        v = x;
+        return *this;
+    }
+};
+static_assert(sizeof(u16_unaligned) == 2 && alignof(u16_unaligned) == 1);
+
 inline const u32_unaligned *asWords(const uint8_t *p) { return reinterpret_cast<const u32_unaligned *>(p); }
 inline u32_unaligned *asWords(uint8_t *p) { return reinterpret_cast<u32_unaligned *>(p); }
+inline const u16_unaligned *asHalfWords(const uint8_t *p) { return reinterpret_cast<const u16_unaligned *>(p); }
+inline u16_unaligned *asHalfWords(uint8_t *p) { return reinterpret_cast<u16_unaligned *>(p); }
 
 // The pixels of one row as words. For four-byte pixels the row itself is used;
 // otherwise the words are built in scratch (n entries).
