@@ -3,18 +3,33 @@
 #include "textdiff/LcsCore.h"
 #include "foundation/modDebug.h"
 #include "textdiff/Interner.h"
+#include <algorithm>
+#include <iterator>
 
 namespace WexDiff {
 namespace {
 
 // The tokens of one side of a block: their ids, their lengths and the offset of
 // each in the whole text, plus the offset just after the last one. Kept between
-// blocks so their storage is reused.
+// blocks so their storage is reused. When every token is one character, the
+// offsets follow from where each line's tokens begin, and only that is kept.
 struct BlockSide {
     std::u32string buf;  // the lines with their markers, when tokens are strings
     std::vector<int32_t> ids;
-    std::vector<int64_t> lengths;  // empty when every token is one character
+    std::vector<int64_t> lengths;
     std::vector<int64_t> positions;
+    std::vector<std::pair<int64_t, int64_t>> lineStarts;  // (first token, its offset), for characters
+
+    bool singleCharacters() const { return !lineStarts.empty(); }
+    int64_t position(int64_t token) const
+    {
+        if (!singleCharacters())
+            return positions.at(size_t(token));
+        const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), token,
+                                           [](int64_t t, const std::pair<int64_t, int64_t> &s) { return t < s.first; });
+        return std::prev(line)->second + (token - std::prev(line)->first);
+    }
+    int64_t length(int64_t token) const { return singleCharacters() ? 1 : lengths.at(size_t(token)); }
 
     void clear()
     {
@@ -22,6 +37,7 @@ struct BlockSide {
         ids.clear();
         lengths.clear();
         positions.clear();
+        lineStarts.clear();
     }
 };
 
@@ -41,22 +57,14 @@ void collectCharacters(const SplitText &text, int64_t first, int64_t last, Block
     for (int64_t b = first; b <= last; ++b)
         count += size_t(text.lengths.at(size_t(b))) + 1;
     side.ids.resize(count);
-    side.positions.resize(count + 1);
     int32_t *id = side.ids.data();
-    int64_t *position = side.positions.data();
     const int32_t marker = chars.intern(kEndOfLineMarker);
-    int64_t p = 0;
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
-        p = text.offsets.at(size_t(b));
-        forEachCodePoint(text.lineUnits(b), [&](char32_t c) {
-            *id++ = chars.intern(c);
-            *position++ = p++;
-        });
+        side.lineStarts.emplace_back(id - side.ids.data(), text.offsets.at(size_t(b)));
+        forEachCodePoint(text.lineUnits(b), [&](char32_t c) { *id++ = chars.intern(c); });
         *id++ = marker;
-        *position++ = p++;
     }
-    *position = p;
 }
 
 // Tokens cut by the tokenizer; ids come from the block's own interner.
@@ -116,11 +124,8 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
     options.maxWork = maxWork;
     options.workspace = &work.matching;
     auto range = [](const BlockSide &side, int64_t start, int64_t end) {
-        const int64_t from = side.positions.at(size_t(start));
-        if (end < 0)
-            return std::pair{from, int64_t(0)};
-        const int64_t tokenLength = side.lengths.empty() ? 1 : side.lengths.at(size_t(end));
-        const int64_t length = side.positions.at(size_t(end)) + tokenLength - from;
+        const int64_t from = side.position(start);
+        const int64_t length = end < 0 ? 0 : side.position(end) + side.length(end) - from;
         return std::pair{from, length};
     };
     Differences tokenDiffs;

@@ -169,6 +169,7 @@ SplitText splitIntoLines(const QString &text)
         return out;
     out.source = text;
     std::vector<size_t> lfs;
+    lfs.reserve(size_t(text.size()) / 32);  // a guess at the line count that spares most regrowth
     bool hasPairs = false;
     if (findUnits(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()), u'\n', lfs))
         hasPairs = repairSurrogates(out.source);

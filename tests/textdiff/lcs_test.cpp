@@ -305,6 +305,21 @@ TEST(Lcs, GivesUpOverTheWorkBudget)
     EXPECT_EQ(match, (std::vector<int64_t>{-1, 1, 2, 3, 4}));
 }
 
+TEST(Lcs, BothMethodsGiveUpOverTheWorkBudget)
+{
+    for (const auto method : {detail::LcsOptions::Method::Thresholds, detail::LcsOptions::Method::BitRows}) {
+        std::vector<int64_t> match{7};
+        detail::LcsOptions options;
+        options.method = method;
+        options.maxWork = 3;
+        EXPECT_FALSE(detail::matchSequences(ids("xaaaay"), ids("zaaaaw"), 256, match, options)) << int(method);
+        EXPECT_TRUE(match.empty());
+        options.maxWork = 1000;
+        EXPECT_TRUE(detail::matchSequences(ids("xaaaay"), ids("zaaaaw"), 256, match, options)) << int(method);
+        EXPECT_EQ(match, (std::vector<int64_t>{-1, 1, 2, 3, 4})) << int(method);
+    }
+}
+
 TEST(FindDifferences, GivesOneRecordPerUnmatchedRun)
 {
     struct Row {
