@@ -307,16 +307,22 @@ TEST(Lcs, GivesUpOverTheWorkBudget)
 
 TEST(Lcs, BothMethodsGiveUpOverTheWorkBudget)
 {
+    std::mt19937 rng(5);
+    std::vector<int> a(300), b(300);
+    for (int &x : a)
+        x = int(rng() % 2);
+    for (int &x : b)
+        x = int(rng() % 2);
     for (const auto method : {detail::LcsOptions::Method::Thresholds, detail::LcsOptions::Method::BitRows}) {
         std::vector<int64_t> match{7};
         detail::LcsOptions options;
         options.method = method;
         options.maxWork = 3;
-        EXPECT_FALSE(detail::matchSequences(ids("xaaaay"), ids("zaaaaw"), 256, match, options)) << int(method);
+        EXPECT_FALSE(detail::matchSequences(a, b, 2, match, options)) << int(method);
         EXPECT_TRUE(match.empty());
-        options.maxWork = 1000;
-        EXPECT_TRUE(detail::matchSequences(ids("xaaaay"), ids("zaaaaw"), 256, match, options)) << int(method);
-        EXPECT_EQ(match, (std::vector<int64_t>{-1, 1, 2, 3, 4})) << int(method);
+        options.maxWork = 0;
+        EXPECT_TRUE(detail::matchSequences(a, b, 2, match, options)) << int(method);
+        EXPECT_EQ(match, referenceMatch(a, b)) << int(method);
     }
 }
 
