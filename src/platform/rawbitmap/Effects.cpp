@@ -167,8 +167,9 @@ std::unique_ptr<RawBitmap> GrayscaleEffectRaw::Apply(const RawBitmap *source, in
 namespace {
 
 // One row of the overlap; Luma turns a colour fill grey for a grey source.
-template <bool Multiply, bool Luma>
-void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, uint32_t *o, int64_t n, Shifts ss,
+// O: the output row itself (four-byte pixels) or scratch words.
+template <bool Multiply, bool Luma, class O>
+void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, O *o, int64_t n, Shifts ss,
               Shifts sf, uint32_t keep)
 {
     for (int64_t x = 0; x < n; ++x) {
@@ -205,15 +206,18 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
         return fail(error, where, "the fill mask does not fit the fill bitmap"), nullptr;
     if (!std::isfinite(Location.X) || !std::isfinite(Location.Y) || !std::isfinite(Opacity))
         return fail(error, where, "location or opacity is not a number"), nullptr;
-    auto out = source->clone(error);
-    if (!out)
-        return nullptr;
     // The overlap of the fill, placed at Location, with the source.
     const double lx = std::floor(Location.X), ly = std::floor(Location.Y);
     const int64_t w = source->Width(), h = source->Height();
     if (lx >= double(w) || ly >= double(h) || lx + double(FillBitmap->Width()) <= 0 ||
         ly + double(FillBitmap->Height()) <= 0)
-        return out;  // nothing overlaps
+        return source->clone(error);  // nothing overlaps
+    // Each output byte is written once: copied from the source outside the
+    // overlap, blended inside it.
+    auto out = RawBitmap::create(w, h, source->Format(), source->RowBytes(), error, RawBitmap::Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    out->copyMetadataFrom(*source);
     const int64_t ox = int64_t(lx), oy = int64_t(ly);
     const int64_t x0 = ox < 0 ? 0 : ox, y0 = oy < 0 ? 0 : oy;
     const int64_t x1 = std::min(w, ox + FillBitmap->Width()), y1 = std::min(h, oy + FillBitmap->Height());
@@ -229,13 +233,28 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
     const bool multiply = BlendMode == Multiply;
     const RawBitmap &fill = *FillBitmap;
     const RawBitmapMask *mask = FillMask;
-    runBanded(y1 - y0, n, [&, n](int64_t first, int64_t end) {
-        std::vector<uint32_t> sw(static_cast<size_t>(n)), fw(static_cast<size_t>(n)), ow(static_cast<size_t>(n));
+    const int64_t rowBytes = source->RowBytes();
+    const int pb = fs.pixelBytes;
+    runBanded(h, w, [&, n](int64_t first, int64_t end) {
+        std::vector<uint32_t> sw, fw, ow;
         std::vector<uint32_t> opacity(static_cast<size_t>(n), alpha);
-        for (int64_t row = first; row < end; ++row) {
-            const int64_t y = y0 + row;
+        if (pb != 4) {
+            sw.resize(static_cast<size_t>(n));
+            ow.resize(static_cast<size_t>(n));
+        }
+        if (ff.pixelBytes != 4)
+            fw.resize(static_cast<size_t>(n));
+        for (int64_t y = first; y < end; ++y) {
+            const uint8_t *in = source->row(y);
+            uint8_t *row = out->row(y);
+            if (y < y0 || y >= y1) {
+                std::memcpy(row, in, size_t(rowBytes));
+                continue;
+            }
+            std::memcpy(row, in, size_t(x0 * pb));
+            std::memcpy(row + x1 * pb, in + x1 * pb, size_t(rowBytes - x1 * pb));
             const int64_t fy = y - oy;
-            const auto *s = rowWords(source->row(y) + x0 * fs.pixelBytes, n, fs.pixelBytes, sw.data());
+            const auto *s = rowWords(in + x0 * pb, n, pb, sw.data());
             const auto *f = rowWords(fill.row(fy) + (x0 - ox) * ff.pixelBytes, n, ff.pixelBytes, fw.data());
             if (mask) {
                 const uint8_t *m = mask->row8(fy) + (x0 - ox);
@@ -243,14 +262,20 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
                     opacity[size_t(x)] = div255(alpha * (255u - m[x]));
             }
             const uint32_t *a = opacity.data();
-            uint32_t *o = ow.data();
-            if (multiply)
-                greyFill || !greyOut ? blendRow<true, false>(s, f, a, o, n, ss, sf, keep)
-                                     : blendRow<true, true>(s, f, a, o, n, ss, sf, keep);
-            else
-                greyFill || !greyOut ? blendRow<false, false>(s, f, a, o, n, ss, sf, keep)
-                                     : blendRow<false, true>(s, f, a, o, n, ss, sf, keep);
-            storeWords(o, n, fs.pixelBytes, out->row(y) + x0 * fs.pixelBytes);
+            auto blend = [&](auto *o) {
+                if (multiply)
+                    greyFill || !greyOut ? blendRow<true, false>(s, f, a, o, n, ss, sf, keep)
+                                         : blendRow<true, true>(s, f, a, o, n, ss, sf, keep);
+                else
+                    greyFill || !greyOut ? blendRow<false, false>(s, f, a, o, n, ss, sf, keep)
+                                         : blendRow<false, true>(s, f, a, o, n, ss, sf, keep);
+            };
+            if (pb == 4) {
+                blend(asWords(row + x0 * pb));
+            } else {
+                blend(ow.data());
+                storeWords(ow.data(), n, pb, row + x0 * pb);
+            }
         }
     });
     return out;
