@@ -2,10 +2,12 @@
 // Grey, blend, map and scale on an A4 page at 300 ppi, each beside its plain
 // single-threaded reference.
 #include "platform/rawbitmap/Effects.h"
+#include "platform/rawbitmap/RowRunner.h"
 #include "platform/rawbitmap/reference/ReferenceEffects.h"
 #include "platform/rawbitmap/reference/SyntheticBitmaps.h"
 
 #include <benchmark/benchmark.h>
+#include <atomic>
 
 namespace {
 
@@ -105,8 +107,19 @@ void BM_ReferenceScale(benchmark::State &s)
         benchmark::DoNotOptimize(qv::reference::referenceScale(scaleSource(s.range(0)), s.range(1), s.range(2))->data());
 }
 
+// What a banded call costs beyond its work: one empty band per row of a page,
+// on every core (the threads wait in the pool between calls).
+void BM_RunBandedOverhead(benchmark::State &s)
+{
+    std::atomic<int64_t> rows{0};
+    for (auto _ : s)
+        qv::runBanded(3508, 2480, [&](int64_t first, int64_t end) { rows.fetch_add(end - first); });
+    benchmark::DoNotOptimize(rows.load());
+}
+
 }  // namespace
 
+BENCHMARK(BM_RunBandedOverhead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Grey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceGrey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Blend)->Unit(benchmark::kMillisecond)->UseRealTime();
