@@ -114,17 +114,6 @@ void settingsLoadFromFile(const QString &path)
     notYet("settingsLoadFromFile " + path);
 }
 
-bool autocheckInProgress()
-{
-    return false;
-}
-
-void cancelAutoCheck(bool /*clearResults*/) {}
-
-void cancelAndJoinWorkers() {}
-
-void coordinatorSavePrefs() {}
-
 void createWindowManager() {}
 
 bool windowsSynched()

@@ -6,7 +6,8 @@ class QAction;
 
 // The services that the application shell calls on subsystems not built yet.
 // Each is one plain function; the subsystem named beside it replaces the body.
-// None of them is finished work: most log and do nothing.
+// None of them is finished work (most log and do nothing), except the four calls
+// on the comparison coordinator marked below.
 namespace StartupSeams {
 
 // FileTypes._Initialize: the table of document types (file opening and document types).
@@ -32,13 +33,14 @@ qint64 askWhich();
 
 // clsRasterizationManager.settingsLoadFromFile (job files and package).
 void settingsLoadFromFile(const QString &path);
-// clsRasterizationManager.AutocheckInProgress (comparison coordinator).
+// The next four are served by the comparison coordinator (AppCoordinator.cpp).
+// clsRasterizationManager.AutocheckInProgress.
 bool autocheckInProgress();
-// clsRasterizationManager.cancelAutoCheck (comparison coordinator).
+// clsRasterizationManager.cancelAutoCheck.
 void cancelAutoCheck(bool clearResults);
-// Cancels every page, difference and check worker and joins it before quit (comparison coordinator).
+// Cancels every page, difference and check worker and joins it before quit.
 void cancelAndJoinWorkers();
-// clsRasterizationManager.savePrefs (comparison coordinator).
+// clsRasterizationManager.savePrefs.
 void coordinatorSavePrefs();
 
 // modSingletonInstances.theWindowManager: creates the registry (menu bars and viewer-window registry).
