@@ -40,10 +40,11 @@ public:
         {
             std::lock_guard<std::mutex> lock(mLock);
             dropStale(stale);
+            // The smallest that fits; of equal ones the newest, whose pages are most likely still cached.
             size_t best = mBlocks.size();
             for (size_t i = 0; i < mBlocks.size(); ++i) {
                 const size_t s = mBlocks[i].size;
-                if (s >= bytes && s / 2 <= bytes && (best == mBlocks.size() || s < mBlocks[best].size))
+                if (s >= bytes && s / 2 <= bytes && (best == mBlocks.size() || s <= mBlocks[best].size))
                     best = i;
             }
             if (best < mBlocks.size()) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace qv;
 
 namespace {
@@ -206,4 +209,33 @@ TEST(Effects, BitmapsLargeEnoughForEveryCoreMatchReference)
         auto enlarged = ScaleEffectRaw::BilinearScale(small.get(), 613, 411);
         ASSERT_TRUE(enlarged->samePixels(*reference::referenceScale(*small, 613, 411))) << what;
     }
+}
+
+TEST(Effects, SeveralThreadsAtOnceShareTheRunnerAndTheBlocks)
+{
+    // Page-sized bitmaps (their memory is kept for reuse) made and dropped by
+    // several threads at once, as two difference jobs side by side do.
+    std::mt19937 rng(17);
+    auto src = synthetic::randomBitmap(rng, 1100, 1000, RawBitmapFormat::PageBGRA32);
+    const ChannelTable r = randomTable(rng), g = randomTable(rng), b = randomTable(rng);
+    const auto wantGrey = reference::referenceGray(*src, 3);
+    const auto wantMap = reference::referenceMap(*src, r, g, b);
+    const auto wantScale = reference::referenceScale(*src, 29, 42);
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 3; ++round) {
+                const bool ok = GrayscaleEffectRaw::Apply(src.get(), 3)->samePixels(*wantGrey) &&
+                                MapEffectRaw::Apply(src.get(), r, g, b)->samePixels(*wantMap) &&
+                                ScaleEffectRaw::BilinearScale(src.get(), 29, 42)->samePixels(*wantScale) &&
+                                src->clone()->samePixels(*src);
+                if (ok)
+                    good++;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(good.load(), 12);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <stdexcept>
 #include <vector>
@@ -158,4 +160,26 @@ TEST(RowRunner, AFailingBandReachesTheCallerAfterAllBandsEnd)
                            }),
                  std::runtime_error);
     EXPECT_GT(bands.load(), 1);
+}
+
+TEST(RawBitmap, PageSizedMemoryIsReusedAndZeroedWhenAsked)
+{
+    // A page's memory given back is taken by the next page of about its size,
+    // which then must not show the old pixels where it asked for zeros.
+    auto first = RawBitmap::create(1200, 1000, RawBitmapFormat::PageBGRA32, 0, nullptr, RawBitmap::Init::Uninitialised);
+    ASSERT_NE(first, nullptr);
+    std::memset(first->data(), 0xAB, size_t(first->RowBytes() * first->Height()));
+    const uint8_t *memory = first->data();
+    first.reset();
+    auto second = RawBitmap::create(1100, 1000, RawBitmapFormat::PageBGRA32);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->data(), memory);
+    for (int64_t y = 0; y < second->Height(); ++y)
+        for (int64_t i = 0; i < second->rowPixelBytes(); ++i)
+            ASSERT_EQ(second->row(y)[i], 0) << y << " " << i;
+    // A small bitmap never takes a page's block.
+    const uint8_t *pageMemory = second->data();
+    second.reset();
+    auto small = RawBitmap::create(100, 100, RawBitmapFormat::PageBGRA32);
+    EXPECT_NE(small->data(), pageMemory);
 }
