@@ -1,5 +1,8 @@
 #include "app/StartupSeams.h"
 #include "app/App.h"
+#include "app/AppCoordinator.h"
+#include "app/PlaceholderControlWindow.h"
+#include "engine/coordinator/clsRasterizationManager.h"
 #include "app/workaroundWindow.h"
 #include "foundation/modDebug.h"
 #include <QApplication>
@@ -15,30 +18,6 @@ void notYet(const QString &what)
 {
     modDebug::debug("StartupSeams - not built yet: " + what);
 }
-
-// Stands in for the control window so the program visibly starts; closing it
-// ends the program, as closing the last window will.
-class PlaceholderControlWindow final : public workaroundWindow {
-public:
-    PlaceholderControlWindow()
-    {
-        setObjectName("winController");
-        setWindowTitle("Quorvel");
-        auto *label = new QLabel(QString("Quorvel %1").arg(App::getShortVersion()), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setMargin(24);
-        setCentralWidget(label);
-        resize(320, 160);
-    }
-
-protected:
-    void Event_close() override
-    {
-        if (App *app = App::instance())
-            app->mControlWindowShowing = false;
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
-};
 
 std::unique_ptr<PlaceholderControlWindow> &placeholder()
 {
@@ -89,14 +68,27 @@ void hideControlWindow()
         placeholder()->hide();
 }
 
+// The control window's part of loading is still to come (its path labels and
+// controls); the coordinator's part is real: the document is opened, checked and
+// compared, and a running all-pages check is cancelled.
 void loadPDF1(const std::optional<QString> &path)
 {
-    notYet("loadPDF1 " + path.value_or("(none)"));
+    const auto manager = AppCoordinator::coordinator();
+    if (!manager)
+        return;
+    if (path)
+        manager->setPDF1(*path);
+    manager->cancelAutoCheck(true);
 }
 
 void loadPDF2(const std::optional<QString> &path)
 {
-    notYet("loadPDF2 " + path.value_or("(none)"));
+    const auto manager = AppCoordinator::coordinator();
+    if (!manager)
+        return;
+    if (path)
+        manager->setPDF2(*path);
+    manager->cancelAutoCheck(true);
 }
 
 void showAutoCheckWindow() {}

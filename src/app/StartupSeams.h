@@ -22,7 +22,8 @@ bool doMenuCommand(const QString &itemName);
 // winController: shows / hides the control window; until it exists a placeholder titled "Quorvel" (control window).
 void showControlWindow();
 void hideControlWindow();
-// winController.loadPDF1 / loadPDF2 (control window).
+// winController.loadPDF1 / loadPDF2 (control window): the coordinator's part is done
+// (the document is opened and compared); the window's own part comes with it.
 void loadPDF1(const std::optional<QString> &path);
 void loadPDF2(const std::optional<QString> &path);
 // winAutoCheck: shows / hides the all-pages check window (all-pages check window).

@@ -1,0 +1,71 @@
+#include "app/PlaceholderControlWindow.h"
+
+#include "app/App.h"
+#include "app/AppCoordinator.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "pdf/clsDynaPDFMBS.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+QString documentLine(const char *name, const clsDynaPDFMBSPtr &pdf)
+{
+    const QString file = pdf ? QFileInfo(pdf->importFilePath()).fileName() : QString("none");
+    return QString("%1: %2").arg(name, file);
+}
+
+}  // namespace
+
+PlaceholderControlWindow::PlaceholderControlWindow()
+{
+    setObjectName("winController");
+    setWindowTitle("Quorvel");
+    mLabel = new QLabel(this);
+    mLabel->setAlignment(Qt::AlignCenter);
+    mLabel->setMargin(24);
+    mLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setCentralWidget(mLabel);
+    resize(420, 180);
+    mManager = AppCoordinator::coordinator();
+    if (mManager)
+        mManager->subscribe(this);
+    showState();
+}
+
+PlaceholderControlWindow::~PlaceholderControlWindow()
+{
+    if (mManager)
+        mManager->unSubscribe(this);
+}
+
+void PlaceholderControlWindow::Event_close()
+{
+    if (App *app = App::instance())
+        app->mControlWindowShowing = false;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void PlaceholderControlWindow::showState()
+{
+    QStringList lines{QString("Quorvel %1").arg(App::getShortVersion())};
+    if (mManager) {
+        lines << documentLine("PDF 1", mManager->getPDF1()) << documentLine("PDF 2", mManager->getPDF2());
+        if (mManager->getPDF1() && mManager->getPDF2()) {
+            QString page = QString("Page %1 of %2: ").arg(mManager->getCurrentPage()).arg(mManager->getNumPages());
+            if (mManager->differenceFailed())
+                page += "the difference could not be computed";
+            else if (mManager->getPDiff(false).isNull())
+                page += "comparing...";
+            else
+                page += QString("%1 changed pixels (%2 %)")
+                            .arg(mManager->getNumDiffPixels())
+                            .arg(mManager->getPercentDiffPixels(), 0, 'f', 3);
+            lines << page;
+        }
+    }
+    mLabel->setText(lines.join('\n'));
+}
