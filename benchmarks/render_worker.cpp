@@ -146,7 +146,7 @@ void BM_WorkerAgainstMutool(benchmark::State &state)
 BENCHMARK(BM_WorkerAgainstMutool)
     ->ArgsProduct({{72, 150, 300}, {1, 0}})
     ->ArgNames({"ppi", "direct"})
-    ->Iterations(9)
+    ->Iterations(25)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -192,6 +192,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The process's first renders pay for what later ones find ready (memory, caches).
+    if (const RealDocument *doc = document(1)) {
+        bool failed = false;
+        for (double ppi : {72.0, 150.0, 300.0})
+            ourPass(*doc, ppi, &failed);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

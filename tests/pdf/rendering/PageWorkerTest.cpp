@@ -3,6 +3,7 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfRenderInto.h"
 
 #include <cmath>
 #include <mutex>
@@ -227,4 +228,28 @@ TEST_F(PageWorker, LayerVisibilitiesTravelWithTheJobAndFilesAreKeptOpen)
     const clsRasterizationResult r = clsPDFRasterThread::doRenderPic(job(pdf, box, paramsAt(1, 0)));
     EXPECT_EQ(darkBounds(r.mPic), QRect(QPoint(50, 10), QPoint(189, 149)));
     EXPECT_EQ(cache.opens(), opened + 2);
+}
+
+TEST_F(PageWorker, RenderIntoPlacesTheSamePixelsAndCutsAtTheEdges)
+{
+    const QString file = squareFile("into.pdf", 90);  // the page's own /Rotate must not count
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    for (int rotation : {0, 90, 180, 270}) {
+        SCOPED_TRACE(rotation);
+        pdflib::RenderRequest req;
+        req.clip = PdfRect(20, 180, 140, 40);
+        req.rotation = rotation;
+        req.scale = 1.5;
+        const QImage reference = doc.renderRegion(0, req);
+        QImage target(150, 160, QImage::Format_RGB32);
+        target.fill(qRgb(255, 0, 0));
+        pdflib::PixelTarget px{target.bits(), target.width(), target.height(), target.bytesPerLine()};
+        pdflib::renderRegionInto(doc, 0, req, px, 30, 40);
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const bool inside = x >= 30 && y >= 40 && x - 30 < reference.width() && y - 40 < reference.height();
+                const QRgb want = inside ? reference.pixel(x - 30, y - 40) : qRgb(255, 0, 0);
+                ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
+            }
+    }
 }
