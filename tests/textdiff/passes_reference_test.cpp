@@ -117,10 +117,10 @@ QString toQString(const std::u32string &s)
 // kinds of line end, edited and sometimes re-wrapped.
 std::u32string randomText(std::mt19937 &rng, int words)
 {
-    static const std::u32string pieces[] = {U"a", U"b", U"ab", U"ba", U"c", U"\U0001F600", U"é", U"aa"};
+    static const std::u32string syllables[] = {U"a", U"b", U"ab", U"ba", U"c", U"\U0001F600", U"é", U"aa"};
     std::u32string text;
     for (int w = 0; w < words; ++w) {
-        text += pieces[rng() % 8];
+        text += syllables[rng() % 8];
         const unsigned r = rng() % 10;
         text += r < 6 ? U" " : r < 8 ? U"\n" : r < 9 ? U"\n\n" : U"";
     }
