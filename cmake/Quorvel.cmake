@@ -13,11 +13,23 @@ function(quorvel_link_mupdf target)
   target_link_libraries(${target} PRIVATE ${_mupdf_libs} harfbuzz Threads::Threads)
 endfunction()
 
+# The sources of the calling folder and its subfolders, leaving out every subfolder
+# that is a target of its own (has its own CMakeLists.txt).
+function(quorvel_collect_sources out)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE _lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(l ${_lists})
+    get_filename_component(_d ${l} DIRECTORY)
+    list(FILTER _src EXCLUDE REGEX "^${_d}/")
+  endforeach()
+  set(${out} ${_src} PARENT_SCOPE)
+endfunction()
+
 # quorvel_library(<name> [SHARED] DEPS <targets...>)
-# A library from every .cpp below the calling folder.
+# A library from every source below the calling folder (subfolder targets excepted).
 function(quorvel_library name)
   cmake_parse_arguments(Q "SHARED" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  quorvel_collect_sources(_src)
   if(Q_SHARED)
     add_library(${name} SHARED ${_src})
   else()
@@ -28,7 +40,8 @@ function(quorvel_library name)
 endfunction()
 
 # quorvel_test(<name> [TSAN] DEPS <targets...>)
-# A GoogleTest program from every .cpp below the calling folder; its tests are
+# A GoogleTest program from every source below the calling folder (subfolder targets
+# excepted); its tests are
 # registered one by one with ctest. GUI tests run on the offscreen platform, and the
 # test main sets QUORVEL_TEST=1 (a list-valued ENVIRONMENT does not survive test discovery).
 # TSAN labels the program's tests "tsan": CI runs those again under ThreadSanitizer.
@@ -38,7 +51,7 @@ function(quorvel_test name)
   if(Q_TSAN)
     set(_labels LABELS tsan)
   endif()
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  quorvel_collect_sources(_src)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
