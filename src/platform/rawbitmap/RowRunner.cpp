@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -166,7 +167,14 @@ void runBanded(int64_t rows, int64_t workPerRow, const std::function<void(int64_
     const int64_t useful = std::max<int64_t>(1, work / kMinWorkPerThread);
     int n = threads > 0 ? threads : cpuCoreCount();
     n = int(std::min<int64_t>({int64_t(n), useful, rows}));
-    Pool *pool = n > 1 ? Pool::instance() : nullptr;
+    Pool *pool = nullptr;
+    if (n > 1) {
+        try {
+            pool = Pool::instance();
+        } catch (const std::bad_alloc &) {
+            // no pool this time (a later call tries again): the caller runs the bands alone
+        }
+    }
     if (pool)
         n = std::min(n, pool->threadCount() + 1);
     if (n <= 1 || !pool) {
