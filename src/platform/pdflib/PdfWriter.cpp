@@ -81,6 +81,21 @@ struct Writer::Impl {
         });
     }
 
+    // Files a new object under the next free name of its kind and lets go of our
+    // reference, whether filing works or not.
+    std::string adoptResource(pdf_obj *category, const std::string &prefix, int &counter, pdf_obj *obj)
+    {
+        const std::string name = prefix + std::to_string(++counter);
+        try {
+            putResource(category, name, obj);
+        } catch (...) {
+            pdf_drop_obj(ctx(), obj);
+            throw;
+        }
+        pdf_drop_obj(ctx(), obj);
+        return name;
+    }
+
     void moveBoxesToOwnNode(int index)
     {
         fz_context *c = ctx();
@@ -226,15 +241,7 @@ std::string Writer::image(const QImage &picture)
         }
         fz_catch(c) { fz_rethrow(c); }
     });
-    const std::string name = "Im" + std::to_string(++mImpl->images);
-    try {
-        mImpl->putResource(PDF_NAME(XObject), name, ref);
-    } catch (...) {
-        pdf_drop_obj(c, ref);
-        throw;
-    }
-    pdf_drop_obj(c, ref);
-    return name;
+    return mImpl->adoptResource(PDF_NAME(XObject), "Im", mImpl->images, ref);
 }
 
 std::string Writer::form(const PdfRect &bbox, const std::string &content, const PdfMatrix &matrix,
@@ -280,15 +287,7 @@ std::string Writer::form(const PdfRect &bbox, const std::string &content, const 
         }
         fz_catch(c) { fz_rethrow(c); }
     });
-    const std::string name = "Fm" + std::to_string(++mImpl->forms);
-    try {
-        mImpl->putResource(PDF_NAME(XObject), name, ref);
-    } catch (...) {
-        pdf_drop_obj(c, ref);
-        throw;
-    }
-    pdf_drop_obj(c, ref);
-    return name;
+    return mImpl->adoptResource(PDF_NAME(XObject), "Fm", mImpl->forms, ref);
 }
 
 int Writer::addPage(const PageSpec &spec)
