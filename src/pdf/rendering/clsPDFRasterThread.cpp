@@ -47,7 +47,8 @@ void clsPDFRasterThread::Run()
     clsPageRenderJob job = makeJob();
     ResultSink sink = mSink ? mSink : ResultSink(modRenderServices::picReady);
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
-    const bool queued = pool.submit([job = std::move(job), sink = std::move(sink)] {
+    const auto failure = clsRasterizationResult::failure(job.type, job.id, job.generation);
+    const bool queued = pool.submit([job = std::move(job), sink] {
         const clsRasterizationResult result = doRenderPic(job);
         try {
             sink(result);
@@ -55,8 +56,16 @@ void clsPDFRasterThread::Run()
             modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
         }
     });
-    if (!queued)
-        modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - the render threads have stopped"));
+    if (queued)
+        return;
+    // A job the pool refuses still hands back its record, or whoever waits for
+    // this page (the all-pages check) would wait forever.
+    modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - the render threads have stopped"));
+    try {
+        sink(failure);
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
+    }
 }
 
 clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &job)

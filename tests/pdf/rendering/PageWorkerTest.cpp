@@ -253,3 +253,28 @@ TEST_F(PageWorker, RenderIntoPlacesTheSamePixelsAndCutsAtTheEdges)
             }
     }
 }
+
+TEST_F(PageWorker, AJobTheStoppedPoolRefusesStillHandsBackAFailure)
+{
+    const auto pdf = openPage(squareFile());
+    pages.pdf1 = pages.pdf2 = pdf.get();
+    clsRenderWorkerPool pool(1);
+    pool.shutdown();
+    std::vector<clsRasterizationResult> results;
+    const PdfRect raster(0, 200, 200, 0);
+    pdf->setCustomRenderingBox(raster);
+    clsPDFRasterThread worker(QStringLiteral("7"));
+    worker.setPool(&pool);
+    worker.setPageSource(&pages);
+    worker.setResultSink([&](const clsRasterizationResult &r) { results.push_back(r); });
+    worker.setProps(101, pdf, 1, paramsAt(1, 0), raster);
+    worker.setGeneration(9);
+    LogCapture log;
+    worker.Run();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].mFailed);
+    EXPECT_EQ(results[0].mType, 101);
+    EXPECT_EQ(results[0].mID, QStringLiteral("7"));
+    EXPECT_EQ(results[0].mGeneration, 9);
+    EXPECT_EQ(log.startingWith("clsPDFRasterThread.Run - ").size(), 1);
+}
