@@ -67,6 +67,18 @@ clsRasterizationManager::~clsRasterizationManager()
 
 std::shared_ptr<clsRasterizationManager> clsRasterizationManager::getSingletonInstance()
 {
+    // At exit statics die in the reverse order of their making, and the instance
+    // dies then. What its destructor reaches (the render services, the thumbnail
+    // lookup, the shared render pool, the difference workers) is made before the
+    // holder below, so it is still there when the coordinator goes.
+    static const bool reachedFirst = [] {
+        modRenderServices::setResultSink({});
+        modThumbnailFolders::setLookup({});
+        clsRenderWorkerPool::shared();
+        clsRenderDifferenceThread::waitForAll(0);
+        return true;
+    }();
+    (void)reachedFirst;
     // Stored only once the constructor has returned; a constructor that throws is
     // tried again on the next call.
     static std::shared_ptr<clsRasterizationManager> myInstance;
