@@ -49,6 +49,24 @@ void PlaceholderControlWindow::Event_close()
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
+void PlaceholderControlWindow::rasterizationBegun()
+{
+    mAwaitingDifference = true;
+    mPageFailed = false;
+    showState();
+}
+
+void PlaceholderControlWindow::picReady(const clsRasterizationResult &result)
+{
+    if (result.mType == 3) {
+        mAwaitingDifference = false;
+    } else if (result.mFailed) {
+        mAwaitingDifference = false;
+        mPageFailed = true;
+    }
+    showState();
+}
+
 void PlaceholderControlWindow::showState()
 {
     QStringList lines{QString("Quorvel %1").arg(App::getShortVersion())};
@@ -56,7 +74,11 @@ void PlaceholderControlWindow::showState()
         lines << documentLine("PDF 1", mManager->getPDF1()) << documentLine("PDF 2", mManager->getPDF2());
         if (mManager->getPDF1() && mManager->getPDF2()) {
             QString page = QString("Page %1 of %2: ").arg(mManager->getCurrentPage()).arg(mManager->getNumPages());
-            if (mManager->differenceFailed())
+            if (mPageFailed)
+                page += "the page could not be rendered";
+            else if (mAwaitingDifference)
+                page += "comparing...";
+            else if (mManager->differenceFailed())
                 page += "the difference could not be computed";
             else if (mManager->getPDiff(false).isNull())
                 page += "comparing...";

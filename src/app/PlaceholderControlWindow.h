@@ -17,8 +17,8 @@ public:
 
     void newPage() override { showState(); }
     void pdfLoaded(qint64, clsDynaPDFMBS *) override { showState(); }
-    void picReady(const clsRasterizationResult &) override { showState(); }
-    void rasterizationBegun() override { showState(); }
+    void picReady(const clsRasterizationResult &result) override;
+    void rasterizationBegun() override;
 
 protected:
     void Event_close() override;
@@ -28,4 +28,8 @@ private:
 
     std::shared_ptr<clsRasterizationManager> mManager;
     QLabel *mLabel = nullptr;
+    // From the start of a page's rendering until its difference arrives, the
+    // coordinator still holds the previous page's counts: they are not shown.
+    bool mAwaitingDifference = true;
+    bool mPageFailed = false;  // a picture of this page could not be rendered
 };
