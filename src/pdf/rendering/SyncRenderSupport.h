@@ -26,6 +26,16 @@ struct Inputs {
     std::optional<clsPDFRasterParams> params;
     modRenderServices::ResultSink sink;                  // empty: the coordinator
     std::optional<const ifDisplayedPageSource *> pages;  // unset: the registered coordinator
+
+    // What both renderers' setProps take: the parameters are cloned, so later changes
+    // of the caller's record do not reach the render.
+    void setProps(qint64 resultType, clsDynaPDFMBSPtr document, qint64 pageNum, const clsPDFRasterParams &raster)
+    {
+        type = resultType;
+        pdf = std::move(document);
+        page = pageNum;
+        params = raster.Clone();
+    }
 };
 
 // The page's media box and the rendering box, read before the orientation changes;

@@ -11,10 +11,7 @@ clsPDFRasterObj_PIC::clsPDFRasterObj_PIC(const QString &id) : mMyID(id) {}
 
 void clsPDFRasterObj_PIC::setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params)
 {
-    mIn.type = type;
-    mIn.pdf = std::move(pdf);
-    mIn.page = page;
-    mIn.params = params.Clone();
+    mIn.setProps(type, std::move(pdf), page, params);
 }
 
 void clsPDFRasterObj_PIC::handBack(const std::shared_ptr<Group2D> &outlines,

@@ -20,10 +20,7 @@ clsPDFRasterObj_RawBM::~clsPDFRasterObj_RawBM()
 void clsPDFRasterObj_RawBM::setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page,
                                      const clsPDFRasterParams &params)
 {
-    mIn.type = type;
-    mIn.pdf = std::move(pdf);
-    mIn.page = page;
-    mIn.params = params.Clone();
+    mIn.setProps(type, std::move(pdf), page, params);
 }
 
 void clsPDFRasterObj_RawBM::handBack(const std::shared_ptr<Group2D> &outlines,
