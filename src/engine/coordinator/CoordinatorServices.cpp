@@ -3,11 +3,10 @@
 
 #include "engine/coordinator/modDisplayProfile.h"
 #include "foundation/modDebug.h"
+#include "foundation/modResources.h"
 #include "foundation/modV4Globals.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QUrl>
 
 modV4Globals::vhExportSettings ifCoordinatorServices::currentExportSettings()
@@ -31,12 +30,5 @@ std::optional<QByteArray> ifCoordinatorServices::displayProfile(QWidget *window)
 
 QString ifCoordinatorServices::resourcesFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("QUORVEL_RESOURCES");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString beside = programFolder.absoluteFilePath(QStringLiteral("../Resources"));
-    if (QDir(beside).exists())
-        return QDir::cleanPath(beside);
-    return programFolder.absoluteFilePath(QStringLiteral("resources"));
+    return modResources::resourcesFolder();
 }

@@ -56,8 +56,8 @@ public:
     // platforms, under offscreen and when no profile is set.
     virtual std::optional<QByteArray> displayProfile(QWidget *window);
 
-    // The folder of the program's resources (ICC profiles). Default: QUORVEL_RESOURCES
-    // when set, else "Resources" beside the program's folder, else "resources" inside it.
+    // The folder of the program's resources (ICC profiles). Default:
+    // modResources::resourcesFolder().
     virtual QString resourcesFolder();
 };
 
