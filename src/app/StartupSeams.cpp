@@ -4,6 +4,7 @@
 #include "app/PlaceholderControlWindow.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "app/workaroundWindow.h"
+#include "controls/clsIconRenderManager.h"
 #include "foundation/modDebug.h"
 #include <QApplication>
 #include <QDialog>
@@ -160,7 +161,7 @@ void showErrorReport(const QString &className, const QString &text)
     notYet("error report window for " + className + ": " + text);
 }
 
-void createIconRenderer() {}
+void createIconRenderer() { modSingletonInstances::theIconRenderer(); }
 
 void releaseSeamWindows()
 {

@@ -1,0 +1,179 @@
+#include "platform/widgets/PictureButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include <cmath>
+
+PictureButton::PictureButton(QWidget *parent) : QToolButton(parent), mMenu(new QMenu(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit Action(); });
+    connect(mMenu, &QMenu::triggered, this, [this](QAction *item) { Event_MenuAction(item); });
+}
+
+PictureButton::~PictureButton() = default;
+
+void PictureButton::setIconPicture(const QImage &picture)
+{
+    mIcon = picture;
+    update();
+}
+
+void PictureButton::setCaption(const QString &caption)
+{
+    mCaption = caption;
+    update();
+}
+
+void PictureButton::setHasMenu(int hasMenu)
+{
+    mHasMenu = hasMenu;
+    if (hasMenu == 1) {
+        setMenu(mMenu);
+        setPopupMode(QToolButton::InstantPopup);
+    } else {
+        setMenu(nullptr);
+        setPopupMode(QToolButton::DelayedPopup);
+    }
+    update();
+}
+
+void PictureButton::setHideDropDownArrows(bool hide)
+{
+    mHideArrows = hide;
+    update();
+}
+
+void PictureButton::setCaptionDelta(int dx, int dy)
+{
+    mCaptionDeltaX = dx;
+    mCaptionDeltaY = dy;
+    update();
+}
+
+void PictureButton::setIconDelta(int dx, int dy)
+{
+    mIconDeltaX = dx;
+    mIconDeltaY = dy;
+    update();
+}
+
+void PictureButton::setAcceptFocus(bool accept) { setFocusPolicy(accept ? Qt::StrongFocus : Qt::NoFocus); }
+
+void PictureButton::Invalidate(bool eraseBackground)
+{
+    // Qt repaints the whole widget either way; a see-through button gets its
+    // parent's background drawn beneath it, which is the erase.
+    Q_UNUSED(eraseBackground);
+    update();
+}
+
+void PictureButton::ensureOpened()
+{
+    if (mOpened)
+        return;
+    mOpened = true;
+    Event_Open();
+}
+
+bool PictureButton::Event_MouseDown(int, int) { return true; }
+
+void PictureButton::Event_MouseUp(int, int) {}
+
+void PictureButton::showEvent(QShowEvent *event)
+{
+    QToolButton::showEvent(event);
+    ensureOpened();
+}
+
+void PictureButton::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    mPressTaken = event->button() == Qt::LeftButton && Event_MouseDown(p.x(), p.y());
+    if (!mPressTaken) {
+        event->ignore();
+        return;
+    }
+    QToolButton::mousePressEvent(event);
+}
+
+void PictureButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!mPressTaken || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    mPressTaken = false;
+    const QPoint p = event->position().toPoint();
+    Event_MouseUp(p.x(), p.y());
+    QToolButton::mouseReleaseEvent(event);
+}
+
+void PictureButton::enterEvent(QEnterEvent *event)
+{
+    QToolButton::enterEvent(event);
+    if (isEnabled())
+        Event_MouseEnter();
+}
+
+void PictureButton::leaveEvent(QEvent *event)
+{
+    QToolButton::leaveEvent(event);
+    if (isEnabled())
+        Event_MouseExit();
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // A button with a caption or a menu is drawn as a bevel; a picture-only button
+    // is its picture and nothing else.
+    if (!mCaption.isEmpty() || mHasMenu == 1)
+        paintBevel(painter);
+    paintPicture(painter);
+}
+
+void PictureButton::paintBevel(QPainter &painter)
+{
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.features = QStyleOptionButton::None;
+    if (isDown() || mValue)
+        option.state |= QStyle::State_Sunken;
+    else
+        option.state |= QStyle::State_Raised;
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+
+    const int arrowWidth = (mHasMenu == 1 && !mHideArrows) ? 14 : 0;
+    if (arrowWidth > 0) {
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = QRect(width() - arrowWidth - 2, (height() - 8) / 2, 9, 8);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+    }
+    if (!mCaption.isEmpty()) {
+        QRect textRect = rect().adjusted(2, 0, -arrowWidth - 2, 0).translated(mCaptionDeltaX, mCaptionDeltaY);
+        const Qt::Alignment h = mCaptionAlign == 1 ? Qt::AlignRight : mCaptionAlign == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setFont(font());
+        painter.drawText(textRect, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, mCaption);
+    }
+}
+
+void PictureButton::paintPicture(QPainter &painter)
+{
+    if (mIcon.isNull())
+        return;
+    const qreal ratio = mIcon.devicePixelRatio() > 0 ? mIcon.devicePixelRatio() : 1.0;
+    const QSizeF size(mIcon.width() / ratio, mIcon.height() / ratio);
+    qreal x = 0;
+    if (mIconAlign == 2)
+        x = (width() - size.width()) / 2.0;
+    else if (mIconAlign == 1)
+        x = width() - size.width();
+    const qreal y = (height() - size.height()) / 2.0;
+    painter.drawImage(QPointF(std::round(x) + mIconDeltaX, std::round(y) + mIconDeltaY), mIcon);
+}

@@ -1,0 +1,135 @@
+#include "controls/myBevelButton.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<int64_t> checkedRows(const myBevelButton &b)
+{
+    QList<int64_t> rows;
+    for (int64_t i = 0; i < b.menuItemCount(); ++i)
+        if (b.menuItem(i)->isChecked())
+            rows << i;
+    return rows;
+}
+
+struct ThreeRows : ::testing::Test {
+    ThreeRows()
+    {
+        b.addrow("A");
+        b.addseparator();
+        b.addrow("B");
+    }
+    myBevelButton b;
+};
+
+}  // namespace
+
+TEST(PopupListButton, ANewButtonIsEmptyAtRowZero)
+{
+    myBevelButton b;
+    EXPECT_EQ(b.getListIndex(), 0);
+    EXPECT_EQ(b.listCount(), 0);
+    EXPECT_EQ(b.getCaptionForCurrentItem(), "");
+    EXPECT_FALSE(b.getCurrentTag().isValid());
+    EXPECT_FALSE(b.getRowTag(0).isValid());
+    EXPECT_EQ(b.getCaptionForListIndex(0), "");
+}
+
+TEST_F(ThreeRows, RowsSeparatorsAndTags)
+{
+    EXPECT_EQ(b.listCount(), 3);
+    EXPECT_EQ(b.getCaptionForListIndex(2), "B");
+    EXPECT_EQ(b.getCaptionForListIndex(1), "-");
+    EXPECT_TRUE(b.menuItem(1)->isSeparator());
+    EXPECT_FALSE(b.getRowTag(1).isValid());
+    EXPECT_FALSE(b.getRowTag(3).isValid());
+    EXPECT_EQ(b.getCaptionForListIndex(3), "");
+
+    b.addrow("C");
+    b.setRowTag(b.listCount() - 1, 42);
+    EXPECT_EQ(b.getRowTag(3).toInt(), 42);
+    EXPECT_EQ(b.menuItem(3)->data().toInt(), 42);
+    // A tag past the end lengthens the tags only.
+    b.setRowTag(6, "x");
+    EXPECT_EQ(b.listCount(), 7);
+    EXPECT_EQ(b.menuItemCount(), 4);
+    EXPECT_FALSE(b.getRowTag(5).isValid());
+}
+
+TEST_F(ThreeRows, SelectingInAndOutOfRange)
+{
+    b.setListIndex(2);
+    EXPECT_EQ(b.caption(), "B");
+    EXPECT_EQ(checkedRows(b), QList<int64_t>{2});
+
+    b.setListIndex(-1);  // empties the caption, keeps the mark
+    EXPECT_EQ(b.getListIndex(), -1);
+    EXPECT_EQ(b.caption(), "");
+    EXPECT_EQ(checkedRows(b), QList<int64_t>{2});
+    EXPECT_EQ(b.getCaptionForCurrentItem(), "");
+
+    b.setListIndex(0);
+    b.setListIndex(5);  // past the end: marks cleared, caption kept
+    EXPECT_EQ(b.getListIndex(), 5);
+    EXPECT_EQ(b.caption(), "A");
+    EXPECT_TRUE(checkedRows(b).isEmpty());
+    EXPECT_EQ(b.getCaptionForCurrentItem(), "");
+    EXPECT_FALSE(b.getCurrentTag().isValid());
+
+    b.setListIndex(-7);  // below -1 reads nothing either
+    EXPECT_EQ(b.getCaptionForCurrentItem(), "");
+    EXPECT_FALSE(b.getCurrentTag().isValid());
+}
+
+TEST_F(ThreeRows, MenuItemsAndCaptions)
+{
+    b.setListIndex(0);
+    QAction stranger("B");
+    b.setListIndexToMenuItem(&stranger);
+    b.setListIndexToMenuItem(nullptr);
+    EXPECT_EQ(b.getListIndex(), 0);
+    EXPECT_EQ(b.caption(), "A");
+
+    b.setListIndexToMenuItem(b.menuItem(2));
+    EXPECT_EQ(b.getListIndex(), 2);
+    EXPECT_EQ(b.caption(), "B");
+    EXPECT_EQ(checkedRows(b), QList<int64_t>{2});
+    EXPECT_EQ(b.getIndexOfMenuItem(b.menuItem(1)), 1);
+    EXPECT_EQ(b.getIndexOfMenuItem(&stranger), -1);
+
+    myBevelButton c;
+    for (const char *t : {"a", "B", "b"})
+        c.addrow(t);
+    c.setListIndexByCaptionValue("b");  // the last match wins
+    EXPECT_EQ(c.getListIndex(), 2);
+    c.setListIndexByCaptionValue("zz");
+    EXPECT_EQ(c.getListIndex(), 2);
+    EXPECT_EQ(checkedRows(c), QList<int64_t>{2});
+}
+
+TEST_F(ThreeRows, DeleteAllRowsKeepsTheIndexAndCaption)
+{
+    b.setListIndex(2);
+    b.deleteAllRows();
+    EXPECT_EQ(b.getListIndex(), 2);
+    EXPECT_EQ(b.caption(), "B");
+    EXPECT_EQ(b.listCount(), 0);
+    EXPECT_EQ(b.getCaptionForCurrentItem(), "");
+    EXPECT_TRUE(b.rootMenu()->actions().isEmpty());
+}
+
+TEST_F(ThreeRows, APickReachesTheHostWithTheMarksUnchanged)
+{
+    b.setListIndex(0);
+    QSignalSpy picked(&b, &PictureButton::MenuAction);
+    QList<int64_t> marksDuringPick;
+    QObject::connect(&b, &PictureButton::MenuAction, [&](QAction *) { marksDuringPick = checkedRows(b); });
+    b.menuItem(2)->trigger();
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0).value<QAction *>(), b.menuItem(2));
+    EXPECT_EQ(marksDuringPick, QList<int64_t>{0});
+    EXPECT_EQ(checkedRows(b), QList<int64_t>{0});  // the host did not select: nothing moved
+}
