@@ -1,0 +1,251 @@
+#include "E2eTest.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace e2e {
+
+namespace {
+
+QString testName()
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QString("%1.%2").arg(info->test_suite_name(), info->name()).replace('/', '_');
+}
+
+QString xdotoolPattern(const QString &title)
+{
+    // xdotool takes an extended regular expression.
+    QString escaped;
+    for (const QChar c : title) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+            escaped += '\\';
+        escaped += c;
+    }
+    return '^' + escaped + '$';
+}
+
+QString coordinate(int v) { return QString::number(v); }
+
+}  // namespace
+
+void E2eTest::SetUp()
+{
+    const QStringList missing = missingTools();
+    ASSERT_TRUE(missing.isEmpty()) << "not installed: " << qPrintable(missing.join(", "))
+                                   << " (bash scripts/install-deps.sh installs them)";
+    mArtifacts = QDir(QCoreApplication::applicationDirPath()).filePath("../e2e-artifacts/" + testName());
+    QDir(mArtifacts).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(mArtifacts)) << qPrintable(mArtifacts);
+    mArtifacts = QDir(mArtifacts).canonicalPath();
+    mScratch = std::make_unique<QTemporaryDir>(QDir::temp().filePath("quorvel-e2e-XXXXXX"));
+    ASSERT_TRUE(mScratch->isValid());
+    mDisplay = std::make_unique<XvfbDisplay>(mScratch->path());
+    ASSERT_TRUE(mDisplay->isRunning()) << qPrintable(mDisplay->error());
+    mProgram = std::make_unique<ProgramUnderTest>(*mDisplay, mScratch->path());
+}
+
+void E2eTest::TearDown()
+{
+    if (mProgram) {
+        mProgram->stop();
+        const QString output = mProgram->output();
+        QFile log(QDir(mArtifacts).filePath("quorvel.log"));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            log.write(output.toLocal8Bit());
+        if (HasFailure() && !output.isEmpty())
+            std::printf("--- quorvel printed:\n%s\n---\n", qPrintable(output));
+    }
+    if (HasFailure())
+        std::printf("screenshots and log: %s\n", qPrintable(mArtifacts));
+    mProgram.reset();
+    mDisplay.reset();
+    mScratch.reset();
+}
+
+QString E2eTest::scratchPath(const QString &name) const { return QDir(mScratch->path()).filePath(name); }
+
+bool E2eTest::startProgram(const QStringList &arguments, const QMap<QString, QString> &environment)
+{
+    if (mProgram->start(arguments, environment))
+        return true;
+    ADD_FAILURE() << qPrintable(mProgram->error());
+    return false;
+}
+
+QProcessEnvironment E2eTest::clientEnvironment() const
+{
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    mDisplay->addTo(env);
+    return env;
+}
+
+ToolResult E2eTest::xdotool(const QStringList &arguments, int timeoutMs)
+{
+    return runTool("xdotool", arguments, clientEnvironment(), timeoutMs);
+}
+
+std::vector<Window> E2eTest::findWindows(const QString &title)
+{
+    std::vector<Window> windows;
+    const ToolResult found = xdotool({"search", "--onlyvisible", "--name", xdotoolPattern(title)});
+    // xdotool exits 1 when nothing matches.
+    for (const QByteArray &line : found.out.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (const auto window = refreshed(Window{QString::fromLatin1(line.trimmed()), {}}))
+            windows.push_back(*window);
+    }
+    return windows;
+}
+
+std::optional<Window> E2eTest::waitForWindow(const QString &title, int timeoutMs)
+{
+    std::optional<Window> window;
+    waitUntil(
+        [&] {
+            const std::vector<Window> windows = findWindows(title);
+            if (!windows.empty())
+                window = windows.front();
+            return window.has_value();
+        },
+        timeoutMs);
+    if (!window)
+        ADD_FAILURE() << "no window titled \"" << qPrintable(title) << "\" within " << timeoutMs << " ms";
+    return window;
+}
+
+bool E2eTest::waitForWindowGone(const Window &window, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            const ToolResult visible = xdotool({"search", "--onlyvisible", "--name", "."});
+            return !visible.out.split('\n').contains(window.id.toLatin1());
+        },
+        timeoutMs);
+}
+
+std::optional<Window> E2eTest::refreshed(const Window &window)
+{
+    const ToolResult geometry = xdotool({"getwindowgeometry", "--shell", window.id});
+    if (!geometry.ok)
+        return std::nullopt;
+    QMap<QString, int> values;
+    for (const QByteArray &line : geometry.out.split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(QString::fromLatin1(line.left(eq)), line.mid(eq + 1).toInt());
+    }
+    return Window{window.id, QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"))};
+}
+
+bool E2eTest::focus(const Window &window)
+{
+    const ToolResult focused = xdotool({"windowfocus", "--sync", window.id});
+    if (!focused.ok)
+        ADD_FAILURE() << "cannot focus window " << qPrintable(window.id) << ": " << qPrintable(focused.err);
+    return focused.ok;
+}
+
+bool E2eTest::click(const Window &window, QPoint at, int button, int repeat)
+{
+    const ToolResult r = xdotool({"mousemove", "--window", window.id, coordinate(at.x()), coordinate(at.y()),
+                                  "click", "--repeat", QString::number(repeat), QString::number(button)});
+    if (!r.ok)
+        ADD_FAILURE() << "click failed: " << qPrintable(r.err);
+    return r.ok;
+}
+
+bool E2eTest::drag(const Window &window, QPoint from, QPoint to, int button)
+{
+    QStringList args{"mousemove", "--window", window.id, coordinate(from.x()), coordinate(from.y()),
+                     "mousedown", QString::number(button)};
+    // A few steps in between, as a hand moves: widgets see the motion, not just the end.
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint p = from + (to - from) * i / kSteps;
+        args << "sleep" << "0.02" << "mousemove" << "--window" << window.id << coordinate(p.x()) << coordinate(p.y());
+    }
+    args << "mouseup" << QString::number(button);
+    const ToolResult r = xdotool(args);
+    if (!r.ok)
+        ADD_FAILURE() << "drag failed: " << qPrintable(r.err);
+    return r.ok;
+}
+
+bool E2eTest::key(const Window &window, const QString &keys)
+{
+    if (!focus(window))
+        return false;
+    const ToolResult r = xdotool(QStringList{"key", "--delay", "20"} + keys.split(' ', Qt::SkipEmptyParts));
+    if (!r.ok)
+        ADD_FAILURE() << "key " << qPrintable(keys) << " failed: " << qPrintable(r.err);
+    return r.ok;
+}
+
+bool E2eTest::type(const Window &window, const QString &text)
+{
+    if (!focus(window))
+        return false;
+    const ToolResult r = xdotool({"type", "--delay", "20", "--", text}, 5000 + 50 * int(text.size()));
+    if (!r.ok)
+        ADD_FAILURE() << "typing failed: " << qPrintable(r.err);
+    return r.ok;
+}
+
+QImage E2eTest::screenshot(const QString &name) { return grab(name, {}); }
+
+QImage E2eTest::screenshot(const Window &window, const QString &name)
+{
+    const std::optional<Window> now = refreshed(window);
+    if (!now) {
+        ADD_FAILURE() << "window " << qPrintable(window.id) << " is gone";
+        return {};
+    }
+    return grab(name, now->rect);
+}
+
+QImage E2eTest::grab(const QString &name, const QRect &area)
+{
+    const QString fileName = QString("%1-%2.png").arg(++mShots, 2, 10, QChar('0')).arg(name);
+    const QString file = scratchPath(fileName);
+    QStringList args{"-window", "root"};
+    if (!area.isNull())
+        args << "-crop" << QString("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
+             << "+repage";
+    const ToolResult r = runTool("import", args << file, clientEnvironment(), 10000);
+    QImage image;
+    if (!r.ok || !image.load(file)) {
+        ADD_FAILURE() << "screenshot " << qPrintable(fileName) << " failed: " << qPrintable(r.err);
+        return {};
+    }
+    // Kept to look at; a copy that cannot be kept does not fail the run.
+    const QString kept = QDir(mArtifacts).filePath(fileName);
+    QFile::remove(kept);
+    QFile::copy(file, kept);
+    return image;
+}
+
+QString E2eTest::selectionText()
+{
+    const ToolResult r = runTool("xclip", {"-o", "-selection", "primary"}, clientEnvironment(), 3000);
+    return r.ok ? QString::fromUtf8(r.out) : QString();
+}
+
+bool E2eTest::waitUntil(const std::function<bool()> &test, int timeoutMs, int pollMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!test()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(pollMs);
+    }
+    return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,96 @@
+#pragma once
+// The fixture of every end-to-end run: a private X server, the real program on it,
+// input through xdotool (real X events, as a user's), screenshots through import.
+//
+//   class MyWindowE2e : public e2e::E2eTest {};
+//   TEST_F(MyWindowE2e, OpensFromTheMenu)
+//   {
+//       ASSERT_TRUE(startProgram({pdf1, pdf2}));
+//       const auto win = waitForWindow("Quorvel");
+//       ASSERT_TRUE(win);
+//       ASSERT_TRUE(key(*win, "ctrl+o"));
+//       const QImage shot = screenshot(*win, "after-open");
+//       EXPECT_GT(e2e::countPixels(shot, [](QRgb c) { return e2e::isDark(c); }), 0);
+//   }
+//
+// Screenshots are kept in <build>/e2e-artifacts/<Suite>.<Test>/ with the program's
+// output, to look at after a run. Everything started is stopped in TearDown, and the
+// kernel kills it should the test program itself be killed.
+#include "ChildProcess.h"
+#include "Pixels.h"
+#include "ProgramUnderTest.h"
+#include "XvfbDisplay.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace e2e {
+
+struct Window {
+    QString id;  // X window id, as xdotool prints it
+    QRect rect;  // on the screen
+};
+
+class E2eTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path in the run's scratch folder (fixtures, files the program should open).
+    QString scratchPath(const QString &name) const;
+
+    // Starts quorvel on the run's display; see ProgramUnderTest::start for environment.
+    [[nodiscard]] bool startProgram(const QStringList &arguments, const QMap<QString, QString> &environment = {});
+    ProgramUnderTest &program() { return *mProgram; }
+
+    // Visible windows whose title is exactly title (xdotool compares without case).
+    std::vector<Window> findWindows(const QString &title);
+    std::optional<Window> waitForWindow(const QString &title, int timeoutMs = 10000);
+    [[nodiscard]] bool waitForWindowGone(const Window &window, int timeoutMs = 5000);
+    // The window's current place on the screen (it may have moved or been resized).
+    std::optional<Window> refreshed(const Window &window);
+
+    // Input, with positions relative to the window's top left corner.
+    [[nodiscard]] bool click(const Window &window, QPoint at, int button = 1, int repeat = 1);
+    [[nodiscard]] bool drag(const Window &window, QPoint from, QPoint to, int button = 1);
+    // xdotool key names separated by spaces: "ctrl+o", "Return", "shift+Tab Down".
+    [[nodiscard]] bool key(const Window &window, const QString &keys);
+    [[nodiscard]] bool type(const Window &window, const QString &text);
+
+    // The whole screen, or one window's part of it (as a user sees it, overlaps included).
+    // The picture is also saved under name. A null picture (and a failure) if it failed.
+    QImage screenshot(const QString &name);
+    QImage screenshot(const Window &window, const QString &name);
+
+    // The X primary selection: what the user last selected with the mouse.
+    QString selectionText();
+
+    // Polls until test holds or the time is up.
+    static bool waitUntil(const std::function<bool()> &test, int timeoutMs = 10000, int pollMs = 100);
+
+    // Any other xdotool command on the run's display.
+    ToolResult xdotool(const QStringList &arguments, int timeoutMs = 5000);
+    QProcessEnvironment clientEnvironment() const;
+
+    QString artifactsFolder() const { return mArtifacts; }
+
+private:
+    bool focus(const Window &window);
+    QImage grab(const QString &name, const QRect &area);  // a null area: the whole screen
+
+    std::unique_ptr<QTemporaryDir> mScratch;
+    std::unique_ptr<XvfbDisplay> mDisplay;
+    std::unique_ptr<ProgramUnderTest> mProgram;
+    QString mArtifacts;
+    int mShots = 0;
+};
+
+}  // namespace e2e

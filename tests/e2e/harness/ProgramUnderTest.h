@@ -1,0 +1,47 @@
+#pragma once
+// The real quorvel, started as a new user would start it: its own home, XDG folders and
+// runtime folder inside the run's scratch folder, on the run's own display. Its output
+// goes to quorvel.log there.
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace e2e {
+
+class XvfbDisplay;
+
+class ProgramUnderTest {
+public:
+    ProgramUnderTest(const XvfbDisplay &display, const QString &folder);
+    ~ProgramUnderTest();
+    ProgramUnderTest(const ProgramUnderTest &) = delete;
+    ProgramUnderTest &operator=(const ProgramUnderTest &) = delete;
+
+    // environment: added to or replacing the defaults; an empty value removes the variable.
+    // By default QUORVEL_TEST=1 (no splash wait, alerts logged rather than shown).
+    bool start(const QStringList &arguments, const QMap<QString, QString> &environment = {});
+    bool isRunning() const { return mProcess.state() != QProcess::NotRunning; }
+    // The exit code once the program ended by itself within timeoutMs, else nothing.
+    std::optional<int> waitForExit(int timeoutMs);
+    void stop();
+
+    QString home() const { return mHome; }
+    QString output() const;  // everything the program printed so far
+    QString error() const { return mError; }
+
+    static QString executable();  // quorvel beside the test program
+
+private:
+    const XvfbDisplay &mDisplay;
+    QString mFolder;
+    QString mHome;
+    QString mError;
+    QProcess mProcess;
+    bool mStarted = false;
+};
+
+}  // namespace e2e
