@@ -9,6 +9,7 @@
 #include "kernels/loader/KernelPlugins.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,7 +64,8 @@ std::optional<Options> parse(const QStringList &args)
     return o;
 }
 
-// Waits for the check's notifications and keeps its per-pair results.
+// Follows the check's notifications, keeps its per-pair results and ends the event
+// loop it waits in as soon as what it waits for has happened.
 struct CheckObserver : ifPDFRasterizationObserver {
     struct Row {
         qint64 page;
@@ -73,35 +75,100 @@ struct CheckObserver : ifPDFRasterizationObserver {
     std::vector<Row> rows;
     bool done = false;
     bool cancelled = false;
-    bool firstPicture = false;
+    // The pair on display: both pictures and their difference are in, or one failed.
+    bool firstPairSettled = false;
+    bool firstPairFailed = false;
+    QEventLoop *waiting = nullptr;
 
+    void wake()
+    {
+        if (waiting)
+            waiting->quit();
+    }
     void picReady(const clsRasterizationResult &r) override
     {
-        if (r.mType == ResultType::kDifference)
-            firstPicture = true;
+        const bool page = r.mType == ResultType::kPDF1Page || r.mType == ResultType::kPDF2Page;
+        if (r.mType != ResultType::kDifference && !(page && r.mFailed))
+            return;
+        firstPairFailed = firstPairFailed || r.mFailed;
+        firstPairSettled = true;
+        wake();
     }
     void autoCheckProgress(qint64, qint64 page, double percent, qint64 count, qint64) override
     {
         rows.push_back({page, count, percent});
     }
-    void autoCheckComplete(const std::vector<double> &) override { done = true; }
+    void autoCheckComplete(const std::vector<double> &) override
+    {
+        done = true;
+        wake();
+    }
     void autoCheckCancelled(bool) override
     {
         cancelled = true;
         done = true;
+        wake();
     }
 };
 
-bool spin(const std::function<bool()> &until, int msecs)
+// Sleeps in the event loop until `until` holds or the time runs out; false then.
+bool waitFor(CheckObserver &observer, const std::function<bool()> &until, int msecs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!until()) {
-        if (t.elapsed() > msecs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(msecs);
+    observer.waiting = &loop;
+    while (!until() && timeout.isActive())
+        loop.exec();
+    observer.waiting = nullptr;
+    return until();
+}
+
+int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, const Options &options)
+{
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    coordinator.doAutocheck({}, nullptr);
+    if (!waitFor(observer, [&] { return observer.done; }, 3600 * 1000)) {
+        std::fprintf(stderr, "the check did not end\n");
+        status = 1;
     }
-    return true;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double pairsPerSecond = seconds > 0 ? double(observer.rows.size()) / seconds : 0;
+    if (observer.cancelled)
+        status = 1;
+
+    if (options.json) {
+        QJsonArray pages;
+        for (const auto &row : observer.rows) {
+            QJsonObject o;
+            o["page"] = row.page;
+            o["error"] = coordinator.isAutoCheckPageError(row.page);
+            o["changedPixels"] = row.count;
+            o["percent"] = row.percent * 100.0;
+            pages.append(o);
+        }
+        QJsonObject all;
+        all["ppi"] = options.ppi;
+        all["pages"] = pages;
+        all["seconds"] = seconds;
+        all["pagePairsPerSecond"] = pairsPerSecond;
+        std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
+    } else {
+        for (const auto &row : observer.rows) {
+            if (coordinator.isAutoCheckPageError(row.page))
+                std::printf("page %lld: error\n", static_cast<long long>(row.page));
+            else
+                std::printf("page %lld: %lld changed pixels, %.6f %%\n", static_cast<long long>(row.page),
+                            static_cast<long long>(row.count), row.percent * 100.0);
+        }
+        std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
+                    pairsPerSecond);
+    }
+    return status;
 }
 
 }  // namespace
@@ -147,46 +214,14 @@ int main(int argc, char **argv)
         if (!coordinator.getPDFsValid())
             return 1;
         // The first pair on display is rendered before the check starts; it is not timed.
-        spin([&] { return observer.firstPicture; }, 60000);
-
-        QElapsedTimer timer;
-        timer.start();
-        coordinator.doAutocheck({}, nullptr);
-        if (!spin([&] { return observer.done; }, 3600 * 1000)) {
-            std::fprintf(stderr, "the check did not end\n");
+        if (!waitFor(observer, [&] { return observer.firstPairSettled; }, 60000)) {
+            std::fprintf(stderr, "the first page pair was not rendered within 60 s\n");
             status = 1;
-        }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const double pairsPerSecond = seconds > 0 ? double(observer.rows.size()) / seconds : 0;
-        if (observer.cancelled)
+        } else if (observer.firstPairFailed) {
+            std::fprintf(stderr, "the first page pair could not be rendered or compared\n");
             status = 1;
-
-        if (options->json) {
-            QJsonArray pages;
-            for (const auto &row : observer.rows) {
-                QJsonObject o;
-                o["page"] = row.page;
-                o["error"] = coordinator.isAutoCheckPageError(row.page);
-                o["changedPixels"] = row.count;
-                o["percent"] = row.percent * 100.0;
-                pages.append(o);
-            }
-            QJsonObject all;
-            all["ppi"] = options->ppi;
-            all["pages"] = pages;
-            all["seconds"] = seconds;
-            all["pagePairsPerSecond"] = pairsPerSecond;
-            std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
         } else {
-            for (const auto &row : observer.rows) {
-                if (coordinator.isAutoCheckPageError(row.page))
-                    std::printf("page %lld: error\n", static_cast<long long>(row.page));
-                else
-                    std::printf("page %lld: %lld changed pixels, %.6f %%\n", static_cast<long long>(row.page),
-                                static_cast<long long>(row.count), row.percent * 100.0);
-            }
-            std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
-                        pairsPerSecond);
+            status = runCheck(coordinator, observer, *options);
         }
         coordinator.unSubscribe(&observer);
         coordinator.cancelAndJoinWorkers();

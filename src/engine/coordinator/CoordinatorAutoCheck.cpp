@@ -2,12 +2,15 @@
 // its own, with the share and count of changed pixels per pair.
 #include "engine/coordinator/clsRasterizationManager.h"
 
+#include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/difference/DifferenceComposition.h"
 #include "foundation/modDebug.h"
+#include "foundation/modV4Alerts.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -165,7 +168,8 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
         // Each pair's workers carry its number, so pictures rendered ahead find their pair.
         auto &worker = docNum == 1 ? mAutocheckThread1 : mAutocheckThread2;
         worker = std::make_unique<clsPDFRasterThread>(id);
-        startPageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect);
+        startPageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect,
+                        mAutoCheckPages.get());
     }
 }
 
@@ -173,6 +177,8 @@ bool clsRasterizationManager::setAutoPage(qint64 pageNum)
 {
     if (!mAutoPDF1 || !mAutoPDF2)
         return false;
+    if (!mAutoCheckPages)
+        mAutoCheckPages = std::make_unique<CheckPageSource>();
     bool imported = true;
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
         clsDynaPDFMBS &pdf = docNum == 1 ? *mAutoPDF1 : *mAutoPDF2;
@@ -186,6 +192,7 @@ bool clsRasterizationManager::setAutoPage(qint64 pageNum)
         const bool ok = original >= 1 && pdf.ImportPageEx(original, 1.0, 1.0);
         auto page = ok ? pdf.GetPage(1) : nullptr;
         imported = imported && page != nullptr;
+        (docNum == 1 ? mAutoCheckPages->page1 : mAutoCheckPages->page2) = page;
         if (docNum == 1) {
             mAutoPDF1PageObj = page;
             if (page)
@@ -307,9 +314,32 @@ void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
         doAutoCheckNextPage();
 }
 
+void clsRasterizationManager::reportAutoCheckErrors()
+{
+    if (mAutoCheckErrorPages.empty())
+        return;
+    QStringList pairs;
+    for (const qint64 n : mAutoCheckErrorPages)
+        pairs << QString::number(n);
+    const qint64 checked = qint64(mAutoCheckResultsDict.size());
+    logLine("completeAutoCheck", QStringLiteral("%1 of %2 page pairs could not be compared: %3")
+                                     .arg(mAutoCheckErrorPages.size())
+                                     .arg(checked)
+                                     .arg(pairs.join(QStringLiteral(", "))));
+    if (qint64(mAutoCheckErrorPages.size()) < checked)
+        return;
+    // Not one pair was compared: the check found nothing, which must not read as
+    // "no differences".
+    modV4Globals::doErrorAlert(QStringLiteral("No page pair could be compared."),
+                               QStringLiteral("None of the %1 page pairs of the check could be read or rendered.")
+                                   .arg(checked),
+                               nullptr, true);
+}
+
 void clsRasterizationManager::completeAutoCheck()
 {
     const modV4Globals::vhExportSettings settings = mServices->currentExportSettings();
+    reportAutoCheckErrors();
     notifyListenersAutoCheckComplete();
     dropAutoCheckDocuments();
     mAutoCheckGeneration = -1;
@@ -339,6 +369,7 @@ void clsRasterizationManager::dropAutoCheckDocuments()
     mAutoPDF1PageObj.reset();
     mAutoPDF2.reset();
     mAutoPDF2PageObj.reset();
+    mAutoCheckPages.reset();
 }
 
 void clsRasterizationManager::closeAutocheckReport()

@@ -21,3 +21,15 @@ public:
 private:
     clsRasterizationManager &mCoordinator;
 };
+
+// The page pair the all-pages check is setting up, as its render jobs' outlines see
+// it: the pages being rendered, not the pair on display (which may be another pair,
+// or one that failed to import).
+class CheckPageSource final : public ifDisplayedPageSource {
+public:
+    std::shared_ptr<const PdfPageBoxes> page1, page2;
+
+    bool getPDFsValid() const override { return true; }
+    std::shared_ptr<const PdfPageBoxes> getPDF1PageObject() const override { return page1; }
+    std::shared_ptr<const PdfPageBoxes> getPDF2PageObject() const override { return page2; }
+};

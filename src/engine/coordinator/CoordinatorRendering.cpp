@@ -59,12 +59,13 @@ void clsRasterizationManager::DoRasterize()
 
 void clsRasterizationManager::startPageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation,
                                               const clsDynaPDFMBSPtr &pdf, qint64 page,
-                                              const clsPDFRasterParams &params, const std::optional<PdfRect> &rect)
+                                              const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
+                                              const ifDisplayedPageSource *pages)
 {
     worker.setProps(type, pdf, page, params, rect);
     worker.setGeneration(generation);
     worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
-    worker.setPageSource(mOverlaySource.get());
+    worker.setPageSource(pages ? pages : mOverlaySource.get());
     worker.setPool(mPool);
     worker.Run();
 }

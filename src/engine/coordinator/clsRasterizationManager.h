@@ -39,6 +39,8 @@ class clsPDFRasterThread;
 class clsRenderWorkerPool;
 class clsRasterizationManagerTimer;
 class clsThumbnailFolders;
+class CheckPageSource;
+class ifDisplayedPageSource;
 
 class clsRasterizationManager {
 public:
@@ -114,7 +116,9 @@ public:
     std::optional<PdfRect> getCurrentPageMediaRect(qint64 pdfNum) const;
 
     // --- documents and thumbnails ----------------------------------------------------
-    // A path; an empty one changes nothing (besides box code 5 becoming 4).
+    // A path; an empty one changes nothing besides box code 5 becoming 4. That change
+    // is told to the observers (one paramsChanged), so the settings they show are the
+    // ones in use.
     void setPDF1(const QString &filePath);
     void setPDF2(const QString &filePath);
     void setPDF1Start(qint64 page);
@@ -254,8 +258,10 @@ private:
 
     // Rendering.
     qint64 nextGeneration() { return ++mGenerationCounter; }
+    // `pages` gives the outlines' page objects (null: the pair on display).
     void startPageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation, const clsDynaPDFMBSPtr &pdf,
-                         qint64 page, const clsPDFRasterParams &params, const std::optional<PdfRect> &rect);
+                         qint64 page, const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
+                         const ifDisplayedPageSource *pages = nullptr);
     void handOffFailure(qint64 type, const QString &id, qint64 generation, const QString &why);
     void handleResult(const clsRasterizationResult &r);
     void deliverPicReady(const clsRasterizationResult &r);
@@ -279,6 +285,8 @@ private:
     void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
     void finishAutoCheckPair(qint64 pageNum);
     void completeAutoCheck();
+    // Says which page pairs could not be compared; an alert when none could.
+    void reportAutoCheckErrors();
     void dropAutoCheckDocuments();
     void closeAutocheckReport();
 
@@ -341,6 +349,7 @@ private:
     qint64 mAutoCheckPairRotation1 = 0, mAutoCheckPairRotation2 = 0;  // of the pair being compared
     clsDynaPDFMBSPtr mAutoPDF1, mAutoPDF2;
     std::shared_ptr<const PdfPageBoxes> mAutoPDF1PageObj, mAutoPDF2PageObj;
+    std::unique_ptr<CheckPageSource> mAutoCheckPages;  // the pair being set up, for its jobs' outlines
     std::shared_ptr<clsPDFRasterParams> mAutocheckRasterParams;
     std::shared_ptr<const clsPDFDifferenceParams> mAutocheckDiffParamsInUse;
     std::map<qint64, double> mAutoCheckResultsDict;

@@ -7,9 +7,11 @@
 #include "platform/shapes/Shapes.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace modOverlays {
 
@@ -40,17 +42,76 @@ QString edgeKey(const PdfRect &r)
            QLatin1Char('|') + edgeText(r.Bottom);
 }
 
+namespace {
+
+// The four edges as the edge key compares them: at full precision a key is equal
+// exactly when the numbers are, -0 reads as 0 and every not-a-number alike.
+using EdgeBits = std::array<std::uint64_t, 4>;
+
+std::uint64_t edgeBits(double v)
+{
+    v += 0.0;
+    if (std::isnan(v))
+        v = std::numeric_limits<double>::quiet_NaN();
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+EdgeBits edgesOf(const PdfRect &r) { return {edgeBits(r.Left), edgeBits(r.Right), edgeBits(r.Top), edgeBits(r.Bottom)}; }
+
+std::uint64_t hashOf(const EdgeBits &k)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const std::uint64_t b : k) {
+        h = (h ^ b) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+}  // namespace
+
 void deDupeRects(RectList &rects)
 {
-    std::unordered_set<QString> seen;
-    seen.reserve(rects.size());
-    RectList kept;
-    kept.reserve(rects.size());
-    for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-        if (seen.insert(edgeKey(*it)).second)
-            kept.push_back(*it);
-    std::reverse(kept.begin(), kept.end());
-    rects.swap(kept);
+    // One pass from the end over an open-addressed table of the edges' bits: the
+    // same equality as the text keys, linear, and without an allocation per
+    // rectangle (a page may draw hundreds of thousands).
+    const size_t n = rects.size();
+    if (n < 2)
+        return;
+    size_t capacity = 1;
+    while (capacity < 2 * n)
+        capacity <<= 1;
+    struct Slot {
+        EdgeBits key;
+        bool used = false;
+    };
+    std::vector<Slot> table(capacity);
+    std::vector<char> keep(n, 0);
+    size_t kept = 0;
+    for (size_t i = n; i-- > 0;) {
+        const EdgeBits key = edgesOf(rects[i]);
+        for (size_t at = size_t(hashOf(key)) & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+            Slot &slot = table[at];
+            if (!slot.used) {
+                slot.key = key;
+                slot.used = true;
+                keep[i] = 1;
+                ++kept;
+                break;
+            }
+            if (slot.key == key)
+                break;
+        }
+    }
+    if (kept == n)
+        return;
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i])
+            rects[out++] = rects[i];
+    rects.resize(out);
 }
 
 qint64 areaKey(const PdfRect &r)
@@ -75,7 +136,8 @@ void sortByAreaKey(RectList &rects)
         rects[i] = keyed[i].second;
 }
 
-void appendRectGraphics(Group2D &group, const PdfRect &media, const RectList &rects, const QColor &fillColor)
+void appendRectGraphics(Group2D &group, const PdfRect &media, const RectList &rects, const QColor &fillColor,
+                        size_t maxRects)
 {
     auto backdrop = std::make_shared<RectShape>();
     backdrop->setWidth(media.Width());
@@ -88,7 +150,9 @@ void appendRectGraphics(Group2D &group, const PdfRect &media, const RectList &re
     backdrop->setFillColor(rgb(0xFFFFFF));
     group.Append(backdrop);
 
-    for (const PdfRect &r : rects) {
+    const size_t count = std::min(rects.size(), maxRects);
+    for (size_t i = 0; i < count; ++i) {
+        const PdfRect &r = rects[i];
         auto s = std::make_shared<RectShape>();
         const double w = float(std::fabs(r.Right - r.Left));
         const double h = float(std::fabs(r.Bottom - r.Top));
@@ -111,7 +175,8 @@ void clsContentRectangles::getAllPDFRectGraphics(const std::shared_ptr<Group2D> 
 {
     mPDF1RectGraphics = g1;
     mPDF2RectGraphics = g2;
-    auto fill = [](const std::shared_ptr<Group2D> &g, clsDynaPDFMBS *pdf, RectListRef &list, quint32 color) {
+    auto fill = [](const std::shared_ptr<Group2D> &g, clsDynaPDFMBS *pdf, RectListRef &list, quint32 color,
+                   int pdfNum) {
         if (!pdf || !g)
             throw NilObjectException("clsRasterizationManager.getAllPDFRectGraphics - no document or group");
         list = getPDFRectangles(*pdf);
@@ -120,10 +185,16 @@ void clsContentRectangles::getAllPDFRectGraphics(const std::shared_ptr<Group2D> 
         if (!media)
             throw NilObjectException("clsRasterizationManager.getAllPDFRectGraphics - the page has no media box");
         sortByAreaKey(*list);
-        appendRectGraphics(*g, *media, *list, rgb(color));
+        if (list->size() > kMaxDrawnRects)
+            modDebug::debug(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - PDF %1: %2 content "
+                                           "rectangles on the page, the %3 smallest are drawn")
+                                .arg(pdfNum)
+                                .arg(list->size())
+                                .arg(kMaxDrawnRects));
+        appendRectGraphics(*g, *media, *list, rgb(color), kMaxDrawnRects);
     };
-    fill(g1, pdf1, mPDF1Rects, kPDF1RectFill);
-    fill(g2, pdf2, mPDF2Rects, kPDF2RectFill);
+    fill(g1, pdf1, mPDF1Rects, kPDF1RectFill, 1);
+    fill(g2, pdf2, mPDF2Rects, kPDF2RectFill, 2);
 }
 
 void clsContentRectangles::resetAllPDFRectGraphicsColor()
@@ -139,7 +210,7 @@ void clsContentRectangles::resetAllPDFRectGraphicsColor()
 std::optional<PdfRect> clsContentRectangles::getDynaPDFRectForRectShapeIndex(qint64 n, qint64 i) const
 {
     const RectList *list = n == 1 ? mPDF1Rects.get() : n == 2 ? mPDF2Rects.get() : nullptr;
-    if (!list || i <= 0 || i > qint64(list->size()))
+    if (!list || i <= 0 || i > qint64(std::min(list->size(), kMaxDrawnRects)))
         return std::nullopt;
     return (*list)[size_t(i - 1)];
 }

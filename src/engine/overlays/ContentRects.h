@@ -39,8 +39,15 @@ qint64 areaKey(const PdfRect &r);
 // Stable sort by ascending area key.
 void sortByAreaKey(RectList &rects);
 
-// Appends the backdrop and one outlined rectangle per element to the group.
-void appendRectGraphics(Group2D &group, const PdfRect &media, const RectList &rects, const QColor &fillColor);
+// Members drawn at most per document: a page may draw hundreds of thousands of
+// rectangles (a mesh, a halftone), far more than anyone can pick from, and every
+// member is placed, turned and painted on the main thread. The smallest are drawn.
+inline constexpr size_t kMaxDrawnRects = 20000;
+
+// Appends the backdrop and one outlined rectangle per element, up to maxRects of
+// them, to the group.
+void appendRectGraphics(Group2D &group, const PdfRect &media, const RectList &rects, const QColor &fillColor,
+                        size_t maxRects = size_t(-1));
 
 // The lists and groups of both documents, as the coordinator keeps them between
 // page changes.
@@ -54,7 +61,7 @@ public:
     // Black borders on every member of both groups; opacities stay.
     void resetAllPDFRectGraphicsColor();
     // The rectangle drawn by member i of document n's group (i from 1); none for
-    // another n, i below 1 or beyond the list.
+    // another n, i below 1 or beyond the members drawn.
     std::optional<PdfRect> getDynaPDFRectForRectShapeIndex(qint64 n, qint64 i) const;
 
     const RectList &PDF1Rects() const { return *mPDF1Rects; }

@@ -77,6 +77,10 @@ void clsPDFRasterObj_RawBM::doRenderPic()
             throw std::runtime_error(error);
         handBack(outlines, plan.centre, start);
     } catch (const std::exception &e) {
+        // A failed render leaves no bitmap: the one of an earlier render would stand
+        // for a page that was not drawn.
+        mPicRB.reset();
+        mBuffer = QImage();
         modDebug::debug(QString::fromUtf8(kWhere) + QString::fromUtf8(e.what()));
         try {
             modSyncRender::handBack(mIn, failure);

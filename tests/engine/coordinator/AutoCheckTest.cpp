@@ -1,5 +1,6 @@
 // The all-pages check: per-pair results, cancellation, a report, shrinking maps.
 #include "CoordinatorTestSupport.h"
+#include "../../model/LogCapture.h"
 
 namespace {
 struct FakeReport : ifAutocheckReport {
@@ -196,4 +197,53 @@ TEST_F(CoordinatorTest, APairThatCannotBeHadIsAnErrorNeverZero)
     EXPECT_EQ(observer.count("picReady 3"), 0);
     EXPECT_TRUE(coordinator->getP1().isNull());
     EXPECT_EQ(coordinator->getCurrentPage(), 2);
+}
+
+namespace {
+// Points mapped page `mapped` (from 1) of the document at a page its file lacks.
+void mapToMissingPage(const clsPageMapPtr &map, qint64 pdfNum, size_t mapped)
+{
+    auto pages = map->getVirtualPagesClone();
+    (*pages)[mapped - 1] = std::make_shared<clsVirtualPage>(pdfNum, 99, -1);
+    map->setVirtualPages(pages);
+}
+}  // namespace
+
+TEST_F(CoordinatorTest, APairThatCannotBeImportedCostsOnlyItself)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3, {3})));
+    mapToMissingPage(coordinator->getPDF1PageMap(), 1, 1);
+    coordinator->setPage(1);  // the pair on display is the broken one
+    settle();
+    EXPECT_EQ(coordinator->getPDF1PageObject(), nullptr);
+
+    alerts.clear();
+    observer.reset();
+    LogCapture log;
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    ASSERT_EQ(observer.progress.size(), 3u);
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
+    EXPECT_EQ(observer.progress[0].count, -1);
+    // The others are compared on their own pages, not on the pair on display.
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(3));
+    EXPECT_EQ(observer.progress[1].count, 0);
+    EXPECT_GT(observer.progress[2].count, 0);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(log.contains("clsRasterizationManager.completeAutoCheck - 1 of 3 page pairs could not be compared: 1"));
+}
+
+TEST_F(CoordinatorTest, ACheckThatComparedNothingSaysSo)
+{
+    loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(2)));
+    for (size_t page : {1u, 2u})
+        mapToMissingPage(coordinator->getPDF2PageMap(), 2, page);
+    alerts.clear();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(2));
+    EXPECT_EQ(alerts, QStringList{"No page pair could be compared. | None of the 2 page pairs of the check could be "
+                                  "read or rendered."});
 }

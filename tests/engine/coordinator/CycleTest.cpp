@@ -158,9 +158,15 @@ TEST_F(CoordinatorTest, ContentDecidesWhatIsAPdfAndACustomBoxFallsBack)
     clsPDFRasterParams p = coordinator->getRasterParamsClone();
     p.setPdfBox2Rasterize(5);
     coordinator->setRasterParams(p, false);
+    observer.reset();
     coordinator->setPDF1(QString());
     EXPECT_EQ(coordinator->getRasterParams().pdfBox2Rasterize(), 4);
     EXPECT_TRUE(alerts.isEmpty());
+    // The control window is told once, so it does not go on showing the custom box.
+    EXPECT_EQ(observer.events, QStringList{"paramsChanged"});
+    observer.reset();
+    coordinator->setPDF1(QString());
+    EXPECT_TRUE(observer.events.isEmpty());
 
     const QString named = dir.filePath("really-a-pdf.txt");
     PdfFixture::writeFixture(named, textPages(1));

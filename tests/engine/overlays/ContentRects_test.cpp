@@ -1,5 +1,6 @@
 #include "OverlayTestSupport.h"
 #include "engine/overlays/ContentRects.h"
+#include "../../model/LogCapture.h"
 
 using namespace modOverlays;
 
@@ -117,4 +118,39 @@ TEST_F(ContentRectDocs, GroupsFromBothPagesIndexedFromOne)
     state.getAllPDFRectGraphics(h1, h2, source.pdf2.get(), source.pdf2.get());
     EXPECT_FALSE(state.getDynaPDFRectForRectShapeIndex(1, 1));
     EXPECT_EQ(state.PDF1RectGraphics(), h1);
+}
+
+TEST_F(ContentRectDocs, APageOfManyRectanglesDrawsABoundedGroup)
+{
+    // More distinct rectangles than are drawn, and one drawn twice.
+    const size_t count = kMaxDrawnRects + 5;
+    PdfFixture::Page dense;
+    for (size_t i = 0; i < count; ++i)
+        dense.extraContent += std::to_string(i % 500) + ' ' + std::to_string(i / 500) + " 1 " +
+                              std::to_string(1 + i % 3) + " re\n";
+    dense.extraContent += "0 0 1 1 re f\n";
+    source.pdf1 = load(dense);
+    source.pdf2 = load(PdfFixture::Page{});
+
+    LogCapture log;
+    clsContentRectangles state;
+    auto g1 = Group2D::create(), g2 = Group2D::create();
+    state.getAllPDFRectGraphics(g1, g2, source.pdf1.get(), source.pdf2.get());
+    EXPECT_EQ(state.PDF1Rects().size(), count);  // the list keeps them all
+    EXPECT_EQ(g1->Count(), qsizetype(kMaxDrawnRects) + 1);
+    EXPECT_EQ(rectAt(*g1, 1)->Height(), 1);  // the smallest are the ones drawn
+    EXPECT_TRUE(state.getDynaPDFRectForRectShapeIndex(1, qint64(kMaxDrawnRects)));
+    EXPECT_FALSE(state.getDynaPDFRectForRectShapeIndex(1, qint64(kMaxDrawnRects) + 1));
+    EXPECT_TRUE(log.contains(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - PDF 1: %1 content "
+                                            "rectangles on the page, the %2 smallest are drawn")
+                                 .arg(count)
+                                 .arg(kMaxDrawnRects)));
+}
+
+TEST(ContentRects, NotANumberEdgesAreOneKey)
+{
+    const double nan = std::nan("");
+    RectList list = {PdfRect(nan, 2, 3, 0), PdfRect(-nan, 2, 3, 0), PdfRect(1, 2, 3, 0)};
+    deDupeRects(list);
+    EXPECT_EQ(list.size(), 2u);
 }

@@ -143,27 +143,33 @@ TEST_F(PickerRenderers, PictureColourManagementOnlyWhenAskedAndOnlyOnThePage)
 
 TEST_F(PickerRenderers, RawBitmapHandsBackTheClipAlone)
 {
-    const auto pdf = openPage(squareFile());
+    // Not square, so a quarter turn has to swap width and height to pass.
+    const auto tall = openPage(tallFile());
     const struct {
         qint64 rotation;
         QSize size;
         double cx, cy;
-    } cases[] = {{0, QSize(200, 200), 0, 0}, {90, QSize(200, 200), 200, 0}, {180, QSize(200, 200), 200, 200},
-                 {270, QSize(200, 200), 0, 200}};
+    } cases[] = {{0, QSize(200, 300), 0, 0},   {90, QSize(300, 200), 300, 0}, {180, QSize(200, 300), 200, 300},
+                 {270, QSize(300, 200), 0, 200},
+                 // -90 is the same turn as 270, and the picture is the 270 one, so its
+                 // overlays are placed as at 270 (a zero centre would put them beside it).
+                 {-90, QSize(300, 200), 0, 200}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rotation);
         clsPDFRasterObj_RawBM r(QStringLiteral("DefiningCompareRectPDF1"));
-        prepare(r, pdf, params(1, c.rotation), 13);
+        prepare(r, tall, params(1, c.rotation), 13);
         r.run();
         ASSERT_TRUE(r.picRB());
         EXPECT_EQ(r.picRB()->Format(), qv::RawBitmapFormat::PageBGRA32);
-        EXPECT_EQ(r.picRB()->RowBytes(), 200 * 4);
+        EXPECT_EQ(r.picRB()->RowBytes(), c.size.width() * 4);
         const clsRasterizationResult &res = results.back();
         EXPECT_EQ(res.mID, "DefiningCompareRectPDF1");
         EXPECT_EQ(res.mPic.size(), c.size);
         EXPECT_DOUBLE_EQ(res.mVectorCenterX, c.cx);
         EXPECT_DOUBLE_EQ(res.mVectorCenterY, c.cy);
+        ASSERT_TRUE(res.mPDFBoxes);
     }
+    const auto pdf = openPage(squareFile());
     // Past the page edge only the overlap is rendered, not placed in a larger picture.
     pdf->setCustomRenderingBox(PdfRect(-10, 200, 150, 0));
     clsPDFRasterObj_RawBM r(QStringLiteral("DefiningMatchRectPDF1"));
@@ -175,6 +181,12 @@ TEST_F(PickerRenderers, RawBitmapHandsBackTheClipAlone)
     pdf->setCustomRenderingBox(PdfRect(200, 200, 300, 0));
     r.run();
     EXPECT_EQ(results.back().mPic.size(), QSize(300, 400));
+    // A render that fails leaves none: no picture of the page before stands for it.
+    pdf->setCustomRenderingBox(PdfRect(0, 200, 200, 0));
+    prepare(r, pdf, params(1000), 11);
+    r.run();
+    EXPECT_TRUE(results.back().mFailed);
+    EXPECT_FALSE(r.picRB());
 }
 
 TEST_F(PickerRenderers, RawBitmapCatchesLogsAndHandsBackAFailure)

@@ -102,6 +102,17 @@ protected:
         return file;
     }
 
+    // A 200 x 300 point page with a black 50 point square at (50..100, 50..100).
+    QString tallFile(const char *name = "tall.pdf")
+    {
+        PdfFixture::Page p;
+        p.media = PdfRect(0, 300, 200, 0);
+        p.rects.push_back(PdfFixture::Rect(PdfRect(50, 100, 100, 50)));
+        const QString file = path(name);
+        PdfFixture::writeFixture(file, {p});
+        return file;
+    }
+
     // The file opened as the comparison does, its page imported as page 1.
     std::shared_ptr<clsDynaPDFMBS> openPage(const QString &file, qint64 page = 1)
     {
