@@ -5,6 +5,7 @@
 //
 //   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--json]
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "kernels/loader/KernelPlugins.h"
 
@@ -185,10 +186,11 @@ int main(int argc, char **argv)
         return 2;
     }
     // Refusals are printed, never shown.
-    modV4Globals::setAlertSink([](const modV4Globals::AlertRequest &r) {
-        std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-        return 0;
-    });
+    modRoles::install<modV4Globals::ifAlertPresenter>(
+        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
+            return 0;
+        }));
     const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
     if (!pluginError.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(pluginError));

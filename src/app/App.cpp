@@ -1,5 +1,8 @@
 #include "app/App.h"
-#include "app/AppEnvironment.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifControlWindowRole.h"
+#include "foundation/roles/ifStartupWindowsRole.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
 #include "app/clsFileDropTimer.h"
 #include "app/clsShowControlWindowTimer.h"
 #include "foundation/modDebug.h"
@@ -13,7 +16,7 @@ namespace {
 App *gTheApp = nullptr;
 }
 
-App::App(AppEnvironment &env, QObject *parent) : QObject(parent), mEnv(env)
+App::App(QObject *parent) : QObject(parent)
 {
     gTheApp = this;
 }
@@ -78,6 +81,21 @@ void App::showHideFloaters(bool /*show*/)
 {
 }
 
+void App::setFloaterShowing(Floater floater, bool showing)
+{
+    switch (floater) {
+    case Floater::ControlWindow:
+        mControlWindowShowing = showing;
+        break;
+    case Floater::AutocheckWindow:
+        mAutocheckWindowShowing = showing;
+        break;
+    case Floater::MappingWindow:
+        mMappingWindowShowing = showing;
+        break;
+    }
+}
+
 void App::setMouseCursor(const std::optional<QCursor> &cursor)
 {
     if (cursor && mMouseCursor)
@@ -101,13 +119,13 @@ void App::startupComplete()
 void App::startupTimerAction()
 {
     try {
-        mEnv.showControlWindow();
+        modRoles::get<ifControlWindowRole>().showControlWindow();
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("showing the control window: ") + e.what());
     }
     try {
-        if (modV4Globals::gMaintainOneOpenWindow && mEnv.viewerWindowCount() <= 0)
-            mEnv.makeNewViewerWindow();
+        if (modV4Globals::gMaintainOneOpenWindow && modRoles::get<ifWindowRegistryRole>().getViewerWindowCount() <= 0)
+            modRoles::get<ifWindowRegistryRole>().makeNewViewerWindow();
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("opening a viewer window: ") + e.what());
     }
@@ -118,7 +136,7 @@ bool App::Event_UnhandledException(const QString &className, const QString &text
 {
     modDebug::debug(QString("App.Event_UnhandledException - %1: %2").arg(className, text));
     try {
-        mEnv.showErrorReport(className, text);
+        modRoles::get<ifStartupWindowsRole>().showErrorReport(className, text);
     } catch (const std::exception &e) {
         modDebug::debug(QString("App.Event_UnhandledException - the error report failed: ") + e.what());
     }

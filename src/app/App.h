@@ -1,5 +1,6 @@
 #pragma once
 #include "app/AppMenuCommands.h"
+#include "foundation/roles/ifApplicationRole.h"
 #include <QCursor>
 #include <QDateTime>
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class AppEnvironment;
 class clsFileDropTimer;
 class clsShowControlWindowTimer;
 
@@ -25,22 +25,21 @@ class clsShowControlWindowTimer;
 
 // The application object: one per process, reached through App::instance().
 // It runs the open event (start-up), the quit sequence, activation and
-// appearance changes, and takes the documents the desktop hands over. It talks
-// to the rest of the program only through its AppEnvironment.
-class App : public QObject {
+// appearance changes, and takes the documents the desktop hands over. It reaches
+// the windows and managers of other parts through their roles (modRoles), and
+// plays the application role for them.
+class App : public QObject, public ifApplicationRole {
     Q_OBJECT
 public:
-    explicit App(AppEnvironment &env, QObject *parent = nullptr);
+    explicit App(QObject *parent = nullptr);
     ~App() override;
     App(const App &) = delete;
     App &operator=(const App &) = delete;
 
     // The running application object; none before it is made or after it is gone.
     static App *instance();
-    AppEnvironment &environment() { return mEnv; }
 
-    // Window and quit flags (their windows set and clear them).
-    bool IsQuiting = false;
+    // Window flags (their windows set and clear them through setFloaterShowing).
     bool mAutocheckWindowShowing = false;
     bool mControlWindowShowing = false;
     bool mMappingWindowShowing = false;
@@ -83,8 +82,17 @@ public:
     bool Event_UnhandledException(const QString &className, const QString &text);
 
     void saveAppPrefs();
-    void startupComplete();
-    void showHideFloaters(bool show);
+
+    // The application role.
+    bool IsQuiting() override { return mIsQuiting; }
+    void setFloaterShowing(Floater floater, bool showing) override;
+    void showHideFloaters(bool show) override;
+    void startupComplete() override;
+    void unhandledException(const QString &className, const QString &text) override
+    {
+        Event_UnhandledException(className, text);
+    }
+
     // The application-wide mouse cursor: while set it shows over every window
     // and control of the program; none hands the cursor back to the controls.
     std::optional<QCursor> MouseCursor() const { return mMouseCursor; }
@@ -120,8 +128,9 @@ private:
     void openSplash();
     void startupTimerAction();
     clsFileDropTimer &dropTimer();
+    bool anyDocumentWindowVisible() const;
 
-    AppEnvironment &mEnv;
+    bool mIsQuiting = false;
     AppMenuCommands mMenuCommands;
     QString mPlatformDecimalSep;
     QString mPrefFolder;

@@ -1,5 +1,6 @@
 #include "app/App.h"
-#include "app/AppEnvironment.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
 #include "app/clsFileDropTimer.h"
 
 // A document handed over by the desktop (command line, file-open event). Only
@@ -14,7 +15,7 @@ void App::Event_OpenDocument(const QString &path)
     }
     if (path.endsWith(".qrvls", Qt::CaseInsensitive)) {
         try {
-            mEnv.settingsLoadFromFile(path);
+            modRoles::get<ifDocumentFilesRole>().settingsLoadFromFile(path);
         } catch (const std::exception &e) {
             Event_UnhandledException("std::exception", QString("loading settings: ") + e.what());
         }

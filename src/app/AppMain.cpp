@@ -1,43 +1,21 @@
 #include "app/AppMain.h"
 #include "app/App.h"
-#include "app/AppEnvironment.h"
-#include "app/LiveAppEnvironment.h"
+#include "app/AppCommandLine.h"
+#include "app/AppRoles.h"
 #include "app/QuorvelApplication.h"
-#include "app/StartupSeams.h"
+#include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "kernels/loader/KernelPlugins.h"
 #include <QApplication>
-#include <QFileInfo>
 #include <QWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
-
-struct CommandLine {
-    bool debug = false;
-    QStringList documents;
-};
-
-// Documents are the arguments that are not options; after "--" every argument
-// is a document, so a file whose name starts with "-" can be opened too.
-CommandLine readCommandLine(const QStringList &arguments)
-{
-    CommandLine line;
-    bool optionsEnded = false;
-    for (const QString &arg : arguments.mid(1)) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--debug") {
-            line.debug = true;
-        } else if (!optionsEnded && arg.startsWith('-')) {
-            std::fprintf(stderr, "quorvel: unknown option %s ignored\n", qUtf8Printable(arg));
-        } else {
-            line.documents.append(QFileInfo(arg).absoluteFilePath());
-        }
-    }
-    return line;
-}
 
 bool anyWindowVisible()
 {
@@ -67,7 +45,6 @@ int quorvelMain(int argc, char **argv)
     QCoreApplication::setApplicationName("Quorvel");
     QCoreApplication::setApplicationVersion(App::getShortVersion());
 
-    AppEnvironment &env = liveAppEnvironment();
     // The comparison kernels are the program's core: without them it stops
     // and says which library is missing.
     const QString kernelProblem = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
@@ -76,12 +53,16 @@ int quorvelMain(int argc, char **argv)
         modV4Globals::doErrorAlert("Oops", kernelProblem, nullptr, true);
         return 1;
     }
-    env.registerDocumentTypes();
-    App app(env);
-    env.installMainMenuBar();
+    const auto appObject = std::make_shared<App>();
+    App &app = *appObject;
+    AppRoles::installProgramRoles(appObject);
+    modRoles::get<ifDocumentFilesRole>().registerDocumentTypes();
+    modRoles::get<ifMenuRole>().installMainMenuBar();
     app.bindMenuCommands();
 
-    const CommandLine line = readCommandLine(QCoreApplication::arguments());
+    const AppCommandLine line = AppCommandLine::read(QCoreApplication::arguments());
+    for (const QString &option : line.unknownOptions)
+        std::fprintf(stderr, "quorvel: unknown option %s ignored\n", qUtf8Printable(option));
     app.setDebugRequested(line.debug || qEnvironmentVariableIntValue("QUORVEL_DEBUG") == 1);
 
     // The splash may be the only window for a moment; closing it must not end
@@ -100,9 +81,14 @@ int quorvelMain(int argc, char **argv)
     // Test hook: QUORVEL_QUIT_AFTER_STARTUP=1 quits as soon as start-up has
     // shown the control window, running the ordinary quit sequence; it exits
     // with 3 when the program ended before start-up got that far.
+    // QUORVEL_QUIT_AFTER_MS=N quits N ms after that instead, so documents handed
+    // over on the command line have reached the comparison.
     const bool quitAfterStartup = qEnvironmentVariableIntValue("QUORVEL_QUIT_AFTER_STARTUP") == 1;
+    const int quitAfterMs = qEnvironmentVariableIntValue("QUORVEL_QUIT_AFTER_MS");
     if (quitAfterStartup)
-        QObject::connect(&app, &App::startupFinished, &qtApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&app, &App::startupFinished, &qtApp, [&qtApp, quitAfterMs] {
+            QTimer::singleShot(std::max(0, quitAfterMs), &qtApp, &QCoreApplication::quit);
+        });
 
     QTimer::singleShot(0, &app, [&app, &line] {
         app.Event_Open();
@@ -111,7 +97,7 @@ int quorvelMain(int argc, char **argv)
     });
     const int exitCode = qtApp.exec();
     app.Event_Close();
-    StartupSeams::releaseSeamWindows();
+    AppRoles::removeProgramRoles();
     if (quitAfterStartup && !startupFinished)
         return 3;
     return exitCode;

@@ -1,9 +1,10 @@
 #include "app/App.h"
-#include "app/StartupSeams.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifMenuRole.h"
 
 // Each application-level menu handler carries out its item's command.
 #define QV_DEFINE_MENU_HANDLER(name)                                                                     \
-    bool App::_##name##_Action() { return StartupSeams::doMenuCommand(#name); }
+    bool App::_##name##_Action() { return modRoles::get<ifMenuRole>().doMenuCommand(#name); }
 QV_APP_MENU_COMMANDS(QV_DEFINE_MENU_HANDLER)
 #undef QV_DEFINE_MENU_HANDLER
 

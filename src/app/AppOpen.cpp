@@ -1,6 +1,14 @@
 #include "app/App.h"
 #include "app/AppCursors.h"
-#include "app/AppEnvironment.h"
+#include "app/AppIcons.h"
+#include "app/AppPrefStore.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifMenuRole.h"
+#include "foundation/roles/ifStartupWindowsRole.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
+#include "foundation/tqXMLPrefs.h"
+#include "platform/pdflib/PdfMessages.h"
+#include <QAction>
 #include "app/AppPrefKeys.h"
 #include "app/clsShowControlWindowTimer.h"
 #include "foundation/modDebug.h"
@@ -38,7 +46,7 @@ void App::Event_Open()
     runOpenStep("application preferences", [this] { restoreAppPrefs(); });
     runOpenStep("page menu shortcuts", [this] { openPageShortcuts(); });
     runOpenStep("splash", [this] { openSplash(); });
-    runOpenStep("icons", [this] { mEnv.createIconRenderer(); });
+    runOpenStep("icons", [] { AppIcons::createIconRenderer(); });
 
     mOpenDone = true;
     const QStringList early = std::exchange(mEarlyDocuments, {});
@@ -48,7 +56,7 @@ void App::Event_Open()
 
 void App::openAppearance()
 {
-    if (mEnv.systemAppearanceIsDark())
+    if (modV4Globals::isSystemDarkMode())
         modV4Globals::gDarkModeOn = true;
 }
 
@@ -72,7 +80,8 @@ void App::openPreferences()
 {
     // An unreadable or damaged file leaves the store empty (built-in defaults);
     // the store itself reports what it could not read.
-    mEnv.createPrefsStore();
+    modV4Globals::gThePrefs.reset();
+    modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(false);
 }
 
 void App::openDebugMode()
@@ -83,8 +92,8 @@ void App::openDebugMode()
     if (!on)
         return;
     modDebug::makeFileLogger(modDebug::defaultLogFilePath());
-    runOpenStep("debug window", [this] { mEnv.showDebugWindow(); });
-    modDebug::debugPropVal("DynaPDF Version", mEnv.pdfLibraryVersion());
+    runOpenStep("debug window", [] { modRoles::get<ifStartupWindowsRole>().showDebugWindow(); });
+    modDebug::debugPropVal("DynaPDF Version", QString::fromStdString(pdflib::libraryVersion()));
     modDebug::debug("DISPLAYS:");
     for (qint64 i = 0; i < QGuiApplication::screens().size(); ++i) {
         const QRect area = QGuiApplication::screens().at(i)->availableGeometry();
@@ -98,20 +107,21 @@ void App::openDebugMode()
 
 void App::restoreAppPrefs()
 {
-    if (!mEnv.hasPrefsStore())
+    if (!AppPrefStore::exists())
         return;
-    mEnv.createWindowManager();
-    mEnv.setWindowsSynched(mEnv.hasPref(AppPrefKeys::kWindowsSynched)
-                               && mEnv.getPref(AppPrefKeys::kWindowsSynched).toBool());
+    ifWindowRegistryRole &registry = modRoles::get<ifWindowRegistryRole>();
+    registry.createWindowManager();
+    registry.setWindowsSynched(AppPrefStore::has(AppPrefKeys::kWindowsSynched)
+                               && AppPrefStore::get(AppPrefKeys::kWindowsSynched).toBool());
     for (const AppPrefKeys::FolderKey &folder : AppPrefKeys::folderKeys()) {
-        if (!mEnv.hasPref(folder.key))
+        if (!AppPrefStore::has(folder.key))
             continue;
         // A remembered folder that is gone leaves the global empty; its text
         // stays in the store until a folder is chosen again.
-        folder.global() = modV4Globals::getFolderItemFromString(mEnv.getPref(folder.key).toString());
+        folder.global() = modV4Globals::getFolderItemFromString(AppPrefStore::get(folder.key).toString());
     }
-    if (mEnv.hasPref(AppPrefKeys::kMaintainOneViewerWindow))
-        modV4Globals::gMaintainOneOpenWindow = mEnv.getPref(AppPrefKeys::kMaintainOneViewerWindow).toBool();
+    if (AppPrefStore::has(AppPrefKeys::kMaintainOneViewerWindow))
+        modV4Globals::gMaintainOneOpenWindow = AppPrefStore::get(AppPrefKeys::kMaintainOneViewerWindow).toBool();
     if (modDebug::gDebuggingON)
         modDebug::debugPropVal("maintainOneViewerWindow", bool(modV4Globals::gMaintainOneOpenWindow));
 }
@@ -127,11 +137,14 @@ void App::openPageShortcuts()
         {"MoveLast", QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         {"MoveFirst", QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
     };
+    ifMenuRole &menus = modRoles::get<ifMenuRole>();
     for (const auto &s : shortcuts) {
-        if (!mEnv.setMenuItemShortcut(s.item, s.keys))
+        if (QAction *item = menus.menuItemNamed(s.item))
+            item->setShortcut(s.keys);
+        else
             modDebug::debug(QString("App.Event_Open - no menu item named %1").arg(s.item));
     }
-    mEnv.installMainMenuBar();
+    menus.installMainMenuBar();
 }
 
 void App::openSplash()
@@ -145,7 +158,7 @@ void App::openSplash()
         }
     };
     try {
-        mEnv.aboutBoxDoStartup();
+        modRoles::get<ifStartupWindowsRole>().aboutBoxDoStartup();
     } catch (...) {
         armTimerIfMissing();
         throw;

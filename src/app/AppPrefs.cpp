@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "app/AppEnvironment.h"
+#include "app/AppPrefStore.h"
 #include "app/AppPrefKeys.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
@@ -21,15 +21,15 @@ const std::array<FolderKey, 5> &folderKeys()
 // "windowsSynched" is not written here: the quit sequence stores it first.
 void App::saveAppPrefs()
 {
-    if (!mEnv.hasPrefsStore())
+    if (!AppPrefStore::exists())
         return;
     for (const AppPrefKeys::FolderKey &folder : AppPrefKeys::folderKeys()) {
         // An empty global keeps the stored text, e.g. of a folder that could
         // not be found at start-up.
         if (!folder.global().isEmpty())
-            mEnv.putPref(folder.key, modV4Globals::getStringFromFolderItem(folder.global()));
+            AppPrefStore::put(folder.key, modV4Globals::getStringFromFolderItem(folder.global()));
     }
-    mEnv.putPref(AppPrefKeys::kMaintainOneViewerWindow, bool(modV4Globals::gMaintainOneOpenWindow));
-    if (!mEnv.savePrefsOK())
-        mEnv.plainMessageBox("Could not save application preferences");
+    AppPrefStore::put(AppPrefKeys::kMaintainOneViewerWindow, bool(modV4Globals::gMaintainOneOpenWindow));
+    if (!AppPrefStore::saveOK())
+        modV4Globals::showMessageBox("Could not save application preferences");
 }

@@ -1,5 +1,14 @@
 #include "app/App.h"
-#include "app/AppEnvironment.h"
+#include "app/AppPrefStore.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifControlWindowRole.h"
+#include "foundation/roles/ifFloatingWindowsRole.h"
+#include "foundation/roles/ifUpdateRole.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
+#include <QApplication>
+#include <QWidget>
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include <exception>
@@ -28,53 +37,74 @@ void App::Event_Close()
     runQuitStep("cancelling the all-pages check", [this] {
         // cancelAutoCheck clears the flag before it returns; the bound only
         // guards against a check that keeps restarting itself.
-        for (int round = 0; round < 1000 && mEnv.autocheckInProgress(); ++round) {
-            IsQuiting = true;
-            mEnv.cancelAutoCheck(true);
+        const auto manager = modSingletonInstances::thePDFManager();
+        for (int round = 0; round < 1000 && manager && manager->AutocheckInProgress(); ++round) {
+            mIsQuiting = true;
+            manager->cancelAutoCheck(true);
             YieldToNextThread();
         }
     });
     // Workers read the parameter records and documents whose owners write
     // their keys below; they stop before anything is torn down.
-    runQuitStep("stopping the workers", [this] { mEnv.cancelAndJoinWorkers(); });
+    runQuitStep("stopping the workers", [] {
+        if (const auto manager = modSingletonInstances::thePDFManager())
+            manager->cancelAndJoinWorkers();
+    });
 
-    if (!mEnv.hasPrefsStore())
+    if (!AppPrefStore::exists())
         return;
-    runQuitStep("storing windowsSynched", [this] { mEnv.putPref("windowsSynched", mEnv.windowsSynched()); });
-    runQuitStep("coordinator preferences", [this] { mEnv.coordinatorSavePrefs(); });
-    runQuitStep("update manager preferences", [this] { mEnv.updateManagerSavePrefs(); });
+    runQuitStep("storing windowsSynched",
+                [] { AppPrefStore::put("windowsSynched", modRoles::get<ifWindowRegistryRole>().windowsSynched()); });
+    runQuitStep("coordinator preferences", [] {
+        if (const auto manager = modSingletonInstances::thePDFManager())
+            manager->savePrefs();
+    });
+    runQuitStep("update manager preferences", [] { modRoles::get<ifUpdateRole>().savePrefs(); });
     runQuitStep("application preferences", [this] { saveAppPrefs(); });
     runQuitStep("writing the preferences file", [this] {
-        if (!mEnv.savePrefsOK())
-            mEnv.errorAlert("Oops", "Could not save application preferences");
+        if (!AppPrefStore::saveOK())
+            modV4Globals::doErrorAlert("Oops", "Could not save application preferences");
     });
 }
 
 void App::Event_Activate()
 {
     if (mControlWindowShowing)
-        mEnv.showControlWindow();
+        modRoles::get<ifControlWindowRole>().showControlWindow();
     if (mAutocheckWindowShowing)
-        mEnv.showAutoCheckWindow();
+        modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow();
 }
 
 // On Linux a hidden floating window has no Dock icon to come back through:
 // the floaters hide only while a document window stays on screen to click.
 void App::Event_Deactivate()
 {
-    if (!mEnv.anyDocumentWindowVisible())
+    if (!anyDocumentWindowVisible())
         return;
     if (mControlWindowShowing)
-        mEnv.hideControlWindow();
+        modRoles::get<ifControlWindowRole>().hideControlWindow();
     if (mAutocheckWindowShowing)
-        mEnv.hideAutoCheckWindow();
+        modRoles::get<ifFloatingWindowsRole>().hideAutoCheckWindow();
 }
 
 void App::Event_AppearanceChanged()
 {
-    const bool dark = mEnv.systemAppearanceIsDark();
+    const bool dark = modV4Globals::isSystemDarkMode();
     if (dark == modV4Globals::gDarkModeOn)
         return;
     modV4Globals::gDarkModeOn = dark;
-    mEnv.notifyDarkModeResponders();
+    modV4Globals::notifyDarkModeResponders();
+}
+
+// Floating windows are tool windows; everything else of ours that is on
+// screen can be clicked to bring the program back.
+bool App::anyDocumentWindowVisible() const
+{
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::Tool || window->objectName() == "winController")
+            continue;
+        if (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)
+            return true;
+    }
+    return false;
 }

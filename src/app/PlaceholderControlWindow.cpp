@@ -1,7 +1,8 @@
 #include "app/PlaceholderControlWindow.h"
 
 #include "app/App.h"
-#include "app/AppCoordinator.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/modRoles.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "pdf/clsDynaPDFMBS.h"
 
@@ -30,7 +31,7 @@ PlaceholderControlWindow::PlaceholderControlWindow()
     mLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setCentralWidget(mLabel);
     resize(420, 180);
-    mManager = AppCoordinator::coordinator();
+    mManager = modSingletonInstances::thePDFManager();
     if (mManager)
         mManager->subscribe(this);
     showState();
@@ -44,8 +45,7 @@ PlaceholderControlWindow::~PlaceholderControlWindow()
 
 void PlaceholderControlWindow::Event_close()
 {
-    if (App *app = App::instance())
-        app->mControlWindowShowing = false;
+    modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::ControlWindow, false);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 

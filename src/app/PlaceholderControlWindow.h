@@ -2,7 +2,7 @@
 // Stands in for the control window until that window exists, so the program visibly
 // starts and shows what the comparison found: the two documents, the current page
 // and its changed pixels. Closing it ends the program, as closing the last window will.
-#include "app/workaroundWindow.h"
+#include "windows/workaroundWindow.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 
 #include <memory>

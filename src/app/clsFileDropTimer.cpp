@@ -1,10 +1,14 @@
 #include "app/clsFileDropTimer.h"
-#include "app/AppEnvironment.h"
+#include "app/AppPrefStore.h"
 #include "app/DropCountdown.h"
 #include "app/DropRule.h"
 #include "app/FileFacts.h"
-#include "app/LiveAppEnvironment.h"
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/roles/ifControlWindowRole.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifStartupWindowsRole.h"
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <exception>
@@ -14,7 +18,7 @@ namespace {
 struct DropTimerParts {
     DiskFileFacts facts;
     QtDropCountdown countdown;
-    clsFileDropTimer timer{liveAppEnvironment(), facts, countdown};
+    clsFileDropTimer timer{facts, countdown};
 };
 
 std::unique_ptr<DropTimerParts> &storedParts()
@@ -24,8 +28,8 @@ std::unique_ptr<DropTimerParts> &storedParts()
 }
 }
 
-clsFileDropTimer::clsFileDropTimer(AppEnvironment &env, const FileFacts &facts, DropCountdown &countdown)
-    : mEnv(env), mFacts(facts), mCountdown(countdown)
+clsFileDropTimer::clsFileDropTimer(const FileFacts &facts, DropCountdown &countdown)
+    : mFacts(facts), mCountdown(countdown)
 {
 }
 
@@ -59,42 +63,44 @@ void clsFileDropTimer::addFolderItem(const QString &path)
 
 qint64 clsFileDropTimer::selectionRule()
 {
-    if (!mEnv.hasPrefsStore() || !mEnv.hasPref("pdf1SelectionOp"))
+    if (!AppPrefStore::has("pdf1SelectionOp"))
         return 0;
-    return mEnv.getPref("pdf1SelectionOp").toLongLong();
+    return AppPrefStore::get("pdf1SelectionOp").toLongLong();
 }
 
 void clsFileDropTimer::decideTwo(const QString &first, const QString &second)
 {
     const qint64 rule = selectionRule();
+    ifControlWindowRole &controlWindow = modRoles::get<ifControlWindowRole>();
     if (!mFacts.exists(first) || !mFacts.exists(second)) {
         modDebug::debug("clsFileDropTimer.Event_Action - a dropped file no longer exists; nothing loaded");
         return;
     }
     switch (pickPDF1(rule, first, second, mFacts)) {
     case DropPick::First:
-        mEnv.loadPDF1(first);
-        mEnv.loadPDF2(second);
+        controlWindow.loadPDF1(first);
+        controlWindow.loadPDF2(second);
         break;
     case DropPick::Second:
-        mEnv.loadPDF1(second);
-        mEnv.loadPDF2(first);
+        controlWindow.loadPDF1(second);
+        controlWindow.loadPDF2(first);
         break;
     case DropPick::None:
-        mEnv.loadPDF1(std::nullopt);
-        mEnv.loadPDF2(std::nullopt);
+        controlWindow.loadPDF1(std::nullopt);
+        controlWindow.loadPDF2(std::nullopt);
         break;
     }
 }
 
 void clsFileDropTimer::decideOne(const QString &file)
 {
-    switch (mEnv.askWhich()) {
+    ifControlWindowRole &controlWindow = modRoles::get<ifControlWindowRole>();
+    switch (modRoles::get<ifDocumentFilesRole>().askWhich()) {
     case 1:
-        mEnv.loadPDF1(file);
+        controlWindow.loadPDF1(file);
         break;
     case 2:
-        mEnv.loadPDF2(file);
+        controlWindow.loadPDF2(file);
         break;
     default:
         break;
@@ -122,10 +128,10 @@ void clsFileDropTimer::Event_Action()
         else if (files.size() == 1)
             decideOne(files.at(0));
         else if (files.size() > 2)
-            mEnv.errorAlert("Sorry.", "You may only drop one or two files at a time on Quorvel.");
+            modV4Globals::doErrorAlert("Sorry.", "You may only drop one or two files at a time on Quorvel.");
     } catch (const std::exception &e) {
         modDebug::debug(QString("clsFileDropTimer.Event_Action - ") + e.what());
-        mEnv.showErrorReport("std::exception", e.what());
+        modRoles::get<ifStartupWindowsRole>().showErrorReport("std::exception", e.what());
     }
 }
 

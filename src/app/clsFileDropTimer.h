@@ -1,7 +1,6 @@
 #pragma once
 #include <QStringList>
 
-class AppEnvironment;
 class DropCountdown;
 class FileFacts;
 
@@ -12,7 +11,7 @@ class clsFileDropTimer {
 public:
     static constexpr int kPeriodMs = 500;
 
-    clsFileDropTimer(AppEnvironment &env, const FileFacts &facts, DropCountdown &countdown);
+    clsFileDropTimer(const FileFacts &facts, DropCountdown &countdown);
     clsFileDropTimer(const clsFileDropTimer &) = delete;
     clsFileDropTimer &operator=(const clsFileDropTimer &) = delete;
 
@@ -30,7 +29,6 @@ private:
     void decideOne(const QString &file);
     qint64 selectionRule();
 
-    AppEnvironment &mEnv;
     const FileFacts &mFacts;
     DropCountdown &mCountdown;
     QStringList mFilesBeingAccumulated;

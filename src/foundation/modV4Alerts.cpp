@@ -1,6 +1,7 @@
 #include "foundation/modV4Alerts.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 
 #include <QApplication>
@@ -15,19 +16,15 @@ namespace modV4Globals {
 
 namespace {
 
-AlertSink &currentSink()
-{
-    static AlertSink sink;
-    return sink;
-}
-
 std::vector<ifDarkmodeResponder *> &responders()
 {
     static std::vector<ifDarkmodeResponder *> list;
     return list;
 }
 
-int showWithMessageBox(const AlertRequest &r)
+}  // namespace
+
+int ifAlertPresenter::present(const AlertRequest &r)
 {
     if (qEnvironmentVariable("QUORVEL_TEST") == QLatin1String("1") || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
         modDebug::debug(QStringLiteral("Alert - ") + r.message + QStringLiteral(" / ") + r.explanation);
@@ -64,22 +61,16 @@ int showWithMessageBox(const AlertRequest &r)
     return 0;
 }
 
+namespace {
+
 int show(const AlertRequest &r)
 {
-    const AlertSink &sink = currentSink();
-    return sink ? sink(r) : showWithMessageBox(r);
+    return modRoles::get<ifAlertPresenter>().present(r);
 }
 
 QColor appearance(QRgb light, QRgb dark) { return QColor::fromRgb(gDarkModeOn ? dark : light); }
 
 }  // namespace
-
-AlertSink setAlertSink(AlertSink sink)
-{
-    AlertSink old = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return old;
-}
 
 void doErrorAlert(const QString &message, const QString &explanation, QWidget *parent, bool stop)
 {

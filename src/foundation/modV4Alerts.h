@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -29,12 +30,25 @@ struct AlertRequest {
     QWidget *parent = nullptr;
 };
 
-// What shows alerts. It returns 1 when the first button was chosen, 0 otherwise.
-// The built-in sink shows a QMessageBox; with QUORVEL_TEST=1 in the environment it
-// only logs the alert and answers 0, so tests never block on a modal dialog.
-using AlertSink = std::function<int(const AlertRequest &)>;
-// Replaces the sink (an empty function restores the built-in one); returns the old one.
-AlertSink setAlertSink(AlertSink sink);
+// What shows alerts (a role: install another with modRoles). present returns 1 when
+// the first button was chosen, 0 otherwise. The stand-in shows a QMessageBox; with
+// QUORVEL_TEST=1 in the environment it only logs the alert and answers 0, so tests
+// never block on a modal dialog.
+class ifAlertPresenter {
+public:
+    virtual ~ifAlertPresenter() = default;
+    virtual int present(const AlertRequest &request);
+};
+
+// An alert presenter that hands every alert to a function (tests, tools).
+class AlertPresenterFunction final : public ifAlertPresenter {
+public:
+    explicit AlertPresenterFunction(std::function<int(const AlertRequest &)> f) : mFunction(std::move(f)) {}
+    int present(const AlertRequest &request) override { return mFunction ? mFunction(request) : 0; }
+
+private:
+    std::function<int(const AlertRequest &)> mFunction;
+};
 
 // Tells the user of a failure or a refused action: one OK button; modal to parent
 // when one is given, else to the application.

@@ -1,6 +1,10 @@
 #include "foundation/modV4Globals.h"
 
+#include "foundation/modDebug.h"
 #include "foundation/tqXMLPrefs.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace modV4Globals {
 
@@ -17,5 +21,14 @@ QString gLastUsedPackageFolder;
 vhExportSettings gLastUsedExportSettings{};
 bool gMaintainOneOpenWindow = true;
 bool windowRestoreInProcess = false;
+
+void launchFile(const QString &path)
+{
+    if (qEnvironmentVariable("QUORVEL_TEST") == QLatin1String("1")) {
+        modDebug::debug(QStringLiteral("modV4Globals.launchFile - not opened under tests: ") + path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace modV4Globals

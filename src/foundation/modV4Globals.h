@@ -38,4 +38,8 @@ extern bool gMaintainOneOpenWindow;
 // True while a window's saved placement is being restored.
 extern bool windowRestoreInProcess;
 
+// FolderItem.Launch: opens a file with the system's application for it; under
+// tests (QUORVEL_TEST=1) it is only logged.
+void launchFile(const QString &path);
+
 }  // namespace modV4Globals

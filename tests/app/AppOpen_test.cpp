@@ -1,4 +1,4 @@
-#include "FakeAppEnvironment.h"
+#include "FakeShell.h"
 #include "app/App.h"
 #include "app/AppMenuCommands.h"
 #include "app/clsShowControlWindowTimer.h"
@@ -42,13 +42,13 @@ protected:
         return finished;
     }
 
-    FakeAppEnvironment env;
+    FakeShell env;
 };
 
 TEST_F(AppOpenTest, FirstRunShowsTheControlWindowAndAViewerAfterTheOpenEvent)
 {
-    env.storeExists = false;
-    App app(env);
+    QFile::remove(env.prefsFile());
+    App app;
     app.Event_Open();
     // The control window is shown by the start-up timer, never during the open event.
     EXPECT_FALSE(env.calls.contains("showControlWindow"));
@@ -69,25 +69,25 @@ TEST_F(AppOpenTest, FirstRunShowsTheControlWindowAndAViewerAfterTheOpenEvent)
 
 TEST_F(AppOpenTest, StepsRunInOrder)
 {
-    App app(env);
+    App app;
     app.Event_Open();
-    const QStringList order{"createPrefsStore", "createWindowManager", "setWindowsSynched false",
-                            "setMenuItemShortcut MoveNext", "setMenuItemShortcut MovePrevious",
-                            "setMenuItemShortcut MoveLast", "setMenuItemShortcut MoveFirst",
-                            "installMainMenuBar", "aboutBoxDoStartup", "createIconRenderer"};
+    const QStringList order{"createWindowManager", "setWindowsSynched false", "menuItemNamed MoveNext",
+                            "menuItemNamed MovePrevious", "menuItemNamed MoveLast", "menuItemNamed MoveFirst",
+                            "installMainMenuBar", "aboutBoxDoStartup"};
     EXPECT_EQ(env.calls, order);
-    EXPECT_EQ(env.shortcuts.value("MoveNext"), QKeySequence(Qt::Key_PageDown));
-    EXPECT_EQ(env.shortcuts.value("MoveFirst"), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    EXPECT_TRUE(modV4Globals::gThePrefs);
+    EXPECT_EQ(env.item("MoveNext")->shortcut(), QKeySequence(Qt::Key_PageDown));
+    EXPECT_EQ(env.item("MoveFirst")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
 }
 
 TEST_F(AppOpenTest, StoredKeysAreRestored)
 {
     QTemporaryDir dir;
-    env.prefs.insert("windowsSynched", true);
-    env.prefs.insert("maintainOneViewerWindow", false);
-    env.prefs.insert("lastUsedSourceFolder", modV4Globals::getStringFromFolderItem(dir.path()));
-    env.prefs.insert("lastUsedExportFolder", "not base64 of anything that exists");
-    App app(env);
+    env.presetPref("windowsSynched", true);
+    env.presetPref("maintainOneViewerWindow", false);
+    env.presetPref("lastUsedSourceFolder", modV4Globals::getStringFromFolderItem(dir.path()));
+    env.presetPref("lastUsedExportFolder", "not base64 of anything that exists");
+    App app;
     app.Event_Open();
     EXPECT_TRUE(env.synched);
     EXPECT_FALSE(modV4Globals::gMaintainOneOpenWindow);
@@ -106,17 +106,20 @@ TEST_F(AppOpenTest, FailingStepsAreReportedAndTheControlWindowStillAppears)
     const struct {
         const char *failing;
         bool storeFails;
-    } cases[] = {{"aboutBoxDoStartup", false}, {"createPrefsStore", true}, {"setMenuItemShortcut", false},
+    } cases[] = {{"aboutBoxDoStartup", false}, {"preferences", true}, {"menuItemNamed", false},
                  {"createWindowManager", false}, {"installMainMenuBar", false}};
     for (const auto &c : cases) {
-        FakeAppEnvironment failing;
+        FakeShell failing;
         failing.failing = {c.failing};
-        failing.storeCreationFails = c.storeFails;
-        failing.storeExists = false;
-        App app(failing);
+        if (c.storeFails)
+            failing.makePrefsFileUnreadable();
+        App app;
         app.Event_Open();
         EXPECT_FALSE(failing.callsStartingWith("errorReport").isEmpty()) << c.failing;
-        EXPECT_TRUE(failing.calls.contains("createIconRenderer")) << c.failing;
+        // Start-up went on to its last step.
+        EXPECT_TRUE(failing.calls.contains("aboutBoxDoStartup")) << c.failing;
+        if (c.storeFails)
+            EXPECT_FALSE(modV4Globals::gThePrefs) << c.failing;
         ASSERT_TRUE(runUntilStartupFinished(app)) << c.failing;
         EXPECT_TRUE(failing.calls.contains("showControlWindow")) << c.failing;
     }
@@ -124,7 +127,7 @@ TEST_F(AppOpenTest, FailingStepsAreReportedAndTheControlWindowStillAppears)
 
 TEST_F(AppOpenTest, SplashThatArmsTheTimerItselfIsNotArmedTwice)
 {
-    App app(env);
+    App app;
     clsShowControlWindowTimer *armedBySplash = nullptr;
     env.onAboutBoxDoStartup = [&] {
         app.startupComplete();
@@ -142,7 +145,7 @@ TEST_F(AppOpenTest, DebugModeWritesTheStartupLinesToTheLogFile)
     QTemporaryDir home;
     const QByteArray realHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
-    App app(env);
+    App app;
     app.setDebugRequested(true);
     app.Event_Open();
     const QString logPath = modDebug::defaultLogFilePath();
@@ -163,7 +166,7 @@ TEST_F(AppOpenTest, DebugModeWritesTheStartupLinesToTheLogFile)
 
 TEST_F(AppOpenTest, WithoutTheSwitchDebugModeStaysOff)
 {
-    App app(env);
+    App app;
     app.Event_Open();
     EXPECT_FALSE(modDebug::gDebuggingON);
     EXPECT_FALSE(env.calls.contains("showDebugWindow"));
@@ -180,8 +183,8 @@ TEST(AppVersionTest, VersionRecord)
 
 TEST(AppMenuCommandsTest, AllThirtyThreeNamesAreBoundAndMatchedWithoutCase)
 {
-    FakeAppEnvironment env;
-    App app(env);
+    FakeShell env;
+    App app;
     app.bindMenuCommands();
     ASSERT_EQ(AppMenuCommands::names().size(), 33);
     for (const QString &name : AppMenuCommands::names())
@@ -194,8 +197,8 @@ TEST(AppMenuCommandsTest, AllThirtyThreeNamesAreBoundAndMatchedWithoutCase)
 
 TEST(AppMenuCommandsTest, FailingHandlerAnswersFalseAndIsReported)
 {
-    FakeAppEnvironment env;
-    App app(env);
+    FakeShell env;
+    App app;
     app.menuCommands().AddMenuHandler("ViewLarger", []() -> bool { throw std::runtime_error("boom"); });
     app.menuCommands().AddMenuHandler("ViewSmaller", [] { return true; });
     EXPECT_FALSE(app.menuCommands().run("viewlarger"));

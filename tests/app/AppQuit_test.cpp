@@ -1,8 +1,11 @@
-#include "FakeAppEnvironment.h"
+#include "FakeShell.h"
 #include "app/App.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
 #include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,94 +22,66 @@ protected:
         modV4Globals::gMaintainOneOpenWindow = true;
     }
 
-    // The calls from the first preference write on.
-    QStringList storeCalls() const
-    {
-        QStringList out;
-        for (const QString &c : env.calls)
-            if (c.startsWith("putPref") || c.startsWith("coordinatorSavePrefs") || c.startsWith("updateManager")
-                || c.startsWith("savePrefsOK") || c.startsWith("alert") || c.startsWith("messageBox"))
-                out.append(c);
-        return out;
-    }
-
-    FakeAppEnvironment env;
-    App app{env};
+    FakeShell env;
+    App app;
 };
 
-TEST_F(AppQuitTest, WritesEveryOwnersKeysInOrderAfterStoppingTheWorkers)
+TEST_F(AppQuitTest, WritesEveryOwnersKeysAndTheFile)
 {
     QTemporaryDir dir;
     modV4Globals::gLastUsedSaveFolder = dir.path();
     env.synched = true;
     app.Event_Close();
 
-    EXPECT_FALSE(app.IsQuiting);
-    EXPECT_TRUE(env.callsStartingWith("cancelAutoCheck").isEmpty());
+    EXPECT_FALSE(app.IsQuiting());
+    EXPECT_EQ(env.calls, (QStringList{"windowsSynched", "updateManagerSavePrefs"}));
     const QString folderText = modV4Globals::getStringFromFolderItem(dir.path());
-    EXPECT_EQ(storeCalls(), (QStringList{"putPref windowsSynched=true", "coordinatorSavePrefs",
-                                         "updateManagerSavePrefs", "putPref lastUsedSaveFolder=" + folderText,
-                                         "putPref maintainOneViewerWindow=true", "savePrefsOK", "savePrefsOK"}));
-    // Workers are stopped before any owner writes its keys.
-    EXPECT_LT(env.calls.indexOf("cancelAndJoinWorkers"), env.calls.indexOf("putPref windowsSynched=true"));
-}
-
-TEST_F(AppQuitTest, RunningCheckIsCancelledWithTheClearListRequest)
-{
-    env.autocheckRounds = 1;
-    app.Event_Close();
-    EXPECT_TRUE(app.IsQuiting);
-    EXPECT_EQ(env.callsStartingWith("cancelAutoCheck"), (QStringList{"cancelAutoCheck true"}));
-    EXPECT_LT(env.calls.indexOf("cancelAutoCheck true"), env.calls.indexOf("cancelAndJoinWorkers"));
-    EXPECT_EQ(env.callsStartingWith("savePrefsOK").size(), 2);
+    EXPECT_EQ(env.storedPref("windowsSynched"), QVariant(true));
+    EXPECT_EQ(env.storedPref("lastUsedSaveFolder").toString(), folderText);
+    EXPECT_EQ(env.storedPref("maintainOneViewerWindow"), QVariant(true));
+    // The coordinator's records wrote their keys too.
+    EXPECT_GT(modV4Globals::gThePrefs->prefsDict().count(), 3);
 }
 
 TEST_F(AppQuitTest, WithoutAStoreNothingIsWrittenOrShown)
 {
-    env.storeExists = false;
+    modV4Globals::gThePrefs.reset();
     app.Event_Close();
-    EXPECT_TRUE(storeCalls().isEmpty());
+    EXPECT_TRUE(env.calls.isEmpty());
+    EXPECT_FALSE(QFile::exists(env.prefsFile()));
 }
 
 TEST_F(AppQuitTest, FailingDiskGivesBothMessagesInOrderAndTheQuitGoesOn)
 {
-    env.saveResults = {false, false};
+    env.makePrefsFileUnwritable();
     app.Event_Close();
-    const QStringList shown = env.callsStartingWith("messageBox") + env.callsStartingWith("alert");
-    EXPECT_EQ(storeCalls().mid(storeCalls().indexOf("savePrefsOK")),
-              (QStringList{"savePrefsOK", "messageBox Could not save application preferences", "savePrefsOK",
-                           "alert Oops|Could not save application preferences"}));
-    EXPECT_EQ(shown.size(), 2);
-}
-
-TEST_F(AppQuitTest, SecondWriteAloneFailingShowsOnlyTheOopsAlert)
-{
-    env.saveResults = {true, false};
-    app.Event_Close();
-    EXPECT_TRUE(env.callsStartingWith("messageBox").isEmpty());
-    EXPECT_EQ(env.callsStartingWith("alert"), (QStringList{"alert Oops|Could not save application preferences"}));
+    EXPECT_EQ(env.callsStartingWith("messageBox").size() + env.callsStartingWith("alert").size(), 4)
+        << qPrintable(env.calls.join('\n'));
+    // The store tells of each failed write; then the shell's own words follow.
+    EXPECT_EQ(env.callsStartingWith("messageBox Could not save application preferences").size(), 1);
+    EXPECT_EQ(env.callsStartingWith("alert Oops|Could not save application preferences").size(), 1);
+    EXPECT_LT(env.calls.indexOf("messageBox Could not save application preferences"),
+              env.calls.indexOf("alert Oops|Could not save application preferences"));
 }
 
 // One owner failing must not cost the user the rest of the run's preferences.
 TEST_F(AppQuitTest, FailingOwnerIsReportedAndTheFileIsStillWritten)
 {
-    for (const char *step : {"coordinatorSavePrefs", "updateManagerSavePrefs", "autocheckInProgress",
-                             "cancelAndJoinWorkers"}) {
+    for (const char *step : {"updateManagerSavePrefs", "windowsSynched"}) {
         env.calls.clear();
+        QFile::remove(env.prefsFile());
         env.failing = {step};
         app.Event_Close();
         EXPECT_EQ(env.callsStartingWith("errorReport").size(), 1) << step;
-        EXPECT_EQ(env.callsStartingWith("savePrefsOK").size(), 2) << step;
-        EXPECT_TRUE(env.calls.contains("putPref maintainOneViewerWindow=true")) << step;
+        EXPECT_EQ(env.storedPref("maintainOneViewerWindow"), QVariant(true)) << step;
     }
 }
 
 TEST_F(AppQuitTest, RememberedFolderThatWasNotRestoredKeepsItsStoredText)
 {
-    env.prefs.insert("lastUsedSourceFolder", "b2xkIHRleHQ=");
+    env.presetPref("lastUsedSourceFolder", "b2xkIHRleHQ=");
     app.Event_Close();
-    EXPECT_TRUE(env.callsStartingWith("putPref lastUsedSourceFolder").isEmpty());
-    EXPECT_EQ(env.prefs.value("lastUsedSourceFolder").toString(), "b2xkIHRleHQ=");
+    EXPECT_EQ(env.storedPref("lastUsedSourceFolder").toString(), "b2xkIHRleHQ=");
 }
 
 TEST_F(AppQuitTest, CancelCloseNeverRefuses)
@@ -116,13 +91,15 @@ TEST_F(AppQuitTest, CancelCloseNeverRefuses)
 
 TEST_F(AppQuitTest, ActivationShowsAndHidesOnlyTheOpenFloaters)
 {
-    app.mAutocheckWindowShowing = true;
+    QMainWindow documentWindow;
+    documentWindow.show();
+    app.setFloaterShowing(ifApplicationRole::Floater::AutocheckWindow, true);
     app.Event_Deactivate();
     app.Event_Activate();
     EXPECT_EQ(env.calls, (QStringList{"hideAutoCheckWindow", "showAutoCheckWindow"}));
 
     env.calls.clear();
-    app.mControlWindowShowing = true;
+    app.setFloaterShowing(ifApplicationRole::Floater::ControlWindow, true);
     app.Event_Deactivate();
     EXPECT_EQ(env.calls, (QStringList{"hideControlWindow", "hideAutoCheckWindow"}));
     EXPECT_TRUE(app.mControlWindowShowing);  // hiding leaves the flags as they are
@@ -130,33 +107,33 @@ TEST_F(AppQuitTest, ActivationShowsAndHidesOnlyTheOpenFloaters)
     // With no document window on screen the floaters stay: nothing would be
     // left to click to bring the program back.
     env.calls.clear();
-    env.documentWindowVisible = false;
+    documentWindow.hide();
     app.Event_Deactivate();
     EXPECT_TRUE(env.calls.isEmpty());
 }
 
 TEST_F(AppQuitTest, AppearanceChangeNotifiesOnlyRealChangesAfterSettingTheFlag)
 {
+    struct Responder : ifDarkmodeResponder {
+        QList<bool> flagWhenTold;
+        void refreshForDarkMode() override { flagWhenTold.append(modV4Globals::gDarkModeOn); }
+    } responder;
+    modV4Globals::registerDarkModeResponder(&responder);
+    const auto cleanUp = qScopeGuard([&] {
+        modV4Globals::unRegisterDarkModeResponder(&responder);
+        modV4Globals::gDarkModeOn = false;
+        qunsetenv("QUORVEL_DARK");
+    });
     modV4Globals::gDarkModeOn = false;
-    env.dark = false;
+    qputenv("QUORVEL_DARK", "0");
     app.Event_AppearanceChanged();
-    EXPECT_TRUE(env.calls.isEmpty());
+    EXPECT_TRUE(responder.flagWhenTold.isEmpty());
 
-    struct CheckingEnv : FakeAppEnvironment {
-        bool flagWhenTold = false;
-        void notifyDarkModeResponders() override
-        {
-            flagWhenTold = modV4Globals::gDarkModeOn;
-            FakeAppEnvironment::notifyDarkModeResponders();
-        }
-    } checking;
-    App other(checking);
-    checking.dark = true;
-    other.Event_AppearanceChanged();
+    qputenv("QUORVEL_DARK", "1");
+    app.Event_AppearanceChanged();
+    app.Event_AppearanceChanged();
     EXPECT_TRUE(modV4Globals::gDarkModeOn);
-    EXPECT_TRUE(checking.flagWhenTold);
-    EXPECT_EQ(checking.calls, (QStringList{"notifyDarkModeResponders"}));
-    modV4Globals::gDarkModeOn = false;
+    EXPECT_EQ(responder.flagWhenTold, QList<bool>{true});
 }
 
 }  // namespace

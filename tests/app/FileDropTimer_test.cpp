@@ -1,4 +1,4 @@
-#include "FakeAppEnvironment.h"
+#include "FakeShell.h"
 #include "app/App.h"
 #include "app/DropCountdown.h"
 #include "app/FileFacts.h"
@@ -99,10 +99,10 @@ protected:
     }
     QStringList loads() const { return env.callsStartingWith("load"); }
 
-    FakeAppEnvironment env;
+    FakeShell env;
     FakeFacts facts;
     ManualCountdown clock;
-    clsFileDropTimer timer{env, facts, clock};
+    clsFileDropTimer timer{facts, clock};
 };
 
 TEST_F(FileDropTimerTest, FilesWithinTheDelayArePairedAndTheCountdownRestarts)
@@ -150,7 +150,7 @@ TEST_F(FileDropTimerTest, RuleTableWithItsTies)
     for (const Case &c : cases) {
         env.calls.clear();
         facts.files.clear();
-        env.prefs.insert("pdf1SelectionOp", QVariant::fromValue<qint64>(c.rule));
+        modV4Globals::gThePrefs->putPref("pdf1SelectionOp", QVariant::fromValue<qint64>(c.rule));
         hand(c.first, c.a);
         hand(c.second, c.b);
         clock.advance(500);
@@ -165,8 +165,7 @@ TEST_F(FileDropTimerTest, RuleTableWithItsTies)
 
 TEST_F(FileDropTimerTest, RuleIsZeroWithoutAStore)
 {
-    env.storeExists = false;
-    env.prefs.insert("pdf1SelectionOp", 1);
+    modV4Globals::gThePrefs.reset();
     hand("/d/b.pdf");
     hand("/d/a.pdf");
     clock.advance(500);
@@ -231,19 +230,10 @@ TEST_F(FileDropTimerTest, FolderOnlyLogs)
 
 TEST_F(FileDropTimerTest, FileArrivingDuringTheQuestionIsDiscardedWithoutASecondDecision)
 {
-    env.whichAnswer = 1;
     bool handedDuringQuestion = false;
-    struct AskingEnv : FakeAppEnvironment {
-        std::function<void()> whileAsking;
-        qint64 askWhich() override
-        {
-            const qint64 answer = FakeAppEnvironment::askWhich();
-            whileAsking();
-            return answer;
-        }
-    } asking;
+    FakeShell &asking = env;
     asking.whichAnswer = 1;
-    clsFileDropTimer askingTimer{asking, facts, clock};
+    clsFileDropTimer askingTimer{facts, clock};
     asking.whileAsking = [&] {
         facts.files.insert("/d/late.pdf", FakeFile{});
         askingTimer.addFolderItem("/d/late.pdf");
@@ -279,11 +269,11 @@ TEST_F(FileDropTimerTest, FailingFiringStillEmptiesTheCollection)
 // The open-document event routes by name alone, letter case ignored.
 TEST(OpenDocumentTest, RoutesSettingsAtOnceAndCollectsPdfAndIllustratorFiles)
 {
-    FakeAppEnvironment env;
+    FakeShell env;
     FakeFacts facts;
     ManualCountdown clock;
-    clsFileDropTimer timer{env, facts, clock};
-    App app(env);
+    clsFileDropTimer timer{facts, clock};
+    App app;
     app.setFileDropTimer(&timer);
     app.Event_Open();
     env.calls.clear();
@@ -298,11 +288,11 @@ TEST(OpenDocumentTest, RoutesSettingsAtOnceAndCollectsPdfAndIllustratorFiles)
 
 TEST(OpenDocumentTest, SettingsAndAPdfTogetherGiveSettingsAtOnceAndAQuestionLater)
 {
-    FakeAppEnvironment env;
+    FakeShell env;
     FakeFacts facts;
     ManualCountdown clock;
-    clsFileDropTimer timer{env, facts, clock};
-    App app(env);
+    clsFileDropTimer timer{facts, clock};
+    App app;
     app.setFileDropTimer(&timer);
     app.Event_Open();
     env.calls.clear();
@@ -317,11 +307,11 @@ TEST(OpenDocumentTest, SettingsAndAPdfTogetherGiveSettingsAtOnceAndAQuestionLate
 
 TEST(OpenDocumentTest, DocumentsHandedOverBeforeStartupWaitForTheOpenEvent)
 {
-    FakeAppEnvironment env;
+    FakeShell env;
     FakeFacts facts;
     ManualCountdown clock;
-    clsFileDropTimer timer{env, facts, clock};
-    App app(env);
+    clsFileDropTimer timer{facts, clock};
+    App app;
     app.setFileDropTimer(&timer);
     app.Event_OpenDocument("/d/early.qrvls");
     EXPECT_TRUE(env.calls.isEmpty());
@@ -340,10 +330,10 @@ TEST(FileDropTimerRealClockTest, FiresOnceAfterTheLastFileOnTheEventLoop)
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    FakeAppEnvironment env;
+    FakeShell env;
     DiskFileFacts facts;
     QtDropCountdown countdown;
-    clsFileDropTimer timer{env, facts, countdown};
+    clsFileDropTimer timer{facts, countdown};
     timer.addFolderItem(b);
     timer.addFolderItem(a);
     timer.addFolderItem(dir.path());  // a folder: only a log line

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "fixtures/PdfFixtures.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,15 +130,28 @@ TEST_F(ProgramRunTest, WritesItsPreferencesAndRereadsThemOnTheNextRun)
     EXPECT_TRUE(after.contains("<key>windowsSynched</key>\n\t<true/>")) << qPrintable(after);
 }
 
-TEST_F(ProgramRunTest, DocumentsOnTheCommandLineDoNotDisturbStartup)
+// Two documents on the command line are handed over together and reach the
+// comparison: one is a real PDF, the other only claims to be one and is refused by
+// the coordinator with its alert (logged under tests). Options and "--" are read.
+TEST_F(ProgramRunTest, DocumentsOnTheCommandLineReachTheComparison)
 {
-    const QString pdf = home.filePath("a.pdf");
-    QFile f(pdf);
+    const QString good = home.filePath("a.pdf");
+    PdfFixture::writeFixture(good, {PdfFixture::Page{}});
+    const QString fake = home.filePath("-odd.pdf");
+    QFile f(fake);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%PDF-1.4\n");
     f.close();
-    const RunResult r = runOffscreen({"--debug", pdf, home.filePath("job.qrvls"), "--", "-odd.pdf"});
+    QProcessEnvironment env = environment();
+    env.insert("QUORVEL_QUIT_AFTER_MS", "1500");  // the drop timer waits 500 ms
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVEL_TEST", "1");
+    const RunResult r = run(program, {"--debug", "--no-such-option", good, "--", fake}, env);
     expectCleanQuit(r);
+    EXPECT_TRUE(r.output.contains("unknown option --no-such-option ignored")) << qPrintable(r.output);
+    const QString log = readAll(findUnderHome("QuorvelLog.txt"));
+    EXPECT_TRUE(log.contains("Alert - -odd.pdf is either not a PDF file, or cannot be read.")) << qPrintable(log);
+    EXPECT_FALSE(log.contains("Alert - a.pdf")) << qPrintable(log);
 }
 
 TEST_F(ProgramRunTest, WithoutADisplayItSaysSoAndFails)

@@ -1,7 +1,7 @@
-#include "FakeAppEnvironment.h"
+#include "FakeShell.h"
 #include "app/App.h"
 #include "app/QuorvelApplication.h"
-#include "app/workaroundWindow.h"
+#include "windows/workaroundWindow.h"
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -62,8 +62,8 @@ TEST(WorkaroundWindowTest, DialogEndingByAcceptRejectOrCloseRaisesItOnce)
 
 TEST(QuorvelApplicationTest, ExceptionEscapingAnEventHandlerIsReportedNotFatal)
 {
-    FakeAppEnvironment env;
-    App app(env);
+    FakeShell env;
+    App app;
     const bool handled = QuorvelApplication::guardedNotify([]() -> bool { throw std::logic_error("bad state"); });
     EXPECT_FALSE(handled);
     ASSERT_EQ(env.callsStartingWith("errorReport").size(), 1);
@@ -80,9 +80,9 @@ namespace {
 
 TEST(AppMouseCursorTest, SettingClearingAndReplacingKeepOneOverride)
 {
-    FakeAppEnvironment env;
+    FakeShell env;
     {
-        App app(env);
+        App app;
         app.setMouseCursor(QCursor(Qt::OpenHandCursor));
         app.setMouseCursor(QCursor(Qt::ClosedHandCursor));
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);

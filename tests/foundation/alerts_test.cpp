@@ -1,7 +1,9 @@
+#include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 using namespace modV4Globals;
@@ -105,14 +107,15 @@ TEST(Appearance, DarkModeOverride)
 TEST(Alerts, RequestsReachTheSink)
 {
     std::vector<AlertRequest> seen;
-    const AlertSink old = setAlertSink([&](const AlertRequest &r) {
+    std::optional<modRoles::ScopedRole<ifAlertPresenter>> presenter;
+    presenter.emplace(std::make_shared<AlertPresenterFunction>([&](const AlertRequest &r) {
         seen.push_back(r);
         return r.kind == AlertRequest::Info ? 1 : 0;
-    });
+    }));
     doErrorAlert("Oops", "It broke.", nullptr, true);
     EXPECT_TRUE(doInfoAlert("Replace?", "The file exists.", "Replace", "Cancel"));
     showMessageBox("Could not save prefs");
-    setAlertSink(old);
+    presenter.reset();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].kind, AlertRequest::Error);
     EXPECT_TRUE(seen[0].stop);

@@ -1,3 +1,4 @@
+#include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/tqXMLPrefs.h"
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -23,12 +25,12 @@ protected:
         older = root.filePath("config");
         QDir().mkpath(primary);
         QDir().mkpath(older);
-        oldSink = modV4Globals::setAlertSink([this](const modV4Globals::AlertRequest &r) {
+        presenter.emplace(std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
             alerts.append(r.message);
             return 0;
-        });
+        }));
     }
-    void TearDown() override { modV4Globals::setAlertSink(oldSink); }
+    void TearDown() override { presenter.reset(); }
 
     QString primaryFile() const { return QDir(primary).filePath(kBase + ".plist"); }
     QString olderFile() const { return QDir(older).filePath(kBase + ".plist"); }
@@ -54,7 +56,7 @@ protected:
     QTemporaryDir root;
     QString primary, older;
     QStringList alerts;
-    modV4Globals::AlertSink oldSink;
+    std::optional<modRoles::ScopedRole<modV4Globals::ifAlertPresenter>> presenter;
 };
 
 }  // namespace

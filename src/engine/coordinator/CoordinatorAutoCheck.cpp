@@ -1,6 +1,9 @@
 // The all-pages check: every page pair in turn, on working documents and workers of
 // its own, with the share and count of changed pixels per pair.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
 
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/difference/DifferenceComposition.h"
@@ -266,7 +269,7 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
 
     if (mAutocheckExportPDFContext && !failed) {
         // The report states what the pair was rendered and compared with.
-        const modV4Globals::vhExportSettings settings = mServices->currentExportSettings();
+        const modV4Globals::vhExportSettings settings = modRoles::get<ifDocumentFilesRole>().currentExportSettings();
         const clsPDFDifferenceParams &diffParams = mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse
                                                                              : *mDifferenceParams;
         clsPDFRasterParams rasterParams = mAutocheckRasterParams->Clone();
@@ -338,7 +341,7 @@ void clsRasterizationManager::reportAutoCheckErrors()
 
 void clsRasterizationManager::completeAutoCheck()
 {
-    const modV4Globals::vhExportSettings settings = mServices->currentExportSettings();
+    const modV4Globals::vhExportSettings settings = modRoles::get<ifDocumentFilesRole>().currentExportSettings();
     reportAutoCheckErrors();
     notifyListenersAutoCheckComplete();
     dropAutoCheckDocuments();
@@ -347,7 +350,7 @@ void clsRasterizationManager::completeAutoCheck()
         closeAutocheckReport();
         if (settings.launchPDFafterCreation && !mAutocheckExportFile.isEmpty() &&
             QFileInfo::exists(mAutocheckExportFile))
-            mServices->launchFile(mAutocheckExportFile);
+            modV4Globals::launchFile(mAutocheckExportFile);
     }
 }
 

@@ -1,5 +1,9 @@
 // The colour profiles of colour-managed rendering.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/ifDisplayProfileRole.h"
+#include "foundation/modResources.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifControlWindowRole.h"
 #include "engine/coordinator/modColorProfiles.h"
 
 #include <QDir>
@@ -27,7 +31,7 @@ QString clsRasterizationManager::GetWindowProfile(QWidget *window, std::optional
     try {
         if (!window)
             return QStringLiteral("(Cannot identify the monitor)");
-        const std::optional<QByteArray> icc = mServices->displayProfile(window);
+        const std::optional<QByteArray> icc = modRoles::get<ifDisplayProfileRole>().displayProfile(window);
         if (!icc)
             return QStringLiteral("(Cannot identify the monitor)");
         profile = modColorProfiles::resaved(*icc);
@@ -49,7 +53,7 @@ void clsRasterizationManager::initColorManagementProfilesEx(QWidget *window)
             mCMProfilesEx.reset();
             return;
         }
-        const QDir resources(mServices->resourcesFolder());
+        const QDir resources(modResources::resourcesFolder());
         const std::optional<QByteArray> cmyk = readWhole(resources.filePath(kCMYKProfileFile));
         if (!cmyk) {
             mCMProfilesEx.reset();
@@ -73,6 +77,6 @@ void clsRasterizationManager::initColorManagementProfilesEx(QWidget *window)
 std::optional<clsColorProfileSet> clsRasterizationManager::CMProfilesEX()
 {
     if (!mCMProfilesEx)
-        initColorManagementProfilesEx(mServices->controlWindow());
+        initColorManagementProfilesEx(modRoles::get<ifControlWindowRole>().controlWindow());
     return mCMProfilesEx;
 }

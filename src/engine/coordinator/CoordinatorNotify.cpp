@@ -2,90 +2,135 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 
 #include <algorithm>
+#include <limits>
+
+ifPDFRasterizationObserver::~ifPDFRasterizationObserver()
+{
+    // unSubscribe edits the list: work on a copy.
+    const std::vector<clsRasterizationManager *> managers = mSubscribedTo;
+    for (clsRasterizationManager *manager : managers)
+        manager->unSubscribe(this);
+}
 
 void clsRasterizationManager::subscribe(ifPDFRasterizationObserver *observer)
 {
-    if (!observer || std::find(mSubscribers.begin(), mSubscribers.end(), observer) != mSubscribers.end())
+    if (!observer)
         return;
-    mSubscribers.push_back(observer);
+    const auto found = std::find_if(mSubscribers.begin(), mSubscribers.end(),
+                                    [observer](const Subscription &s) { return s.observer == observer; });
+    if (found != mSubscribers.end())
+        return;
+    mSubscribers.push_back({observer, mNextSubscriptionSeq++});
+    observer->mSubscribedTo.push_back(this);
 }
 
 void clsRasterizationManager::unSubscribe(ifPDFRasterizationObserver *observer)
 {
-    const auto it = std::find(mSubscribers.begin(), mSubscribers.end(), observer);
-    if (it != mSubscribers.end())
-        mSubscribers.erase(it);
+    const auto found = std::find_if(mSubscribers.begin(), mSubscribers.end(),
+                                    [observer](const Subscription &s) { return s.observer == observer; });
+    if (found == mSubscribers.end())
+        return;
+    mSubscribers.erase(found);
+    auto &links = observer->mSubscribedTo;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
 }
 
-namespace {
-// Last to first over the count taken at the start; a receiver that leaves the list
-// while it is told leaves the positions of those before it as they were.
-template <typename Call>
-void lastToFirst(const std::vector<ifPDFRasterizationObserver *> &list, Call call)
+void clsRasterizationManager::dropAllSubscribers()
 {
-    const size_t n = list.size();
-    for (size_t step = 0; step < n; ++step) {
-        const size_t i = n - 1 - step;
-        if (i < list.size())
-            call(*list[i]);
+    for (const Subscription &s : mSubscribers) {
+        auto &links = s.observer->mSubscribedTo;
+        links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    }
+    mSubscribers.clear();
+}
+
+// Notifications survive what observers do while they are told: each step looks the
+// next subscription up by its seq in the list as it is now. So an observer that
+// unsubscribes (itself or another) skips nobody, one that leaves is not called
+// afterwards, and nobody is told twice, also when it leaves and subscribes again.
+
+// First to last. includeNewcomers: observers that subscribe meanwhile are told too.
+template <typename Call>
+void clsRasterizationManager::tellFirstToLast(bool includeNewcomers, Call call)
+{
+    const quint64 limit = includeNewcomers ? std::numeric_limits<quint64>::max() : mNextSubscriptionSeq;
+    quint64 next = 0;
+    for (;;) {
+        const auto it = std::find_if(mSubscribers.begin(), mSubscribers.end(),
+                                     [next](const Subscription &s) { return s.seq >= next; });
+        if (it == mSubscribers.end() || it->seq >= limit)
+            return;
+        next = it->seq + 1;
+        call(*it->observer);
     }
 }
 
-// First to last over the count taken at the start.
+// Last to first, over those subscribed when the notification began.
 template <typename Call>
-void firstToLast(const std::vector<ifPDFRasterizationObserver *> &list, Call call)
+void clsRasterizationManager::tellLastToFirst(Call call)
 {
-    const size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i)
-        call(*list[i]);
+    quint64 below = mNextSubscriptionSeq;
+    for (;;) {
+        const auto it = std::find_if(mSubscribers.rbegin(), mSubscribers.rend(),
+                                     [below](const Subscription &s) { return s.seq < below; });
+        if (it == mSubscribers.rend())
+            return;
+        below = it->seq;
+        call(*it->observer);
+    }
 }
-}  // namespace
+
+void clsRasterizationManager::deliverPicReady(const clsRasterizationResult &result)
+{
+    // An observer that subscribes while the result is handed round receives it too.
+    tellFirstToLast(true, [&](ifPDFRasterizationObserver &o) { o.picReady(result); });
+}
 
 void clsRasterizationManager::notifyListenersRasterizationBegun()
 {
-    lastToFirst(mSubscribers, [](ifPDFRasterizationObserver &o) { o.rasterizationBegun(); });
+    tellLastToFirst([](ifPDFRasterizationObserver &o) { o.rasterizationBegun(); });
 }
 
 void clsRasterizationManager::notifyListenersPDFLoaded(qint64 pdfNum)
 {
     clsDynaPDFMBS *const pdf = pdfNum == 1 ? mPDF1.get() : mPDF2.get();
-    lastToFirst(mSubscribers, [&](ifPDFRasterizationObserver &o) { o.pdfLoaded(pdfNum, pdf); });
+    tellLastToFirst([&](ifPDFRasterizationObserver &o) { o.pdfLoaded(pdfNum, pdf); });
 }
 
 void clsRasterizationManager::notifyListenersNewPage()
 {
-    lastToFirst(mSubscribers, [](ifPDFRasterizationObserver &o) { o.newPage(); });
+    tellLastToFirst([](ifPDFRasterizationObserver &o) { o.newPage(); });
 }
 
 void clsRasterizationManager::notifyListenersParamsChanged()
 {
-    firstToLast(mSubscribers, [](ifPDFRasterizationObserver &o) { o.paramsChanged(); });
+    tellFirstToLast(false, [](ifPDFRasterizationObserver &o) { o.paramsChanged(); });
 }
 
 void clsRasterizationManager::notifyListeners2Refresh()
 {
-    lastToFirst(mSubscribers, [](ifPDFRasterizationObserver &o) { o.refresh(); });
+    tellLastToFirst([](ifPDFRasterizationObserver &o) { o.refresh(); });
 }
 
 void clsRasterizationManager::notifyListenersNewUOM()
 {
-    firstToLast(mSubscribers, [this](ifPDFRasterizationObserver &o) { o.uomChanged(mUOM); });
+    tellFirstToLast(false, [this](ifPDFRasterizationObserver &o) { o.uomChanged(mUOM); });
 }
 
 void clsRasterizationManager::notifyListenersPageMappingChanged()
 {
-    lastToFirst(mSubscribers, [](ifPDFRasterizationObserver &o) { o.updatePageMapping(); });
+    tellLastToFirst([](ifPDFRasterizationObserver &o) { o.updatePageMapping(); });
 }
 
 void clsRasterizationManager::notifyListenersClearRequested()
 {
-    lastToFirst(mSubscribers, [](ifPDFRasterizationObserver &o) { o.clear(); });
+    tellLastToFirst([](ifPDFRasterizationObserver &o) { o.clear(); });
 }
 
 void clsRasterizationManager::notifyListenersAutoCheckProgress()
 {
     mAutoCheckInProgress = true;
-    lastToFirst(mSubscribers, [this](ifPDFRasterizationObserver &o) {
+    tellLastToFirst([this](ifPDFRasterizationObserver &o) {
         const qint64 page = mCurrentAutoCheckPageNum;
         const auto percent = mAutoCheckResultsDict.find(page);
         const auto count = mAutoCheckPixelResultsDict.find(page);
@@ -99,46 +144,46 @@ void clsRasterizationManager::notifyListenersAutoCheckComplete()
 {
     mAutoCheckInProgress = false;
     mAutocheckRasterParams.reset();
-    lastToFirst(mSubscribers, [this](ifPDFRasterizationObserver &o) { o.autoCheckComplete(mAutoCheckResults); });
+    tellLastToFirst([this](ifPDFRasterizationObserver &o) { o.autoCheckComplete(mAutoCheckResults); });
 }
 
 void clsRasterizationManager::notifyListenersAutoCheckCancelled(bool clearList)
 {
     mAutoCheckInProgress = false;
     mAutocheckRasterParams.reset();
-    lastToFirst(mSubscribers, [clearList](ifPDFRasterizationObserver &o) { o.autoCheckCancelled(clearList); });
+    tellLastToFirst([clearList](ifPDFRasterizationObserver &o) { o.autoCheckCancelled(clearList); });
 }
 
 void clsRasterizationManager::notifyListeners2HighlightBBox(const PdfRect &rect, qint64 pdfNum)
 {
-    lastToFirst(mSubscribers, [&](ifPDFRasterizationObserver &o) { o.hiliteBBox(pdfNum, rect); });
+    tellLastToFirst([&](ifPDFRasterizationObserver &o) { o.hiliteBBox(pdfNum, rect); });
 }
 
 void clsRasterizationManager::notifyListeners2ClearHighlightedBBox()
 {
-    lastToFirst(mSubscribers, [](ifPDFRasterizationObserver &o) { o.clearHilitedBBox(); });
+    tellLastToFirst([](ifPDFRasterizationObserver &o) { o.clearHilitedBBox(); });
 }
 
 void clsRasterizationManager::notifyListeners2HighlightAnnotation(const DynaPDFAnnotationExRef &annotation,
                                                                   qint64 pdfNum)
 {
-    lastToFirst(mSubscribers,
+    tellLastToFirst(
                 [&](ifPDFRasterizationObserver &o) { o.mouseCorrdinatesChanged(-1.0f, -1.0f, annotation, pdfNum); });
 }
 
 void clsRasterizationManager::notifyListeners2SelectAnnotation(const DynaPDFAnnotationExRef &annotation,
                                                                qint64 pdfNum, bool zoomTo)
 {
-    lastToFirst(mSubscribers,
+    tellLastToFirst(
                 [&](ifPDFRasterizationObserver &o) { o.selectAnnotation(annotation, pdfNum, zoomTo); });
 }
 
 void clsRasterizationManager::notifyListenersMouseClickedAtPointInDoc(double x, double y)
 {
-    lastToFirst(mSubscribers, [&](ifPDFRasterizationObserver &o) { o.mouseClickedAtPointInDoc(x, y); });
+    tellLastToFirst([&](ifPDFRasterizationObserver &o) { o.mouseClickedAtPointInDoc(x, y); });
 }
 
 void clsRasterizationManager::notifyListenersDiffHighlightChanged()
 {
-    firstToLast(mSubscribers, [](ifPDFRasterizationObserver &o) { o.diffHighlightChanged(); });
+    tellFirstToLast(false, [](ifPDFRasterizationObserver &o) { o.diffHighlightChanged(); });
 }

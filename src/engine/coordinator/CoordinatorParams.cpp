@@ -1,5 +1,7 @@
 // Parameter changes, the two display choices, the unit of measure and the preferences.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifFloatingWindowsRole.h"
 
 #include "foundation/modV4Globals.h"
 #include "foundation/tqXMLPrefs.h"
@@ -113,10 +115,10 @@ void clsRasterizationManager::setShowAnnotations(bool show)
     notifyListenersParamsChanged();
     notifyListeners2Refresh();
     if (show) {
-        if (!mServices->annotationsWindowVisible())
-            mServices->showAnnotationsWindow();
+        if (!modRoles::get<ifFloatingWindowsRole>().annotationsWindowVisible())
+            modRoles::get<ifFloatingWindowsRole>().showAnnotationsWindow();
     } else {
-        mServices->closeAnnotationsWindow();
+        modRoles::get<ifFloatingWindowsRole>().closeAnnotationsWindow();
     }
 }
 
@@ -128,10 +130,10 @@ void clsRasterizationManager::setShowTextDiffs(bool show)
         return;
     notifyListenersParamsChanged();
     if (show) {
-        if (!mServices->textDiffsWindowVisible())
-            mServices->showTextDiffsWindow();
+        if (!modRoles::get<ifFloatingWindowsRole>().textDiffsWindowVisible())
+            modRoles::get<ifFloatingWindowsRole>().showTextDiffsWindow();
     } else {
-        mServices->closeTextDiffsWindow();
+        modRoles::get<ifFloatingWindowsRole>().closeTextDiffsWindow();
     }
 }
 

@@ -85,14 +85,6 @@ void clsRasterizationManager::picReady(const clsRasterizationResult &result)
 
 void clsRasterizationManager::processResults() { mResultsTimer->processResults(); }
 
-void clsRasterizationManager::deliverPicReady(const clsRasterizationResult &result)
-{
-    // First to last; the list is read again at every step, so an observer that
-    // subscribes meanwhile receives this result too.
-    for (size_t i = 0; i < mSubscribers.size(); ++i)
-        mSubscribers[i]->picReady(result);
-}
-
 bool clsRasterizationManager::isStale(const clsRasterizationResult &r) const
 {
     switch (r.mType) {

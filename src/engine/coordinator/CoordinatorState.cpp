@@ -5,6 +5,9 @@
 
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifApplicationRole.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/tqXMLPrefs.h"
 #include "model/modThumbnailFolders.h"
@@ -17,16 +20,15 @@
 #include <QFileInfo>
 
 clsRasterizationManager::clsRasterizationManager()
-    : mServices(std::make_shared<ifCoordinatorServices>())
 {
     mResultsTimer = std::make_unique<clsRasterizationManagerTimer>(
         [this](const clsRasterizationResult &result) { handleResult(result); });
     mResultsTimer->setDrainStartHandler([this] {
         mDifferenceHandledInDrain = false;
         // So that a viewer receives what this drain delivers.
-        if (mResultsTimer->pending() > 0 && !mShuttingDown && mServices->getViewerWindowCount() == 0 &&
-            !mServices->IsQuiting())
-            mServices->makeNewViewerWindow();
+        if (mResultsTimer->pending() > 0 && !mShuttingDown && modRoles::get<ifWindowRegistryRole>().getViewerWindowCount() == 0 &&
+            !modRoles::get<ifApplicationRole>().IsQuiting())
+            modRoles::get<ifWindowRegistryRole>().makeNewViewerWindow();
     });
 
     mRasterParams = std::make_shared<clsPDFRasterParams>();
@@ -47,7 +49,7 @@ clsRasterizationManager::~clsRasterizationManager()
 {
     // Nobody is told anything any more, and no result is taken; the workers that
     // still run must end before the objects they report to go.
-    mSubscribers.clear();
+    dropAllSubscribers();
     mShuttingDown = true;
     if (mThumbnails)
         mThumbnails->stopAll();
@@ -88,11 +90,6 @@ std::shared_ptr<clsRasterizationManager> clsRasterizationManager::getSingletonIn
         myInstance = std::move(made);
     }
     return myInstance;
-}
-
-void clsRasterizationManager::setServices(std::shared_ptr<ifCoordinatorServices> services)
-{
-    mServices = services ? std::move(services) : std::make_shared<ifCoordinatorServices>();
 }
 
 void clsRasterizationManager::installProgramServices()

@@ -10,7 +10,7 @@
 // check) has a generation number that its results carry; results of an older round
 // are dropped, so a late picture never replaces a newer one.
 #include "engine/coordinator/clsColorProfileSet.h"
-#include "engine/coordinator/ifCoordinatorServices.h"
+#include "engine/coordinator/ifAutocheckReport.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "engine/difference/clsDifferenceOutputs.h"
 #include "engine/geometry/PageSizes.h"
@@ -53,9 +53,6 @@ public:
 
     static std::shared_ptr<clsRasterizationManager> getSingletonInstance();
 
-    // Plugs the program's services in (window registry, application, windows).
-    void setServices(std::shared_ptr<ifCoordinatorServices> services);
-    ifCoordinatorServices &services() const { return *mServices; }
     // The threads that render pages (default: the program's shared pool).
     void setRenderPool(clsRenderWorkerPool *pool) { mPool = pool; }
     // Makes this the coordinator the renderers and virtual pages reach on their own
@@ -293,7 +290,6 @@ private:
     // Colour management.
     QString GetWindowProfile(QWidget *window, std::optional<QByteArray> &profile);
 
-    std::shared_ptr<ifCoordinatorServices> mServices;
     clsRenderWorkerPool *mPool = nullptr;
     std::unique_ptr<clsRasterizationManagerTimer> mResultsTimer;  // the results queue and its drain
     bool mDifferenceHandledInDrain = false;
@@ -330,7 +326,19 @@ private:
     qint64 mCurrentDiffGeneration = -1;    // difference results 3 of this round are taken
     qint64 mAutoCheckGeneration = -1;      // results 101..103 of this check are taken
 
-    std::vector<ifPDFRasterizationObserver *> mSubscribers;
+    // In the order of subscribing; seq grows with every subscription, so a
+    // notification finds its place again however the list changes while it runs.
+    struct Subscription {
+        ifPDFRasterizationObserver *observer;
+        quint64 seq;
+    };
+    std::vector<Subscription> mSubscribers;
+    quint64 mNextSubscriptionSeq = 0;
+    template <typename Call>
+    void tellFirstToLast(bool includeNewcomers, Call call);
+    template <typename Call>
+    void tellLastToFirst(Call call);
+    void dropAllSubscribers();
 
     // All-pages check.
     bool mAutoCheckInProgress = false;

@@ -3,6 +3,8 @@
 // the main thread, synchronously, inside the coordinator operation that sends it;
 // the receiver then reads what it needs through the coordinator's accessors.
 // Every operation has an empty body, so a window overrides only what it acts on.
+// An observer leaves every coordinator it is subscribed to when it is destroyed, so
+// a window that forgets to unsubscribe is never called afterwards.
 #include "engine/overlays/DynaPDFAnnotationExMBS.h"
 #include "model/clsRasterizationResult.h"
 #include "platform/pdflib/PdfTypes.h"
@@ -11,10 +13,15 @@
 #include <vector>
 
 class clsDynaPDFMBS;
+class clsRasterizationManager;
 
 class ifPDFRasterizationObserver {
 public:
-    virtual ~ifPDFRasterizationObserver() = default;
+    ifPDFRasterizationObserver() = default;
+    // A copy is subscribed nowhere.
+    ifPDFRasterizationObserver(const ifPDFRasterizationObserver &) {}
+    ifPDFRasterizationObserver &operator=(const ifPDFRasterizationObserver &) { return *this; }
+    virtual ~ifPDFRasterizationObserver();
 
     // The all-pages check ended without completing; clearList asks to empty the list.
     virtual void autoCheckCancelled(bool clearList) { (void)clearList; }
@@ -47,4 +54,9 @@ public:
     }
     virtual void uomChanged(qint64 uom) { (void)uom; }
     virtual void updatePageMapping() {}
+
+private:
+    friend class clsRasterizationManager;
+    // The coordinators this observer is subscribed to (kept by them).
+    std::vector<clsRasterizationManager *> mSubscribedTo;
 };

@@ -3,6 +3,7 @@
 // that writes down every notification, and small fixture documents.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "fixtures/PdfFixtures.h"
+#include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct RecordingObserver : ifPDFRasterizationObserver {
@@ -87,10 +89,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        mOldSink = modV4Globals::setAlertSink([this](const modV4Globals::AlertRequest &r) {
+        mAlerts.emplace(std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
             alerts << r.message + QStringLiteral(" | ") + r.explanation;
             return 0;
-        });
+        }));
         coordinator = std::make_unique<clsRasterizationManager>();
         coordinator->setRenderPool(&pool);
         coordinator->subscribe(&observer);
@@ -100,7 +102,7 @@ protected:
     {
         coordinator->cancelAndJoinWorkers();
         coordinator.reset();
-        modV4Globals::setAlertSink(mOldSink);
+        mAlerts.reset();
     }
 
     QString write(const QString &name, const std::vector<PdfFixture::Page> &pages)
@@ -155,5 +157,5 @@ protected:
     QStringList alerts;
 
 private:
-    modV4Globals::AlertSink mOldSink;
+    std::optional<modRoles::ScopedRole<modV4Globals::ifAlertPresenter>> mAlerts;
 };

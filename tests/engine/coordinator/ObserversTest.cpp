@@ -1,4 +1,7 @@
 // Delivery orders, layers, page text, the page step's fallbacks and colour profiles.
+#include "engine/coordinator/ifDisplayProfileRole.h"
+#include "foundation/modRoles.h"
+#include <QScopeGuard>
 #include "CoordinatorTestSupport.h"
 
 #include "engine/coordinator/modColorProfiles.h"
@@ -163,15 +166,14 @@ TEST_F(CoordinatorTest, PageStepTakesRotationsAndFallsBackToTheMediaBox)
 
 TEST_F(CoordinatorTest, ColourProfilesNeedTheDisplayAndBothFiles)
 {
-    struct Display : ifCoordinatorServices {
+    struct Display : ifDisplayProfileRole {
         std::optional<QByteArray> icc;
-        QString folder;
         std::optional<QByteArray> displayProfile(QWidget *) override { return icc; }
-        QString resourcesFolder() override { return folder; }
     };
     auto display = std::make_shared<Display>();
-    display->folder = dir.path();
-    coordinator->setServices(display);
+    const modRoles::ScopedRole<ifDisplayProfileRole> displayRole(display);
+    qputenv("QUORVEL_RESOURCES", dir.path().toUtf8());
+    const auto resetResources = qScopeGuard([] { qunsetenv("QUORVEL_RESOURCES"); });
     QWidget window;
 
     // No display profile (as under offscreen): no set at all.

@@ -1,4 +1,6 @@
 // What each kind of setting change renders, recomputes and tells.
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifFloatingWindowsRole.h"
 #include "CoordinatorTestSupport.h"
 
 #include "foundation/tqXMLPrefs.h"
@@ -109,7 +111,7 @@ TEST_F(CoordinatorTest, NewFlagColourRecoloursTheOverlayAtOnce)
 
 TEST_F(CoordinatorTest, DisplayChoicesAndUnitTellTheirObservers)
 {
-    struct Windows : ifCoordinatorServices {
+    struct Windows : ifFloatingWindowsRole {
         QStringList calls;
         bool annotationsVisible = false;
         bool annotationsWindowVisible() override { return annotationsVisible; }
@@ -119,7 +121,7 @@ TEST_F(CoordinatorTest, DisplayChoicesAndUnitTellTheirObservers)
         void closeTextDiffsWindow() override { calls << "close text"; }
     };
     auto windows = std::make_shared<Windows>();
-    coordinator->setServices(windows);
+    const modRoles::ScopedRole<ifFloatingWindowsRole> windowsRole(windows);
 
     coordinator->setShowAnnotations(true);
     EXPECT_EQ(observer.events, (QStringList{"paramsChanged", "refresh"}));

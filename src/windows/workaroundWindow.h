@@ -54,9 +54,5 @@ public:
 class workaroundDialog : public workaroundWindowT<QDialog> {
 public:
     using workaroundWindowT<QDialog>::workaroundWindowT;
-    void done(int result) override
-    {
-        workaroundWindowT<QDialog>::done(result);
-        raiseClose();
-    }
+    void done(int result) override;
 };

@@ -1,0 +1,38 @@
+#include "app/AppRoles.h"
+
+#include "app/App.h"
+#include "app/ShellStandIns.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifApplicationRole.h"
+#include "foundation/roles/ifControlWindowRole.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifFloatingWindowsRole.h"
+#include "foundation/roles/ifMenuRole.h"
+#include "foundation/roles/ifStartupWindowsRole.h"
+#include "foundation/roles/ifUpdateRole.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
+
+namespace AppRoles {
+
+void installProgramRoles(const std::shared_ptr<App> &app)
+{
+    modRoles::install<ifApplicationRole>(app);
+    modRoles::install<ifControlWindowRole>(std::make_shared<StandInControlWindow>());
+    modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
+    // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
+    // ifFloatingWindowsRole, ifDocumentFilesRole, ifUpdateRole.
+}
+
+void removeProgramRoles()
+{
+    modRoles::install<ifStartupWindowsRole>(nullptr);
+    modRoles::install<ifControlWindowRole>(nullptr);
+    modRoles::install<ifWindowRegistryRole>(nullptr);
+    modRoles::install<ifMenuRole>(nullptr);
+    modRoles::install<ifFloatingWindowsRole>(nullptr);
+    modRoles::install<ifDocumentFilesRole>(nullptr);
+    modRoles::install<ifUpdateRole>(nullptr);
+    modRoles::install<ifApplicationRole>(nullptr);
+}
+
+}  // namespace AppRoles

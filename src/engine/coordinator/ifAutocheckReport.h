@@ -1,0 +1,25 @@
+#pragma once
+#include "foundation/modV4Records.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class QImage;
+class clsPDFDifferenceParams;
+class clsPDFRasterParams;
+
+// What the all-pages check writes its report into: made by the results report for
+// the chosen file and handed to doAutocheck.
+class ifAutocheckReport {
+public:
+    virtual ~ifAutocheckReport() = default;
+    // modResultsRendering.addResultsPage_s_ToPDFContext for one compared pair.
+    virtual void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings, const QImage &pic1,
+                                               const QImage &pic2, const QImage &diff, const QString &path1,
+                                               const QString &path2, const QString &pageNum1,
+                                               const QString &pageNum2, const clsPDFRasterParams &rasterParams,
+                                               const clsPDFDifferenceParams &diffParams, double percentBad,
+                                               qint64 numBad) = 0;
+    // Writes and closes the report file.
+    virtual void CloseFile() = 0;
+};

@@ -1,0 +1,58 @@
+// The stand-in bodies that do more than nothing: they say what is not there yet.
+#include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/roles/ifApplicationRole.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifMenuRole.h"
+#include "foundation/roles/ifStartupWindowsRole.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
+
+namespace {
+void notYet(const QString &what)
+{
+    modDebug::debug("Roles - not built yet: " + what);
+}
+}  // namespace
+
+void ifWindowRegistryRole::makeNewViewerWindow()
+{
+    notYet("makeNewViewerWindow");
+}
+
+bool ifMenuRole::doMenuCommand(const QString &itemName)
+{
+    notYet("menu command " + itemName);
+    return false;
+}
+
+void ifApplicationRole::unhandledException(const QString &className, const QString &text)
+{
+    modDebug::debug(QString("App.Event_UnhandledException - %1: %2").arg(className, text));
+}
+
+void ifStartupWindowsRole::aboutBoxDoStartup()
+{
+    modRoles::get<ifApplicationRole>().startupComplete();
+}
+
+void ifStartupWindowsRole::showErrorReport(const QString &className, const QString &text)
+{
+    notYet("error report window for " + className + ": " + text);
+}
+
+qint64 ifDocumentFilesRole::askWhich()
+{
+    notYet("the \"Which PDF ?\" question");
+    return 0;
+}
+
+void ifDocumentFilesRole::settingsLoadFromFile(const QString &path)
+{
+    notYet("settingsLoadFromFile " + path);
+}
+
+modV4Globals::vhExportSettings ifDocumentFilesRole::currentExportSettings()
+{
+    return modV4Globals::gLastUsedExportSettings;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What windows and the coordinator ask of the application object.
+#include <QString>
+
+class ifApplicationRole {
+public:
+    virtual ~ifApplicationRole() = default;
+
+    // The floating windows whose visibility the application restores on activation.
+    enum class Floater { ControlWindow, AutocheckWindow, MappingWindow };
+
+    // App.IsQuiting: the quit sequence has begun.
+    virtual bool IsQuiting() { return false; }
+    virtual void setFloaterShowing(Floater floater, bool showing) { (void)floater, (void)showing; }
+    // Hides (false) or shows again (true) the floating windows around a modal dialog.
+    virtual void showHideFloaters(bool show) { (void)show; }
+    // The about box's start-up sequence is over: arms the timer that shows the control window.
+    virtual void startupComplete() {}
+    // An exception nobody caught: logged and shown in the error report window.
+    virtual void unhandledException(const QString &className, const QString &text);
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The floating control window (winController), as the shell, the menus, the drop
+// pad and the coordinator reach it.
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+class ifControlWindowRole {
+public:
+    virtual ~ifControlWindowRole() = default;
+
+    virtual void showControlWindow() {}
+    virtual void hideControlWindow() {}
+    // winController.loadPDF1 / loadPDF2: how documents are loaded from anywhere in
+    // the program; no path leaves the document as it is.
+    virtual void loadPDF1(const std::optional<QString> &path) { (void)path; }
+    virtual void loadPDF2(const std::optional<QString> &path) { (void)path; }
+    // The window itself (made when missing), e.g. to find the display it is on.
+    virtual QWidget *controlWindow() { return nullptr; }
+};

@@ -1,0 +1,7 @@
+#include "windows/workaroundWindow.h"
+
+void workaroundDialog::done(int result)
+{
+    workaroundWindowT<QDialog>::done(result);
+    raiseClose();
+}
