@@ -1,5 +1,7 @@
 #include "E2eTest.h"
 
+#include "WindowClose.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -196,6 +198,17 @@ bool E2eTest::type(const Window &window, const QString &text)
     if (!r.ok)
         ADD_FAILURE() << "typing failed: " << qPrintable(r.err);
     return r.ok;
+}
+
+bool E2eTest::closeWindow(const Window &window)
+{
+    bool ok = false;
+    const quint32 id = window.id.toUInt(&ok);
+    if (!ok || !requestWindowClose(mDisplay->name(), mDisplay->cookie(), id)) {
+        ADD_FAILURE() << "cannot ask window " << qPrintable(window.id) << " to close";
+        return false;
+    }
+    return true;
 }
 
 QImage E2eTest::screenshot(const QString &name) { return grab(name, {}); }

@@ -64,6 +64,8 @@ protected:
     // xdotool key names separated by spaces: "ctrl+o", "Return", "shift+Tab Down".
     [[nodiscard]] bool key(const Window &window, const QString &keys);
     [[nodiscard]] bool type(const Window &window, const QString &text);
+    // What a window manager's close button does (there is no window manager here).
+    [[nodiscard]] bool closeWindow(const Window &window);
 
     // The whole screen, or one window's part of it (as a user sees it, overlaps included).
     // The picture is also saved under name. A null picture (and a failure) if it failed.

@@ -57,7 +57,8 @@ XvfbDisplay::~XvfbDisplay() { stop(); }
 bool XvfbDisplay::start(const QString &folder)
 {
     const QDir dir(folder);
-    const QByteArray cookie = randomCookie();
+    mCookie = randomCookie();
+    const QByteArray &cookie = mCookie;
     // The server takes every cookie in its file whatever display it names; clients
     // look theirs up by display number, known only once the server has chosen it.
     const QString serverAuthority = dir.filePath("xvfb-server.auth");

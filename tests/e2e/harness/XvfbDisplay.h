@@ -21,6 +21,7 @@ public:
     QString error() const { return mError; }
     QString name() const { return mName; }  // ":N"
     QSize screenSize() const { return mScreen; }
+    QByteArray cookie() const { return mCookie; }  // what a client shows to connect
 
     // DISPLAY and XAUTHORITY for a client of this server.
     void addTo(QProcessEnvironment &env) const;
@@ -34,6 +35,7 @@ private:
     QSize mScreen;
     QString mName;
     QString mClientAuthority;
+    QByteArray mCookie;
     QString mError;
 };
 
