@@ -1,0 +1,149 @@
+#include "view/RulerGraphics.h"
+
+#include "foundation/modV4WindowPlacement.h"
+
+#include <QPainter>
+#include <algorithm>
+
+RulerGraphics::RulerGraphics(std::shared_ptr<QImage> picture) : mPicture(std::move(picture)) {}
+
+RulerGraphics::~RulerGraphics()
+{
+    if (mPainter)
+        mPainter->end();
+}
+
+int RulerGraphics::Width() const { return mPicture && !mPicture->isNull() ? mPicture->width() : 0; }
+int RulerGraphics::Height() const { return mPicture && !mPicture->isNull() ? mPicture->height() : 0; }
+
+void RulerGraphics::setTextFont(const QString &name)
+{
+    mTextFont = name;
+    mMetrics.reset();
+}
+
+void RulerGraphics::setTextSize(int64_t size)
+{
+    mTextSize = size;
+    mMetrics.reset();
+}
+
+void RulerGraphics::setBold(bool bold)
+{
+    mBold = bold;
+    mMetrics.reset();
+}
+
+void RulerGraphics::setItalic(bool italic)
+{
+    mItalic = italic;
+    mMetrics.reset();
+}
+
+QFont RulerGraphics::font() const
+{
+    QFont f;
+    const QString n = mTextFont.toLower();
+    if (n == QLatin1String("geneva") || n == QLatin1String("smallsystem"))
+        f = modV4Globals::smallSystemFont();
+    else if (n == QLatin1String("system") || mTextFont.isEmpty())
+        f = modV4Globals::systemFont();
+    else
+        f = QFont(mTextFont);
+    // Size 0 is the font's own size; others are bounded to what a ruler can show.
+    if (mTextSize > 0)
+        f.setPixelSize(static_cast<int>(std::min<int64_t>(mTextSize, 512)));
+    f.setBold(mBold);
+    f.setItalic(mItalic);
+    return f;
+}
+
+const QFontMetricsF &RulerGraphics::metrics() const
+{
+    if (!mMetrics)
+        mMetrics.emplace(font());
+    return *mMetrics;
+}
+
+double RulerGraphics::StringWidth(const QString &text) const { return metrics().horizontalAdvance(text); }
+double RulerGraphics::TextHeight() const { return metrics().height(); }
+double RulerGraphics::TextAscent() const { return metrics().ascent(); }
+
+void RulerGraphics::begin()
+{
+    ++mDepth;
+}
+
+void RulerGraphics::end()
+{
+    if (mDepth > 0 && --mDepth == 0 && mPainter) {
+        mPainter->end();
+        mPainter.reset();
+    }
+}
+
+QPainter *RulerGraphics::painter()
+{
+    if (!mPicture || mPicture->isNull())
+        return nullptr;
+    if (!mPainter) {
+        mPainter = std::make_unique<QPainter>(mPicture.get());
+        mPainter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return mPainter.get();
+}
+
+namespace {
+
+// Drawing outside a begin/end pair still works: the painter ends with the call.
+struct OneCall {
+    RulerGraphics &g;
+    explicit OneCall(RulerGraphics &graphics) : g(graphics) { g.begin(); }
+    ~OneCall() { g.end(); }
+};
+
+}  // namespace
+
+void RulerGraphics::DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
+{
+    OneCall call(*this);
+    QPainter *p = painter();
+    if (!p)
+        return;
+    if (x1 == x2) {
+        const int64_t top = std::min(y1, y2), h = std::abs(y2 - y1) + 1;
+        FillRect(x1, top, std::max<int64_t>(PenWidth, 0), h);
+    } else if (y1 == y2) {
+        const int64_t left = std::min(x1, x2), w = std::abs(x2 - x1) + 1;
+        FillRect(left, y1, w, std::max<int64_t>(PenHeight, 0));
+    } else {
+        p->setPen(QPen(ForeColor, static_cast<double>(std::max<int64_t>(PenWidth, 1))));
+        p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+}
+
+void RulerGraphics::FillRect(int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    OneCall call(*this);
+    QPainter *p = painter();
+    if (!p || width <= 0 || height <= 0)
+        return;
+    // Only the part on the picture is drawn; the rest cannot overflow Qt's integers.
+    const int64_t l = std::max<int64_t>(x, -1), t = std::max<int64_t>(y, -1);
+    const int64_t r = std::min<int64_t>(x + width, Width() + 1), b = std::min<int64_t>(y + height, Height() + 1);
+    if (r <= l || b <= t)
+        return;
+    p->fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
+                ForeColor);
+}
+
+void RulerGraphics::DrawPicture(const QImage &picture, int64_t x, int64_t y)
+{
+    OneCall call(*this);
+    QPainter *p = painter();
+    if (!p || picture.isNull())
+        return;
+    if (x >= Width() || y >= Height() || x + picture.width() <= 0 || y + picture.height() <= 0)
+        return;
+    p->drawImage(QPoint(static_cast<int>(x), static_cast<int>(y)), picture);
+}

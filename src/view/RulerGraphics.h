@@ -1,0 +1,80 @@
+#pragma once
+// The drawing context of a ruler: the picture it draws into and the font, colour and
+// pen it draws with. Lines are drawn the way the rulers expect: both end points
+// included, vertical lines PenWidth pixels thick from x rightwards, horizontal lines
+// PenHeight pixels thick from y downwards. Drawing between begin and end goes through
+// one painter. Main thread only.
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+class RulerGraphics {
+public:
+    // A context over the picture (shared with its owner). A null picture draws nothing.
+    explicit RulerGraphics(std::shared_ptr<QImage> picture);
+    ~RulerGraphics();
+    RulerGraphics(const RulerGraphics &) = delete;
+    RulerGraphics &operator=(const RulerGraphics &) = delete;
+
+    const std::shared_ptr<QImage> &picture() const { return mPicture; }
+    int Width() const;
+    int Height() const;
+
+    QString TextFont() const { return mTextFont; }
+    void setTextFont(const QString &name);
+    int64_t TextSize() const { return mTextSize; }
+    void setTextSize(int64_t size);
+    bool Bold() const { return mBold; }
+    void setBold(bool bold);
+    bool Italic() const { return mItalic; }
+    void setItalic(bool italic);
+    // The font drawn: "Geneva", "SmallSystem" and "System" stand for the program's small
+    // font; sizes are pixels, as on the screens the rulers were drawn for.
+    QFont font() const;
+
+    QColor ForeColor = QColor(0, 0, 0);
+    int64_t PenWidth = 1;
+    int64_t PenHeight = 1;
+
+    void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+    void FillRect(int64_t x, int64_t y, int64_t width, int64_t height);
+    void DrawPicture(const QImage &picture, int64_t x, int64_t y);
+
+    double StringWidth(const QString &text) const;
+    double TextHeight() const;
+    double TextAscent() const;
+
+    // Keeps one painter open from begin to end (nested pairs count).
+    void begin();
+    void end();
+
+    class Session {
+    public:
+        explicit Session(RulerGraphics &g) : mG(g) { mG.begin(); }
+        ~Session() { mG.end(); }
+        Session(const Session &) = delete;
+        Session &operator=(const Session &) = delete;
+
+    private:
+        RulerGraphics &mG;
+    };
+
+private:
+    QPainter *painter();
+    const QFontMetricsF &metrics() const;
+
+    std::shared_ptr<QImage> mPicture;
+    std::unique_ptr<QPainter> mPainter;
+    int mDepth = 0;
+    QString mTextFont = QStringLiteral("Geneva");
+    int64_t mTextSize = 9;
+    bool mBold = false, mItalic = false;
+    mutable std::optional<QFontMetricsF> mMetrics;
+};

@@ -1,0 +1,59 @@
+#include "view/contSensitivtySlider.h"
+
+#include "foundation/modV4WindowPlacement.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QSlider>
+#include <algorithm>
+#include <cmath>
+
+contSensitivtySlider::contSensitivtySlider(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("contSensitivtySlider"));
+    resize(335, 30);
+    mSlider = new QSlider(Qt::Horizontal, this);
+    mSlider->setObjectName(QStringLiteral("Slider1"));
+    mSlider->setGeometry(24, 2, 307, 27);
+    mSlider->setRange(0, 20);
+    mSlider->setValue(0);
+    mSlider->setSingleStep(5);
+    mSlider->setPageStep(1);
+    mSlider->setTracking(true);
+    mSlider->setTickPosition(QSlider::TicksBelow);
+    mSlider->setTickInterval(1);
+
+    mLabel = new QLabel(QStringLiteral("0"), this);
+    mLabel->setObjectName(QStringLiteral("StaticText1"));
+    mLabel->setGeometry(-2, 6, 21, 20);
+    mLabel->setFont(modV4Globals::smallSystemFont());
+    mLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    connect(mSlider, &QSlider::valueChanged, this, &contSensitivtySlider::Slider1_ValueChanged);
+}
+
+void contSensitivtySlider::Slider1_ValueChanged(int position)
+{
+    if (updateInProgress)
+        return;
+    mLabel->setText(QString::number(position * 5));
+    emit valueChanged(1.0 - static_cast<double>(position) / 20.0);
+}
+
+void contSensitivtySlider::setValue(double tolerance)
+{
+    updateInProgress = true;
+    const double wanted = std::round((1.0 - tolerance) * 20.0);
+    if (std::isfinite(wanted))
+        mSlider->setValue(static_cast<int>(std::clamp(wanted, -1e9, 1e9)));
+    mLabel->setText(QString::number(mSlider->value() * 5));
+    updateInProgress = false;
+}
+
+void contSensitivtySlider::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The slider keeps its left edge and follows the right one.
+    mSlider->setGeometry(24, 2, std::max(0, width() - 28), 27);
+}
