@@ -53,16 +53,17 @@ void GraphicRuler::MakeDashPic()
     dashOBJ->setFillColor(QColor(0xFF, 0x44, 0x44));
     dashOBJ->setFill(100);
     dashOBJ->setBorder(0);
+    // Centred on the middle of the pixel it marks, so a one-pixel line stays sharp.
     if (isHorizontal()) {
         dashOBJ->setWidth(1);
         dashOBJ->setHeight(H);
-        dashOBJ->setX(0);
+        dashOBJ->setX(0.5);
         dashOBJ->setY(H / 2);
     } else {
         dashOBJ->setWidth(W);
         dashOBJ->setHeight(1);
         dashOBJ->setX(W / 2);
-        dashOBJ->setY(0);
+        dashOBJ->setY(0.5);
     }
 }
 
