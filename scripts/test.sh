@@ -2,7 +2,6 @@
 # Sets up, builds and runs the whole test suite.
 #   test.sh             the normal build in build/, end-to-end runs (label "e2e") included
 #   test.sh --sanitize  the same suite under AddressSanitizer and UBSan in build-asan/
-#                       (without the end-to-end runs, which that tree does not build)
 #   test.sh --tsan      the threaded tests (label "tsan") under ThreadSanitizer in build-tsan/
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

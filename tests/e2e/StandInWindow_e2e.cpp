@@ -66,7 +66,10 @@ TEST_F(StandInWindowE2e, TwoDocumentsOnTheCommandLineShowPageOnesChangedPixels)
     EXPECT_NEAR(ink.center().x(), shot.width() / 2, 12);
     EXPECT_NEAR(ink.center().y(), shot.height() / 2, 12);
     EXPECT_GE(ink.height(), 40) << "four lines of text expected";
-    EXPECT_TRUE(program().isRunning());
+
+    // Closing the only window ends the program cleanly.
+    ASSERT_TRUE(closeWindow(*window));
+    EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
 }
 
 }  // namespace

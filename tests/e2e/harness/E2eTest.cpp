@@ -59,6 +59,9 @@ void E2eTest::TearDown()
         QFile log(QDir(mArtifacts).filePath("quorvel.log"));
         if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
             log.write(output.toLocal8Bit());
+        // A sanitizer's report fails the run whatever the run itself checked.
+        EXPECT_FALSE(output.contains("Sanitizer") || output.contains("runtime error:"))
+            << "the program reported a memory or undefined-behaviour error (quorvel.log below)";
         if (HasFailure() && !output.isEmpty())
             std::printf("--- quorvel printed:\n%s\n---\n", qPrintable(output));
     }
