@@ -4,12 +4,15 @@
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modRoles.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modV4WindowPlacement.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "view/contPageSelector.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -29,12 +32,54 @@ PlaceholderControlWindow::PlaceholderControlWindow()
     mLabel->setAlignment(Qt::AlignCenter);
     mLabel->setMargin(24);
     mLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setCentralWidget(mLabel);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->addWidget(mLabel, 1);
+    mPageSelector = new contPageSelector(central);
+    mPageSelector->setObjectName("contPageSelector1");
+    mPageSelector->setFixedSize(168, 27);
+    layout->addWidget(mPageSelector, 0, Qt::AlignHCenter);
+    setCentralWidget(central);
     resize(420, 180);
     mManager = modSingletonInstances::thePDFManager();
     if (mManager)
         mManager->subscribe(this);
+    mPageSelector->setCoordinator(mManager.get());
+    connect(mPageSelector, &contPageSelector::Open3, this, [this] { mPageSelector->setEnabled(false); });
+    connect(mPageSelector, &contPageSelector::valueChanged, this, [this](int64_t page) {
+        if (mManager && page != mManager->getCurrentPageNum())
+            mManager->setPage(page);
+    });
     showState();
+}
+
+void PlaceholderControlWindow::pdfLoaded(qint64, clsDynaPDFMBS *)
+{
+    showState();
+    followPages();
+}
+
+void PlaceholderControlWindow::followPages()
+{
+    if (!mManager)
+        return;
+    const qint64 count = mManager->getNumPages();
+    mPageSelector->setNumPages(count);
+    mPageSelector->setEnabled(count >= 1);
+    mPageSelector->setPage(mManager->getCurrentPage());
+}
+
+void PlaceholderControlWindow::moveEvent(QMoveEvent *event)
+{
+    workaroundWindow::moveEvent(event);
+    mPageSelector->refreshForScale(modV4ClassExtenders::getBackingScaleFactorPercent(this));
+}
+
+void PlaceholderControlWindow::resizeEvent(QResizeEvent *event)
+{
+    workaroundWindow::resizeEvent(event);
+    mPageSelector->refreshForScale(modV4ClassExtenders::getBackingScaleFactorPercent(this));
 }
 
 PlaceholderControlWindow::~PlaceholderControlWindow()
@@ -65,6 +110,7 @@ void PlaceholderControlWindow::picReady(const clsRasterizationResult &result)
         mPageFailed = true;
     }
     showState();
+    followPages();
 }
 
 void PlaceholderControlWindow::showState()

@@ -9,6 +9,7 @@
 
 class QLabel;
 class clsRasterizationManager;
+class contPageSelector;
 
 class PlaceholderControlWindow final : public workaroundWindow, public ifPDFRasterizationObserver {
 public:
@@ -16,18 +17,24 @@ public:
     ~PlaceholderControlWindow() override;
 
     void newPage() override { showState(); }
-    void pdfLoaded(qint64, clsDynaPDFMBS *) override { showState(); }
+    void pdfLoaded(qint64, clsDynaPDFMBS *) override;
+    void updatePageMapping() override { followPages(); }
     void picReady(const clsRasterizationResult &result) override;
     void rasterizationBegun() override;
 
 protected:
     void Event_close() override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showState();
+    // The page count and the current page may have changed: the selector follows.
+    void followPages();
 
     std::shared_ptr<clsRasterizationManager> mManager;
     QLabel *mLabel = nullptr;
+    contPageSelector *mPageSelector = nullptr;
     // From the start of a page's rendering until its difference arrives, the
     // coordinator still holds the previous page's counts: they are not shown.
     bool mAwaitingDifference = true;
