@@ -2,6 +2,8 @@
 // The registry of open viewer windows (clsWindowManager).
 #include <QtGlobal>
 
+class QWidget;
+
 class ifWindowRegistryRole {
 public:
     virtual ~ifWindowRegistryRole() = default;
@@ -12,6 +14,8 @@ public:
     virtual void setWindowsSynched(bool synched) { mSynched = synched; }
     virtual qint64 getViewerWindowCount() { return 0; }
     virtual void makeNewViewerWindow();
+    // The active viewer window (the registry's frontmost); none while there is none.
+    virtual QWidget *activeViewerWindow() { return nullptr; }
 
 private:
     bool mSynched = false;

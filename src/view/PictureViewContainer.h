@@ -1,0 +1,231 @@
+#pragma once
+// The picture view: the one control through which every page rendering of the
+// comparison is seen (the viewer window holds one, the matching-rectangles picker two,
+// the comparison-rectangle picker one). It shows one picture of the current page pair
+// (PDF 1, PDF 2, the difference, the differences alone) at a zoom in a scrolling
+// canvas with rulers and a coordinate readout, and paints the comparison's vector
+// overlays over it in one pass.
+//
+// The view never scrolls itself: it raises containerScrollEvent with the position it
+// wants and its host answers with doScroll. Pictures, overlay groups and parameter
+// records are the coordinator's, read when they are shown; the shared groups get
+// their Scale, X, Y (and Rotation) from each pass just before it draws them.
+// Main thread only.
+//
+// The class is spread over several files by concern: PictureViewContainer.cpp (form,
+// life cycle), PictureViewDisplay.cpp (shown picture, scrolling, rulers),
+// PictureViewZoom.cpp (zoom, conversions, view state), PictureViewModes.cpp (modes,
+// selections, annotations), PictureViewPaint*.cpp (the paint pass).
+#include "engine/overlays/DynaPDFAnnotationExMBS.h"
+#include "controls/clsAdjustingContainerControl.h"
+#include "foundation/modV4Alerts.h"
+#include "foundation/modV4Records.h"
+#include "platform/pdflib/PdfTypes.h"
+#include "platform/shapes/Group2D.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QPainter;
+class clsDraggableRect;
+class clsPDFRasterParams;
+class clsRasterizationManager;
+class PictureViewBackdrop;
+class ScrollCanvas;
+class SCScrollBar;
+class RulerCanvas;
+class contCoordinateDisplay;
+
+class PictureViewContainer : public clsAdjustingContainerControl, public ifDarkmodeResponder {
+    Q_OBJECT
+public:
+    // Design size of the form.
+    static constexpr int kDesignWidth = 737, kDesignHeight = 660;
+
+    explicit PictureViewContainer(QWidget *parent = nullptr);
+    ~PictureViewContainer() override;
+
+    // The coordinator the view reads; the program's one (thePDFManager) unless a host
+    // or a test gives another. Set before the view opens.
+    void setCoordinator(std::shared_ptr<clsRasterizationManager> coordinator);
+    clsRasterizationManager &thePDFManager() const;
+
+    // --- controls ---------------------------------------------------------------------
+    QGroupBox *GroupBox1() const { return mGroupBox1; }
+    PictureViewBackdrop *Rectangle1() const { return mRectangle1; }
+    SCScrollBar *vSCScrollBar() const { return mVSCScrollBar; }
+    SCScrollBar *hSCScrollBar() const { return mHSCScrollBar; }
+    RulerCanvas *topRuler() const { return mTopRuler; }
+    RulerCanvas *leftRuler() const { return mLeftRuler; }
+    ScrollCanvas *Canvas1() const { return mCanvas1; }
+    contCoordinateDisplay *coordDisplay1() const { return mCoordDisplay1; }
+
+    // --- life cycle -------------------------------------------------------------------
+    // The opening sequence, run once by the base's Open2 (on the first show, or when a
+    // host calls ensureOpened before that).
+    void Event_Open2();
+    void Event_Close();
+    void handleResize();
+    void refreshForDarkMode() override;
+
+    // --- the raster parameters in use ------------------------------------------------
+    // The view's own record when a host gave one, else the coordinator's.
+    const clsPDFRasterParams &RasterParams() const;
+    // Held by reference: later changes through the same object are seen. Null makes
+    // the view follow the coordinator again.
+    void setRasterParams(std::shared_ptr<const clsPDFRasterParams> params) { mRasterParams = std::move(params); }
+
+    // --- shown picture, scrolling, rulers ----------------------------------------------
+    // index 0 PDF 1, 1 PDF 2, 2 the difference, 3 the differences only, negative
+    // nothing; a null picture takes the view's own or the coordinator's.
+    void setDisplayPic(qint64 index, const QImage &picture = QImage());
+    void Clear();
+    void updateScrollBars();
+    qint64 getDisplayWidth() const;
+    qint64 getDisplayHeight() const;
+    void setTitle(const QString &title);
+    QImage PrivatePDF1Pic() const { return mPrivatePDF1Pic; }
+    QImage PrivatePDF2Pic() const { return mPrivatePDF2Pic; }
+    void setPrivatePDF1Pic(const QImage &picture) { mPrivatePDF1Pic = picture; }
+    void setPrivatePDF2Pic(const QImage &picture) { mPrivatePDF2Pic = picture; }
+    // The host's answer to containerScrollEvent.
+    void doScroll(qint64 x, qint64 y);
+    // The window that holds the view is the active viewer window and the mouse lies
+    // inside the canvas, 1 pixel in from its edges.
+    bool mouseIsInCanvas() const;
+
+    // --- zoom, coordinates, view state ----------------------------------------------
+    void setScaleFactor(double newFactor, bool recentre);
+    void setNextHigherScaleFactor(qint64 x, qint64 y);
+    void setNextLowerScaleFactor(qint64 x, qint64 y);
+    void scaleAndCenter(double newFactor, qint64 x, qint64 y);
+    void scaleAndScrollToFitBBoxInView(const PdfRect &rect, qint64 pdfNum, bool unused = false);
+    void clearHighlightedBBox();
+    void refreshForScale(qint64 percent);
+    modV4Globals::pdfViewParams getParams() const;
+    void setParams(const modV4Globals::pdfViewParams &params);
+    void setPDFVisible(bool visible);
+    void setPDFBoxesVisible(bool visible);
+    void setUOM(qint64 unitCode);
+    void translateScreenCoordToRealCoord(qint64 vx, qint64 vy, double &x, double &y) const;
+    void translateRealCoordToScreenCoord(double x, double y, qint64 &vx, qint64 &vy) const;
+    modV4Globals::vhPoint getDocXYFromXY(qint64 vx, qint64 vy) const;
+
+    // --- modes, selections, annotations ---------------------------------------------
+    void SetMode(qint64 mode);
+    std::shared_ptr<Group2D> getCurrentDraggableGroup() const;
+    // Throws NilObjectException without the group or its draggable rectangle.
+    std::shared_ptr<clsDraggableRect> getDraggableRectFromGroup() const;
+    qint64 SelectedIndexPDF1() const { return mSelectedIndexPDF1; }
+    qint64 SelectedIndexPDF2() const { return mSelectedIndexPDF2; }
+    void setSelectedIndexPDF1(qint64 index);
+    void setSelectedIndexPDF2(qint64 index);
+    bool doShowRectangles() const { return mdoShowRectangles; }
+    void setDoShowRectangles(bool show) { mdoShowRectangles = show; }
+    void selectAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum, bool zoomTo);
+    void highlightAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum);
+
+    // --- the paint pass ---------------------------------------------------------------
+    // The whole canvas content for a canvas of width x height with its content origin
+    // at (xOrigin, yOrigin). Throws what a step throws; Canvas1_Paint catches it.
+    void paintPass(QPainter &g, int width, int height, int xOrigin, int yOrigin);
+
+    // --- fields (hosts and the mouse tools read and set some directly) ----------------
+    // What is shown.
+    QImage mDisplayPic;                 // null: nothing
+    qint64 mCurrentPicIndex = 0;        // 1 PDF 1, 2 PDF 2, 3 difference, 4 differences only, -1 none
+    modV4Globals::pdfViewParams mPDFViewParams;  // its two flags are the visibility switches
+    double mScaleFactor = 1.0;
+    std::vector<double> mScaleFactorsArray;
+    qint64 topType = 0, sideType = 0;
+
+    // Modes, selections, overlays.
+    qint64 mCurrentMode = 1;            // 1 viewing, 2 rectangle picking, 3 raster-rectangle editing
+    bool mdoShowRectangles = true;
+    qint64 mSelectedIndexPDF1 = 0, mSelectedIndexPDF2 = 0;
+    std::vector<qint64> mRectIndicesAlreadySelected1, mRectIndicesAlreadySelected2;
+    std::shared_ptr<Group2D> mPDF1Rects, mPDF2Rects;
+    std::shared_ptr<Group2D> mTheDraggableRectGroup1, mTheDraggableRectGroup2;
+    double mPDF1MediaVectorCenterX = 0, mPDF1MediaVectorCenterY = 0;
+    double mPDF2MediaVectorCenterX = 0, mPDF2MediaVectorCenterY = 0;
+    std::optional<PdfRect> mPDF1BoxToHilite, mPDF2BoxToHilite;
+    std::shared_ptr<Group2D> mPDF1Group2DToHilite, mPDF2Group2DToHilite;
+    DynaPDFAnnotationExRef mCurrentlySelectedAnnotation;
+    DynaPDFAnnotationExRef mCurrentAnnotation2Highlight;
+    qint64 mCurrentMouseOverAnnotationParent = 0;
+
+    // Mouse tools.
+    qint64 mMouseDownX = -1, mMouseDownY = -1;
+    qint64 mMouseDownXOrigin = 0, mMouseDownYOrigin = 0;
+    qint64 mMouseDragX = 0, mMouseDragY = 0;
+    bool mDragging = false;
+    qint64 mLastMouseX = 0, mLastMouseY = 0;
+    bool mMouseIsInPage = false;
+    bool mAllowGuideDraging = false;
+    std::vector<double> mHGuides, mVGuides;
+    qint64 mMaxNumGuides = 2;
+    qint64 mGuideBeingDraggedIndex = 0;
+    bool mDragginHGuide = false, mDragginVGuide = false;
+    bool mNewHGuideCreated = false, mNewVGuideCreated = false;
+
+signals:
+    // The scroll position, in content pixels, the view asks to be shown; every host
+    // answers with doScroll(x, y).
+    void containerScrollEvent(qint64 x, qint64 y);
+    void guideCreated(qint64 numHGuides, qint64 numVGuides);
+    void mouseEnteredPage();
+    void mouseExitedPage();
+    // The mouse in page units from the shown picture's top-left corner, y downward.
+    void mouseMoved(double x, double y);
+    // The host's own set-up, the last step of opening.
+    void open2();
+    void selectedRectChanged(qint64 pdfNum, qint64 index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Control event handlers.
+    void vSCScrollBar_valueChanged();
+    void hSCScrollBar_valueChanged();
+    void Canvas1_scrollEvent(qint64 x, qint64 y);
+    void Canvas1_updateRulers(qint64 horizontal, qint64 vertical);
+    void Canvas1_Paint(QPainter &g);
+
+    void layoutControls(int width, int height);
+    void blitRulers();
+    void invalidateCanvas(bool erase);
+    void applyExtentAndSteps();
+    QPoint canvasMouse() const;
+
+    // Paint pass layers.
+    struct PassValues;
+    void paintPagePicture(QPainter &g, const PassValues &v);
+    void paintDifferenceHighlight(QPainter &g, const PassValues &v);
+    void paintPageBoxes(QPainter &g, const PassValues &v, qint64 pdfNum);
+    void paintMarquee(QPainter &g, const PassValues &v);
+    void paintContentRectangles(QPainter &g, const PassValues &v);
+    void paintRasterRectangle(QPainter &g, const PassValues &v);
+    void paintAnnotations(QPainter &g, const PassValues &v);
+    void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
+    void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
+
+    std::shared_ptr<clsRasterizationManager> mCoordinator;
+    std::shared_ptr<const clsPDFRasterParams> mRasterParams;
+    QImage mPrivatePDF1Pic, mPrivatePDF2Pic;
+    bool mRegisteredForDarkMode = false;
+
+    QGroupBox *mGroupBox1 = nullptr;
+    PictureViewBackdrop *mRectangle1 = nullptr;
+    SCScrollBar *mVSCScrollBar = nullptr;
+    SCScrollBar *mHSCScrollBar = nullptr;
+    RulerCanvas *mTopRuler = nullptr;
+    RulerCanvas *mLeftRuler = nullptr;
+    ScrollCanvas *mCanvas1 = nullptr;
+    contCoordinateDisplay *mCoordDisplay1 = nullptr;
+};

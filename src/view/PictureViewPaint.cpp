@@ -1,0 +1,299 @@
+// The paint pass of the picture canvas: background, gate, page picture, then the
+// overlay layers in a fixed order. Nothing is kept from one pass to the next except
+// the placement the shared groups are left with.
+#include "view/PictureViewContainer.h"
+#include "view/PictureViewMath.h"
+#include "view/PictureViewPassValues.h"
+#include "view/ifKeyTrackerRole.h"
+
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/overlays/AnnotationGraphics.h"
+#include "engine/overlays/DraggableRectGroup.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Globals.h"
+#include "model/clsPDFDifferenceParams.h"
+#include "model/clsPDFRasterParams.h"
+#include "pdf/NilObjectException.h"
+#include "platform/shapes/Shapes.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kBackgroundDark = 0xA6A6A6;
+constexpr QRgb kBackgroundLight = 0xEFEFEF;
+
+// The part of a picture that falls on the canvas: the source pixels (whole ones)
+// and where they go. Drawing only them keeps huge zooms within the painter's range.
+struct VisiblePart {
+    QRectF target, source;
+};
+
+std::optional<VisiblePart> visiblePart(const QImage &pic, double x0, double y0, double k, int width, int height)
+{
+    const double dw = pic.width() * k, dh = pic.height() * k;
+    const double left = std::max(x0, 0.0), top = std::max(y0, 0.0);
+    const double right = std::min(x0 + dw, double(width)), bottom = std::min(y0 + dh, double(height));
+    if (!(right > left) || !(bottom > top))
+        return std::nullopt;
+    const double sx0 = std::max(0.0, std::floor((left - x0) / k));
+    const double sy0 = std::max(0.0, std::floor((top - y0) / k));
+    const double sx1 = std::min(double(pic.width()), std::ceil((right - x0) / k));
+    const double sy1 = std::min(double(pic.height()), std::ceil((bottom - y0) / k));
+    if (!(sx1 > sx0) || !(sy1 > sy0))
+        return std::nullopt;
+    return VisiblePart{QRectF(x0 + sx0 * k, y0 + sy0 * k, (sx1 - sx0) * k, (sy1 - sy0) * k),
+                       QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0)};
+}
+
+// Draws the members of a group that reach the canvas, as the group would draw them
+// all. A large group at a high zoom (the difference cells) lies mostly off the canvas,
+// and every member costs the painter a path; members that are not plain unturned
+// rectangles are always drawn.
+void drawVisibleMembers(QPainter &g, const Group2D &group, double originX, double originY, int width, int height)
+{
+    const double gx = originX + group.X(), gy = originY + group.Y();
+    const QRectF canvas(0, 0, width, height);
+    for (qsizetype i = 0; i < group.Count(); ++i) {
+        const Object2DRef item = group.Item(i);
+        const auto *rect = dynamic_cast<const RectShape *>(item.get());
+        if (rect && rect->Rotation() == 0) {
+            const double w = std::fabs(rect->Width() * rect->Scale()), h = std::fabs(rect->Height() * rect->Scale());
+            const double pen = std::fabs(rect->BorderWidth() * rect->Scale());
+            const QRectF bounds(gx + rect->X() - w / 2 - pen, gy + rect->Y() - h / 2 - pen, w + 2 * pen, h + 2 * pen);
+            if (!bounds.intersects(canvas))
+                continue;
+        }
+        item->paint(g, gx, gy);
+    }
+}
+
+}  // namespace
+
+namespace modPictureViewPaint {
+
+QImage opaqueView(const QImage &pic)
+{
+    // The difference pictures are 32-bit with alpha but opaque. Drawn as they are, the
+    // painter converts the whole picture to premultiplied form on every pass; the same
+    // pixels read as RGB32 (one layout, alpha ignored) are drawn straight, without a copy.
+    if (pic.format() != QImage::Format_ARGB32)
+        return pic;
+    return QImage(pic.constBits(), pic.width(), pic.height(), pic.bytesPerLine(), QImage::Format_RGB32);
+}
+
+void drawPicture(QPainter &g, const QImage &picture, double x0, double y0, double k, int width, int height)
+{
+    if (picture.isNull() || !modPictureViewMath::isUsableFactor(k))
+        return;
+    const QImage pic = opaqueView(picture);
+    const auto part = visiblePart(pic, x0, y0, k, width, height);
+    if (!part)
+        return;
+    // Shrunk pictures are filtered so thin lines do not break up; enlarged ones show
+    // their pixels as they are.
+    const bool smooth = k < 1.0;
+    const bool wasSmooth = g.testRenderHint(QPainter::SmoothPixmapTransform);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    g.drawImage(part->target, pic, part->source);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
+}
+
+}  // namespace modPictureViewPaint
+
+void PictureViewContainer::paintPass(QPainter &g, int width, int height, int xOrigin, int yOrigin)
+{
+    // 1. Values of the pass, in this order.
+    PassValues v;
+    v.rf = RasterParams().rasterizeFactor();
+    v.s1 = RasterParams().PDF1Scale();
+    v.s2 = RasterParams().PDF2Scale();
+    // A document scale of 0 would collapse the shared groups for good (their members
+    // cannot be placed again from a scale of 0): a damaged record draws at 1.
+    if (!modPictureViewMath::isUsableFactor(v.s1))
+        v.s1 = 1;
+    if (!modPictureViewMath::isUsableFactor(v.s2))
+        v.s2 = 1;
+    v.spaceDown = modRoles::get<ifKeyTrackerRole>().isSpaceKeyDown();
+    v.width = width;
+    v.height = height;
+    v.xOrigin = xOrigin;
+    v.yOrigin = yOrigin;
+
+    // 2. Background over the whole visible canvas.
+    g.fillRect(0, 0, width, height, QColor(modV4Globals::gDarkModeOn ? kBackgroundDark : kBackgroundLight));
+
+    // 3. Gate.
+    clsRasterizationManager &pdfManager = thePDFManager();
+    if (!pdfManager.getPDFsValid())
+        return;
+    if (mDisplayPic.isNull())
+        return;
+
+    // 4. Page picture.
+    paintPagePicture(g, v);
+
+    // 5.1 Both displayed page-box groups are placed, though at most one is drawn.
+    v.pageBoxes1 = pdfManager.getPDF1DisplayedPageBoxes();
+    v.pageBoxes2 = pdfManager.getPDF2DisplayedPageBoxes();
+    if (v.pageBoxes1)
+        placeDocumentOverlay(*v.pageBoxes1, v, 1);
+    if (v.pageBoxes2)
+        placeDocumentOverlay(*v.pageBoxes2, v, 2);
+
+    // 5.2 to 5.4 depend on the picture shown and exclude each other.
+    if (mCurrentPicIndex == 3 || mCurrentPicIndex == 4)
+        paintDifferenceHighlight(g, v);
+    else if (mCurrentPicIndex == 1 || mCurrentPicIndex == 2)
+        paintPageBoxes(g, v, mCurrentPicIndex);
+
+    // 5.5 to 5.8, each on its own condition.
+    if (!v.spaceDown && mDragging)
+        paintMarquee(g, v);
+    if (doShowRectangles())
+        paintContentRectangles(g, v);
+    if (mCurrentMode == 3)
+        paintRasterRectangle(g, v);
+    if (RasterParams().showAnnotations())
+        paintAnnotations(g, v);
+}
+
+void PictureViewContainer::paintPagePicture(QPainter &g, const PassValues &v)
+{
+    const bool isDocumentPage = mCurrentPicIndex == 1 || mCurrentPicIndex == 2;
+    const bool isDifference = mCurrentPicIndex == 3 || mCurrentPicIndex == 4;
+    if (!isDifference && !(isDocumentPage && mPDFViewParams.pdfVisible))
+        return;
+    const double k = mScaleFactor / modPictureViewMath::usableRasterizeFactor(v.rf);
+    modPictureViewPaint::drawPicture(g, mDisplayPic, v.xOrigin, v.yOrigin, k, v.width, v.height);
+}
+
+void PictureViewContainer::placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx,
+                                                double cy) const
+{
+    const double sN = pdfNum == 1 ? v.s1 : v.s2;
+    const auto p = modPictureViewMath::documentOverlayPlacement(mScaleFactor, sN, cx, cy);
+    group.setScale(p.scale);
+    group.setX(p.x);
+    group.setY(p.y);
+}
+
+void PictureViewContainer::placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const
+{
+    const clsRasterizationManager &m = thePDFManager();
+    if (pdfNum == 1)
+        placeDocumentOverlay(group, v, 1, m.PDF1VectorCenterX + m.PDF1VectorOffsetX(),
+                             m.PDF1VectorCenterY + m.PDF1VectorOffsetY());
+    else
+        placeDocumentOverlay(group, v, 2, m.PDF2VectorCenterX + m.PDF2VectorOffsetX(),
+                             m.PDF2VectorCenterY + m.PDF2VectorOffsetY());
+}
+
+void PictureViewContainer::paintDifferenceHighlight(QPainter &g, const PassValues &v)
+{
+    clsRasterizationManager &m = thePDFManager();
+    const auto diffParams = m.getDifferenceParams();
+    if (!diffParams || !diffParams->doFlagDifferences())
+        return;
+    // No group before the coordinator holds a differences-only picture: nothing to flag.
+    const std::shared_ptr<Group2D> group = m.PDiffHighlightGroup2D();
+    if (!group)
+        return;
+    const double k = m.getRasterParams().rasterizeFactor();
+    group->setScale(modPictureViewMath::highlightScale(m.HiliteGroup2DOriginalScale(), mScaleFactor, k));
+    drawVisibleMembers(g, *group, v.xOrigin, v.yOrigin, v.width, v.height);
+}
+
+void PictureViewContainer::paintPageBoxes(QPainter &g, const PassValues &v, qint64 pdfNum)
+{
+    const std::shared_ptr<Group2D> &boxes = pdfNum == 1 ? v.pageBoxes1 : v.pageBoxes2;
+    if (mPDFViewParams.pdfBoxesVisible && boxes)
+        DrawObject(g, *boxes, v.xOrigin, v.yOrigin);
+    const std::shared_ptr<Group2D> &hilite = pdfNum == 1 ? mPDF1Group2DToHilite : mPDF2Group2DToHilite;
+    if (!hilite)
+        return;
+    const double sN = pdfNum == 1 ? v.s1 : v.s2;
+    hilite->setScale(mScaleFactor * sN);
+    // Without the document's page-box group (before its first picture) the box is
+    // drawn unturned.
+    hilite->setRotation(boxes ? boxes->Rotation() : 0.0);
+    placeDocumentOverlay(*hilite, v, pdfNum);
+    DrawObject(g, *hilite, v.xOrigin, v.yOrigin);
+}
+
+void PictureViewContainer::paintMarquee(QPainter &g, const PassValues &)
+{
+    const auto m = modPictureViewMath::marquee(mMouseDownX, mMouseDownY, mMouseDragX, mMouseDragY);
+    RectShape shape;
+    shape.setWidth(m.width);
+    shape.setHeight(m.height);
+    shape.setBorder(100);
+    shape.setBorderColor(QColor(120, 120, 120));
+    shape.setFillColor(QColor(255, 255, 255));
+    shape.setFill(65);
+    shape.setBorderWidth(1);
+    DrawObject(g, shape, m.centreX, m.centreY);
+}
+
+void PictureViewContainer::paintContentRectangles(QPainter &g, const PassValues &v)
+{
+    const clsRasterizationManager &m = thePDFManager();
+    mPDF1Rects = m.mPDF1RectGraphics();
+    mPDF2Rects = m.mPDF2RectGraphics();
+    if (v.pageBoxes1 && mPDF1Rects)
+        mPDF1Rects->setRotation(v.pageBoxes1->Rotation());
+    if (v.pageBoxes2 && mPDF2Rects)
+        mPDF2Rects->setRotation(v.pageBoxes2->Rotation());
+    const std::shared_ptr<Group2D> *shown = nullptr;
+    if (mCurrentPicIndex == 1)
+        shown = &mPDF1Rects;
+    else if (mCurrentPicIndex == 2)
+        shown = &mPDF2Rects;
+    if (!shown || !*shown)
+        return;
+    placeDocumentOverlay(**shown, v, mCurrentPicIndex);
+    DrawObject(g, **shown, v.xOrigin, v.yOrigin);
+}
+
+void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v)
+{
+    if (mCurrentPicIndex != 1 && mCurrentPicIndex != 2)
+        return;
+    const bool first = mCurrentPicIndex == 1;
+    const std::shared_ptr<Group2D> &group = first ? mTheDraggableRectGroup1 : mTheDraggableRectGroup2;
+    if (!group)
+        throw NilObjectException("PictureViewContainer.Canvas1_Paint - no draggable rectangle group for PDF " +
+                                 std::to_string(mCurrentPicIndex));
+    const double sN = first ? v.s1 : v.s2;
+    modOverlays::scaleDraggabelRectGroup(*group, mScaleFactor * sN);
+    const clsRasterizationManager &m = thePDFManager();
+    const double cx = first ? m.PDF1VectorOffsetX() + mPDF1MediaVectorCenterX : m.PDF2VectorOffsetX() + mPDF2MediaVectorCenterX;
+    const double cy = first ? m.PDF1VectorOffsetY() + mPDF1MediaVectorCenterY : m.PDF2VectorOffsetY() + mPDF2MediaVectorCenterY;
+    // The Scale was set with the handles above; only the position follows the rule.
+    const auto p = modPictureViewMath::documentOverlayPlacement(mScaleFactor, sN, cx, cy);
+    group->setX(p.x);
+    group->setY(p.y);
+    DrawObject(g, *group, v.xOrigin, v.yOrigin);
+}
+
+void PictureViewContainer::paintAnnotations(QPainter &g, const PassValues &v)
+{
+    Group2D annotations1, annotations2;
+    clsRasterizationManager &m = thePDFManager();
+    modOverlays::getAllAnnotationGraphics(m.overlaySource(), mScaleFactor, &annotations1, &annotations2,
+                                          mCurrentlySelectedAnnotation);
+    const auto drawOne = [&](Group2D &group, qint64 pdfNum, double rotation) {
+        group.setRotation(rotation);
+        placeDocumentOverlay(group, v, pdfNum);
+        DrawObject(g, group, v.xOrigin, v.yOrigin);
+    };
+    if (mCurrentPicIndex == 1)
+        drawOne(annotations1, 1, v.pageBoxes1 ? v.pageBoxes1->Rotation() : 0.0);
+    else if (mCurrentPicIndex == 2)
+        drawOne(annotations2, 2, v.pageBoxes2 ? v.pageBoxes2->Rotation() : 0.0);
+    else if (mCurrentPicIndex == 3) {
+        drawOne(annotations1, 1, 0.0);
+        drawOne(annotations2, 2, 0.0);
+    }
+}

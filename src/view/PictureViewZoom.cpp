@@ -1,0 +1,201 @@
+// Zoom, fitting, coordinate conversions, the view-state record, visibility switches
+// and the unit of measure.
+#include "view/PictureViewContainer.h"
+#include "view/PictureViewMath.h"
+#include "view/ifPDFViewWindow.h"
+
+#include "view/GraphicRuler.h"
+#include "view/RulerCanvas.h"
+#include "view/QJRulerStyles.h"
+#include "view/SCScrollBar.h"
+#include "view/ScrollCanvas.h"
+#include "view/contCoordinateDisplay.h"
+
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/overlays/BoxGroups.h"
+#include "foundation/modDebug.h"
+#include "model/clsPDFRasterParams.h"
+#include "platform/shapes/Shapes.h"
+
+namespace {
+
+bool refuseFactor(double factor, const char *where)
+{
+    if (modPictureViewMath::isUsableFactor(factor))
+        return false;
+    modDebug::debug(QStringLiteral("PictureViewContainer.%1 - zoom factor %2 refused").arg(where).arg(factor));
+    return true;
+}
+
+}  // namespace
+
+void PictureViewContainer::setScaleFactor(double newFactor, bool recentre)
+{
+    if (refuseFactor(newFactor, "setScaleFactor"))
+        return;
+    const double r = RasterParams().rasterizeFactor();
+    const QPoint mouse = canvasMouse();
+    const qint64 w = mCanvas1->width(), h = mCanvas1->height();
+    const auto poi = modPictureViewMath::pointOfInterest(mouse.x(), mouse.y(), w, h);
+    const qint64 xOrigin = mCanvas1->xOrigin, yOrigin = mCanvas1->yOrigin;
+    const double ratio = newFactor / mScaleFactor;
+    mScaleFactor = newFactor;
+    if (mDisplayPic.isNull())
+        return;
+    for (RulerCanvas *ruler : {mTopRuler, mLeftRuler})
+        if (ruler->ruler)
+            ruler->Reset(nullptr, 0, newFactor);
+    const auto extent = modPictureViewMath::scrollExtent(mDisplayPic.width(), mDisplayPic.height(), newFactor, r);
+    mCanvas1->SetExtent(extent.width, extent.height);
+    mCanvas1->UpdateScrollBars();
+    invalidateCanvas(false);
+    if (recentre) {
+        const auto to = modPictureViewMath::recentredScroll(w, h, ratio, poi.x, poi.y, xOrigin, yOrigin);
+        emit containerScrollEvent(to.x, to.y);
+    }
+}
+
+void PictureViewContainer::setNextHigherScaleFactor(qint64 x, qint64 y)
+{
+    if (const auto step = modPictureViewMath::nextHigherStep(mScaleFactorsArray.data(),
+                                                             qsizetype(mScaleFactorsArray.size()), mScaleFactor))
+        scaleAndCenter(*step, x, y);
+}
+
+void PictureViewContainer::setNextLowerScaleFactor(qint64 x, qint64 y)
+{
+    if (const auto step = modPictureViewMath::nextLowerStep(mScaleFactorsArray.data(),
+                                                            qsizetype(mScaleFactorsArray.size()), mScaleFactor))
+        scaleAndCenter(*step, x, y);
+}
+
+void PictureViewContainer::scaleAndCenter(double newFactor, qint64 x, qint64 y)
+{
+    if (refuseFactor(newFactor, "scaleAndCenter"))
+        return;
+    const qint64 xOrigin = mCanvas1->xOrigin, yOrigin = mCanvas1->yOrigin;
+    const qint64 w = mCanvas1->width(), h = mCanvas1->height();
+    const double ratio = newFactor / mScaleFactor;
+    setScaleFactor(newFactor, false);
+    if (auto *host = dynamic_cast<ifPDFViewWindow *>(window()))
+        host->userDraggedMarqueeEvent(newFactor);
+    const auto to = modPictureViewMath::recentredScroll(w, h, ratio, x, y, xOrigin, yOrigin);
+    emit containerScrollEvent(to.x, to.y);
+}
+
+void PictureViewContainer::scaleAndScrollToFitBBoxInView(const PdfRect &rect, qint64 pdfNum, bool)
+{
+    const qint64 n = pdfNum == 1 ? 1 : 2;
+    auto group = modOverlays::getPDFGroup2DForBBox(thePDFManager().overlaySource(), n, rect);
+    if (n == 1) {
+        mPDF1BoxToHilite = rect;
+        mPDF1Group2DToHilite = group;
+    } else {
+        mPDF2BoxToHilite = rect;
+        mPDF2Group2DToHilite = group;
+    }
+    if (!group)
+        return;  // the pair of documents is not loaded: nothing to zoom to
+    const auto page = std::dynamic_pointer_cast<RectShape>(group->Item(0));
+    if (!page)
+        return;
+    const double pageHeight = page->Height();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    translateScreenCoordToRealCoord(5, 5, x1, y1);
+    translateScreenCoordToRealCoord(mCanvas1->width() - 10, mCanvas1->height() - 10, x2, y2);
+    const double visibleWidth = x2 - x1;
+    const double visibleHeight = std::fabs(y2 - y1);
+    const auto factor = modPictureViewMath::fitFactor(visibleWidth, visibleHeight, rect.Width(), rect.Height(),
+                                                      mScaleFactor);
+    if (!factor) {
+        invalidateCanvas(false);  // the highlight is shown even where no zoom fits
+        return;
+    }
+    const double cx = (rect.Right + rect.Left) * 0.5;
+    const double cy = pageHeight - (rect.Top + rect.Bottom) * 0.5;
+    qint64 sx = 0, sy = 0;
+    translateRealCoordToScreenCoord(cx, cy, sx, sy);
+    scaleAndCenter(*factor, sx, sy);
+}
+
+void PictureViewContainer::clearHighlightedBBox()
+{
+    mPDF1BoxToHilite.reset();
+    mPDF2BoxToHilite.reset();
+    mPDF1Group2DToHilite.reset();
+    mPDF2Group2DToHilite.reset();
+    invalidateCanvas(false);
+}
+
+void PictureViewContainer::refreshForScale(qint64 percent)
+{
+    for (RulerCanvas *ruler : {mLeftRuler, mTopRuler})
+        if (ruler->ruler)
+            ruler->refreshForScale(percent);
+}
+
+modV4Globals::pdfViewParams PictureViewContainer::getParams() const
+{
+    modV4Globals::pdfViewParams p;
+    p.scaleFactor = mScaleFactor;
+    p.hScrollValue = mHSCScrollBar->value();
+    p.vScrollValue = mVSCScrollBar->value();
+    p.hScrollMaximum = mHSCScrollBar->maximum();
+    p.vScrollMaximum = mVSCScrollBar->maximum();
+    p.pdfVisible = mPDFViewParams.pdfVisible;
+    p.pdfBoxesVisible = mPDFViewParams.pdfBoxesVisible;
+    return p;  // the last field stays zero
+}
+
+void PictureViewContainer::setParams(const modV4Globals::pdfViewParams &params)
+{
+    setScaleFactor(params.scaleFactor, false);
+    mVSCScrollBar->SetValueAndDisplay(params.vScrollValue, params.vScrollMaximum);
+    mHSCScrollBar->SetValueAndDisplay(params.hScrollValue, params.hScrollMaximum);
+    mPDFViewParams = params;
+}
+
+void PictureViewContainer::setPDFVisible(bool visible)
+{
+    mPDFViewParams.pdfVisible = visible;
+    invalidateCanvas(false);
+}
+
+void PictureViewContainer::setPDFBoxesVisible(bool visible)
+{
+    mPDFViewParams.pdfBoxesVisible = visible;
+    invalidateCanvas(false);
+}
+
+void PictureViewContainer::setUOM(qint64 unitCode)
+{
+    // One new style object for both rulers; an unknown code gives none, so the rulers
+    // keep theirs.
+    const std::shared_ptr<QJRulerStyle> style = rulerStyleForUnit(unitCode);
+    if (mTopRuler->ruler)
+        mTopRuler->Reset(style, topType, 0);
+    if (mLeftRuler->ruler)
+        mLeftRuler->Reset(style, sideType, 0);
+    mCoordDisplay1->setUnits(unitCode);
+}
+
+void PictureViewContainer::translateScreenCoordToRealCoord(qint64 vx, qint64 vy, double &x, double &y) const
+{
+    const auto p = modPictureViewMath::screenToReal(vx, vy, mCanvas1->xOrigin, mCanvas1->yOrigin, mScaleFactor);
+    x = p.x;
+    y = p.y;
+}
+
+void PictureViewContainer::translateRealCoordToScreenCoord(double x, double y, qint64 &vx, qint64 &vy) const
+{
+    const auto p = modPictureViewMath::realToScreen(x, y, mCanvas1->xOrigin, mCanvas1->yOrigin, mScaleFactor);
+    vx = p.x;
+    vy = p.y;
+}
+
+modV4Globals::vhPoint PictureViewContainer::getDocXYFromXY(qint64 vx, qint64 vy) const
+{
+    modV4Globals::vhPoint p;
+    translateScreenCoordToRealCoord(vx, vy, p.X, p.Y);
+    return p;
+}
