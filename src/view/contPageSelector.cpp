@@ -137,19 +137,32 @@ void contPageSelector::setNumPages(int64_t count)
         enableButtons();
         return;
     }
-    mPopup->deleteAllRows();
-    if (count > kMostRows)
-        modDebug::debug(QStringLiteral("contPageSelector.setNumPages - %1 pages, listing the first %2")
-                            .arg(count)
-                            .arg(kMostRows));
-    const int64_t rows = std::min(count, kMostRows);
-    for (int64_t i = 1; i <= rows; ++i)
-        mPopup->addrow(QString::number(i));
+    const int64_t rows = std::clamp<int64_t>(count, 0, kMostRows);
+    // The viewer asks after every rendered page: a list that already holds these
+    // rows is kept, which looks the same as the list made again.
+    if (!listsPages(rows)) {
+        mPopup->deleteAllRows();
+        if (count > kMostRows)
+            modDebug::debug(QStringLiteral("contPageSelector.setNumPages - %1 pages, listing the first %2")
+                                .arg(count)
+                                .arg(kMostRows));
+        for (int64_t i = 1; i <= rows; ++i)
+            mPopup->addrow(QString::number(i));
+    }
     if (count >= 1)
         mPopup->setListIndex(0);
     for (myButton *b : {mFirst, mBack, mForward, mLast})
         b->setEnabled(false);
     enableButtons();
+}
+
+bool contPageSelector::listsPages(int64_t rows) const
+{
+    // Only this selector writes its rows, always "1" to n in order.
+    if (mPopup->listCount() != rows || mPopup->menuItemCount() != rows)
+        return false;
+    return rows == 0 || (mPopup->getCaptionForListIndex(0) == QLatin1String("1") &&
+                         mPopup->getCaptionForListIndex(rows - 1) == QString::number(rows));
 }
 
 void contPageSelector::setPage(int64_t page)

@@ -73,6 +73,7 @@ private:
     void myButtonLast_Action();
     void myBevelButton1_MenuAction(QAction *item);
     bool hostListens() const;
+    bool listsPages(int64_t rows) const;
     clsRasterizationManager *coordinator() const;
 
     contPageSelectorFrame *mCanvas = nullptr;

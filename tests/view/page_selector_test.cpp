@@ -163,6 +163,16 @@ TEST_F(PageSelectorTest, PagesOutsideTheListAreAbsorbed)
     selector.setPage(-1);
     EXPECT_EQ(popup.getListIndex(), 6);
     EXPECT_TRUE(raised.empty());
+    // The same count again (kept rows) and another count: both select page 1.
+    for (const int64_t n : {5, 3}) {
+        selector.setPage(3);
+        selector.setNumPages(n);
+        EXPECT_EQ(popup.listCount(), n);
+        EXPECT_EQ(popup.getCaptionForListIndex(n - 1), QString::number(n));
+        EXPECT_EQ(popup.getListIndex(), 0);
+        EXPECT_EQ(popup.caption(), QString("1"));
+        EXPECT_EQ(checkedRows(popup), 1);
+    }
     // The arrows follow the coordinator's page, which stays 1.
     EXPECT_EQ(arrows(selector), (Arrows{false, false, true, true}));
 }
