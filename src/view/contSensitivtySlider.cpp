@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-contSensitivtySlider::contSensitivtySlider(QWidget *parent) : QWidget(parent)
+contSensitivtySlider::contSensitivtySlider(QWidget *parent) : clsAdjustingContainerControl(parent)
 {
     setObjectName(QStringLiteral("contSensitivtySlider"));
     resize(335, 30);
@@ -53,7 +53,7 @@ void contSensitivtySlider::setValue(double tolerance)
 
 void contSensitivtySlider::resizeEvent(QResizeEvent *e)
 {
-    QWidget::resizeEvent(e);
+    clsAdjustingContainerControl::resizeEvent(e);
     // The slider keeps its left edge and follows the right one.
     mSlider->setGeometry(24, 2, std::max(0, width() - 28), 27);
 }

@@ -2,12 +2,12 @@
 // The sensitivity of the pixel comparison on a 21-position slider with a 0 to 100
 // label. Position p stands for the tolerance 1 - p/20 and the label shows p x 5.
 // setValue shows a tolerance without raising valueChanged. Main thread only.
-#include <QWidget>
+#include "controls/clsAdjustingContainerControl.h"
 
 class QLabel;
 class QSlider;
 
-class contSensitivtySlider : public QWidget {
+class contSensitivtySlider : public clsAdjustingContainerControl {
     Q_OBJECT
 public:
     explicit contSensitivtySlider(QWidget *parent = nullptr);
