@@ -131,7 +131,7 @@ void PlaceholderControlWindow::showState()
             else
                 page += QString("%1 changed pixels (%2 %)")
                             .arg(mManager->getNumDiffPixels())
-                            .arg(mManager->getPercentDiffPixels(), 0, 'f', 3);
+                            .arg(mManager->getPercentDiffPixels() * 100.0, 0, 'f', 3);
             lines << page;
         }
     }
