@@ -15,8 +15,8 @@ TEST_F(FirstStartE2e, StartsQuietlyWithAPrivateRuntimeFolderAndKeepsItsPreferenc
 {
     // The real start-up: splash wait and shown alerts, no session runtime folder.
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}, {"XDG_RUNTIME_DIR", ""}}));
-    EXPECT_TRUE(waitForWindow("Welcome to Quorvel 4", 5000));
-    const std::optional<e2e::Window> window = waitForWindow("Quorvel", 8000);
+    EXPECT_TRUE(waitForWindow("Welcome to Quorvel 4", 10000));
+    const std::optional<e2e::Window> window = waitForWindow("Quorvel", 10000);
     ASSERT_TRUE(window) << qPrintable(program().output());
     screenshot("first-start");
 

@@ -65,8 +65,13 @@ void E2eTest::TearDown()
         if (HasFailure() && !output.isEmpty())
             std::printf("--- quorvel printed:\n%s\n---\n", qPrintable(output));
     }
+    if (mScratch && !mArtifacts.isEmpty()) {
+        const QString kept = QDir(mArtifacts).filePath("xvfb.log");
+        QFile::remove(kept);
+        QFile::copy(scratchPath("xvfb.log"), kept);
+    }
     if (HasFailure())
-        std::printf("screenshots and log: %s\n", qPrintable(mArtifacts));
+        std::printf("screenshots and logs: %s\n", qPrintable(mArtifacts));
     mProgram.reset();
     mDisplay.reset();
     mScratch.reset();

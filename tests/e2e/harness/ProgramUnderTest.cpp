@@ -23,6 +23,10 @@ QString ProgramUnderTest::executable()
 
 bool ProgramUnderTest::start(const QStringList &arguments, const QMap<QString, QString> &environment)
 {
+    if (isRunning()) {
+        mError = "the program is running already";
+        return false;
+    }
     const QDir home(mHome);
     const QString runtime = home.filePath(".runtime");
     if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -52,7 +56,8 @@ bool ProgramUnderTest::start(const QStringList &arguments, const QMap<QString, Q
     mProcess.setProcessEnvironment(env);
     mProcess.setWorkingDirectory(mFolder);
     mProcess.setProcessChannelMode(QProcess::MergedChannels);
-    mProcess.setStandardOutputFile(QDir(mFolder).filePath("quorvel.log"));
+    // A second start in the same run adds to the first one's output.
+    mProcess.setStandardOutputFile(QDir(mFolder).filePath("quorvel.log"), QIODevice::Append);
     detachFromRunner(mProcess);
     mProcess.start(executable(), arguments);
     if (!mProcess.waitForStarted(5000)) {

@@ -23,6 +23,7 @@ public:
 
     // environment: added to or replacing the defaults; an empty value removes the variable.
     // By default QUORVEL_TEST=1 (no splash wait, alerts logged rather than shown).
+    // Once the program has ended it may be started again: the home folder stays.
     bool start(const QStringList &arguments, const QMap<QString, QString> &environment = {});
     bool isRunning() const { return mProcess.state() != QProcess::NotRunning; }
     // The exit code once the program ended by itself within timeoutMs, else nothing.
