@@ -3,8 +3,6 @@
 #include "fixtures/PdfFixtures.h"
 #include "harness/E2eTest.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 class StandInWindowE2e : public e2e::E2eTest {
@@ -51,7 +49,8 @@ TEST_F(StandInWindowE2e, TwoDocumentsOnTheCommandLineShowPageOnesChangedPixels)
     ASSERT_TRUE(compared) << "the window says: " << qPrintable(text);
     EXPECT_TRUE(text.contains("PDF 1: a-old.pdf")) << qPrintable(text);
     EXPECT_TRUE(text.contains("PDF 2: b-new.pdf")) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QRegularExpression("Page 1 of 2: 5000 changed pixels \\(\\d"))) << qPrintable(text);
+    // 5000 of the 612 x 792 page's 484,704 pixels.
+    EXPECT_TRUE(text.contains("Page 1 of 2: 5000 changed pixels (1.032 %)")) << qPrintable(text);
 
     // What the user sees: dark lines of text centred on the light window (the drag
     // above left them selected, so the picture is taken after a click elsewhere).
