@@ -3,11 +3,15 @@
 // per compared page pair, its number, the changed-pixel count and the percentage,
 // then how many page pairs per second were checked.
 //
-//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--json]
+//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--json]
+//
+// --threads sets the number of render threads (default: the processors this process
+// may use, as the program chooses).
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "kernels/loader/KernelPlugins.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -27,12 +32,13 @@ struct Options {
     QString pdf1, pdf2;
     double ppi = 72;
     std::optional<double> tolerance;
+    int threads = 0;  // 0: the program's default
     bool json = false;
 };
 
 void usage()
 {
-    std::fprintf(stderr, "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--json]\n");
+    std::fprintf(stderr, "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--json]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -48,6 +54,9 @@ std::optional<Options> parse(const QStringList &args)
         } else if (a == QLatin1String("--tolerance") && i + 1 < args.size()) {
             o.tolerance = args[++i].toDouble(&ok);
             ok = ok && *o.tolerance >= 0 && *o.tolerance <= 1;
+        } else if (a == QLatin1String("--threads") && i + 1 < args.size()) {
+            o.threads = args[++i].toInt(&ok);
+            ok = ok && o.threads >= 1 && o.threads <= 256;
         } else if (a == QLatin1String("--json")) {
             o.json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -199,7 +208,12 @@ int main(int argc, char **argv)
 
     int status = 0;
     {
+        std::unique_ptr<clsRenderWorkerPool> pool;
+        if (options->threads > 0)
+            pool = std::make_unique<clsRenderWorkerPool>(options->threads);
         clsRasterizationManager coordinator;
+        if (pool)
+            coordinator.setRenderPool(pool.get());
         CheckObserver observer;
         coordinator.subscribe(&observer);
 
@@ -227,6 +241,8 @@ int main(int argc, char **argv)
         }
         coordinator.unSubscribe(&observer);
         coordinator.cancelAndJoinWorkers();
+        if (pool)
+            pool->shutdown();
     }
     return status;
 }

@@ -11,6 +11,7 @@
 #include "foundation/modV4Alerts.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -76,6 +77,9 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     }
     mAutoCheckGeneration = nextGeneration();
     mAutoCheckInProgress = true;
+    // The check has the processors: thumbnails wait until it ends.
+    if (mThumbnails)
+        mThumbnails->setPaused(true);
     doAutoCheckNextPage();
 }
 
@@ -359,6 +363,8 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
     mAutoCheckInProgress = false;
     notifyListenersAutoCheckCancelled(clearList);
     mcancelAutocheckRequested = true;
+    if (mThumbnails)
+        mThumbnails->setPaused(false);
     // What the report holds so far is written, not lost with an open file.
     closeAutocheckReport();
 }
@@ -373,6 +379,8 @@ void clsRasterizationManager::dropAutoCheckDocuments()
     mAutoPDF2.reset();
     mAutoPDF2PageObj.reset();
     mAutoCheckPages.reset();
+    if (mThumbnails)
+        mThumbnails->setPaused(false);
 }
 
 void clsRasterizationManager::closeAutocheckReport()

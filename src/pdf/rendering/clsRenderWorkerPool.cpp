@@ -1,14 +1,24 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include "foundation/modDebug.h"
+#include "pdf/rendering/RenderMemory.h"
+#include "platform/rawbitmap/UsableCpus.h"
 
 #include <algorithm>
 #include <chrono>
 #include <system_error>
 
+namespace {
+// Library contexts besides the pool's threads: the main thread's and the two
+// thumbnail workers'.
+constexpr int kOtherContexts = 3;
+}  // namespace
+
 clsRenderWorkerPool::clsRenderWorkerPool(int threads)
 {
     const int n = std::max(1, threads);
+    modRenderMemory::keepPicturesOutOfThreadHeaps();
+    modRenderMemory::shareCacheBudget(n + kOtherContexts);
     for (int i = 0; i < n; ++i) {
         try {
             mThreads.emplace_back([this] { loop(); });
@@ -29,11 +39,7 @@ clsRenderWorkerPool &clsRenderWorkerPool::shared()
     return pool;
 }
 
-int clsRenderWorkerPool::defaultThreadCount()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(int(cores), 2, 8);
-}
+int clsRenderWorkerPool::defaultThreadCount() { return std::clamp(qv::usableCpuCount(), 2, kMaxThreads); }
 
 bool clsRenderWorkerPool::submit(std::function<void()> task)
 {

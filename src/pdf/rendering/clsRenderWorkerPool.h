@@ -19,8 +19,10 @@ public:
     // The program's pool for page jobs (defaultThreadCount threads). The quit
     // sequence shuts it down before the objects its jobs report to are gone.
     static clsRenderWorkerPool &shared();
-    // The cores of the machine, at least 2 and at most 8.
+    // The processors this process may use (affinity and CPU quota), at least 2 and
+    // at most kMaxThreads.
     static int defaultThreadCount();
+    static constexpr int kMaxThreads = 16;
 
     // Queues a task; false (and the task is not run) once the pool is shut down.
     // A task must not throw; whatever it throws is dropped.

@@ -69,6 +69,14 @@ void clsThumbnailFolders::stopAll()
             w->stop();
 }
 
+void clsThumbnailFolders::setPaused(bool paused)
+{
+    mPaused = paused;
+    for (auto &w : mWorkers)
+        if (w)
+            w->setPaused(paused);
+}
+
 bool clsThumbnailFolders::generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount,
                                              qint64 maxDimPixels)
 {
@@ -90,6 +98,7 @@ bool clsThumbnailFolders::generateThumbnails(qint64 pdfNum, const QString &pdfFi
     current->setOutputDir(folder);
     if (mReporter)
         current->setReporter(mReporter);
+    current->setPaused(mPaused);
     current->Run();
     return true;
 }

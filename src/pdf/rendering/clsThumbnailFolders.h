@@ -38,6 +38,8 @@ public:
     // The slot's worker (null before the first start), e.g. to wait for it.
     clsThumbnailGeneratorThread *worker(qint64 pdfNum) const;
     void stopAll();
+    // Pauses or resumes both workers, and those started meanwhile.
+    void setPaused(bool paused);
     // For the workers made from now on (tests capture the reports).
     void setReporter(clsThumbnailGeneratorThread::Reporter reporter) { mReporter = std::move(reporter); }
 
@@ -51,6 +53,7 @@ private:
 
     QString mBase;
     bool mRegistered = false;
+    bool mPaused = false;
     std::array<std::unique_ptr<clsThumbnailGeneratorThread>, 2> mWorkers;
     clsThumbnailGeneratorThread::Reporter mReporter;
 };

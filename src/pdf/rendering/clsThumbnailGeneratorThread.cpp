@@ -59,7 +59,11 @@ void clsThumbnailGeneratorThread::Run()
 
 void clsThumbnailGeneratorThread::stop()
 {
-    mStop = true;
+    {
+        std::lock_guard<std::mutex> l(mPauseLock);
+        mStop = true;
+    }
+    mResume.notify_all();
     if (mThread.joinable())
         mThread.join();
 }
@@ -79,6 +83,21 @@ bool clsThumbnailGeneratorThread::wait(int msecs)
     return true;
 }
 
+void clsThumbnailGeneratorThread::setPaused(bool paused)
+{
+    {
+        std::lock_guard<std::mutex> l(mPauseLock);
+        mPaused = paused;
+    }
+    mResume.notify_all();
+}
+
+void clsThumbnailGeneratorThread::waitWhilePaused()
+{
+    std::unique_lock<std::mutex> l(mPauseLock);
+    mResume.wait(l, [this] { return !mPaused || mStop; });
+}
+
 void clsThumbnailGeneratorThread::runPages()
 {
     if (mPDFFile.isEmpty() || !QFileInfo::exists(mPDFFile)) {
@@ -94,6 +113,7 @@ void clsThumbnailGeneratorThread::runPages()
     if (mEndPage < 1)
         return;
     for (qint64 i = mStartPage; i <= mEndPage; ++i) {
+        waitWhilePaused();
         if (mStop)
             return;
         if (!setPage(i))

@@ -46,6 +46,10 @@ public:
     void Run();
     // Asks the run to end after the page in hand and waits for it.
     void stop();
+    // While paused the run waits before its next page (the all-pages check has the
+    // processors then); stop() still ends it. Any thread.
+    void setPaused(bool paused);
+    bool isPaused() const { return mPaused; }
     // Waits for the run to end; false when the time ran out.
     bool wait(int msecs = -1);
     bool isRunning() const { return mRunning; }
@@ -61,6 +65,7 @@ public:
 
 private:
     void runPages();
+    void waitWhilePaused();
     bool savePicture(const QImage &picture, qint64 page);
 
     QString mPDFFile;
@@ -71,6 +76,9 @@ private:
 
     std::thread mThread;
     std::atomic<bool> mStop{false};
+    std::atomic<bool> mPaused{false};
+    std::mutex mPauseLock;  // with mResume: the end of a pause or a stop
+    std::condition_variable mResume;
     std::atomic<bool> mRunning{false};
     std::mutex mDoneLock;  // with mDone: the end of the run, for wait()
     std::condition_variable mDone;

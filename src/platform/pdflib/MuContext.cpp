@@ -1,5 +1,8 @@
 #include "MuContext.h"
+#include "PdfMemory.h"
 
+#include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace pdflib {
@@ -22,13 +25,15 @@ void deliver(void *user, MessageKind kind, const char *message)
 void onError(void *user, const char *message) { deliver(user, MessageKind::Error, message); }
 void onWarning(void *user, const char *message) { deliver(user, MessageKind::Warning, message); }
 
-constexpr size_t kStoreBytes = 128u << 20;
+constexpr size_t kMinStoreBytes = 8u << 20;
+// Until the program shares out its budget: what a handful of contexts may hold.
+std::atomic<size_t> gStoreBytes{64u << 20};
 
 }  // namespace
 
 Context::Context()
 {
-    ctx = fz_new_context(nullptr, nullptr, kStoreBytes);
+    ctx = fz_new_context(nullptr, nullptr, gStoreBytes.load(std::memory_order_relaxed));
     if (!ctx)
         throw PdfError("cannot create the PDF library context");
     fz_set_error_callback(ctx, onError, this);
@@ -73,5 +78,12 @@ MessageScope::~MessageScope()
 }
 
 std::string libraryVersion() { return FZ_VERSION; }
+
+void setContextStoreBytes(size_t bytes)
+{
+    detail::gStoreBytes.store(std::max(bytes, detail::kMinStoreBytes), std::memory_order_relaxed);
+}
+
+size_t contextStoreBytes() { return detail::gStoreBytes.load(std::memory_order_relaxed); }
 
 }  // namespace pdflib

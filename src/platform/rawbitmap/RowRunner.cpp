@@ -1,5 +1,7 @@
 #include "platform/rawbitmap/RowRunner.h"
 
+#include "platform/rawbitmap/UsableCpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,11 +14,7 @@
 
 namespace qv {
 
-int cpuCoreCount()
-{
-    static const int cores = std::max(1u, std::thread::hardware_concurrency());
-    return cores;
-}
+int cpuCoreCount() { return usableCpuCount(); }
 
 namespace {
 

@@ -17,7 +17,8 @@ namespace qv {
 void runBanded(int64_t rows, int64_t workPerRow, const std::function<void(int64_t, int64_t)> &band,
                int threads = 0);
 
-// Number of cores the runner uses when asked for all.
+// Number of cores the runner uses when asked for all: the processors this process
+// may use (usableCpuCount).
 int cpuCoreCount();
 
 }  // namespace qv

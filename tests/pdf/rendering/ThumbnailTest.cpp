@@ -162,3 +162,23 @@ TEST_F(Thumbnails, ProblemsAreReported)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("cannot write ")) << reports[0].toStdString();
 }
+
+TEST_F(Thumbnails, APausedWorkerWaitsAndStillStops)
+{
+    const QString doc = manyPages("five.pdf", 5);
+    clsThumbnailFolders folders(path("cache"));
+    folders.setPaused(true);  // a check runs while the document is loaded
+    ASSERT_TRUE(folders.generateThumbnails(1, doc, 5));
+    EXPECT_TRUE(folders.worker(1)->isPaused());
+    EXPECT_FALSE(folders.worker(1)->wait(200));
+    EXPECT_TRUE(files(folders.getThumbnailFolder(1)).isEmpty());
+    folders.setPaused(false);
+    ASSERT_TRUE(folders.worker(1)->wait(20000));
+    EXPECT_EQ(files(folders.getThumbnailFolder(1)).size(), 5);
+
+    // Stopping a paused worker ends it at once.
+    folders.setPaused(true);
+    ASSERT_TRUE(folders.generateThumbnails(1, doc, 5));
+    folders.stopAll();
+    EXPECT_FALSE(folders.worker(1)->isRunning());
+}
