@@ -1,7 +1,6 @@
 #include "pdf/clsPageText.h"
 
 #include <algorithm>
-#include <numeric>
 
 clsPDFTextAttributes::clsPDFTextAttributes(const QString &text, qint64 x1, qint64 y1, qint64 x2, qint64 y2,
                                            const QString &fontName)
@@ -23,22 +22,15 @@ void clsPageText::addTextRecord(const clsPDFTextAttributesPtr &piece, qint64 off
     if (!piece)
         return;
     if (newRun || mTextAttributesArr.empty()) {
-        mTextAttributesArr.push_back(piece);
-        mTextOffsetsArr.push_back(offsetKey);
-        // Keep the keys ascending, each run with its key; a stable sort leaves runs with
-        // equal keys in the order they came.
-        std::vector<size_t> order(mTextOffsetsArr.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return mTextOffsetsArr[a] < mTextOffsetsArr[b]; });
-        std::vector<clsPDFTextAttributesPtr> runs;
-        std::vector<qint64> keys;
-        for (size_t i : order) {
-            runs.push_back(mTextAttributesArr[i]);
-            keys.push_back(mTextOffsetsArr[i]);
-        }
-        mTextAttributesArr.swap(runs);
-        mTextOffsetsArr.swap(keys);
+        // Keep the keys ascending, each run with its key, and runs with equal keys in
+        // the order they came: a run goes after the last key not greater than its own.
+        // Runs nearly always come in key order, so this is an append.
+        const auto at = mTextOffsetsArr.empty() || mTextOffsetsArr.back() <= offsetKey
+                            ? mTextOffsetsArr.end()
+                            : std::upper_bound(mTextOffsetsArr.begin(), mTextOffsetsArr.end(), offsetKey);
+        const auto pos = at - mTextOffsetsArr.begin();
+        mTextOffsetsArr.insert(at, offsetKey);
+        mTextAttributesArr.insert(mTextAttributesArr.begin() + pos, piece);
         return;
     }
     mTextAttributesArr.back()->appendObj(*piece);
@@ -48,10 +40,8 @@ clsPDFTextAttributesPtr clsPageText::getAttributesAtOffset(qint64 offsetKey) con
 {
     if (mTextAttributesArr.size() != mTextOffsetsArr.size() || mTextOffsetsArr.empty())
         return nullptr;
-    for (size_t i = 0; i < mTextOffsetsArr.size(); ++i)
-        if (mTextOffsetsArr[i] > offsetKey)
-            return i == 0 ? nullptr : mTextAttributesArr[i - 1];
-    return mTextAttributesArr.back();
+    const auto after = std::upper_bound(mTextOffsetsArr.begin(), mTextOffsetsArr.end(), offsetKey);
+    return after == mTextOffsetsArr.begin() ? nullptr : mTextAttributesArr[size_t(after - mTextOffsetsArr.begin() - 1)];
 }
 
 QString clsPageText::getText() const

@@ -3,6 +3,8 @@
 #include "pdf/TextExtraction.h"
 #include "pdf/clsPageText.h"
 
+#include <algorithm>
+
 using namespace PdfFixture;
 
 namespace {
@@ -32,6 +34,29 @@ TEST(PageTextRecord, KeysNameRuns)
     e.addTextRecord(run("c"), 5, true);
     EXPECT_EQ(e.getAttributesAtOffset(5)->Text, "c");
     EXPECT_EQ(e.getText(), "a\n\nc");
+}
+
+TEST(PageTextRecord, ManyRunsStayInKeyOrder)
+{
+    // A page of 20,000 runs (a dense table) is built in linear time: each run is an
+    // append, never a re-sort of all the runs before it.
+    clsPageText t;
+    constexpr int kRuns = 20000;
+    for (int i = 0; i < kRuns; ++i)
+        t.addTextRecord(run("w"), qint64(i) * 2, true);
+    ASSERT_EQ(t.getTextOffsetsArr().size(), size_t(kRuns));
+    EXPECT_TRUE(std::is_sorted(t.getTextOffsetsArr().begin(), t.getTextOffsetsArr().end()));
+    EXPECT_EQ(t.getAttributesAtOffset(2 * kRuns - 1), t.getAttributesAtOffset(2 * kRuns - 2));
+
+    // A key below the last still lands in order, after the runs of an equal key.
+    clsPageText o;
+    o.addTextRecord(run("a"), 0, true);
+    o.addTextRecord(run("c"), 10, true);
+    o.addTextRecord(run("b1"), 5, true);
+    o.addTextRecord(run("b2"), 5, true);
+    o.addTextRecord(run("b2 more"), 99, false);  // merges into the last run that came
+    EXPECT_EQ(o.getTextOffsetsArr(), (std::vector<qint64>{0, 5, 5, 10}));
+    EXPECT_EQ(o.getText(), "a\nb1\nb2\nc b2 more");
 }
 
 TEST(PageTextRecord, MergingGrowsTheBoxAndJoinsWithOneSpace)
