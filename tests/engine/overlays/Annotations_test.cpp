@@ -198,6 +198,20 @@ TEST(AnnotationMarks, FrameValuesOfTheExampleBox)
     EXPECT_EQ(g.boxCenterY, 82);
 }
 
+namespace {
+// The marks by type code as the annotation table gives them.
+AnnotationMark tableMark(qint64 code)
+{
+    switch (code) {
+    case 0: return AnnotationMark::Caret;
+    case 1: return AnnotationMark::Circle;
+    case 14: case 16: return AnnotationMark::Bar;
+    case 3: case 4: case 5: case 6: case 8: case 9: case 11: case 13: case 15: return AnnotationMark::Box;
+    default: return AnnotationMark::None;
+    }
+}
+}  // namespace
+
 // Every type code in both passes, selected or not, at zooms 1, 2 and 0.5.
 TEST(AnnotationMarks, MarksByTypeAndPass)
 {
@@ -211,7 +225,8 @@ TEST(AnnotationMarks, MarksByTypeAndPass)
                     Group2D g;
                     appendAnnotationMark(g, *a, 792, scale, pass, selected ? a : synthetic(type, 8, pass));
                     const double line = 4.5 / scale, half = 2.25 / scale;
-                    const AnnotationMark mark = markForType(type);
+                    const AnnotationMark mark = tableMark(type);
+                    ASSERT_EQ(markForType(type), mark);
                     if (mark == AnnotationMark::None) {
                         EXPECT_EQ(g.Count(), 0);
                         continue;
@@ -267,7 +282,11 @@ TEST(AnnotationMarks, MarksByTypeAndPass)
                         w = selected ? 5 : 2;
                     EXPECT_DOUBLE_EQ(s->BorderWidth(), w);
                 }
-    // The codes that get a box mark.
+    // The table of marks by code, written out rather than read back from the code under test.
+    EXPECT_EQ(markForType(0), AnnotationMark::Caret);
+    EXPECT_EQ(markForType(1), AnnotationMark::Circle);
+    EXPECT_EQ(markForType(14), AnnotationMark::Bar);
+    EXPECT_EQ(markForType(16), AnnotationMark::Bar);
     for (qint64 t : {3, 4, 5, 6, 8, 9, 11, 13, 15})
         EXPECT_EQ(markForType(t), AnnotationMark::Box) << t;
     for (qint64 t : {2, 7, 10, 12, 17, 19, -1})
