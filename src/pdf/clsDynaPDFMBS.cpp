@@ -105,7 +105,7 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
     CloseImportFile();
     try {
         if (passwordType != 0 || !password.isEmpty())
-            throw pdflib::PdfError("password-protected documents are not supported");
+            throw pdflib::PdfError("password-protected documents are not supported", pdflib::Refusal::NeedsPassword);
         const pdflib::MessageScope scope(&mMessages);  // repair messages while opening
         pdflib::Document doc = pdflib::Document::open(path.toStdString());
         doc.setMessageHandler(mMessages);
@@ -124,6 +124,32 @@ void clsDynaPDFMBS::CloseImportFile()
 }
 
 qint64 clsDynaPDFMBS::GetInPageCount() const { return mImport ? mImport->pageCount() : 0; }
+
+bool clsDynaPDFMBS::IsInPageReadable(qint64 page) const
+{
+    return mImport && page >= 1 && page <= GetInPageCount() && mImport->pageReadable(int(page - 1));
+}
+
+std::vector<qint64> clsDynaPDFMBS::unreadableInPages() const
+{
+    std::vector<qint64> pages;
+    for (qint64 p = 1, n = GetInPageCount(); p <= n; ++p)
+        if (!mImport->pageReadable(int(p - 1)))
+            pages.push_back(p);
+    return pages;
+}
+
+QString clsDynaPDFMBS::refusalReason(const std::exception &e)
+{
+    const auto *pe = dynamic_cast<const pdflib::PdfError *>(&e);
+    switch (pe ? pe->refusal() : pdflib::Refusal::None) {
+    case pdflib::Refusal::NeedsPassword: return QStringLiteral("The document is protected by a password.");
+    case pdflib::Refusal::NoPages: return QStringLiteral("The document has no pages.");
+    case pdflib::Refusal::Unreadable:
+        return QStringLiteral("The file cannot be read or is damaged beyond repair (%1).").arg(QString::fromUtf8(e.what()));
+    default: return QString();
+    }
+}
 
 bool clsDynaPDFMBS::ImportPageEx(qint64 page, double scaleX, double scaleY)
 {

@@ -54,6 +54,15 @@ public:
     void CloseImportFile();
     // Pages of the opened import file; 0 when none is open.
     qint64 GetInPageCount() const;
+    // Whether page `page` (from 1) of the import file can be read: false for the pages
+    // a damaged page tree claims but that could not be found (their imports fail).
+    bool IsInPageReadable(qint64 page) const;
+    // The pages of the import file (from 1) that cannot be read, ascending.
+    std::vector<qint64> unreadableInPages() const;
+    // Why OpenImportFile refused a file, in words for the user (for the explanation
+    // of the alert), such as "The document is protected by a password."; empty when
+    // the failure says nothing about the file.
+    static QString refusalReason(const std::exception &e);
     // The file opened for importing (empty when none).
     QString importFilePath() const { return mImportPath; }
     // Imports page `page` (from 1) of the import file into the open page, which then

@@ -96,13 +96,53 @@ TEST_F(DocumentWrapper, BadFilesAreRefusedWithAnException)
     writeDamaged(path("d.pdf"));
     writeEncrypted(path("e.pdf"));
     writeEmpty(path("z.pdf"));
-    for (const char *name : {"d.pdf", "e.pdf", "z.pdf", "none.pdf"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char *name;
+        const char *reasonStart;
+    } cases[] = {{"d.pdf", "The file cannot be read or is damaged beyond repair ("},
+                 {"e.pdf", "The document is protected by a password."},
+                 {"z.pdf", "The document has no pages."},
+                 {"none.pdf", "The file cannot be read or is damaged beyond repair ("}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         clsDynaPDFMBS doc(4);
         doc.CreateNewPDF();
-        EXPECT_THROW(doc.OpenImportFile(path(name)), pdflib::PdfError);
+        try {
+            doc.OpenImportFile(path(c.name));
+            ADD_FAILURE() << "opened";
+        } catch (const pdflib::PdfError &e) {
+            // The caller can tell the user why, not only the debug log.
+            EXPECT_TRUE(clsDynaPDFMBS::refusalReason(e).startsWith(c.reasonStart)) << clsDynaPDFMBS::refusalReason(e).toStdString();
+        }
         EXPECT_EQ(doc.GetInPageCount(), 0);
     }
+    EXPECT_EQ(clsDynaPDFMBS::refusalReason(std::runtime_error("other")), "");
+}
+
+TEST_F(DocumentWrapper, PagesADamagedTreeLostAreToldApartAndTheOthersImport)
+{
+    // The tree claims four pages and holds two; the one annotation of page 1 has an
+    // appearance that is not in the file.
+    writeRaw(path("t.pdf"),
+             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 4 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [6 0 R] >>",
+              rawStream("0 0 1 rg 10 10 50 50 re f"),
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+              "<< /Type /Annot /Subtype /Square /Rect [1 1 9 9] /AP << /N 77 0 R >> >>"});
+    auto doc = openPage(path("t.pdf"));
+    EXPECT_EQ(doc->GetPageCount(), 1);  // no grafted page left behind beside the import
+    EXPECT_EQ(doc->GetPageAnnotCount(), 1);
+    EXPECT_EQ(doc->GetInPageCount(), 4);
+    EXPECT_TRUE(doc->IsInPageReadable(2));
+    EXPECT_FALSE(doc->IsInPageReadable(3));
+    EXPECT_FALSE(doc->IsInPageReadable(5));
+    EXPECT_EQ(doc->unreadableInPages(), (std::vector<qint64>{3, 4}));
+    doc->DeletePage(1);
+    doc->Append();
+    EXPECT_FALSE(doc->ImportPageEx(4, 1.0, 1.0));
+    EXPECT_EQ(doc->GetPageCount(), 1);
+    EXPECT_TRUE(doc->ImportPageEx(2, 1.0, 1.0));
+    EXPECT_EQ(doc->GetPage(1)->BBox(kBoxMedia), PdfRect(0, 200, 200, 0));
 }
 
 TEST_F(DocumentWrapper, IdentityAndPageMap)

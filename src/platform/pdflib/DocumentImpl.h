@@ -1,6 +1,7 @@
 #pragma once
 // Private to the PDF layer: what a Document holds.
 #include "MuContext.h"
+#include "PdfGraft.h"
 #include "PdfDocument.h"
 
 #include <optional>
@@ -18,15 +19,16 @@ struct Document::Impl {
     // share their resources and the source's optional-content groups.
     struct Graft {
         uint64_t source = 0;
-        pdf_graft_map *map = nullptr;
-        pdf_document *src = nullptr;  // kept alive with the map
+        detail::GraftMap map;  // map.src is kept alive with the map
     };
-    std::vector<Graft> grafts;
+    std::vector<std::unique_ptr<Graft>> grafts;
     mutable std::optional<std::vector<bool>> layerUse;  // which layers some content uses
+    std::vector<bool> unreadable;  // by page index: stand-ins for pages a damaged tree lost
 
     Impl();
     ~Impl();
     fz_context *ctx() const { return context->ctx; }
+    // Throws for an index out of range and for a page that could not be read.
     void checkPage(int index) const;
     int countPages() const;
     void saveWith(const std::string &path, const pdf_write_options &options) const;

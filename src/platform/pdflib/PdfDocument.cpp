@@ -1,4 +1,5 @@
 #include "DocumentImpl.h"
+#include "PdfPageTree.h"
 
 #include <atomic>
 #include <cmath>
@@ -39,17 +40,6 @@ void readBoxArray(fz_context *ctx, pdf_obj *arr, double out[4], int *ok)
     *ok = 1;
 }
 
-void appendArray(fz_context *ctx, pdf_obj *dstDict, pdf_obj *key, pdf_obj *srcArray)
-{
-    if (!pdf_is_array(ctx, srcArray))
-        return;
-    pdf_obj *dst = pdf_dict_get(ctx, dstDict, key);
-    if (!pdf_is_array(ctx, dst))
-        dst = pdf_dict_put_array(ctx, dstDict, key, pdf_array_len(ctx, srcArray));
-    for (int i = 0, n = pdf_array_len(ctx, srcArray); i < n; ++i)
-        pdf_array_push(ctx, dst, pdf_array_get(ctx, srcArray, i));
-}
-
 }  // namespace
 
 int foldRotation(int degrees)
@@ -65,10 +55,8 @@ Document::Impl::Impl() : context(detail::threadContext()), serial(gNextSerial++)
 Document::Impl::~Impl()
 {
     fz_context *c = ctx();
-    for (auto &g : grafts) {
-        pdf_drop_graft_map(c, g.map);
-        pdf_drop_document(c, g.src);
-    }
+    for (auto &g : grafts)
+        pdf_drop_document(c, g->map.src);
     pdf_drop_document(c, doc);
 }
 
@@ -83,6 +71,8 @@ void Document::Impl::checkPage(int index) const
 {
     if (index < 0 || index >= countPages())
         throw PdfError("page " + std::to_string(index + 1) + " is not in the document");
+    if (size_t(index) < unreadable.size() && unreadable[size_t(index)])
+        throw PdfError("page " + std::to_string(index + 1) + " cannot be read: the document's page tree is damaged");
 }
 
 void Document::Impl::saveWith(const std::string &path, const pdf_write_options &options) const
@@ -121,15 +111,34 @@ Document Document::open(const std::string &path)
     auto impl = std::make_unique<Impl>();
     fz_context *ctx = impl->ctx();
     pdf_document *doc = nullptr;
-    detail::mu(ctx, [&] { doc = pdf_open_document(ctx, path.c_str()); });
+    try {
+        detail::mu(ctx, [&] { doc = pdf_open_document(ctx, path.c_str()); });
+    } catch (const PdfError &e) {
+        throw PdfError(e.code(), e.what(), Refusal::Unreadable);
+    }
     impl->doc = doc;
     int needs = 0;
     detail::mu(ctx, [&] { needs = pdf_needs_password(ctx, doc); });
     if (needs)
-        throw PdfError("the document needs a password");
+        throw PdfError("the document needs a password", Refusal::NeedsPassword);
+    detail::PageTreeReport tree;
+    try {
+        detail::mu(ctx, [&] { detail::mendPageTree(ctx, doc, &tree); });
+    } catch (const PdfError &e) {
+        throw PdfError(e.code(), e.what(), Refusal::Unreadable);
+    }
+    if (tree.unreadableCount > 0) {
+        impl->unreadable.assign(size_t(tree.pages), false);
+        for (int i = 0; i < tree.unreadableCount; ++i)
+            impl->unreadable[size_t(tree.unreadable[i])] = true;
+    }
+    fz_free(ctx, tree.unreadable);
     // A file repaired into nothing opens without complaint: refuse it here, not later.
-    if (impl->countPages() <= 0)
-        throw PdfError("the document has no pages");
+    const int pages = impl->countPages();
+    if (pages <= 0)
+        throw PdfError("the document has no pages", Refusal::NoPages);
+    if (tree.unreadableCount >= pages)
+        throw PdfError("no page of the document can be read", Refusal::Unreadable);
     return Document(std::move(impl));
 }
 
@@ -147,6 +156,14 @@ int Document::pageCount() const
 {
     CallGuard g(*mImpl);
     return mImpl->countPages();
+}
+
+bool Document::pageReadable(int index) const
+{
+    CallGuard g(*mImpl);
+    if (index < 0 || index >= mImpl->countPages())
+        return false;
+    return size_t(index) >= mImpl->unreadable.size() || !mImpl->unreadable[size_t(index)];
 }
 
 PdfPageBoxes Document::pageBoxes(int index) const
@@ -285,55 +302,36 @@ void Document::importPage(const Document &source, int srcIndex, int at)
 
     Impl::Graft *graft = nullptr;
     for (auto &gr : mImpl->grafts)
-        if (gr.source == src.serial)
-            graft = &gr;
+        if (gr->source == src.serial)
+            graft = gr.get();
     const bool firstFromSource = graft == nullptr;
     if (firstFromSource) {
-        pdf_graft_map *map = nullptr;
-        detail::mu(ctx, [&] { map = pdf_new_graft_map(ctx, doc); });
-        pdf_document *kept = pdf_keep_document(ctx, src.doc);
-        mImpl->grafts.push_back({src.serial, map, kept});
-        graft = &mImpl->grafts.back();
+        auto fresh = std::make_unique<Impl::Graft>();
+        fresh->source = src.serial;
+        fresh->map.dst = doc;
+        fresh->map.src = pdf_keep_document(ctx, src.doc);
+        mImpl->grafts.push_back(std::move(fresh));
+        graft = mImpl->grafts.back().get();
     }
-    pdf_graft_map *map = graft->map;
-    pdf_document *sdoc = src.doc;
-    detail::mu(ctx, [&] { pdf_graft_mapped_page(ctx, map, at, sdoc, srcIndex); });
+    detail::GraftMap &map = graft->map;
+    map.prepare(ctx);
+    int changedLayers = 0;
+    try {
+        detail::mu(ctx, [&] {
+            pdf_obj *srcPage = pdf_lookup_page_obj(ctx, map.src, srcIndex);
+            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, firstFromSource);
+        });
+    } catch (...) {
+        detail::graftAbandon(map);
+        throw;
+    }
+    detail::graftCommit(map);
     mImpl->layerUse.reset();
 
-    if (firstFromSource) {
-        // The groups hang off the page resources and come along with the page; the
-        // document's list of them must go through the same map, or they would be
-        // copied twice and switching a layer would change nothing.
-        int changed = 0;
-        detail::mu(ctx, [&] {
-            pdf_obj *srcOcp = pdf_dict_getp(ctx, pdf_trailer(ctx, sdoc), "Root/OCProperties");
-            if (!pdf_is_dict(ctx, srcOcp))
-                return;
-            pdf_obj *copy = pdf_graft_mapped_object(ctx, map, srcOcp);
-            pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
-            pdf_obj *dstOcp = pdf_dict_get(ctx, root, PDF_NAME(OCProperties));
-            if (!pdf_is_dict(ctx, dstOcp)) {
-                pdf_dict_put_drop(ctx, root, PDF_NAME(OCProperties), copy);
-            } else {
-                fz_try(ctx)
-                {
-                    appendArray(ctx, dstOcp, PDF_NAME(OCGs), pdf_dict_get(ctx, copy, PDF_NAME(OCGs)));
-                    pdf_obj *dd = pdf_dict_get(ctx, dstOcp, PDF_NAME(D));
-                    if (!pdf_is_dict(ctx, dd))
-                        dd = pdf_dict_put_dict(ctx, dstOcp, PDF_NAME(D), 4);
-                    pdf_obj *sd = pdf_dict_get(ctx, copy, PDF_NAME(D));
-                    appendArray(ctx, dd, PDF_NAME(Order), pdf_dict_get(ctx, sd, PDF_NAME(Order)));
-                    appendArray(ctx, dd, PDF_NAME(ON), pdf_dict_get(ctx, sd, PDF_NAME(ON)));
-                    appendArray(ctx, dd, PDF_NAME(OFF), pdf_dict_get(ctx, sd, PDF_NAME(OFF)));
-                }
-                fz_always(ctx) { pdf_drop_obj(ctx, copy); }
-                fz_catch(ctx) { fz_rethrow(ctx); }
-            }
-            changed = 1;
-        });
-        if (changed && doc->ocg) {
-            // The library has read the layer list already: read it again and keep the
-            // visibilities chosen so far.
+    if (changedLayers && doc->ocg) {
+        // The library has read the layer list already: read it again and keep the
+        // visibilities chosen so far.
+        try {
             int count = 0;
             detail::mu(ctx, [&] { count = pdf_count_layers(ctx, doc); });
             std::vector<int> states(size_t(count > 0 ? count : 0), 1);
@@ -347,51 +345,12 @@ void Document::importPage(const Document &source, int srcIndex, int at)
                 for (int i = 0; i < count; ++i)
                     pdf_enable_layer(ctx, doc, i, st[i]);
             });
+        } catch (...) {
+            // A page whose import failed half-way must not stay behind.
+            detail::mu(ctx, [&] { pdf_delete_page(ctx, doc, newIndex); });
+            throw;
         }
     }
-
-    // Annotations are not part of a grafted page. Copy each one on its own, cut off
-    // from the source's pages, or the whole source file would come along.
-    detail::mu(ctx, [&] {
-        pdf_obj *srcPage = pdf_lookup_page_obj(ctx, sdoc, srcIndex);
-        pdf_obj *annots = pdf_dict_get(ctx, srcPage, PDF_NAME(Annots));
-        const int count = pdf_array_len(ctx, annots);
-        if (count <= 0)
-            return;
-        pdf_obj *dstPage = pdf_lookup_page_obj(ctx, doc, newIndex);
-        pdf_obj *dstAnnots = pdf_dict_put_array(ctx, dstPage, PDF_NAME(Annots), count);
-        for (int i = 0; i < count; ++i) {
-            pdf_obj *a = pdf_array_get(ctx, annots, i);
-            if (!pdf_is_dict(ctx, a) || pdf_name_eq(ctx, pdf_dict_get(ctx, a, PDF_NAME(Subtype)), PDF_NAME(Popup)))
-                continue;
-            pdf_obj *tmp = pdf_copy_dict(ctx, a);
-            pdf_obj *copy = nullptr;
-            fz_var(copy);
-            fz_try(ctx)
-            {
-                pdf_dict_del(ctx, tmp, PDF_NAME(P));
-                pdf_dict_del(ctx, tmp, PDF_NAME(Popup));
-                pdf_dict_del(ctx, tmp, PDF_NAME(Parent));
-                pdf_dict_del(ctx, tmp, PDF_NAME(IRT));
-                if (pdf_is_array(ctx, pdf_dict_get(ctx, tmp, PDF_NAME(Dest))))
-                    pdf_dict_del(ctx, tmp, PDF_NAME(Dest));
-                pdf_obj *action = pdf_dict_get(ctx, tmp, PDF_NAME(A));
-                if (pdf_is_array(ctx, pdf_dict_get(ctx, action, PDF_NAME(D))))
-                    pdf_dict_del(ctx, tmp, PDF_NAME(A));
-                copy = pdf_graft_mapped_object(ctx, map, tmp);
-                pdf_obj *ref = pdf_add_object_drop(ctx, doc, copy);
-                copy = nullptr;
-                pdf_dict_put(ctx, ref, PDF_NAME(P), dstPage);
-                pdf_array_push_drop(ctx, dstAnnots, ref);
-            }
-            fz_always(ctx)
-            {
-                pdf_drop_obj(ctx, copy);
-                pdf_drop_obj(ctx, tmp);
-            }
-            fz_catch(ctx) { fz_rethrow(ctx); }
-        }
-    });
 }
 
 int Document::layerCount() const
@@ -459,6 +418,14 @@ bool Document::layerHasContent(int layer) const
         mImpl->layerUse = std::move(used);
     }
     return (*mImpl->layerUse)[size_t(layer)];
+}
+
+int Document::objectCount() const
+{
+    CallGuard g(*mImpl);
+    int n = 0;
+    detail::mu(mImpl->ctx(), [&] { n = pdf_xref_len(mImpl->ctx(), mImpl->doc); });
+    return n;
 }
 
 void Document::setMessageHandler(MessageHandler handler) { mImpl->handler = std::move(handler); }

@@ -43,8 +43,10 @@ constexpr int64_t kMaxRenderPixels = 400'000'000;
 
 class Document {
 public:
-    // Opens a PDF file. Refuses (PdfError) a file that is not a PDF, is damaged beyond
-    // repair, needs a password or has no pages.
+    // Opens a PDF file. Refuses (PdfError, with its refusal()) a file that is not a
+    // PDF, is damaged beyond repair, needs a password or has no page that can be read.
+    // A page tree that loops or miscounts is rebuilt from the pages found; the pages
+    // it claims beyond them stay in the count, as pages that cannot be read.
     static Document open(const std::string &path);
     // A new in-memory document without pages.
     static Document create();
@@ -54,6 +56,9 @@ public:
     ~Document();
 
     int pageCount() const;
+    // False for a page of a damaged page tree that could not be found (and for an
+    // index out of range). Every per-page call throws for such a page.
+    bool pageReadable(int index) const;
 
     // Boxes read raw from the page dictionary (MediaBox and CropBox inherited,
     // BleedBox and TrimBox not), so an absent box stays absent; orientation is the
@@ -100,6 +105,10 @@ public:
     // Messages of the library while this document works go here (any thread-scope
     // handler is replaced for the duration of each call).
     void setMessageHandler(MessageHandler handler);
+
+    // The objects the document holds (the length of its cross-reference table): what
+    // imports have brought in.
+    int objectCount() const;
 
     // Writes the document (used by the writer and for saving working documents).
     void save(const std::string &path) const;

@@ -6,14 +6,21 @@
 
 namespace pdflib {
 
+// Why a file was refused, for the words a user is shown.
+enum class Refusal { None, Unreadable, NeedsPassword, NoPages };
+
 class PdfError : public std::runtime_error {
 public:
-    PdfError(int code, const std::string &message) : std::runtime_error(message), mCode(code) {}
-    explicit PdfError(const std::string &message) : PdfError(0, message) {}
+    PdfError(int code, const std::string &message, Refusal refusal = Refusal::None)
+        : std::runtime_error(message), mCode(code), mRefusal(refusal) {}
+    explicit PdfError(const std::string &message, Refusal refusal = Refusal::None) : PdfError(0, message, refusal) {}
     int code() const { return mCode; }
+    // Set when opening a file failed: the kind of refusal.
+    Refusal refusal() const { return mRefusal; }
 
 private:
     int mCode;
+    Refusal mRefusal;
 };
 
 }  // namespace pdflib

@@ -1,0 +1,209 @@
+#include "PdfPageTree.h"
+
+namespace pdflib::detail {
+
+namespace {
+
+constexpr int kMaxDepth = 64;         // deeper trees are taken as broken
+constexpr int kMaxSlots = 1 << 20;    // pages found, shared subtrees counted each time
+constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
+constexpr int kInherited = 4;
+
+struct Slot {
+    pdf_obj *page;  // as listed in /Kids (a reference, mostly); null for a stand-in
+    pdf_obj *inherited[kInherited];
+};
+
+struct Frame {
+    pdf_obj *node;
+    pdf_obj *kids;
+    int next, count;
+    int declared, start;
+    pdf_obj *inherited[kInherited];
+};
+
+// Plain data, made zeroed by the library's allocator.
+struct Walk {
+    Slot *slots;
+    int count, cap;
+    int standIns;
+    int broken;
+    Frame frames[kMaxDepth];
+    int depth;
+};
+
+pdf_obj *inheritedKey(int k)
+{
+    switch (k) {
+    case 0: return PDF_NAME(Resources);
+    case 1: return PDF_NAME(MediaBox);
+    case 2: return PDF_NAME(CropBox);
+    default: return PDF_NAME(Rotate);
+    }
+}
+
+void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, pdf_obj *const *inherited)
+{
+    if (w.count == w.cap) {
+        const int cap = w.cap ? w.cap * 2 : 64;
+        w.slots = fz_realloc_array(ctx, w.slots, cap, Slot);
+        w.cap = cap;
+    }
+    Slot &s = w.slots[w.count++];
+    s.page = page;
+    for (int k = 0; k < kInherited; ++k)
+        s.inherited[k] = inherited ? inherited[k] : nullptr;
+}
+
+void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node, pdf_obj *const *parentInherited)
+{
+    Frame &f = w.frames[w.depth++];
+    f.node = node;
+    f.kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    f.next = 0;
+    f.count = pdf_array_len(ctx, f.kids);
+    f.declared = pdf_dict_get_int(ctx, node, PDF_NAME(Count));
+    f.start = w.count;
+    for (int k = 0; k < kInherited; ++k) {
+        pdf_obj *own = pdf_dict_get(ctx, node, inheritedKey(k));
+        f.inherited[k] = own ? own : (parentInherited ? parentInherited[k] : nullptr);
+    }
+}
+
+int onPath(const Walk &w, pdf_obj *node)
+{
+    for (int i = 0; i < w.depth; ++i)
+        if (w.frames[i].node == node)
+            return 1;
+    return 0;
+}
+
+void walk(fz_context *ctx, Walk &w, pdf_obj *root)
+{
+    pushFrame(ctx, w, root, nullptr);
+    while (w.depth > 0) {
+        Frame &f = w.frames[w.depth - 1];
+        if (f.next < f.count) {
+            pdf_obj *ref = pdf_array_get(ctx, f.kids, f.next++);
+            pdf_obj *kid = pdf_resolve_indirect(ctx, ref);
+            if (!pdf_is_dict(ctx, kid)) {
+                w.broken = 1;  // a kid that leads nowhere
+            } else if (pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids)))) {
+                if (onPath(w, kid) || w.depth >= kMaxDepth)
+                    w.broken = 1;
+                else
+                    pushFrame(ctx, w, kid, f.inherited);
+            } else if (w.count < kMaxSlots) {
+                pushSlot(ctx, w, ref, f.inherited);
+            } else {
+                w.broken = 1;
+            }
+            continue;
+        }
+        const int found = w.count - f.start;
+        if (found != f.declared)
+            w.broken = 1;
+        // The node's place in the numbering keeps what it claims: pages after it stay
+        // where the file puts them.
+        for (int missing = f.declared - found; missing > 0 && w.standIns < kMaxStandIns; --missing) {
+            pushSlot(ctx, w, nullptr, nullptr);
+            ++w.standIns;
+        }
+        --w.depth;
+    }
+}
+
+pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Slot &s)
+{
+    if (!s.page) {
+        pdf_obj *page = pdf_add_new_dict(ctx, doc, 4);
+        fz_try(ctx)
+        {
+            pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));
+            pdf_obj *box = pdf_dict_put_array(ctx, page, PDF_NAME(MediaBox), 4);
+            pdf_array_push_int(ctx, box, 0);
+            pdf_array_push_int(ctx, box, 0);
+            pdf_array_push_int(ctx, box, 612);
+            pdf_array_push_int(ctx, box, 792);
+        }
+        fz_catch(ctx)
+        {
+            pdf_drop_obj(ctx, page);
+            fz_rethrow(ctx);
+        }
+        return page;
+    }
+    pdf_obj *dict = pdf_resolve_indirect(ctx, s.page);
+    for (int k = 0; k < kInherited; ++k)
+        if (s.inherited[k] && !pdf_dict_get(ctx, dict, inheritedKey(k)))
+            pdf_dict_put(ctx, dict, inheritedKey(k), s.inherited[k]);
+    return pdf_is_indirect(ctx, s.page) ? pdf_keep_obj(ctx, s.page) : pdf_add_object(ctx, doc, dict);
+}
+
+void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, PageTreeReport *report)
+{
+    pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+    pdf_obj *kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), w.count);
+    for (int i = 0; i < w.count; ++i) {
+        pdf_obj *page = slotPage(ctx, doc, w.slots[i]);
+        if (!w.slots[i].page)
+            report->unreadable[report->unreadableCount++] = i;
+        // The page's inherited values are its own now: it may hang off the new node.
+        pdf_dict_put(ctx, page, PDF_NAME(Parent), node);
+        pdf_array_push_drop(ctx, kids, page);
+    }
+    pdf_dict_put_int(ctx, node, PDF_NAME(Count), w.count);
+    pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), node);
+}
+
+void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *report)
+{
+    pdf_obj *node = pdf_add_new_dict(ctx, doc, 4);
+    fz_try(ctx) { fillNode(ctx, doc, w, node, report); }
+    fz_always(ctx) { pdf_drop_obj(ctx, node); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+}  // namespace
+
+void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
+{
+    *report = PageTreeReport();
+    pdf_obj *root = pdf_resolve_indirect(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"));
+    if (!pdf_is_dict(ctx, root))
+        return;  // no tree at all: a document without pages
+    report->declared = pdf_dict_get_int(ctx, root, PDF_NAME(Count));
+    Walk *w = nullptr;
+    int *unreadable = nullptr;
+    fz_var(w);
+    fz_var(unreadable);
+    fz_try(ctx)
+    {
+        w = fz_malloc_struct(ctx, Walk);
+        walk(ctx, *w, root);
+        report->pages = w->count;
+        if (w->broken || w->count != report->declared) {
+            unreadable = fz_malloc_array(ctx, w->standIns > 0 ? w->standIns : 1, int);
+            report->unreadable = unreadable;
+            rebuild(ctx, doc, *w, report);
+            report->mended = 1;
+            fz_warn(ctx, "the page tree is damaged (it claims %d pages): rebuilt with the %d pages found%s",
+                    report->declared, w->count - w->standIns,
+                    w->standIns ? ", the pages it claims beyond them cannot be read" : "");
+        }
+    }
+    fz_always(ctx)
+    {
+        if (w)
+            fz_free(ctx, w->slots);
+        fz_free(ctx, w);
+    }
+    fz_catch(ctx)
+    {
+        fz_free(ctx, unreadable);
+        *report = PageTreeReport();
+        fz_rethrow(ctx);
+    }
+}
+
+}  // namespace pdflib::detail

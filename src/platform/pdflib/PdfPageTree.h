@@ -1,0 +1,23 @@
+#pragma once
+// Private to the PDF layer: mending a page tree that loops or miscounts.
+#include "MuContext.h"
+
+namespace pdflib::detail {
+
+struct PageTreeReport {
+    int declared = 0;        // the root's /Count
+    int pages = 0;           // pages the document has after mending
+    int mended = 0;          // 1 when the tree was rebuilt
+    int *unreadable = nullptr;  // 0-based indices of pages that could not be read (fz_malloc'd)
+    int unreadableCount = 0;
+};
+
+// Walks the page tree from the root, each node at most once on a path. A clean
+// tree is left alone. Otherwise the tree is rebuilt in memory as one flat node:
+// the pages found, in order, with what they inherited written into them, and where
+// a node claims more pages than could be found under it (a loop, a missing or
+// broken kid, a /Count that lies) that many blank stand-ins at its end, reported as
+// unreadable. The caller frees report->unreadable with fz_free.
+void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
+
+}  // namespace pdflib::detail

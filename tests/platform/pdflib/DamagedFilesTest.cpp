@@ -1,0 +1,220 @@
+// Files as they come from the world: references that lead nowhere, odd boxes,
+// annotations that reach the whole file. Each page the library can draw must import.
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
+
+#include <functional>
+
+using namespace PdfFixture;
+using pdflib::Document;
+
+namespace {
+
+const std::string kBlueSquare = "0 0 1 rg 100 100 200 200 re f";
+
+// `n` pages: object 1 the catalog, 2 the page tree, page k object 3 + 2k and its
+// content 4 + 2k; `keys(k)` goes into page k's dictionary (its boxes included);
+// `extra` objects follow, numbered from 3 + 2n.
+std::vector<std::string> rawPages(int n, const std::function<std::string(int)> &keys,
+                                  const std::vector<std::string> &extra = {}, const std::string &content = kBlueSquare)
+{
+    std::string kids;
+    for (int k = 0; k < n; ++k)
+        kids += std::to_string(3 + 2 * k) + " 0 R ";
+    std::vector<std::string> objs = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>"};
+    for (int k = 0; k < n; ++k) {
+        objs.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(4 + 2 * k) + " 0 R " + keys(k) +
+                       " >>");
+        objs.push_back(rawStream(content));
+    }
+    objs.insert(objs.end(), extra.begin(), extra.end());
+    return objs;
+}
+
+std::string letter() { return "/MediaBox [0 0 612 792]"; }
+
+pdflib::RenderRequest wholePage(const PdfRect &media)
+{
+    pdflib::RenderRequest r;
+    r.clip = media;
+    r.scale = 0.5;
+    return r;
+}
+
+}  // namespace
+
+class DamagedFiles : public FixtureDirTest {
+protected:
+    Document work = Document::create();
+};
+
+TEST_F(DamagedFiles, ReferencesPastTheTableAreNull)
+{
+    // Font, picture and graphics state past the table, a second content stream that
+    // is not there, an annotation that is not there and one whose appearance is not.
+    writeRaw(path("d.pdf"),
+             rawPages(
+                 1,
+                 [](int) {
+                     return letter() +
+                            " /Resources << /Font << /F1 99 0 R >> /XObject << /Gone 98 0 R >> >>"
+                            " /Contents [4 0 R 97 0 R] /Annots [5 0 R 96 0 R]";
+                 },
+                 {"<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /C [0 1 0] /IC 94 0 R /AP << /N 95 0 R >> >>"},
+                 kBlueSquare + " BT /F1 12 Tf 72 700 Td (Hi) Tj ET /Gone Do"));
+    const Document src = Document::open(path("d.pdf").toStdString());
+    ASSERT_NO_THROW(work.importPage(src, 0));
+    ASSERT_EQ(work.pageCount(), 1);
+    const auto annots = work.annotations(0);
+    ASSERT_EQ(annots.size(), 1u);
+    EXPECT_EQ(annots[0].subtype, "Square");
+    EXPECT_EQ(annots[0].color, 0x00FF00u);
+    EXPECT_FALSE(annots[0].interiorColor);
+    const QImage img = work.renderRegion(0, wholePage(PdfRect(0, 792, 612, 0)));
+    EXPECT_GT(countPixels(img, isBlue), 0);
+    EXPECT_NO_THROW(work.textRecords(0));
+}
+
+TEST_F(DamagedFiles, AnnotationsBringOnlyWhatTheOverlaysRead)
+{
+    // Every page carries a large stream, so dragging one page in shows in the count.
+    constexpr int kPages = 12;
+    const int link = 3 + 2 * kPages, popup = link + 1, note = link + 2;
+    const auto ref = [](int num) { return std::to_string(num) + " 0 R"; };
+    std::string big;
+    for (int i = 0; i < 400; ++i)
+        big += "0 0 1 rg " + std::to_string(i) + " 100 1 1 re f\n";
+    const std::vector<std::string> extra = {
+        // A link whose action chain, popup, parent and destination all lead to other pages.
+        "<< /Type /Annot /Subtype /Link /Rect [20 30 120 60] /P 5 0 R /Parent 7 0 R /Popup " + ref(popup) +
+            " /Dest /Chapter2 /A << /S /URI /URI (https://example.org) /Next << /S /GoTo /D [9 0 R /Fit] /Next [<< "
+            "/S /GoTo /D [11 0 R /Fit] >> << /S /GoTo /D (Chapter3) >>] >> >> >>",
+        "<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] /Parent " + ref(note) + " /P 13 0 R >>",
+        "<< /Type /Annot /Subtype /Text /Rect [200 200 220 220] /C [1 0 0] /Contents (Note) /Popup " + ref(popup) +
+            " /IRT " + ref(link) + " /P 15 0 R >>"};
+    writeRaw(path("links.pdf"),
+             rawPages(
+                 kPages,
+                 [&](int k) {
+                     return letter() + " /Resources << >>" +
+                            (k == 0 ? " /Annots [" + ref(link) + " " + ref(popup) + " " + ref(note) + "]" : "");
+                 },
+                 extra, big));
+    const Document src = Document::open(path("links.pdf").toStdString());
+    Document bare = Document::create();
+    bare.importPage(src, 1);  // the same kind of page, without annotations
+    work.importPage(src, 0);
+    // The page, its content and two annotations; nothing of the other pages.
+    EXPECT_LE(work.objectCount(), bare.objectCount() + 2);
+    const auto annots = work.annotations(0);
+    ASSERT_EQ(annots.size(), 2u);  // the popup stays behind
+    EXPECT_EQ(annots[0].subtype, "Link");
+    EXPECT_EQ(annots[0].rect, PdfRect(20, 60, 120, 30));
+    EXPECT_EQ(annots[1].subtype, "Text");
+    EXPECT_EQ(annots[1].contents, "Note");
+    EXPECT_EQ(annots[1].color, 0xFF0000u);
+}
+
+TEST_F(DamagedFiles, BoxesAreTakenAsTheLibraryDrawsThem)
+{
+    const PdfRect kLetter(0, 792, 612, 0);
+    const struct {
+        const char *name;
+        std::string keys;
+        PdfRect media;
+        std::optional<PdfRect> crop;
+    } cases[] = {
+        {"plain", "/MediaBox [10 20 300 400]", PdfRect(10, 400, 300, 20), std::nullopt},
+        {"zero", "/MediaBox [0 0 0 0]", kLetter, std::nullopt},
+        {"inverted", "/MediaBox [612 792 0 0] /CropBox [600 700 10 20]", kLetter, PdfRect(10, 700, 600, 20)},
+        {"not a number", "/MediaBox [0 0 nan 792]", kLetter, std::nullopt},
+        {"beyond a float", "/MediaBox [0 0 1e30 1e30]", kLetter, std::nullopt},
+        {"missing", "", kLetter, std::nullopt},
+        {"not an array", "/MediaBox (A4)", kLetter, std::nullopt},
+        {"too short", "/MediaBox [0 0 612]", kLetter, std::nullopt},
+        {"empty crop box", "/MediaBox [0 0 612 792] /CropBox [5 5 5 5]", kLetter, std::nullopt},
+    };
+    writeRaw(path("boxes.pdf"), rawPages(int(std::size(cases)), [&](int k) { return cases[k].keys; }));
+    const Document src = Document::open(path("boxes.pdf").toStdString());
+    std::vector<std::string> messages;
+    work.setMessageHandler([&](pdflib::MessageKind, const std::string &m) { messages.push_back(m); });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        messages.clear();
+        ASSERT_NO_THROW(work.importPage(src, int(i)));
+        const PdfPageBoxes b = work.pageBoxes(int(i));
+        EXPECT_EQ(b.BBox(kBoxMedia), cases[i].media);
+        EXPECT_EQ(b.BBox(kBoxCrop), cases[i].crop);
+        EXPECT_EQ(messages.empty(), i == 0);  // every mend is told
+        const QImage img = work.renderRegion(int(i), wholePage(*b.BBox(kBoxMedia)));
+        EXPECT_GT(countPixels(img, isBlue), 0);
+    }
+}
+
+TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
+{
+    const std::string st = rawStream(kBlueSquare);
+    const auto page = [](int parent, const std::string &keys = letter()) {
+        return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /Contents 4 0 R " + keys + " >>";
+    };
+    const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const struct {
+        const char *name;
+        std::vector<std::string> objects;
+        std::vector<bool> readable;
+        std::optional<PdfRect> secondMedia;  // the inherited box a mended page keeps
+    } cases[] = {
+        // A node that lists the root again: its second page is lost, the third stays third.
+        {"loop",
+         {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>", page(2), st,
+          "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 2 0 R] /Count 2 /MediaBox [0 0 300 400] >>", page(5, "")},
+         {true, true, false},
+         PdfRect(0, 400, 300, 0)},
+        {"root lists itself", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>", page(2), st}, {true, false},
+         std::nullopt},
+        {"count too high", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 5 >>", page(2), st, page(2)},
+         {true, true, false, false, false},
+         std::nullopt},
+        {"count too low", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 1 >>", page(2), st, page(2), page(2)},
+         {true, true, true},
+         std::nullopt},
+        {"kid past the table", {catalog, "<< /Type /Pages /Kids [3 0 R 99 0 R 5 0 R] /Count 3 >>", page(2), st, page(2)},
+         {true, true, false},
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(path("tree.pdf"), c.objects);
+        const Document src = Document::open(path("tree.pdf").toStdString());
+        ASSERT_EQ(src.pageCount(), int(c.readable.size()));
+        Document out = Document::create();
+        for (int i = 0; i < src.pageCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(src.pageReadable(i), c.readable[size_t(i)]);
+            if (!c.readable[size_t(i)]) {
+                EXPECT_THROW(out.importPage(src, i), pdflib::PdfError);
+                EXPECT_THROW(src.renderRegion(i, wholePage(PdfRect(0, 792, 612, 0))), pdflib::PdfError);
+                continue;
+            }
+            ASSERT_NO_THROW(out.importPage(src, i));
+            const PdfRect media = *out.pageBoxes(out.pageCount() - 1).BBox(kBoxMedia);
+            if (i == 1 && c.secondMedia) {
+                EXPECT_EQ(media, *c.secondMedia);
+            }
+            EXPECT_GT(countPixels(src.renderRegion(i, wholePage(media)), isBlue), 0);
+        }
+        EXPECT_FALSE(src.pageReadable(src.pageCount()));
+    }
+    // A tree that holds no page at all is refused.
+    writeRaw(path("none.pdf"), {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 2 >>"});
+    try {
+        Document::open(path("none.pdf").toStdString());
+        ADD_FAILURE() << "opened";
+    } catch (const pdflib::PdfError &e) {
+        EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
+    }
+}
