@@ -219,6 +219,22 @@ bool E2eTest::closeWindow(const Window &window)
     return true;
 }
 
+bool E2eTest::moveWindow(const Window &window, QPoint topLeft)
+{
+    const ToolResult r = xdotool({"windowmove", "--sync", window.id, coordinate(topLeft.x()), coordinate(topLeft.y())});
+    if (!r.ok)
+        ADD_FAILURE() << "cannot move window " << qPrintable(window.id) << ": " << qPrintable(r.err);
+    return r.ok;
+}
+
+bool E2eTest::raiseWindow(const Window &window)
+{
+    const ToolResult r = xdotool({"windowraise", window.id});
+    if (!r.ok)
+        ADD_FAILURE() << "cannot raise window " << qPrintable(window.id) << ": " << qPrintable(r.err);
+    return r.ok;
+}
+
 QImage E2eTest::screenshot(const QString &name) { return grab(name, {}); }
 
 QImage E2eTest::screenshot(const Window &window, const QString &name)
@@ -231,20 +247,29 @@ QImage E2eTest::screenshot(const Window &window, const QString &name)
     return grab(name, now->rect);
 }
 
-QImage E2eTest::grab(const QString &name, const QRect &area)
+QString E2eTest::nextShotName(const QString &name)
 {
-    const QString fileName = QString("%1-%2.png").arg(++mShots, 2, 10, QChar('0')).arg(name);
+    return QString("%1-%2.png").arg(++mShots, 2, 10, QChar('0')).arg(name);
+}
+
+QImage E2eTest::grab(const QString &name, const QRect &area, bool keep)
+{
+    const QString fileName = keep ? nextShotName(name) : name + "-latest.png";
     const QString file = scratchPath(fileName);
     QStringList args{"-window", "root"};
     if (!area.isNull())
         args << "-crop" << QString("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
              << "+repage";
-    const ToolResult r = runTool("import", args << file, clientEnvironment(), 10000);
+    // True colour without a colour profile: grey screens would otherwise be written as
+    // grey PNGs that carry an RGB profile, which the PNG reader complains about.
+    const ToolResult r = runTool("import", args << "-strip" << "PNG24:" + file, clientEnvironment(), 10000);
     QImage image;
     if (!r.ok || !image.load(file)) {
         ADD_FAILURE() << "screenshot " << qPrintable(fileName) << " failed: " << qPrintable(r.err);
         return {};
     }
+    if (!keep)
+        return image;
     // Kept to look at; a copy that cannot be kept does not fail the run.
     const QString kept = QDir(mArtifacts).filePath(fileName);
     QFile::remove(kept);
@@ -252,9 +277,35 @@ QImage E2eTest::grab(const QString &name, const QRect &area)
     return image;
 }
 
+QImage E2eTest::waitForPicture(const Window &window, const QString &name,
+                               const std::function<bool(const QImage &)> &test, int timeoutMs)
+{
+    QImage last;
+    const bool held = waitUntil(
+        [&] {
+            const std::optional<Window> now = refreshed(window);
+            last = now ? grab(name, now->rect, false) : QImage();
+            return !last.isNull() && test(last);
+        },
+        timeoutMs, 200);
+    if (!last.isNull())
+        last.save(QDir(mArtifacts).filePath(nextShotName(name)));
+    if (!held) {
+        ADD_FAILURE() << "the window never showed what \"" << qPrintable(name) << "\" waits for";
+        return {};
+    }
+    return last;
+}
+
 QString E2eTest::selectionText()
 {
     const ToolResult r = runTool("xclip", {"-o", "-selection", "primary"}, clientEnvironment(), 3000);
+    return r.ok ? QString::fromUtf8(r.out) : QString();
+}
+
+QString E2eTest::clipboardText()
+{
+    const ToolResult r = runTool("xclip", {"-o", "-selection", "clipboard"}, clientEnvironment(), 3000);
     return r.ok ? QString::fromUtf8(r.out) : QString();
 }
 

@@ -66,14 +66,25 @@ protected:
     [[nodiscard]] bool type(const Window &window, const QString &text);
     // What a window manager's close button does (there is no window manager here).
     [[nodiscard]] bool closeWindow(const Window &window);
+    // With no window manager every window opens where the program puts it, often the top
+    // left corner, over the others: move a window apart before looking at its pixels.
+    [[nodiscard]] bool moveWindow(const Window &window, QPoint topLeft);
+    [[nodiscard]] bool raiseWindow(const Window &window);
 
     // The whole screen, or one window's part of it (as a user sees it, overlaps included).
     // The picture is also saved under name. A null picture (and a failure) if it failed.
     QImage screenshot(const QString &name);
     QImage screenshot(const Window &window, const QString &name);
 
-    // The X primary selection: what the user last selected with the mouse.
+    // Screenshots of the window until test holds (a window that draws in the background);
+    // the last one is kept under name. Null, and a failure, when the time is up.
+    QImage waitForPicture(const Window &window, const QString &name, const std::function<bool(const QImage &)> &test,
+                          int timeoutMs = 10000);
+
+    // The X primary selection (what the user last selected with the mouse) and the
+    // clipboard (what was last copied).
     QString selectionText();
+    QString clipboardText();
 
     // Polls until test holds or the time is up.
     static bool waitUntil(const std::function<bool()> &test, int timeoutMs = 10000, int pollMs = 100);
@@ -86,7 +97,9 @@ protected:
 
 private:
     bool focus(const Window &window);
-    QImage grab(const QString &name, const QRect &area);  // a null area: the whole screen
+    // A null area: the whole screen. Kept pictures are numbered in the order taken.
+    QImage grab(const QString &name, const QRect &area, bool keep = true);
+    QString nextShotName(const QString &name);
 
     std::unique_ptr<QTemporaryDir> mScratch;
     std::unique_ptr<XvfbDisplay> mDisplay;

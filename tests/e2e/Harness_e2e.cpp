@@ -1,0 +1,40 @@
+// The harness's own input and pictures, on the stand-in window: what later runs build on.
+#include "harness/E2eTest.h"
+
+namespace {
+
+class HarnessE2e : public e2e::E2eTest {};
+
+TEST_F(HarnessE2e, MovesAWindowWaitsForItsPixelsAndCopiesWithTheKeyboard)
+{
+    ASSERT_TRUE(startProgram({}));
+    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    ASSERT_TRUE(window);
+
+    ASSERT_TRUE(moveWindow(*window, {300, 200}));
+    ASSERT_TRUE(raiseWindow(*window));
+    const std::optional<e2e::Window> moved = refreshed(*window);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->rect.topLeft(), QPoint(300, 200));
+    EXPECT_EQ(moved->rect.size(), window->rect.size());
+
+    const QImage drawn = waitForPicture(*moved, "text-drawn", [](const QImage &shot) {
+        return e2e::countPixels(shot, [](QRgb c) { return e2e::isDark(c); }) > 50;
+    });
+    ASSERT_FALSE(drawn.isNull());
+    // The screen around the window is the server's black background.
+    const QImage screen = screenshot("screen");
+    ASSERT_EQ(screen.size(), QSize(1280, 800));
+    EXPECT_TRUE(e2e::isNear(screen.pixel(290, 190), qRgb(0, 0, 0)));
+    EXPECT_TRUE(e2e::isNear(screen.pixel(301, 201), drawn.pixel(1, 1)));
+
+    // A click puts the keyboard focus in the text; select all and copy.
+    ASSERT_TRUE(click(*moved, {moved->rect.width() / 2, moved->rect.height() / 2}));
+    ASSERT_TRUE(key(*moved, "ctrl+a ctrl+c"));
+    QString copied;
+    EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains("PDF 2: none"); }, 3000))
+        << qPrintable(copied);
+    EXPECT_TRUE(copied.startsWith("Quorvel ")) << qPrintable(copied);
+}
+
+}  // namespace
