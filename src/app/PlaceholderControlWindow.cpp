@@ -6,6 +6,8 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "model/clsPDFRasterParams.h"
+#include "view/PictureViewContainer.h"
 #include "view/contPageSelector.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -35,13 +38,17 @@ PlaceholderControlWindow::PlaceholderControlWindow()
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(mLabel, 1);
+    layout->addWidget(mLabel, 0);
+    mView = new PictureViewContainer(central);
+    mView->setTitle(QStringLiteral("Difference"));
+    layout->addWidget(mView, 1);
+    connect(mView, &PictureViewContainer::containerScrollEvent, mView, &PictureViewContainer::doScroll);
     mPageSelector = new contPageSelector(central);
     mPageSelector->setObjectName("contPageSelector1");
     mPageSelector->setFixedSize(168, 27);
     layout->addWidget(mPageSelector, 0, Qt::AlignHCenter);
     setCentralWidget(central);
-    resize(420, 180);
+    resize(720, 760);
     mManager = modSingletonInstances::thePDFManager();
     if (mManager)
         mManager->subscribe(this);
@@ -98,6 +105,7 @@ void PlaceholderControlWindow::rasterizationBegun()
 {
     mAwaitingDifference = true;
     mPageFailed = false;
+    mView->Clear();
     showState();
 }
 
@@ -105,12 +113,26 @@ void PlaceholderControlWindow::picReady(const clsRasterizationResult &result)
 {
     if (result.mType == 3) {
         mAwaitingDifference = false;
+        showDifference();
     } else if (result.mFailed) {
         mAwaitingDifference = false;
         mPageFailed = true;
     }
     showState();
     followPages();
+}
+
+void PlaceholderControlWindow::showDifference()
+{
+    const QImage diff = mManager ? mManager->getPDiff(false) : QImage();
+    if (diff.isNull())
+        return;
+    // The page in points is the picture over its resolution factor.
+    const double r = mManager->getRasterParams().rasterizeFactor();
+    const double fit = std::min(mView->getDisplayWidth() * r / diff.width(), mView->getDisplayHeight() * r / diff.height());
+    if (fit > 0)
+        mView->setScaleFactor(fit, false);
+    mView->setDisplayPic(2);
 }
 
 void PlaceholderControlWindow::showState()

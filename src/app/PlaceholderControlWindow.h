@@ -1,7 +1,8 @@
 #pragma once
 // Stands in for the control window until that window exists, so the program visibly
 // starts and shows what the comparison found: the two documents, the current page
-// and its changed pixels. Closing it ends the program, as closing the last window will.
+// and its changed pixels, with the difference picture in a picture view. Closing it
+// ends the program, as closing the last window will.
 #include "windows/workaroundWindow.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 
@@ -10,6 +11,7 @@
 class QLabel;
 class clsRasterizationManager;
 class contPageSelector;
+class PictureViewContainer;
 
 class PlaceholderControlWindow final : public workaroundWindow, public ifPDFRasterizationObserver {
 public:
@@ -31,10 +33,13 @@ private:
     void showState();
     // The page count and the current page may have changed: the selector follows.
     void followPages();
+    // The current difference in the picture view, the whole page in sight.
+    void showDifference();
 
     std::shared_ptr<clsRasterizationManager> mManager;
     QLabel *mLabel = nullptr;
     contPageSelector *mPageSelector = nullptr;
+    PictureViewContainer *mView = nullptr;
     // From the start of a page's rendering until its difference arrives, the
     // coordinator still holds the previous page's counts: they are not shown.
     bool mAwaitingDifference = true;

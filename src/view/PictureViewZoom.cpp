@@ -40,11 +40,13 @@ void PictureViewContainer::setScaleFactor(double newFactor, bool recentre)
     const qint64 xOrigin = mCanvas1->xOrigin, yOrigin = mCanvas1->yOrigin;
     const double ratio = newFactor / mScaleFactor;
     mScaleFactor = newFactor;
-    if (mDisplayPic.isNull())
-        return;
+    // The rulers take the factor even while no picture is shown: the next picture is
+    // shown at it, and its rulers must read the same.
     for (RulerCanvas *ruler : {mTopRuler, mLeftRuler})
         if (ruler->ruler)
             ruler->Reset(nullptr, 0, newFactor);
+    if (mDisplayPic.isNull())
+        return;
     const auto extent = modPictureViewMath::scrollExtent(mDisplayPic.width(), mDisplayPic.height(), newFactor, r);
     mCanvas1->SetExtent(extent.width, extent.height);
     mCanvas1->UpdateScrollBars();

@@ -1,5 +1,7 @@
 // Zoom, re-centring, fitting a rectangle, the view-state record and the switches.
 #include "ViewTestSupport.h"
+#include "view/GraphicRuler.h"
+#include "view/RulerCanvas.h"
 #include "view/SCScrollBar.h"
 #include "view/ifPDFViewWindow.h"
 
@@ -24,12 +26,17 @@ public:
 
 }  // namespace
 
-TEST_F(PictureViewTest, ZoomWithoutAPictureOnlyKeepsTheFactor)
+TEST_F(PictureViewTest, ZoomWithoutAPictureKeepsTheFactorForTheNextPicture)
 {
     openView();
     view->setScaleFactor(2, true);
     EXPECT_EQ(view->mScaleFactor, 2.0);
     EXPECT_TRUE(events.scrolls.empty());
+    // The next picture is shown at it, and the rulers read the same scale.
+    view->setDisplayPic(0, page(100, 100));
+    EXPECT_EQ(view->Canvas1()->extentWidth, 224);
+    EXPECT_EQ(view->topRuler()->ruler->scale, 2.0);
+    EXPECT_EQ(view->leftRuler()->ruler->scale, 2.0);
     // Factors that are no zoom are refused.
     for (const double bad : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
         view->setScaleFactor(bad, true);

@@ -1,0 +1,106 @@
+// The picture view in the real program (the stand-in control window shows the
+// difference of the current page in one): two documents on the command line, and the
+// changed block shows where it lies on the page, at the view's zoom, light and dark.
+#include "fixtures/PdfFixtures.h"
+#include "harness/E2eTest.h"
+
+#include <QThread>
+
+namespace {
+
+class PictureViewE2e : public e2e::E2eTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // A Letter page with a line of text; the second document adds a 100 x 50 pt block
+    // whose top-left corner is at (300, 392) from the page's top-left corner.
+    void writeDocuments()
+    {
+        PdfFixture::Page page;
+        page.texts.push_back({"Helvetica", 24, 72, 700, "Page one"});
+        PdfFixture::writeFixture(scratchPath("a.pdf"), {page});
+        page.rects.push_back({PdfRect(300, 400, 400, 350)});
+        PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
+    }
+};
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70;
+}
+
+// The red that fills an area, leaving out the rulers' one-pixel red mouse marks.
+QRect solidRedArea(const QImage &shot)
+{
+    QRect area;
+    for (int y = 0; y + 1 < shot.height(); ++y)
+        for (int x = 0; x + 1 < shot.width(); ++x)
+            if (isRed(shot.pixel(x, y)) && isRed(shot.pixel(x + 1, y)) && isRed(shot.pixel(x, y + 1)) &&
+                isRed(shot.pixel(x + 1, y + 1)))
+                area |= QRect(x, y, 2, 2);
+    return area;
+}
+
+TEST_P(PictureViewE2e, TheChangedBlockLiesWhereItIsOnThePage)
+{
+    const bool dark = GetParam();
+    writeDocuments();
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, {{"QUORVEL_DARK", dark ? "1" : "0"}}));
+    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    ASSERT_TRUE(window) << qPrintable(program().output());
+
+    QImage shot;
+    const bool shown = waitUntil(
+        [&] {
+            shot = screenshot(*window, dark ? "dark" : "light");
+            return !shot.isNull() && solidRedArea(shot).width() > 20;
+        },
+        10000, 300);
+    ASSERT_TRUE(shown) << qPrintable(program().output());
+    QThread::msleep(200);
+    shot = screenshot(*window, dark ? "dark" : "light");
+
+    // The changed block, and around it the white page it lies on: the run of white
+    // through the block's middle row gives the page's sides, the column just inside its
+    // left edge its top and bottom (the rulers' marks lie outside it).
+    const QRect block = solidRedArea(shot);
+    ASSERT_FALSE(block.isNull());
+    const auto white = [&](int x, int y) { return e2e::isNear(shot.pixel(x, y), qRgb(255, 255, 255), 2); };
+    const int row = block.center().y();
+    int left = block.left() - 1, right = block.right() + 1;
+    while (left > 0 && (white(left - 1, row) || isRed(shot.pixel(left - 1, row))))
+        --left;
+    while (right < shot.width() - 1 && white(right + 1, row))
+        ++right;
+    const int column = left + 3;
+    int top = row, bottom = row;
+    while (top > 0 && white(column, top - 1))
+        --top;
+    while (bottom < shot.height() - 1 && white(column, bottom + 1))
+        ++bottom;
+    const QRect page(QPoint(left, top), QPoint(right, bottom));
+    EXPECT_NEAR(double(page.width()) / page.height(), 612.0 / 792.0, 0.02) << page.width() << "x" << page.height();
+
+    // In proportion to the page as in the document.
+    const double zoom = page.width() / 612.0;
+    EXPECT_NEAR(block.left() - page.left(), 300 * zoom, 3);
+    EXPECT_NEAR(block.top() - page.top(), 392 * zoom, 3);
+    EXPECT_NEAR(block.width(), 100 * zoom, 3);
+    EXPECT_NEAR(block.height(), 50 * zoom, 3);
+
+    // Beside the page the canvas shows its background, behind the rulers the backdrop.
+    const QRgb background = shot.pixel(page.right() + 20, page.center().y());
+    EXPECT_TRUE(e2e::isNear(background, dark ? qRgb(166, 166, 166) : qRgb(239, 239, 239), 3))
+        << std::hex << background;
+    // The rulers sit on the page's top and left edges, ticks dark on light (or the
+    // reverse in the dark appearance).
+    const QRect topRuler(page.left(), page.top() - 20, page.width(), 20);
+    const auto ink = [dark](QRgb c) { return dark ? qGray(c) > 200 : qGray(c) < 60; };
+    EXPECT_GT(e2e::countPixels(shot, topRuler, ink), 40);
+
+    ASSERT_TRUE(closeWindow(*window));
+    EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, PictureViewE2e, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace
