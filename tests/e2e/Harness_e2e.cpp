@@ -28,8 +28,9 @@ TEST_F(HarnessE2e, MovesAWindowWaitsForItsPixelsAndCopiesWithTheKeyboard)
     EXPECT_TRUE(e2e::isNear(screen.pixel(290, 190), qRgb(0, 0, 0)));
     EXPECT_TRUE(e2e::isNear(screen.pixel(301, 201), drawn.pixel(1, 1)));
 
-    // A click puts the keyboard focus in the text; select all and copy.
-    ASSERT_TRUE(click(*moved, {moved->rect.width() / 2, moved->rect.height() / 2}));
+    // A click puts the keyboard focus in the text (the label at the window's top, above
+    // the picture view); select all and copy.
+    ASSERT_TRUE(click(*moved, {moved->rect.width() / 2, 40}));
     ASSERT_TRUE(key(*moved, "ctrl+a ctrl+c"));
     QString copied;
     EXPECT_TRUE(waitUntil([&] { return (copied = clipboardText()).contains("PDF 2: none"); }, 3000))
