@@ -7,6 +7,7 @@
 
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/difference/DifferenceComposition.h"
+#include "engine/difference/clsRenderDifferenceThread.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
@@ -100,7 +101,7 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     // threads busy and fit a memory budget of the pictures waiting for their turn.
     constexpr double kBudgetBytes = 384.0 * 1024 * 1024;
     const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
-    int pairs = std::max(1, threads / 2 + 1);
+    int pairs = std::max(2, threads);
     if (rect && mAutocheckRasterParams) {
         const double f = mAutocheckRasterParams->rasterizeFactor();
         const double pairBytes = 2.0 * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
@@ -232,16 +233,51 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
             pair.pic2 = r.mPic;
     }
     pair.failed = pair.failed || failed;
-    if (it->first == mCurrentAutoCheckPageNum)
-        takeUpAutoCheckPair();
+    takeUpAutoCheckPair();
 }
 
-// The pair being compared goes on once both of its pictures are in.
+// Differences of rendered pairs are started as their pictures come in, a few at a
+// time, so one pair's comparison does not hold up the next one's.
+void clsRasterizationManager::startAutoCheckDifferences()
+{
+    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
+    const int most = std::max(2, threads / 4);
+    int running = 0;
+    for (const auto &[n, pair] : mAutoCheckPending)
+        running += pair.comparing ? 1 : 0;
+    for (auto &[n, pair] : mAutoCheckPending) {
+        if (running >= most || mShuttingDown)
+            return;
+        if (!pair.arrived1 || !pair.arrived2 || pair.failed || pair.comparing || pair.compared)
+            continue;
+        const QString id = QString::number(n);
+        pair.diffParams = mDifferenceParams;
+        const auto job = std::make_shared<clsRenderDifferenceThread>(id);
+        try {
+            job->setProps(pair.pic1, pair.pic2, *pair.diffParams);
+        } catch (const std::exception &e) {
+            logLine("processResults", QString::fromUtf8(e.what()));
+            pair.compared = true;
+            pair.difference = clsRasterizationResult::failure(ResultType::kCheckDifference, id, mAutoCheckGeneration);
+            continue;
+        }
+        pair.comparing = true;
+        ++running;
+        job->setGeneration(mAutoCheckGeneration);
+        job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+        job->Run();
+    }
+}
+
+// The pair being compared goes on once its pictures, and then its difference, are in.
 void clsRasterizationManager::takeUpAutoCheckPair()
 {
+    startAutoCheckDifferences();
     const qint64 n = mCurrentAutoCheckPageNum;
     const auto it = mAutoCheckPending.find(n);
     if (it == mAutoCheckPending.end() || !it->second.arrived1 || !it->second.arrived2)
+        return;
+    if (!it->second.failed && !it->second.compared)
         return;
     const PendingPair pair = std::move(it->second);
     mAutoCheckPending.erase(it);
@@ -255,14 +291,26 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     }
     mCurrentAutoCheckPDF1Pic = pair.pic1;
     mCurrentAutoCheckPDF2Pic = pair.pic2;
-    rasterizeDiffs(true);
+    mAutocheckDiffParamsInUse = pair.diffParams;
+    takeUpAutoCheckDifference(n, pair);
 }
 
 void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &r)
 {
     bool numeric = false;
     const qint64 n = qint64(r.mID.toDouble(&numeric));
-    const qint64 pageNum = numeric ? n : mCurrentAutoCheckPageNum;
+    const auto it = mAutoCheckPending.find(numeric ? n : mCurrentAutoCheckPageNum);
+    if (it == mAutoCheckPending.end())
+        return;
+    it->second.comparing = false;
+    it->second.compared = true;
+    it->second.difference = r;
+    takeUpAutoCheckPair();
+}
+
+void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair)
+{
+    const clsRasterizationResult &r = pair.difference;
     const bool failed = r.mFailed || r.mPic.isNull();
     if (failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be compared").arg(pageNum));

@@ -275,7 +275,10 @@ private:
     void doAutoCheckNextPage();
     bool setAutoPage(qint64 pageNum);
     void startAutoCheckPair(qint64 pageNum);
+    struct PendingPair;
     void takeUpAutoCheckPair();
+    void startAutoCheckDifferences();
+    void takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
@@ -346,10 +349,15 @@ private:
     qint64 mCurrentAutoCheckPageNum = 0;
     QImage mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic;
     // Pairs whose pictures are being rendered ahead of the pair being compared.
+    // Differences of pairs whose pictures are in run side by side; results are
+    // taken up in page order.
     struct PendingPair {
         QImage pic1, pic2;
         bool arrived1 = false, arrived2 = false, failed = false;
         qint64 rotation1 = 0, rotation2 = 0;
+        bool comparing = false, compared = false;
+        clsRasterizationResult difference;
+        std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
     std::map<qint64, PendingPair> mAutoCheckPending;
     qint64 mAutoCheckNextToStart = 1;  // the first pair whose pictures are not asked for yet
