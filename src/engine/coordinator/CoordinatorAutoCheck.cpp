@@ -64,6 +64,10 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
         return;
 
+    // The check reads the files again: they must be the versions on display.
+    reloadChangedDocuments("doAutocheck");
+    if (!mPDF1 || !mPDF2)
+        return;
     mAutocheckRasterParams = std::make_shared<clsPDFRasterParams>(mRasterParams->Clone());
     try {
         setAutoPDF(Slot::PDF1, mPDF1File);

@@ -55,7 +55,9 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
         return;
     }
 
-    // The slot keeps its document until the new one is open.
+    // The slot keeps its document until the new one is open. The version is taken
+    // before opening: a change while the file is read is found at the next render.
+    const std::optional<FileStamp> stamp = FileStamp::of(filePath);
     clsDynaPDFMBSPtr pdf;
     qint64 pageCount = 0;
     try {
@@ -74,6 +76,7 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
     if (slot == Slot::PDF1) {
         mPic1 = QImage();
         mPDF1 = pdf;
+        mPDF1Stamp = mPDF1SeenStamp = stamp;
         mPDF1PageObj.reset();
         mPDF1TotalPageCount = pageCount;
         modV4Globals::gLastUsedSourceFolder1 = info.absolutePath();
@@ -84,6 +87,7 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
     } else {
         mPic2 = QImage();
         mPDF2 = pdf;
+        mPDF2Stamp = mPDF2SeenStamp = stamp;
         mPDF2PageObj.reset();
         mPDF2TotalPageCount = pageCount;
         modV4Globals::gLastUsedSourceFolder2 = info.absolutePath();
@@ -96,6 +100,46 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
     setPage(1);
     generateThumbnails(pdfNum);
     notifyListenersPageMappingChanged();
+}
+
+const std::optional<FileStamp> &clsRasterizationManager::stampFor(const clsDynaPDFMBSPtr &pdf) const
+{
+    static const std::optional<FileStamp> none;
+    if (!pdf)
+        return none;
+    if (pdf == mPDF1 || pdf == mAutoPDF1)
+        return mPDF1Stamp;
+    if (pdf == mPDF2 || pdf == mAutoPDF2)
+        return mPDF2Stamp;
+    return none;
+}
+
+bool clsRasterizationManager::reloadChangedDocuments(const char *method)
+{
+    if (mReloading || mShuttingDown)
+        return false;
+    bool reloaded = false;
+    for (const Slot slot : {Slot::PDF1, Slot::PDF2}) {
+        const bool first = slot == Slot::PDF1;
+        const QString file = first ? mPDF1File : mPDF2File;
+        if (!(first ? mPDF1 : mPDF2) || file.isEmpty())
+            continue;
+        const std::optional<FileStamp> now = FileStamp::of(file);
+        std::optional<FileStamp> &seen = first ? mPDF1SeenStamp : mPDF2SeenStamp;
+        if (now == (first ? mPDF1Stamp : mPDF2Stamp) || now == seen)
+            continue;
+        seen = now;
+        modDebug::debug(QStringLiteral("clsRasterizationManager.%1 - %2 changed on disk since it was opened; %3")
+                            .arg(QLatin1String(method), QDir::toNativeSeparators(file),
+                                 now ? QStringLiteral("opening it again") : QStringLiteral("it cannot be read")));
+        if (!now)
+            continue;  // its pages fail to render until it is back; nothing of another version is shown
+        mReloading = true;
+        setPDF(slot, file);
+        mReloading = false;
+        reloaded = true;
+    }
+    return reloaded;
 }
 
 void clsRasterizationManager::setPDF1Start(qint64 page)

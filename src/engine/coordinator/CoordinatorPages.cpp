@@ -30,6 +30,13 @@ void clsRasterizationManager::setPage(qint64 page)
 {
     if (!mPDF1 || !mPDF2)
         return;
+    // Page data read from a file that has changed meanwhile would not match the
+    // pictures rendered from it: the file is opened again, then the page is shown.
+    if (reloadChangedDocuments("setPage")) {
+        if (page != 1)
+            setPage(page);
+        return;
+    }
     // A number outside the page maps (shorter maps were loaded, a caller's slip) is
     // brought into them rather than importing a page that does not exist.
     const qint64 count = getNumPages();

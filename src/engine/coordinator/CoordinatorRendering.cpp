@@ -20,6 +20,9 @@ void logLine(const char *method, const QString &message)
 
 void clsRasterizationManager::DoRasterize()
 {
+    // A file changed on disk is opened again first; the reload renders its own pair.
+    if (reloadChangedDocuments("DoRasterize"))
+        return;
     mPic1 = QImage();
     mPic2 = QImage();
     mThread1 = std::make_unique<clsPDFRasterThread>(QString());
@@ -64,6 +67,7 @@ void clsRasterizationManager::startPageWorker(clsPDFRasterThread &worker, qint64
 {
     worker.setProps(type, pdf, page, params, rect);
     worker.setGeneration(generation);
+    worker.setSourceStamp(stampFor(pdf));
     worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
     worker.setPageSource(pages ? pages : mOverlaySource.get());
     worker.setPool(mPool);

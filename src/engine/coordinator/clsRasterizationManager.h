@@ -24,6 +24,7 @@
 #include "model/clsRasterizationResult.h"
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/clsPageText.h"
+#include "pdf/rendering/FileStamp.h"
 
 #include <QImage>
 #include <QString>
@@ -251,6 +252,11 @@ private:
     // Documents.
     void setPDF(Slot slot, const QString &filePath);
     void generateThumbnails(qint64 pdfNum);
+    // A document whose file is no longer the version opened is opened again, with a
+    // log line, so its pictures and its page data come from one version; true when
+    // one was (the reload has shown its first page pair then).
+    bool reloadChangedDocuments(const char *method);
+    const std::optional<FileStamp> &stampFor(const clsDynaPDFMBSPtr &pdf) const;
     static clsDynaPDFMBSPtr openWorkingDocument(const QString &path, qint64 boxCode);
 
     // Rendering.
@@ -307,6 +313,10 @@ private:
     qint64 mPDF1TotalPageCount = 0, mPDF2TotalPageCount = 0;
     qint64 mPDF1StartPage = 0, mPDF2StartPage = 0;
     std::shared_ptr<const PdfPageBoxes> mPDF1PageObj, mPDF2PageObj;
+    // The version of each file that was opened, and the last version on disk that a
+    // reload was tried for (a file that cannot be read again is not tried again).
+    std::optional<FileStamp> mPDF1Stamp, mPDF2Stamp, mPDF1SeenStamp, mPDF2SeenStamp;
+    bool mReloading = false;
 
     // Page, parameters, unit.
     qint64 mCurrentPageNum = 1;

@@ -33,9 +33,10 @@ pdflib::RenderRequest requestFor(const PdfRect &clip, qint64 rotation, double pi
 
 }  // namespace
 
-SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers)
+SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers,
+                          const std::optional<FileStamp> &expected)
 {
-    pdflib::Document &doc = RenderDocumentCache::forThisThread().document(path, layers);
+    pdflib::Document &doc = RenderDocumentCache::forThisThread().document(path, layers, expected);
     if (page < 1 || page > doc.pageCount())
         throw pdflib::PdfError("page " + std::to_string(page) + " is not in " + path.toStdString());
     return {&doc, int(page - 1)};

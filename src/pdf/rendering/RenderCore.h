@@ -1,4 +1,5 @@
 #pragma once
+#include "pdf/rendering/FileStamp.h"
 // The one render step that every page renderer shares: the clip of a page, turned and
 // scaled by our own matrix (the page's own /Rotate does not count), into a new white
 // 32-bit picture whose size was checked before anything was allocated. The renderers
@@ -43,7 +44,8 @@ struct SourcePage {
     pdflib::Document *doc = nullptr;
     int index = 0;  // from 0
 };
-SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers);
+SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers,
+                          const std::optional<FileStamp> &expected = std::nullopt);
 
 // The clip rendered straight into `target` with its top-left corner at (x, y), cut to
 // the target's edges; the part it covers is filled white first, the rest is left as

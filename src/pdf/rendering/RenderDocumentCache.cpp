@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <stdexcept>
-#include <system_error>
 
 RenderDocumentCache &RenderDocumentCache::forThisThread()
 {
@@ -10,21 +9,20 @@ RenderDocumentCache &RenderDocumentCache::forThisThread()
     return cache;
 }
 
-pdflib::Document &RenderDocumentCache::document(const QString &path, const std::vector<bool> &layers)
+pdflib::Document &RenderDocumentCache::document(const QString &path, const std::vector<bool> &layers,
+                                                const std::optional<FileStamp> &expected)
 {
     const std::string native = QFile::encodeName(path).toStdString();
-    std::error_code ec;
-    const auto modified = std::filesystem::last_write_time(native, ec);
-    if (ec)
-        throw std::runtime_error("cannot read " + native + ": " + ec.message());
-    const uintmax_t size = std::filesystem::file_size(native, ec);
-    if (ec)
-        throw std::runtime_error("cannot read " + native + ": " + ec.message());
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (!stamp)
+        throw std::runtime_error("cannot read " + native);
+    if (expected && *stamp != *expected)
+        throw std::runtime_error(native + " changed on disk since it was opened");
 
     for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
         if (it->path != native)
             continue;
-        if (it->modified == modified && it->size == size) {
+        if (it->stamp == *stamp) {
             mEntries.splice(mEntries.begin(), mEntries, it);
             applyLayers(mEntries.front(), layers);
             return mEntries.front().doc;
@@ -40,7 +38,7 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         defaults.push_back(doc.layerVisible(i));
     if (mEntries.size() >= kCapacity)
         mEntries.pop_back();
-    mEntries.push_front(Entry{native, modified, size, std::move(doc), defaults, defaults});
+    mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults});
     applyLayers(mEntries.front(), layers);
     return mEntries.front().doc;
 }

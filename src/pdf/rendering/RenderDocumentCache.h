@@ -1,13 +1,14 @@
 #pragma once
 // The documents a render thread has opened, kept open between its jobs. Each thread
 // has its own cache over its own PDF library context, so nothing in it is shared
-// with another thread. A file is known by its path, its modification time and its
-// size: when it changes on disk it is opened again.
+// with another thread. A file is known by its path and its stamp (device, inode,
+// size, modification time): when it changes on disk it is opened again.
+#include "pdf/rendering/FileStamp.h"
 #include "platform/pdflib/PdfDocument.h"
 
 #include <QString>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <list>
 #include <string>
 #include <vector>
@@ -21,8 +22,11 @@ public:
 
     // The document of the file as it is now, with the layer visibilities applied in
     // index order (layers past the end of the list take the file's own default).
-    // Throws (pdflib::PdfError, std::runtime_error) when the file cannot be read.
-    pdflib::Document &document(const QString &path, const std::vector<bool> &layers);
+    // Throws (pdflib::PdfError, std::runtime_error) when the file cannot be read, and
+    // when it is no longer the version `expected` (the one the caller opened): a
+    // picture of another version must never stand for the page.
+    pdflib::Document &document(const QString &path, const std::vector<bool> &layers,
+                               const std::optional<FileStamp> &expected = std::nullopt);
 
     void clear() { mEntries.clear(); }
     size_t size() const { return mEntries.size(); }
@@ -32,8 +36,7 @@ public:
 private:
     struct Entry {
         std::string path;
-        std::filesystem::file_time_type modified;
-        uintmax_t size = 0;
+        FileStamp stamp;
         pdflib::Document doc;
         std::vector<bool> defaults;  // the file's own layer states
         std::vector<bool> current;   // the states set now

@@ -37,6 +37,7 @@ clsPageRenderJob clsPDFRasterThread::makeJob() const
     const clsPDFRasterParams params = mTheParams ? *mTheParams : clsPDFRasterParams();
     clsPageRenderJob job =
         makePageRenderJob(mType, mMyID, mGeneration, mPDF.get(), mPDFPage, params, mRasterRect, pages);
+    job.sourceStamp = mSourceStamp;
     if (!mTheParams && job.setupError.isEmpty())
         job.setupError = QStringLiteral("the worker was given no raster parameters");
     return job;
@@ -100,7 +101,7 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
         // the whole target the white fill is left to the render itself.
         const double pixelsPerPoint = job.factor * job.scale;
         const modRenderCore::SourcePage source =
-            modRenderCore::openSourcePage(job.sourcePath, job.sourcePage, job.layers);
+            modRenderCore::openSourcePage(job.sourcePath, job.sourcePage, job.layers, job.sourceStamp);
         const modRenderPlan::PixelSize clipSize =
             modRenderCore::clipPixelSize(plan.clip, plan.rotation, pixelsPerPoint);
         const bool covers = plan.offsetX == 0 && plan.offsetY == 0 && clipSize == *plan.target;

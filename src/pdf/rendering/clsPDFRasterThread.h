@@ -33,6 +33,9 @@ public:
     void setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params,
                   const std::optional<PdfRect> &rasterRect);
     void setGeneration(qint64 generation) { mGeneration = generation; }
+    // The version of the source file the document's page data was read from; the
+    // render fails rather than draw another version (none: whatever is on disk).
+    void setSourceStamp(const std::optional<FileStamp> &stamp) { mSourceStamp = stamp; }
 
     // Where results go (default: the coordinator through modRenderServices), which
     // coordinator the outlines ask (default: the registered one) and which threads
@@ -61,6 +64,7 @@ private:
     std::optional<clsPDFRasterParams> mTheParams;
     qint64 mType = 0;
     qint64 mGeneration = 0;
+    std::optional<FileStamp> mSourceStamp;
     ResultSink mSink;
     std::optional<const ifDisplayedPageSource *> mPages;
     clsRenderWorkerPool *mPool = nullptr;

@@ -4,6 +4,7 @@
 // can change it. The thread renders the page from the source file with PDF library
 // state of its own.
 #include "model/clsPDFRasterParams.h"
+#include "pdf/rendering/FileStamp.h"
 #include "platform/pdflib/PdfTypes.h"
 #include "platform/shapes/Group2D.h"
 
@@ -24,6 +25,7 @@ struct clsPageRenderJob {
 
     // The page.
     QString sourcePath;     // the file the page is rendered from
+    std::optional<FileStamp> sourceStamp;  // the version of it the page data came from
     qint64 sourcePage = 0;  // its number in that file, from 1
     std::vector<bool> layers;  // layer visibilities by index
 

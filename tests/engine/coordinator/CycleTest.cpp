@@ -1,5 +1,6 @@
 // Loading both documents, the rendering cycle, stale rounds and refused files.
 #include "CoordinatorTestSupport.h"
+#include "../../model/LogCapture.h"
 
 TEST_F(CoordinatorTest, LoadingBothDocumentsRendersComparesAndNotifiesInOrder)
 {
@@ -193,4 +194,33 @@ TEST_F(CoordinatorTest, ClearDropsPicturesAndOptionallyTheDocuments)
     observer.reset();
     coordinator->DoRasterize();
     EXPECT_TRUE(observer.events.isEmpty());
+}
+
+TEST_F(CoordinatorTest, AFileChangedOnDiskIsOpenedAgainBeforeItsPagesAreShown)
+{
+    const QString a = write("a.pdf", textPages(2));
+    loadPair(a, write("b.pdf", textPages(3)));
+    coordinator->setPage(2);
+    settle();
+    ASSERT_EQ(coordinator->getPDF1TotalPageCount(), 2);
+
+    // Re-exported under the same name with a third page.
+    write("a.pdf", textPages(3, {3}));
+    LogCapture log;
+    observer.reset();
+    coordinator->setPage(3);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);  // the page map is the new file's
+    EXPECT_EQ(coordinator->getCurrentPage(), 3);
+    EXPECT_TRUE(log.contains("clsRasterizationManager.setPage - "));
+    EXPECT_TRUE(log.contains("a.pdf changed on disk since it was opened; opening it again"));
+    EXPECT_EQ(observer.count("picReady 1 failed"), 0);
+    EXPECT_GT(coordinator->getNumDiffPixels(), 0);  // page 3 differs in the new version
+
+    // Nothing changed since: no second reload.
+    const auto pdf = coordinator->getPDF1();
+    coordinator->DoRasterize();
+    settle();
+    EXPECT_EQ(coordinator->getPDF1(), pdf);
 }

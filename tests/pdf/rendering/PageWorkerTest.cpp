@@ -278,3 +278,26 @@ TEST_F(PageWorker, AJobTheStoppedPoolRefusesStillHandsBackAFailure)
     EXPECT_EQ(results[0].mGeneration, 9);
     EXPECT_EQ(log.startingWith("clsPDFRasterThread.Run - ").size(), 1);
 }
+
+TEST_F(PageWorker, AJobOfAnotherVersionOfTheFileFailsInsteadOfMixing)
+{
+    const QString file = squareFile("versions.pdf");
+    const auto pdf = openPage(file);
+    const PdfRect box(0, 200, 200, 0);
+    clsPageRenderJob opened = job(pdf, box, paramsAt(1, 0));
+    opened.sourceStamp = FileStamp::of(file);
+    ASSERT_TRUE(opened.sourceStamp);
+    EXPECT_FALSE(clsPDFRasterThread::doRenderPic(opened).mFailed);
+
+    // The user saves another version under the same name.
+    PdfFixture::Page other;
+    other.media = PdfRect(0, 400, 300, 0);
+    PdfFixture::writeFixture(file, {other, other});
+    ASSERT_NE(FileStamp::of(file), opened.sourceStamp);
+    LogCapture log;
+    const clsRasterizationResult r = clsPDFRasterThread::doRenderPic(opened);
+    EXPECT_TRUE(r.mFailed);
+    EXPECT_TRUE(r.mPic.isNull());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().endsWith("changed on disk since it was opened")) << log.lines().front().toStdString();
+}
