@@ -15,9 +15,10 @@ public:
     {
         (void)x, (void)y, (void)width, (void)height;
     }
-    // Content marked with an optional-content group begins (BDC /OC, or a form with
-    // /OC): the group's index in /OCProperties/OCGs, or -1 when it names none. A
-    // membership dictionary reports each of its groups.
+    // Content marked with an optional-content group begins (BDC /OC, or a form or a
+    // picture with /OC; a picture's mark ends right after it): the group's index in
+    // /OCProperties/OCGs, or -1 when it names none. A membership dictionary reports
+    // each group it lists, or else each group its visibility expression names.
     virtual void beginLayer(int64_t handle) { (void)handle; }
     virtual void endLayer() {}
 };

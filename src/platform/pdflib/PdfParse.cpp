@@ -17,6 +17,7 @@ struct ParseState {
     std::vector<fz_matrix> saved;     // q/Q
     std::vector<int> markBegins;      // per BDC/BMC level: beginLayer calls made
     std::vector<int> forms;           // object numbers of the forms being run
+    std::vector<pdf_obj *> resources; // the resources of the page, then of each form being run (borrowed)
     bool failed = false;
     char message[256] = {0};
 };
@@ -56,21 +57,41 @@ int64_t layerIndex(fz_context *ctx, pdf_obj *ocgs, pdf_obj *group)
     return pdf_array_find(ctx, ocgs, group);
 }
 
+constexpr int kMaxGroups = 32;
+constexpr int kMaxExpressionDepth = 16;
+
+// The groups a visibility expression (/VE of a membership dictionary) names:
+// [/And|/Or|/Not operand...], each operand a group or an expression.
+void expressionGroups(fz_context *ctx, ParseState &st, pdf_obj *ve, int64_t *handles, int *n, int depth)
+{
+    if (depth > kMaxExpressionDepth || *n >= kMaxGroups)
+        return;
+    if (pdf_is_dict(ctx, ve)) {
+        handles[(*n)++] = layerIndex(ctx, st.ocgs, ve);
+        return;
+    }
+    for (int i = 1, len = pdf_array_len(ctx, ve); i < len && *n < kMaxGroups; ++i)
+        expressionGroups(ctx, st, pdf_array_get(ctx, ve, i), handles, n, depth + 1);
+}
+
 // Reports the groups that an /OC entry names (a group, or a membership dictionary
-// with one or several groups); returns how many beginLayer calls it made.
+// with one or several groups or a visibility expression over them); returns how
+// many beginLayer calls it made.
 int reportGroups(fz_context *ctx, ParseState &st, pdf_obj *oc)
 {
     // A plain array: nothing with a destructor may live in a frame the library can jump over.
-    int64_t handles[32];
+    int64_t handles[kMaxGroups];
     int n = 0;
     if (pdf_name_eq(ctx, pdf_dict_get(ctx, oc, PDF_NAME(Type)), PDF_NAME(OCMD))) {
         pdf_obj *members = pdf_dict_get(ctx, oc, PDF_NAME(OCGs));
         if (pdf_is_array(ctx, members)) {
-            for (int i = 0, len = pdf_array_len(ctx, members); i < len && n < 32; ++i)
+            for (int i = 0, len = pdf_array_len(ctx, members); i < len && n < kMaxGroups; ++i)
                 handles[n++] = layerIndex(ctx, st.ocgs, pdf_array_get(ctx, members, i));
-        } else {
+        } else if (pdf_is_dict(ctx, members)) {
             handles[n++] = layerIndex(ctx, st.ocgs, members);
         }
+        if (n == 0)  // the expression says more than the list, but the list comes first when both are there
+            expressionGroups(ctx, st, pdf_dict_get(ctx, oc, PDF_NAME(VE)), handles, &n, 0);
     } else {
         handles[n++] = layerIndex(ctx, st.ocgs, oc);
     }
@@ -159,6 +180,19 @@ void opEMC(fz_context *ctx, pdf_processor *p)
     endGroups(ctx, st, begins);
 }
 
+// A picture with an /OC entry of its own belongs to that layer, with no marked
+// content around it.
+void opDoImage(fz_context *ctx, pdf_processor *p, const char *name, fz_image *)
+{
+    ParseState &st = stateOf(p);
+    if (st.resources.empty() || !name)
+        return;
+    pdf_obj *xobj = pdf_dict_gets(ctx, pdf_dict_get(ctx, st.resources.back(), PDF_NAME(XObject)), name);
+    pdf_obj *oc = pdf_dict_get(ctx, xobj, PDF_NAME(OC));
+    if (oc)
+        endGroups(ctx, st, reportGroups(ctx, st, oc));
+}
+
 void opDoForm(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pdf_obj *pageResources)
 {
     ParseState &st = stateOf(p);
@@ -167,8 +201,11 @@ void opDoForm(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pd
     if (int(st.forms.size()) >= kMaxFormDepth ||
         (num > 0 && std::find(st.forms.begin(), st.forms.end(), num) != st.forms.end()))
         return;
+    pdf_obj *res = pdf_dict_get(ctx, form, PDF_NAME(Resources));
+    pdf_obj *formResources = res ? res : pageResources;
     guarded(ctx, st, [&] {
         st.forms.push_back(num);
+        st.resources.push_back(formResources);
         st.saved.push_back(st.ctm);  // the form runs inside its own q/Q
     });
     const size_t depth = st.saved.size();
@@ -176,9 +213,8 @@ void opDoForm(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pd
     pdf_obj *oc = pdf_dict_get(ctx, form, PDF_NAME(OC));
     const int begins = oc ? reportGroups(ctx, st, oc) : 0;
     st.ctm = fz_concat(pdf_dict_get_matrix(ctx, form, PDF_NAME(Matrix)), st.ctm);
-    pdf_obj *res = pdf_dict_get(ctx, form, PDF_NAME(Resources));
     // Resources first, then the stream (the order the interpreter really takes).
-    pdf_process_contents(ctx, p, pdf_get_bound_document(ctx, form), res ? res : pageResources, form, nullptr);
+    pdf_process_contents(ctx, p, pdf_get_bound_document(ctx, form), formResources, form, nullptr);
     st.saved.resize(depth);
     st.ctm = st.saved.back();
     st.saved.pop_back();
@@ -189,6 +225,7 @@ void opDoForm(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pd
     }
     endGroups(ctx, st, begins);
     st.forms.pop_back();
+    st.resources.pop_back();
 }
 
 }  // namespace
@@ -204,6 +241,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
     st.saved.reserve(16);
     st.markBegins.reserve(16);
     st.forms.reserve(8);
+    st.resources.reserve(8);
     ParseState *stp = &st;
     detail::mu(ctx, [&] {
         ParseProc *proc = nullptr;
@@ -214,6 +252,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
             pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
             pdf_obj *res = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
             pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+            stp->resources.push_back(res);  // reserved above: no allocation here
             proc = static_cast<ParseProc *>(pdf_new_processor(ctx, sizeof(ParseProc)));
             proc->state = stp;
             proc->super.op_q = opQ;
@@ -224,6 +263,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
             proc->super.op_BMC = opBMC;
             proc->super.op_EMC = opEMC;
             proc->super.op_Do_form = opDoForm;
+            proc->super.op_Do_image = opDoImage;
             if (contents)
                 pdf_process_contents(ctx, &proc->super, doc, res, contents, nullptr);
             pdf_close_processor(ctx, &proc->super);
