@@ -1,14 +1,15 @@
 // deps: qv_coordinator
 // A page turn onto a page whose content draws 480,000 rectangles (`re`): the time the
-// main thread spends in setPage, which collects, de-duplicates and sorts the page's
-// content rectangles and builds their overlay groups; and the same steps alone on
-// rectangles already in hand.
+// main thread spends in setPage (the rectangles are parsed, de-duplicated and sorted
+// on the render threads), and as rectsInMs how long after it they are in the overlay
+// groups; and the de-duplication, sort and group building alone on rectangles in hand.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -63,6 +64,15 @@ void BM_PageTurnOnto480kRectangles(benchmark::State &state)
         state.ResumeTiming();
         coordinator.setPage(2);
         state.PauseTiming();
+        // Off the main thread: how long until the rectangles are in the groups.
+        QElapsedTimer waited;
+        waited.start();
+        while (coordinator.mPDF1Rects().size() < size_t(kRects) || coordinator.mPDF2Rects().size() < size_t(kRects)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            if (waited.elapsed() > 120000)
+                break;
+        }
+        state.counters["rectsInMs"] = double(waited.elapsed());
         state.counters["drawn"] = double(coordinator.mPDF1RectGraphics()->Count() - 1);
         state.counters["listed"] = double(coordinator.mPDF1Rects().size());
         settle(pool);

@@ -74,11 +74,7 @@ void clsRasterizationManager::setPage(qint64 page)
         return;
     }
 
-    try {
-        getAllPDFRectGraphics(Group2D::create(), Group2D::create());
-    } catch (const std::exception &e) {
-        logLine("setPage", QString::fromUtf8(e.what()));
-    }
+    startContentRects();
 
     const qint64 r1 = mPDF1->GetOrientation();
     const qint64 r2 = mPDF2->GetOrientation();

@@ -27,6 +27,7 @@
 #include "pdf/rendering/FileStamp.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <atomic>
 #include <map>
@@ -273,6 +274,10 @@ private:
 
     // Pages.
     bool importPage(clsDynaPDFMBS &pdf, qint64 originalPage);
+    // The content rectangles of the new pair: groups with their backdrops now, the
+    // rectangles parsed on render threads and taken in when they arrive (a page may
+    // draw hundreds of thousands, too many to parse within a frame).
+    void startContentRects();
     void applyBoxFallbacks(bool &changed);
     void notifyListenersPDFLoaded(qint64 pdfNum);
 
@@ -392,6 +397,8 @@ private:
 
     // Content rectangles of the current pages.
     modOverlays::clsContentRectangles mContentRects;
+    qint64 mContentRectsRound = 0;              // the page change whose rectangles are taken
+    std::unique_ptr<QObject> mMainThreadTarget;  // receives what render threads hand to the main thread
     std::unique_ptr<ifOverlaySource> mOverlaySource;
 
     // Thumbnail folders and their workers.

@@ -4,6 +4,8 @@
 #include "pdf/NilObjectException.h"
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/clsDynaPDFParseInterface.h"
+#include "platform/pdflib/PdfContent.h"
+#include "platform/pdflib/PdfDocument.h"
 #include "platform/shapes/Shapes.h"
 
 #include <algorithm>
@@ -34,6 +36,31 @@ RectListRef getPDFRectangles(clsDynaPDFMBS &pdf)
         modDebug::debug(QStringLiteral("clsRasterizationManager.getPDFRectangles - ") + QString::fromUtf8(e.what()));
     }
     return parser.mMyRects;
+}
+
+namespace {
+// Rectangles as the content parser's rectangle event records them.
+class RectCollector final : public pdflib::ContentHandler {
+public:
+    RectListRef rects = std::make_shared<RectList>();
+    void rectangle(double x, double y, double width, double height) override
+    {
+        rects->push_back(PdfRect(x, y + height, x + width, y));
+    }
+};
+}  // namespace
+
+RectListRef getSortedRectangles(const pdflib::Document &doc, int index)
+{
+    RectCollector collector;
+    try {
+        doc.parseContent(index, collector);
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsRasterizationManager.getPDFRectangles - ") + QString::fromUtf8(e.what()));
+    }
+    deDupeRects(*collector.rects);
+    sortByAreaKey(*collector.rects);
+    return collector.rects;
 }
 
 QString edgeKey(const PdfRect &r)
@@ -195,6 +222,47 @@ void clsContentRectangles::getAllPDFRectGraphics(const std::shared_ptr<Group2D> 
     };
     fill(g1, pdf1, mPDF1Rects, kPDF1RectFill, 1);
     fill(g2, pdf2, mPDF2Rects, kPDF2RectFill, 2);
+}
+
+void clsContentRectangles::beginPage(const std::shared_ptr<Group2D> &g1, const std::shared_ptr<Group2D> &g2,
+                                     const std::optional<PdfRect> &media1, const std::optional<PdfRect> &media2)
+{
+    mPDF1RectGraphics = g1;
+    mPDF2RectGraphics = g2;
+    mMedia1 = media1;
+    mMedia2 = media2;
+    mPDF1Rects = std::make_shared<RectList>();
+    mPDF2Rects = std::make_shared<RectList>();
+    if (g1 && media1)
+        appendRectGraphics(*g1, *media1, {}, rgb(kPDF1RectFill));
+    if (g2 && media2)
+        appendRectGraphics(*g2, *media2, {}, rgb(kPDF2RectFill));
+}
+
+void clsContentRectangles::takeRects(qint64 n, RectListRef sorted)
+{
+    const bool first = n == 1;
+    const std::shared_ptr<Group2D> &group = first ? mPDF1RectGraphics : mPDF2RectGraphics;
+    const std::optional<PdfRect> &media = first ? mMedia1 : mMedia2;
+    if ((n != 1 && n != 2) || !group || !media || !sorted)
+        return;
+    (first ? mPDF1Rects : mPDF2Rects) = sorted;
+    if (sorted->size() > kMaxDrawnRects)
+        modDebug::debug(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - PDF %1: %2 content "
+                                       "rectangles on the page, the %3 smallest are drawn")
+                            .arg(n)
+                            .arg(sorted->size())
+                            .arg(kMaxDrawnRects));
+    // Built in the page's frame, then turned and scaled as the group is now, and
+    // moved into the group.
+    Group2D fresh;
+    appendRectGraphics(fresh, *media, *sorted, rgb(first ? kPDF1RectFill : kPDF2RectFill), kMaxDrawnRects);
+    fresh.setScale(group->Scale());
+    fresh.setRotation(group->Rotation());
+    while (group->Count() > 0)
+        group->Remove(group->Count() - 1);
+    for (qsizetype i = 0; i < fresh.Count(); ++i)
+        group->Append(fresh.Item(i));
 }
 
 void clsContentRectangles::resetAllPDFRectGraphicsColor()

@@ -14,6 +14,9 @@
 #include <vector>
 
 class clsDynaPDFMBS;
+namespace pdflib {
+class Document;
+}
 
 namespace modOverlays {
 
@@ -27,6 +30,10 @@ inline constexpr quint32 kPDF2RectFill = 0x0000FF;
 // reports them (x, y, width, height as Left, Bottom, Right, Top; untransformed). A
 // parse that fails half-way is logged and gives what was found before it.
 RectListRef getPDFRectangles(clsDynaPDFMBS &pdf);
+
+// The same for page `index` (from 0) of a document opened on the calling thread,
+// de-duplicated and sorted by area: what a render thread hands to the page change.
+RectListRef getSortedRectangles(const pdflib::Document &doc, int index);
 
 // "Left|Right|Top|Bottom", each edge in full precision.
 QString edgeKey(const PdfRect &r);
@@ -58,6 +65,16 @@ public:
     // NilObjectException for a missing document or media box.
     void getAllPDFRectGraphics(const std::shared_ptr<Group2D> &g1, const std::shared_ptr<Group2D> &g2,
                                clsDynaPDFMBS *pdf1, clsDynaPDFMBS *pdf2);
+    // The page change when the rectangles are collected on a render thread: the
+    // groups become the documents' groups with the backdrop of each media box (none
+    // for a missing box), the lists empty until takeRects.
+    void beginPage(const std::shared_ptr<Group2D> &g1, const std::shared_ptr<Group2D> &g2,
+                   const std::optional<PdfRect> &media1, const std::optional<PdfRect> &media2);
+    // Document n's rectangles, de-duplicated and sorted, become its list and its
+    // group's members, placed as the group is turned and scaled now (the group keeps
+    // its identity: the views hold it).
+    void takeRects(qint64 n, RectListRef sorted);
+
     // Black borders on every member of both groups; opacities stay.
     void resetAllPDFRectGraphicsColor();
     // The rectangle drawn by member i of document n's group (i from 1); none for
@@ -74,6 +91,7 @@ private:
     RectListRef mPDF2Rects = std::make_shared<RectList>();
     std::shared_ptr<Group2D> mPDF1RectGraphics;
     std::shared_ptr<Group2D> mPDF2RectGraphics;
+    std::optional<PdfRect> mMedia1, mMedia2;  // of the page begun
 };
 
 }  // namespace modOverlays

@@ -224,3 +224,19 @@ TEST_F(CoordinatorTest, AFileChangedOnDiskIsOpenedAgainBeforeItsPagesAreShown)
     settle();
     EXPECT_EQ(coordinator->getPDF1(), pdf);
 }
+
+TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)
+{
+    loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(2)));
+    observer.reset();
+    coordinator->setPage(2);
+    // The page change itself leaves the groups with their backdrops only.
+    ASSERT_TRUE(coordinator->mPDF1RectGraphics());
+    const auto group = coordinator->mPDF1RectGraphics();
+    ASSERT_TRUE(waitFor([&] { return coordinator->mPDF1Rects().size() == 1 && coordinator->mPDF2Rects().size() == 1; }));
+    settle();
+    EXPECT_EQ(coordinator->mPDF1RectGraphics(), group);
+    EXPECT_EQ(group->Count(), 2);
+    EXPECT_EQ(coordinator->getDynaPDFRectForRectShapeIndex(1, 1), PdfRect(72, 600, 300, 560));
+    EXPECT_GE(observer.count("refresh"), 2);  // one per document
+}

@@ -154,3 +154,35 @@ TEST(ContentRects, NotANumberEdgesAreOneKey)
     deDupeRects(list);
     EXPECT_EQ(list.size(), 2u);
 }
+
+TEST(ContentRects, RectanglesTakenLaterArePlacedAsTheGroupIsTurnedAndScaled)
+{
+    const PdfRect media(0, 792, 612, 0);
+    const RectList rects = {PdfRect(10, 20, 20, 10), PdfRect(100, 750, 200, 700)};
+    // Built at once, then turned and scaled as a view does.
+    auto expected = Group2D::create();
+    appendRectGraphics(*expected, media, rects, rgbColor(kPDF1RectFill));
+    expected->setRotation(M_PI / 2);
+    expected->setScale(2);
+
+    clsContentRectangles state;
+    const auto g1 = Group2D::create(), g2 = Group2D::create();
+    state.beginPage(g1, g2, media, std::nullopt);
+    ASSERT_EQ(g1->Count(), 1);  // the backdrop until the rectangles are in
+    EXPECT_EQ(g2->Count(), 0);  // no media box, no backdrop
+    g1->setRotation(M_PI / 2);
+    g1->setScale(2);
+    state.takeRects(1, std::make_shared<RectList>(rects));
+    state.takeRects(2, std::make_shared<RectList>(rects));  // no media box: nothing to place
+    ASSERT_EQ(g1->Count(), 3);
+    EXPECT_EQ(state.PDF1RectGraphics(), g1);  // the same group the views hold
+    EXPECT_EQ(g2->Count(), 0);
+    for (qsizetype i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(rectAt(*g1, i)->X(), rectAt(*expected, i)->X(), 1e-9);
+        EXPECT_NEAR(rectAt(*g1, i)->Y(), rectAt(*expected, i)->Y(), 1e-9);
+        EXPECT_EQ(rectAt(*g1, i)->Scale(), 2);
+        EXPECT_EQ(rectAt(*g1, i)->Rotation(), M_PI / 2);
+    }
+    EXPECT_EQ(state.getDynaPDFRectForRectShapeIndex(1, 2), rects[1]);
+}
