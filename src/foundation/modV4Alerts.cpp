@@ -57,6 +57,21 @@ int ifAlertPresenter::present(const AlertRequest &r)
         box.exec();
         return box.clickedButton() == firstButton ? 1 : 0;
     }
+    case AlertRequest::Standard: {
+        static const QMessageBox::Icon styles[] = {QMessageBox::Critical, QMessageBox::Information, QMessageBox::Warning};
+        if (!r.picture.isNull())
+            box.setIconPixmap(QPixmap::fromImage(r.picture));
+        else if (r.style >= 0 && r.style <= 2)
+            box.setIcon(styles[r.style]);
+        QList<QAbstractButton *> added;
+        for (const QString &title : r.buttons)
+            added << box.addButton(title, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        if (!added.isEmpty())
+            box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+        box.exec();
+        const qsizetype pressed = added.indexOf(box.clickedButton());
+        return pressed < 0 ? 0 : 1000 + static_cast<int>(pressed);
+    }
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Alerts, the appearance colours and the dark-mode registry. Main thread only.
 #include <QColor>
+#include <QImage>
+#include <QStringList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -19,14 +21,18 @@ public:
 namespace modV4Globals {
 
 // One alert as the program asks for it. kind: Error (one OK button), Info (up to two
-// buttons), Message (a plain message box with OK).
+// buttons), Message (a plain message box with OK), Standard (the buttons listed, the
+// picture as its icon; answered 1000 + the index of the button pressed, 0 if none).
 struct AlertRequest {
-    enum Kind { Error, Info, Message } kind = Error;
+    enum Kind { Error, Info, Message, Standard } kind = Error;
     QString message;
     QString explanation;
     bool stop = false;         // Error: stop icon, else caution
     QString firstCaption;      // Info: "OK" when empty or blank
     QString secondCaption;     // Info: shown only when not blank
+    QStringList buttons;       // Standard: the titles, first to last
+    int style = -1;            // Standard: 0 critical, 1 informational, 2 warning, else none
+    QImage picture;            // Standard: the icon (the style's icon when null)
     QWidget *parent = nullptr;
 };
 
