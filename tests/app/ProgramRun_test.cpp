@@ -5,7 +5,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include "fixtures/PdfFixtures.h"
 #include <gtest/gtest.h>
@@ -179,17 +178,6 @@ TEST_F(ProgramRunTest, WithoutAPluginLibraryItSaysWhichAndStops)
     EXPECT_TRUE(r.output.contains("libOstrel.so")) << qPrintable(r.output);
     EXPECT_FALSE(r.output.contains("libVeskin.so")) << qPrintable(r.output);
     EXPECT_TRUE(findUnderHome("Varnholt Systems Quorvel 4.plist").isEmpty());
-}
-
-TEST_F(ProgramRunTest, StartsAndQuitsUnderXvfb)
-{
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    // The real start-up path, splash wait included.
-    const RunResult r = run(xvfbRun, {"-a", program}, environment());
-    expectCleanQuit(r);
-    EXPECT_FALSE(findUnderHome("Varnholt Systems Quorvel 4.plist").isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test program gets a QApplication: widgets, fonts and pictures need one.
@@ -11,6 +13,12 @@ int main(int argc, char **argv)
     // Tells the program's alert helpers and start-up waits that nobody is watching.
     qputenv("QUORVEL_TEST", "1");
     QStandardPaths::setTestModeEnabled(true);  // never touch the real preferences
+    // A private runtime folder when the session has none (Qt warns otherwise).
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Varnholt Systems");
     QCoreApplication::setApplicationName("QuorvelTests");
