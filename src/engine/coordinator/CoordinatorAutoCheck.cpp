@@ -202,6 +202,10 @@ bool clsRasterizationManager::setAutoPage(qint64 pageNum)
         pdf.Append();
         const qint64 original = originalPage(docNum == 1 ? mAutoPDF1 : mAutoPDF2, pageNum);
         const bool ok = original >= 1 && pdf.ImportPageEx(original, 1.0, 1.0);
+        if (!ok)
+            logLine("doAutoCheckNextPage", original >= 1 && !pdf.IsInPageReadable(original)
+                                               ? QStringLiteral("page %1 of PDF %2 cannot be read").arg(original).arg(docNum)
+                                               : QStringLiteral("page %1 of PDF %2 could not be imported").arg(original).arg(docNum));
         auto page = ok ? pdf.GetPage(1) : nullptr;
         imported = imported && page != nullptr;
         (docNum == 1 ? mAutoCheckPages->page1 : mAutoCheckPages->page2) = page;

@@ -7,14 +7,40 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
 
-void refuseFile(const QString &filePath, qint64 pdfNum)
+// `why`: what is known of the reason, in words for the user (may be empty).
+void refuseFile(const QString &filePath, qint64 pdfNum, const QString &why = QString())
 {
+    QString explanation = QStringLiteral("PDF %1 could not be opened.").arg(pdfNum);
+    if (!why.isEmpty())
+        explanation += QLatin1Char(' ') + why;
     modV4Globals::doErrorAlert(QFileInfo(filePath).fileName() + QStringLiteral(" is either not a PDF file, or cannot be read."),
-                               QStringLiteral("PDF %1 could not be opened.").arg(pdfNum), nullptr, true);
+                               explanation, nullptr, true);
+}
+
+// A damaged page tree loses pages: they are named once at opening, then each shows
+// and checks as an error.
+void tellUnreadablePages(const clsDynaPDFMBS &pdf, const QString &filePath, qint64 pdfNum)
+{
+    const std::vector<qint64> pages = pdf.unreadableInPages();
+    if (pages.empty())
+        return;
+    QStringList numbers;
+    for (const qint64 p : pages)
+        numbers << QString::number(p);
+    const QString list = numbers.join(QStringLiteral(", "));
+    modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - pages that cannot be read: %2").arg(pdfNum).arg(list));
+    modV4Globals::doErrorAlert(
+        QStringLiteral("Some pages of %1 cannot be read.").arg(QFileInfo(filePath).fileName()),
+        QStringLiteral("%1 %2 of PDF %3 could not be found in the file; %4 shown and checked as errors.")
+            .arg(pages.size() == 1 ? QStringLiteral("Page") : QStringLiteral("Pages"), list)
+            .arg(pdfNum)
+            .arg(pages.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are")),
+        nullptr, false);
 }
 }  // namespace
 
@@ -68,9 +94,10 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
         pdf->CreatePageMap(pdfNum, pageCount);
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
-        refuseFile(filePath, pdfNum);
+        refuseFile(filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));
         return;
     }
+    tellUnreadablePages(*pdf, filePath, pdfNum);
 
     const QFileInfo info(filePath);
     if (slot == Slot::PDF1) {

@@ -247,3 +247,38 @@ TEST_F(CoordinatorTest, ACheckThatComparedNothingSaysSo)
     EXPECT_EQ(alerts, QStringList{"No page pair could be compared. | None of the 2 page pairs of the check could be "
                                   "read or rendered."});
 }
+
+TEST_F(CoordinatorTest, PagesADamagedTreeLostAreNamedAndCheckAsErrors)
+{
+    // The tree claims four pages and holds two.
+    const QString damaged = dir.filePath("damaged.pdf");
+    PdfFixture::writeRaw(damaged,
+                         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 4 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                          PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f"),
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>"});
+    alerts.clear();
+    loadPair(damaged, write("b.pdf", textPages(4)));
+    EXPECT_EQ(alerts, QStringList{"Some pages of damaged.pdf cannot be read. | Pages 3, 4 of PDF 1 could not be found "
+                                  "in the file; they are shown and checked as errors."});
+
+    LogCapture log;
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(1));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(3));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(4));
+    EXPECT_TRUE(log.contains("page 3 of PDF 1 cannot be read"));
+    EXPECT_TRUE(log.contains("2 of 4 page pairs could not be compared: 3, 4"));
+}
+
+TEST_F(CoordinatorTest, ARefusalSaysWhy)
+{
+    const QString locked = dir.filePath("locked.pdf");
+    PdfFixture::writeEncrypted(locked);
+    coordinator->setPDF1(locked);
+    EXPECT_EQ(coordinator->getPDF1(), nullptr);
+    EXPECT_EQ(alerts, QStringList{"locked.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
+                                  "opened. The document is protected by a password."});
+}

@@ -144,7 +144,10 @@ TEST_F(CoordinatorTest, RefusedFilesKeepTheSlotAndSayWhy)
         c.make(path);
         coordinator->setPDF1(path);
         ASSERT_EQ(alerts.size(), 1);
-        EXPECT_EQ(alerts[0], QString(c.name) + " is either not a PDF file, or cannot be read. | PDF 1 could not be opened.");
+        // The reason, where one is known, follows.
+        EXPECT_TRUE(alerts[0].startsWith(QString(c.name) +
+                                         " is either not a PDF file, or cannot be read. | PDF 1 could not be opened."))
+            << alerts[0].toStdString();
         EXPECT_EQ(coordinator->getPDF1(), kept);
         EXPECT_TRUE(observer.events.isEmpty());
     }
