@@ -118,7 +118,6 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
         alphabet = strings.size();
     }
 
-    std::vector<int64_t> match;
     detail::LcsOptions options;
     options.stop = stop;
     options.maxWork = maxWork;
@@ -128,23 +127,11 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
         const int64_t length = end < 0 ? 0 : side.position(end) + side.length(end) - from;
         return std::pair{from, length};
     };
-    Differences tokenDiffs;
-    if (detail::matchSequences(left.ids, right.ids, alphabet, match, options)) {
-        tokenDiffs = differencesFromMatch(match, static_cast<int64_t>(left.ids.size()),
-                                          static_cast<int64_t>(right.ids.size()));
-    } else {
+    const BudgetedDifferences tokenDiffs = FindDifferencesWithin(left.ids, right.ids, alphabet, options);
+    if (tokenDiffs.overBudget)
         modDebug::debug(QStringLiteral("TextDiffProcessor.calculateInterlineDiffs - block too costly to match, "
                                        "marked whole"));
-        const size_t nl = left.ids.size(), nr = right.ids.size();
-        size_t p = 0;
-        while (p < nl && p < nr && left.ids[p] == right.ids[p])
-            ++p;
-        size_t s = 0;
-        while (s < nl - p && s < nr - p && left.ids[nl - 1 - s] == right.ids[nr - 1 - s])
-            ++s;
-        tokenDiffs.Append(Difference(int64_t(p), int64_t(nl - s) - 1, int64_t(p), int64_t(nr - s) - 1));
-    }
-    for (const Difference &w : tokenDiffs.AllDiffs()) {
+    for (const Difference &w : tokenDiffs.diffs.AllDiffs()) {
         const auto [leftFrom, leftLength] = range(left, w.LeftStart(), w.LeftEnd());
         const auto [rightFrom, rightLength] = range(right, w.RightStart(), w.RightEnd());
         out.Append(Difference(leftFrom, leftFrom + leftLength - 1, rightFrom, rightFrom + rightLength - 1));
@@ -162,7 +149,7 @@ std::vector<int32_t> internLines(const SplitText &text, detail::LineInterner &id
 
 }  // namespace
 
-LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop)
+LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop, uint64_t maxWork)
 {
     LinePass pass;
     pass.left = std::move(left);
@@ -172,20 +159,27 @@ LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop)
     const std::vector<int32_t> a = internLines(pass.left, ids);
     const std::vector<int32_t> b = internLines(pass.right, ids);
     yieldPoint(stop);
-    pass.lineDiffs = std::make_shared<const Differences>(FindDifferencesOfIds(a, b, ids.size(), stop));
+    detail::LcsOptions options;
+    options.stop = stop;
+    options.maxWork = maxWork;
+    BudgetedDifferences lineDiffs = FindDifferencesWithin(a, b, ids.size(), options);
+    if (lineDiffs.overBudget)
+        modDebug::debug(QStringLiteral("TextDiffProcessor.calculateLineDiffs - texts too costly to match line by "
+                                       "line, marked whole between their common first and last lines"));
+    pass.lineDiffs = std::make_shared<const Differences>(std::move(lineDiffs.diffs));
     return pass;
 }
 
-LinePass runLinePass(std::u32string_view left, std::u32string_view right, const StopFlag *stop)
+LinePass runLinePass(std::u32string_view left, std::u32string_view right, const StopFlag *stop, uint64_t maxWork)
 {
-    return runLinePass(splitIntoLines(left), splitIntoLines(right), stop);
+    return runLinePass(splitIntoLines(left), splitIntoLines(right), stop, maxWork);
 }
 
-LinePass runLinePass(const QString &left, const QString &right, const StopFlag *stop)
+LinePass runLinePass(const QString &left, const QString &right, const StopFlag *stop, uint64_t maxWork)
 {
     SplitText l = splitIntoLines(left);
     yieldPoint(stop);
-    return runLinePass(std::move(l), splitIntoLines(right), stop);
+    return runLinePass(std::move(l), splitIntoLines(right), stop, maxWork);
 }
 
 std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const LineTokenizer &tokenizer,

@@ -12,9 +12,11 @@ namespace WexDiff {
 // tokens: the platform's line end, one character.
 inline constexpr char32_t kEndOfLineMarker = U'\n';
 
-// The most steps the token match of one changed block may take (its cost can
-// grow with the product of the block's sizes). A block that needs more is
-// reported as one difference between its common first and last tokens.
+// The most steps one match may take: the line match of two texts, or the
+// token match of one changed block (the cost of either can grow with the
+// product of the sizes when elements repeat a lot; see LcsOptions). A match
+// that needs more is reported as one difference between its common first and
+// last lines or tokens.
 inline constexpr uint64_t kMaxWorkPerBlock = 200'000'000;
 
 // The result of the line pass: both texts cut into lines and their line differences.
@@ -24,10 +26,14 @@ struct LinePass {
     std::shared_ptr<const Differences> lineDiffs;
 };
 
-// Compares two texts line by line (whole lines, letter case counting).
-LinePass runLinePass(const QString &left, const QString &right, const StopFlag *stop = nullptr);
-LinePass runLinePass(std::u32string_view left, std::u32string_view right, const StopFlag *stop = nullptr);
-LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop = nullptr);
+// Compares two texts line by line (whole lines, letter case counting), within
+// a work budget as the character pass's blocks.
+LinePass runLinePass(const QString &left, const QString &right, const StopFlag *stop = nullptr,
+                     uint64_t maxWork = kMaxWorkPerBlock);
+LinePass runLinePass(std::u32string_view left, std::u32string_view right, const StopFlag *stop = nullptr,
+                     uint64_t maxWork = kMaxWorkPerBlock);
+LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop = nullptr,
+                     uint64_t maxWork = kMaxWorkPerBlock);
 
 // Turns every line difference into character differences (offsets into the
 // whole texts, in code points): blocks with lines on both sides token by token,

@@ -97,6 +97,27 @@ Differences FindDifferencesOfIds(std::span<const int32_t> left, std::span<const 
     return differencesFromMatch(match, static_cast<int64_t>(left.size()), static_cast<int64_t>(right.size()));
 }
 
+BudgetedDifferences FindDifferencesWithin(std::span<const int32_t> left, std::span<const int32_t> right,
+                                          int32_t alphabet, const detail::LcsOptions &options)
+{
+    BudgetedDifferences out;
+    std::vector<int64_t> match;
+    const size_t nl = left.size(), nr = right.size();
+    if (detail::matchSequences(left, right, alphabet, match, options)) {
+        out.diffs = differencesFromMatch(match, int64_t(nl), int64_t(nr));
+        return out;
+    }
+    out.overBudget = true;
+    size_t p = 0;
+    while (p < nl && p < nr && left[p] == right[p])
+        ++p;
+    size_t s = 0;
+    while (s < nl - p && s < nr - p && left[nl - 1 - s] == right[nr - 1 - s])
+        ++s;
+    out.diffs.Append(Difference(int64_t(p), int64_t(nl - s) - 1, int64_t(p), int64_t(nr - s) - 1));
+    return out;
+}
+
 Differences LCSAlgorithm::Calculate(const StopFlag *stop)
 {
     detail::StringInterner ids(size_t(std::max<int64_t>(0, a.Ubound() + 1) + std::max<int64_t>(0, b.Ubound() + 1)));

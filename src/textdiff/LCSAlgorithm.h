@@ -1,5 +1,6 @@
 #pragma once
 #include "textdiff/Difference.h"
+#include "textdiff/LcsCore.h"
 #include "textdiff/StopFlag.h"
 #include <cstdint>
 #include <span>
@@ -49,6 +50,16 @@ Differences FindDifferences(const std::vector<std::u32string> &left, const std::
 // elements, ids lie in 0..alphabet-1. A stopped comparison throws StopRequested.
 Differences FindDifferencesOfIds(std::span<const int32_t> left, std::span<const int32_t> right, int32_t alphabet,
                                  const StopFlag *stop = nullptr);
+
+// The same within the work budget of options (see LcsOptions): when the match
+// needs more, all between the common first and last elements is one record, a
+// coarse comparison but a true one, and the result says so.
+struct BudgetedDifferences {
+    Differences diffs;
+    bool overBudget = false;
+};
+BudgetedDifferences FindDifferencesWithin(std::span<const int32_t> left, std::span<const int32_t> right,
+                                          int32_t alphabet, const detail::LcsOptions &options);
 
 // Turns a match array (the partner in the right sequence of every left position
 // up to the last matched one, -1 for none) into differences: each maximal run of

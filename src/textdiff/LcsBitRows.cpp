@@ -52,6 +52,23 @@ int64_t lastZeroAtOrBelow(const uint64_t *row, int64_t j)
 
 }  // namespace
 
+int64_t BitRowMatcher::sharedElements(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
+                                      std::vector<int32_t> &seen)
+{
+    // 1: in a; 2: in both, counted.
+    seen.assign(size_t(alphabet), 0);
+    for (const int32_t id : a)
+        seen[size_t(id)] = 1;
+    int64_t shared = 0;
+    for (const int32_t id : b) {
+        if (seen[size_t(id)] == 1) {
+            seen[size_t(id)] = 2;
+            ++shared;
+        }
+    }
+    return shared;
+}
+
 void BitRowMatcher::run(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
                         std::vector<std::pair<int32_t, int32_t>> &pairs, const StopFlag *stop)
 {
@@ -62,17 +79,23 @@ void BitRowMatcher::run(std::span<const int32_t> a, std::span<const int32_t> b, 
         return;
     const int64_t words = wordsPerRow(b.size());
 
-    // One mask per element that b holds: its positions in b.
-    mSlotOf.assign(size_t(alphabet), -1);
-    mMasks.clear();
+    // One mask per element that both sides hold: its positions in b. An element
+    // only b holds is never read, and one only a holds leaves its row unchanged.
+    constexpr int32_t absent = -1;
+    constexpr int32_t inA = -2;
+    mSlotOf.assign(size_t(alphabet), absent);
+    for (const int32_t id : a)
+        mSlotOf[size_t(id)] = inA;
     int32_t slots = 0;
+    for (const int32_t id : b) {
+        if (mSlotOf[size_t(id)] == inA)
+            mSlotOf[size_t(id)] = slots++;
+    }
+    mMasks.assign(size_t(slots) * size_t(words), 0);
     for (int64_t j = 0; j < m; ++j) {
-        int32_t &slot = mSlotOf[size_t(b[size_t(j)])];
-        if (slot < 0) {
-            slot = slots++;
-            mMasks.resize(mMasks.size() + size_t(words), 0);
-        }
-        mMasks[size_t(slot * words + (j >> 6))] |= uint64_t(1) << (j & 63);
+        const int32_t slot = mSlotOf[size_t(b[size_t(j)])];
+        if (slot >= 0)
+            mMasks[size_t(slot * words + (j >> 6))] |= uint64_t(1) << (j & 63);
     }
 
     // Row i from row i - 1: V' = (V + (V & M)) | (V & ~M), carried over all words.

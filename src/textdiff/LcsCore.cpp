@@ -8,6 +8,12 @@
 namespace WexDiff::detail {
 namespace {
 
+// The steps of a binary search over count entries.
+uint64_t searchSteps(int32_t count) { return uint64_t(std::bit_width(uint32_t(count))); }
+// A link made and its thresholds' bits changed: a few scattered writes, and
+// the link's share of the compactions.
+constexpr uint64_t kLinkSteps = 8;
+
 // One step of a common subsequence: the link stored for the threshold one
 // below when this one was made, and the matched pair (relative to the middles).
 struct Link {
@@ -123,17 +129,17 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
     mLinkOf.reserve(size_t(std::min(n, m)));
 
     for (int32_t row = 0; row < n; ++row) {
-        if ((row & 63) == 0) {
+        if ((row & 63) == 0)
             yieldPoint(mOptions.stop);
-            if (mOptions.maxWork != 0 && mWork > mOptions.maxWork)
-                return false;
-        }
+        if (mOptions.maxWork != 0 && mWork > mOptions.maxWork)
+            return false;
         const int32_t id = mA[size_t(row)];
         const int32_t lo = head[size_t(id)];
         const int32_t count = head[size_t(id) + 1] - lo;
         if (count == 0)
             continue;
         const int32_t *list = positions.data() + lo;
+        mWork += searchSteps(count);
 
         if (mT.empty()) {
             push(list[0], row);
@@ -187,6 +193,9 @@ bool ThresholdMatcher::run(std::vector<std::pair<int32_t, int32_t>> &pairs)
                 from = int64_t(mT[size_t(k)]) + 1;
             }
         }
+        // Each candidate costs its two searches and the link it makes, steps
+        // that dwarf the free positions visited when elements repeat a lot.
+        mWork += mFound.size() * (searchSteps(oldCount) + searchSteps(count) + kLinkSteps);
         for (auto it = mFound.rbegin(); it != mFound.rend(); ++it)
             commit(it->first, it->second, row);
         if (mArena.size() >= mCompactAt)
@@ -232,29 +241,39 @@ void ThresholdMatcher::compactLinks()
 
 // Bit rows cost a row of words per element of a, whatever the elements; the
 // thresholds cost about one step per pair of equal elements. Bit rows win when
-// there are more such pairs than row words, and are kept to a bounded size.
-constexpr int64_t kMaxBitRowWords = int64_t(1) << 21;  // 16 MiB of rows
+// there are more such pairs than row words, and are kept to kMaxBitRowWords,
+// their masks included. masks receives the number of masks bit rows would make.
 
 bool preferBitRows(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
-                   const LcsOptions &options, std::vector<int32_t> &countInB)
+                   const LcsOptions &options, std::vector<int32_t> &countInB, int64_t &masks)
 {
-    if (options.method != LcsOptions::Method::Automatic)
-        return options.method == LcsOptions::Method::BitRows;
+    masks = 0;
+    if (options.method == LcsOptions::Method::Thresholds)
+        return false;
+    if (options.method == LcsOptions::Method::BitRows) {
+        masks = BitRowMatcher::sharedElements(a, b, alphabet, countInB);
+        return true;
+    }
     if (options.search != LcsOptions::CandidateSearch::Automatic)
         return false;
-    const int64_t words = int64_t(a.size()) * BitRowMatcher::wordsPerRow(b.size());
-    if (words > kMaxBitRowWords)
+    const int64_t rowWords = int64_t(a.size()) * BitRowMatcher::wordsPerRow(b.size());
+    if (rowWords > kMaxBitRowWords)
         return false;
     countInB.assign(size_t(alphabet), 0);
     for (const int32_t id : b)
         ++countInB[size_t(id)];
+    // An element's count turns negative once it has been seen in a, so that
+    // each shared element is counted as a mask once.
     int64_t pairs = 0;
     for (const int32_t id : a) {
-        pairs += countInB[size_t(id)];
-        if (pairs >= words)
-            return true;
+        int32_t &count = countInB[size_t(id)];
+        if (count > 0) {
+            ++masks;
+            count = -count;
+        }
+        pairs -= count;
     }
-    return false;
+    return pairs >= rowWords && BitRowMatcher::storedWords(a.size(), b.size(), masks) <= kMaxBitRowWords;
 }
 
 }  // namespace
@@ -286,9 +305,10 @@ bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int3
     if (p <= aLast && p <= bLast) {
         const auto aMiddle = a.subspan(size_t(p), size_t(aLast - p + 1));
         const auto bMiddle = b.subspan(size_t(p), size_t(bLast - p + 1));
-        if (preferBitRows(aMiddle, bMiddle, alphabet, options, workspace.counts)) {
+        int64_t masks = 0;
+        if (preferBitRows(aMiddle, bMiddle, alphabet, options, workspace.counts, masks)) {
             if (options.maxWork != 0 &&
-                uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size())) > options.maxWork)
+                uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size(), masks)) > options.maxWork)
                 return false;
             workspace.bitRows.run(aMiddle, bMiddle, alphabet, middle, options.stop);
         } else {

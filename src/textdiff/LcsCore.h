@@ -15,11 +15,16 @@ struct LcsWorkspace {
     std::vector<std::pair<int32_t, int32_t>> pairs;
 };
 
+// The most words of rows and masks that the automatic choice lets bit rows
+// hold (16 MiB); beyond, thresholds are taken.
+inline constexpr int64_t kMaxBitRowWords = int64_t(1) << 21;
+
 struct LcsOptions {
     const StopFlag *stop = nullptr;
-    // A budget of steps (candidate and free positions visited); a match that
-    // needs more is given up (0: no limit). The cost of a match can grow with the
-    // product of the lengths when elements repeat a lot.
+    // A budget of steps (free positions visited, search steps, links made; for
+    // bit rows the words written and read); a match that needs more is given up
+    // (0: no limit). The cost of a match can grow with the product of the
+    // lengths when elements repeat a lot.
     uint64_t maxWork = 0;
     // How a row finds its candidates: automatically from those of the element's
     // positions that are not thresholds yet; or, kept for testing, from all the

@@ -293,6 +293,54 @@ TEST(Lcs, BitRowsAndThresholdsAgreeWithTheReference)
     }
 }
 
+// Masks are made only for elements both sides hold: one side may hold
+// thousands of elements that the other never has.
+TEST(Lcs, BitRowsHoldMasksOnlyForSharedElements)
+{
+    std::mt19937 rng(9);
+    std::vector<int> a(64), b(4096);
+    for (int &x : a)
+        x = int(rng() % 8);
+    a[10] = 50;  // only in a
+    for (size_t j = 0; j < b.size(); ++j)
+        b[j] = j % 8 == 0 ? 100 + int(j) : int(rng() % 8);  // 512 elements only in b
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    detail::BitRowMatcher matcher;
+    std::vector<int32_t> a32(a.begin(), a.end()), b32(b.begin(), b.end());
+    matcher.run(a32, b32, 100 + 4096, pairs, nullptr);
+    EXPECT_EQ(matcher.heldWords(), size_t(detail::BitRowMatcher::storedWords(a.size(), b.size(), 8)));
+    EXPECT_EQ(matchBy(a, b, detail::LcsOptions::Method::BitRows), referenceMatch(a, b));
+}
+
+// The automatic choice counts the masks in the bound of bit rows: a short
+// side against a long one with many distinct elements stays within it, with
+// bit rows (few shared elements) or thresholds (many).
+TEST(Lcs, AutomaticChoiceKeepsRowsAndMasksWithinTheBound)
+{
+    for (const int shared : {4, 100}) {
+        std::mt19937 rng{uint32_t(shared)};
+        std::vector<int32_t> a(1000), b(128'000);
+        for (int32_t &x : a)
+            x = int32_t(rng() % uint32_t(shared));
+        for (size_t j = 0; j < b.size(); ++j)
+            b[j] = j % 32 == 0 ? int32_t(shared + j / 32) : int32_t(rng() % uint32_t(shared));
+        detail::LcsWorkspace workspace;
+        detail::LcsOptions options;
+        options.workspace = &workspace;
+        std::vector<int64_t> match;
+        ASSERT_TRUE(detail::matchSequences(a, b, int32_t(shared + b.size() / 32), match, options));
+        EXPECT_LE(workspace.bitRows.heldWords(), size_t(detail::kMaxBitRowWords)) << shared;
+        if (shared == 4) {
+            EXPECT_GT(workspace.bitRows.heldWords(), 0u);  // bit rows were taken
+        }
+        std::vector<int64_t> byThresholds;
+        options.method = detail::LcsOptions::Method::Thresholds;
+        options.workspace = nullptr;
+        ASSERT_TRUE(detail::matchSequences(a, b, int32_t(shared + b.size() / 32), byThresholds, options));
+        EXPECT_EQ(match, byThresholds) << shared;
+    }
+}
+
 TEST(Lcs, GivesUpOverTheWorkBudget)
 {
     std::vector<int64_t> match{7};

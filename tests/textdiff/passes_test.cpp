@@ -87,6 +87,23 @@ TEST(LinePass, ComparesWholeLines)
     EXPECT_TRUE(lineDiffs(U"a\r\nb", U"a\nb").empty());
 }
 
+TEST(LinePass, OverTheWorkBudgetIsOneDifferenceBetweenTheCommonFirstAndLastLines)
+{
+    const std::u32string left = U"head\na\nb\na\nb\nab\ntail";
+    const std::u32string right = U"head\nb\na\nb\na\nba\ntail";
+    const LinePass coarse = runLinePass(left, right, nullptr, 5);
+    EXPECT_EQ(coarse.lineDiffs->AllDiffs(), std::vector{Difference(1, 5, 1, 5)});
+    EXPECT_GT(runLinePass(left, right).lineDiffs->size(), 1u);
+    // The character pass still finds the changed characters inside the one block.
+    const std::vector<Difference> chars = runCharPass(coarse, {})->AllDiffs();
+    ASSERT_FALSE(chars.empty());
+    for (const Difference &d : chars) {
+        EXPECT_GE(d.LeftStart(), 5);
+        EXPECT_LE(d.LeftEnd(), 18);
+    }
+    EXPECT_LT(chars.size(), 6u);
+}
+
 TEST(CharPass, MarksChangedCharactersOfTwoSidedBlocks)
 {
     const struct {
