@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <syslog.h>
+#include <utility>
 #include <vector>
 
 namespace modDebug {
@@ -23,6 +24,8 @@ std::atomic<bool> gDebuggingON{true};
 namespace {
 
 struct LogState {
+    // A receiver that leaves while a line is delivered is set to null and its
+    // entry dropped once the line is through, so that the places do not move.
     std::vector<ifDebugReceiver *> subscribers;
     std::shared_ptr<clsDebugLogger> logger;
 };
@@ -39,8 +42,26 @@ thread_local bool tDelivering = false;
 
 struct DeliveringMark {
     DeliveringMark() { tDelivering = true; }
-    ~DeliveringMark() { tDelivering = false; }
+    ~DeliveringMark()
+    {
+        tDelivering = false;
+        std::erase(state().subscribers, nullptr);
+    }
 };
+
+// Runs a change of the receivers under the lock. A receiver that changes them
+// from its handler runs on the delivering thread, which holds the lock already
+// and is the only one that can touch the state until the line is through.
+template <typename Change>
+void changeState(Change &&change)
+{
+    if (tDelivering) {
+        change(state());
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(MySemaphore());
+    change(state());
+}
 
 void line(const QString &name, const QString &rest)
 {
@@ -66,13 +87,18 @@ void debug(const QString &message)
     const DeliveringMark mark;
     LogState &s = state();
     if (gDebuggingON.load(std::memory_order_relaxed)) {
-        // Index loop: the list cannot change under us (subscribe takes the lock), and a
-        // failing receiver ends the delivery of this line.
-        for (size_t i = 0; i < s.subscribers.size(); ++i)
-            s.subscribers[i]->handleMessage(message);
+        // Only the receivers subscribed when the line began hear it; one that has
+        // left by the time its turn comes is skipped. A failing receiver ends the
+        // delivery of this line.
+        const size_t count = s.subscribers.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (ifDebugReceiver *const receiver = s.subscribers[i])
+                receiver->handleMessage(message);
+        }
     }
-    if (s.logger)
-        s.logger->handleMessage(message);
+    // A copy: a receiver may replace the file writer meanwhile.
+    if (const std::shared_ptr<clsDebugLogger> logger = s.logger)
+        logger->handleMessage(message);
 }
 
 void specialDebug(const QString &) {}
@@ -216,30 +242,36 @@ void subscribe(ifDebugReceiver *receiver)
 {
     if (!receiver)
         return;
-    const std::lock_guard<std::mutex> hold(MySemaphore());
-    state().subscribers.push_back(receiver);
+    changeState([receiver](LogState &s) { s.subscribers.push_back(receiver); });
 }
 
 void unSubscribe(ifDebugReceiver *receiver)
 {
-    const std::lock_guard<std::mutex> hold(MySemaphore());
-    auto &list = state().subscribers;
-    const auto it = std::find(list.begin(), list.end(), receiver);
-    if (it != list.end())
-        list.erase(it);
+    if (!receiver)
+        return;
+    changeState([receiver](LogState &s) {
+        auto &list = s.subscribers;
+        const auto it = std::find(list.begin(), list.end(), receiver);
+        if (it == list.end())
+            return;
+        if (tDelivering)
+            *it = nullptr;
+        else
+            list.erase(it);
+    });
 }
 
 void makeFileLogger(const QString &logFilePath)
 {
     auto logger = std::make_shared<clsDebugLogger>(logFilePath);
-    const std::lock_guard<std::mutex> hold(MySemaphore());
-    state().logger = std::move(logger);
+    changeState([&logger](LogState &s) { s.logger = std::move(logger); });
 }
 
 void removeFileLogger()
 {
-    const std::lock_guard<std::mutex> hold(MySemaphore());
-    state().logger.reset();
+    // The old writer is let go outside the lock.
+    std::shared_ptr<clsDebugLogger> old;
+    changeState([&old](LogState &s) { old = std::exchange(s.logger, nullptr); });
 }
 
 QString defaultLogFilePath()

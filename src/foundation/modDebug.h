@@ -16,7 +16,9 @@ class RectShape;
 // A receiver of log lines (the debug window, the file writer).
 // handleMessage runs on the logging thread, often a worker, while the log's lock is
 // held: it must be thread-safe, must return quickly and must never log itself
-// (queue the text and show it later on the main thread).
+// (queue the text and show it later on the main thread). It may subscribe and
+// unsubscribe receivers, itself included. A receiver unsubscribes before it is
+// destroyed.
 class ifDebugReceiver {
 public:
     virtual ~ifDebugReceiver() = default;
@@ -94,7 +96,10 @@ QString formatLogInteger(qint64 value);
 QString formatLogReal(double value);
 
 // Receivers. The same receiver may be subscribed more than once; unSubscribe removes
-// the first entry only. Both wait while a line is being delivered.
+// the first entry only. Both wait while a line is being delivered on another thread,
+// so once unSubscribe returns the receiver is not called again. From inside a
+// handler they take effect at once: a receiver that leaves is not called for the
+// rest of the line, one that joins hears from the next line on.
 void subscribe(ifDebugReceiver *receiver);
 void unSubscribe(ifDebugReceiver *receiver);
 

@@ -8,6 +8,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -189,6 +194,96 @@ TEST_F(LogTest, ReceiverThatLogsDoesNotHang)
     modDebug::debug("outer");
     modDebug::unSubscribe(&echo);
     EXPECT_EQ(collector.lines(), QStringList{"outer"});
+}
+
+namespace {
+
+// Keeps its lines and runs a step of the test when a line arrives.
+struct Scripted : ifDebugReceiver {
+    std::function<void(const QString &)> onLine;
+    QStringList lines;
+    void handleMessage(const QString &m) override
+    {
+        lines.append(m);
+        if (onLine)
+            onLine(m);
+    }
+};
+
+// Runs the body on its own thread: a log that waits for itself ends the test
+// program with a message instead of hanging the suite.
+void withinSeconds(const std::function<void()> &body)
+{
+    auto done = std::async(std::launch::async, body);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        std::fprintf(stderr, "the log waited for itself\n");
+        std::abort();
+    }
+    done.get();
+}
+
+}  // namespace
+
+TEST_F(LogTest, ReceiversChangeTheListFromTheirHandlers)
+{
+    withinSeconds([] {
+        // leaves during its own handler: hears that line, no later one
+        Scripted leaver;
+        leaver.onLine = [&](const QString &) { modDebug::unSubscribe(&leaver); };
+        // joins another during a line: that one hears from the next line on
+        Scripted late;
+        Scripted joiner;
+        joiner.onLine = [&](const QString &m) {
+            if (m == "one")
+                modDebug::subscribe(&late);
+        };
+        // sends a later receiver away during a line: it is not called for it
+        Scripted victim;
+        Scripted remover;
+        remover.onLine = [&](const QString &m) {
+            if (m == "two")
+                modDebug::unSubscribe(&victim);
+        };
+        for (Scripted *r : {&leaver, &joiner, &remover, &victim})
+            modDebug::subscribe(r);
+        modDebug::debug("one");
+        modDebug::debug("two");
+        modDebug::debug("three");
+        for (Scripted *r : {&joiner, &remover, &late})
+            modDebug::unSubscribe(r);
+        modDebug::debug("four");
+        EXPECT_EQ(leaver.lines, QStringList{"one"});
+        EXPECT_EQ(joiner.lines, (QStringList{"one", "two", "three"}));
+        EXPECT_EQ(late.lines, (QStringList{"two", "three"}));
+        EXPECT_EQ(victim.lines, QStringList{"one"});
+    });
+    EXPECT_EQ(collector.lines(), (QStringList{"one", "two", "three", "four"}));
+}
+
+TEST_F(LogTest, ReceiverReplacesTheFileWriterFromItsHandler)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.txt"), second = dir.filePath("second.txt");
+    withinSeconds([&] {
+        modDebug::makeFileLogger(first);
+        Scripted switcher;
+        switcher.onLine = [&](const QString &m) {
+            if (m == "switch")
+                modDebug::makeFileLogger(second);
+            else if (m == "stop")
+                modDebug::removeFileLogger();
+        };
+        modDebug::subscribe(&switcher);
+        for (const char *line : {"before", "switch", "after", "stop", "gone"})
+            modDebug::debug(line);
+        modDebug::unSubscribe(&switcher);
+    });
+    ASSERT_EQ(fileLines(first).size(), 1);
+    EXPECT_TRUE(fileLines(first)[0].endsWith(": before"));
+    const QStringList later = fileLines(second);
+    ASSERT_EQ(later.size(), 2);  // the switching line reaches the new writer
+    EXPECT_TRUE(later[0].endsWith(": switch"));
+    EXPECT_TRUE(later[1].endsWith(": after"));
 }
 
 TEST_F(LogTest, ManyThreadsWriteWholeLinesAndLoseNone)
