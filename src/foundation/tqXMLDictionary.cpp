@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -37,12 +38,6 @@ namespace tqXMLDictionary {
 namespace {
 
 const QString kLE = QStringLiteral("\n");
-
-// Deeper documents are refused: no preferences file nests like that, and the reader
-// recurses once per level.
-constexpr int kMaxDepth = 200;
-// Larger files are refused as damaged rather than read into memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 QString tabs(int level) { return QString(level, QLatin1Char('\t')); }
 
@@ -196,72 +191,6 @@ private:
     std::vector<const void *> mWritten;
 };
 
-// A small document tree, so that the loader can look at the whole document before it
-// changes the dictionary.
-struct XNode {
-    enum Kind { Element, Text, CData, Comment, PI } kind = Element;
-    QString name;  // element name, or the target of a processing instruction
-    QString text;
-    QXmlStreamAttributes attributes;
-    std::vector<std::unique_ptr<XNode>> children;
-};
-
-std::unique_ptr<XNode> parseDocument(QXmlStreamReader &reader)
-{
-    std::unique_ptr<XNode> root;
-    std::vector<XNode *> stack;
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        switch (token) {
-        case QXmlStreamReader::StartElement: {
-            auto node = std::make_unique<XNode>();
-            node->name = reader.name().toString();
-            node->attributes = reader.attributes();
-            XNode *raw = node.get();
-            if (stack.empty()) {
-                if (root)
-                    return nullptr;  // a second root: not well-formed
-                root = std::move(node);
-            } else {
-                stack.back()->children.push_back(std::move(node));
-            }
-            stack.push_back(raw);
-            if (stack.size() > static_cast<size_t>(kMaxDepth))
-                return nullptr;
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (!stack.empty())
-                stack.pop_back();
-            break;
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            if (!stack.empty()) {
-                auto node = std::make_unique<XNode>();
-                if (token == QXmlStreamReader::Comment) {
-                    node->kind = XNode::Comment;
-                    node->text = reader.text().toString();
-                } else if (token == QXmlStreamReader::ProcessingInstruction) {
-                    node->kind = XNode::PI;
-                    node->name = reader.processingInstructionTarget().toString();
-                    node->text = reader.processingInstructionData().toString();
-                } else {
-                    node->kind = reader.isCDATA() ? XNode::CData : XNode::Text;
-                    node->text = reader.text().toString();
-                }
-                stack.back()->children.push_back(std::move(node));
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError() || !root)
-        return nullptr;
-    return root;
-}
-
 QString escapeAttr(const QString &s)
 {
     QString out = escapeText(s);
@@ -269,63 +198,87 @@ QString escapeAttr(const QString &s)
     return out;
 }
 
-void serialise(const XNode &n, QString &out)
+double versionOf(const QXmlStreamAttributes &attributes)
 {
-    switch (n.kind) {
-    case XNode::Text: out += escapeText(n.text); return;
-    case XNode::CData: out += QStringLiteral("<![CDATA[") + n.text + QStringLiteral("]]>"); return;
-    case XNode::Comment: out += QStringLiteral("<!--") + n.text + QStringLiteral("-->"); return;
-    case XNode::PI:
-        out += QStringLiteral("<?") + n.name + (n.text.isEmpty() ? QString() : QStringLiteral(" ") + n.text) +
-               QStringLiteral("?>");
-        return;
-    case XNode::Element: break;
-    }
-    out += QLatin1Char('<') + n.name;
-    for (const auto &a : n.attributes)
-        out += QLatin1Char(' ') + a.qualifiedName().toString() + QStringLiteral("=\"") +
-               escapeAttr(a.value().toString()) + QLatin1Char('"');
-    if (n.children.empty()) {
-        out += QStringLiteral("/>");
-        return;
-    }
-    out += QLatin1Char('>');
-    for (const auto &c : n.children)
-        serialise(*c, out);
-    out += QStringLiteral("</") + n.name + QLatin1Char('>');
-}
-
-// The text of a node: its text children as they are, any other child as its XML.
-QString nodeContents(const XNode &n)
-{
-    QString out;
-    for (const auto &c : n.children) {
-        if (c->kind == XNode::Text)
-            out += c->text;
-        else
-            serialise(*c, out);
-    }
-    return out;
-}
-
-double versionOf(const XNode &root)
-{
-    const QStringView v = root.attributes.value(QStringLiteral("version"));
+    const QStringView v = attributes.value(QStringLiteral("version"));
     return v.isNull() ? 0.0 : modV4Globals::plainNumber(v.toString());
 }
 
-// Every conversion that could fail is tried before the dictionary is touched.
-bool validate(const XNode &n)
+// The first reading of a document: well-formed, within the limits, of a kind that is
+// accepted, and every date that loading would read valid. It keeps nothing but a few
+// counters, so a damaged or hostile file costs one pass over its text and is refused
+// as soon as it leaves the limits. Returns whether the document is a property list,
+// or nothing when it is refused.
+std::optional<bool> checkDocument(QXmlStreamReader &reader)
 {
-    for (const auto &c : n.children) {
-        if (c->kind != XNode::Element)
-            continue;
-        if (c->name == QLatin1String("date") && !readDate(nodeContents(*c)).isValid())
-            return false;
-        if (!validate(*c))
-            return false;
+    qint64 elements = 0;
+    int depth = 0;
+    bool plist = false;
+    int rootChildren = 0;
+    int checkedBelow = -1;  // dates deeper than this are read by the loading
+    int dateDepth = -1;     // inside a date element of that depth
+    bool dateIsText = true;
+    QString dateText;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Nothing this program writes declares entities; expanding them could
+            // grow the text far beyond the file.
+            if (!reader.entityDeclarations().isEmpty())
+                return std::nullopt;
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++elements > kMaxElements || ++depth > kMaxDepth)
+                return std::nullopt;
+            if (depth == 1) {
+                plist = reader.name() == QLatin1String("plist");
+                if (versionOf(reader.attributes()) > (plist ? 1.0 : 1.1))
+                    return std::nullopt;
+                if (!plist)
+                    checkedBelow = 1;
+            } else if (depth == 2 && plist && ++rootChildren == 1) {
+                if (reader.name() != QLatin1String("dict"))
+                    return std::nullopt;
+                checkedBelow = 2;
+            }
+            if (dateDepth >= 0) {
+                dateIsText = false;  // its contents would hold markup
+            } else if (checkedBelow > 0 && depth > checkedBelow && reader.name() == QLatin1String("date")) {
+                dateDepth = depth;
+                dateIsText = true;
+                dateText.clear();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == dateDepth) {
+                if (!dateIsText || !readDate(dateText).isValid())
+                    return std::nullopt;
+                dateDepth = -1;
+            }
+            if (depth == checkedBelow)
+                checkedBelow = -1;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (dateDepth >= 0) {
+                if (reader.isCDATA())
+                    dateIsText = false;
+                else
+                    dateText += reader.text();
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (dateDepth >= 0)
+                dateIsText = false;
+            break;
+        default:
+            break;
+        }
     }
-    return true;
+    if (reader.hasError() || elements == 0 || (plist && rootChildren == 0))
+        return std::nullopt;
+    return plist;
 }
 
 qint64 truncatedInteger(double d)
@@ -349,54 +302,141 @@ void storeValue(const std::optional<QString> &key, const QVariant &value, tqDict
     }
 }
 
-void parseContainer(const XNode &element, tqDictionary *dict, tqCollection *coll)
+// The second reading, of a document that passed the first: its values go straight
+// into the dictionary, element by element.
+class Loader {
+public:
+    explicit Loader(QXmlStreamReader &reader) : mReader(reader) {}
+
+    // From just after a container's start tag to its end tag.
+    void container(tqDictionary *dict, tqCollection *coll);
+
+private:
+    // The text of the element whose start tag was just read, up to its end tag: its
+    // own text as it is, anything else inside it as XML.
+    QString contents();
+
+    QXmlStreamReader &mReader;
+};
+
+QString Loader::contents()
+{
+    QString out;
+    int depth = 0;
+    bool tagOpen = false;  // a child's start tag not closed yet: it may turn out empty
+    auto closeTag = [&] {
+        if (tagOpen)
+            out += QLatin1Char('>');
+        tagOpen = false;
+    };
+    for (;;) {
+        switch (mReader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            closeTag();
+            out += QLatin1Char('<');
+            out += mReader.name();
+            for (const auto &a : mReader.attributes())
+                out += QLatin1Char(' ') + a.qualifiedName().toString() + QStringLiteral("=\"") +
+                       escapeAttr(a.value().toString()) + QLatin1Char('"');
+            tagOpen = true;
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 0)
+                return out;
+            if (tagOpen) {
+                out += QStringLiteral("/>");
+            } else {
+                out += QStringLiteral("</");
+                out += mReader.name();
+                out += QLatin1Char('>');
+            }
+            tagOpen = false;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            closeTag();
+            if (mReader.isCDATA())
+                out += QStringLiteral("<![CDATA[") + mReader.text().toString() + QStringLiteral("]]>");
+            else if (depth == 0)
+                out += mReader.text();
+            else
+                out += escapeText(mReader.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            closeTag();
+            out += QStringLiteral("<!--") + mReader.text().toString() + QStringLiteral("-->");
+            break;
+        case QXmlStreamReader::ProcessingInstruction: {
+            closeTag();
+            const QString data = mReader.processingInstructionData().toString();
+            out += QStringLiteral("<?") + mReader.processingInstructionTarget().toString() +
+                   (data.isEmpty() ? QString() : QStringLiteral(" ") + data) + QStringLiteral("?>");
+            break;
+        }
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return out;
+        default:
+            break;
+        }
+    }
+}
+
+void Loader::container(tqDictionary *dict, tqCollection *coll)
 {
     std::optional<QString> pending;
-    for (const auto &cp : element.children) {
-        const XNode &c = *cp;
-        if (c.kind != XNode::Element)
+    for (;;) {
+        const auto token = mReader.readNext();
+        if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid ||
+            token == QXmlStreamReader::EndDocument)
+            return;
+        if (token != QXmlStreamReader::StartElement)
             continue;
-        if (c.name == QLatin1String("key") && !pending) {
-            pending = nodeContents(c);
+        const QString name = mReader.name().toString();
+        if (name == QLatin1String("key") && !pending) {
+            pending = contents();
             continue;
         }
-        const QString &name = c.name;
         QVariant value;
         bool known = true;
         if (name == QLatin1String("null")) {
-            value = QVariant();
+            mReader.skipCurrentElement();
         } else if (name == QLatin1String("integer")) {
-            value = QVariant::fromValue<qint64>(truncatedInteger(modV4Globals::plainNumber(nodeContents(c))));
+            value = QVariant::fromValue<qint64>(truncatedInteger(modV4Globals::plainNumber(contents())));
         } else if (name == QLatin1String("real")) {
-            value = QVariant::fromValue<double>(readReal(nodeContents(c)));
+            value = QVariant::fromValue<double>(readReal(contents()));
         } else if (name == QLatin1String("date")) {
-            value = readDate(nodeContents(c));
+            value = readDate(contents());
         } else if (name == QLatin1String("string")) {
-            value = nodeContents(c);
+            value = contents();
         } else if (name == QLatin1String("dict")) {
             tqDictionaryRef target;
             if (dict && pending)
                 target = asDictionary(dict->value(*pending));
             if (!target)
                 target = tqDictionary::create();
-            parseContainer(c, target.get(), nullptr);
+            container(target.get(), nullptr);
             value = dictValue(target);
         } else if (name == QLatin1String("array")) {
             const tqCollectionRef target = tqCollection::create();
-            parseContainer(c, nullptr, target.get());
+            container(nullptr, target.get());
             value = collectionValue(target);
         } else if (name == QLatin1String("data")) {
-            const QByteArray raw = QByteArray::fromBase64(nodeContents(c).toLatin1());
+            const QByteArray raw = QByteArray::fromBase64(contents().toLatin1());
             const QString path = QString::fromUtf8(raw);
             if (!path.isEmpty() && QFileInfo::exists(path))
                 value = fileValue(path);
         } else if (name == QLatin1String("true")) {
+            mReader.skipCurrentElement();
             value = true;
         } else if (name == QLatin1String("false")) {
+            mReader.skipCurrentElement();
             value = false;
         } else if (name == QLatin1String("color")) {
-            value = readColorHex(nodeContents(c));
+            value = readColorHex(contents());
         } else {
+            mReader.skipCurrentElement();
             known = false;
         }
         if (known)
@@ -405,28 +445,29 @@ void parseContainer(const XNode &element, tqDictionary *dict, tqCollection *coll
     }
 }
 
-bool loadDocument(tqDictionary &dict, QXmlStreamReader &reader)
+// Moves the reader just past the next start tag; false when there is none.
+bool toNextStartElement(QXmlStreamReader &reader)
 {
-    const std::unique_ptr<XNode> root = parseDocument(reader);
-    if (!root)
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return true;
+    return false;
+}
+
+// Reads the document twice: once to check it whole, then, only when it passed, into
+// the dictionary, which a refused document leaves untouched. open gives a reader at
+// the document's start, each time it is called.
+template <typename Open>
+bool loadDocument(tqDictionary &dict, const Open &open)
+{
+    const std::optional<bool> plist = checkDocument(*open());
+    if (!plist)
         return false;
-    if (root->name == QLatin1String("plist")) {
-        const XNode *first = nullptr;
-        for (const auto &c : root->children)
-            if (c->kind == XNode::Element) {
-                first = c.get();
-                break;
-            }
-        if (!first || first->name != QLatin1String("dict") || versionOf(*root) > 1.0)
-            return false;
-        if (!validate(*first))
-            return false;
-        parseContainer(*first, &dict, nullptr);
-        return true;
-    }
-    if (versionOf(*root) > 1.1 || !validate(*root))
-        return false;
-    parseContainer(*root, &dict, nullptr);
+    const std::unique_ptr<QXmlStreamReader> reader = open();
+    toNextStartElement(*reader);      // the root
+    if (*plist)
+        toNextStartElement(*reader);  // its first element, a dictionary
+    Loader(*reader).container(&dict, nullptr);
     return true;
 }
 
@@ -523,22 +564,22 @@ bool LoadXML(tqDictionary &dict, const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot open " + filePath + ": " + file.errorString()).toStdString());
-    if (file.size() > kMaxFileBytes)
+    if (file.size() > kMaxFileBytes || file.size() == 0)
         return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty())
-        return false;
-    QXmlStreamReader reader(bytes);
-    return loadDocument(dict, reader);
+    // Read from the file a piece at a time rather than whole: the reader decodes all
+    // the text it is handed at once. Both readings go through the one open file,
+    // which the program's saving replaces by renaming and so leaves as it was.
+    return loadDocument(dict, [&file] {
+        file.seek(0);
+        return std::make_unique<QXmlStreamReader>(&file);
+    });
 }
 
 bool LoadXMLText(tqDictionary &dict, const QString &text)
 {
     if (text.isEmpty())
         return false;
-    QXmlStreamReader reader(text);
-    return loadDocument(dict, reader);
+    return loadDocument(dict, [&text] { return std::make_unique<QXmlStreamReader>(text); });
 }
 
 }  // namespace tqXMLDictionary

@@ -78,10 +78,17 @@ bool SaveXML(const tqDictionary &dict, const QString &filePath, bool plistForm);
 
 // Loads a file or a text into the dictionary: its values are added, replacing
 // values under the same keys (nested dictionaries merged). False, with the
-// dictionary untouched, for an empty, damaged or unaccepted document.
+// dictionary untouched, for an empty, damaged or unaccepted document: one that
+// declares entities, or goes past the limits below.
 // A file that exists but cannot be opened throws std::runtime_error.
 bool LoadXML(tqDictionary &dict, const QString &filePath);
 bool LoadXMLText(tqDictionary &dict, const QString &text);
+
+// The limits of a loaded document, checked while it is read. A preferences file
+// stays far below them; a damaged one is refused before it costs much time or memory.
+inline constexpr int kMaxDepth = 200;               // nested elements
+inline constexpr qint64 kMaxElements = 250'000;     // elements in all
+inline constexpr qint64 kMaxFileBytes = 64 << 20;   // bytes of a file
 
 // The shared pieces of the format, also used by the tests.
 QString formatReal(double value);      // "-#.0##############", always with "."

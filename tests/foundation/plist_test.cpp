@@ -286,19 +286,64 @@ TEST(PlistCodec, HostileDocumentsAreRefused)
     for (int i = 0; i < 5000; ++i)
         deep += "</dict>";
     tqDictionary d;
+    d.setValue("mine", true);
     EXPECT_FALSE(LoadXMLText(d, plistOf("<dict>" + deep + "</dict>")));
+    // Entities nested three deep: the string would expand to 20 million characters
+    // (a reader that expands them whole gives itself away in the value's size).
     const QString laughs =
-        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
         "<!ENTITY e \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
-        "<plist version=\"1.0\"><dict><key>x</key><string>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</string></dict></plist>";
-    tqDictionary d2;
-    const bool loaded = LoadXMLText(d2, laughs);
-    if (loaded) {
-        EXPECT_LT(d2.value("x").toString().size(), 10'000'000);
+        "<plist version=\"1.0\"><dict><key>x</key><string>" +
+        QString("&e;").repeated(50) + "</string></dict></plist>";
+    EXPECT_FALSE(LoadXMLText(d, laughs));
+    EXPECT_FALSE(d.hasKey("x"));
+    // Even a single small entity: nothing this program writes declares one.
+    EXPECT_FALSE(LoadXMLText(d, "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY s \"short\">]>"
+                                "<plist version=\"1.0\"><dict><key>x</key><string>&s;</string></dict></plist>"));
+    EXPECT_EQ(d.keys(), QStringList{"mine"});  // refused documents leave the dictionary as it was
+}
+
+// The limits hold at their edges: a document just within is read whole, one past
+// them is refused untouched.
+TEST(PlistCodec, LimitsOfElementsAndDepth)
+{
+    auto flat = [](qint64 elements) {
+        // plist, dict, key, array and the items
+        return plistOf("<dict><key>k</key><array>" + QString("<true/>").repeated(elements - 4) + "</array></dict>");
+    };
+    auto nested = [](int depth) {
+        // plist, then dictionaries down to the depth, each but the innermost with a key
+        QString body;
+        for (int level = 2; level <= depth; ++level)
+            body += level < depth ? QString("<dict><key>k</key>") : QString("<dict>");
+        return plistOf(body + QString("</dict>").repeated(depth - 1));
+    };
+    const struct {
+        QString text;
+        bool accepted;
+        qint64 items;  // in the flat document's array
+    } rows[] = {
+        {flat(kMaxElements), true, kMaxElements - 4},
+        {flat(kMaxElements + 1), false, 0},
+        {nested(kMaxDepth), true, 0},
+        {nested(kMaxDepth + 1), false, 0},
+    };
+    for (const auto &row : rows) {
+        tqDictionary d;
+        d.setValue("mine", true);
+        EXPECT_EQ(LoadXMLText(d, row.text), row.accepted) << row.text.left(60).toStdString();
+        if (!row.accepted) {
+            EXPECT_EQ(d.keys(), QStringList{"mine"});
+            continue;
+        }
+        EXPECT_TRUE(d.hasKey("k"));
+        if (row.items > 0) {
+            ASSERT_TRUE(asCollection(d.value("k")));
+            EXPECT_EQ(asCollection(d.value("k"))->count(), row.items);
+        }
     }
-    EXPECT_TRUE(d.keys().isEmpty());
 }
 
 TEST(PlistCodec, SaveReplacesTheFileWhole)

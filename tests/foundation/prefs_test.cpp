@@ -100,7 +100,10 @@ TEST_F(PrefsTest, DamagedNewCopyFallsBackToTheOlderOne)
     const QByteArray damaged[] = {
         "", "<plist version=\"1.0\"><dict><key>a</key>", "\x00\x01\x02 garbage",
         "<plist version=\"1.0\"><dict><key>when</key><date>yesterday</date></dict></plist>",
-        "<plist version=\"1.0\"><array/></plist>"};
+        "<plist version=\"1.0\"><array/></plist>",
+        // past the reader's limits (a file damaged into a flood of elements)
+        "<plist version=\"1.0\"><dict><key>good</key><array>" +
+            QByteArray("<true/>").repeated(tqXMLDictionary::kMaxElements) + "</array></dict></plist>"};
     for (const QByteArray &bytes : damaged) {
         write(primaryFile(), bytes);
         writePrefs(olderFile(), "good", QString("older"));
