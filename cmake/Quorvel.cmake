@@ -14,15 +14,45 @@ function(quorvel_link_mupdf target)
 endfunction()
 
 # The sources of the calling folder and its subfolders, leaving out every subfolder
-# that is a target of its own (has its own CMakeLists.txt).
+# that is a target of its own (has its own CMakeLists.txt). Paths are compared as
+# plain text: a checkout may live under a path with regex characters ("c++").
 function(quorvel_collect_sources out)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(l ${_lists})
-    get_filename_component(_d ${l} DIRECTORY)
-    list(FILTER _src EXCLUDE REGEX "^${_d}/")
+  set(_own "")
+  foreach(f ${_src})
+    set(_inner FALSE)
+    foreach(l ${_lists})
+      get_filename_component(_d ${l} DIRECTORY)
+      string(FIND "${f}" "${_d}/" _at)
+      if(_at EQUAL 0)
+        set(_inner TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT _inner)
+      list(APPEND _own ${f})
+    endif()
   endforeach()
-  set(${out} ${_src} PARENT_SCOPE)
+  set(${out} ${_own} PARENT_SCOPE)
+endfunction()
+
+# quorvel_add_folders(<folder>... [NOT_YET <folder>...])
+# Adds the listed subfolders in order. Each must hold a CMakeLists.txt: one that is
+# lost or misspelt stops the configuration with its name rather than dropping its
+# library or tests unseen. The folders after NOT_YET are still to be built; they are
+# added as soon as they have a CMakeLists.txt, and skipped without a word till then.
+function(quorvel_add_folders)
+  cmake_parse_arguments(Q "" "" "NOT_YET" ${ARGN})
+  foreach(dir ${Q_UNPARSED_ARGUMENTS})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    elseif(dir IN_LIST Q_NOT_YET)
+      message(VERBOSE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}: not built yet")
+    else()
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed but has no CMakeLists.txt")
+    endif()
+  endforeach()
 endfunction()
 
 # quorvel_library(<name> [SHARED] DEPS <targets...>)
