@@ -1,42 +1,15 @@
 // The view support controls in a window of their own (tests/view/testwindow): rulers in
 // every unit, the coordinate read-out and the sensitivity slider, light and dark,
 // checked on screenshots.
-#include "harness/E2eTest.h"
+#include "TestWindowE2e.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QThread>
 
 namespace {
 
-class ViewControlsE2e : public e2e::E2eTest, public ::testing::WithParamInterface<bool> {
+class ViewControlsE2e : public e2e::TestWindowE2e, public ::testing::WithParamInterface<bool> {
 protected:
-    void TearDown() override
-    {
-        if (mWindow.state() != QProcess::NotRunning) {
-            mWindow.terminate();
-            if (!mWindow.waitForFinished(3000)) {
-                mWindow.kill();
-                mWindow.waitForFinished(3000);
-            }
-        }
-        e2e::E2eTest::TearDown();
-    }
-
-    bool startWindow(bool dark)
-    {
-        QProcessEnvironment env = clientEnvironment();
-        env.insert("QUORVEL_DARK", dark ? "1" : "0");
-        env.insert("QUORVEL_TEST", "1");
-        env.remove("QT_QPA_PLATFORM");
-        mWindow.setProcessEnvironment(env);
-        mWindow.setProcessChannelMode(QProcess::MergedChannels);
-        mWindow.start(QDir(QCoreApplication::applicationDirPath()).filePath("view_controls_window"), {});
-        return mWindow.waitForStarted(5000);
-    }
-
-    QProcess mWindow;
+    bool startWindow(bool dark) { return TestWindowE2e::startWindow("view_controls_window", dark); }
 };
 
 bool near(QRgb c, int grey, int tolerance = 3)
