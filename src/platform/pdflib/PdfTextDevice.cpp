@@ -12,6 +12,9 @@ namespace {
 // stands start a new record: such gaps are word gaps made by positioning.
 constexpr float kGapEm = 0.15f;
 constexpr float kRiseEm = 0.05f;
+// A back-step as long as the previous glyph's width, give or take rounding, still
+// lands on that glyph.
+constexpr float kStepSlackEm = 0.01f;
 
 bool isRightToLeft(char32_t c)
 {
@@ -27,11 +30,22 @@ bool isStrong(char32_t c)
 
 PdfMatrix toPdf(const fz_matrix &m) { return PdfMatrix{m.a, m.b, m.c, m.d, m.e, m.f}; }
 
+// Plain data only: the library may jump over any frame that holds it.
 struct TextState {
     std::vector<TextRecord> *out = nullptr;
     fz_text *last = nullptr;  // kept: one text object arrives once per paint mode
+    float *advances = nullptr;  // one span's glyph advances in ems (the library's memory)
+    int advancesCap = 0;
     bool failed = false;
     char message[256] = {0};
+};
+
+// What the record builder needs of the library for one span, asked before it runs,
+// so the builder itself calls nothing that can fail inside the library.
+struct SpanFacts {
+    const char *fontName;
+    float spaceEm;
+    const float *advances;
 };
 
 struct TextDev {
@@ -46,6 +60,7 @@ struct Builder {
     fz_point start{0, 0};
     fz_point pen{0, 0};
     fz_point prevOrigin{0, 0};
+    float prevAdvance = 0;  // along the baseline, in the span's space
     bool pieceRtl = false;
     fz_matrix unit = fz_identity, unitInv = fz_identity;
     float size = 0;
@@ -79,53 +94,89 @@ struct Builder {
     }
 };
 
-void collect(fz_context *ctx, const fz_text *text, fz_matrix ctm, std::vector<TextRecord> &out)
+// Library calls only: fills the facts of one span (its advances into the state's memory).
+void spanFacts(fz_context *ctx, TextState &st, const fz_text_span *sp, SpanFacts *facts)
 {
-    for (const fz_text_span *sp = text->head; sp; sp = sp->next) {
-        Builder b;
-        const fz_matrix trm = sp->trm;
-        b.size = fz_matrix_expansion(trm);
-        const float size = b.size > 0 ? b.size : 1.0f;
-        b.unit = fz_make_matrix(trm.a / size, trm.b / size, trm.c / size, trm.d / size, 0, 0);
-        b.unitInv = fz_invert_matrix(b.unit);
-        const char *name = fz_font_name(ctx, sp->font);
-        const int spaceGid = fz_encode_character(ctx, sp->font, ' ');
-        const float spaceEm = spaceGid > 0 ? fz_advance_glyph(ctx, sp->font, spaceGid, sp->wmode) : 0.25f;
-        for (int i = 0; i < sp->len; ++i) {
-            const fz_text_item &it = sp->items[i];
-            const fz_point p = fz_make_point(it.x, it.y);
-            const float advEm = it.gid >= 0 ? fz_advance_glyph(ctx, sp->font, it.gid, sp->wmode) : 0.0f;
-            const fz_point adv = fz_transform_vector(fz_make_point(advEm * b.size, 0), b.unit);
-            if (b.open && it.gid >= 0) {
-                // Continues when it starts where the pen stands, or (right-to-left
-                // placement) ends where the previous glyph began.
-                const fz_point d = fz_transform_vector(fz_make_point(p.x - b.pen.x, p.y - b.pen.y), b.unitInv);
-                const fz_point r = fz_transform_vector(
-                    fz_make_point(p.x + adv.x - b.prevOrigin.x, p.y + adv.y - b.prevOrigin.y), b.unitInv);
-                const float gap = kGapEm * size, rise = kRiseEm * size;
-                const bool forward = std::fabs(d.y) < rise && std::fabs(d.x) < gap;
-                const bool backward = std::fabs(r.y) < rise && std::fabs(r.x) < gap;
-                if (!forward && !backward)
-                    b.close(out);
-            }
-            if (!b.open) {
-                b.open = true;
-                b.start = p;
-                b.rec.fontName = name ? name : "";
-                b.rec.fontSize = b.size;
-                b.rec.tm = toPdf(fz_make_matrix(b.unit.a, b.unit.b, b.unit.c, b.unit.d, p.x, p.y));
-                b.rec.ctm = toPdf(ctm);
-                b.rec.spaceWidth = double(spaceEm) * b.size;
-            }
-            if (it.ucs >= 0)
-                b.addChar(char32_t(it.ucs));
-            if (it.gid >= 0) {
-                b.prevOrigin = p;
-                b.pen = fz_make_point(p.x + adv.x, p.y + adv.y);
-                b.extend(b.pen);
-            }
+    if (sp->len > st.advancesCap) {
+        st.advances = fz_realloc_array(ctx, st.advances, sp->len, float);
+        st.advancesCap = sp->len;
+    }
+    facts->fontName = fz_font_name(ctx, sp->font);
+    const int spaceGid = fz_encode_character(ctx, sp->font, ' ');
+    facts->spaceEm = spaceGid > 0 ? fz_advance_glyph(ctx, sp->font, spaceGid, sp->wmode) : 0.25f;
+    for (int i = 0; i < sp->len; ++i) {
+        const int gid = sp->items[i].gid;
+        st.advances[i] = gid >= 0 ? fz_advance_glyph(ctx, sp->font, gid, sp->wmode) : 0.0f;
+    }
+    facts->advances = st.advances;
+}
+
+// C++ only (the geometry helpers it uses are plain arithmetic): the records of one span.
+void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, std::vector<TextRecord> &out)
+{
+    Builder b;
+    const fz_matrix trm = sp->trm;
+    b.size = fz_matrix_expansion(trm);
+    const float size = b.size > 0 ? b.size : 1.0f;
+    b.unit = fz_make_matrix(trm.a / size, trm.b / size, trm.c / size, trm.d / size, 0, 0);
+    b.unitInv = fz_invert_matrix(b.unit);
+    for (int i = 0; i < sp->len; ++i) {
+        const fz_text_item &it = sp->items[i];
+        const fz_point p = fz_make_point(it.x, it.y);
+        const float advEm = facts.advances[i];
+        const fz_point adv = fz_transform_vector(fz_make_point(advEm * b.size, 0), b.unit);
+        if (b.open && it.gid >= 0) {
+            // Continues when it starts where the pen stands, or (right-to-left
+            // placement) ends where the previous glyph began, or steps back less than
+            // the previous glyph's width on the same baseline: an accent placed before
+            // its letter, a glyph drawn over the last one.
+            const fz_point d = fz_transform_vector(fz_make_point(p.x - b.pen.x, p.y - b.pen.y), b.unitInv);
+            const fz_point r = fz_transform_vector(
+                fz_make_point(p.x + adv.x - b.prevOrigin.x, p.y + adv.y - b.prevOrigin.y), b.unitInv);
+            const float gap = kGapEm * size, rise = kRiseEm * size;
+            const bool forward = std::fabs(d.y) < rise && std::fabs(d.x) < gap;
+            const bool backward = std::fabs(r.y) < rise && std::fabs(r.x) < gap;
+            const bool backStep = std::fabs(d.y) < rise && d.x < 0 && -d.x < b.prevAdvance + kStepSlackEm * size;
+            if (!forward && !backward && !backStep)
+                b.close(out);
         }
-        b.close(out);
+        if (!b.open) {
+            b.open = true;
+            b.start = p;
+            b.rec.fontName = facts.fontName ? facts.fontName : "";
+            b.rec.fontSize = b.size;
+            b.rec.tm = toPdf(fz_make_matrix(b.unit.a, b.unit.b, b.unit.c, b.unit.d, p.x, p.y));
+            b.rec.ctm = toPdf(ctm);
+            b.rec.spaceWidth = double(facts.spaceEm) * b.size;
+        }
+        if (it.ucs >= 0)
+            b.addChar(char32_t(it.ucs));
+        if (it.gid >= 0) {
+            b.prevOrigin = p;
+            b.prevAdvance = advEm * b.size;
+            b.pen = fz_make_point(p.x + adv.x, p.y + adv.y);
+            b.extend(b.pen);
+        }
+    }
+    b.close(out);
+}
+
+// Runs the builder; its failure becomes a library error once no C++ object is alive.
+void buildSpan(fz_context *ctx, TextState &st, const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm)
+{
+    bool failed = false;
+    try {
+        collectSpan(sp, facts, ctm, *st.out);
+    } catch (const std::exception &e) {
+        failed = true;
+        std::snprintf(st.message, sizeof st.message, "%s", e.what());
+    } catch (...) {
+        failed = true;
+        std::snprintf(st.message, sizeof st.message, "%s", "text record failed");
+    }
+    if (failed) {
+        st.failed = true;
+        fz_throw(ctx, FZ_ERROR_ABORT, "%s", st.message);
     }
 }
 
@@ -136,16 +187,10 @@ void onText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm)
         return;
     fz_drop_text(ctx, st.last);
     st.last = fz_keep_text(ctx, text);
-    bool failed = false;
-    try {
-        collect(ctx, text, ctm, *st.out);
-    } catch (const std::exception &e) {
-        failed = true;
-        std::snprintf(st.message, sizeof st.message, "%s", e.what());
-    }
-    if (failed) {
-        st.failed = true;
-        fz_throw(ctx, FZ_ERROR_ABORT, "%s", st.message);
+    for (const fz_text_span *sp = text->head; sp; sp = sp->next) {
+        SpanFacts facts;
+        spanFacts(ctx, st, sp, &facts);
+        buildSpan(ctx, st, sp, facts, ctm);
     }
 }
 
@@ -217,6 +262,8 @@ std::vector<TextRecord> Document::textRecords(int index) const
             fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
             fz_drop_text(ctx, stp->last);
             stp->last = nullptr;
+            fz_free(ctx, stp->advances);
+            stp->advances = nullptr;
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
     });

@@ -1,0 +1,64 @@
+// Text records across the steps TeX takes: an accent drawn before its letter, a
+// glyph drawn over the last one; real jumps still start a new record.
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+
+using namespace PdfFixture;
+using pdflib::Document;
+
+namespace {
+
+std::vector<std::string> onePage(const std::string &content)
+{
+    return {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+            "R /F2 6 0 R >> >> >>",
+            rawStream(content),
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>"};
+}
+
+std::u32string joined(const pdflib::TextRecord &r)
+{
+    std::u32string s;
+    for (const auto &p : r.pieces)
+        s += p;
+    return s;
+}
+
+}  // namespace
+
+class TextRecords : public FixtureDirTest {};
+
+TEST_F(TextRecords, BackStepsWithinTheLastGlyphKeepTheRecordOpen)
+{
+    // Accents of 333 units, each followed by a step back of its width or less (as
+    // TeX places an accent over the next letter), and a bold face made by drawing
+    // a letter twice. The dieresis, acute and circumflex are WinAnsi 250, 264, 210.
+    const struct {
+        const char *name;
+        std::string content;
+        std::vector<std::u32string> records;
+    } cases[] = {
+        {"accents", "BT /F1 12 Tf 72 700 Td [(Br\\250) 333 (oker, J\\264) 300 (er\\210) 280 (ome)] TJ ET",
+         {U"Br\u00A8oker, J\u00B4er\u02C6ome"}},
+        {"overstruck", "BT /F1 12 Tf 72 700 Td [(B) 667 (Bold)] TJ ET", {U"BBold"}},
+        // A step back further than the last glyph is a new record, as is a change of
+        // baseline or font.
+        {"carriage return", "BT /F1 12 Tf 72 700 Td [(Two words) 4000 (back)] TJ ET", {U"Two words", U"back"}},
+        {"lowered", "BT /F1 12 Tf 72 700 Td [(T\\250) 333] TJ 0 -3 Td (E) Tj ET", {U"T\u00A8", U"E"}},
+        {"other font", "BT /F1 12 Tf 72 700 Td (J\\264) Tj 6 0 Td /F2 12 Tf (e) Tj ET", {U"J\u00B4", U"e"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(path("t.pdf"), onePage(c.content));
+        const Document doc = Document::open(path("t.pdf").toStdString());
+        const auto recs = doc.textRecords(0);
+        std::vector<std::u32string> got;
+        for (const auto &r : recs)
+            got.push_back(joined(r));
+        EXPECT_EQ(got, c.records);
+    }
+}
