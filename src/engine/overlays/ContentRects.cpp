@@ -21,6 +21,17 @@ namespace {
 
 QColor rgb(quint32 c) { return QColor::fromRgb(QRgb(0xFF000000u | c)); }
 
+// One line when a page draws more rectangles than its group shows.
+void logDrawnBound(qint64 pdfNum, size_t count)
+{
+    if (count > kMaxDrawnRects)
+        modDebug::debug(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - PDF %1: %2 content "
+                                       "rectangles on the page, the %3 smallest are drawn")
+                            .arg(pdfNum)
+                            .arg(count)
+                            .arg(kMaxDrawnRects));
+}
+
 // Adding 0 turns -0 into 0, so that both edges read alike.
 QString edgeText(double v) { return QString::number(v + 0.0, 'g', 17); }
 
@@ -212,12 +223,7 @@ void clsContentRectangles::getAllPDFRectGraphics(const std::shared_ptr<Group2D> 
         if (!media)
             throw NilObjectException("clsRasterizationManager.getAllPDFRectGraphics - the page has no media box");
         sortByAreaKey(*list);
-        if (list->size() > kMaxDrawnRects)
-            modDebug::debug(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - PDF %1: %2 content "
-                                           "rectangles on the page, the %3 smallest are drawn")
-                                .arg(pdfNum)
-                                .arg(list->size())
-                                .arg(kMaxDrawnRects));
+        logDrawnBound(pdfNum, list->size());
         appendRectGraphics(*g, *media, *list, rgb(color), kMaxDrawnRects);
     };
     fill(g1, pdf1, mPDF1Rects, kPDF1RectFill, 1);
@@ -247,12 +253,7 @@ void clsContentRectangles::takeRects(qint64 n, RectListRef sorted)
     if ((n != 1 && n != 2) || !group || !media || !sorted)
         return;
     (first ? mPDF1Rects : mPDF2Rects) = sorted;
-    if (sorted->size() > kMaxDrawnRects)
-        modDebug::debug(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - PDF %1: %2 content "
-                                       "rectangles on the page, the %3 smallest are drawn")
-                            .arg(n)
-                            .arg(sorted->size())
-                            .arg(kMaxDrawnRects));
+    logDrawnBound(n, sorted->size());
     // Built in the page's frame, then turned and scaled as the group is now, and
     // moved into the group.
     Group2D fresh;
