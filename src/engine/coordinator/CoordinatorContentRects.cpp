@@ -6,6 +6,14 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QMetaObject>
+#include <mutex>
+
+namespace {
+// Held while a render thread posts its rectangles and taken once by the main thread
+// before it reads the posted call. Qt's event queue orders the two as well, but
+// through locks of its own that the race detector cannot see; this one it can.
+std::mutex gPosting;
+}  // namespace
 
 void clsRasterizationManager::startContentRects()
 {
@@ -41,9 +49,11 @@ void clsRasterizationManager::startContentRects()
             }
             // The coordinator outlives the render threads' tasks (it shuts them down
             // before it goes), and the target dies with it.
+            const std::lock_guard<std::mutex> posting(gPosting);
             QMetaObject::invokeMethod(
                 target,
                 [this, round, docNum, rects] {
+                    { const std::lock_guard<std::mutex> posted(gPosting); }
                     if (round != mContentRectsRound || mShuttingDown)
                         return;  // a later page change owns the groups now
                     mContentRects.takeRects(docNum, rects);
