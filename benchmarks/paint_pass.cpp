@@ -88,7 +88,7 @@ struct Setup {
             std::exit(1);
         }
         view = std::make_unique<PictureViewContainer>();
-        view->setCoordinator(coordinator);
+        view->setCoordinator(coordinator.get());
         view->resize(kCanvasW + 53, kCanvasH + 67);
         view->ensureOpened();
         view->setPDFVisible(true);

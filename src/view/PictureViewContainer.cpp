@@ -113,9 +113,10 @@ PictureViewContainer::~PictureViewContainer()
         modV4Globals::unRegisterDarkModeResponder(this);
 }
 
-void PictureViewContainer::setCoordinator(std::shared_ptr<clsRasterizationManager> coordinator)
+void PictureViewContainer::setCoordinator(clsRasterizationManager *coordinator)
 {
-    mCoordinator = std::move(coordinator);
+    mCoordinator = coordinator;
+    mCoordDisplay1->setCoordinator(coordinator);
 }
 
 clsRasterizationManager &PictureViewContainer::thePDFManager() const

@@ -49,9 +49,10 @@ public:
     explicit PictureViewContainer(QWidget *parent = nullptr);
     ~PictureViewContainer() override;
 
-    // The coordinator the view reads; the program's one (thePDFManager) unless a host
-    // or a test gives another. Set before the view opens.
-    void setCoordinator(std::shared_ptr<clsRasterizationManager> coordinator);
+    // The coordinator the view (and its readout) reads; the program's one
+    // (thePDFManager) unless a host or a test gives another, which must outlive the
+    // view. Set before the view opens.
+    void setCoordinator(clsRasterizationManager *coordinator);
     clsRasterizationManager &thePDFManager() const;
 
     // --- controls ---------------------------------------------------------------------
@@ -215,7 +216,7 @@ private:
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
 
-    std::shared_ptr<clsRasterizationManager> mCoordinator;
+    clsRasterizationManager *mCoordinator = nullptr;
     std::shared_ptr<const clsPDFRasterParams> mRasterParams;
     QImage mPrivatePDF1Pic, mPrivatePDF2Pic;
     bool mRegisteredForDarkMode = false;

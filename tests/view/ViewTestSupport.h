@@ -5,21 +5,12 @@
 #include "view/ifKeyTrackerRole.h"
 #include "view/ScrollCanvas.h"
 
-#include "engine/coordinator/clsRasterizationManager.h"
-#include "engine/difference/clsRenderDifferenceThread.h"
-#include "fixtures/PdfFixtures.h"
+#include "../engine/coordinator/CoordinatorTestSupport.h"
 #include "foundation/modRoles.h"
-#include "foundation/modV4Alerts.h"
-#include "foundation/roles/ifApplicationRole.h"
 #include "foundation/modV4Globals.h"
-#include "pdf/rendering/clsRenderWorkerPool.h"
+#include "foundation/roles/ifApplicationRole.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -69,26 +60,21 @@ inline PdfFixture::Page squarePage(double w, double h, const PdfRect &square, ui
     return p;
 }
 
-class PictureViewTest : public ::testing::Test {
+// A coordinator test with a picture view on that coordinator.
+class PictureViewTest : public CoordinatorTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        mAlerts.emplace(std::make_shared<modV4Globals::AlertPresenterFunction>(
-            [](const modV4Globals::AlertRequest &) { return 0; }));
-        coordinator = std::make_shared<clsRasterizationManager>();
-        coordinator->setRenderPool(&pool);
+        CoordinatorTest::SetUp();
         view = std::make_unique<PictureViewContainer>();
-        view->setCoordinator(coordinator);
+        view->setCoordinator(coordinator.get());
         events.watch(*view, true);
     }
 
     void TearDown() override
     {
         view.reset();
-        coordinator->cancelAndJoinWorkers();
-        coordinator.reset();
-        mAlerts.reset();
+        CoordinatorTest::TearDown();
         modV4Globals::gDarkModeOn = false;
     }
 
@@ -99,42 +85,11 @@ protected:
         ASSERT_TRUE(view->isOpened());
     }
 
-    QString write(const QString &name, const std::vector<PdfFixture::Page> &pages)
-    {
-        const QString path = dir.filePath(name);
-        PdfFixture::writeFixture(path, pages);
-        return path;
-    }
-
-    static bool waitFor(const std::function<bool()> &condition, int msecs = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > msecs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            pool.waitIdle(20000);
-            clsRenderDifferenceThread::waitForAll(20000);
-            QCoreApplication::processEvents();
-        }
-    }
-
     // Loads both documents and waits until the pictures and the difference are in.
     void loadPair(const std::vector<PdfFixture::Page> &a, const std::vector<PdfFixture::Page> &b)
     {
-        coordinator->setPDF1(write(QStringLiteral("a%1.pdf").arg(++files), a));
-        coordinator->setPDF2(write(QStringLiteral("b%1.pdf").arg(files), b));
-        ASSERT_TRUE(coordinator->getPDFsValid());
-        ASSERT_TRUE(waitFor([this] { return !coordinator->getPDiff(false).isNull() || coordinator->differenceFailed(); }));
-        settle();
+        CoordinatorTest::loadPair(write(QStringLiteral("a%1.pdf").arg(++files), a),
+                                  write(QStringLiteral("b%1.pdf").arg(files), b));
         ASSERT_FALSE(coordinator->getP1().isNull());
         ASSERT_FALSE(coordinator->getP2().isNull());
     }
@@ -165,9 +120,6 @@ protected:
         return r;
     }
 
-    QTemporaryDir dir;
-    clsRenderWorkerPool pool{2};
-    std::shared_ptr<clsRasterizationManager> coordinator;
     std::unique_ptr<PictureViewContainer> view;
     ViewEvents events;
     std::shared_ptr<RecordingApplication> application = std::make_shared<RecordingApplication>();
@@ -176,7 +128,4 @@ protected:
     modRoles::ScopedRole<ifKeyTrackerRole> keyRole{keys};
     QStringList &errors = application->errors;
     int files = 0;
-
-private:
-    std::optional<modRoles::ScopedRole<modV4Globals::ifAlertPresenter>> mAlerts;
 };
