@@ -183,6 +183,7 @@ void zoomCtrl2::setComboBoxText(const QString &text)
 {
     const int64_t v = getValFromText(text);
     mCurrentValue = v;
+    lastGoodVal = v;
     emit valChangedEvent(v);
     int64_t row = -1;
     for (size_t i = 0; i < mPresetVals.size(); ++i)
@@ -259,6 +260,7 @@ void zoomCtrl2::setMode(int64_t mode)
     mPopup->setCaption(getTextFromVal(fitted));
     if (fitted != 0)
         setComboBoxValue(fitted);
+    lastGoodVal = fitted;
     if (mModesStick) {
         currentMode = mode;
     } else {

@@ -31,6 +31,8 @@ public:
 
     int64_t currentMode = -1000;  // matches no mode, so the opening's setMode(0) runs in full
     int64_t mCurrentValue = 0;
+    // The last percentage made current as a choice, or answered by a fit command.
+    int64_t lastGoodVal = 0;
     bool mModesStick = false;
     bool uiUpdateInProgress = false;
     int64_t maxVal = 200;  // held for the host; nothing is clamped to it

@@ -184,8 +184,10 @@ TEST(ZoomControl, FitCommandsAskTheHost)
     z.setMode(-1);
     EXPECT_EQ(h.caption(), "0 %");
     EXPECT_EQ(z.getCurrentVal(), 0);
+    EXPECT_EQ(z.lastGoodVal, 0);
     EXPECT_TRUE(h.values().isEmpty());
     z.myButtonPlus_Action();
+    EXPECT_EQ(z.lastGoodVal, 25);
     EXPECT_EQ(h.values(), QList<qint64>{25});
 
     // Sticky modes stay in force until another mode is set.
