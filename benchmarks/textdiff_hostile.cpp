@@ -2,7 +2,8 @@
 // Hostile inputs for the text diff, as a user could feed them: a short line
 // against a two-million-character line that holds 4,000 distinct characters,
 // and texts of many random two-letter lines (every line repeats hundreds of
-// times, the worst case of a line match). Each case reports the process's peak
+// times, the worst case of a line match), and many such blocks in one text.
+// Each case reports the process's peak
 // memory, so run one case per process (--benchmark_filter) to read it alone.
 #include "textdiff/DiffPasses.h"
 #include <benchmark/benchmark.h>
@@ -80,8 +81,44 @@ void twoLetterBothPasses(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// Many changed blocks, each costly on its own: 500 lines of 40 random letters a
+// and b (no two lines alike, every character repeating), kept apart by lines that
+// both sides share. Each block's character match runs to its own budget, and all
+// of them together to the pass's.
+std::u32string randomLines(int lines, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> letter(0, 1);
+    std::u32string text;
+    for (int i = 0; i < lines; ++i) {
+        for (int c = 0; c < 40; ++c)
+            text.push_back(char32_t(U'a' + letter(rng)));
+        text.push_back(U'\n');
+    }
+    return text;
+}
+
+void costlyBlocks(benchmark::State &state)
+{
+    std::u32string left, right;
+    for (int block = 0; block < int(state.range(0)); ++block) {
+        left += randomLines(500, unsigned(2 * block + 1));
+        right += randomLines(500, unsigned(2 * block + 2));
+        const std::u32string shared = U"block " + std::u32string(1, char32_t(U'A' + block)) + U" ends\n";
+        left += shared;
+        right += shared;
+    }
+    const WexDiff::LineTokenizer characters;
+    const WexDiff::LinePass lines = WexDiff::runLinePass(left, right);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WexDiff::runCharPass(lines, characters));
+    state.counters["blocks"] = double(lines.lineDiffs->size());
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
 }  // namespace
 
+BENCHMARK(costlyBlocks)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(shortLineAgainstLongLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(twoLetterLinePass)->Arg(20'000)->Arg(40'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(twoLetterBothPasses)->Arg(20'000)->Arg(40'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

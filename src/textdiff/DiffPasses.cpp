@@ -92,7 +92,7 @@ void collectTokens(const SplitText &text, int64_t first, int64_t last, const Lin
 }
 
 void compareBlock(const LinePass &lines, const Difference &block, const LineTokenizer &tokenizer, BlockWork &work,
-                  Differences &out, const StopFlag *stop, uint64_t maxWork)
+                  Differences &out, const StopFlag *stop, uint64_t maxWork, uint64_t &spent)
 {
     BlockSide &left = work.left;
     BlockSide &right = work.right;
@@ -121,6 +121,7 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
     detail::LcsOptions options;
     options.stop = stop;
     options.maxWork = maxWork;
+    options.spent = &spent;
     options.workspace = &work.matching;
     auto range = [](const BlockSide &side, int64_t start, int64_t end) {
         const int64_t from = side.position(start);
@@ -183,7 +184,8 @@ LinePass runLinePass(const QString &left, const QString &right, const StopFlag *
 }
 
 std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const LineTokenizer &tokenizer,
-                                               const StopFlag *stop, uint64_t maxWorkPerBlock)
+                                               const StopFlag *stop, uint64_t maxWorkPerBlock,
+                                               uint64_t maxWorkInAll)
 {
     auto out = std::make_shared<Differences>();
     if (!lines.lineDiffs)
@@ -191,10 +193,18 @@ std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const Line
     const std::vector<int64_t> &offL = lines.left.offsets;
     const std::vector<int64_t> &offR = lines.right.offsets;
     BlockWork work;
+    uint64_t spent = 0;
     for (const Difference &d : lines.lineDiffs->AllDiffs()) {
         yieldPoint(stop);
         if (d.LeftCount() > 0 && d.RightCount() > 0) {
-            compareBlock(lines, d, tokenizer, work, *out, stop, maxWorkPerBlock);
+            // The block's budget, cut to what the pass has left (a spent pass leaves one
+            // step, so that a block gives up at once).
+            uint64_t budget = maxWorkPerBlock;
+            if (maxWorkInAll != 0) {
+                const uint64_t left = spent < maxWorkInAll ? maxWorkInAll - spent : 1;
+                budget = budget == 0 ? left : std::min(budget, left);
+            }
+            compareBlock(lines, d, tokenizer, work, *out, stop, budget, spent);
             continue;
         }
         for (int64_t j = d.LeftStart(); j <= d.LeftEnd(); ++j) {

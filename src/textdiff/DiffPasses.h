@@ -35,12 +35,18 @@ LinePass runLinePass(std::u32string_view left, std::u32string_view right, const 
 LinePass runLinePass(SplitText left, SplitText right, const StopFlag *stop = nullptr,
                      uint64_t maxWork = kMaxWorkPerBlock);
 
+// The most steps the token matches of all blocks of one character pass may take
+// together, so that a text of many costly blocks is bounded too. Once it is spent,
+// each block left is one difference between its common first and last tokens.
+inline constexpr uint64_t kMaxWorkPerCharPass = 5 * kMaxWorkPerBlock;
+
 // Turns every line difference into character differences (offsets into the
 // whole texts, in code points): blocks with lines on both sides token by token,
 // blocks with lines on one side one difference per line, covering the line and
-// the first character of its separator.
+// the first character of its separator. A budget of 0 is no limit.
 std::shared_ptr<const Differences> runCharPass(const LinePass &lines, const LineTokenizer &tokenizer,
                                                const StopFlag *stop = nullptr,
-                                               uint64_t maxWorkPerBlock = kMaxWorkPerBlock);
+                                               uint64_t maxWorkPerBlock = kMaxWorkPerBlock,
+                                               uint64_t maxWorkInAll = kMaxWorkPerCharPass);
 
 }  // namespace WexDiff

@@ -46,6 +46,7 @@ public:
 
     // Fills pairs (relative positions) in descending order; false when over the pair limit.
     bool run(std::vector<std::pair<int32_t, int32_t>> &pairs);
+    uint64_t work() const { return mWork; }
 
 private:
     // Thresholds as bits twice: by position of b's middle, and by place in the
@@ -307,13 +308,18 @@ bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int3
         const auto bMiddle = b.subspan(size_t(p), size_t(bLast - p + 1));
         int64_t masks = 0;
         if (preferBitRows(aMiddle, bMiddle, alphabet, options, workspace.counts, masks)) {
-            if (options.maxWork != 0 &&
-                uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size(), masks)) > options.maxWork)
+            const auto work = uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size(), masks));
+            if (options.maxWork != 0 && work > options.maxWork)
                 return false;
             workspace.bitRows.run(aMiddle, bMiddle, alphabet, middle, options.stop);
+            if (options.spent)
+                *options.spent += work;
         } else {
             ThresholdMatcher matcher(aMiddle, bMiddle, alphabet, options);
-            if (!matcher.run(middle))
+            const bool done = matcher.run(middle);
+            if (options.spent)
+                *options.spent += matcher.work();
+            if (!done)
                 return false;
         }
     }

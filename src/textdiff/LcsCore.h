@@ -26,6 +26,8 @@ struct LcsOptions {
     // (0: no limit). The cost of a match can grow with the product of the
     // lengths when elements repeat a lot.
     uint64_t maxWork = 0;
+    // When set, the steps taken are added to it, those of a match given up too.
+    uint64_t *spent = nullptr;
     // How a row finds its candidates: automatically from those of the element's
     // positions that are not thresholds yet; or, kept for testing, from all the
     // element's positions, or from all positions that are not thresholds yet.

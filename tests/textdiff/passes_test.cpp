@@ -162,6 +162,30 @@ TEST(CharPass, BlockOverTheWorkBudgetIsOneDifferenceBetweenItsCommonEnds)
     EXPECT_GT(charDiffs(left, right).size(), 1u);
 }
 
+// Two blocks of equal cost: a budget for the pass that covers the first block
+// but not both leaves the second one difference between its common ends.
+TEST(CharPass, BlocksPastTheBudgetOfThePassAreOneDifferenceEach)
+{
+    const std::u32string left = U"k\naaa\nbbb\nk\naaa\nbbb\nk";
+    const std::u32string right = U"k\naab\nbba\nk\naab\nbba\nk";
+    const LinePass lines = runLinePass(left, right);
+    auto diffs = [&](uint64_t inAll) { return runCharPass(lines, {}, nullptr, 0, inAll)->AllDiffs(); };
+    const Difference firstWhole(4, 8, 4, 8), secondWhole(14, 18, 14, 18);
+    EXPECT_EQ(diffs(1), (std::vector{firstWhole, secondWhole}));
+    std::vector<Difference> firstPrecise;
+    for (const Difference &d : diffs(0)) {
+        if (d.LeftStart() < 11)
+            firstPrecise.push_back(d);
+    }
+    ASSERT_GT(firstPrecise.size(), 1u);
+    std::vector<Difference> mixed = firstPrecise;
+    mixed.push_back(secondWhole);
+    bool sawMixed = false;
+    for (uint64_t inAll = 2; inAll < 1'000'000 && !sawMixed; inAll += inAll / 4 + 1)
+        sawMixed = diffs(inAll) == mixed;
+    EXPECT_TRUE(sawMixed);
+}
+
 TEST(CharPass, CutsLinesIntoSourceTokensOrSegments)
 {
     const LineTokenizer source(true, nullptr);
