@@ -11,6 +11,7 @@
 #include "foundation/roles/ifStartupWindowsRole.h"
 #include "foundation/roles/ifUpdateRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
+#include "report/clsJobFilesRole.h"
 
 namespace AppRoles {
 
@@ -19,8 +20,9 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifApplicationRole>(app);
     modRoles::install<ifControlWindowRole>(std::make_shared<StandInControlWindow>());
     modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
+    modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
     // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
-    // ifFloatingWindowsRole, ifDocumentFilesRole, ifUpdateRole.
+    // ifFloatingWindowsRole, ifUpdateRole.
 }
 
 void removeProgramRoles()

@@ -1,0 +1,59 @@
+#pragma once
+// What the three job files share: reading outside bytes into an XML document with the
+// guards a hand-made or damaged file needs, writing one without ever leaving a half
+// file behind, and the value encodings of the files.
+#include <QDomDocument>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace modJobFiles {
+
+// The largest job file accepted: page maps of very long documents stay far below.
+constexpr qint64 kMaxJobFileBytes = 32 * 1024 * 1024;
+// Job files nest five levels; anything much deeper is not one of ours.
+constexpr int kMaxJobFileDepth = 32;
+
+// An alert the reader asks for: message and explanation.
+struct ReadAlert {
+    QString message;
+    QString explanation;
+};
+
+// The alerts the readers share.
+ReadAlert readFailure(const QString &why);  // "Oops! A problem occurred in reading the settings file"
+ReadAlert noRootElement();                  // "Oops!" / "A problem occurred in reading the settings file"
+
+// Parses bytes into a document. Refuses (false, with the reason) a file above the size
+// limit, nested deeper than the limit, with a document type declaration (job files
+// never have one, and entity definitions are how small files grow huge), or not
+// well-formed.
+bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error);
+
+// The whole file, or none with the reason (missing, unreadable, above the size limit).
+std::optional<QByteArray> readJobFile(const QString &path, QString &error);
+
+// A new document holding only the XML declaration.
+QDomDocument newJobDocument();
+
+// Writes the document through a temporary file that replaces the old one only when
+// everything was written: a failure leaves the old file as it was. Throws
+// std::runtime_error with the reason.
+void writeJobFile(const QString &path, const QDomDocument &document);
+
+// Reals as the settings file keeps them: three decimals, no grouping, the given
+// locale's decimal separator.
+QString formatReal(double value, const QLocale &locale);
+// A real written with either decimal mark: when both "," and "." occur, the later one
+// is the decimal mark and the others group digits. No number gives 0; the result may
+// be infinite or NaN only if the text spells such a number (callers check ranges).
+double readReal(const QDomElement &element, const QString &attribute);
+// The leading whole number of an attribute, "." as decimal mark, cut toward zero.
+qint64 readInteger(const QDomElement &element, const QString &attribute);
+// True only for "true", letter case ignored.
+bool readBool(const QDomElement &element, const QString &attribute);
+
+// Appends <name value="..."/> to parent.
+void appendValue(QDomElement &parent, const QString &name, const QString &value);
+
+}  // namespace modJobFiles

@@ -1,0 +1,143 @@
+#include "report/JobPackage.h"
+
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Alerts.h"
+#include "foundation/modV4Globals.h"
+#include "report/CoordinatorJobFiles.h"
+#include "report/ExportSettingsFile.h"
+#include "report/ReportSeams.h"
+#include "report/ResultsFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace modResultsRendering {
+namespace {
+
+const QString kPrompt =
+    QStringLiteral("Please specify where you\u2019d like Quorvel to create a new folder for the packaged files.");
+
+// What this run of the command put on disk, so that giving up removes that and no more.
+struct MadeHere {
+    PreparedFolder folder;
+    QStringList files;
+
+    QString add(const QString &name)
+    {
+        const QString path = QDir(folder.path).filePath(name);
+        files << path;
+        return path;
+    }
+    void remove() const
+    {
+        for (const QString &f : files)
+            QFile::remove(f);
+        if (folder.created)
+            QDir().rmdir(folder.path);
+    }
+};
+
+QString initialPackageFolder()
+{
+    const QString remembered = modV4Globals::gLastUsedPackageFolder;
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+// A document whose file is gone cannot be packaged; the user is told which.
+bool documentFileThere(const QString &file, int pdfNum)
+{
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        return true;
+    modDebug::debug(QStringLiteral("modResultsRendering.packageForArchive - the file of PDF %1 is gone: %2").arg(pdfNum).arg(file));
+    modV4Globals::doErrorAlert(QStringLiteral("The job cannot be packaged."),
+                               QStringLiteral("The file of PDF %1 \u201C%2\u201D can no longer be found.")
+                                   .arg(pdfNum)
+                                   .arg(QFileInfo(file).fileName()),
+                               nullptr, true);
+    return false;
+}
+
+bool copyDocument(const QString &source, const QString &target, const QString &copyName)
+{
+    QFile file(source);
+    if (file.copy(target))
+        return true;
+    modDebug::debug(QStringLiteral("modResultsRendering.packageForArchive - copy of %1 failed: %2").arg(source, file.errorString()));
+    modV4Globals::doErrorAlert(QStringLiteral("Error copying file '") + copyName + QStringLiteral("':"),
+                               modV4Globals::getFolderItemError(static_cast<int64_t>(file.error())), nullptr, true);
+    return false;
+}
+
+}  // namespace
+
+void packageForArchive()
+{
+    packageForArchive(*modSingletonInstances::thePDFManager());
+}
+
+void packageForArchive(clsRasterizationManager &coordinator)
+{
+    // The check about to start shares the report file with any check still running.
+    if (coordinator.AutocheckInProgress()) {
+        modV4Globals::doErrorAlert(QStringLiteral("The job cannot be packaged."),
+                                   QStringLiteral("Please wait until the running check of all pages has finished."));
+        return;
+    }
+    // Both documents are checked before any folder is touched.
+    const QString file1 = coordinator.getPDF1FolderItem();
+    const QString file2 = coordinator.getPDF2FolderItem();
+    if (!documentFileThere(file1, 1) || !documentFileThere(file2, 2))
+        return;
+
+    const std::optional<PreparedFolder> folder = createSaveAsFolder(
+        QStringLiteral("Quorvel Package"), initialPackageFolder(), QStringLiteral("Select a Folder"), kPrompt, {file1, file2});
+    if (!folder)
+        return;
+    MadeHere made{*folder, {}};
+    modV4Globals::gLastUsedPackageFolder = folder->path;
+
+    const QString copy1 = QStringLiteral("PDF1_") + QFileInfo(file1).fileName();
+    const QString copy2 = QStringLiteral("PDF2_") + QFileInfo(file2).fileName();
+    if (!copyDocument(file1, made.add(copy1), copy1))
+        return;
+    if (!copyDocument(file2, made.add(copy2), copy2))
+        return;
+    modJobFiles::settingsExportToFile(coordinator, made.add(QStringLiteral("Settings.qrvls")));
+    modJobFiles::pageMapExportToFile(coordinator, made.add(QStringLiteral("PageMap.qrvlm")));
+
+    const QString report = made.add(QStringLiteral("Results.pdf"));
+    modV4Globals::gLastUsedExportFolder = folder->path;
+    coordinator.setAutocheckExportFile(report);
+
+    bool cancelled = true;
+    const modV4Globals::vhExportSettings chosen = getExportSettings(cancelled);
+    if (cancelled) {
+        made.remove();
+        modV4Globals::gLastUsedPackageFolder.clear();
+        return;
+    }
+    modV4Globals::vhExportSettings remembered = chosen;
+    remembered.holdsValues = true;
+    modV4Globals::gLastUsedExportSettings = remembered;
+
+    std::shared_ptr<ifAutocheckReport> document = modRoles::get<ifResultsReportRole>().createExportResultsPDFContext(report);
+    if (!document) {
+        made.remove();
+        modV4Globals::gLastUsedPackageFolder.clear();
+        return;
+    }
+    modRoles::get<ifProgressWindowRole>().updateLabel(QStringLiteral("Packaging current job."));
+    modRoles::get<ifProgressWindowRole>().doAutocheckWithExport(modV4Globals::gLastUsedExportSettings, std::move(document));
+}
+
+}  // namespace modResultsRendering

@@ -1,0 +1,16 @@
+#pragma once
+// The Package command: copies of both documents, the settings and page-map files and a
+// report of all compared pages, gathered into one folder the user names. Main thread.
+class clsRasterizationManager;
+
+namespace modResultsRendering {
+
+// modResultsRendering.packageForArchive on the program's coordinator.
+void packageForArchive();
+// The same on the given coordinator. Failed copies are told by an alert; an exception
+// of a later step (a job file that cannot be written) passes to the caller. When the
+// package is given up (export choices cancelled, no report document) only what the
+// command made is removed: its files, and the folder when the command created it.
+void packageForArchive(clsRasterizationManager &coordinator);
+
+}  // namespace modResultsRendering

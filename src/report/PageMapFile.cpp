@@ -1,0 +1,83 @@
+#include "report/PageMapFile.h"
+
+#include "foundation/modV4TextHelpers.h"
+
+#include <QDomElement>
+#include <exception>
+
+namespace modJobFiles {
+
+QDomDocument pageMapDocument(const clsPageMap &pdf1Map, const clsPageMap &pdf2Map)
+{
+    QDomDocument doc = newJobDocument();
+    QDomElement root = doc.createElement(QStringLiteral("root"));
+    doc.appendChild(root);
+    QDomElement maps = doc.createElement(QStringLiteral("page_maps"));
+    root.appendChild(maps);
+    pdf1Map.appendXML(maps);
+    pdf2Map.appendXML(maps);
+    return doc;
+}
+
+PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint64 pdf2PageCount)
+{
+    PageMapContents out;
+    QDomDocument doc;
+    QString error;
+    if (!parseJobFile(bytes, doc, error)) {
+        out.alert = readFailure(error);
+        return out;
+    }
+    const QDomElement root = doc.documentElement();
+    if (root.isNull()) {
+        out.alert = noRootElement();
+        return out;
+    }
+    const QDomElement maps = modV4Globals::getChildElementFromElement(root, QStringLiteral("page_maps"));
+    if (maps.isNull())
+        return out;
+
+    // The first two element children, by position whatever their names.
+    const QDomElement first = maps.firstChildElement();
+    const QDomElement second = first.isNull() ? QDomElement() : first.nextSiblingElement();
+    if (second.isNull()) {
+        out.alert = readFailure(QStringLiteral("The file holds fewer than two page maps."));
+        return out;
+    }
+    clsPageMapPtr candidate1, candidate2;
+    try {
+        for (const QDomElement &e : {first, second}) {
+            auto map = std::make_shared<clsPageMap>(e);
+            if (map->getPDFNum() == 1)
+                candidate1 = std::move(map);
+            else
+                candidate2 = std::move(map);
+        }
+    } catch (const std::exception &e) {
+        out.alert = readFailure(QString::fromUtf8(e.what()));
+        return out;
+    }
+    const ReadAlert countsDiffer{QStringLiteral("Oops. The PDF page counts in this file do not match the current PDFs."),
+                                 QStringLiteral("Page mapping in settings ignored.")};
+    if (!candidate1) {
+        out.alert = readFailure(QStringLiteral("The file holds no page map for PDF 1."));
+        return out;
+    }
+    if (candidate1->getOriginalPageCount() != pdf1PageCount) {
+        out.alert = countsDiffer;
+        return out;
+    }
+    if (!candidate2) {
+        out.alert = readFailure(QStringLiteral("The file holds no page map for PDF 2."));
+        return out;
+    }
+    if (candidate2->getOriginalPageCount() != pdf2PageCount) {
+        out.alert = countsDiffer;
+        return out;
+    }
+    out.pdf1Map = std::move(candidate1);
+    out.pdf2Map = std::move(candidate2);
+    return out;
+}
+
+}  // namespace modJobFiles

@@ -1,0 +1,284 @@
+// The settings file's format: the exact texts the writer produces under either decimal
+// separator, the round trip, and what the reader makes of hand-made and damaged files.
+#include "ReportTestSupport.h"
+#include "report/SettingsFile.h"
+
+#include <QDomDocument>
+#include <cmath>
+#include <limits>
+
+using namespace modJobFiles;
+
+namespace {
+
+QByteArray settingsXml(const QString &raster, const QString &difference,
+                       const QString &rootName = QStringLiteral("root"))
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<!-- hand made -->\n<%1>%2%3</%1>")
+        .arg(rootName, raster, difference)
+        .toUtf8();
+}
+
+QString group(const QString &name, const QString &body)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(name, body);
+}
+
+QString value(const QString &name, const QString &v)
+{
+    return QStringLiteral("<%1 value=\"%2\"/>").arg(name, v);
+}
+
+// "element: attr=value attr=value" for every element below the groups, in document order.
+QStringList describe(const QDomDocument &doc)
+{
+    QStringList out;
+    const QDomElement root = doc.documentElement();
+    for (QDomElement g = root.firstChildElement(); !g.isNull(); g = g.nextSiblingElement()) {
+        for (QDomElement e = g.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            QString line = g.tagName() + QLatin1Char('/') + e.tagName() + QLatin1Char(':');
+            const QDomNamedNodeMap attrs = e.attributes();
+            QStringList parts;
+            for (int i = 0; i < attrs.count(); ++i)
+                parts << attrs.item(i).nodeName() + QLatin1Char('=') + attrs.item(i).nodeValue();
+            parts.sort();  // the DOM keeps attributes in no fixed order
+            out << line + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SettingsFile, WorkedExampleUnderEitherDecimalSeparator)
+{
+    struct Case {
+        QLocale locale;
+        QString one, tolerance, blur, zero;
+    };
+    const Case cases[] = {
+        {QLocale::c(), "1.000", "0.150", "4.000", "0.000"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,000", "0,150", "4,000", "0,000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const QDomDocument doc = settingsDocument(clsPDFRasterParams(), clsPDFDifferenceParams(), 0, c.locale);
+        EXPECT_EQ(doc.documentElement().tagName(), "root");
+        const QString props = QStringLiteral("refPt1X=%1 refPt1Y=%1 refPt2X=%1 refPt2Y=%1 rotAngle=0 scale=%2").arg(c.zero, c.one);
+        const QStringList expected = {
+            "Raster_Settings/align2Box: value=4",
+            "Raster_Settings/align2Anchor: value=0",
+            "Raster_Settings/pdfBox2Rasterize: value=4",
+            "Raster_Settings/rasterizeFactor: value=" + c.one,
+            "Raster_Settings/PDF1Props: " + props,
+            "Raster_Settings/PDF2Props: " + props,
+            "Raster_Settings/doColorManage: value=true",
+            "Raster_Settings/showAnnotations: value=false",
+            "Raster_Settings/showTextDiffs: value=false",
+            "Raster_Settings/uom: value=0",
+            "Difference_Settings/toleranceValue: value=" + c.tolerance,
+            "Difference_Settings/comparisonMode: value=1",
+            "Difference_Settings/doGaussianBlurTreatment: value=false",
+            "Difference_Settings/gaussianBlurAmount: value=" + c.blur,
+            "Difference_Settings/doFlagDifferences: value=false",
+            "Difference_Settings/diffHilite: B=0 G=0 R=255",
+        };
+        EXPECT_EQ(describe(doc), expected);
+    }
+}
+
+TEST(SettingsFile, RoundTripKeepsEveryFieldToThreeDecimalsWhateverTheSeparator)
+{
+    clsPDFRasterParams r;
+    r.setAlign2Box(100);
+    r.setAlign2Anchor(7);
+    r.setPdfBox2Rasterize(13);
+    r.setRasterizeFactor(2.5);
+    r.setPDF1RefPt1({-12.3456, 700.1234});
+    r.setPDF1RefPt2({1000.5, -0.25});
+    r.setPDF1RotAngle(-90);
+    r.setPDF1Scale(0.875);
+    r.setPDF2RefPt1({3, 4});
+    r.setPDF2RefPt2({5.0005, 6});
+    r.setPDF2RotAngle(270);
+    r.setPDF2Scale(1.25);
+    r.setDoColorManage(false);
+    r.setShowAnnotations(true);
+    r.setShowTextDiffs(true);
+    clsPDFDifferenceParams d;
+    d.setToleranceValue(0.34);
+    d.setComparisonMode(2);
+    d.setDoGaussianBlurTreatment(true);
+    d.setGaussianBlurAmount(12.5);
+    d.setDoFlagDifferences(true);
+    d.setDiffHilite(QColor(1, 128, 254));
+
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const SettingsContents read = readSettings(settingsDocument(r, d, 3, locale).toByteArray());
+        ASSERT_EQ(read.read, SettingsContents::Read::Complete);
+        EXPECT_FALSE(read.alert);
+        const clsPDFRasterParams &got = read.raster;
+        EXPECT_EQ(got.Align2Box(), 100);
+        EXPECT_EQ(got.Align2Anchor(), 7);
+        EXPECT_EQ(got.pdfBox2Rasterize(), 13);
+        EXPECT_DOUBLE_EQ(got.rasterizeFactor(), 2.5);
+        EXPECT_DOUBLE_EQ(got.PDF1RefPt1().X, -12.346);
+        EXPECT_DOUBLE_EQ(got.PDF1RefPt1().Y, 700.123);
+        EXPECT_DOUBLE_EQ(got.PDF1RefPt2().X, 1000.5);
+        EXPECT_DOUBLE_EQ(got.PDF1RefPt2().Y, -0.25);
+        EXPECT_EQ(got.PDF1RotAngle(), -90);
+        EXPECT_DOUBLE_EQ(got.PDF1Scale(), 0.875);
+        EXPECT_EQ(got.PDF2RefPt1(), (modV4Globals::vhPoint{3, 4}));
+        EXPECT_NEAR(got.PDF2RefPt2().X, 5.0005, 0.0006);
+        EXPECT_EQ(got.PDF2RotAngle(), 270);
+        EXPECT_DOUBLE_EQ(got.PDF2Scale(), 1.25);
+        EXPECT_FALSE(got.doColorManage());
+        EXPECT_TRUE(got.showAnnotations());
+        EXPECT_TRUE(got.showTextDiffs());
+        EXPECT_EQ(read.uom, 3);
+        EXPECT_DOUBLE_EQ(read.difference.toleranceValue(), 0.34);
+        EXPECT_EQ(read.difference.comparisonMode(), 2);
+        EXPECT_TRUE(read.difference.doGaussianBlurTreatment());
+        EXPECT_DOUBLE_EQ(read.difference.gaussianBlurAmount(), 12.5);
+        EXPECT_TRUE(read.difference.doFlagDifferences());
+        EXPECT_EQ(read.difference.diffHilite(), QColor(1, 128, 254));
+        EXPECT_EQ(read.difference.LineArtColor1(), clsPDFDifferenceParams::defaultLineArtColor1());
+    }
+    // A negative coordinate keeps its sign and is rounded to three decimals.
+    EXPECT_EQ(formatReal(-12.3456, QLocale::c()), "-12.346");
+    EXPECT_EQ(formatReal(1234567.5, QLocale(QLocale::German)), "1234567,500");  // never grouped
+}
+
+TEST(SettingsFile, ReaderEdgeTable)
+{
+    const QString fullDiff = group("Difference_Settings", value("toleranceValue", "0.2"));
+    struct Row {
+        const char *name;
+        QByteArray xml;
+        SettingsContents::Read read;
+        std::function<void(const SettingsContents &)> check;
+    };
+    const std::vector<Row> rows = {
+        {"root of another name loads", settingsXml(group("Raster_Settings", value("align2Anchor", "3")), fullDiff, "settings"),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) {
+             EXPECT_EQ(s.raster.Align2Anchor(), 3);
+             EXPECT_DOUBLE_EQ(s.difference.toleranceValue(), 0.2);
+         }},
+        {"no uom: no unit", settingsXml(group("Raster_Settings", ""), fullDiff), SettingsContents::Read::Complete,
+         [](const SettingsContents &s) { EXPECT_FALSE(s.uom); }},
+        {"comma and point both read 1.5",
+         settingsXml(group("Raster_Settings", value("rasterizeFactor", "1,500")),
+                     group("Difference_Settings", value("gaussianBlurAmount", "1.500"))),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) {
+             EXPECT_DOUBLE_EQ(s.raster.rasterizeFactor(), 1.5);
+             EXPECT_DOUBLE_EQ(s.difference.gaussianBlurAmount(), 1.5);
+         }},
+        {"a grouping mark before the decimal mark",
+         settingsXml(group("Raster_Settings", "<PDF1Props refPt1X=\"1.234,5\" refPt1Y=\"1,234.5\"/>"), fullDiff),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) { EXPECT_EQ(s.raster.PDF1RefPt1(), (modV4Globals::vhPoint{1234.5, 1234.5})); }},
+        {"box 0, empty, not a number give 4",
+         settingsXml(group("Raster_Settings", value("align2Box", "0") + value("pdfBox2Rasterize", "x")), fullDiff),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) {
+             EXPECT_EQ(s.raster.Align2Box(), 4);
+             EXPECT_EQ(s.raster.pdfBox2Rasterize(), 4);
+         }},
+        {"a duplicated value is absent",
+         settingsXml(group("Raster_Settings", value("align2Anchor", "2") + value("align2Anchor", "5")), fullDiff),
+         SettingsContents::Read::Complete, [](const SettingsContents &s) { EXPECT_EQ(s.raster.Align2Anchor(), 0); }},
+        {"booleans: TRUE and True are true, yes and 1 are not",
+         settingsXml(group("Raster_Settings", value("doColorManage", "yes") + value("showAnnotations", "TRUE") +
+                                                  value("showTextDiffs", "True")),
+                     group("Difference_Settings", value("doFlagDifferences", "1"))),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) {
+             EXPECT_FALSE(s.raster.doColorManage());
+             EXPECT_TRUE(s.raster.showAnnotations());
+             EXPECT_TRUE(s.raster.showTextDiffs());
+             EXPECT_FALSE(s.difference.doFlagDifferences());
+         }},
+        {"no diffHilite is red; one without G has no green",
+         settingsXml(group("Raster_Settings", ""), group("Difference_Settings", "<diffHilite R=\"10\" B=\"30\"/>")),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) { EXPECT_EQ(s.difference.diffHilite(), QColor(10, 0, 30)); }},
+        {"values the comparison cannot use keep the defaults",
+         settingsXml(group("Raster_Settings", value("rasterizeFactor", "0") + value("align2Anchor", "9") +
+                                                  value("pdfBox2Rasterize", "7") + value("uom", "5") +
+                                                  "<PDF1Props refPt1X=\"nan\" refPt1Y=\"1\" rotAngle=\"45\" scale=\"-1\"/>" +
+                                                  "<PDF2Props refPt1X=\"1e308\" scale=\"1e308\" rotAngle=\"1e308\"/>"),
+                     group("Difference_Settings", value("toleranceValue", "1.5") + value("comparisonMode", "3") +
+                                                      value("gaussianBlurAmount", "-2") +
+                                                      "<diffHilite R=\"300\" G=\"0\" B=\"0\"/>")),
+         SettingsContents::Read::Complete,
+         [](const SettingsContents &s) {
+             const clsPDFRasterParams r0;
+             const clsPDFDifferenceParams d0;
+             EXPECT_EQ(s.raster.rasterizeFactor(), r0.rasterizeFactor());
+             EXPECT_EQ(s.raster.Align2Anchor(), r0.Align2Anchor());
+             EXPECT_EQ(s.raster.pdfBox2Rasterize(), r0.pdfBox2Rasterize());
+             EXPECT_FALSE(s.uom);
+             EXPECT_EQ(s.raster.PDF1RotAngle(), 0);
+             EXPECT_EQ(s.raster.PDF1Scale(), 1.0);
+             EXPECT_EQ(s.raster.PDF2Scale(), 1.0);
+             EXPECT_EQ(s.raster.PDF2RotAngle(), 0);
+             EXPECT_TRUE(std::isfinite(s.raster.PDF1RefPt1().X));
+             EXPECT_TRUE(std::isfinite(s.raster.PDF2RefPt1().X));
+             EXPECT_TRUE(s.difference == d0);
+         }},
+        {"no Raster_Settings: nothing even with the difference group", settingsXml("", fullDiff),
+         SettingsContents::Read::Nothing,
+         [](const SettingsContents &s) {
+             ASSERT_TRUE(s.alert);
+             EXPECT_EQ(s.alert->message, "Error parsing XML file.");
+             EXPECT_EQ(s.alert->explanation, "Could not find 'Raster_Settings' element.");
+         }},
+        {"two Raster_Settings count as none",
+         settingsXml(group("Raster_Settings", "") + group("Raster_Settings", ""), fullDiff), SettingsContents::Read::Nothing,
+         nullptr},
+        {"no Difference_Settings: the unit only", settingsXml(group("Raster_Settings", value("uom", "2")), ""),
+         SettingsContents::Read::RasterOnly,
+         [](const SettingsContents &s) {
+             EXPECT_EQ(s.uom, 2);
+             ASSERT_TRUE(s.alert);
+             EXPECT_EQ(s.alert->explanation, "Could not find 'Difference_Settings' element.");
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const SettingsContents s = readSettings(row.xml);
+        EXPECT_EQ(s.read, row.read);
+        if (row.read == SettingsContents::Read::Complete)
+            EXPECT_FALSE(s.alert);
+        if (row.check)
+            row.check(s);
+    }
+}
+
+TEST(SettingsFile, DamagedFilesAreRefusedWithTheReadAlert)
+{
+    const QByteArray good = settingsDocument(clsPDFRasterParams(), clsPDFDifferenceParams(), 0, QLocale::c()).toByteArray();
+    QByteArray deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    const std::vector<std::pair<const char *, QByteArray>> files = {
+        {"empty", QByteArray()},
+        {"not XML", QByteArray("%PDF-1.4 not a settings file")},
+        {"truncated", good.left(good.size() / 2)},
+        {"entities", QByteArray("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                "<root><Raster_Settings><uom value=\"&b;\"/></Raster_Settings></root>")},
+        {"deep nesting", "<root>" + deep},
+        {"bad UTF-8", QByteArray("<root><Raster_Settings><uom value=\"\xff\xfe\"/></Raster_Settings></root>")},
+    };
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const SettingsContents s = readSettings(bytes);
+        EXPECT_EQ(s.read, SettingsContents::Read::Nothing);
+        ASSERT_TRUE(s.alert);
+        EXPECT_EQ(s.alert->message, "Oops! A problem occurred in reading the settings file");
+        EXPECT_FALSE(s.alert->explanation.isEmpty());
+    }
+}
