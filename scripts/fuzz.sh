@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz/ and runs the PDF fuzzer on a
-# seed corpus of the test fixtures. Usage: fuzz.sh [seconds]   (default 60)
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs them on seed corpora:
+# the PDF fuzzer on the test fixtures for two thirds of the time, the job-file fuzzer on
+# writer-made job files for the rest. Usage: fuzz.sh [seconds]   (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-60}
+pdf_secs=$(( secs * 2 / 3 ))
+job_secs=$(( secs - pdf_secs ))
 bash "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus
+cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles
 corpus="$top/build-fuzz/corpus"
 rm -rf "$corpus" && mkdir -p "$corpus"
 QT_QPA_PLATFORM=offscreen "$top/build-fuzz/bin/fuzz_corpus" "$corpus"
 export ASAN_OPTIONS=detect_leaks=1
-"$top/build-fuzz/bin/fuzz_pdf" -max_total_time="$secs" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+"$top/build-fuzz/bin/fuzz_pdf" -max_total_time="$pdf_secs" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
   -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+jobs="$top/build-fuzz/corpus-jobfiles"
+rm -rf "$jobs" && mkdir -p "$jobs"
+"$top/build-fuzz/bin/fuzz_jobfiles" -seeds="$jobs"
+"$top/build-fuzz/bin/fuzz_jobfiles" -max_total_time="$job_secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -print_final_stats=1 "$jobs" 2>&1 | tail -n 15

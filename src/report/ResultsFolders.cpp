@@ -1,6 +1,7 @@
 #include "report/ResultsFolders.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
@@ -57,6 +58,11 @@ QString getExportResultsFolderItem(clsRasterizationManager &coordinator)
     else
         coordinator.setAutocheckExportFile(answer);
     return answer;
+}
+
+QString getExportResultsFolderItem()
+{
+    return getExportResultsFolderItem(*modSingletonInstances::thePDFManager());
 }
 
 std::optional<PreparedFolder> createSaveAsFolder(const QString &suggestedName, const QString &initialFolder,

@@ -14,6 +14,8 @@ namespace modResultsRendering {
 // answer (empty when cancelled) becomes the coordinator's report file, except while
 // an all-pages check runs: its report file is never replaced.
 QString getExportResultsFolderItem(clsRasterizationManager &coordinator);
+// The same for the program's coordinator.
+QString getExportResultsFolderItem();
 
 struct PreparedFolder {
     QString path;

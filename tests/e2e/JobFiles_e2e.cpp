@@ -1,0 +1,65 @@
+// A settings file given on the command line beside two documents: the real program
+// applies it through its coordinator, so the comparison runs at the file's resolution.
+#include "fixtures/PdfFixtures.h"
+#include "harness/E2eTest.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+class JobFilesE2e : public e2e::E2eTest {
+protected:
+    // Page 1 of the second document adds a 100 x 50 pt block: 5000 changed pixels at the
+    // default 72 ppi, four times as many at the settings file's factor 2.
+    void writeJob()
+    {
+        PdfFixture::Page page;
+        page.texts.push_back({"Helvetica", 24, 72, 700, "Page one"});
+        PdfFixture::writeFixture(scratchPath("a.pdf"), {page});
+        page.rects.push_back({PdfRect(300, 400, 400, 350)});
+        PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
+        QFile settings(scratchPath("s.qrvls"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
+                       "  <Raster_Settings>\n    <rasterizeFactor value=\"2,000\"/>\n    <uom value=\"3\"/>\n"
+                       "  </Raster_Settings>\n  <Difference_Settings>\n    <toleranceValue value=\"0.150\"/>\n"
+                       "  </Difference_Settings>\n</root>\n");
+    }
+
+    QString windowText(const e2e::Window &window)
+    {
+        const QRect r = window.rect;
+        if (!drag(window, {2, 2}, {r.width() - 3, r.height() - 3}))
+            return {};
+        return selectionText();
+    }
+};
+
+TEST_F(JobFilesE2e, ASettingsFileOnTheCommandLineSetsTheResolutionOfTheComparison)
+{
+    writeJob();
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf"), scratchPath("s.qrvls")}));
+    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    ASSERT_TRUE(window) << qPrintable(program().output());
+
+    QString text;
+    const bool compared = waitUntil(
+        [&] {
+            text = windowText(*window);
+            return text.contains("changed pixels") || text.contains("could not");
+        },
+        10000, 200);
+    ASSERT_TRUE(compared) << "the window says: " << qPrintable(text);
+    EXPECT_TRUE(text.contains(QRegularExpression("Page 1 of 1: 20000 changed pixels"))) << qPrintable(text);
+    EXPECT_FALSE(program().output().contains("Oops")) << qPrintable(program().output());
+
+    ASSERT_TRUE(click(*window, {2, 2}));
+    const QImage shot = screenshot(*window, "settings-applied");
+    ASSERT_FALSE(shot.isNull());
+    const QRect ink = e2e::boundsOf(shot, [](QRgb c) { return e2e::isDark(c); });
+    EXPECT_FALSE(ink.isNull()) << "no text drawn";
+    EXPECT_TRUE(program().isRunning());
+}
+
+}  // namespace
