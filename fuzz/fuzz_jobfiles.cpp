@@ -4,9 +4,9 @@
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "model/clsPageMap.h"
-#include "report/ExportSettingsFile.h"
-#include "report/PageMapFile.h"
-#include "report/SettingsFile.h"
+#include "report/formats/ExportSettingsFormat.h"
+#include "report/formats/PageMapFile.h"
+#include "report/formats/SettingsFile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
-#include "report/PageMapFile.h"
-#include "report/SettingsFile.h"
+#include "report/formats/PageMapFile.h"
+#include "report/formats/SettingsFile.h"
 
 #include <exception>
 #include <stdexcept>

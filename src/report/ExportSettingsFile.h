@@ -1,26 +1,9 @@
 #pragma once
 // The export-settings file (".qrvle") and the current export choices.
 #include "foundation/modV4Records.h"
-#include "report/JobFileXml.h"
+#include "report/formats/ExportSettingsFormat.h"
 
-#include <QByteArray>
 #include <QString>
-#include <optional>
-
-namespace modJobFiles {
-
-QDomDocument exportSettingsDocument(const modV4Globals::vhExportSettings &settings);
-
-struct ExportSettingsContents {
-    modV4Globals::vhExportSettings settings;  // holdsValues true when all six were read
-    std::optional<ReadAlert> alert;
-};
-
-// The six choices by the position of their elements. A layout other than -1 to 3 is
-// not taken: the read counts as failed.
-ExportSettingsContents readExportSettings(const QByteArray &bytes);
-
-}  // namespace modJobFiles
 
 namespace modResultsRendering {
 

@@ -2,8 +2,8 @@
 #include "../engine/coordinator/CoordinatorTestSupport.h"
 #include "ReportTestSupport.h"
 #include "report/CoordinatorJobFiles.h"
-#include "report/PageMapFile.h"
-#include "report/SettingsFile.h"
+#include "report/formats/PageMapFile.h"
+#include "report/formats/SettingsFile.h"
 
 #include <QDir>
 #include <csignal>

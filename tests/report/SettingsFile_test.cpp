@@ -1,7 +1,7 @@
 // The settings file's format: the exact texts the writer produces under either decimal
 // separator, the round trip, and what the reader makes of hand-made and damaged files.
 #include "ReportTestSupport.h"
-#include "report/SettingsFile.h"
+#include "report/formats/SettingsFile.h"
 
 #include <QDomDocument>
 #include <cmath>
@@ -251,8 +251,9 @@ TEST(SettingsFile, ReaderEdgeTable)
         SCOPED_TRACE(row.name);
         const SettingsContents s = readSettings(row.xml);
         EXPECT_EQ(s.read, row.read);
-        if (row.read == SettingsContents::Read::Complete)
+        if (row.read == SettingsContents::Read::Complete) {
             EXPECT_FALSE(s.alert);
+        }
         if (row.check)
             row.check(s);
     }

@@ -4,7 +4,7 @@
 // to the coordinator is CoordinatorJobFiles.
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
-#include "report/JobFileXml.h"
+#include "report/formats/JobFileXml.h"
 
 #include <QByteArray>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // The page-map file (".qrvlm"): the page maps of both documents. This half knows the
 // format only; applying a file to the coordinator is CoordinatorJobFiles.
 #include "model/clsPageMap.h"
-#include "report/JobFileXml.h"
+#include "report/formats/JobFileXml.h"
 
 #include <QByteArray>
 #include <optional>

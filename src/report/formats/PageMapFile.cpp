@@ -1,4 +1,4 @@
-#include "report/PageMapFile.h"
+#include "report/formats/PageMapFile.h"
 
 #include "foundation/modV4TextHelpers.h"
 

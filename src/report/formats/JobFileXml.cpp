@@ -1,4 +1,4 @@
-#include "report/JobFileXml.h"
+#include "report/formats/JobFileXml.h"
 
 #include "foundation/modV4TextHelpers.h"
 #include "model/modelValues.h"

@@ -1,4 +1,4 @@
-#include "report/SettingsFile.h"
+#include "report/formats/SettingsFile.h"
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4TextHelpers.h"
