@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the job-file tests: alerts written down instead of shown, log lines caught,
 // fake dialogs, and small files in a temporary folder.
-#include "foundation/modDebug.h"
+#include "../model/LogCapture.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "report/ReportSeams.h"
@@ -13,7 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -35,40 +34,9 @@ private:
 };
 
 // The log lines written while it lives.
-class LogCatcher : public ifDebugReceiver {
+class LogCatcher : public LogCapture {
 public:
-    LogCatcher()
-    {
-        mWasOn = modDebug::gDebuggingON.load();
-        modDebug::gDebuggingON = true;
-        modDebug::subscribe(this);
-    }
-    ~LogCatcher() override
-    {
-        modDebug::unSubscribe(this);
-        modDebug::gDebuggingON = mWasOn;
-    }
-    LogCatcher(const LogCatcher &) = delete;
-    LogCatcher &operator=(const LogCatcher &) = delete;
-
-    void handleMessage(const QString &message) override
-    {
-        const std::lock_guard<std::mutex> hold(mMutex);
-        mLines << message;
-    }
-    qsizetype count(const QString &part) const
-    {
-        const std::lock_guard<std::mutex> hold(mMutex);
-        qsizetype n = 0;
-        for (const QString &l : mLines)
-            n += l.contains(part) ? 1 : 0;
-        return n;
-    }
-
-private:
-    mutable std::mutex mMutex;
-    QStringList mLines;
-    bool mWasOn = true;
+    qsizetype count(const QString &part) const { return lines().filter(part).size(); }
 };
 
 // Answers every save dialog with a function of the request.

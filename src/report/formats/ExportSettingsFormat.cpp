@@ -8,8 +8,7 @@ QDomDocument exportSettingsDocument(const modV4Globals::vhExportSettings &s)
 {
     using modV4Globals::bool2Str;
     QDomDocument doc = newJobDocument();
-    QDomElement root = doc.createElement(QStringLiteral("root"));
-    doc.appendChild(root);
+    QDomElement root = appendRoot(doc);
     QDomElement group = doc.createElement(QStringLiteral("Export_Settings"));
     root.appendChild(group);
     appendValue(group, QStringLiteral("includePDF1"), bool2Str(s.includePDF1));
@@ -25,16 +24,9 @@ ExportSettingsContents readExportSettings(const QByteArray &bytes)
 {
     ExportSettingsContents out;
     QDomDocument doc;
-    QString error;
-    if (!parseJobFile(bytes, doc, error)) {
-        out.alert = readFailure(error);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    if (root.isNull())
         return out;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.isNull()) {
-        out.alert = noRootElement();
-        return out;
-    }
     const QDomElement group = modV4Globals::getChildElementFromElement(root, QStringLiteral("Export_Settings"));
     if (group.isNull())
         return out;

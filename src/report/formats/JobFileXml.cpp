@@ -64,6 +64,19 @@ bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &erro
     return true;
 }
 
+QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert)
+{
+    QString error;
+    if (!parseJobFile(bytes, document, error)) {
+        alert = readFailure(error);
+        return {};
+    }
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        alert = noRootElement();
+    return root;
+}
+
 std::optional<QByteArray> readJobFile(const QString &path, QString &error)
 {
     QFile file(path);
@@ -89,6 +102,13 @@ QDomDocument newJobDocument()
     document.appendChild(
         document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     return document;
+}
+
+QDomElement appendRoot(QDomDocument &document)
+{
+    QDomElement root = document.createElement(QStringLiteral("root"));
+    document.appendChild(root);
+    return root;
 }
 
 void writeJobFile(const QString &path, const QDomDocument &document)

@@ -30,11 +30,18 @@ ReadAlert noRootElement();                  // "Oops!" / "A problem occurred in 
 // well-formed.
 bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error);
 
+// The document element of a job file, whatever its name (a declaration or comment
+// before it is not the root); a null element with the reader's alert when the bytes
+// cannot be parsed or hold no element.
+QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert);
+
 // The whole file, or none with the reason (missing, unreadable, above the size limit).
 std::optional<QByteArray> readJobFile(const QString &path, QString &error);
 
 // A new document holding only the XML declaration.
 QDomDocument newJobDocument();
+// Appends the document element "root" and returns it.
+QDomElement appendRoot(QDomDocument &document);
 
 // Writes the document through a temporary file that replaces the old one only when
 // everything was written: a failure leaves the old file as it was. Throws

@@ -10,8 +10,7 @@ namespace modJobFiles {
 QDomDocument pageMapDocument(const clsPageMap &pdf1Map, const clsPageMap &pdf2Map)
 {
     QDomDocument doc = newJobDocument();
-    QDomElement root = doc.createElement(QStringLiteral("root"));
-    doc.appendChild(root);
+    QDomElement root = appendRoot(doc);
     QDomElement maps = doc.createElement(QStringLiteral("page_maps"));
     root.appendChild(maps);
     pdf1Map.appendXML(maps);
@@ -23,16 +22,9 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
 {
     PageMapContents out;
     QDomDocument doc;
-    QString error;
-    if (!parseJobFile(bytes, doc, error)) {
-        out.alert = readFailure(error);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    if (root.isNull())
         return out;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.isNull()) {
-        out.alert = noRootElement();
-        return out;
-    }
     const QDomElement maps = modV4Globals::getChildElementFromElement(root, QStringLiteral("page_maps"));
     if (maps.isNull())
         return out;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <cmath>
+#include <optional>
 
 namespace modJobFiles {
 namespace {
@@ -83,83 +84,78 @@ void readProps(const QDomElement &e, clsPDFRasterParams &raster, bool first)
     }
 }
 
+// The "value" of the one element of that name, when it is there and valid; a value
+// the check refuses is logged and taken as absent.
+template <typename Read, typename Valid>
+auto checkedValue(const QDomElement &group, const QString &name, Read read, Valid valid)
+    -> std::optional<decltype(read(QDomElement(), kValue))>
+{
+    const QDomElement e = child(group, name);
+    if (e.isNull())
+        return std::nullopt;
+    const auto v = read(e, kValue);
+    if (valid(v))
+        return v;
+    refused(name, e.attribute(kValue));
+    return std::nullopt;
+}
+
+std::optional<qint64> checkedInteger(const QDomElement &group, const QString &name, bool (*valid)(qint64))
+{
+    return checkedValue(group, name, readInteger, valid);
+}
+
+std::optional<double> checkedReal(const QDomElement &group, const QString &name, bool (*valid)(double))
+{
+    return checkedValue(group, name, readReal, valid);
+}
+
+std::optional<bool> flag(const QDomElement &group, const QString &name)
+{
+    return checkedValue(group, name, readBool, [](bool) { return true; });
+}
+
+// The record stores 4 for a box code of 0.
+bool validAlignBox(qint64 v) { return clsPDFRasterParams::isValidAlignBox(v == 0 ? 4 : v); }
+bool validBoxCode(qint64 v) { return clsPDFRasterParams::isValidBoxCode(v == 0 ? 4 : v); }
+bool validUnit(qint64 v) { return v >= 0 && v <= 4; }
+
 void readRaster(const QDomElement &group, SettingsContents &out)
 {
     clsPDFRasterParams &r = out.raster;
-    if (const QDomElement e = child(group, QStringLiteral("align2Box")); !e.isNull()) {
-        const qint64 v = readInteger(e, kValue);
-        if (clsPDFRasterParams::isValidAlignBox(v == 0 ? 4 : v))
-            r.setAlign2Box(v);
-        else
-            refused(QStringLiteral("align2Box"), e.attribute(kValue));
-    }
-    if (const QDomElement e = child(group, QStringLiteral("align2Anchor")); !e.isNull()) {
-        const qint64 v = readInteger(e, kValue);
-        if (clsPDFRasterParams::isValidAnchor(v))
-            r.setAlign2Anchor(v);
-        else
-            refused(QStringLiteral("align2Anchor"), e.attribute(kValue));
-    }
-    if (const QDomElement e = child(group, QStringLiteral("pdfBox2Rasterize")); !e.isNull()) {
-        const qint64 v = readInteger(e, kValue);
-        if (clsPDFRasterParams::isValidBoxCode(v == 0 ? 4 : v))
-            r.setPdfBox2Rasterize(v);
-        else
-            refused(QStringLiteral("pdfBox2Rasterize"), e.attribute(kValue));
-    }
-    if (const QDomElement e = child(group, QStringLiteral("rasterizeFactor")); !e.isNull()) {
-        const double v = readReal(e, kValue);
-        if (clsPDFRasterParams::isValidRasterizeFactor(v))
-            r.setRasterizeFactor(v);
-        else
-            refused(QStringLiteral("rasterizeFactor"), e.attribute(kValue));
-    }
+    if (const auto v = checkedInteger(group, QStringLiteral("align2Box"), validAlignBox))
+        r.setAlign2Box(*v);
+    if (const auto v = checkedInteger(group, QStringLiteral("align2Anchor"), clsPDFRasterParams::isValidAnchor))
+        r.setAlign2Anchor(*v);
+    if (const auto v = checkedInteger(group, QStringLiteral("pdfBox2Rasterize"), validBoxCode))
+        r.setPdfBox2Rasterize(*v);
+    if (const auto v = checkedReal(group, QStringLiteral("rasterizeFactor"), clsPDFRasterParams::isValidRasterizeFactor))
+        r.setRasterizeFactor(*v);
     if (const QDomElement e = child(group, QStringLiteral("PDF1Props")); !e.isNull())
         readProps(e, r, true);
     if (const QDomElement e = child(group, QStringLiteral("PDF2Props")); !e.isNull())
         readProps(e, r, false);
-    if (const QDomElement e = child(group, QStringLiteral("doColorManage")); !e.isNull())
-        r.setDoColorManage(readBool(e, kValue));
-    if (const QDomElement e = child(group, QStringLiteral("showAnnotations")); !e.isNull())
-        r.setShowAnnotations(readBool(e, kValue));
-    if (const QDomElement e = child(group, QStringLiteral("showTextDiffs")); !e.isNull())
-        r.setShowTextDiffs(readBool(e, kValue));
-    if (const QDomElement e = child(group, QStringLiteral("uom")); !e.isNull()) {
-        const qint64 v = readInteger(e, kValue);
-        if (v >= 0 && v <= 4)
-            out.uom = v;
-        else
-            refused(QStringLiteral("uom"), e.attribute(kValue));
-    }
+    if (const auto v = flag(group, QStringLiteral("doColorManage")))
+        r.setDoColorManage(*v);
+    if (const auto v = flag(group, QStringLiteral("showAnnotations")))
+        r.setShowAnnotations(*v);
+    if (const auto v = flag(group, QStringLiteral("showTextDiffs")))
+        r.setShowTextDiffs(*v);
+    out.uom = checkedInteger(group, QStringLiteral("uom"), validUnit);
 }
 
 void readDifference(const QDomElement &group, clsPDFDifferenceParams &d)
 {
-    if (const QDomElement e = child(group, QStringLiteral("toleranceValue")); !e.isNull()) {
-        const double v = readReal(e, kValue);
-        if (clsPDFDifferenceParams::isValidTolerance(v))
-            d.setToleranceValue(v);
-        else
-            refused(QStringLiteral("toleranceValue"), e.attribute(kValue));
-    }
-    if (const QDomElement e = child(group, QStringLiteral("comparisonMode")); !e.isNull()) {
-        const qint64 v = readInteger(e, kValue);
-        if (clsPDFDifferenceParams::isValidComparisonMode(v))
-            d.setComparisonMode(v);
-        else
-            refused(QStringLiteral("comparisonMode"), e.attribute(kValue));
-    }
-    if (const QDomElement e = child(group, QStringLiteral("doGaussianBlurTreatment")); !e.isNull())
-        d.setDoGaussianBlurTreatment(readBool(e, kValue));
-    if (const QDomElement e = child(group, QStringLiteral("gaussianBlurAmount")); !e.isNull()) {
-        const double v = readReal(e, kValue);
-        if (clsPDFDifferenceParams::isValidBlurAmount(v))
-            d.setGaussianBlurAmount(v);
-        else
-            refused(QStringLiteral("gaussianBlurAmount"), e.attribute(kValue));
-    }
-    if (const QDomElement e = child(group, QStringLiteral("doFlagDifferences")); !e.isNull())
-        d.setDoFlagDifferences(readBool(e, kValue));
+    if (const auto v = checkedReal(group, QStringLiteral("toleranceValue"), clsPDFDifferenceParams::isValidTolerance))
+        d.setToleranceValue(*v);
+    if (const auto v = checkedInteger(group, QStringLiteral("comparisonMode"), clsPDFDifferenceParams::isValidComparisonMode))
+        d.setComparisonMode(*v);
+    if (const auto v = flag(group, QStringLiteral("doGaussianBlurTreatment")))
+        d.setDoGaussianBlurTreatment(*v);
+    if (const auto v = checkedReal(group, QStringLiteral("gaussianBlurAmount"), clsPDFDifferenceParams::isValidBlurAmount))
+        d.setGaussianBlurAmount(*v);
+    if (const auto v = flag(group, QStringLiteral("doFlagDifferences")))
+        d.setDoFlagDifferences(*v);
     if (const QDomElement e = child(group, QStringLiteral("diffHilite")); !e.isNull()) {
         const qint64 red = readInteger(e, QStringLiteral("R"));
         const qint64 green = readInteger(e, QStringLiteral("G"));
@@ -178,8 +174,7 @@ QDomDocument settingsDocument(const clsPDFRasterParams &r, const clsPDFDifferenc
                               const QLocale &locale)
 {
     QDomDocument doc = newJobDocument();
-    QDomElement root = doc.createElement(QStringLiteral("root"));
-    doc.appendChild(root);
+    QDomElement root = appendRoot(doc);
     QDomElement raster = doc.createElement(QStringLiteral("Raster_Settings"));
     root.appendChild(raster);
     appendValue(raster, QStringLiteral("align2Box"), QString::number(r.Align2Box()));
@@ -215,18 +210,9 @@ SettingsContents readSettings(const QByteArray &bytes)
 {
     SettingsContents out;
     QDomDocument doc;
-    QString error;
-    if (!parseJobFile(bytes, doc, error)) {
-        out.alert = readFailure(error);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    if (root.isNull())
         return out;
-    }
-    // The document element, whatever its name: a declaration or a comment before it is
-    // not the root.
-    const QDomElement root = doc.documentElement();
-    if (root.isNull()) {
-        out.alert = noRootElement();
-        return out;
-    }
     const QDomElement raster = child(root, QStringLiteral("Raster_Settings"));
     if (raster.isNull()) {
         out.alert = ReadAlert{QStringLiteral("Error parsing XML file."), QStringLiteral("Could not find 'Raster_Settings' element.")};
