@@ -57,6 +57,8 @@ protected:
     void Event_MouseUp(int x, int y) override;
     void Event_MouseEnter() override;
     void Event_MouseExit() override;
+    // A release the button counts as outside is no click either.
+    bool hitButton(const QPoint &pos) const override { return isInside(pos.x(), pos.y()); }
 
 private:
     QString mCurrentResourceName;

@@ -137,7 +137,12 @@ TEST(IconButton, PointerStatesAndEvents)
     EXPECT_EQ(outside.count(), 0);
     EXPECT_EQ(action.count(), 1);
 
-    // Column 0 and row 0 lie outside.
+    // Column 0 and row 0 lie outside, and a release there is no click.
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(0, 5));
+    EXPECT_EQ(outside.count(), 1);
+    EXPECT_EQ(action.count(), 1);
+    outside.clear();
     for (const QPoint p : {QPoint(0, 5), QPoint(5, 0), QPoint(25, 5)}) {
         b.Event_MouseDown(5, 5);
         b.Event_MouseUp(p.x(), p.y());

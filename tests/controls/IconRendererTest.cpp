@@ -40,6 +40,7 @@ protected:
         writeHalfMask(dir.filePath("Plus_MASK.pdf"), 24, 24);
         writeIcon(dir.filePath("Odd.pdf"), 20.4, 20.5, 0xFF0000);
         writeIcon(dir.filePath("Help.PDF"), 16, 16, 0x808080);
+        writeIcon(dir.filePath("Night_DARK.pdf"), 16, 16, 0x202020);
         writeIcon(dir.filePath(".Hidden.pdf"), 16, 16, 0x808080);
         writeIcon(dir.filePath("Huge.pdf"), 14000, 14000, 0x808080);
         PdfFixture::writeDamaged(dir.filePath("Damaged.pdf"));
@@ -60,7 +61,7 @@ TEST_F(IconFolder, CataloguesTheVisiblePdfsAndSkipsMasksOthersAndHidden)
     LogCatcher log;
     clsIconRenderManager renderer(dir.path());
     EXPECT_EQ(renderer.catalogue(),
-              QStringList({"Damaged", "Help", "Huge", "Odd", "Plus", "Plus_DARK", "Text"}));
+              QStringList({"Damaged", "Help", "Huge", "Night_DARK", "Odd", "Plus", "Plus_DARK", "Text"}));
     // Damaged, non-PDF and oversized files are logged and leave no picture; the
     // others are still served.
     EXPECT_TRUE(log.hasPart("clsIconRenderManager.rasterizeFile - Damaged.pdf"));
@@ -104,8 +105,12 @@ TEST_F(IconFolder, DarkAppearanceTakesTheDarkKeyWithoutFallback)
     EXPECT_EQ(qAlpha(plus.pixel(3, 12)), 0);
     EXPECT_TRUE(renderer.getPicForNameAndScalePercent("Odd", 100).isNull());
     EXPECT_TRUE(log.has("PDF resource named 'Odd_DARK' does not exist in " + kGetPic));
+    EXPECT_FALSE(renderer.getPicForNameAndScalePercent("Night", 100).isNull());
     modV4Globals::gDarkModeOn = false;
     EXPECT_FALSE(renderer.getPicForNameAndScalePercent("Odd", 100).isNull());
+    // A name with only a dark variant is unknown in the light appearance.
+    EXPECT_TRUE(renderer.getPicForNameAndScalePercent("Night", 100).isNull());
+    EXPECT_TRUE(log.has("PDF resource named 'Night' does not exist in " + kGetPic));
 }
 
 TEST_F(IconFolder, MasksAndUnknownNamesAreNotServed)
