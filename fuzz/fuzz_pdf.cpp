@@ -47,14 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         const pdflib::Document source = pdflib::Document::open(path);
         pdflib::Document work = pdflib::Document::create();
+        // The source's own content too: pictures, inline pictures and shadings, forms.
+        CountingHandler own;
+        if (source.pageReadable(0))
+            source.parseContent(0, own);
         const int pages = std::min(source.pageCount(), 4);
         for (int i = 0; i < pages; ++i) {
+            if (!source.pageReadable(i))
+                continue;
+            // The import copies the page's annotations (what the overlays read) too.
             work.importPage(source, i);
-            const PdfPageBoxes boxes = work.pageBoxes(i);
+            const int w = work.pageCount() - 1;
+            const PdfPageBoxes boxes = work.pageBoxes(w);
             CountingHandler handler;
-            work.parseContent(i, handler);
-            (void)work.textRecords(i);
-            (void)work.annotations(i);
+            work.parseContent(w, handler);
+            (void)work.textRecords(w);
+            (void)work.annotations(w);
             const PdfRect media = boxes.BBox(kBoxMedia).value_or(PdfRect(0, 792, 612, 0));
             pdflib::RenderRequest request;
             request.clip = media;
@@ -63,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const double side = std::max(std::abs(media.Width()), std::abs(media.Height()));
             request.scale = side > 0 ? std::min(1.0, 64.0 / side) : 1.0;
             request.annotations = true;
-            (void)work.renderRegion(i, request);
+            (void)work.renderRegion(w, request);
         }
         for (int l = 0; l < std::min(work.layerCount(), 8); ++l) {
             (void)work.layerName(l);

@@ -1,5 +1,6 @@
 // Writes the seed corpus for fuzz_pdf: a handful of small PDFs that exercise boxes,
-// rotation, text, rectangles, forms, layers and annotations.
+// rotation, text, rectangles, forms, layers, pictures, annotations and damage.
+#include "fixtures/DamagedPdfFixtures.h"
 #include "fixtures/PdfFixtures.h"
 
 #include <QDir>
@@ -46,6 +47,18 @@ int main(int argc, char **argv)
         PdfFixture::writeFixture(dir.filePath("layered.pdf"), layered);
         PdfFixture::writeEmpty(dir.filePath("empty.pdf"));
         PdfFixture::writeDamaged(dir.filePath("damaged.pdf"));
+        // What real files bring: references past the table, annotations that lead to
+        // every page, pictures, inline pictures and shadings in layers, a looping page
+        // tree, odd media boxes, accents set as TeX sets them.
+        PdfFixture::writeDanglingReferences(dir.filePath("dangling.pdf"));
+        PdfFixture::writeLinkChains(dir.filePath("links.pdf"), 3);
+        PdfFixture::writeLayersOfEveryKind(dir.filePath("layers.pdf"), true);
+        PdfFixture::writeLoopingPageTree(dir.filePath("loop.pdf"));
+        PdfFixture::writeTexAccents(dir.filePath("accents.pdf"));
+        PdfFixture::writeRaw(dir.filePath("boxes.pdf"),
+                             PdfFixture::rawPages(3, [](int k) {
+                                 return k == 0 ? "/MediaBox [612 792 0 0]" : k == 1 ? "/MediaBox [0 0 0 0]" : "";
+                             }));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "fuzz_corpus: %s\n", e.what());
         return 1;

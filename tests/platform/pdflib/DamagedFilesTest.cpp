@@ -2,38 +2,15 @@
 // annotations that reach the whole file. Each page the library can draw must import.
 #include "PdfTestUtil.h"
 
+#include "fixtures/DamagedPdfFixtures.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
-
-#include <functional>
 
 using namespace PdfFixture;
 using pdflib::Document;
 
 namespace {
-
-const std::string kBlueSquare = "0 0 1 rg 100 100 200 200 re f";
-
-// `n` pages: object 1 the catalog, 2 the page tree, page k object 3 + 2k and its
-// content 4 + 2k; `keys(k)` goes into page k's dictionary (its boxes included);
-// `extra` objects follow, numbered from 3 + 2n.
-std::vector<std::string> rawPages(int n, const std::function<std::string(int)> &keys,
-                                  const std::vector<std::string> &extra = {}, const std::string &content = kBlueSquare)
-{
-    std::string kids;
-    for (int k = 0; k < n; ++k)
-        kids += std::to_string(3 + 2 * k) + " 0 R ";
-    std::vector<std::string> objs = {"<< /Type /Catalog /Pages 2 0 R >>",
-                                     "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>"};
-    for (int k = 0; k < n; ++k) {
-        objs.push_back("<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(4 + 2 * k) + " 0 R " + keys(k) +
-                       " >>");
-        objs.push_back(rawStream(content));
-    }
-    objs.insert(objs.end(), extra.begin(), extra.end());
-    return objs;
-}
 
 std::string letter() { return "/MediaBox [0 0 612 792]"; }
 
@@ -54,18 +31,7 @@ protected:
 
 TEST_F(DamagedFiles, ReferencesPastTheTableAreNull)
 {
-    // Font, picture and graphics state past the table, a second content stream that
-    // is not there, an annotation that is not there and one whose appearance is not.
-    writeRaw(path("d.pdf"),
-             rawPages(
-                 1,
-                 [](int) {
-                     return letter() +
-                            " /Resources << /Font << /F1 99 0 R >> /XObject << /Gone 98 0 R >> >>"
-                            " /Contents [4 0 R 97 0 R] /Annots [5 0 R 96 0 R]";
-                 },
-                 {"<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /C [0 1 0] /IC 94 0 R /AP << /N 95 0 R >> >>"},
-                 kBlueSquare + " BT /F1 12 Tf 72 700 Td (Hi) Tj ET /Gone Do"));
+    writeDanglingReferences(path("d.pdf"));
     const Document src = Document::open(path("d.pdf").toStdString());
     ASSERT_NO_THROW(work.importPage(src, 0));
     ASSERT_EQ(work.pageCount(), 1);
@@ -82,28 +48,7 @@ TEST_F(DamagedFiles, ReferencesPastTheTableAreNull)
 TEST_F(DamagedFiles, AnnotationsBringOnlyWhatTheOverlaysRead)
 {
     // Every page carries a large stream, so dragging one page in shows in the count.
-    constexpr int kPages = 12;
-    const int link = 3 + 2 * kPages, popup = link + 1, note = link + 2;
-    const auto ref = [](int num) { return std::to_string(num) + " 0 R"; };
-    std::string big;
-    for (int i = 0; i < 400; ++i)
-        big += "0 0 1 rg " + std::to_string(i) + " 100 1 1 re f\n";
-    const std::vector<std::string> extra = {
-        // A link whose action chain, popup, parent and destination all lead to other pages.
-        "<< /Type /Annot /Subtype /Link /Rect [20 30 120 60] /P 5 0 R /Parent 7 0 R /Popup " + ref(popup) +
-            " /Dest /Chapter2 /A << /S /URI /URI (https://example.org) /Next << /S /GoTo /D [9 0 R /Fit] /Next [<< "
-            "/S /GoTo /D [11 0 R /Fit] >> << /S /GoTo /D (Chapter3) >>] >> >> >>",
-        "<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] /Parent " + ref(note) + " /P 13 0 R >>",
-        "<< /Type /Annot /Subtype /Text /Rect [200 200 220 220] /C [1 0 0] /Contents (Note) /Popup " + ref(popup) +
-            " /IRT " + ref(link) + " /P 15 0 R >>"};
-    writeRaw(path("links.pdf"),
-             rawPages(
-                 kPages,
-                 [&](int k) {
-                     return letter() + " /Resources << >>" +
-                            (k == 0 ? " /Annots [" + ref(link) + " " + ref(popup) + " " + ref(note) + "]" : "");
-                 },
-                 extra, big));
+    writeLinkChains(path("links.pdf"), 12);
     const Document src = Document::open(path("links.pdf").toStdString());
     Document bare = Document::create();
     bare.importPage(src, 1);  // the same kind of page, without annotations
