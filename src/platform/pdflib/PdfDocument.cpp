@@ -125,7 +125,9 @@ Document Document::open(const std::string &path)
     try {
         detail::mu(ctx, [&] { detail::mendPageTree(ctx, doc, &tree); });
     } catch (const PdfError &e) {
-        throw PdfError(e.code(), e.what(), Refusal::Unreadable);
+        // The tree stays as the file has it: its pages are what the library finds.
+        const std::string why = e.what();
+        detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });
     }
     if (tree.unreadableCount > 0) {
         impl->unreadable.assign(size_t(tree.pages), false);

@@ -145,12 +145,11 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
     pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
     pdf_obj *kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), w.count);
     for (int i = 0; i < w.count; ++i) {
-        pdf_obj *page = slotPage(ctx, doc, w.slots[i]);
+        pdf_array_push_drop(ctx, kids, slotPage(ctx, doc, w.slots[i]));
         if (!w.slots[i].page)
             report->unreadable[report->unreadableCount++] = i;
         // The page's inherited values are its own now: it may hang off the new node.
-        pdf_dict_put(ctx, page, PDF_NAME(Parent), node);
-        pdf_array_push_drop(ctx, kids, page);
+        pdf_dict_put(ctx, pdf_array_get(ctx, kids, i), PDF_NAME(Parent), node);
     }
     pdf_dict_put_int(ctx, node, PDF_NAME(Count), w.count);
     pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), node);
