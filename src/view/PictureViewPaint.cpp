@@ -47,10 +47,16 @@ std::optional<VisiblePart> visiblePart(const QImage &pic, double x0, double y0, 
                        QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0)};
 }
 
+// Opacity 0 to 100 as the shapes turn it into alpha.
+int alphaFor(double opacity)
+{
+    return opacity >= 100 ? 255 : int(std::lround(opacity * 2.55));
+}
+
 // Draws the members of a group that reach the canvas, as the group would draw them
 // all. A large group at a high zoom (the difference cells) lies mostly off the canvas,
 // and every member costs the painter a path; members that are not plain unturned
-// rectangles are always drawn.
+// rectangles are always drawn, the unturned ones without a border are plain fills.
 void drawVisibleMembers(QPainter &g, const Group2D &group, double originX, double originY, int width, int height)
 {
     const double gx = originX + group.X(), gy = originY + group.Y();
@@ -64,6 +70,14 @@ void drawVisibleMembers(QPainter &g, const Group2D &group, double originX, doubl
             const QRectF bounds(gx + rect->X() - w / 2 - pen, gy + rect->Y() - h / 2 - pen, w + 2 * pen, h + 2 * pen);
             if (!bounds.intersects(canvas))
                 continue;
+            // A filled cell without a border: one plain fill, on whole pixels, so
+            // neighbouring cells meet without seams.
+            if (!(rect->Border() > 0) && rect->Fill() > 0) {
+                QColor fill = rect->FillColor();
+                fill.setAlpha(alphaFor(rect->Fill()));
+                g.fillRect(QRectF(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h).toAlignedRect(), fill);
+                continue;
+            }
         }
         item->paint(g, gx, gy);
     }
@@ -253,7 +267,7 @@ void PictureViewContainer::paintContentRectangles(QPainter &g, const PassValues 
     if (!shown || !*shown)
         return;
     placeDocumentOverlay(**shown, v, mCurrentPicIndex);
-    DrawObject(g, **shown, v.xOrigin, v.yOrigin);
+    drawVisibleMembers(g, **shown, v.xOrigin, v.yOrigin, v.width, v.height);
 }
 
 void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v)

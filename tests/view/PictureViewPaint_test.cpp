@@ -235,6 +235,15 @@ TEST_F(PictureViewTest, ContentAndRasterRectanglesFollowTheirDocuments)
     EXPECT_EQ(view->mPDF2Rects, coordinator->mPDF2RectGraphics());
     EXPECT_DOUBLE_EQ(view->mPDF1Rects->Scale(), 1.0);
 
+    // The backdrop veils the page: white at 40 % over it.
+    view->setPDFVisible(true);
+    view->setDisplayPic(0, filled(200, 150, Qt::red));
+    const QRgb veiled = passAt(50, 50, 0, 0).pixel(25, 25);
+    EXPECT_EQ(qRed(veiled), 255);
+    EXPECT_NEAR(qGreen(veiled), 102, 2);
+    EXPECT_NEAR(qBlue(veiled), 102, 2);
+    view->setDisplayPic(0);
+
     // Switched off: the references of the last pass stay, nothing is placed.
     view->setDoShowRectangles(false);
     view->setScaleFactor(2, false);
