@@ -8,6 +8,31 @@ namespace {
 // dropped rather than risking the stack.
 constexpr int kMaxNesting = 64;
 
+// A new array of dst holding copy(item) for each item (null where it gives none).
+// copy holds only library calls: a failure drops what was built.
+template <class Copy>
+pdf_obj *copyArray(fz_context *ctx, pdf_document *dst, pdf_obj *arr, const Copy &copy)
+{
+    const int n = pdf_array_len(ctx, arr);
+    pdf_obj *out = pdf_new_array(ctx, dst, n);
+    fz_try(ctx)
+    {
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *v = copy(pdf_array_get(ctx, arr, i));
+            if (v)
+                pdf_array_push_drop(ctx, out, v);
+            else
+                pdf_array_push(ctx, out, PDF_NULL);
+        }
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, out);
+        fz_rethrow(ctx);
+    }
+    return out;
+}
+
 pdf_obj *copyRef(fz_context *ctx, GraftMap &m, int num)
 {
     if (num <= 0 || size_t(num) >= m.dstFromSrc.size())
@@ -48,26 +73,8 @@ pdf_obj *copyValue(fz_context *ctx, GraftMap &m, pdf_obj *obj, int depth)
         }
         return out;
     }
-    if (pdf_is_array(ctx, obj)) {
-        const int n = pdf_array_len(ctx, obj);
-        pdf_obj *out = pdf_new_array(ctx, m.dst, n);
-        fz_try(ctx)
-        {
-            for (int i = 0; i < n; ++i) {
-                pdf_obj *v = copyValue(ctx, m, pdf_array_get(ctx, obj, i), depth + 1);
-                if (v)
-                    pdf_array_push_drop(ctx, out, v);
-                else
-                    pdf_array_push(ctx, out, PDF_NULL);
-            }
-        }
-        fz_catch(ctx)
-        {
-            pdf_drop_obj(ctx, out);
-            fz_rethrow(ctx);
-        }
-        return out;
-    }
+    if (pdf_is_array(ctx, obj))
+        return copyArray(ctx, m.dst, obj, [&](pdf_obj *item) { return copyValue(ctx, m, item, depth + 1); });
     return pdf_keep_obj(ctx, obj);  // numbers, names, strings and booleans belong to no document
 }
 
@@ -79,24 +86,7 @@ pdf_obj *flatValue(fz_context *ctx, pdf_document *dst, pdf_obj *ref, int depth)
     if (pdf_is_array(ctx, obj)) {
         if (depth > 0)
             return nullptr;
-        const int n = pdf_array_len(ctx, obj);
-        pdf_obj *out = pdf_new_array(ctx, dst, n);
-        fz_try(ctx)
-        {
-            for (int i = 0; i < n; ++i) {
-                pdf_obj *v = flatValue(ctx, dst, pdf_array_get(ctx, obj, i), depth + 1);
-                if (v)
-                    pdf_array_push_drop(ctx, out, v);
-                else
-                    pdf_array_push(ctx, out, PDF_NULL);
-            }
-        }
-        fz_catch(ctx)
-        {
-            pdf_drop_obj(ctx, out);
-            fz_rethrow(ctx);
-        }
-        return out;
+        return copyArray(ctx, dst, obj, [&](pdf_obj *item) { return flatValue(ctx, dst, item, depth + 1); });
     }
     return pdf_keep_obj(ctx, obj);
 }
