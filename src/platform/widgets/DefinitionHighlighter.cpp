@@ -1,0 +1,106 @@
+#include "platform/widgets/DefinitionHighlighter.h"
+
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// A slice is short enough that scrolling and typing stay smooth meanwhile.
+constexpr qint64 kSliceMs = 6;
+
+QTextCharFormat formatOf(const HighlightDefinition::Context &c)
+{
+    QTextCharFormat f;
+    f.setForeground(c.color);
+    if (c.background.isValid())
+        f.setBackground(c.background);
+    if (c.bold)
+        f.setFontWeight(QFont::Bold);
+    if (c.italic)
+        f.setFontItalic(true);
+    if (c.underline)
+        f.setFontUnderline(true);
+    return f;
+}
+
+}  // namespace
+
+DefinitionHighlighter::DefinitionHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+{
+    mTimer.setSingleShot(true);
+    mTimer.setInterval(0);
+    QObject::connect(&mTimer, &QTimer::timeout, this, [this] { slice(); });
+}
+
+void DefinitionHighlighter::setDefinition(std::shared_ptr<const HighlightDefinition> definition)
+{
+    mDefinition = std::move(definition);
+    mFormats.clear();
+    if (mDefinition) {
+        for (const HighlightDefinition::Context &c : mDefinition->contexts())
+            mFormats.push_back(formatOf(c));
+        QTextCharFormat plain;
+        plain.setForeground(mDefinition->defaultColor());
+        mFormats.push_back(plain);
+    }
+    restart();
+    if (!mDefinition)
+        rehighlight();  // takes the colours of the definition before away
+}
+
+void DefinitionHighlighter::restart()
+{
+    mReleased = 0;
+    if (mDefinition && document())
+        mTimer.start();
+    else
+        mTimer.stop();
+}
+
+bool DefinitionHighlighter::finished() const
+{
+    return !mDefinition || !document() || mReleased >= document()->blockCount();
+}
+
+void DefinitionHighlighter::finishNow()
+{
+    while (!finished())
+        slice();
+}
+
+void DefinitionHighlighter::slice()
+{
+    QTextDocument *doc = document();
+    if (!mDefinition || !doc)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const int first = mReleased;
+    QTextBlock block = doc->findBlockByNumber(mReleased);
+    while (block.isValid() && clock.elapsed() < kSliceMs) {
+        // Lines are taken a few at a time between looks at the clock.
+        for (int i = 0; i < 16 && block.isValid(); ++i) {
+            mReleased = block.blockNumber() + 1;
+            rehighlightBlock(block);
+            block = block.next();
+        }
+    }
+    if (!block.isValid())
+        mReleased = doc->blockCount();
+    else
+        mTimer.start();
+    if (onColoured)
+        onColoured(first, mReleased);
+}
+
+void DefinitionHighlighter::highlightBlock(const QString &text)
+{
+    const QTextBlock block = currentBlock();
+    if (!mDefinition || block.blockNumber() >= mReleased)
+        return;  // not reached yet: its state stays, so nothing after it is redone
+    const int end = mDefinition->colourLine(text, previousBlockState(), mSpans);
+    for (const HighlightDefinition::Span &s : mSpans)
+        setFormat(s.start, s.length, mFormats[s.context < 0 ? mFormats.size() - 1 : size_t(s.context)]);
+    setCurrentBlockState(end);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Colours a pane's lines by its syntax definition, in the background: after each
+// change of text or definition it works down the document in short slices on
+// the event loop, so putting a text in costs nothing and the pane stays live.
+// A line not reached yet has no formats and is drawn in the pane's default colour.
+#include "platform/widgets/HighlightDefinition.h"
+
+#include <QSyntaxHighlighter>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class DefinitionHighlighter : public QSyntaxHighlighter {
+public:
+    explicit DefinitionHighlighter(QTextDocument *document);
+
+    void setDefinition(std::shared_ptr<const HighlightDefinition> definition);
+    const std::shared_ptr<const HighlightDefinition> &definition() const { return mDefinition; }
+
+    // Starts again from the first line (the text was replaced).
+    void restart();
+    // Lines coloured so far (all lines before this one).
+    int colouredLines() const { return mReleased; }
+    bool finished() const;
+    // Colours every line now (tests, benchmarks).
+    void finishNow();
+
+    // Told after each slice, with the first and one past the last line coloured.
+    std::function<void(int, int)> onColoured;
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    void slice();
+
+    std::shared_ptr<const HighlightDefinition> mDefinition;
+    std::vector<QTextCharFormat> mFormats;  // per context, then the default last
+    std::vector<HighlightDefinition::Span> mSpans;
+    int mReleased = 0;
+    QTimer mTimer;
+};
