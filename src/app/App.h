@@ -95,8 +95,8 @@ public:
 
     // The application-wide mouse cursor: while set it shows over every window
     // and control of the program; none hands the cursor back to the controls.
-    std::optional<QCursor> MouseCursor() const { return mMouseCursor; }
-    void setMouseCursor(const std::optional<QCursor> &cursor);
+    std::optional<QCursor> MouseCursor() override { return mMouseCursor; }
+    void setMouseCursor(const std::optional<QCursor> &cursor) override;
 
     // Lets the cooperative-thread callers run on; threads here are preemptive.
     void YieldToNextThread() {}

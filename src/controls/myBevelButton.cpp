@@ -1,18 +1,59 @@
 #include "controls/myBevelButton.h"
 
 #include <QAction>
+#include <QMenu>
+#include <algorithm>
 
-myBevelButton::myBevelButton(QWidget *parent) : PictureButton(parent) {}
+myBevelButton::myBevelButton(QWidget *parent) : PictureButton(parent)
+{
+    connect(rootMenu(), &QMenu::aboutToShow, this, [this] { buildItems(); });
+}
 
 void myBevelButton::appendItem(const QString &text, bool separator)
 {
     mRowTags.emplace_back();
-    auto *item = new QAction(text, rootMenu());
-    item->setCheckable(true);
-    if (separator)
-        item->setSeparator(true);
-    rootMenu()->addAction(item);
-    mItems.push_back(item);
+    mRows.push_back({text, separator});
+}
+
+myBevelButton::Row myBevelButton::rowAt(int64_t index) const
+{
+    if (index < mNumberedCount)
+        return {QString::number(mFirstNumber + index), false};
+    return mRows[size_t(index - mNumberedCount)];
+}
+
+void myBevelButton::addNumberedRows(int64_t first, int64_t count)
+{
+    if (count <= 0)
+        return;
+    if (menuItemCount() != 0) {
+        for (int64_t i = 0; i < count; ++i)
+            addrow(QString::number(first + i));
+        return;
+    }
+    mFirstNumber = first;
+    mNumberedCount = count;
+    mRowTags.resize(size_t(count));
+}
+
+void myBevelButton::buildItems(int64_t upTo) const
+{
+    const int64_t count = menuItemCount();
+    const int64_t last = upTo < 0 ? count - 1 : std::min<int64_t>(upTo, count - 1);
+    QMenu *menu = rootMenu();
+    for (int64_t i = int64_t(mItems.size()); i <= last; ++i) {
+        const Row row = rowAt(i);
+        auto *item = new QAction(row.text, menu);
+        item->setCheckable(true);
+        if (row.separator)
+            item->setSeparator(true);
+        if (i < int64_t(mRowTags.size()) && mRowTags[size_t(i)].isValid())
+            item->setData(mRowTags[size_t(i)]);
+        if (i == mMarkedRow)
+            item->setChecked(true);
+        menu->addAction(item);
+        mItems.push_back(item);
+    }
 }
 
 void myBevelButton::addrow(const QString &text) { appendItem(text, false); }
@@ -22,32 +63,36 @@ void myBevelButton::addseparator() { appendItem(QStringLiteral("-"), true); }
 void myBevelButton::deleteAllRows()
 {
     mRowTags.clear();
+    mRows.clear();
+    mNumberedCount = 0;
+    mMarkedRow = -1;
+    // Front to back: each item is then found at once in the menu's list.
     QMenu *menu = rootMenu();
-    while (!mItems.empty()) {
-        QAction *item = mItems.back();
-        mItems.pop_back();
+    for (QAction *item : mItems) {
         menu->removeAction(item);
         delete item;
     }
+    mItems.clear();
 }
 
 QAction *myBevelButton::menuItem(int64_t index) const
 {
     if (index < 0 || index >= menuItemCount())
         return nullptr;
+    buildItems(index);
     return mItems[size_t(index)];
 }
 
 QString myBevelButton::getCaptionForCurrentItem() const
 {
-    const QAction *item = menuItem(mCurrVal);
-    return item ? item->text() : QString();
+    return getCaptionForListIndex(mCurrVal);
 }
 
 QString myBevelButton::getCaptionForListIndex(int64_t index) const
 {
-    const QAction *item = menuItem(index);
-    return item ? item->text() : QString();
+    if (index < 0 || index >= menuItemCount())
+        return QString();
+    return rowAt(index).text;
 }
 
 QVariant myBevelButton::getCurrentTag() const
@@ -74,9 +119,17 @@ int64_t myBevelButton::getIndexOfMenuItem(const QAction *item) const
 
 void myBevelButton::clearAllCheckMarks()
 {
-    for (QAction *item : mItems)
-        if (item->isChecked())
-            item->setChecked(false);
+    if (mMarkedRow >= 0 && mMarkedRow < int64_t(mItems.size()))
+        mItems[size_t(mMarkedRow)]->setChecked(false);
+    mMarkedRow = -1;
+}
+
+void myBevelButton::markRow(int64_t index)
+{
+    clearAllCheckMarks();
+    mMarkedRow = index;
+    if (index < int64_t(mItems.size()))
+        mItems[size_t(index)]->setChecked(true);
 }
 
 void myBevelButton::setListIndex(int64_t index)
@@ -88,11 +141,9 @@ void myBevelButton::setListIndex(int64_t index)
         return;
     }
     clearAllCheckMarks();
-    if (index >= 0 && index < listCount()) {
-        if (QAction *item = menuItem(index)) {
-            setCaption(item->text());
-            item->setChecked(true);
-        }
+    if (index >= 0 && index < listCount() && index < menuItemCount()) {
+        setCaption(rowAt(index).text);
+        markRow(index);
     }
 }
 
@@ -102,17 +153,15 @@ void myBevelButton::setListIndexToMenuItem(const QAction *item)
     if (index == -1 || index >= listCount())
         return;
     mCurrVal = index;
-    clearAllCheckMarks();
-    QAction *own = mItems[size_t(index)];
-    own->setChecked(true);
-    setCaption(own->text());
+    markRow(index);
+    setCaption(rowAt(index).text);
 }
 
 void myBevelButton::setListIndexByCaptionValue(const QString &text)
 {
     // Every match is selected in turn, so the last one ends up current.
     for (int64_t i = 0; i < menuItemCount(); ++i)
-        if (mItems[size_t(i)]->text().compare(text, Qt::CaseInsensitive) == 0)
+        if (rowAt(i).text.compare(text, Qt::CaseInsensitive) == 0)
             setListIndex(i);
 }
 
@@ -123,12 +172,13 @@ void myBevelButton::setRowTag(int64_t index, const QVariant &value)
     while (listCount() <= index)
         mRowTags.emplace_back();
     mRowTags[size_t(index)] = value;
-    if (QAction *item = menuItem(index))
-        item->setData(value);
+    if (index < int64_t(mItems.size()))
+        mItems[size_t(index)]->setData(value);
 }
 
 void myBevelButton::Event_MenuAction(QAction *item)
 {
+    // The menu toggled the item's mark by itself: put it back as it was.
     if (item && item->isCheckable())
         item->setChecked(!item->isChecked());
     emit MenuAction(item);

@@ -16,6 +16,9 @@ public:
 
     virtual void addrow(const QString &text);
     virtual void addseparator();
+    // Appends count rows captioned with the numbers first, first + 1, ... (a page list);
+    // their captions are made when they are read, so long lists cost nothing per row.
+    void addNumberedRows(int64_t first, int64_t count);
     virtual void deleteAllRows();
     virtual QString getCaptionForCurrentItem() const;
     virtual QString getCaptionForListIndex(int64_t index) const;
@@ -31,7 +34,7 @@ public:
 
     // The row's menu item, or nullptr outside the rows.
     QAction *menuItem(int64_t index) const;
-    int64_t menuItemCount() const { return static_cast<int64_t>(mItems.size()); }
+    int64_t menuItemCount() const { return mNumberedCount + static_cast<int64_t>(mRows.size()); }
 
     // The index of the current row; -1 none; may lie past the last row.
     int64_t mCurrVal = 0;
@@ -44,10 +47,25 @@ protected:
     void Event_MenuAction(QAction *item) override;
 
 private:
+    struct Row {
+        QString text;
+        bool separator = false;
+    };
     void appendItem(const QString &text, bool separator);
     void clearAllCheckMarks();
+    void markRow(int64_t index);
+    // Makes the menu items of the rows up to index (all rows for -1). Rows are kept
+    // as plain data and become menu items only when the menu is shown or an item is
+    // asked for: a list of thousands of pages is refilled at every document change.
+    void buildItems(int64_t upTo = -1) const;
+    Row rowAt(int64_t index) const;
 
-    // The menu's items in row order (the menu owns them); kept beside the menu so
-    // that reading a row never walks the menu's own list.
-    std::vector<QAction *> mItems;
+    // The rows: first mNumberedCount numbered ones (from mFirstNumber), then mRows.
+    int64_t mFirstNumber = 1;
+    int64_t mNumberedCount = 0;
+    std::vector<Row> mRows;
+    int64_t mMarkedRow = -1;  // the row with the check mark
+    // The items made so far, in row order (the menu owns them); kept beside the menu
+    // so that reading a row never walks the menu's own list.
+    mutable std::vector<QAction *> mItems;
 };

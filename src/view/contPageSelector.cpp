@@ -146,8 +146,7 @@ void contPageSelector::setNumPages(int64_t count)
             modDebug::debug(QStringLiteral("contPageSelector.setNumPages - %1 pages, listing the first %2")
                                 .arg(count)
                                 .arg(kMostRows));
-        for (int64_t i = 1; i <= rows; ++i)
-            mPopup->addrow(QString::number(i));
+        mPopup->addNumberedRows(1, rows);
     }
     if (count >= 1)
         mPopup->setListIndex(0);

@@ -133,3 +133,34 @@ TEST_F(ThreeRows, APickReachesTheHostWithTheMarksUnchanged)
     EXPECT_EQ(marksDuringPick, QList<int64_t>{0});
     EXPECT_EQ(checkedRows(b), QList<int64_t>{0});  // the host did not select: nothing moved
 }
+
+TEST(PopupListButton, NumberedRowsReadAndPickLikeWrittenOnes)
+{
+    myBevelButton numbered, written;
+    numbered.addNumberedRows(1, 5);
+    numbered.addrow("end");
+    for (int i = 1; i <= 5; ++i)
+        written.addrow(QString::number(i));
+    written.addrow("end");
+    for (myBevelButton *b : {&numbered, &written}) {
+        b->setRowTag(2, 7);
+        b->setListIndex(3);
+    }
+    ASSERT_EQ(numbered.menuItemCount(), written.menuItemCount());
+    ASSERT_EQ(numbered.listCount(), written.listCount());
+    for (int64_t i = 0; i < written.menuItemCount(); ++i) {
+        EXPECT_EQ(numbered.getCaptionForListIndex(i), written.getCaptionForListIndex(i));
+        EXPECT_EQ(numbered.menuItem(i)->text(), written.menuItem(i)->text());
+        EXPECT_EQ(numbered.menuItem(i)->isChecked(), written.menuItem(i)->isChecked()) << i;
+        EXPECT_EQ(numbered.menuItem(i)->data(), written.menuItem(i)->data()) << i;
+    }
+    EXPECT_EQ(numbered.getCaptionForCurrentItem(), "4");
+    numbered.setListIndexByCaptionValue("END");
+    EXPECT_EQ(numbered.getListIndex(), 5);
+    // Added to a list that holds rows already, they are written out.
+    written.addNumberedRows(10, 2);
+    EXPECT_EQ(written.getCaptionForListIndex(7), "11");
+    numbered.deleteAllRows();
+    EXPECT_EQ(numbered.menuItemCount(), 0);
+    EXPECT_EQ(numbered.getCaptionForListIndex(0), "");
+}

@@ -1,6 +1,8 @@
 #pragma once
 // What windows and the coordinator ask of the application object.
+#include <QCursor>
 #include <QString>
+#include <optional>
 
 class ifApplicationRole {
 public:
@@ -16,6 +18,10 @@ public:
     virtual void showHideFloaters(bool show) { (void)show; }
     // The about box's start-up sequence is over: arms the timer that shows the control window.
     virtual void startupComplete() {}
+    // The application-wide mouse cursor: while set it shows over every window and
+    // control of the program; none hands the cursor back to the controls.
+    virtual std::optional<QCursor> MouseCursor() { return std::nullopt; }
+    virtual void setMouseCursor(const std::optional<QCursor> &cursor) { (void)cursor; }
     // An exception nobody caught: logged and shown in the error report window.
     virtual void unhandledException(const QString &className, const QString &text);
 };
