@@ -12,6 +12,7 @@
 #include "foundation/roles/ifUpdateRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "report/clsJobFilesRole.h"
+#include "windows/autocheck/clsAutoCheckWindows.h"
 
 namespace AppRoles {
 
@@ -21,8 +22,9 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifControlWindowRole>(std::make_shared<StandInControlWindow>());
     modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
+    modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());
     // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
-    // ifFloatingWindowsRole, ifUpdateRole.
+    // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
 
 void removeProgramRoles()

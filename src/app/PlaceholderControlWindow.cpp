@@ -4,7 +4,9 @@
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modRoles.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
+#include "foundation/roles/ifFloatingWindowsRole.h"
 #include "pdf/clsDynaPDFMBS.h"
 #include "model/clsPDFRasterParams.h"
 #include "view/PictureViewContainer.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,6 +46,11 @@ PlaceholderControlWindow::PlaceholderControlWindow()
     mView->setTitle(QStringLiteral("Difference"));
     layout->addWidget(mView, 1);
     connect(mView, &PictureViewContainer::containerScrollEvent, mView, &PictureViewContainer::doScroll);
+    mCheckAllPages = new QPushButton(QStringLiteral("Check All Pages"), central);
+    mCheckAllPages->setObjectName("pbCheckAllPages");
+    mCheckAllPages->setAutoDefault(false);
+    layout->addWidget(mCheckAllPages, 0, Qt::AlignHCenter);
+    connect(mCheckAllPages, &QPushButton::clicked, this, &PlaceholderControlWindow::checkAllPages);
     mPageSelector = new contPageSelector(central);
     mPageSelector->setObjectName("contPageSelector1");
     mPageSelector->setFixedSize(168, 27);
@@ -100,6 +108,22 @@ void PlaceholderControlWindow::Event_close()
     modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::ControlWindow, false);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
+
+void PlaceholderControlWindow::checkAllPages()
+{
+    if (!mManager || !mManager->getPDFsValid())
+        return;
+    modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow();
+    mCheckAllPages->setEnabled(false);
+    mManager->doAutocheck(modV4Globals::gLastUsedExportSettings, nullptr);
+    // A check that could not start has sent its cancellation already.
+    if (!mManager->AutocheckInProgress())
+        mCheckAllPages->setEnabled(true);
+}
+
+void PlaceholderControlWindow::autoCheckComplete(const std::vector<double> &) { mCheckAllPages->setEnabled(true); }
+
+void PlaceholderControlWindow::autoCheckCancelled(bool) { mCheckAllPages->setEnabled(true); }
 
 void PlaceholderControlWindow::rasterizationBegun()
 {

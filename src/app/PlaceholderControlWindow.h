@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class clsRasterizationManager;
 class contPageSelector;
 class PictureViewContainer;
@@ -23,6 +24,8 @@ public:
     void updatePageMapping() override { followPages(); }
     void picReady(const clsRasterizationResult &result) override;
     void rasterizationBegun() override;
+    void autoCheckComplete(const std::vector<double> &) override;
+    void autoCheckCancelled(bool) override;
 
 protected:
     void Event_close() override;
@@ -35,11 +38,15 @@ private:
     void followPages();
     // The current difference in the picture view, the whole page in sight.
     void showDifference();
+    // "Check All Pages": shows the all-pages check window, then starts the check
+    // without a report; the button waits until the check ends.
+    void checkAllPages();
 
     std::shared_ptr<clsRasterizationManager> mManager;
     QLabel *mLabel = nullptr;
     contPageSelector *mPageSelector = nullptr;
     PictureViewContainer *mView = nullptr;
+    QPushButton *mCheckAllPages = nullptr;
     // From the start of a page's rendering until its difference arrives, the
     // coordinator still holds the previous page's counts: they are not shown.
     bool mAwaitingDifference = true;

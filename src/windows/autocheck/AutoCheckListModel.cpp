@@ -1,0 +1,226 @@
+#include "windows/autocheck/AutoCheckListModel.h"
+
+#include "foundation/modV4Alerts.h"
+#include "foundation/modV4TextHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+const QString kErrorText = QStringLiteral("Error");
+}
+
+AutoCheckRow AutoCheckRow::fromResult(const clsAutoCheckResult &r, const QLocale &locale)
+{
+    AutoCheckRow row;
+    row.page = r.mCurrentPage;
+    row.percentTag = r.mPercentDiffs;
+    row.pixelTag = r.mNumDiffs;
+    row.failed = !(r.mPercentDiffs >= 0) || r.mNumDiffs < 0;
+    if (row.failed) {
+        row.percentText = kErrorText;
+        row.shownPercent = -1;
+        row.pixelTag = -1;
+    } else {
+        row.percentText = modV4Globals::getFormattedPercentageString(r.mPercentDiffs, locale);
+        row.shownPercent = modAutoCheckRows::leadingNumber(row.percentText, locale);
+    }
+    return row;
+}
+
+namespace modAutoCheckRows {
+
+double leadingNumber(const QString &text, const QLocale &locale)
+{
+    const QString decimal = locale.decimalPoint();
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && text.at(i).isDigit())
+        ++i, ++digits;
+    QString number = text.mid(start, i - start);
+    if (text.mid(i, decimal.size()) == decimal) {
+        qsizetype j = i + decimal.size();
+        qsizetype fraction = 0;
+        while (j < text.size() && text.at(j).isDigit())
+            ++j, ++fraction;
+        if (fraction > 0) {
+            number += u'.' + text.mid(i + decimal.size(), fraction);
+            digits += fraction;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    return ok ? value : 0;
+}
+
+namespace {
+template <typename T>
+int order(T a, T b)
+{
+    return a > b ? 1 : (a == b ? 0 : -1);
+}
+}  // namespace
+
+int compareRows(const AutoCheckRow &a, const AutoCheckRow &b, int column)
+{
+    switch (column) {
+    case 0:
+        return order(a.page, b.page);
+    case 1:
+        return order(a.shownPercent, b.shownPercent);
+    case 2:
+        return order(a.pixelTag, b.pixelTag);
+    default:
+        return 0;
+    }
+}
+
+int stepRow(int selected, int count, bool down)
+{
+    if (selected < 0 || selected >= count)
+        return -1;
+    const int next = down ? selected + 1 : selected - 1;
+    return next >= 0 && next < count ? next : -1;
+}
+
+int nearestRowWithDifferences(const std::vector<AutoCheckRow> &rows, int selected, bool down)
+{
+    const int count = static_cast<int>(rows.size());
+    if (selected < 0 || selected >= count)
+        return -1;
+    for (int i = down ? selected + 1 : selected - 1; i >= 0 && i < count; i += down ? 1 : -1)
+        if (rows[size_t(i)].hasDifferences())
+            return i;
+    return -1;
+}
+
+}  // namespace modAutoCheckRows
+
+clsAutoCheckListModel::clsAutoCheckListModel(QObject *parent)
+    : QAbstractTableModel(parent),
+      mHeadings{QStringLiteral("Page"), QStringLiteral("Percent Diff."), QStringLiteral("Pixels Diff")}
+{
+}
+
+int clsAutoCheckListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(mRows.size());
+}
+
+int clsAutoCheckListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
+
+QString clsAutoCheckListModel::cellText(int row, int column) const
+{
+    const AutoCheckRow &r = mRows.at(size_t(row));
+    switch (column) {
+    case 0:
+        return QString::number(r.page);
+    case 1:
+        return r.percentText;
+    case 2:
+        return r.failed ? kErrorText : QString::number(r.pixelTag);
+    default:
+        return {};
+    }
+}
+
+QVariant clsAutoCheckListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const AutoCheckRow &r = mRows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue((index.column() == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        // Every cell of a row takes the colour of the row's percentage, read from
+        // the appearance at each paint.
+        return r.failed ? modV4Globals::getRedColor() : modV4Globals::getColorForPercentage(r.shownPercent);
+    case Qt::UserRole:
+        switch (index.column()) {
+        case 0:
+            return r.page;
+        case 1:
+            return r.percentTag;
+        case 2:
+            return r.pixelTag;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant clsAutoCheckListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= 3)
+        return {};
+    if (role == Qt::DisplayRole)
+        return mHeadings[size_t(section)];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+void clsAutoCheckListModel::addRow(const AutoCheckRow &row)
+{
+    const int at = rowCount();
+    beginInsertRows({}, at, at);
+    mRows.push_back(row);
+    endInsertRows();
+}
+
+void clsAutoCheckListModel::removeAllRows()
+{
+    if (mRows.empty())
+        return;
+    beginResetModel();
+    mRows.clear();
+    endResetModel();
+}
+
+void clsAutoCheckListModel::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= 3 || mRows.size() < 2)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> positions(mRows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        const int c = modAutoCheckRows::compareRows(mRows[size_t(a)], mRows[size_t(b)], column);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    std::vector<AutoCheckRow> sorted;
+    sorted.reserve(mRows.size());
+    std::vector<int> newPlace(mRows.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        sorted.push_back(std::move(mRows[size_t(positions[i])]));
+        newPlace[size_t(positions[i])] = static_cast<int>(i);
+    }
+    mRows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after.append(index(newPlace[size_t(i.row())], i.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void clsAutoCheckListModel::setHeading(int column, const QString &text)
+{
+    if (column < 0 || column >= 3 || mHeadings[size_t(column)] == text)
+        return;
+    mHeadings[size_t(column)] = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}

@@ -1,0 +1,119 @@
+// "Document Check" in the real program: the pair benchmarks/compare_pair.sh makes (a
+// 36-page manual and a copy with words changed on pages 5 and 20) is checked from the
+// stand-in control window's "Check All Pages"; screenshots in mid-check and after,
+// the hotkey help over the Help icon, and a hotkey that shows the next page.
+#include "harness/E2eTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf");
+
+// The script beside compare_pair.sh that changes the words.
+QString changeWords()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../benchmarks/change_words.js"));
+}
+
+class AutoCheckWindowE2e : public e2e::E2eTest {
+protected:
+    // The pair of compare_pair.sh; false (with the reason) when it cannot be made.
+    bool makePair(QString &why)
+    {
+        if (!QFile::exists(kManual)) {
+            why = kManual + " is missing (scripts/install-deps.sh installs libtasn1-doc)";
+            return false;
+        }
+        QFile::copy(kManual, scratchPath("a.pdf"));
+        QProcess mutool;
+        mutool.setProcessChannelMode(QProcess::MergedChannels);
+        mutool.start("mutool", {"run", changeWords(),
+                                scratchPath("a.pdf"), scratchPath("b.pdf"), "5", "20"});
+        if (!mutool.waitForFinished(30000) || mutool.exitCode() != 0) {
+            why = "mutool run change_words.js failed: " + QString::fromLocal8Bit(mutool.readAll());
+            return false;
+        }
+        return true;
+    }
+
+    // The control window's text as a user gets it: dragged over, then pasted.
+    QString controlText(const e2e::Window &w)
+    {
+        if (!drag(w, {2, 2}, {w.rect.width() - 3, w.rect.height() - 90}))
+            return {};
+        return selectionText();
+    }
+};
+
+// The list's rows in the window picture: page and value cells in the row colours.
+bool isGreen(QRgb c) { return qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 30; }
+bool isRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 170 && qBlue(c) < 170 && qRed(c) > qGreen(c) + 40; }
+// The progress bar's filled part (the palette's highlight, a blue).
+bool isChunk(QRgb c) { return qBlue(c) > qRed(c) + 40 && qBlue(c) > 120; }
+
+TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
+{
+    QString why;
+    if (!makePair(why))
+        GTEST_SKIP() << qPrintable(why);
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    std::optional<e2e::Window> control = waitForWindow("Quorvel");
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    ASSERT_TRUE(waitUntil([&] { return controlText(*control).contains("changed pixels"); }, 20000, 300))
+        << qPrintable(controlText(*control));
+
+    // "Check All Pages" sits centred above the page selector.
+    ASSERT_TRUE(click(*control, {control->rect.width() / 2, control->rect.height() - 10 - 27 - 6 - 13}));
+    const std::optional<e2e::Window> check = waitForWindow("Document Check");
+    ASSERT_TRUE(check) << qPrintable(program().output());
+    EXPECT_EQ(check->rect.width(), 185);
+    const QImage mid = screenshot(*check, "mid-check");
+    ASSERT_FALSE(mid.isNull());
+
+    // Idle: the bar is empty again and Cancel is off, every page listed.
+    QImage after;
+    const QRect bar(20, 53, 145, 16), list(20, 103, 145, check->rect.height() - 148);
+    const bool idle = waitUntil(
+        [&] {
+            after = screenshot(*check, "polling");
+            return !after.isNull() && e2e::countPixels(after, bar, isChunk) == 0 &&
+                   e2e::countPixels(after, list, isGreen) > 150;
+        },
+        60000, 500);
+    after = screenshot(*check, "after");
+    ASSERT_TRUE(idle) << qPrintable(program().output());
+    // Rows of unchanged pages are green; the two changed pages stand out from them.
+    EXPECT_GT(e2e::countPixels(after, list, isGreen), 200);
+    EXPECT_GT(e2e::countPixels(after, list, [](QRgb c) { return isRed(c) || (qGray(c) > 110 && qGray(c) < 160); }),
+              10);
+    // The first row's stripe.
+    const QRgb stripe = after.pixel(30, 103 + 25);
+    EXPECT_LT(std::abs(qGray(stripe) - 0xF0), 12) << std::hex << stripe;
+
+    // Over the Help icon the hotkey help comes up; away from it, it goes.
+    ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, QString::number(153),
+                         QString::number(check->rect.height() - 26)})
+                    .ok);
+    const std::optional<e2e::Window> help = waitForWindow("Hotkey Help", 5000);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->rect.size(), QSize(358, 88));
+    EXPECT_LT(help->rect.bottom(), check->rect.bottom());
+    const QImage helpShot = screenshot(*help, "hotkey-help");
+    EXPECT_GT(e2e::countPixels(helpShot, [](QRgb c) { return e2e::isDark(c); }), 200);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, "90", "60"}).ok);
+    EXPECT_TRUE(waitForWindowGone(*help));
+
+    // The first row, then Ctrl+Down: the comparison goes to page 2.
+    ASSERT_TRUE(click(*check, {40, 103 + 25}));
+    ASSERT_TRUE(key(*check, "ctrl+Down"));
+    EXPECT_TRUE(waitUntil([&] { return controlText(*control).contains("Page 2 of 36"); }, 10000, 300))
+        << qPrintable(controlText(*control));
+    screenshot("whole-screen");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The all-pages check window following a real check of a fixture pair with known
+// changed pages: "Check All Pages" as the control window does it, the rows against
+// the coordinator's results, Cancel in mid-check, sorting by a heading click, and
+// the pages shown by double-click and by the hotkeys.
+#include "AutoCheckTestSupport.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+class AutoCheckRun : public AutoCheckWindowTest {
+protected:
+    // Six pages; pages 2 and 5 differ.
+    void loadChangedPair()
+    {
+        loadPair(write("a.pdf", textPages(6)), write("b.pdf", textPages(6, {2, 5})));
+    }
+    // What the control window's "Check All Pages" does.
+    winAutoCheck &checkAllPages()
+    {
+        windows->showAutoCheckWindow();
+        coordinator->doAutocheck(modV4Globals::gLastUsedExportSettings, nullptr);
+        return *windows->existingWindow();
+    }
+    bool waitForIdle(winAutoCheck &w)
+    {
+        return waitFor([&] { return w.stCurrentPage()->text() == "Idle"; });
+    }
+    void pressKey(winAutoCheck &w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(w.Listbox1(), key, modifiers);
+    }
+    int selected(winAutoCheck &w) { return w.Listbox1()->ListIndex(); }
+};
+
+}  // namespace
+
+TEST_F(AutoCheckRun, RowsMatchTheCoordinatorsCountsAndCompletionIsIdle)
+{
+    loadChangedPair();
+    winAutoCheck &w = checkAllPages();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(waitForIdle(w)) << qPrintable(w.stCurrentPage()->text());
+    settle();
+    ASSERT_EQ(w.rows()->rowCount(), 6);
+    for (int r = 0; r < 6; ++r) {
+        const AutoCheckRow &row = w.rows()->row(r);
+        EXPECT_EQ(row.page, r + 1);
+        EXPECT_EQ(row.percentTag, coordinator->autoCheckResultsDict().at(r + 1));
+        EXPECT_EQ(row.pixelTag, coordinator->autoCheckPixelResultsDict().at(r + 1));
+        EXPECT_EQ(row.hasDifferences(), r + 1 == 2 || r + 1 == 5) << r;
+        EXPECT_EQ(w.rows()->cellText(r, 2), QString::number(row.pixelTag));
+    }
+    EXPECT_EQ(w.ProgressBar1()->value(), 0);
+    EXPECT_EQ(w.ProgressBar1()->maximum(), 6);
+    EXPECT_FALSE(w.pbCancel()->isEnabled());
+    EXPECT_FALSE(w.labelPDFExporting()->isVisible());
+
+    // A second check brings the same window to the front and starts its list anew.
+    winAutoCheck &again = checkAllPages();
+    EXPECT_EQ(&again, &w);
+    ASSERT_TRUE(waitFor([&] { return w.stCurrentPage()->text() != "Idle"; }));
+    ASSERT_TRUE(waitForIdle(w));
+    EXPECT_EQ(w.rows()->rowCount(), 6);
+}
+
+TEST_F(AutoCheckRun, CancelInMidCheckKeepsTheRowsAndGivesTheIdleLook)
+{
+    loadPair(write("a.pdf", textPages(20)), write("b.pdf", textPages(20, {3})));
+    winAutoCheck &w = checkAllPages();
+    ASSERT_TRUE(waitFor([&] { return w.rows()->rowCount() >= 2; }));
+    ASSERT_TRUE(w.pbCancel()->isEnabled());
+    QTest::mouseClick(w.pbCancel(), Qt::LeftButton);
+    const int listed = w.rows()->rowCount();
+    runTimers();
+    settle();
+    runTimers();
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    EXPECT_EQ(w.stCurrentPage()->text(), QString());
+    EXPECT_EQ(w.ProgressBar1()->value(), 0);
+    EXPECT_FALSE(w.pbCancel()->isEnabled());
+    EXPECT_GE(w.rows()->rowCount(), listed);
+    EXPECT_LT(w.rows()->rowCount(), 20);
+}
+
+TEST_F(AutoCheckRun, DoubleClickAndHotkeysShowPagesInTheListsOrder)
+{
+    loadChangedPair();
+    winAutoCheck &w = checkAllPages();
+    ASSERT_TRUE(waitForIdle(w));
+    settle();
+    AutoCheckListbox &list = *w.Listbox1();
+
+    // No row selected: neither a key nor a double-click shows anything.
+    pressKey(w, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(selected(w), -1);
+    EXPECT_EQ(coordinator->getCurrentPage(), 1);
+
+    const QRect row3 = list.visualRect(w.rows()->index(2, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row3.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row3.center());
+    EXPECT_EQ(selected(w), 2);
+    EXPECT_EQ(coordinator->getCurrentPage(), 3);
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;   // selected afterwards
+        int page;  // shown afterwards
+    };
+    // Ctrl steps one row; Ctrl+Shift and Ctrl+Alt jump to the nearest with differences
+    // (pages 2 and 5); nothing wraps; keys without Ctrl show nothing.
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::ControlModifier, 3, 4},
+        {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, 4, 5},
+        {Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier, 4, 5},
+        {Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier, 1, 2},
+        {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
+        {Qt::Key_Up, Qt::ControlModifier, 0, 1},
+        {Qt::Key_Up, Qt::ControlModifier, 0, 1},
+        {Qt::Key_Left, Qt::ControlModifier, 0, 1},
+        {Qt::Key_Down, Qt::NoModifier, 1, 1},
+    };
+    for (const Step &s : steps) {
+        pressKey(w, s.key, s.modifiers);
+        settle();
+        EXPECT_EQ(selected(w), s.row) << s.key << " " << s.modifiers;
+        EXPECT_EQ(coordinator->getCurrentPage(), s.page) << s.key << " " << s.modifiers;
+    }
+    list.setListIndex(5);
+    pressKey(w, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(selected(w), 5);
+
+    // Sorted by percentage, largest first (two heading clicks): Ctrl+Down follows
+    // that order, and the selection stayed with its row.
+    QHeaderView *header = list.horizontalHeader();
+    const QPoint percentHeading(header->sectionViewportPosition(1) + 20, header->height() / 2);
+    list.setListIndex(0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, percentHeading);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, percentHeading);
+    EXPECT_EQ(list.sortColumn(), 1);
+    EXPECT_TRUE(w.rows()->row(0).hasDifferences());
+    EXPECT_TRUE(w.rows()->row(1).hasDifferences());
+    EXPECT_EQ(w.rows()->row(selected(w)).page, 1);
+    list.setListIndex(0);
+    const qint64 second = w.rows()->row(1).page;
+    pressKey(w, Qt::Key_Down, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(coordinator->getCurrentPage(), second);
+    EXPECT_TRUE(app->errors.isEmpty()) << qPrintable(app->errors.join('\n'));
+}
+
+namespace {
+struct CountingReport : ifAutocheckReport {
+    int pages = 0;
+    bool closed = false;
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &, const QImage &,
+                                       const QImage &, const QString &, const QString &, const QString &,
+                                       const QString &, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
+                                       double, qint64) override
+    {
+        ++pages;
+    }
+    void CloseFile() override { closed = true; }
+};
+}  // namespace
+
+TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
+{
+    loadChangedPair();
+    windows->showAutoCheckWindow();
+    winAutoCheck &w = *windows->existingWindow();
+    w.Timer1()->setInterval(5);
+    auto report = std::make_shared<CountingReport>();
+    bool blinked = false;
+    coordinator->doAutocheck(modV4Globals::gLastUsedExportSettings, report);
+    ASSERT_TRUE(waitFor([&] {
+        blinked = blinked || w.Timer1()->isActive() || w.labelPDFExporting()->isVisible();
+        return w.stCurrentPage()->text() == "Idle";
+    }));
+    EXPECT_TRUE(blinked);
+    EXPECT_EQ(report->pages, 6);
+    EXPECT_FALSE(w.Timer1()->isActive());
+    EXPECT_FALSE(w.labelPDFExporting()->isVisible());
+}
