@@ -1,5 +1,6 @@
 // Which picture the view shows, its extent and steps, and the scroll paths.
 #include "ViewTestSupport.h"
+#include "view/GraphicRuler.h"
 #include "view/RulerCanvas.h"
 #include "view/SCScrollBar.h"
 #include "view/contCoordinateDisplay.h"
@@ -156,4 +157,21 @@ TEST_F(PictureViewTest, ClearKeepsIndexAndRulersAndPaintsOnlyTheBackground)
     EXPECT_TRUE(view->topRuler()->isVisible());
     const QImage img = passAt(50, 50, 0, 0);
     EXPECT_EQ(img.pixel(10, 10), qRgb(239, 239, 239));
+}
+
+TEST_F(PictureViewTest, RulersFollowTheScrollPositionAndTheDisplayScale)
+{
+    openView();
+    view->setDisplayPic(0, filled(3000, 3000));
+    view->doScroll(100, 50);
+    EXPECT_EQ(view->topRuler()->ruler->offset, 100);
+    EXPECT_EQ(view->leftRuler()->ruler->offset, 50);
+    // A bar moved by the user: the ruler along it follows its value.
+    view->vSCScrollBar()->setValue(80);
+    EXPECT_EQ(view->leftRuler()->ruler->offset, 80);
+
+    view->refreshForScale(200);
+    ASSERT_NE(view->topRuler()->ruler->dashOBJ, nullptr);
+    EXPECT_DOUBLE_EQ(view->topRuler()->ruler->dashOBJ->Scale(), 1.0);
+    EXPECT_DOUBLE_EQ(view->leftRuler()->ruler->dashOBJ->Scale(), 1.0);
 }
