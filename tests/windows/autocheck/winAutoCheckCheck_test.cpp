@@ -183,3 +183,40 @@ TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
     EXPECT_FALSE(w.Timer1()->isActive());
     EXPECT_FALSE(w.labelPDFExporting()->isVisible());
 }
+
+TEST_F(AutoCheckRun, ClosingTheWindowLeavesTheCheckRunning)
+{
+    loadPair(write("a.pdf", textPages(12)), write("b.pdf", textPages(12, {7})));
+    winAutoCheck &w = checkAllPages();
+    ASSERT_TRUE(waitFor([&] { return w.rows()->rowCount() >= 1; }));
+    w.close();
+    EXPECT_FALSE(app->autocheckShowing);
+    EXPECT_EQ(windows->existingWindow(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_EQ(coordinator->autoCheckResultsDict().size(), 12u);
+    // The application coming to the front does not bring it back; a new check makes
+    // a new window with an empty list that fills again.
+    windows->hideAutoCheckWindow();
+    EXPECT_EQ(windows->existingWindow(), nullptr);
+    winAutoCheck &fresh = checkAllPages();
+    ASSERT_TRUE(waitForIdle(fresh));
+    EXPECT_EQ(fresh.rows()->rowCount(), 12);
+}
+
+TEST_F(AutoCheckRun, RowsAreWrittenInTheUsersLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    winAutoCheck &w = window();
+    progress(w, 2, 1, 0.004, 1234567);
+    progress(w, 2, 2, 0.5, 12);
+    QLocale::setDefault(before);
+    EXPECT_EQ(column(w, 1), (QStringList{"0,4 %", "50,0 %"}));
+    EXPECT_EQ(column(w, 2), (QStringList{"1234567", "12"}));
+    EXPECT_DOUBLE_EQ(w.rows()->row(0).shownPercent, 0.4);
+    modV4Globals::gDarkModeOn = false;
+    // 0.4 % is above 0.1: the row is red, not the grey a misread "0" would give.
+    const QColor colour = w.rows()->data(w.rows()->index(0, 0), Qt::ForegroundRole).value<QColor>();
+    EXPECT_EQ(colour.hsvHue(), 0);
+    EXPECT_NEAR(colour.hsvSaturationF(), 0.75, 0.01);
+}
