@@ -191,14 +191,14 @@ void winAutoCheck::Event_Open()
     mRows->removeAllRows();
     mTimer1->stop();
     modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::AutocheckWindow, true);
-    if (!modV4Globals::gThePrefs)
-        return;
-    modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
     // Without a stored mode, or with one that is neither mode, the list shows
     // percentages: unset, the pixel column would lie beyond the list's edge.
     qint64 mode = 0;
-    if (modV4Globals::gThePrefs->hasPref(kDisplayModeKey))
-        mode = modV4Globals::gThePrefs->getPref(kDisplayModeKey).toLongLong();
+    if (modV4Globals::gThePrefs) {
+        modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+        if (modV4Globals::gThePrefs->hasPref(kDisplayModeKey))
+            mode = modV4Globals::gThePrefs->getPref(kDisplayModeKey).toLongLong();
+    }
     setDisplayMode(mode == 1 ? 1 : 0);
 }
 

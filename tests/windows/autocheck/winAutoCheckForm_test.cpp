@@ -50,10 +50,11 @@ TEST_F(AutoCheckForm, OpensAsANarrowFloatingWindowWithItsControls)
     ASSERT_EQ(w.myButtonDisplayMode()->menuItemCount(), 2);
     EXPECT_EQ(w.myButtonDisplayMode()->getCaptionForListIndex(0), QString("%"));
     EXPECT_EQ(w.myButtonDisplayMode()->getRowTag(1).toLongLong(), 1);
-    // Without a store no mode is applied: both value columns keep their widths.
-    EXPECT_EQ(w.myButtonDisplayMode()->caption(), QString("Mode"));
+    // Without a store nothing is restored, and the list shows percentages.
+    EXPECT_EQ(w.myButtonDisplayMode()->caption(), QString("%"));
     EXPECT_EQ(w.Listbox1()->columnWidth(0), 47);
-    EXPECT_EQ(w.Listbox1()->columnWidth(2), 99);
+    EXPECT_EQ(w.Listbox1()->columnWidth(1), 99);
+    EXPECT_EQ(w.Listbox1()->columnWidth(2), 0);
 
     // Only the height changes; the list and the help stay at their distances from
     // the bottom.
