@@ -89,26 +89,28 @@ QChar partnerOf(QChar c, bool &forward)
 }  // namespace
 
 // Fixed-height lines: every shown line is one line height high, whatever its
-// characters' fonts would make it, so lines sit at whole multiples of it.
+// characters' fonts would make it, so lines sit at whole multiples of it. It
+// keeps its own numbers, since the document (and so the layout) outlives the
+// field's members while the editor is taken down.
 class CustomEditField::Layout : public QPlainTextDocumentLayout {
 public:
-    Layout(QTextDocument *document, CustomEditField &field) : QPlainTextDocumentLayout(document), mField(field) {}
+    explicit Layout(QTextDocument *document) : QPlainTextDocumentLayout(document) {}
+
+    int lineHeight = 1;
+    int extraWidth = 0;  // the left margin and the room kept right of the longest line
 
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
         QRectF r = QPlainTextDocumentLayout::blockBoundingRect(block);
-        r.setHeight(block.isVisible() ? mField.mLineHeight : 0);
+        r.setHeight(block.isVisible() ? lineHeight : 0);
         return r;
     }
     QSizeF documentSize() const override
     {
         QSizeF s = QPlainTextDocumentLayout::documentSize();
-        s.setWidth(s.width() + mField.mLeftMargin + mField.mRightScrollMargin);
+        s.setWidth(s.width() + extraWidth);
         return s;
     }
-
-private:
-    CustomEditField &mField;
 };
 
 class CustomEditField::Gutter : public QWidget {
@@ -149,7 +151,7 @@ private:
 CustomEditField::CustomEditField(QWidget *parent) : QPlainTextEdit(parent)
 {
     QTextDocument *doc = document();
-    mLayout = new Layout(doc, *this);
+    mLayout = new Layout(doc);
     doc->setDocumentLayout(mLayout);
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(false);
@@ -172,6 +174,7 @@ CustomEditField::CustomEditField(QWidget *parent) : QPlainTextEdit(parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrollValueMoved(false); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { updateBracketMatch(); });
 
+    mLayout->extraWidth = mLeftMargin + mRightScrollMargin;
     setBorder(true);
     setTextSelectionColor(mSelectionColor);
     applyFont();
@@ -512,6 +515,7 @@ void CustomEditField::applyFont()
     const QFontMetrics fm(f);
     mAscent = fm.ascent();
     mLineHeight = mAskedLineHeight > 0 ? mAskedLineHeight : fm.height() + 1;
+    mLayout->lineHeight = mLineHeight;
     setFont(f);
     document()->setDefaultFont(f);
     setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * std::max(1, mTabWidth));
@@ -559,6 +563,7 @@ void CustomEditField::setDisplayLineNumbers(bool show)
 void CustomEditField::setLeftMarginOffset(int pixels)
 {
     mLeftMargin = std::max(0, pixels);
+    mLayout->extraWidth = mLeftMargin + mRightScrollMargin;
     document()->markContentsDirty(0, document()->characterCount());
     viewport()->update();
 }
@@ -634,6 +639,7 @@ void CustomEditField::setRightMargin(bool show, int atPixel)
 void CustomEditField::setRightScrollMargin(int pixels)
 {
     mRightScrollMargin = std::max(0, pixels);
+    mLayout->extraWidth = mLeftMargin + mRightScrollMargin;
     document()->markContentsDirty(0, document()->characterCount());
 }
 
