@@ -17,6 +17,7 @@
 #include "platform/shapes/Shapes.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,6 +54,16 @@ int alphaFor(double opacity)
     return opacity >= 100 ? 255 : int(std::lround(opacity * 2.55));
 }
 
+// A rectangle with its edges rounded to whole pixels: rectangles that share an edge
+// share it here too, neither overlapping nor leaving a gap. Edges beyond the canvas are
+// held just outside it, so no size leaves the integers.
+QRect onWholePixels(double x, double y, double w, double h, int width, int height)
+{
+    const auto edge = [](double v, int most) { return int(std::lround(std::clamp(v, -1.0, double(most) + 1))); };
+    const int left = edge(x, width), top = edge(y, height), right = edge(x + w, width), bottom = edge(y + h, height);
+    return QRect(left, top, right - left, bottom - top);
+}
+
 // Draws the members of a group that reach the canvas, as the group would draw them
 // all. A large group at a high zoom (the difference cells) lies mostly off the canvas,
 // and every member costs the painter a path; members that are not plain unturned
@@ -75,7 +86,7 @@ void drawVisibleMembers(QPainter &g, const Group2D &group, double originX, doubl
             if (!(rect->Border() > 0) && rect->Fill() > 0) {
                 QColor fill = rect->FillColor();
                 fill.setAlpha(alphaFor(rect->Fill()));
-                g.fillRect(QRectF(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h).toAlignedRect(), fill);
+                g.fillRect(onWholePixels(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h, width, height), fill);
                 continue;
             }
         }

@@ -5,6 +5,8 @@
 #include "model/clsPDFRasterParams.h"
 #include "engine/overlays/BoxGroups.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr QRgb kLight = qRgb(239, 239, 239);
@@ -131,6 +133,23 @@ TEST_F(PictureViewTest, HighlightCellsLieOnTheChangedSquaresAtTheirScale)
         const QPoint beside(sq.left() - 4, sq.center().y());
         EXPECT_NE(flagged.pixel(beside), plain.pixel(beside));
     }
+
+    // At a zoom that puts cell edges between pixels, neighbouring cells neither overlap
+    // nor leave gaps: over white, every flagged pixel has the one blend of a cell.
+    diff.setDoFlagDifferences(true);
+    coordinator->setDiffParams(diff, false);
+    view->setScaleFactor(1.37, false);
+    const QImage odd = passAt(560, 420, 0, 0);
+    diff.setDoFlagDifferences(false);
+    coordinator->setDiffParams(diff, false);
+    const QImage oddPlain = passAt(560, 420, 0, 0);
+    QSet<QRgb> blends;
+    for (int y = 0; y < odd.height(); ++y)
+        for (int x = 0; x < odd.width(); ++x)
+            if (oddPlain.pixel(x, y) == qRgb(255, 255, 255) && odd.pixel(x, y) != oddPlain.pixel(x, y))
+                blends.insert(odd.pixel(x, y));
+    EXPECT_EQ(blends.size(), 1);
+    view->setScaleFactor(1, false);
 
     // The group's scale: original scale x zoom / the coordinator's resolution factor.
     diff.setDoFlagDifferences(true);
