@@ -744,6 +744,7 @@ void CustomEditField::paintEvent(QPaintEvent *e)
     const QRect er = e->rect();
     g.fillRect(er, mBackground);
     const QColor ink = modV4Globals::getRedColor();
+    const std::shared_ptr<const HighlightDefinition> &definition = mHighlighter->definition();
     const int width = viewport()->width();
     const QTextCursor cursor = textCursor();
     const QColor selection = mSelectionColor == QColor(Qt::black) ? palette().color(QPalette::Highlight) : mSelectionColor;
@@ -762,13 +763,8 @@ void CustomEditField::paintEvent(QPaintEvent *e)
         const int64_t line = block.blockNumber();
         const QRect band(0, int(top), width, mLineHeight);
         QColor colour = mBackground;
-        if (mHost) {
-            g.save();
-            const bool tinted = mHost->editFieldUseBackgroundColorForLine(line, colour);
-            g.restore();
-            if (tinted)
-                g.fillRect(band, colour);
-        }
+        if (mHost && mHost->editFieldUseBackgroundColorForLine(line, colour))
+            g.fillRect(band, colour);
         QTextLayout *layout = block.layout();
         const QTextLine first = layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine();
         // A line whose characters came from a taller font keeps the common baseline.
@@ -798,7 +794,7 @@ void CustomEditField::paintEvent(QPaintEvent *e)
                 selections.append(r);
             }
         }
-        g.setPen(ink);
+        g.setPen(definition && DefinitionHighlighter::isColoured(block) ? definition->defaultColor() : ink);
         layout->draw(&g, at, selections, er);
         if (hasFocus() && block.contains(cursor.position()) && first.isValid()) {
             const qreal x = first.cursorToX(cursor.position() - block.position());

@@ -40,13 +40,10 @@ void DefinitionHighlighter::setDefinition(std::shared_ptr<const HighlightDefinit
     if (mDefinition) {
         for (const HighlightDefinition::Context &c : mDefinition->contexts())
             mFormats.push_back(formatOf(c));
-        QTextCharFormat plain;
-        plain.setForeground(mDefinition->defaultColor());
-        mFormats.push_back(plain);
     }
     restart();
     if (!mDefinition)
-        rehighlight();  // takes the colours of the definition before away
+        rehighlight();  // takes the colours of the definition before away, every line uncoloured
 }
 
 void DefinitionHighlighter::restart()
@@ -94,13 +91,28 @@ void DefinitionHighlighter::slice()
         onColoured(first, mReleased);
 }
 
+bool DefinitionHighlighter::isColoured(const QTextBlock &block)
+{
+    return block.userState() >= 1;
+}
+
 void DefinitionHighlighter::highlightBlock(const QString &text)
 {
     const QTextBlock block = currentBlock();
-    if (!mDefinition || block.blockNumber() >= mReleased)
+    if (!mDefinition) {
+        setCurrentBlockState(-1);
+        return;
+    }
+    if (block.blockNumber() >= mReleased)
         return;  // not reached yet: its state stays, so nothing after it is redone
-    const int end = mDefinition->colourLine(text, previousBlockState(), mSpans);
-    for (const HighlightDefinition::Span &s : mSpans)
-        setFormat(s.start, s.length, mFormats[s.context < 0 ? mFormats.size() - 1 : size_t(s.context)]);
-    setCurrentBlockState(end);
+    // The state is the open span context + 2, so that every coloured line has one
+    // of at least 1. Text no context claims takes no format: the pane draws a
+    // coloured line in the definition's default colour.
+    const int previous = previousBlockState();
+    const int end = mDefinition->colourLine(text, previous >= 1 ? previous - 2 : -1, mSpans);
+    for (const HighlightDefinition::Span &s : mSpans) {
+        if (s.context >= 0)
+            setFormat(s.start, s.length, mFormats[size_t(s.context)]);
+    }
+    setCurrentBlockState(end + 2);
 }

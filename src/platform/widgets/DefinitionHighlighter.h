@@ -6,6 +6,7 @@
 #include "platform/widgets/HighlightDefinition.h"
 
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ public:
     // Colours every line now (tests, benchmarks).
     void finishNow();
 
+    // Whether the line has been coloured (its uncoloured text then takes the
+    // definition's default colour).
+    static bool isColoured(const QTextBlock &block);
+
     // Told after each slice, with the first and one past the last line coloured.
     std::function<void(int, int)> onColoured;
 
@@ -35,7 +40,7 @@ private:
     void slice();
 
     std::shared_ptr<const HighlightDefinition> mDefinition;
-    std::vector<QTextCharFormat> mFormats;  // per context, then the default last
+    std::vector<QTextCharFormat> mFormats;  // per context
     std::vector<HighlightDefinition::Span> mSpans;
     int mReleased = 0;
     QTimer mTimer;
