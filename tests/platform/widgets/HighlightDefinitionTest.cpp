@@ -2,25 +2,7 @@
 
 #include "textdiff/TextDiffProcessor.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
-
-namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-}  // namespace
 
 TEST(HighlightDefinition, LoadsTheWindowsDefinition)
 {
@@ -123,7 +105,7 @@ TEST(HighlightDefinition, TheDiffRunsOnThePanesDefinition)
     std::shared_ptr<const WexDiff::Differences> chars;
     processor.MarkCharacters = [&](auto &, const auto &d) { chars = d; };
     processor.Update();
-    ASSERT_TRUE(waitFor([&] { return chars != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chars != nullptr; }, 10000));
     EXPECT_EQ(used, definition);
     ASSERT_EQ(chars->size(), 1);
     const WexDiff::Difference &d = chars->at(0);

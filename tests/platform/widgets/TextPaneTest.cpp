@@ -401,3 +401,31 @@ TEST(TextPane, FirstShowSettingsAndSelection)
     const auto x1 = f.document()->findBlockByNumber(1).layout()->lineAt(0).cursorToX(1);
     EXPECT_NEAR(x0, x1, 1.0);
 }
+
+TEST(TextPane, ColoursByContextsAcrossLines)
+{
+    ShownPane s;
+    auto d = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(d->LoadFromXml(QStringLiteral(
+        "<highlightDefinition><name>C</name><contexts defaultColor=\"#336699\">"
+        "<highlightContext name=\"c\" highlightColor=\"#888888\"><startRegEx>/\\*</startRegEx>"
+        "<endRegEx>\\*/</endRegEx></highlightContext></contexts></highlightDefinition>")));
+    s.pane->setSyntaxDefinition(d);
+    s.pane->setText(QStringLiteral("a /* b\ninside\nc */ d\nplain"));
+    s.colourAll();
+    auto colourAt = [&](int line, int column) -> QColor {
+        const QTextBlock b = s.field().document()->findBlockByNumber(line);
+        EXPECT_TRUE(DefinitionHighlighter::isColoured(b));
+        for (const QTextLayout::FormatRange &r : b.layout()->formats()) {
+            if (column >= r.start && column < r.start + r.length)
+                return r.format.foreground().color();
+        }
+        return d->defaultColor();  // drawn in the definition's default colour
+    };
+    EXPECT_EQ(colourAt(0, 0), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(colourAt(0, 3), QColor(0x88, 0x88, 0x88));
+    EXPECT_EQ(colourAt(1, 2), QColor(0x88, 0x88, 0x88));
+    EXPECT_EQ(colourAt(2, 1), QColor(0x88, 0x88, 0x88));
+    EXPECT_EQ(colourAt(2, 5), QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(colourAt(3, 0), QColor(0x33, 0x66, 0x99));
+}
