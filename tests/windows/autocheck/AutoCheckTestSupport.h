@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -64,7 +66,23 @@ protected:
         w.autoCheckProgress(pages, page, share, pixels, 0);
     }
     // Lets the window's one-shot timers fire.
-    static void runTimers() { QTest::qWait(20); }
+    // Lets the window's one-shot hand-over timers fire: waits until none of them is
+    // pending (a loaded machine may take longer than their 1 ms), at most 5 s.
+    static void runTimers()
+    {
+        const auto pending = [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (const QTimer *t : top->findChildren<QTimer *>())
+                    if (t->isSingleShot() && t->isActive() && t->objectName().startsWith(QLatin1String("TimerHandle")))
+                        return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QTest::qWait(5);
+        while (pending() && waited.elapsed() < 5000);
+    }
 
     static QStringList column(const winAutoCheck &w, int c)
     {
