@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev libfreetype-dev libharfbuzz-dev libbrotli-dev
   liblcms2-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core diffutils mupdf-tools
+  xvfb xauth fonts-dejavu-core diffutils mupdf-tools qpdf poppler-utils
   xdotool imagemagick x11-utils xdg-utils xclip libxcb1-dev
   clang libclang-rt-14-dev libtasn1-doc
 )

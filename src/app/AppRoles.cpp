@@ -13,6 +13,7 @@
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "report/clsJobFilesRole.h"
 #include "windows/autocheck/clsAutoCheckWindows.h"
+#include "report/clsResultsReportRole.h"
 
 namespace AppRoles {
 
@@ -23,6 +24,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
     modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());
+    modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
     // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
@@ -35,6 +37,7 @@ void removeProgramRoles()
     modRoles::install<ifMenuRole>(nullptr);
     modRoles::install<ifFloatingWindowsRole>(nullptr);
     modRoles::install<ifDocumentFilesRole>(nullptr);
+    modRoles::install<ifResultsReportRole>(nullptr);
     modRoles::install<ifUpdateRole>(nullptr);
     modRoles::install<ifApplicationRole>(nullptr);
 }

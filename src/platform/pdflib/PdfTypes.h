@@ -17,6 +17,8 @@ struct PdfRect {
     double Width() const { return Right - Left; }
     // Top minus bottom: negative when the top lies below the bottom.
     double Height() const { return Top - Bottom; }
+    // Keeps the top edge and moves the bottom: the rectangle grows or shrinks downwards.
+    void setHeight(double value) { Bottom = Top - value; }
 
     bool operator==(const PdfRect &) const = default;
 };

@@ -428,9 +428,9 @@ void Writer::save(const std::string &path, const SaveOptions &options)
     mImpl->document.impl().saveWith(path, o);
 }
 
-std::string Writer::textLine(const std::string &fontName, double size, double x, double y, const std::string &utf8)
+std::string Writer::winAnsiLiteral(const std::string &utf8)
 {
-    std::string s = "BT /" + fontName + " " + num(size) + " Tf " + num(x) + " " + num(y) + " Td (";
+    std::string s = "(";
     for (char32_t u : utf32(utf8)) {
         int b = fz_windows_1252_from_unicode(int(u));
         if (b < 0)
@@ -446,18 +446,38 @@ std::string Writer::textLine(const std::string &fontName, double size, double x,
             s += char(b);
         }
     }
-    s += ") Tj ET\n";
+    s += ')';
     return s;
 }
 
+std::string Writer::number(double value)
+{
+    return num(value);
+}
+
+std::string Writer::textLine(const std::string &fontName, double size, double x, double y, const std::string &utf8)
+{
+    return "BT /" + fontName + " " + num(size) + " Tf " + num(x) + " " + num(y) + " Td " + winAnsiLiteral(utf8) +
+           " Tj ET\n";
+}
+
 double Writer::textWidth(const std::string &base14Name, double size, const std::string &utf8)
+{
+    double total = 0;
+    for (double a : textAdvances(base14Name, size, utf8))
+        total += a;
+    return total;
+}
+
+std::vector<double> Writer::textAdvances(const std::string &base14Name, double size, const std::string &utf8)
 {
     CallGuard g(mImpl->document.impl());
     fz_context *c = mImpl->ctx();
     const std::u32string text = utf32(utf8);
     const char32_t *chars = text.data();
     const size_t n = text.size();
-    double total = 0;
+    std::vector<double> advances(n, 0.0);
+    double *out = advances.data();
     detail::mu(c, [&] {
         fz_font *f = fz_new_base14_font(c, base14Name.c_str());
         fz_try(c)
@@ -466,13 +486,13 @@ double Writer::textWidth(const std::string &base14Name, double size, const std::
                 int u = int(chars[i]);
                 if (fz_windows_1252_from_unicode(u) < 0)
                     u = '?';
-                total += fz_advance_glyph(c, f, fz_encode_character(c, f, u), 0);
+                out[i] = fz_advance_glyph(c, f, fz_encode_character(c, f, u), 0) * size;
             }
         }
         fz_always(c) { fz_drop_font(c, f); }
         fz_catch(c) { fz_rethrow(c); }
     });
-    return total * size;
+    return advances;
 }
 
 }  // namespace pdflib

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pdflib {
 
@@ -66,6 +67,12 @@ public:
                                 const std::string &utf8);
     // The advance width of a UTF-8 text in a base-14 font at a size, in points.
     double textWidth(const std::string &base14Name, double size, const std::string &utf8);
+    // The advance width of each character of a UTF-8 text, in points, as textWidth adds them up.
+    std::vector<double> textAdvances(const std::string &base14Name, double size, const std::string &utf8);
+    // A text as a PDF string literal "(...)" in the font's Windows-1252 bytes.
+    static std::string winAnsiLiteral(const std::string &utf8);
+    // A number as content streams want it: at most four decimals, never "nan" or "-0".
+    static std::string number(double value);
 
 private:
     struct Impl;

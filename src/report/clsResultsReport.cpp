@@ -1,0 +1,258 @@
+#include "report/clsResultsReport.h"
+
+#include "foundation/modDebug.h"
+#include "foundation/modV4Alerts.h"
+#include "model/clsPDFDifferenceParams.h"
+#include "model/clsPDFRasterParams.h"
+#include "platform/pdflib/PdfError.h"
+#include "report/ReportFormattedText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kLetterWidth = 612, kLetterHeight = 792;
+
+std::string num(double v)
+{
+    return pdflib::Writer::number(v);
+}
+
+std::string rgb(int r, int g, int b, const char *op)
+{
+    return num(r / 255.0) + " " + num(g / 255.0) + " " + num(b / 255.0) + " " + op + "\n";
+}
+
+void logLine(const char *method, const QString &message)
+{
+    modDebug::debug(QStringLiteral("clsResultsReport.") + QLatin1String(method) + QStringLiteral(" - ") + message);
+}
+
+}  // namespace
+
+// One report page being written: its size and content, added to the document when it
+// ends, so a page is always complete whatever failed while it was drawn.
+class clsResultsReport::Page {
+public:
+    explicit Page(clsResultsReport &report) : mReport(report) {}
+    void setSize(double w, double h)
+    {
+        mWidth = w;
+        mHeight = h;
+    }
+    void add(const std::string &operators) { mContent += operators; }
+    const std::string &font(const char *base14)
+    {
+        auto &slot = std::string(base14) == "Helvetica" ? mRegular : mBold;
+        if (slot.empty())
+            slot = mReport.mWriter.font(base14);
+        return slot;
+    }
+    void end()
+    {
+        pdflib::PageSpec spec;
+        spec.mediaBox = PdfRect(0, mHeight, mWidth, 0);
+        spec.content = mContent;
+        mReport.mWriter.addPage(spec);
+        ++mReport.mPages;
+    }
+
+private:
+    clsResultsReport &mReport;
+    double mWidth = kLetterWidth, mHeight = kLetterHeight;
+    std::string mContent, mRegular, mBold;
+};
+
+clsResultsReport::clsResultsReport(const QString &file, Setup setup)
+    : mFile(file), mSetup(std::move(setup)), mResolution(modResultsRendering::reportResolution(mSetup.rasterizeFactor))
+{
+    if (file.isEmpty())
+        throw std::invalid_argument("no report file");
+    const std::string product = ("Quorvel " + mSetup.version).toStdString();
+    mWriter.setInfo("Author", mSetup.author.toStdString());
+    mWriter.setInfo("Creator", product);
+    mWriter.setInfo("Keywords", "");
+    mWriter.setInfo("Producer", product);
+    mWriter.setInfo("Subject", "");
+    mWriter.setInfo("Title", QFileInfo(file).fileName().toStdString());
+}
+
+clsResultsReport::~clsResultsReport()
+{
+    if (mClosed)
+        return;
+    try {
+        CloseFile();
+    } catch (const std::exception &e) {
+        logLine("~clsResultsReport", QString::fromUtf8(e.what()));
+    }
+}
+
+void clsResultsReport::addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings,
+                                                     const QImage &pic1, const QImage &pic2, const QImage &diff,
+                                                     const QString &path1, const QString &path2,
+                                                     const QString &pageNum1, const QString &pageNum2,
+                                                     const clsPDFRasterParams &rasterParams,
+                                                     const clsPDFDifferenceParams &diffParams, double percentBad,
+                                                     qint64 numBad)
+{
+    if (mClosed)
+        throw std::logic_error("the report is already written");
+    const std::vector<modResultsRendering::ItemFlags> plan = modResultsRendering::pagePlan(settings);
+    qint64 number = 0;
+    for (const modResultsRendering::ItemFlags &items : plan)
+        addONEresultsPageToPDFContext(items, settings, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
+                                      rasterParams, diffParams, percentBad, numBad, ++number);
+}
+
+void clsResultsReport::addONEresultsPageToPDFContext(const modResultsRendering::ItemFlags &items,
+                                                     const modV4Globals::vhExportSettings &settings,
+                                                     const QImage &pic1, const QImage &pic2, const QImage &diff,
+                                                     const QString &path1, const QString &path2,
+                                                     const QString &pageNum1, const QString &pageNum2,
+                                                     const clsPDFRasterParams &rasterParams,
+                                                     const clsPDFDifferenceParams &diffParams, double percentBad,
+                                                     qint64 numBad, qint64 /*reportPage*/)
+{
+    using namespace modResultsRendering;
+    const QString figures = differenceFigures(numBad, percentBad);
+    const int grade = severityGrade(percentBad);
+    const int widest = std::max(pic1.width(), pic2.width());
+    const int tallest = std::max(pic1.height(), pic2.height());
+    double scale = 0;
+    const std::vector<PdfRect> rects = getRects(widest, tallest, settings.layoutMode, scale);
+
+    Page page(*this);
+    try {
+        if (!rects.empty()) {
+            page.setSize(rects[0].Width(), rects[0].Height());
+            const QString diffCaption = QStringLiteral("Difference - ") + figures;
+            const QImage *pictures[3] = {&pic1, &pic2, &diff};
+            const QString captions[3] = {QStringLiteral("PDF1"), QStringLiteral("PDF2"), diffCaption};
+            const int grades[3] = {-1, -1, grade};
+            const char *names[3] = {"PDF1", "PDF2", "difference"};
+            const auto mode = static_cast<uint8_t>(settings.layoutMode);
+            size_t slot = 0;  // stacked and side by side fill their two slots in item order
+            for (size_t item = 0; item < 4; ++item) {
+                if (!items[item])
+                    continue;
+                size_t s = 0;
+                if (mode == 0)
+                    s = item;
+                else if (mode == 1 || mode == 2)
+                    s = std::min<size_t>(slot++, 1);
+                const PdfRect &band = rects[1 + 2 * s];
+                const PdfRect &area = rects[2 + 2 * s];
+                if (item < 3)
+                    placePicture(page, *pictures[item], area, band, scale, captions[item], grades[item], names[item]);
+                else
+                    placeData(page, band, area, path1, path2, pageNum1, pageNum2, rasterParams, diffParams, numBad,
+                              percentBad);
+                if (mode == 3)
+                    break;
+            }
+        }
+    } catch (...) {
+        page.end();
+        throw;
+    }
+    page.end();
+}
+
+void clsResultsReport::placePicture(Page &page, const QImage &picture, PdfRect area, const PdfRect &band,
+                                    double scale, const QString &caption, int grade, const char *what)
+{
+    const PdfRect clip = area;
+    area.setHeight(picture.height() * scale);
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        logLine("addONEresultsPageToPDFContext", QStringLiteral("no %1 picture").arg(QLatin1String(what)));
+    } else {
+        const std::string name = mWriter.image(picture);
+        page.add("q " + num(clip.Left) + " " + num(clip.Bottom) + " " + num(clip.Width()) + " " +
+                 num(clip.Height()) + " re W n " + num(area.Width()) + " 0 0 " + num(area.Height()) + " " +
+                 num(area.Left) + " " + num(area.Bottom) + " cm /" + name + " Do Q\n");
+    }
+    page.add(captionBand(page.font("Helvetica"), band, caption, grade));
+}
+
+void clsResultsReport::placeData(Page &page, const PdfRect &band, const PdfRect &area, const QString &path1,
+                                 const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                 const clsPDFRasterParams &rasterParams, const clsPDFDifferenceParams &diffParams,
+                                 qint64 numBad, double fraction)
+{
+    page.add(captionBand(page.font("Helvetica"), band, QStringLiteral("Comparison Data"), -1));
+    const double size = modResultsRendering::dataFontSize(area);
+    const QString text = modResultsRendering::dataText(area, path1, path2, pageNum1, pageNum2, rasterParams,
+                                                       diffParams, numBad, fraction, mSetup.clock());
+    ReportFormattedText::Box box;
+    box.x = area.Left + 36;
+    box.y = area.Top - 108;
+    box.width = area.Width() - 72;
+    box.height = area.Height() - 72;
+    const std::string &font = page.font("Helvetica-Bold");
+    page.add("q 0 0 0 rg\n" + ReportFormattedText::layout(mWriter, "Helvetica-Bold", font, size, box, text) + "Q\n");
+}
+
+std::string clsResultsReport::captionBand(const std::string &fontResource, const PdfRect &band,
+                                          const QString &caption, int grade)
+{
+    std::string out = "q\n";
+    switch (grade) {
+    case -1: out += rgb(0, 0, 0, "rg") + rgb(0, 0, 0, "RG"); break;
+    case 0: out += rgb(0, 200, 0, "rg") + rgb(0, 255, 0, "RG"); break;
+    case 1: out += rgb(155, 0, 200, "rg") + rgb(155, 0, 200, "RG"); break;
+    case 2: out += rgb(200, 0, 0, "rg") + rgb(200, 0, 0, "RG"); break;
+    default: break;
+    }
+    out += num(band.Left) + " " + num(band.Bottom) + " m " + num(band.Left) + " " + num(band.Top) + " l " +
+           num(band.Right) + " " + num(band.Top) + " l " + num(band.Right) + " " + num(band.Bottom) + " l h B\n";
+    out += rgb(255, 255, 255, "rg");
+    out += pdflib::Writer::textLine(fontResource, 24, band.Left + 24, band.Bottom + 10, caption.toStdString());
+    out += "Q\n";
+    return out;
+}
+
+void clsResultsReport::CloseFile()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    try {
+        write();
+    } catch (const std::exception &e) {
+        logLine("CloseFile", QString::fromUtf8(e.what()));
+        modV4Globals::doErrorAlert(QStringLiteral("The report could not be written."),
+                                   QDir::toNativeSeparators(mFile) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+void clsResultsReport::write()
+{
+    if (mPages == 0) {
+        Page blank(*this);
+        blank.end();
+    }
+    const QFileInfo target(mFile);
+    // A short name of our own: the report's name may already be as long as names go.
+    const QString temp = target.absolutePath() + QStringLiteral("/.quorvel-report-%1-%2.part")
+                                                     .arg(QCoreApplication::applicationPid())
+                                                     .arg(quintptr(this), 0, 16);
+    try {
+        mWriter.save(QFile::encodeName(temp).toStdString());
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0) {
+        QFile::remove(temp);
+        throw std::runtime_error("the written report could not take its name");
+    }
+}

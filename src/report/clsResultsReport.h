@@ -1,0 +1,74 @@
+#pragma once
+// The results report: one PDF being written for a file, page pair after page pair,
+// written out when its owner closes it.
+#include "engine/coordinator/ifAutocheckReport.h"
+#include "platform/pdflib/PdfTypes.h"
+#include "platform/pdflib/PdfWriter.h"
+#include "report/modResultsRendering.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class clsResultsReport final : public ifAutocheckReport {
+public:
+    // What the report takes from the program when it is made.
+    struct Setup {
+        QString author;                // the login name
+        QString version;               // the short version text
+        double rasterizeFactor = 1;    // pixels per point of the comparison
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    };
+
+    clsResultsReport(const QString &file, Setup setup);
+    // A report nobody closed (a cancelled check, a failed export) is still written.
+    ~clsResultsReport() override;
+
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings, const QImage &pic1,
+                                       const QImage &pic2, const QImage &diff, const QString &path1,
+                                       const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                       const clsPDFRasterParams &rasterParams,
+                                       const clsPDFDifferenceParams &diffParams, double percentBad,
+                                       qint64 numBad) override;
+    // Writes a temporary file beside the report and renames it over the report; a
+    // failure is shown to the user and thrown. A report without pages gets one blank page.
+    void CloseFile() override;
+
+    // One report page with the chosen items in the layout of settings.
+    void addONEresultsPageToPDFContext(const modResultsRendering::ItemFlags &items,
+                                       const modV4Globals::vhExportSettings &settings, const QImage &pic1,
+                                       const QImage &pic2, const QImage &diff, const QString &path1,
+                                       const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                       const clsPDFRasterParams &rasterParams,
+                                       const clsPDFDifferenceParams &diffParams, double percentBad, qint64 numBad,
+                                       qint64 reportPage);
+
+    QString file() const { return mFile; }
+    int resolution() const { return mResolution; }
+    int pageCount() const { return mPages; }
+    bool isClosed() const { return mClosed; }
+
+    // The operators of one caption band: the band filled and outlined in the grade's
+    // colours, the caption in white 24-point Helvetica 24 right of and 10 above its corner.
+    static std::string captionBand(const std::string &fontResource, const PdfRect &band, const QString &caption,
+                                   int grade);
+
+private:
+    class Page;
+    void placePicture(Page &page, const QImage &picture, PdfRect area, const PdfRect &band, double scale,
+                      const QString &caption, int grade, const char *what);
+    void placeData(Page &page, const PdfRect &band, const PdfRect &area, const QString &path1, const QString &path2,
+                   const QString &pageNum1, const QString &pageNum2, const clsPDFRasterParams &rasterParams,
+                   const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction);
+    void write();
+
+    QString mFile;
+    Setup mSetup;
+    pdflib::Writer mWriter;
+    int mResolution = 72;
+    int mPages = 0;
+    bool mClosed = false;
+};

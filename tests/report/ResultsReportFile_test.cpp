@@ -1,0 +1,258 @@
+// Reports written to files and read back: pages, boxes, document information, text,
+// a clean structure and a caption band's colour in a render.
+#include "ReportTestSupport.h"
+#include "model/clsPDFDifferenceParams.h"
+#include "model/clsPDFRasterParams.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfText.h"
+#include "report/clsResultsReport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage picture(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+clsResultsReport::Setup setup()
+{
+    clsResultsReport::Setup s;
+    s.author = "tester";
+    s.version = "4.0.47.0";
+    s.rasterizeFactor = 2;
+    s.clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
+    return s;
+}
+
+modV4Globals::vhExportSettings everything(int8_t mode)
+{
+    modV4Globals::vhExportSettings s;
+    s.includePDF1 = s.includePDF2 = s.includePDiff = s.includeSettings = true;
+    s.layoutMode = mode;
+    return s;
+}
+
+void addPair(clsResultsReport &report, const modV4Globals::vhExportSettings &s, const QString &path1 = "/a/before.pdf",
+             double fraction = 0.25)
+{
+    const clsPDFRasterParams raster;
+    const clsPDFDifferenceParams diff;
+    report.addResultsPage_s_ToPDFContext(s, picture(20, 30, Qt::blue), picture(20, 30, Qt::green),
+                                         picture(20, 30, Qt::gray), path1, "/a/after.pdf", "1", "1", raster, diff,
+                                         fraction, 57);
+}
+
+std::string pageText(const pdflib::Document &doc, int page)
+{
+    std::string out;
+    for (const pdflib::TextRecord &r : doc.textRecords(page))
+        for (const std::u32string &p : r.pieces)
+            out += QString::fromUcs4(p.data(), qsizetype(p.size())).toStdString() + "|";
+    return out;
+}
+
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+bool have(const char *tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+}  // namespace
+
+TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
+{
+    QTemporaryDir dir;
+    const int pagesPerPair[] = {1, 2, 2, 4};
+    for (int8_t mode = 0; mode <= 3; ++mode) {
+        SCOPED_TRACE(int(mode));
+        const QString file = dir.filePath(QStringLiteral("Results%1.pdf").arg(mode));
+        {
+            clsResultsReport report(file, setup());
+            EXPECT_EQ(report.resolution(), 144);
+            addPair(report, everything(mode));
+            addPair(report, everything(mode));
+            report.CloseFile();
+            EXPECT_TRUE(report.isClosed());
+        }
+        if (const QString keep = qEnvironmentVariable("QUORVEL_KEEP_REPORTS"); !keep.isEmpty())
+            QFile::copy(file, keep + "/" + QFileInfo(file).fileName());  // to be looked at
+        const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+        ASSERT_EQ(doc.pageCount(), 2 * pagesPerPair[mode]);
+        double scale = 0;
+        const PdfRect page = modResultsRendering::getRects(20, 30, mode, scale)[0];
+        std::string all;
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const auto media = doc.pageBoxes(i).BBox(kBoxMedia);
+            ASSERT_TRUE(media);
+            EXPECT_NEAR(media->Width(), page.Width(), 0.01);
+            EXPECT_NEAR(media->Height(), page.Height(), 0.01);
+            all += pageText(doc, i);
+        }
+        for (const char *needle : {"PDF1", "PDF2", "Difference - ", "57 pixels / 25.0%", "Comparison Data",
+                                   "Date and Time: ", "/a/before.pdf", "Flag Differences: OFF"})
+            EXPECT_NE(all.find(needle), std::string::npos) << needle;
+        if (have("qpdf")) {
+            int code = -1;
+            const QString out = run("qpdf", {"--check", file}, &code);
+            EXPECT_EQ(code, 0) << out.toStdString();
+        }
+    }
+}
+
+TEST(ResultsReportFile, DocumentInformation)
+{
+    if (!have("pdfinfo"))
+        GTEST_SKIP() << "pdfinfo is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Results.pdf");
+    clsResultsReport report(file, setup());
+    addPair(report, everything(3));
+    report.CloseFile();
+    const QString info = run("pdfinfo", {file});
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Results.pdf\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Author:\\s+tester\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Quorvel 4.0.47.0\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Producer:\\s+Quorvel 4.0.47.0\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+4\n")));
+    // Keywords and Subject are written, empty.
+    const QString raw = run("qpdf", {"--qdf", "--object-streams=disable", file, "-"});
+    if (!raw.isEmpty()) {
+        EXPECT_TRUE(raw.contains("/Keywords ()"));
+        EXPECT_TRUE(raw.contains("/Subject ()"));
+    }
+}
+
+TEST(ResultsReportFile, DifferenceBandColourInARender)
+{
+    if (!have("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("r.pdf");
+    const struct {
+        double fraction;
+        QColor band;
+    } cases[] = {{0.25, QColor(200, 0, 0)}, {0.01, QColor(155, 0, 200)}, {0, QColor(0, 200, 0)}};
+    for (const auto &c : cases) {
+        {
+            clsResultsReport report(file, setup());
+            addPair(report, everything(0), "/a/before.pdf", c.fraction);
+            report.CloseFile();
+        }
+        const QString prefix = dir.filePath("png");
+        run("pdftoppm", {"-r", "18", "-png", "-singlefile", file, prefix});
+        const QImage img(prefix + ".png");
+        ASSERT_FALSE(img.isNull());
+        double scale = 0;
+        const std::vector<PdfRect> r = modResultsRendering::getRects(20, 30, 0, scale);
+        const PdfRect band = r[5];  // lower left: the difference picture's band
+        const double k = 18.0 / 72;
+        const QColor got = img.pixelColor(int((band.Left + band.Right) / 2 * k + 0.5),
+                                          int((r[0].Top - (band.Top + band.Bottom) / 2) * k));
+        EXPECT_NEAR(got.red(), c.band.red(), 3) << c.fraction;
+        EXPECT_NEAR(got.green(), c.band.green(), 3) << c.fraction;
+        EXPECT_NEAR(got.blue(), c.band.blue(), 3) << c.fraction;
+    }
+}
+
+TEST(ResultsReportFile, CaptionBandOperators)
+{
+    const std::string ops = clsResultsReport::captionBand("F1", PdfRect(36, 100, 236, 64), "PDF1", 0);
+    EXPECT_EQ(ops, "q\n0 0.7843 0 rg\n0 1 0 RG\n36 64 m 36 100 l 236 100 l 236 64 l h B\n1 1 1 rg\n"
+                   "BT /F1 24 Tf 60 74 Td (PDF1) Tj ET\nQ\n");
+    const std::string red = clsResultsReport::captionBand("F1", PdfRect(0, 36, 10, 0), "x", 2);
+    EXPECT_NE(red.find("0.7843 0 0 rg\n0.7843 0 0 RG\n"), std::string::npos);
+    const std::string other = clsResultsReport::captionBand("F1", PdfRect(0, 36, 10, 0), "x", 7);
+    EXPECT_EQ(other.find("RG"), std::string::npos);  // no colour of its own
+}
+
+TEST(ResultsReportFile, BadInputStillGivesAValidReport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bad.pdf");
+    {
+        clsResultsReport report(file, setup());
+        const clsPDFRasterParams raster;
+        const clsPDFDifferenceParams diff;
+        // Missing pictures, a tall difference picture, odd and long paths.
+        const QString longPath = "/" + QString(1000, QChar('n')) + ".pdf";
+        report.addResultsPage_s_ToPDFContext(everything(0), QImage(), QImage(), QImage(), longPath,
+                                             QString::fromUtf8("/x/\\ul#[1]\\LD[9]#日本.pdf"), "1", "2", raster,
+                                             diff, 0, 0);
+        report.addResultsPage_s_ToPDFContext(everything(1), picture(20, 30, Qt::red), picture(10, 5, Qt::red),
+                                             picture(20, 300, Qt::red), "a", "b", "1", "2", raster, diff, NAN, 0);
+        // A layout of no kind writes nothing.
+        modV4Globals::vhExportSettings odd = everything(4);
+        report.addResultsPage_s_ToPDFContext(odd, QImage(), QImage(), QImage(), "a", "b", "1", "2", raster, diff,
+                                             0, 0);
+        EXPECT_EQ(report.pageCount(), 3);
+        report.CloseFile();
+    }
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    ASSERT_EQ(doc.pageCount(), 3);
+    const std::string text = pageText(doc, 0);
+    EXPECT_NE(text.find("/x/\\ul#[1]\\LD[9]#??.pdf"), std::string::npos) << text;
+    EXPECT_NE(text.find("nnnnnnnn"), std::string::npos);
+    if (have("qpdf")) {
+        int code = -1;
+        run("qpdf", {"--check", file}, &code);
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST(ResultsReportFile, EmptyOrUnclosedReportsAreStillWritten)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.pdf");
+    {
+        clsResultsReport report(empty, setup());
+        modV4Globals::vhExportSettings odd = everything(9);
+        addPair(report, odd);
+        report.CloseFile();
+    }
+    EXPECT_EQ(pdflib::Document::open(empty.toStdString()).pageCount(), 1);
+    const QString cancelled = dir.filePath("cancelled.pdf");
+    {
+        clsResultsReport report(cancelled, setup());
+        addPair(report, everything(3));
+    }
+    EXPECT_EQ(pdflib::Document::open(cancelled.toStdString()).pageCount(), 4);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
+}
+
+TEST(ResultsReportFile, AFailedWriteIsShownAndThrown)
+{
+    AlertRecorder alerts;
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath("folder.pdf");
+    ASSERT_TRUE(QDir().mkdir(blocked));  // a folder where the report should go
+    for (const QString &file : {blocked, dir.filePath("missing/r.pdf")}) {
+        clsResultsReport report(file, setup());
+        addPair(report, everything(3));
+        EXPECT_ANY_THROW(report.CloseFile());
+        EXPECT_TRUE(report.isClosed());
+    }
+    ASSERT_EQ(alerts.alerts.size(), 2);
+    EXPECT_TRUE(alerts.alerts[0].startsWith("The report could not be written. | "));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 0);  // no temporary file left
+}
