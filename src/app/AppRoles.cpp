@@ -12,8 +12,8 @@
 #include "foundation/roles/ifUpdateRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "report/clsJobFilesRole.h"
-#include "windows/autocheck/clsAutoCheckWindows.h"
 #include "report/clsResultsReportRole.h"
+#include "windows/autocheck/clsAutoCheckWindows.h"
 
 namespace AppRoles {
 
