@@ -5,7 +5,7 @@
 #include "app/QuorvelApplication.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
-#include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "kernels/loader/KernelPlugins.h"
 #include <QApplication>
@@ -56,7 +56,7 @@ int quorvelMain(int argc, char **argv)
     const auto appObject = std::make_shared<App>();
     App &app = *appObject;
     AppRoles::installProgramRoles(appObject);
-    modRoles::get<ifDocumentFilesRole>().registerDocumentTypes();
+    modRoles::get<ifFileOpeningRole>().registerDocumentTypes();
     modRoles::get<ifMenuRole>().installMainMenuBar();
     app.bindMenuCommands();
 

@@ -6,6 +6,7 @@
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifFloatingWindowsRole.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "foundation/roles/ifStartupWindowsRole.h"
@@ -14,6 +15,7 @@
 #include "report/clsJobFilesRole.h"
 #include "report/clsResultsReportRole.h"
 #include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/filedrop/clsFileOpeningRole.h"
 
 namespace AppRoles {
 
@@ -23,6 +25,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifControlWindowRole>(std::make_shared<StandInControlWindow>());
     modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
+    modRoles::install<ifFileOpeningRole>(std::make_shared<clsFileOpeningRole>());
     modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
@@ -38,6 +41,7 @@ void removeProgramRoles()
     modRoles::install<ifFloatingWindowsRole>(nullptr);
     modRoles::install<ifDocumentFilesRole>(nullptr);
     modRoles::install<ifResultsReportRole>(nullptr);
+    modRoles::install<ifFileOpeningRole>(nullptr);
     modRoles::install<ifUpdateRole>(nullptr);
     modRoles::install<ifApplicationRole>(nullptr);
 }

@@ -1,13 +1,13 @@
 #include "app/clsFileDropTimer.h"
 #include "app/AppPrefStore.h"
 #include "app/DropCountdown.h"
-#include "app/DropRule.h"
-#include "app/FileFacts.h"
+#include "foundation/DropRule.h"
+#include "foundation/FileFacts.h"
 #include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifControlWindowRole.h"
-#include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifStartupWindowsRole.h"
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -95,7 +95,7 @@ void clsFileDropTimer::decideTwo(const QString &first, const QString &second)
 void clsFileDropTimer::decideOne(const QString &file)
 {
     ifControlWindowRole &controlWindow = modRoles::get<ifControlWindowRole>();
-    switch (modRoles::get<ifDocumentFilesRole>().askWhich()) {
+    switch (modRoles::get<ifFileOpeningRole>().askWhich()) {
     case 1:
         controlWindow.loadPDF1(file);
         break;

@@ -8,6 +8,7 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifFloatingWindowsRole.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "foundation/roles/ifStartupWindowsRole.h"
@@ -34,6 +35,7 @@ class FakeShell : public ifControlWindowRole,
                   public ifStartupWindowsRole,
                   public ifFloatingWindowsRole,
                   public ifDocumentFilesRole,
+                  public ifFileOpeningRole,
                   public ifUpdateRole,
                   public modV4Globals::ifAlertPresenter {
 public:
@@ -49,6 +51,7 @@ public:
         : mOldHome(qgetenv("HOME")),
           mRoles{install<ifControlWindowRole>(), install<ifWindowRegistryRole>(), install<ifMenuRole>(),
                  install<ifStartupWindowsRole>(), install<ifFloatingWindowsRole>(), install<ifDocumentFilesRole>(),
+                 install<ifFileOpeningRole>(),
                  install<ifUpdateRole>(), install<modV4Globals::ifAlertPresenter>()}
     {
         // The store the start-up makes reads and writes below this scratch home
@@ -160,7 +163,7 @@ public:
     void showAutoCheckWindow() override { note("showAutoCheckWindow"); }
     void hideAutoCheckWindow() override { note("hideAutoCheckWindow"); }
 
-    // ifDocumentFilesRole
+    // ifFileOpeningRole
     void registerDocumentTypes() override { note("registerDocumentTypes"); }
     qint64 askWhich() override
     {
@@ -169,6 +172,7 @@ public:
             whileAsking();
         return whichAnswer;
     }
+    // ifDocumentFilesRole
     void settingsLoadFromFile(const QString &path) override { note("settingsLoadFromFile " + path); }
 
     // ifUpdateRole

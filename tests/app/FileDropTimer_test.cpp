@@ -1,7 +1,7 @@
 #include "FakeShell.h"
 #include "app/App.h"
 #include "app/DropCountdown.h"
-#include "app/FileFacts.h"
+#include "foundation/FileFacts.h"
 #include "app/clsFileDropTimer.h"
 #include "foundation/modDebug.h"
 #include <QCoreApplication>

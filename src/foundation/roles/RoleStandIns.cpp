@@ -41,12 +41,6 @@ void ifStartupWindowsRole::showErrorReport(const QString &className, const QStri
     notYet("error report window for " + className + ": " + text);
 }
 
-qint64 ifDocumentFilesRole::askWhich()
-{
-    notYet("the \"Which PDF ?\" question");
-    return 0;
-}
-
 void ifDocumentFilesRole::settingsLoadFromFile(const QString &path)
 {
     notYet("settingsLoadFromFile " + path);

@@ -1,5 +1,5 @@
 #pragma once
-// Document types, the "Which PDF ?" question, job files and the report's export choices.
+// Job files and the report's export choices, as the shell and the coordinator reach them.
 #include "foundation/modV4Records.h"
 
 #include <QString>
@@ -9,10 +9,6 @@ class ifDocumentFilesRole {
 public:
     virtual ~ifDocumentFilesRole() = default;
 
-    // FileTypes._Initialize: the table of document types.
-    virtual void registerDocumentTypes() {}
-    // winFileDropAsk.askWhich: 1 PDF 1, 2 PDF 2, 0 Cancel. Stand-in: Cancel.
-    virtual qint64 askWhich();
     // clsRasterizationManager.settingsLoadFromFile: a settings file handed over by the desktop.
     virtual void settingsLoadFromFile(const QString &path);
     // modResultsRendering.CurrentExportSettings. Stand-in: the last confirmed choices.

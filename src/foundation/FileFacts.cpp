@@ -1,4 +1,4 @@
-#include "app/FileFacts.h"
+#include "foundation/FileFacts.h"
 #include <QFileInfo>
 
 bool DiskFileFacts::exists(const QString &path) const

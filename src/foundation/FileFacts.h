@@ -2,7 +2,7 @@
 #include <QDateTime>
 #include <QString>
 
-// What the file-drop timer asks of the file system about a handed-over file.
+// What the file-drop timer and the drop pad ask of the file system about a file.
 // Behind an interface because a file's creation date cannot be set by a test.
 class FileFacts {
 public:

@@ -1,5 +1,5 @@
-#include "app/DropRule.h"
-#include "app/FileFacts.h"
+#include "foundation/DropRule.h"
+#include "foundation/FileFacts.h"
 #include <QFileInfo>
 
 namespace {
