@@ -172,6 +172,9 @@ TEST(ResultsReportFile, DifferenceBandColourInARender)
         EXPECT_NEAR(got.red(), c.band.red(), 3) << c.fraction;
         EXPECT_NEAR(got.green(), c.band.green(), 3) << c.fraction;
         EXPECT_NEAR(got.blue(), c.band.blue(), 3) << c.fraction;
+        const PdfRect area = r[2];  // upper left: the PDF 1 picture, blue
+        EXPECT_EQ(img.pixelColor(int((area.Left + area.Right) / 2 * k), int((r[0].Top - (area.Top + area.Bottom) / 2) * k)),
+                  QColor(Qt::blue));
     }
 }
 

@@ -214,30 +214,54 @@ std::string Writer::image(const QImage &picture)
         throw PdfError("no picture to add");
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
+    const size_t row = size_t(w) * 3;
+    // The rows without their padding, deflated now: the document then holds only the
+    // compressed picture, however many pages a report gets.
+    std::vector<unsigned char> packed;
+    const unsigned char *samples = rgb.constBits();
+    if (size_t(rgb.bytesPerLine()) != row) {
+        packed.resize(row * size_t(h));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(packed.data() + size_t(y) * row, rgb.constScanLine(y), row);
+        samples = packed.data();
+    }
+    const size_t length = row * size_t(h);
     fz_context *c = mImpl->ctx();
     pdf_document *d = mImpl->doc();
     pdf_obj *ref = nullptr;
-    const uchar *src = rgb.constBits();
-    const qsizetype stride = rgb.bytesPerLine();
     detail::mu(c, [&] {
-        fz_pixmap *pix = nullptr;
+        fz_buffer *buf = nullptr;
+        fz_compressed_buffer *cbuf = nullptr;
         fz_image *img = nullptr;
-        fz_var(pix);
+        fz_var(buf);
+        fz_var(cbuf);
         fz_var(img);
         fz_try(c)
         {
-            pix = fz_new_pixmap(c, fz_device_rgb(c), w, h, nullptr, 0);
-            unsigned char *dst = fz_pixmap_samples(c, pix);
-            const int dstride = fz_pixmap_stride(c, pix);
-            for (int y = 0; y < h; ++y)
-                std::memcpy(dst + size_t(y) * size_t(dstride), src + size_t(y) * size_t(stride), size_t(w) * 3);
-            img = fz_new_image_from_pixmap(c, pix, nullptr);
+            size_t bound = fz_deflate_bound(c, length);
+            buf = fz_new_buffer(c, bound);
+            fz_deflate(c, buf->data, &bound, samples, length, FZ_DEFLATE_DEFAULT);
+            buf->len = bound;
+            fz_trim_buffer(c, buf);
+            cbuf = fz_malloc_struct(c, fz_compressed_buffer);
+            cbuf->params.type = FZ_IMAGE_FLATE;
+            cbuf->params.u.flate.columns = w;
+            cbuf->params.u.flate.colors = 3;
+            cbuf->params.u.flate.predictor = 1;
+            cbuf->params.u.flate.bpc = 8;
+            cbuf->buffer = buf;
+            buf = nullptr;
+            fz_compressed_buffer *owned = cbuf;
+            cbuf = nullptr;  // the image owns it from here, whether it is made or not
+            img = fz_new_image_from_compressed_buffer(c, w, h, 8, fz_device_rgb(c), 72, 72, 0, 0, nullptr, nullptr,
+                                                      owned, nullptr);
             ref = pdf_add_image(c, d, img);
         }
         fz_always(c)
         {
             fz_drop_image(c, img);
-            fz_drop_pixmap(c, pix);
+            fz_drop_compressed_buffer(c, cbuf);
+            fz_drop_buffer(c, buf);
         }
         fz_catch(c) { fz_rethrow(c); }
     });
