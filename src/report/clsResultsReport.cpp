@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -173,7 +174,22 @@ void clsResultsReport::placePicture(Page &page, const QImage &picture, PdfRect a
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         logLine("addONEresultsPageToPDFContext", QStringLiteral("no %1 picture").arg(QLatin1String(what)));
     } else {
-        const std::string name = mWriter.image(picture);
+        const qint64 pixels = qint64(picture.width()) * picture.height();
+        std::string name;
+        if (pixels > mSetup.maxPicturePixels && mSetup.maxPicturePixels > 0) {
+            const double k = std::sqrt(double(mSetup.maxPicturePixels) / double(pixels));
+            const QSize smaller(std::max(1, int(picture.width() * k)), std::max(1, int(picture.height() * k)));
+            logLine("addONEresultsPageToPDFContext",
+                    QStringLiteral("the %1 picture of %2 x %3 pixels goes in at %4 x %5")
+                        .arg(QLatin1String(what))
+                        .arg(picture.width())
+                        .arg(picture.height())
+                        .arg(smaller.width())
+                        .arg(smaller.height()));
+            name = mWriter.image(picture.scaled(smaller, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        } else {
+            name = mWriter.image(picture);
+        }
         page.add("q " + num(clip.Left) + " " + num(clip.Bottom) + " " + num(clip.Width()) + " " +
                  num(clip.Height()) + " re W n " + num(area.Width()) + " 0 0 " + num(area.Height()) + " " +
                  num(area.Left) + " " + num(area.Bottom) + " cm /" + name + " Do Q\n");
@@ -228,7 +244,8 @@ void clsResultsReport::CloseFile()
     } catch (const std::exception &e) {
         logLine("CloseFile", QString::fromUtf8(e.what()));
         modV4Globals::doErrorAlert(QStringLiteral("The report could not be written."),
-                                   QDir::toNativeSeparators(mFile) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+                                   QDir::toNativeSeparators(mFile) + QStringLiteral("\n") +
+                                       QString::fromUtf8(e.what()));
         throw;
     }
 }

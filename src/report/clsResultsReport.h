@@ -21,6 +21,9 @@ public:
         QString version;               // the short version text
         double rasterizeFactor = 1;    // pixels per point of the comparison
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+        // Larger pictures are scaled down to this many pixels before they go in: the
+        // page draws them at the same place and size, and memory stays bounded.
+        qint64 maxPicturePixels = 100'000'000;
     };
 
     clsResultsReport(const QString &file, Setup setup);

@@ -173,7 +173,8 @@ TEST(ResultsReportFile, DifferenceBandColourInARender)
         EXPECT_NEAR(got.green(), c.band.green(), 3) << c.fraction;
         EXPECT_NEAR(got.blue(), c.band.blue(), 3) << c.fraction;
         const PdfRect area = r[2];  // upper left: the PDF 1 picture, blue
-        EXPECT_EQ(img.pixelColor(int((area.Left + area.Right) / 2 * k), int((r[0].Top - (area.Top + area.Bottom) / 2) * k)),
+        EXPECT_EQ(img.pixelColor(int((area.Left + area.Right) / 2 * k),
+                                 int((r[0].Top - (area.Top + area.Bottom) / 2) * k)),
                   QColor(Qt::blue));
     }
 }
@@ -258,4 +259,28 @@ TEST(ResultsReportFile, AFailedWriteIsShownAndThrown)
     ASSERT_EQ(alerts.alerts.size(), 2);
     EXPECT_TRUE(alerts.alerts[0].startsWith("The report could not be written. | "));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 0);  // no temporary file left
+}
+
+TEST(ResultsReportFile, HugePicturesGoInSmallerAtTheSamePlace)
+{
+    if (!have("pdfimages") || !have("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("huge.pdf");
+    clsResultsReport::Setup s = setup();
+    s.maxPicturePixels = 150;  // a 20 x 30 picture counts as huge here
+    {
+        clsResultsReport report(file, s);
+        modV4Globals::vhExportSettings single = everything(3);
+        single.includePDF2 = single.includePDiff = single.includeSettings = false;
+        addPair(report, single);
+        report.CloseFile();
+    }
+    const QString list = run("pdfimages", {"-list", file});
+    EXPECT_TRUE(list.contains(QRegularExpression("\\n\\s*1\\s+0\\s+image\\s+10\\s+15\\s"))) << list.toStdString();
+    const QString prefix = dir.filePath("png");
+    run("pdftoppm", {"-r", "9", "-png", "-singlefile", file, prefix});
+    const QImage img(prefix + ".png");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(Qt::blue));
 }
