@@ -4,9 +4,19 @@ one-page PDFs and renders them with mutool at two pixels per point, so they stay
 sharp on high-resolution displays. Run it again after changing a drawing:
 python3 scripts/make-drop-pictures.py
 """
+import importlib.util
 import os
 import subprocess
 import tempfile
+
+
+def icons_module():
+    """The button-icon script, whose one-page PDF writer this one shares."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    spec = importlib.util.spec_from_file_location("make_icons", os.path.join(here, "make-icons.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
 W, H = 77.0, 83.0  # the target's size in points
 SCALE = 2          # pixels per point
@@ -99,36 +109,13 @@ PICTURES = {
 }
 
 
-def pdf(content):
-    stream = content.encode("latin-1")
-    objects = [
-        b"<< /Type /Catalog /Pages 2 0 R >>",
-        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %g %g] /Resources << /Font << /F1 5 0 R >> >> "
-         "/Contents 4 0 R >>" % (W, H)).encode(),
-        b"<< /Length %d >>\nstream\n" % len(stream) + stream + b"\nendstream",
-        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
-    ]
-    out = b"%PDF-1.4\n"
-    offsets = []
-    for i, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % i + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for o in offsets:
-        out += b"%010d 00000 n \n" % o
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    return out
-
-
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    write_pdf = icons_module().write_pdf
     with tempfile.TemporaryDirectory() as scratch:
         for name, content in PICTURES.items():
             source = os.path.join(scratch, name + ".pdf")
-            with open(source, "wb") as f:
-                f.write(pdf(content))
+            write_pdf(source, content, W, H)
             png = os.path.join(top, "resources", name + ".png")
             subprocess.run(["mutool", "draw", "-q", "-c", "rgba", "-r", str(72 * SCALE), "-o", png, source],
                            check=True)
