@@ -6,6 +6,7 @@
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifStartupWindowsRole.h"
 #include "foundation/tqXMLPrefs.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -310,6 +312,30 @@ TEST_F(DropPadTest, RuleIsKeptInThePreferences)
     modV4Globals::gThePrefs.reset();
     winFileOpenPad withoutStore(facts);
     EXPECT_EQ(withoutStore.pdf1SelectionOp(), 0);
+}
+
+// With nothing stored the pad opens at left 0, top 50; a move is stored under
+// "winFileDrop" and the next pad opens there, at its own size.
+TEST_F(DropPadTest, PlacementIsRestoredPositionOnly)
+{
+    modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});
+    {
+        winFileOpenPad pad(facts);
+        EXPECT_EQ(pad.geometry().topLeft(), QPoint(0, 50));
+        // A hidden window hears of its move only when told (the window system tells a shown one).
+        pad.move(300, 200);
+        QMoveEvent moved(QPoint(300, 200), QPoint(0, 50));
+        QApplication::sendEvent(&pad, &moved);
+    }
+    EXPECT_EQ(modV4Globals::gThePrefs->getPref("winFileDropLeft").toInt(), 300);
+    EXPECT_EQ(modV4Globals::gThePrefs->getPref("winFileDropTop").toInt(), 200);
+    modV4Globals::gThePrefs->putIntegerPref("winFileDropWidth", 600);
+    {
+        winFileOpenPad pad(facts);
+        EXPECT_EQ(pad.geometry().topLeft(), QPoint(300, 200));
+        EXPECT_EQ(pad.size(), QSize(253, 160));
+    }
+    modV4Globals::setDisplayAreasForTesting(std::nullopt);
 }
 
 TEST_F(DropPadTest, ToggleOpensOnePadAndClosesIt)
