@@ -14,6 +14,7 @@
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "report/clsJobFilesRole.h"
 #include "report/clsResultsReportRole.h"
+#include "view/clsKeyTracker.h"
 #include "windows/autocheck/clsAutoCheckWindows.h"
 #include "windows/filedrop/clsFileOpeningRole.h"
 
@@ -28,6 +29,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifFileOpeningRole>(std::make_shared<clsFileOpeningRole>());
     modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
+    modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
     // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
     // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
@@ -43,6 +45,7 @@ void removeProgramRoles()
     modRoles::install<ifResultsReportRole>(nullptr);
     modRoles::install<ifFileOpeningRole>(nullptr);
     modRoles::install<ifUpdateRole>(nullptr);
+    modRoles::install<ifKeyTrackerRole>(nullptr);
     modRoles::install<ifApplicationRole>(nullptr);
 }
 

@@ -102,6 +102,7 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     connect(mCanvas1, &ScrollCanvas::updateRulers, this, &PictureViewContainer::Canvas1_updateRulers);
     connect(mCanvas1, &ScrollCanvas::paint, this, &PictureViewContainer::Canvas1_Paint);
     connect(this, &clsAdjustingContainerControl::Open2, this, &PictureViewContainer::Event_Open2);
+    installTools();
 
     resize(kDesignWidth, kDesignHeight);
     layoutControls(kDesignWidth, kDesignHeight);
@@ -209,11 +210,18 @@ void PictureViewContainer::refreshForDarkMode()
 
 void PictureViewContainer::Canvas1_Paint(QPainter &g)
 {
-    // A failure ends the pass where it stands (what was drawn stays) and goes to the
-    // unhandled-error path; it never unwinds through the toolkit's paint event.
+    // A failure ends the pass where it stands (what was drawn stays).
+    runGuarded("Canvas1_Paint",
+               [&] { paintPass(g, mCanvas1->width(), mCanvas1->height(), mCanvas1->xOrigin, mCanvas1->yOrigin); });
+}
+
+void PictureViewContainer::runGuarded(const char *handler, const std::function<void()> &step)
+{
+    // A failure goes to the unhandled-error path; it never unwinds through the
+    // toolkit's event handling.
     QString className, message;
     try {
-        paintPass(g, mCanvas1->width(), mCanvas1->height(), mCanvas1->xOrigin, mCanvas1->yOrigin);
+        step();
         return;
     } catch (const std::exception &e) {
         className = classNameOf(e);
@@ -222,7 +230,7 @@ void PictureViewContainer::Canvas1_Paint(QPainter &g)
         className = QStringLiteral("unknown");
         message = QStringLiteral("a failure of unknown type");
     }
-    const QString text = QStringLiteral("PictureViewContainer.Canvas1_Paint - %1").arg(message);
+    const QString text = QStringLiteral("PictureViewContainer.%1 - %2").arg(QString::fromUtf8(handler), message);
     modDebug::debug(text);
     modRoles::get<ifApplicationRole>().unhandledException(className, text);
 }

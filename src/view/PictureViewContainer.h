@@ -15,7 +15,8 @@
 // The class is spread over several files by concern: PictureViewContainer.cpp (form,
 // life cycle), PictureViewDisplay.cpp (shown picture, scrolling, rulers),
 // PictureViewZoom.cpp (zoom, conversions, view state), PictureViewModes.cpp (modes,
-// selections, annotations), PictureViewPaint*.cpp (the paint pass).
+// selections, annotations), PictureViewPaint*.cpp (the paint pass),
+// PictureViewTools*.cpp (the mouse and keyboard tools).
 #include "engine/overlays/DynaPDFAnnotationExMBS.h"
 #include "controls/clsAdjustingContainerControl.h"
 #include "foundation/modV4Alerts.h"
@@ -25,11 +26,13 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QGroupBox;
+class QTimer;
 class QPainter;
 class clsDraggableRect;
 class clsPDFRasterParams;
@@ -130,6 +133,15 @@ public:
     void selectAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum, bool zoomTo);
     void highlightAnnotation(const DynaPDFAnnotationExRef &annotation, qint64 pdfNum);
 
+    // --- mouse and keyboard tools ------------------------------------------------------
+    // The canvas's press, drag and release, in canvas coordinates. The press answers
+    // whether it takes the press (every press but a contextual click).
+    bool Canvas1_MouseDown(qint64 x, qint64 y);
+    void Canvas1_MouseDrag(qint64 x, qint64 y);
+    void Canvas1_MouseUp(qint64 x, qint64 y);
+    // The pointer over the draggable rectangle (content coordinates): cursor and handle highlight.
+    void checkMousePos(qint64 x, qint64 y);
+
     // --- the paint pass ---------------------------------------------------------------
     // The whole canvas content for a canvas of width x height with its content origin
     // at (xOrigin, yOrigin). Throws what a step throws; Canvas1_Paint catches it.
@@ -169,7 +181,7 @@ public:
     bool mAllowGuideDraging = false;
     std::vector<double> mHGuides, mVGuides;
     qint64 mMaxNumGuides = 2;
-    qint64 mGuideBeingDraggedIndex = 0;
+    qint64 mGuideBeingDraggedIndex = -1;  // none
     bool mDragginHGuide = false, mDragginVGuide = false;
     bool mNewHGuideCreated = false, mNewVGuideCreated = false;
 
@@ -197,6 +209,17 @@ private:
     void Canvas1_scrollEvent(qint64 x, qint64 y);
     void Canvas1_updateRulers(qint64 horizontal, qint64 vertical);
     void Canvas1_Paint(QPainter &g);
+
+    // Tools: the canvas hand-offs, a timer that repeats the drag step while the
+    // button is held outside the canvas (Qt sends no moves then), one automatic
+    // scrolling step, and the guard that keeps failures out of the toolkit's events.
+    void installTools();
+    void toolDragEvent(qint64 x, qint64 y);
+    void autoScrollStep(qint64 x, qint64 y);
+    std::shared_ptr<clsDraggableRect> draggableRectOrNone() const;
+    void runGuarded(const char *handler, const std::function<void()> &step);
+    QTimer *mDragRepeatTimer = nullptr;
+    qint64 mLastDragX = 0, mLastDragY = 0;
 
     void layoutControls(int width, int height);
     void blitRulers();

@@ -164,6 +164,7 @@ void ScrollCanvas::keyPressEvent(QKeyEvent *e) { e->accept(); }
 void ScrollCanvas::mousePressEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
+    PressedButton = e->button();
     mPressTaken = MouseDown && MouseDown(p.x(), p.y());
     if (mPressTaken)
         e->accept();

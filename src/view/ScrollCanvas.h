@@ -52,6 +52,8 @@ public:
 
     // The host's answer to a mouse press: true takes it (drag and release follow).
     std::function<bool(int x, int y)> MouseDown;
+    // The button of the press being handed to MouseDown (the contextual-click test).
+    Qt::MouseButton PressedButton = Qt::NoButton;
 
 signals:
     void BeforeOpen();
