@@ -141,6 +141,10 @@ public:
     void Canvas1_MouseUp(qint64 x, qint64 y);
     // The pointer over the draggable rectangle (content coordinates): cursor and handle highlight.
     void checkMousePos(qint64 x, qint64 y);
+    // A key typed on the view (its text, or the space and the zoom keys by their
+    // code): true consumes it. The wheel, in scroll lines, positive right and down.
+    bool Event_KeyDown(const QString &key);
+    bool Event_MouseWheel(qint64 x, qint64 y, qint64 deltaX, qint64 deltaY);
 
     // --- the paint pass ---------------------------------------------------------------
     // The whole canvas content for a canvas of width x height with its content origin
@@ -201,6 +205,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // Control event handlers.
@@ -220,6 +226,7 @@ private:
     void runGuarded(const char *handler, const std::function<void()> &step);
     QTimer *mDragRepeatTimer = nullptr;
     qint64 mLastDragX = 0, mLastDragY = 0;
+    QPoint mWheelAngleRest;  // eighths of a degree not yet worth a scroll line
 
     void layoutControls(int width, int height);
     void blitRulers();

@@ -397,3 +397,79 @@ TEST_F(PictureViewToolsTest, RectanglePickingCyclesThroughStackedRectangles)
     release(100, 100);
     EXPECT_TRUE(events.selected.empty());
 }
+
+TEST_F(PictureViewToolsTest, KeysZoomAboutTheMiddleWithCtrlAndTheSpaceShowsTheHand)
+{
+    openLoaded();
+    const double first = view->mScaleFactorsArray.front(), last = view->mScaleFactorsArray.back();
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        const char *text;
+        Qt::KeyboardModifiers mods;
+        double from, to;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {"Ctrl =", Qt::Key_Equal, "=", Qt::ControlModifier, 1.0, stepAbove(1.0), false},
+        {"Ctrl -", Qt::Key_Minus, "-", Qt::ControlModifier, 1.0, stepBelow(1.0), false},
+        {"Ctrl _", Qt::Key_Underscore, "_", Qt::ControlModifier | Qt::ShiftModifier, 1.0, stepBelow(1.0), false},
+        {"Ctrl = at the largest step", Qt::Key_Equal, "=", Qt::ControlModifier, last, last, false},
+        {"Ctrl - at the smallest step", Qt::Key_Minus, "-", Qt::ControlModifier, first, first, false},
+        {"= alone is consumed", Qt::Key_Equal, "=", Qt::NoModifier, 1.0, 1.0, true},
+        {"a letter with Ctrl goes on", Qt::Key_A, "\x01", Qt::ControlModifier, 1.0, 1.0, false},
+        {"a letter alone is consumed", Qt::Key_A, "a", Qt::NoModifier, 1.0, 1.0, true},
+    };
+    for (const Case &c : cases) {
+        view->setScaleFactor(c.from, false);
+        QKeyEvent e(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+        QApplication::sendEvent(view.get(), &e);
+        EXPECT_DOUBLE_EQ(view->mScaleFactor, c.to) << c.name;
+        EXPECT_EQ(e.isAccepted(), c.consumed) << c.name;
+    }
+    // The space bar, also with Ctrl and in any mode.
+    for (const qint64 mode : {1, 2, 3}) {
+        view->mCurrentMode = mode;
+        view->unsetCursor();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+        QApplication::sendEvent(view.get(), &e);
+        EXPECT_TRUE(e.isAccepted()) << mode;
+        EXPECT_EQ(view->cursor().shape(), Qt::OpenHandCursor) << mode;
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(view.get(), &up);
+    }
+}
+
+TEST_F(PictureViewToolsTest, WheelScrollsFourPixelsALineSidewaysWithShiftOrAlt)
+{
+    openLoaded();
+    QApplication::setWheelScrollLines(3);
+    struct Case {
+        const char *name;
+        QPoint angle, pixels;
+        Qt::KeyboardModifiers mods;
+        QPoint from, to;
+    };
+    const Case cases[] = {
+        {"a notch down", {0, -120}, {}, Qt::NoModifier, {100, 200}, {100, 212}},
+        {"a notch up", {0, 120}, {}, Qt::NoModifier, {100, 200}, {100, 188}},
+        {"Alt: only sideways counts", {0, -120}, {}, Qt::AltModifier, {100, 200}, {100, 200}},
+        {"Shift: sideways", {-120, 0}, {}, Qt::ShiftModifier, {100, 200}, {112, 200}},
+        {"Shift turns a plain wheel sideways", {0, -120}, {}, Qt::ShiftModifier, {100, 200}, {112, 200}},
+        {"touchpad pixels: a unit is 4 of them", {0, -40}, {0, -40}, Qt::NoModifier, {100, 200}, {100, 240}},
+        {"clamped at the top", {0, 120}, {}, Qt::NoModifier, {100, 4}, {100, 0}},
+        {"half a notch waits ...", {0, -60}, {}, Qt::NoModifier, {100, 200}, {100, 204}},
+        {"... and is used by the next", {0, -60}, {}, Qt::NoModifier, {100, 200}, {100, 208}},
+    };
+    for (const Case &c : cases) {
+        view->doScroll(c.from.x(), c.from.y());
+        ScrollCanvas *canvas = view->Canvas1();
+        // A turn over the canvas goes on to the view (Qt propagates only real ones).
+        const QPointF at(128, 141);
+        QWheelEvent e(at, view->mapToGlobal(at), c.pixels, c.angle, Qt::NoButton, c.mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.get(), &e);
+        EXPECT_EQ(QPoint(-canvas->xOrigin, -canvas->yOrigin), c.to) << c.name;
+        EXPECT_TRUE(e.isAccepted()) << c.name;
+    }
+    EXPECT_TRUE(events.scrolls.empty()) << "the wheel scrolls the canvas itself";
+}
