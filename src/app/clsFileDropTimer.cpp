@@ -65,7 +65,11 @@ qint64 clsFileDropTimer::selectionRule()
 {
     if (!AppPrefStore::has("pdf1SelectionOp"))
         return 0;
-    return AppPrefStore::get("pdf1SelectionOp").toLongLong();
+    // A damaged or unknown stored rule is the first one, as on the drop pad: a
+    // hand-over of two documents never loads nothing because of it.
+    bool ok = false;
+    const qint64 rule = AppPrefStore::get("pdf1SelectionOp").toLongLong(&ok);
+    return ok && rule >= 0 && rule <= 5 ? rule : 0;
 }
 
 void clsFileDropTimer::decideTwo(const QString &first, const QString &second)

@@ -144,8 +144,9 @@ TEST_F(FileDropTimerTest, RuleTableWithItsTies)
         {4, "/x/a.pdf", "/x/b.pdf", {true, false, at(1), at(4)}, {true, false, at(1), at(4)}, "/x/b.pdf"},
         // A date the file system cannot give counts as a tie.
         {2, "/x/a.pdf", "/x/b.pdf", {true, false, QDateTime(), at(1)}, {true, false, at(2), at(1)}, "/x/b.pdf"},
-        {7, "/x/a.pdf", "/x/b.pdf", plain, plain, ""},
-        {-1, "/x/a.pdf", "/x/b.pdf", plain, plain, ""},
+        // A stored rule outside 0..5 is rule 0.
+        {7, "/x/b.pdf", "/x/a.pdf", plain, plain, "/x/a.pdf"},
+        {-1, "/x/b.pdf", "/x/a.pdf", plain, plain, "/x/a.pdf"},
     };
     for (const Case &c : cases) {
         env.calls.clear();
