@@ -4,7 +4,7 @@
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "windows/autocheck/winAutoCheck.h"
 
-clsAutoCheckWindows::clsAutoCheckWindows(clsRasterizationManager *manager) : mManager(manager) {}
+clsAutoCheckWindows::clsAutoCheckWindows(clsRasterizationManager *manager) : mManager(manager), mTextDiffs(manager) {}
 
 clsAutoCheckWindows::~clsAutoCheckWindows()
 {

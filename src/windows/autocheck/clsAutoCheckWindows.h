@@ -2,9 +2,11 @@
 // The all-pages check window's part of the floating windows role: its accessor (the
 // one window, made on first use), shown by "Check All Pages" and by the application
 // when it comes to the front, hidden when it goes to the back. A window the user
-// closed is gone; the next showing makes a new one. The other floating windows are
-// left to the role's own stand-ins.
+// closed is gone; the next showing makes a new one. The text differences window is
+// reached through its own accessor; the annotations window is left to the role's
+// own stand-ins.
 #include "foundation/roles/ifFloatingWindowsRole.h"
+#include "windows/textdiffs/clsTextDiffsWindow.h"
 
 #include <QPointer>
 
@@ -21,6 +23,11 @@ public:
 
     void showAutoCheckWindow() override;
     void hideAutoCheckWindow() override;
+    // The text differences window, through its own accessor.
+    bool textDiffsWindowVisible() override { return mTextDiffs.visible(); }
+    void showTextDiffsWindow() override { mTextDiffs.show(); }
+    void closeTextDiffsWindow() override { mTextDiffs.close(); }
+    clsTextDiffsWindow &textDiffs() { return mTextDiffs; }
 
     // winAutoCheck.winAutoCheck: the window, made (and shown) when there is none.
     winAutoCheck &window();
@@ -30,4 +37,5 @@ public:
 private:
     clsRasterizationManager *mManager = nullptr;
     mutable QPointer<winAutoCheck> mWindow;
+    clsTextDiffsWindow mTextDiffs;
 };

@@ -1,0 +1,426 @@
+#include "windows/textdiffs/DiffWin.h"
+
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/modDebug.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/modV4WindowPlacement.h"
+#include "foundation/tqXMLPrefs.h"
+#include "platform/widgets/CustomScrollableEditField.h"
+#include "platform/widgets/HighlightDefinition.h"
+#include "controls/myBevelButton.h"
+#include "textdiff/WexDiffCanvas.h"
+#include "windows/textdiffs/DiffWinTexts.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+const QColor kLineTint(0xFA, 0xFA, 0x00);
+const QColor kCharacterMark(0xFF, 0x77, 0x77);
+const QString kPlacementKey = QStringLiteral("winTextDiffs");
+const QString kLimitToCropKey = QStringLiteral("winTextDiffs_LimitToCrop");
+
+// The form's design size; the controls keep their distance to the edges they are
+// anchored to, measured in this size.
+constexpr int kFormWidth = 829;
+constexpr int kFormHeight = 418;
+
+}  // namespace
+
+DiffWin::DiffWin(clsRasterizationManager *manager, QWidget *parent) : workaroundWindow(parent), mManager(manager)
+{
+    setWindowTitle(QStringLiteral("Text differences"));
+    setMinimumSize(725, 300);
+    setMaximumSize(32000, 32000);
+    setCentralWidget(new QWidget(this));
+    CreateControls();
+    resize(kFormWidth, kFormHeight);
+}
+
+DiffWin::~DiffWin()
+{
+    // The canvas asks the panes for their lines while it lives; let it forget them
+    // before the panes go.
+    if (mDiffCanvas) {
+        mDiffCanvas->setPane(WexDiff::Side::Left, nullptr);
+        mDiffCanvas->setPane(WexDiff::Side::Right, nullptr);
+    }
+    mDiffProcessor.reset();
+}
+
+clsRasterizationManager *DiffWin::manager() const
+{
+    return mManager ? mManager : modSingletonInstances::thePDFManager().get();
+}
+
+void DiffWin::CreateControls()
+{
+    QWidget *form = centralWidget();
+    mEditFieldLeft = new CustomScrollableEditField(form);
+    mEditFieldLeft->setObjectName(QStringLiteral("EditFieldLeft"));
+    mEditFieldLeft->setGeometry(20, 30, 287, 343);
+    mEditFieldRight = new CustomScrollableEditField(form);
+    mEditFieldRight->setObjectName(QStringLiteral("EditFieldRight"));
+    mEditFieldRight->setGeometry(522, 30, 287, 343);
+    for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight}) {
+        pane->setTextFont(QStringLiteral("System"));
+        pane->setTextSize(12);
+        pane->setLineNumbersTextSize(12);
+        pane->setDisplayLineNumbers(true);
+    }
+
+    mDiffProcessor = std::make_unique<WexDiff::TextDiffProcessor>();
+    wireProcessor();
+
+    mTimer1 = new QTimer(this);
+    mTimer1->setObjectName(QStringLiteral("Timer1"));
+    mTimer1->setSingleShot(true);
+    mTimer1->setInterval(0);
+    connect(mTimer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+
+    createFontChoosers(form);
+
+    mLabel1 = new QLabel(QStringLiteral("PDF1"), form);
+    mLabel1->setGeometry(20, 10, 100, 20);
+    mLabel2 = new QLabel(QStringLiteral("PDF2"), form);
+    mLabel2->setGeometry(618, 10, 100, 20);
+    mLabelDiffs = new QLabel(form);
+    mLabelDiffs->setObjectName(QStringLiteral("labelDiffs"));
+    mLabelDiffs->setAlignment(Qt::AlignCenter);
+    mLabelDiffs->setWordWrap(false);
+    mLabelDiffs->setFont(modV4Globals::smallSystemFont());
+    mLabelDiffs->setGeometry(306, 378, 64, 27);
+
+    mDiffCanvas = new WexDiffCanvas(form);
+    mDiffCanvas->setObjectName(QStringLiteral("DiffCanvas"));
+    mDiffCanvas->setGeometry(306, 30, 64, 327);
+    mDiffCanvas->BackgroundColor = QColor(0xFF, 0xFF, 0xFF);
+    mDiffCanvas->MarkerColorBothSides = QColor(0xFF, 0x3B, 0x05);
+    mDiffCanvas->MarkerColorOnlyLeft = QColor(0x00, 0xAC, 0xDE);
+    mDiffCanvas->MarkerColorOnlyRight = QColor(0x6F, 0xBA, 0x78);
+    mDiffCanvas->setPane(WexDiff::Side::Left, mEditFieldLeft);
+    mDiffCanvas->setPane(WexDiff::Side::Right, mEditFieldRight);
+    mDiffCanvas->Paint = [](WexDiffCanvas &canvas, QPainter &g, const QRegion &) {
+        // Only the top and bottom edges show: the sides fall outside the canvas.
+        g.setPen(QColor(0x80, 0x80, 0x80));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(-1, 0, canvas.width() + 1, canvas.height() - 1);
+    };
+
+    mCbLimitToCrop = new QCheckBox(QStringLiteral("Limit to Cropped Area"), form);
+    mCbLimitToCrop->setObjectName(QStringLiteral("cbLimitToCrop"));
+    mCbLimitToCrop->setGeometry(669, 383, 140, 20);
+    mCbLimitToCrop->setChecked(true);
+    if (modV4Globals::gThePrefs && modV4Globals::gThePrefs->hasPref(kLimitToCropKey))
+        mCbLimitToCrop->setChecked(modV4Globals::gThePrefs->getPref(kLimitToCropKey).toBool());
+    // clicked, not toggled: only the user's choice is stored and refetched.
+    connect(mCbLimitToCrop, &QCheckBox::clicked, this, [this] { cbLimitToCrop_Action(); });
+
+    wirePane(*mEditFieldLeft, WexDiff::Side::Left);
+    wirePane(*mEditFieldRight, WexDiff::Side::Right);
+    setTabOrder(mDiffCanvas, mEditFieldLeft);
+    setTabOrder(mEditFieldLeft, mEditFieldRight);
+    setTabOrder(mEditFieldRight, mCbLimitToCrop);
+}
+
+void DiffWin::wirePane(CustomScrollableEditField &pane, WexDiff::Side side)
+{
+    CustomScrollableEditField *other = side == WexDiff::Side::Left ? mEditFieldRight : mEditFieldLeft;
+    const qint64 pdfNum = side == WexDiff::Side::Left ? 1 : 2;
+    pane.TextChanged = [this](CustomScrollableEditField &) {
+        if (!mSettingUp)
+            restartDiff();
+    };
+    pane.UseBackgroundColorForLine = [this, side](CustomScrollableEditField &, int64_t line, QColor &color) {
+        const auto diffs = mDiffProcessor ? mDiffProcessor->LineDiffs() : nullptr;
+        if (!diffs || !diffs->AllOf(side).Contains(WexDiff::IntRange(line, 1)))
+            return false;
+        color = kLineTint;
+        return true;
+    };
+    pane.PaintAboveLine = [this, side](CustomScrollableEditField &, int64_t line, QPainter &g, int64_t, int64_t y,
+                                       int64_t, int64_t) {
+        const auto diffs = mDiffProcessor ? mDiffProcessor->LineDiffs() : nullptr;
+        const auto range = diffs ? diffs->AllOf(side).FindRange(line) : std::nullopt;
+        if (!range || range->Length() != 0)
+            return;
+        // Where the other side has lines this side lacks: a bar along the line's top.
+        g.setPen(kLineTint);
+        const int width = g.device() ? g.device()->width() : 0;
+        g.drawLine(0, int(y), width, int(y));
+        g.drawLine(0, int(y + 1), width, int(y + 1));
+    };
+    pane.ScrollValuesChanged = [this](CustomScrollableEditField &) {
+        if (!mSettingUp)
+            updateDiffCanvas();
+    };
+    pane.KeyDown = [other](CustomScrollableEditField &, const QString &key) {
+        if (key != QStringLiteral("\t"))
+            return false;
+        other->SetFocus();
+        return true;
+    };
+    pane.VerticalScrollValueChanged = [this](CustomScrollableEditField &) { handleVerticalScrollEvent(); };
+    pane.HorizontalScrollValueChanged = [other](CustomScrollableEditField &self) {
+        other->setHScroll(self.getHScroll());
+    };
+    pane.controlClickInLine = [this, pdfNum](CustomScrollableEditField &, int64_t, int64_t lineNumber) {
+        if (!lineHasRun(pdfNum, lineNumber))
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("ZoomToLineMenu"));
+        const QAction *zoom = menu.addAction(QStringLiteral("Zoom in to line"));
+        if (menu.exec(QCursor::pos()) == zoom)
+            zoomToLine(pdfNum, lineNumber);
+    };
+    pane.lineDoubleClicked = [this, pdfNum](CustomScrollableEditField &, int64_t, int64_t lineNumber) {
+        zoomToLine(pdfNum, lineNumber);
+    };
+    pane.getFontForLineNum = [this, side](CustomScrollableEditField &, int64_t line) {
+        const clsPageTextPtr &text = side == WexDiff::Side::Left ? mPDF1PageText : mPDF2PageText;
+        if (!text || line < 0 || line >= int64_t(text->getTextOffsetsArr().size()))
+            return QString();
+        const auto run = text->getAttributesAtOffset(text->getTextOffsetsArr()[size_t(line)]);
+        return run ? DiffWinTexts::stripSubsetFontPrefix(run->FontName()) : QString();
+    };
+}
+
+void DiffWin::wireProcessor()
+{
+    // The processor asks for the texts on the main thread, so the panes are read
+    // where they are written.
+    mDiffProcessor->GetTexts = [this](WexDiff::TextDiffProcessorPrivate &, QString &left, QString &right, bool &,
+                                      std::shared_ptr<const WexDiff::HighlightDefinition> &definition) {
+        left = mEditFieldLeft->Text();
+        right = mEditFieldRight->Text();
+        definition = mEditFieldLeft->SyntaxDefinition();
+    };
+    mDiffProcessor->MarkLines = [this](WexDiff::TextDiffProcessorPrivate &, const auto &) {
+        updateDiffCanvas();
+        return true;
+    };
+    mDiffProcessor->MarkCharacters = [this](WexDiff::TextDiffProcessorPrivate &,
+                                            const std::shared_ptr<const WexDiff::Differences> &chars) {
+        DiffProcessor_MarkCharacters(chars);
+    };
+}
+
+void DiffWin::restartDiff()
+{
+    mDiffRunning = true;
+    mDiffProcessor->Update();
+}
+
+void DiffWin::DiffProcessor_MarkCharacters(const std::shared_ptr<const WexDiff::Differences> &chars)
+{
+    mDiffRunning = false;
+    if (!chars)
+        throw WexDiff::NilObjectException("DiffWin.DiffProcessor_MarkCharacters - no character differences");
+    mLabelDiffs->setText(DiffWinTexts::differenceCountText(int64_t(chars->size())));
+    for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight}) {
+        pane->InvalidateAllLines();
+        pane->ClearHighlightedCharacterRanges();
+    }
+    for (const WexDiff::Difference &d : chars->AllDiffs()) {
+        mEditFieldLeft->HighlightCharacterRange(d.LeftStart(), d.LeftCount(), kCharacterMark, false);
+        mEditFieldRight->HighlightCharacterRange(d.RightStart(), d.RightCount(), kCharacterMark, false);
+    }
+    mEditFieldLeft->Redraw();
+    mEditFieldRight->Redraw();
+}
+
+void DiffWin::loadSyntaxDefintion()
+{
+    auto definition = std::make_shared<HighlightDefinition>();
+    if (!definition->LoadFromXml(DiffWinTexts::getQRVLLangDef()))
+        return;
+    for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight}) {
+        pane->setSyntaxDefinition(definition);
+        pane->setEnableLineFoldings(definition->SupportsCodeBlocks());
+    }
+}
+
+void DiffWin::Event_Open()
+{
+    if (mOpened)
+        return;
+    mOpened = true;
+    // The controls open before the window: the choosers fill their lists and set
+    // the panes' font and size.
+    mMyBBFontSize->ensureOpened();
+    mMyBBFont->ensureOpened();
+    mSettingUp = true;
+    repositionControls();
+    mSettingUp = false;
+    loadSyntaxDefintion();
+    restartDiff();
+    if (clsRasterizationManager *m = manager())
+        m->subscribe(this);
+    if (modV4Globals::gThePrefs)
+        modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+    newPage();
+}
+
+void DiffWin::Event_close()
+{
+    // Turning the choice off asks the role to close this window again; it is
+    // closing already, so that request must find nothing to do.
+    if (mClosing)
+        return;
+    mClosing = true;
+    mClosed = true;
+    mTimer1->stop();
+    mDiffProcessor->Reset();
+    mDiffRunning = false;
+    if (clsRasterizationManager *m = manager()) {
+        m->setShowTextDiffs(false);
+        m->notifyListeners2ClearHighlightedBBox();
+        m->unSubscribe(this);
+    }
+}
+
+void DiffWin::newPage()
+{
+    mTimer1->start();
+}
+
+void DiffWin::paramsChanged()
+{
+    clsRasterizationManager *m = manager();
+    if (!m || mClosed)
+        return;
+    if (m->getRasterParams().showTextDiffs()) {
+        show();
+        mTimer1->start();
+    } else {
+        hide();
+    }
+}
+
+void DiffWin::clear()
+{
+    mEditFieldRight->setText(QString());
+    mEditFieldLeft->setText(QString());
+}
+
+void DiffWin::Timer1_Action()
+{
+    clsRasterizationManager *m = manager();
+    if (!m)
+        return;
+    const clsPageTextPtr text1 = m->getPageTextForPDF(1, mCbLimitToCrop->isChecked());
+    const clsPageTextPtr text2 = m->getPageTextForPDF(2, mCbLimitToCrop->isChecked());
+    if (!text1 || !text2)
+        return;
+    const QString left = text1->getText();
+    const QString right = text2->getText();
+    mPDF1PageText = text1;
+    mPDF2PageText = text2;
+    showText(left, right);
+}
+
+void DiffWin::showText(const QString &left, const QString &right)
+{
+    mEditFieldLeft->setText(left);
+    mEditFieldRight->setText(right);
+    restartDiff();
+}
+
+void DiffWin::cbLimitToCrop_Action()
+{
+    if (modV4Globals::gThePrefs)
+        modV4Globals::gThePrefs->putPref(kLimitToCropKey, mCbLimitToCrop->isChecked());
+    mTimer1->start();
+}
+
+void DiffWin::handleVerticalScrollEvent()
+{
+    if (mInVerticalScroll)
+        return;
+    mInVerticalScroll = true;
+    // Restarting a pass that is still running would let steady scrolling starve it.
+    if (!mDiffProcessor->LineDiffs() && !mDiffRunning)
+        restartDiff();
+    mInVerticalScroll = false;
+}
+
+void DiffWin::updateDiffCanvas()
+{
+    mDiffCanvas->UpdateLineDiffs(mDiffProcessor->LineDiffs());
+}
+
+bool DiffWin::lineHasRun(qint64 pdfNum, int64_t lineNumber) const
+{
+    const clsPageTextPtr &text = pdfNum == 1 ? mPDF1PageText : mPDF2PageText;
+    return text && lineNumber >= 1 && lineNumber <= int64_t(text->getTextOffsetsArr().size());
+}
+
+void DiffWin::zoomToLine(qint64 pdfNum, int64_t lineNumber)
+{
+    if (!lineHasRun(pdfNum, lineNumber))
+        return;
+    const clsPageTextPtr &text = pdfNum == 1 ? mPDF1PageText : mPDF2PageText;
+    const auto run = text->getAttributesAtOffset(text->getTextOffsetsArr()[size_t(lineNumber - 1)]);
+    clsRasterizationManager *m = manager();
+    if (!run || !m)
+        return;
+    m->notifyListeners2HighlightBBox(PdfRect(run->X1, run->Y1, run->X2, run->Y2), pdfNum);
+}
+
+void DiffWin::repositionControls()
+{
+    const int w = centralWidget()->width();
+    const int canvasLeft = (w - mDiffCanvas->width()) / 2 - 1;
+    mDiffCanvas->move(canvasLeft, mDiffCanvas->y());
+    mEditFieldLeft->resize(canvasLeft - mEditFieldLeft->x(), mEditFieldLeft->height());
+    mEditFieldRight->move(canvasLeft + mDiffCanvas->width(), mEditFieldRight->y());
+    mLabel2->move(mEditFieldRight->x(), mLabel2->y());
+    mLabelDiffs->move(mDiffCanvas->x(), mLabelDiffs->y());
+    mEditFieldRight->resize(w - mEditFieldRight->x() - mEditFieldLeft->x(), mEditFieldRight->height());
+}
+
+void DiffWin::layoutVertically()
+{
+    // The anchoring: the panes and the canvas keep their distance to the bottom, the
+    // bottom row moves with it, the check box also keeps its distance to the right.
+    const int w = centralWidget()->width();
+    const int h = centralWidget()->height();
+    const int dy = h - kFormHeight;
+    mEditFieldLeft->resize(mEditFieldLeft->width(), 343 + dy);
+    mEditFieldRight->resize(mEditFieldRight->width(), 343 + dy);
+    mDiffCanvas->resize(mDiffCanvas->width(), 327 + dy);
+    mLabelDiffs->move(mLabelDiffs->x(), 378 + dy);
+    mCbLimitToCrop->move(w - (kFormWidth - 669), 383 + dy);
+    mStFontSize->move(mStFontSize->x(), 384 + dy);
+    mStFontSize1->move(mStFontSize1->x(), 384 + dy);
+    mMyBBFontSize->move(mMyBBFontSize->x(), 382 + dy);
+    mMyBBFont->move(mMyBBFont->x(), 382 + dy);
+}
+
+void DiffWin::handleResizeEvent()
+{
+    layoutVertically();
+    repositionControls();
+    updateDiffCanvas();
+    if (modV4Globals::gThePrefs && mOpened)
+        modV4Globals::saveWindowSizeAndPos(this, kPlacementKey);
+}
+
+void DiffWin::resizeEvent(QResizeEvent *event)
+{
+    workaroundWindow::resizeEvent(event);
+    handleResizeEvent();
+}
+
+void DiffWin::moveEvent(QMoveEvent *event)
+{
+    workaroundWindow::moveEvent(event);
+    if (modV4Globals::gThePrefs && mOpened)
+        modV4Globals::saveWindowSizeAndPos(this, kPlacementKey);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The "Text differences" window: the page text of PDF 1 and of PDF 2 side by side,
+// changed lines tinted, changed characters marked, the connector canvas between the
+// panes and the difference count under it. It follows the comparison as an observer:
+// a new page (or a change of the parameters while it is shown) arms a zero-time
+// timer, so one burst of notifications costs one text extraction and one diff.
+// Made and found through clsTextDiffsWindow; closing it destroys it.
+#include "engine/coordinator/ifPDFRasterizationObserver.h"
+#include "pdf/clsPageText.h"
+#include "textdiff/TextDiffProcessor.h"
+#include "windows/workaroundWindow.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CustomScrollableEditField;
+class HighlightDefinition;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QTimer;
+class WexDiffCanvas;
+class myBevelButton;
+
+class DiffWin : public workaroundWindow, public ifPDFRasterizationObserver {
+public:
+    // Follows the given coordinator, which must outlive the window or drop it.
+    explicit DiffWin(clsRasterizationManager *manager, QWidget *parent = nullptr);
+    ~DiffWin() override;
+
+    // The open handling: lays the controls out, loads the panes' definition, makes
+    // a first (empty) diff, subscribes, restores the placement and arms the refresh.
+    void Event_Open();
+    bool isClosed() const { return mClosed; }
+
+    // Controls, by the names the rest of the window and its tests use.
+    CustomScrollableEditField &EditFieldLeft() const { return *mEditFieldLeft; }
+    CustomScrollableEditField &EditFieldRight() const { return *mEditFieldRight; }
+    WexDiff::TextDiffProcessor &DiffProcessor() const { return *mDiffProcessor; }
+    QTimer &Timer1() const { return *mTimer1; }
+    QLabel &Label1() const { return *mLabel1; }
+    QLabel &Label2() const { return *mLabel2; }
+    QLabel &labelDiffs() const { return *mLabelDiffs; }
+    WexDiffCanvas &DiffCanvas() const { return *mDiffCanvas; }
+    QCheckBox &cbLimitToCrop() const { return *mCbLimitToCrop; }
+    QLabel &stFontSize() const { return *mStFontSize; }
+    QLabel &stFontSize1() const { return *mStFontSize1; }
+    myBevelButton &myBBFontSize() const { return *mMyBBFontSize; }
+    myBevelButton &myBBFont() const { return *mMyBBFont; }
+
+    // The sizes the size chooser offers, in points.
+    static const std::vector<int> &fontSizes();
+
+    clsPageTextPtr PDF1PageText() const { return mPDF1PageText; }
+    clsPageTextPtr PDF2PageText() const { return mPDF2PageText; }
+
+    // Observer notifications the window acts on.
+    void newPage() override;
+    void paramsChanged() override;
+    void clear() override;
+
+    // Puts both texts into the panes and restarts the diff.
+    void showText(const QString &left, const QString &right);
+    // Re-places the canvas, both panes, the right heading and the count for the
+    // window's width; nothing vertical (the anchoring does that).
+    void repositionControls();
+    // Asks the viewers to highlight the text run behind line number lineNumber (from
+    // 1) of a pane: document 1 for the left pane, 2 for the right.
+    void zoomToLine(qint64 pdfNum, int64_t lineNumber);
+    // Whether line number lineNumber (from 1) of that document's pane shows a run.
+    bool lineHasRun(qint64 pdfNum, int64_t lineNumber) const;
+
+protected:
+    void Event_close() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void CreateControls();
+    void wirePane(CustomScrollableEditField &pane, WexDiff::Side side);
+    void wireProcessor();
+    void loadSyntaxDefintion();
+    void layoutVertically();
+    void handleResizeEvent();
+    void updateDiffCanvas();
+    void handleVerticalScrollEvent();
+    void restartDiff();
+    void Timer1_Action();
+    void DiffProcessor_MarkCharacters(const std::shared_ptr<const WexDiff::Differences> &chars);
+    void cbLimitToCrop_Action();
+    void createFontChoosers(QWidget *form);
+    void applyFontSize();
+    void myBBFontSize_Open();
+    void myBBFontSize_MenuAction(const QAction *item);
+    void myBBFont_Open();
+    void myBBFont_MenuAction(const QAction *item);
+    clsRasterizationManager *manager() const;
+
+    clsRasterizationManager *mManager = nullptr;
+    CustomScrollableEditField *mEditFieldLeft = nullptr;
+    CustomScrollableEditField *mEditFieldRight = nullptr;
+    std::unique_ptr<WexDiff::TextDiffProcessor> mDiffProcessor;
+    QTimer *mTimer1 = nullptr;
+    QLabel *mLabel1 = nullptr;
+    QLabel *mLabel2 = nullptr;
+    QLabel *mLabelDiffs = nullptr;
+    WexDiffCanvas *mDiffCanvas = nullptr;
+    QCheckBox *mCbLimitToCrop = nullptr;
+    QLabel *mStFontSize = nullptr;
+    QLabel *mStFontSize1 = nullptr;
+    myBevelButton *mMyBBFontSize = nullptr;
+    myBevelButton *mMyBBFont = nullptr;
+
+    clsPageTextPtr mPDF1PageText;
+    clsPageTextPtr mPDF2PageText;
+    bool mSettingUp = false;
+    bool mOpened = false;
+    bool mClosed = false;
+    bool mClosing = false;
+    bool mInVerticalScroll = false;
+    // A diff run has been started and has not yet handed its characters over.
+    bool mDiffRunning = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// The text differences window on a coordinator of its own (see CoordinatorTest),
+// reached through the floating windows role as the program reaches it, with a
+// preferences store in a scratch folder.
+#include "../../engine/coordinator/CoordinatorTestSupport.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/tqXMLPrefs.h"
+#include "platform/widgets/CustomScrollableEditField.h"
+#include "controls/myBevelButton.h"
+#include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/textdiffs/DiffWin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+// Writes down the highlight requests the window sends to the viewers.
+struct BoxObserver : ifPDFRasterizationObserver {
+    std::vector<std::pair<qint64, PdfRect>> boxes;
+    int cleared = 0;
+    void hiliteBBox(qint64 pdfNum, const PdfRect &rect) override { boxes.emplace_back(pdfNum, rect); }
+    void clearHilitedBBox() override { ++cleared; }
+};
+
+// One page of lines of text, 20 points apart from the top.
+inline std::vector<PdfFixture::Page> linesPage(const std::vector<std::string> &lines)
+{
+    PdfFixture::Page p;
+    double y = 740;
+    for (const std::string &l : lines) {
+        p.texts.push_back({"Helvetica", 12, 72, y, l});
+        y -= 20;
+    }
+    return {p};
+}
+
+class TextDiffsWindowTest : public CoordinatorTest {
+protected:
+    void SetUp() override
+    {
+        CoordinatorTest::SetUp();
+        modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(prefsDir.path(), QString(), QStringLiteral("prefs"));
+        windows = std::make_shared<clsAutoCheckWindows>(coordinator.get());
+        mRole.emplace(windows);
+        coordinator->subscribe(&boxes);
+    }
+    void TearDown() override
+    {
+        mRole.reset();
+        windows.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        modV4Globals::gThePrefs.reset();
+        CoordinatorTest::TearDown();
+    }
+
+    DiffWin *window() const { return windows->textDiffs().existingWindow(); }
+
+    // Loads the pair and opens the window as the menu command does.
+    DiffWin &openOn(const std::vector<std::string> &left, const std::vector<std::string> &right)
+    {
+        loadPair(write(QStringLiteral("a.pdf"), linesPage(left)), write(QStringLiteral("b.pdf"), linesPage(right)));
+        coordinator->setShowTextDiffs(true);
+        EXPECT_NE(window(), nullptr);
+        return *window();
+    }
+
+    // Waits until the window has fetched, compared and counted.
+    bool waitForCount(DiffWin &w, const QString &text)
+    {
+        const bool counted =
+            waitFor([&] { return w.labelDiffs().text() == text && w.DiffProcessor().CharDiffs(); }, 10000);
+        if (!counted)
+            ADD_FAILURE() << "the count reads \"" << w.labelDiffs().text().toStdString() << "\"";
+        return counted;
+    }
+
+    QTemporaryDir prefsDir;
+    std::shared_ptr<clsAutoCheckWindows> windows;
+    BoxObserver boxes;
+
+private:
+    std::optional<modRoles::ScopedRole<ifFloatingWindowsRole>> mRole;
+};
