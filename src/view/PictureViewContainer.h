@@ -144,6 +144,10 @@ public:
     // A key typed on the view (its text, or the space and the zoom keys by their
     // code): true consumes it. The wheel, in scroll lines, positive right and down.
     bool Event_KeyDown(const QString &key);
+    // The pointer over the canvas without a button: cursor, ruler marks, readout.
+    void Canvas1_MouseEnter();
+    void Canvas1_MouseMove(qint64 x, qint64 y);
+    void Canvas1_MouseExit();
     bool Event_MouseWheel(qint64 x, qint64 y, qint64 deltaX, qint64 deltaY);
 
     // --- the paint pass ---------------------------------------------------------------
@@ -221,6 +225,7 @@ private:
     // scrolling step, and the guard that keeps failures out of the toolkit's events.
     void installTools();
     void toolDragEvent(qint64 x, qint64 y);
+    void applyHoverCursor(bool entering, qint64 x, qint64 y);
     void autoScrollStep(qint64 x, qint64 y);
     std::shared_ptr<clsDraggableRect> draggableRectOrNone() const;
     void runGuarded(const char *handler, const std::function<void()> &step);

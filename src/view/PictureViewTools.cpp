@@ -63,6 +63,12 @@ void PictureViewContainer::installTools()
         return taken;
     };
     connect(mCanvas1, &ScrollCanvas::MouseDrag, this, [this](int x, int y) { toolDragEvent(x, y); });
+    connect(mCanvas1, &ScrollCanvas::MouseMove, this,
+            [this](int x, int y) { runGuarded("Canvas1_MouseMove", [&] { Canvas1_MouseMove(x, y); }); });
+    connect(mCanvas1, &ScrollCanvas::MouseEnter, this,
+            [this] { runGuarded("Canvas1_MouseEnter", [&] { Canvas1_MouseEnter(); }); });
+    connect(mCanvas1, &ScrollCanvas::MouseExit, this,
+            [this] { runGuarded("Canvas1_MouseExit", [&] { Canvas1_MouseExit(); }); });
     connect(mCanvas1, &ScrollCanvas::MouseUp, this, [this](int x, int y) {
         mDragRepeatTimer->stop();
         runGuarded("Canvas1_MouseUp", [&] { Canvas1_MouseUp(x, y); });

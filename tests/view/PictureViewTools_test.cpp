@@ -473,3 +473,65 @@ TEST_F(PictureViewToolsTest, WheelScrollsFourPixelsALineSidewaysWithShiftOrAlt)
     }
     EXPECT_TRUE(events.scrolls.empty()) << "the wheel scrolls the canvas itself";
 }
+
+TEST_F(PictureViewToolsTest, HoverFollowsThePageWithCursorAndPosition)
+{
+    openLoaded(400, 300);  // a page narrower and lower than the canvas
+    int entered = 0, exited = 0;
+    QObject::connect(view.get(), &PictureViewContainer::mouseEnteredPage, view.get(), [&] { ++entered; });
+    QObject::connect(view.get(), &PictureViewContainer::mouseExitedPage, view.get(), [&] { ++exited; });
+    ScrollCanvas *canvas = view->Canvas1();
+    const auto hover = [&](int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton, mods);
+    };
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), canvas->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(canvas, &enter);
+    EXPECT_EQ(entered, 1);
+    EXPECT_TRUE(view->mMouseIsInPage);
+    EXPECT_TRUE(appCursorIs(modToolCursors::MagnifyLarger()));
+
+    view->setScaleFactor(2.0, false);
+    events.moves.clear();
+    hover(50, 30);
+    ASSERT_EQ(events.moves.size(), 1u);
+    EXPECT_EQ(events.moves[0], (std::pair<double, double>{25.0, 15.0}));
+    hover(50, 30);  // the same place again: nothing
+    EXPECT_EQ(events.moves.size(), 1u);
+    hover(51, 30, Qt::AltModifier);
+    EXPECT_TRUE(appCursorIs(modToolCursors::MagnifySmaller()));
+    space(true);
+    hover(52, 30);
+    EXPECT_TRUE(appCursorIs(modToolCursors::HandOpen()));
+    space(false);
+
+    // Beyond the page's extent the page is left, on every such move.
+    const int beyond = int(canvas->extentWidth) + 1;
+    hover(beyond, 30);
+    hover(beyond + 1, 30);
+    EXPECT_EQ(exited, 2);
+    EXPECT_FALSE(view->mMouseIsInPage);
+    hover(60, 30);
+    EXPECT_EQ(entered, 2);
+    EXPECT_TRUE(view->mMouseIsInPage);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    EXPECT_EQ(exited, 3);
+    EXPECT_FALSE(view->mMouseIsInPage);
+    EXPECT_TRUE(appCursorIs(modToolCursors::StandardPointer()));
+
+    // Mode 2: the finger where a click would select the annotation under the pointer.
+    view->mCurrentMode = 2;
+    hover(70, 30);
+    EXPECT_TRUE(appCursorIs(modToolCursors::StandardPointer()));
+    EXPECT_EQ(entered, 3) << "a move over the page after leaving enters it again";
+
+    // Without a picture entering does nothing.
+    view->setDisplayPic(-1);
+    app->cursors.clear();
+    QApplication::sendEvent(canvas, &enter);
+    EXPECT_EQ(entered, 3);
+    EXPECT_TRUE(app->cursors.empty());
+    EXPECT_TRUE(app->errors.empty());
+}
