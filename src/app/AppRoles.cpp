@@ -1,6 +1,7 @@
 #include "app/AppRoles.h"
 
 #include "app/App.h"
+#include "app/ExportSettingsDialogAdapter.h"
 #include "app/ShellStandIns.h"
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifApplicationRole.h"
@@ -30,12 +31,14 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
+    modRoles::install<ifExportSettingsDialogRole>(std::make_shared<ExportSettingsDialogAdapter>());
     // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
     // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
 
 void removeProgramRoles()
 {
+    modRoles::install<ifExportSettingsDialogRole>(nullptr);
     modRoles::install<ifStartupWindowsRole>(nullptr);
     modRoles::install<ifControlWindowRole>(nullptr);
     modRoles::install<ifWindowRegistryRole>(nullptr);
