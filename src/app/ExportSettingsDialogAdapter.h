@@ -9,7 +9,7 @@
 
 class winExportSettings;
 
-class ExportSettingsDialogAdapter final : public ifExportSettingsDialogRole, public ifExportSettingsFiles {
+class ExportSettingsDialogAdapter : public ifExportSettingsDialogRole, public ifExportSettingsFiles {
 public:
     ExportSettingsDialogAdapter();
     ~ExportSettingsDialogAdapter() override;

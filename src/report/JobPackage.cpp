@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace modResultsRendering {
 namespace {
@@ -44,13 +43,7 @@ struct MadeHere {
 
 QString initialPackageFolder()
 {
-    const QString remembered = modV4Globals::gLastUsedPackageFolder;
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return remembered;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
-    return QDir::homePath();
+    return modV4Globals::rememberedFolderOrDocuments(modV4Globals::gLastUsedPackageFolder);
 }
 
 // A document whose file is gone cannot be packaged; the user is told which.

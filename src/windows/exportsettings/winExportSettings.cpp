@@ -12,13 +12,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace {
 
@@ -56,18 +54,6 @@ QPushButton *makeFileButton(QWidget *parent, const QString &text, int top)
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-// The remembered save folder while it is still there, else Documents.
-QString initialSaveFolder()
-{
-    const QString remembered = modV4Globals::gLastUsedSaveFolder;
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return remembered;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
-    return QDir::homePath();
 }
 
 void showHideFloaters(bool show) { modRoles::get<ifApplicationRole>().showHideFloaters(show); }
@@ -319,7 +305,7 @@ void winExportSettings::pbLoadSettings_Action()
 void winExportSettings::pbSaveSettings_Action()
 {
     ExportSettingsSaveRequest request;
-    request.initialFolder = initialSaveFolder();
+    request.initialFolder = modV4Globals::rememberedFolderOrDocuments(modV4Globals::gLastUsedSaveFolder);
     request.prompt = QStringLiteral("Save Current Export Settings As:");
     request.suggestedName = QStringLiteral("Quorvel Export Settings.qrvle");
     request.title = QStringLiteral("Save As");
