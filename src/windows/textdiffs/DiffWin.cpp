@@ -14,10 +14,13 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -223,6 +226,7 @@ void DiffWin::DiffProcessor_MarkCharacters(const std::shared_ptr<const WexDiff::
     if (!chars)
         throw WexDiff::NilObjectException("DiffWin.DiffProcessor_MarkCharacters - no character differences");
     mLabelDiffs->setText(DiffWinTexts::differenceCountText(int64_t(chars->size())));
+    placeCountLabel();
     for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight}) {
         pane->InvalidateAllLines();
         pane->ClearHighlightedCharacterRanges();
@@ -383,6 +387,22 @@ void DiffWin::repositionControls()
     mLabel2->move(mEditFieldRight->x(), mLabel2->y());
     mLabelDiffs->move(mDiffCanvas->x(), mLabelDiffs->y());
     mEditFieldRight->resize(w - mEditFieldRight->x() - mEditFieldLeft->x(), mEditFieldRight->height());
+    placeCountLabel();
+}
+
+void DiffWin::placeCountLabel()
+{
+    // "differences found" is wider than the canvas in this toolkit's fonts: the
+    // count grows to its text, centred under the canvas, and lies above the size
+    // chooser it then overlaps.
+    const QFontMetrics metrics(mLabelDiffs->font());
+    int textWidth = 0;
+    for (const QString &line : mLabelDiffs->text().split(QLatin1Char('\n')))
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const int width = std::max(mDiffCanvas->width(), textWidth + 4);
+    mLabelDiffs->setGeometry(mDiffCanvas->x() + (mDiffCanvas->width() - width) / 2, mLabelDiffs->y(), width,
+                             mLabelDiffs->height());
+    mLabelDiffs->raise();
 }
 
 void DiffWin::layoutVertically()
@@ -396,7 +416,10 @@ void DiffWin::layoutVertically()
     mEditFieldRight->resize(mEditFieldRight->width(), 343 + dy);
     mDiffCanvas->resize(mDiffCanvas->width(), 327 + dy);
     mLabelDiffs->move(mLabelDiffs->x(), 378 + dy);
-    mCbLimitToCrop->move(w - (kFormWidth - 669), 383 + dy);
+    // The check box keeps its right edge 20 from the window's; it is widened to its
+    // caption where the toolkit's font needs more than the form's 140.
+    const int boxWidth = std::max(140, mCbLimitToCrop->sizeHint().width());
+    mCbLimitToCrop->setGeometry(w - 20 - boxWidth, 383 + dy, boxWidth, mCbLimitToCrop->height());
     mStFontSize->move(mStFontSize->x(), 384 + dy);
     mStFontSize1->move(mStFontSize1->x(), 384 + dy);
     mMyBBFontSize->move(mMyBBFontSize->x(), 382 + dy);

@@ -83,6 +83,7 @@ private:
     void wireProcessor();
     void loadSyntaxDefintion();
     void layoutVertically();
+    void placeCountLabel();
     void handleResizeEvent();
     void updateDiffCanvas();
     void handleVerticalScrollEvent();

@@ -152,6 +152,8 @@ TEST_F(TextDiffsWindowTest, LimitToCropIsStoredAndRefetches)
 TEST_F(TextDiffsWindowTest, ControlsAreReplacedAroundTheCentredCanvasAtEveryWidth)
 {
     DiffWin &w = openOn(kLeft, kRight);
+    ASSERT_TRUE(waitForCount(w, QStringLiteral("1 text difference found")));
+    const int countWidth = w.labelDiffs().fontMetrics().horizontalAdvance(w.labelDiffs().text());
     struct Case {
         int width, canvasLeft, leftWidth, rightLeft, rightWidth;
     };
@@ -165,7 +167,9 @@ TEST_F(TextDiffsWindowTest, ControlsAreReplacedAroundTheCentredCanvasAtEveryWidt
         EXPECT_EQ(w.EditFieldRight().geometry(), QRect(c.rightLeft, 30, c.rightWidth, 500 - 75)) << c.width;
         EXPECT_EQ(w.DiffCanvas().height(), 500 - 91) << c.width;
         EXPECT_EQ(w.Label2().x(), c.rightLeft) << c.width;
-        EXPECT_EQ(w.labelDiffs().x(), c.canvasLeft) << c.width;
+        // The count is centred under the canvas, as wide as its text at least.
+        EXPECT_LE(std::abs(w.labelDiffs().geometry().center().x() - (c.canvasLeft + 32)), 1) << c.width;
+        EXPECT_GE(w.labelDiffs().width(), std::max(64, countWidth)) << c.width;
         EXPECT_EQ(w.cbLimitToCrop().geometry().right() + 1, c.width - 20) << c.width;
     }
     // The placement is stored at every resize and comes back in the next window.
