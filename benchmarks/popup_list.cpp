@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -78,11 +79,5 @@ BENCHMARK(BM_PopupListButton_SetRow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }
