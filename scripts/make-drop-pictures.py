@@ -4,19 +4,13 @@ one-page PDFs and renders them with mutool at two pixels per point, so they stay
 sharp on high-resolution displays. Run it again after changing a drawing:
 python3 scripts/make-drop-pictures.py
 """
-import importlib.util
 import os
 import subprocess
 import tempfile
 
+from onepagepdf import rgb, write_pdf
 
-def icons_module():
-    """The button-icon script, whose one-page PDF writer this one shares."""
-    here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location("make_icons", os.path.join(here, "make-icons.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+
 
 W, H = 77.0, 83.0  # the target's size in points
 SCALE = 2          # pixels per point
@@ -27,10 +21,6 @@ EDGE = (0.55, 0.55, 0.55)
 HILITE = (0.16, 0.45, 0.88)
 HILITE_FILL = (0.86, 0.92, 1.0)
 CROSS = (0.82, 0.12, 0.12)
-
-
-def rgb(c, stroke=False):
-    return "%.3f %.3f %.3f %s" % (c[0], c[1], c[2], "RG" if stroke else "rg")
 
 
 def sheet(x, y, w, h, fill, edge):
@@ -111,7 +101,6 @@ PICTURES = {
 
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    write_pdf = icons_module().write_pdf
     with tempfile.TemporaryDirectory() as scratch:
         for name, content in PICTURES.items():
             source = os.path.join(scratch, name + ".pdf")

@@ -10,14 +10,12 @@ import os
 import subprocess
 import sys
 
+from onepagepdf import rgb, write_pdf
+
 SIZE = 25.0  # points; one pixel per point at 100 %
 
 LIGHT = {"face": (0.953, 0.953, 0.953), "edge": (0.70, 0.70, 0.70), "ink": (0.22, 0.22, 0.22)}
 DARK = {"face": (0.235, 0.235, 0.235), "edge": (0.40, 0.40, 0.40), "ink": (0.90, 0.90, 0.90)}
-
-
-def rgb(c, stroke=False):
-    return "%.3f %.3f %.3f %s" % (c[0], c[1], c[2], "RG" if stroke else "rg")
 
 
 def rounded_rect(x, y, w, h, r):
@@ -161,30 +159,6 @@ def mask():
     return "1 1 1 rg 0 0 %g %g re f\n0 0 0 rg\n%s f" % (SIZE, SIZE, rounded_rect(0, 0, SIZE, SIZE, 4))
 
 
-def write_pdf(path, content, width=SIZE, height=SIZE):
-    data = content.encode("latin-1")
-    objects = [
-        b"<< /Type /Catalog /Pages 2 0 R >>",
-        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %g %g] /Resources << /Font << /F1 5 0 R >> >> "
-         "/Contents 4 0 R >>" % (width, height)).encode(),
-        b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream",
-        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
-    ]
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for i, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % i + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    with open(path, "wb") as f:
-        f.write(out)
-
-
 def app_icon():
     """Two pages, the front one with a highlighted change, on a rounded tile."""
     parts = [
@@ -205,9 +179,9 @@ def main():
     folder = os.path.join(top, "resources", "ButtonPDFs")
     os.makedirs(folder, exist_ok=True)
     for name, glyph in ICONS.items():
-        write_pdf(os.path.join(folder, name + ".pdf"), face(LIGHT, glyph))
-        write_pdf(os.path.join(folder, name + "_DARK.pdf"), face(DARK, glyph))
-        write_pdf(os.path.join(folder, name + "_MASK.pdf"), mask())
+        write_pdf(os.path.join(folder, name + ".pdf"), face(LIGHT, glyph), SIZE, SIZE)
+        write_pdf(os.path.join(folder, name + "_DARK.pdf"), face(DARK, glyph), SIZE, SIZE)
+        write_pdf(os.path.join(folder, name + "_MASK.pdf"), mask(), SIZE, SIZE)
     source = os.path.join(top, "build", "Icon_4_128.pdf")
     os.makedirs(os.path.dirname(source), exist_ok=True)
     write_pdf(source, app_icon(), 128, 128)

@@ -10,6 +10,8 @@ import os
 import subprocess
 import tempfile
 
+from onepagepdf import rgb, write_pdf
+
 SIZE = 55.0  # points; one pixel per point at 1x
 
 SHEET = (1.0, 1.0, 1.0)
@@ -19,10 +21,6 @@ PDF_EDGE = (0.22, 0.38, 0.66)
 DIFF = (0.88, 0.36, 0.34)
 DIFF_EDGE = (0.62, 0.16, 0.15)
 DATA = (0.55, 0.55, 0.55)
-
-
-def rgb(c, stroke=False):
-    return "%.3f %.3f %.3f %s" % (c[0], c[1], c[2], "RG" if stroke else "rg")
 
 
 def box(x, y, w, h, fill, edge, width=1.0):
@@ -83,35 +81,13 @@ LAYOUTS = {
 }
 
 
-def pdf_bytes(content):
-    data = content.encode("ascii")
-    objects = [
-        b"<< /Type /Catalog /Pages 2 0 R >>",
-        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %g %g] /Contents 4 0 R >>" % (SIZE, SIZE)).encode(),
-        b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream",
-    ]
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for i, obj in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % i + obj + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for off in offsets:
-        out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    return bytes(out)
-
-
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(top, "resources")
     with tempfile.TemporaryDirectory() as scratch:
         for name, content in LAYOUTS.items():
             source = os.path.join(scratch, name + ".pdf")
-            with open(source, "wb") as f:
-                f.write(pdf_bytes(content))
+            write_pdf(source, content, SIZE, SIZE)
             for suffix, dpi in (("", 72), ("@2x", 144)):
                 png = os.path.join(folder, name + suffix + ".png")
                 subprocess.run(["mutool", "draw", "-q", "-c", "rgba", "-r", str(dpi), "-o", png, source],

@@ -2,12 +2,19 @@
 // What the export settings dialog needs to keep its choices in files: the two file
 // dialogs and the reader and writer of export-settings files. The job files own
 // these; the shell hands the dialog an adapter to them, tests a fake.
+#include "foundation/FileTypes.h"
 #include "foundation/modV4Records.h"
 
 #include <QString>
 
-// The export-settings document type as the file dialogs filter by it.
-inline QString exportSettingsFileFilter() { return QStringLiteral("Quorvel Export Settings (*.qrvle)"); }
+// The export-settings document type as the file dialogs filter by it: the program's own export-settings type when the type table is built; the plain
+// ending otherwise (tests that build no table).
+inline QString exportSettingsFileFilter()
+{
+    if (const auto type = FileTypes::ExportSettings())
+        return FileTypes::dialogFilter({type});
+    return QStringLiteral("Quorvel Export Settings (*.qrvle)");
+}
 
 struct ExportSettingsSaveRequest {
     QString initialFolder;
