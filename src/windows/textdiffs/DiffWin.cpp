@@ -48,13 +48,17 @@ DiffWin::DiffWin(clsRasterizationManager *manager, QWidget *parent) : workaround
 
 DiffWin::~DiffWin()
 {
-    // The canvas asks the panes for their lines while it lives; let it forget them
-    // before the panes go.
-    if (mDiffCanvas) {
-        mDiffCanvas->setPane(WexDiff::Side::Left, nullptr);
-        mDiffCanvas->setPane(WexDiff::Side::Right, nullptr);
-    }
+    // The panes go before the canvas and its markers: a scroll change they raise on
+    // the way out must not reach a half-destroyed window.
     mDiffProcessor.reset();
+    for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight}) {
+        pane->ScrollValuesChanged = nullptr;
+        pane->VerticalScrollValueChanged = nullptr;
+        pane->HorizontalScrollValueChanged = nullptr;
+        pane->TextChanged = nullptr;
+    }
+    mDiffCanvas->VerticalOffset = nullptr;
+    mDiffCanvas->PaintMarker = nullptr;
 }
 
 clsRasterizationManager *DiffWin::manager() const
@@ -107,14 +111,21 @@ void DiffWin::CreateControls()
     mDiffCanvas->MarkerColorBothSides = QColor(0xFF, 0x3B, 0x05);
     mDiffCanvas->MarkerColorOnlyLeft = QColor(0x00, 0xAC, 0xDE);
     mDiffCanvas->MarkerColorOnlyRight = QColor(0x6F, 0xBA, 0x78);
-    mDiffCanvas->setPane(WexDiff::Side::Left, mEditFieldLeft);
-    mDiffCanvas->setPane(WexDiff::Side::Right, mEditFieldRight);
+    mDiffCanvas->VerticalOffset = [this](WexDiffCanvas &, WexDiff::Side side, int64_t line, bool top) {
+        return DiffCanvas_VerticalOffset(side, line, top);
+    };
+    mDiffCanvas->PaintMarker = [this](WexDiffCanvas &, QPainter &g, const WexDiff::Difference &d, int64_t leftTop,
+                                      int64_t leftBottom, int64_t rightTop, int64_t rightBottom) {
+        DiffCanvas_PaintMarker(g, d, leftTop, leftBottom, rightTop, rightBottom);
+    };
     mDiffCanvas->Paint = [](WexDiffCanvas &canvas, QPainter &g, const QRegion &) {
         // Only the top and bottom edges show: the sides fall outside the canvas.
         g.setPen(QColor(0x80, 0x80, 0x80));
         g.setBrush(Qt::NoBrush);
         g.drawRect(-1, 0, canvas.width() + 1, canvas.height() - 1);
     };
+
+    createAdoptBtnTemplate();
 
     mCbLimitToCrop = new QCheckBox(QStringLiteral("Limit to Cropped Area"), form);
     mCbLimitToCrop->setObjectName(QStringLiteral("cbLimitToCrop"));
@@ -356,6 +367,7 @@ void DiffWin::handleVerticalScrollEvent()
 
 void DiffWin::updateDiffCanvas()
 {
+    closeAdoptBtns();
     mDiffCanvas->UpdateLineDiffs(mDiffProcessor->LineDiffs());
 }
 

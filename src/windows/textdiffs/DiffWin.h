@@ -12,14 +12,18 @@
 
 #include <QPointer>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CustomScrollableEditField;
+class DirectionalButton;
+class DiffWinAdoptBtn;
 class HighlightDefinition;
 class QAction;
 class QCheckBox;
 class QLabel;
+class QPainter;
 class QTimer;
 class WexDiffCanvas;
 class myBevelButton;
@@ -49,6 +53,10 @@ public:
     QLabel &stFontSize1() const { return *mStFontSize1; }
     myBevelButton &myBBFontSize() const { return *mMyBBFontSize; }
     myBevelButton &myBBFont() const { return *mMyBBFont; }
+    // The adopt-button member with that index; null when there is none.
+    DiffWinAdoptBtn *adoptBtn(int64_t index) const;
+    // The index of the newest member added since the last connector rebuild; 0: none.
+    int64_t maxAdoptBtnIdx() const { return mMaxAdoptBtnIdx; }
 
     // The sizes the size chooser offers, in points.
     static const std::vector<int> &fontSizes();
@@ -72,6 +80,14 @@ public:
     // Whether line number lineNumber (from 1) of that document's pane shows a run.
     bool lineHasRun(qint64 pdfNum, int64_t lineNumber) const;
 
+    // The adopt-button set. A member registers itself and gets the set's next index
+    // (one more than the highest present); addAdoptBtn adds one marker at canvas row
+    // y beside that side's edge of the canvas.
+    int64_t registerAdoptBtn(DiffWinAdoptBtn &member);
+    void addAdoptBtn(int64_t y, WexDiff::Side side, const WexDiff::Difference &difference);
+    // A click on a marker changes nothing.
+    void adoptBtn_Action(DirectionalButton &button);
+
 protected:
     void Event_close() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -86,6 +102,11 @@ private:
     void placeCountLabel();
     void handleResizeEvent();
     void updateDiffCanvas();
+    void createAdoptBtnTemplate();
+    void closeAdoptBtns();
+    void DiffCanvas_PaintMarker(QPainter &g, const WexDiff::Difference &difference, int64_t leftTop,
+                                int64_t leftBottom, int64_t rightTop, int64_t rightBottom);
+    int64_t DiffCanvas_VerticalOffset(WexDiff::Side side, int64_t line, bool top) const;
     void handleVerticalScrollEvent();
     void restartDiff();
     void Timer1_Action();
@@ -113,6 +134,9 @@ private:
     QLabel *mStFontSize1 = nullptr;
     myBevelButton *mMyBBFontSize = nullptr;
     myBevelButton *mMyBBFont = nullptr;
+    // Owned by the canvas, their parent; gone from here when closed.
+    std::map<int64_t, QPointer<DiffWinAdoptBtn>> mAdoptBtns;
+    int64_t mMaxAdoptBtnIdx = 0;
 
     clsPageTextPtr mPDF1PageText;
     clsPageTextPtr mPDF2PageText;
