@@ -149,6 +149,32 @@ public:
     void Canvas1_MouseMove(qint64 x, qint64 y);
     void Canvas1_MouseExit();
     bool Event_MouseWheel(qint64 x, qint64 y, qint64 deltaX, qint64 deltaY);
+    // The view's own press, drag and release, in view coordinates: a press in a ruler
+    // drags a new guide out of it while guide dragging is on.
+    bool Event_MouseDown(qint64 x, qint64 y);
+    void Event_MouseDrag(qint64 x, qint64 y);
+    void Event_MouseUp(qint64 x, qint64 y);
+    // Whether a view position lies on a control, both far edges included.
+    bool isMouseInLeftRuler(qint64 x, qint64 y) const;
+    bool isMouseInTopRuler(qint64 x, qint64 y) const;
+    bool isMouseInPictureCanvas(qint64 x, qint64 y) const;
+
+    // --- ruler guides: positions only, in page units at zoom 1 (vertical: true for the
+    // x positions of the vertical guides, false for the y positions of the horizontal ones)
+    qint64 createNewGuideAndGetIndex(double position, bool vertical);
+    // An index above the last does nothing; a negative one throws std::out_of_range.
+    void moveGuideAtIndexToVal(qint64 index, bool vertical, double position);
+    // Throws std::out_of_range for an index outside the list.
+    void removeGuideAtIndex(qint64 index, bool vertical);
+    void deleteAllGuides();
+    // The guide within 2 canvas pixels of (x, y), the nearest; -1 for none.
+    qint64 getGuideIndexWithinTolerance(qint64 x, qint64 y, bool &vertical) const;
+    // Distinct whole-number positions, the measure the drag limit counts.
+    qint64 getNumHGuides() const;
+    qint64 getNumVGuides() const;
+    std::vector<double> &getHGuides() { return mHGuides; }
+    std::vector<double> &getVGuides() { return mVGuides; }
+    void setAllowGuideDraging(bool allow) { mAllowGuideDraging = allow; }
 
     // --- the paint pass ---------------------------------------------------------------
     // The whole canvas content for a canvas of width x height with its content origin
@@ -211,6 +237,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Control event handlers.
@@ -232,6 +259,7 @@ private:
     QTimer *mDragRepeatTimer = nullptr;
     qint64 mLastDragX = 0, mLastDragY = 0;
     QPoint mWheelAngleRest;  // eighths of a degree not yet worth a scroll line
+    bool mViewPressTaken = false;  // the view's own handlers took the press being held
 
     void layoutControls(int width, int height);
     void blitRulers();

@@ -19,6 +19,7 @@
 #include "foundation/roles/ifApplicationRole.h"
 #include "platform/shapes/Shapes.h"
 
+#include <QGroupBox>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,8 @@ bool barAtMaximum(const SCScrollBar *bar) { return !bar || bar->value() >= bar->
 
 void PictureViewContainer::installTools()
 {
+    // Presses the rulers decline reach the box; guides are dragged out of the rulers.
+    mGroupBox1->installEventFilter(this);
     mDragRepeatTimer = new QTimer(this);
     mDragRepeatTimer->setInterval(kDragRepeatMs);
     connect(mDragRepeatTimer, &QTimer::timeout, this, [this] {
@@ -123,6 +126,23 @@ bool PictureViewContainer::Canvas1_MouseDown(qint64 x, qint64 y)
     // be zoomed to by a pan whose space bar is let go before the button.
     mMouseDragX = x;
     mMouseDragY = y;
+
+    // The arrows are what a drag out of a ruler leaves behind: a guide near the press
+    // is picked up and the drag moves it.
+    if (mAllowGuideDraging) {
+        const std::optional<QCursor> current = modRoles::get<ifApplicationRole>().MouseCursor();
+        if (modToolCursors::sameCursor(current, modToolCursors::ArrowNorthSouth()) ||
+            modToolCursors::sameCursor(current, modToolCursors::ArrowEastWest())) {
+            bool vertical = false;
+            const qint64 index = getGuideIndexWithinTolerance(x, y, vertical);
+            if (index != -1) {
+                mDragginVGuide = vertical;
+                mDragginHGuide = !vertical;
+                mGuideBeingDraggedIndex = index;
+                return true;
+            }
+        }
+    }
 
     switch (mCurrentMode) {
     case 3:
@@ -201,8 +221,18 @@ void PictureViewContainer::autoScrollStep(qint64 x, qint64 y)
 void PictureViewContainer::Canvas1_MouseDrag(qint64 x, qint64 y)
 {
     const bool space = spaceDown();
-    if (mAllowGuideDraging && (mDragginHGuide || mDragginVGuide))
-        return;  // guides are dragged only on views that turn guide dragging on; none does yet
+    if (mAllowGuideDraging && (mDragginHGuide || mDragginVGuide)) {
+        // On or beyond an edge the guide stays where it is.
+        if (x <= 0 || y <= 0 || x >= mCanvas1->width() || y >= mCanvas1->height())
+            return;
+        double realX = 0, realY = 0;
+        translateScreenCoordToRealCoord(x, y, realX, realY);
+        if (mDragginHGuide)
+            moveGuideAtIndexToVal(mGuideBeingDraggedIndex, false, realY);
+        else
+            moveGuideAtIndexToVal(mGuideBeingDraggedIndex, true, realX);
+        return;
+    }
 
     if (mCurrentMode == 1) {
         if (mDisplayPic.isNull())

@@ -14,6 +14,8 @@ inline QCursor HandOpen() { return QCursor(Qt::OpenHandCursor); }
 inline QCursor HandClosed() { return QCursor(Qt::ClosedHandCursor); }
 inline QCursor FingerPointer() { return QCursor(Qt::PointingHandCursor); }
 inline QCursor StandardPointer() { return QCursor(Qt::ArrowCursor); }
+inline QCursor ArrowNorthSouth() { return QCursor(Qt::SizeVerCursor); }
+inline QCursor ArrowEastWest() { return QCursor(Qt::SizeHorCursor); }
 
 bool sameCursor(const QCursor &a, const QCursor &b);
 bool sameCursor(const std::optional<QCursor> &a, const QCursor &b);
