@@ -1,0 +1,232 @@
+// deps: qv_view qv_coordinator qv_difference
+// The picture view's pointer tools on an A4 page pair rendered at 300 ppi by the
+// coordinator, shown 1:1 (zoom 4 of the 72 ppi page) in a canvas of 1400 x 1000: a
+// 100-step space-bar pan and a 100-step zoom marquee, each step a mouse move sent to
+// the real canvas and then painted (repaint). Paired in the same run with the paint
+// alone: 100 repaints of the same canvas with the marquee shown, and with the same
+// scrolling as the pan but without its events. Counter "step" is the mean time of one
+// step (one repaint for the paint alone).
+#include "view/PictureViewContainer.h"
+#include "view/ScrollCanvas.h"
+#include "view/ifKeyTrackerRole.h"
+
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/difference/clsRenderDifferenceThread.h"
+#include "fixtures/PdfFixtures.h"
+#include "foundation/modRoles.h"
+#include "kernels/loader/KernelPlugins.h"
+#include "model/clsPDFRasterParams.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kCanvasW = 1400, kCanvasH = 1000;
+constexpr int kSteps = 100;
+constexpr double kPpi = 300;
+
+PdfFixture::Page a4Page()
+{
+    PdfFixture::Page p;
+    p.media = PdfRect(0, 842, 595, 0);
+    for (int i = 0; i < 40; ++i)
+        p.texts.push_back({"Helvetica", 11, 60, 780 - i * 18.0, "Line " + std::to_string(i + 1) + " of the print proof."});
+    for (int i = 0; i < 12; ++i) {
+        const double x = 60 + (i % 4) * 120, y = 200 - (i / 4) * 50;
+        p.rects.push_back({PdfRect(x, y, x + 100, y - 40), 0x3366CC});
+    }
+    return p;
+}
+
+struct HeldSpace : ifKeyTrackerRole {
+    bool down = false;
+    bool isSpaceKeyDown() override { return down; }
+};
+
+struct Setup {
+    QTemporaryDir dir;
+    clsRenderWorkerPool pool{4};
+    std::shared_ptr<clsRasterizationManager> coordinator = std::make_shared<clsRasterizationManager>();
+    std::unique_ptr<PictureViewContainer> view;
+    std::shared_ptr<HeldSpace> keys = std::make_shared<HeldSpace>();
+    modRoles::ScopedRole<ifKeyTrackerRole> keyRole{keys};
+
+    Setup()
+    {
+        coordinator->setRenderPool(&pool);
+        clsPDFRasterParams raster = coordinator->getRasterParamsClone();
+        raster.setRasterizeFactor(kPpi / 72);
+        coordinator->setRasterParams(raster, false);
+        const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
+        PdfFixture::writeFixture(a, std::vector<PdfFixture::Page>{a4Page()});
+        PdfFixture::writeFixture(b, std::vector<PdfFixture::Page>{a4Page()});
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(b);
+        QElapsedTimer t;
+        t.start();
+        // The difference too: no worker may run beside the measured steps.
+        while (coordinator->getPDiff(false).isNull() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        pool.waitIdle(20000);
+        clsRenderDifferenceThread::waitForAll(20000);
+        QCoreApplication::processEvents();
+        if (coordinator->getP1().isNull() || !coordinator->getPDFsValid()) {
+            std::fprintf(stderr, "the page pair was not loaded\n");
+            std::exit(1);
+        }
+        view = std::make_unique<PictureViewContainer>();
+        view->setCoordinator(coordinator.get());
+        view->resize(kCanvasW + 53, kCanvasH + 67);
+        view->show();
+        view->setPDFVisible(true);
+        view->setDisplayPic(0);
+        view->setScaleFactor(4.0, false);
+        view->updateScrollBars();
+        // The host's answer to a pan, as every host window gives it.
+        QObject::connect(view.get(), &PictureViewContainer::containerScrollEvent, view.get(),
+                         [this](qint64 x, qint64 y) { view->doScroll(x, y); });
+        QCoreApplication::processEvents();
+    }
+
+    void send(QEvent::Type type, int x, int y, Qt::MouseButtons held)
+    {
+        ScrollCanvas *c = view->Canvas1();
+        const QPointF p(x, y);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, p, c->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
+    }
+    void reset()
+    {
+        view->setScaleFactor(4.0, false);
+        view->doScroll(0, 0);
+        view->mDragging = false;
+        keys->down = false;
+    }
+};
+
+Setup *gSetup = nullptr;
+
+void stepCounter(benchmark::State &state)
+{
+    state.counters["step"] =
+        benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_PaintAlone(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    s.reset();
+    s.view->doScroll(300, 400);
+    s.view->mMouseDownX = 100;
+    s.view->mMouseDownY = 100;
+    s.view->mMouseDragX = 900;
+    s.view->mMouseDragY = 700;
+    s.view->mDragging = true;
+    for (auto _ : state)
+        for (int i = 0; i < kSteps; ++i)
+            s.view->Canvas1()->repaint();
+    stepCounter(state);
+    s.reset();
+}
+
+void BM_PanStep(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.reset();
+        s.keys->down = true;
+        s.send(QEvent::MouseButtonPress, 1200, 900, Qt::LeftButton);
+        state.ResumeTiming();
+        for (int i = 1; i <= kSteps; ++i) {
+            s.send(QEvent::MouseMove, 1200 - 8 * i, 900 - 6 * i, Qt::LeftButton);
+            s.view->Canvas1()->repaint();
+        }
+        state.PauseTiming();
+        s.send(QEvent::MouseButtonRelease, 400, 300, Qt::NoButton);
+        state.ResumeTiming();
+    }
+    state.counters["scrolled_x"] = -s.view->Canvas1()->xOrigin;
+    stepCounter(state);
+    s.reset();
+}
+
+void BM_MarqueeStep(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.reset();
+        s.view->doScroll(300, 400);
+        s.send(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton);
+        state.ResumeTiming();
+        for (int i = 1; i <= kSteps; ++i) {
+            s.send(QEvent::MouseMove, 100 + 8 * i, 100 + 6 * i, Qt::LeftButton);
+            s.view->Canvas1()->repaint();
+        }
+        state.PauseTiming();
+        s.send(QEvent::MouseButtonRelease, 900, 700, Qt::NoButton);  // zooms; undone by the next reset
+        state.ResumeTiming();
+    }
+    stepCounter(state);
+    s.reset();
+}
+
+// What any scroll costs without the tools: the pan's 100 positions through the host's
+// doScroll, each painted (the canvas, and the rulers and scroll bars that follow it).
+void BM_ScrollAndPaint(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+        for (int i = 1; i <= kSteps; ++i) {
+            s.view->doScroll(8 * i, 6 * i);
+            s.view->Canvas1()->repaint();
+        }
+    }
+    stepCounter(state);
+    s.reset();
+}
+
+// Qt draws large pictures on its thread pool: wall time is what a user waits for.
+BENCHMARK(BM_PaintAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MarqueeStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUORVEL_TEST", "1");
+    QApplication app(argc, argv);
+    const QString error = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    {
+        // Made and ended while the application lives: the view is a widget.
+        auto s = std::make_unique<Setup>();
+        gSetup = s.get();
+        benchmark::RunSpecifiedBenchmarks();
+        s->view.reset();
+        s->coordinator->cancelAndJoinWorkers();
+        gSetup = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
