@@ -1,0 +1,27 @@
+#pragma once
+// What the control window shows and enforces about the two page maps: the two-line
+// summary under "Map Pages", and the rule that a document whose map splits pages is
+// compared unrotated.
+#include <QString>
+#include <QtGlobal>
+
+class clsPageMap;
+
+namespace modPageMapSummary {
+
+// "PDF 1: <PDF 1's summary>", a line break, "PDF 2: <PDF 2's summary>".
+QString mappingStatsText(const clsPageMap &pdf1, const clsPageMap &pdf2);
+
+// What a document's rotation pop-up and rotation become under its page map.
+enum class RotationRule {
+    EnablePopup,   // no split pages: any rotation
+    DisablePopup,  // split pages, unrotated: keep it so
+    ResetToZero,   // split pages and rotated: tell the user, then rotation 0
+};
+RotationRule rotationRuleFor(bool anyPagesSplit, qint64 rotationAngle);
+
+// The alert texts of a reset; pdfNum is 1 or 2.
+QString splitPagesMessage();
+QString splitPagesExplanation(qint64 pdfNum);
+
+}  // namespace modPageMapSummary
