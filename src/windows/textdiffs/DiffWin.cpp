@@ -3,6 +3,8 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/tqXMLPrefs.h"
@@ -42,6 +44,7 @@ DiffWin::DiffWin(clsRasterizationManager *manager, QWidget *parent) : workaround
     setMinimumSize(725, 300);
     setMaximumSize(32000, 32000);
     setCentralWidget(new QWidget(this));
+    modRoles::get<ifMenuRole>().installMainMenuBarOn(this);
     CreateControls();
     resize(kFormWidth, kFormHeight);
 }
@@ -298,6 +301,19 @@ void DiffWin::Event_close()
         m->notifyListeners2ClearHighlightedBBox();
         m->unSubscribe(this);
     }
+}
+
+bool DiffWin::handlesMenuItem(const QString &itemName) const
+{
+    return itemName.compare(QStringLiteral("FileClose"), Qt::CaseInsensitive) == 0;
+}
+
+bool DiffWin::doMenuItem(const QString &itemName)
+{
+    if (!handlesMenuItem(itemName))
+        return false;
+    close();
+    return true;
 }
 
 void DiffWin::newPage()

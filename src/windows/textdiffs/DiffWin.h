@@ -6,6 +6,7 @@
 // timer, so one burst of notifications costs one text extraction and one diff.
 // Made and found through clsTextDiffsWindow; closing it destroys it.
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
+#include "foundation/roles/ifMenuItemHandler.h"
 #include "pdf/clsPageText.h"
 #include "textdiff/TextDiffProcessor.h"
 #include "windows/workaroundWindow.h"
@@ -28,7 +29,7 @@ class QTimer;
 class WexDiffCanvas;
 class myBevelButton;
 
-class DiffWin : public workaroundWindow, public ifPDFRasterizationObserver {
+class DiffWin : public workaroundWindow, public ifPDFRasterizationObserver, public ifMenuItemHandler {
 public:
     // Follows the given coordinator, which must outlive the window or drop it.
     explicit DiffWin(clsRasterizationManager *manager, QWidget *parent = nullptr);
@@ -68,6 +69,11 @@ public:
     void newPage() override;
     void paramsChanged() override;
     void clear() override;
+
+    // The window's one menu item of its own, "FileClose": closes it as its close
+    // button does. The shared bar's Close View reaches it the same way.
+    bool handlesMenuItem(const QString &itemName) const override;
+    bool doMenuItem(const QString &itemName) override;
 
     // Puts both texts into the panes and restarts the diff.
     void showText(const QString &left, const QString &right);

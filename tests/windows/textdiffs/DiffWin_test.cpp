@@ -1,5 +1,6 @@
 #include "TextDiffsTestSupport.h"
 
+#include "foundation/roles/ifMenuRole.h"
 #include "textdiff/WexDiffCanvas.h"
 
 namespace {
@@ -249,4 +250,23 @@ TEST_F(TextDiffsWindowTest, FontChoosersSetBothPanesAndAreStored)
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->EditFieldLeft().TextSize(), 18);
     EXPECT_EQ(window()->myBBFont().getCaptionForCurrentItem(), QStringLiteral("SmallSystem"));
+}
+
+TEST_F(TextDiffsWindowTest, TakesTheSharedMenuBarAndClosesOnItsOwnCloseItem)
+{
+    struct MenuRole : ifMenuRole {
+        std::vector<QMainWindow *> barsOn;
+        void installMainMenuBarOn(QMainWindow *window) override { barsOn.push_back(window); }
+    };
+    auto menus = std::make_shared<MenuRole>();
+    const modRoles::ScopedRole<ifMenuRole> role(menus);
+    DiffWin &w = openOn(kLeft, kRight);
+    EXPECT_EQ(menus->barsOn, std::vector<QMainWindow *>{&w});
+    EXPECT_FALSE(w.handlesMenuItem(QStringLiteral("ViewCloseView")));
+    EXPECT_FALSE(w.doMenuItem(QStringLiteral("ViewCloseView")));
+    EXPECT_EQ(window(), &w);
+    EXPECT_TRUE(w.handlesMenuItem(QStringLiteral("fileclose")));
+    EXPECT_TRUE(w.doMenuItem(QStringLiteral("FileClose")));
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_FALSE(coordinator->getRasterParams().showTextDiffs());
 }
