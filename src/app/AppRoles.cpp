@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ExportSettingsDialogAdapter.h"
 #include "app/ShellStandIns.h"
+#include "app/menus/clsMenuRole.h"
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/roles/ifControlWindowRole.h"
@@ -32,7 +33,8 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
     modRoles::install<ifExportSettingsDialogRole>(std::make_shared<ExportSettingsDialogAdapter>());
-    // Still played by their roles' own stand-ins: ifWindowRegistryRole, ifMenuRole,
+    modRoles::install<ifMenuRole>(std::make_shared<clsMenuRole>(&app->menuCommands()));
+    // Still played by their roles' own stand-ins: ifWindowRegistryRole,
     // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
 

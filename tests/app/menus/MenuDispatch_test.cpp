@@ -1,0 +1,253 @@
+#include "app/AppMenuCommands.h"
+#include "app/menus/MenuEnabling.h"
+#include "app/menus/clsMenuRole.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/roles/ifMenuItemHandler.h"
+#include "foundation/roles/ifWindowRegistryRole.h"
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+struct FakeRegistry : ifWindowRegistryRole {
+    qint64 viewers = 0;
+    QWidget *active = nullptr;
+    qint64 getViewerWindowCount() override { return viewers; }
+    QWidget *activeViewerWindow() override { return active; }
+};
+
+// A window with handlers of its own for some items.
+template <class Base>
+struct HandlingWindow : Base, ifMenuItemHandler {
+    QStringList handled;
+    QStringList *calls = nullptr;
+    QString label;
+    bool handlesMenuItem(const QString &name) const override { return handled.contains(name, Qt::CaseInsensitive); }
+    bool doMenuItem(const QString &name) override
+    {
+        *calls << label + " " + name;
+        return true;
+    }
+};
+
+void activate(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+class MenuDispatchTest : public ::testing::Test {
+protected:
+    MenuDispatchTest()
+    {
+        for (const char *name : {"View100", "ViewNewView", "MoveNext", "ViewCloseView", "FileOpen"})
+            commands.AddMenuHandler(name, [this, name] {
+                calls << QString("app ") + name;
+                return true;
+            });
+        modV4Globals::gMaintainOneOpenWindow = true;
+    }
+    ~MenuDispatchTest() override { modV4Globals::gMaintainOneOpenWindow = true; }
+
+    QStringList calls;
+    AppMenuCommands commands;
+    std::shared_ptr<FakeRegistry> registry = std::make_shared<FakeRegistry>();
+    modRoles::ScopedRole<ifWindowRegistryRole> scopedRegistry{registry};
+    clsMenuRole role{&commands};
+};
+}  // namespace
+
+TEST_F(MenuDispatchTest, ShortcutReachesTheFrontWindowsHandlerBeforeTheApplications)
+{
+    HandlingWindow<QMainWindow> viewer;
+    viewer.calls = &calls;
+    viewer.label = "window";
+    viewer.handled = {"fileopen"};
+    QMainWindow plain;
+    role.installMainMenuBarOn(&viewer);
+    role.installMainMenuBarOn(&plain);
+
+    activate(viewer);
+    QTest::keyClick(&viewer, Qt::Key_O, Qt::ControlModifier);
+    activate(plain);
+    QTest::keyClick(&plain, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList({"window FileOpen", "app FileOpen"}));
+}
+
+TEST_F(MenuDispatchTest, AnOpenModalDialogIsOfferedTheItemFirst)
+{
+    HandlingWindow<QMainWindow> viewer;
+    viewer.calls = &calls;
+    viewer.label = "window";
+    viewer.handled = {"View100"};
+    role.installMainMenuBarOn(&viewer);
+    activate(viewer);
+    HandlingWindow<QDialog> picker;
+    picker.calls = &calls;
+    picker.label = "dialog";
+    picker.handled = {"View100"};
+    picker.setWindowModality(Qt::ApplicationModal);
+    activate(picker);
+    EXPECT_TRUE(role.doMenuCommand("View100"));
+    EXPECT_EQ(calls, QStringList({"dialog View100"}));
+}
+
+TEST_F(MenuDispatchTest, AFloatingToolWindowPassesTheFrontToTheWindowBehind)
+{
+    HandlingWindow<QMainWindow> viewer;
+    viewer.calls = &calls;
+    viewer.label = "viewer";
+    viewer.handled = {"FileOpen"};
+    role.installMainMenuBarOn(&viewer);
+    activate(viewer);
+    QMainWindow control(nullptr, Qt::Tool);
+    role.installMainMenuBarOn(&control);
+    activate(control);
+    EXPECT_EQ(role.frontWindow(), &viewer);
+    QTest::keyClick(&control, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList({"viewer FileOpen"}));
+}
+
+TEST_F(MenuDispatchTest, EnablingRunsBeforeAShortcutIsMatched)
+{
+    QMainWindow window;
+    role.installMainMenuBarOn(&window);
+    activate(window);
+    registry->viewers = 3;
+    role.EnableMenuItems();
+    EXPECT_FALSE(role.menuItemNamed("ViewNewView")->isEnabled());
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(calls.isEmpty());
+    // The state changes and no menu is shown: the key still finds the item enabled.
+    registry->viewers = 1;
+    QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList({"app ViewNewView"}));
+}
+
+TEST_F(MenuDispatchTest, AutomaticEnablingFollowsTheBoundHandlers)
+{
+    HandlingWindow<QMainWindow> viewer;
+    viewer.calls = &calls;
+    viewer.handled = {"ViewPDF1", "EditSelectAll"};
+    role.installMainMenuBarOn(&viewer);
+    activate(viewer);
+    role.EnableMenuItems();
+    EXPECT_TRUE(role.menuItemNamed("FileOpen")->isEnabled());        // the application's
+    EXPECT_FALSE(role.menuItemNamed("helpCheckForUpdates")->isEnabled());  // nobody's
+    EXPECT_TRUE(role.menuItemNamed("EditSelectAll")->isEnabled());     // the window's
+    EXPECT_FALSE(role.menuItemNamed("PageMapSplit")->isEnabled());     // not auto-enabled
+    EXPECT_TRUE(role.menuItemNamed("FileQuit")->isEnabled());
+    // The rules then decide the items they govern: no documents, no viewers.
+    EXPECT_FALSE(role.menuItemNamed("ViewPDF1")->isEnabled());
+    EXPECT_TRUE(role.menuItemNamed("FileSaveSettings")->isEnabled());
+}
+
+TEST_F(MenuDispatchTest, EditItemsActOnTheFocusedTextWidget)
+{
+    QMainWindow window;
+    role.installMainMenuBarOn(&window);
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    auto *line = new QLineEdit("some text");
+    auto *pane = new QPlainTextEdit("left text");
+    pane->setReadOnly(true);
+    layout->addWidget(line);
+    layout->addWidget(pane);
+    window.setCentralWidget(box);
+    activate(window);
+    line->setFocus();
+    line->deselect();
+    role.EnableMenuItems();
+    EXPECT_FALSE(role.menuItemNamed("EditCopy")->isEnabled());
+    EXPECT_TRUE(role.menuItemNamed("EditSelectAll")->isEnabled());
+    EXPECT_TRUE(role.doMenuCommand("EditSelectAll"));
+    EXPECT_EQ(line->selectedText(), "some text");
+    role.EnableMenuItems();
+    EXPECT_TRUE(role.menuItemNamed("EditCopy")->isEnabled());
+    EXPECT_TRUE(role.menuItemNamed("EditCut")->isEnabled());
+    EXPECT_TRUE(role.doMenuCommand("EditClear"));
+    EXPECT_EQ(line->text(), "");
+    role.EnableMenuItems();
+    EXPECT_TRUE(role.menuItemNamed("EditUndo")->isEnabled());
+
+    // A read-only pane copies but never cuts.
+    pane->setFocus();
+    pane->selectAll();
+    role.EnableMenuItems();
+    EXPECT_TRUE(role.menuItemNamed("EditCopy")->isEnabled());
+    EXPECT_FALSE(role.menuItemNamed("EditCut")->isEnabled());
+    EXPECT_FALSE(role.menuItemNamed("EditPaste")->isEnabled());
+    EXPECT_FALSE(role.doMenuCommand("EditCut"));
+    EXPECT_EQ(pane->toPlainText(), "left text");
+}
+
+TEST_F(MenuDispatchTest, PageKeysStayWithAFocusedListOrTextPane)
+{
+    // Page 2 of 3: Next Page is enabled.
+    role.setStateSource([] {
+        modMenuEnabling::State state;
+        state.pdfsValid = true;
+        state.numPages = 3;
+        state.currentPage = 2;
+        return state;
+    });
+    role.menuItemNamed("MoveNext")->setShortcut(QKeySequence(Qt::Key_PageDown));
+    QMainWindow window;
+    role.installMainMenuBarOn(&window);
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    auto *list = new QListWidget;
+    for (int i = 0; i < 50; ++i)
+        list->addItem(QString::number(i));
+    list->setCurrentRow(0);
+    auto *pane = new QPlainTextEdit(QString("line\n").repeated(200));
+    auto *button = new QPushButton("button");
+    layout->addWidget(list);
+    layout->addWidget(pane);
+    layout->addWidget(button);
+    window.setCentralWidget(box);
+    window.resize(300, 600);
+    activate(window);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_GT(list->currentRow(), 0);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    EXPECT_GT(pane->textCursor().blockNumber(), 0);
+    EXPECT_TRUE(calls.isEmpty());
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_PageDown);
+    EXPECT_EQ(calls, QStringList({"app MoveNext"}));
+}
+
+TEST_F(MenuDispatchTest, CloseViewClosesAnOrdinaryFrontWindowThatIsNoViewer)
+{
+    QMainWindow diffs;
+    role.installMainMenuBarOn(&diffs);
+    activate(diffs);
+    role.EnableMenuItems();
+    EXPECT_TRUE(role.menuItemNamed("ViewCloseView")->isEnabled());
+    QTest::keyClick(&diffs, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(diffs.isVisible());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(MenuDispatchTest, AHandlerThatHandsItsItemBackEndsAtOnce)
+{
+    commands.AddMenuHandler("View200", [this] { return role.doMenuCommand("View200"); });
+    EXPECT_FALSE(role.doMenuCommand("View200"));
+    EXPECT_FALSE(role.doMenuCommand("NoSuchItem"));
+}
