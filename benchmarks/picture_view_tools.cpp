@@ -14,9 +14,10 @@
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
 #include "foundation/modRoles.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include "WidgetBenchmarkMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -208,25 +209,12 @@ BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUORVEL_TEST", "1");
-    QApplication app(argc, argv);
-    const QString error = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    {
-        // Made and ended while the application lives: the view is a widget.
+    return runWidgetBenchmarksWithKernels(argc, argv, [](const std::function<void()> &run) {
         auto s = std::make_unique<Setup>();
         gSetup = s.get();
-        benchmark::RunSpecifiedBenchmarks();
+        run();
         s->view.reset();
         s->coordinator->cancelAndJoinWorkers();
         gSetup = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

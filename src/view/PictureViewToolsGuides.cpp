@@ -77,48 +77,39 @@ bool PictureViewContainer::Event_MouseDown(qint64 x, qint64 y)
 
 void PictureViewContainer::Event_MouseDrag(qint64 x, qint64 y)
 {
-    if (isMouseInLeftRuler(x, y) && !mDragginHGuide) {
-        if (getNumVGuides() >= mMaxNumGuides)
+    // Arming (again) in a ruler while that direction has room; the other direction's
+    // armed drag passes over the ruler without effect.
+    const auto arm = [this](bool vertical) {
+        if ((vertical ? getNumVGuides() : getNumHGuides()) >= mMaxNumGuides)
             return;
-        setApplicationCursor(modToolCursors::ArrowEastWest());
-        mDragginVGuide = true;
-        mDragginHGuide = false;
+        setApplicationCursor(vertical ? modToolCursors::ArrowEastWest() : modToolCursors::ArrowNorthSouth());
+        mDragginVGuide = vertical;
+        mDragginHGuide = !vertical;
         mNewVGuideCreated = mNewHGuideCreated = false;
+    };
+    if (isMouseInLeftRuler(x, y) && !mDragginHGuide) {
+        arm(true);
         return;
     }
     if (isMouseInTopRuler(x, y) && !mDragginVGuide) {
-        if (getNumHGuides() >= mMaxNumGuides)
-            return;
-        setApplicationCursor(modToolCursors::ArrowNorthSouth());
-        mDragginHGuide = true;
-        mDragginVGuide = false;
-        mNewVGuideCreated = mNewHGuideCreated = false;
+        arm(false);
         return;
     }
     if (!isMouseInPictureCanvas(x, y))
         return;
-    const QPoint canvasAt = mCanvas1->mapTo(this, QPoint(0, 0));
-    double realX = 0, realY = 0;
-    translateScreenCoordToRealCoord(x - canvasAt.x(), y - canvasAt.y(), realX, realY);
-    if (mDragginHGuide) {
-        setApplicationCursor(modToolCursors::ArrowNorthSouth());
-        if (mNewHGuideCreated) {
-            moveGuideAtIndexToVal(mGuideBeingDraggedIndex, false, realY);
+    if (mDragginHGuide || mDragginVGuide) {
+        const bool vertical = mDragginVGuide;
+        const QPoint canvasAt = mCanvas1->mapTo(this, QPoint(0, 0));
+        double realX = 0, realY = 0;
+        translateScreenCoordToRealCoord(x - canvasAt.x(), y - canvasAt.y(), realX, realY);
+        const double position = vertical ? realX : realY;
+        bool &created = vertical ? mNewVGuideCreated : mNewHGuideCreated;
+        setApplicationCursor(vertical ? modToolCursors::ArrowEastWest() : modToolCursors::ArrowNorthSouth());
+        if (created) {
+            moveGuideAtIndexToVal(mGuideBeingDraggedIndex, vertical, position);
         } else {
-            mNewHGuideCreated = true;
-            mGuideBeingDraggedIndex = createNewGuideAndGetIndex(realY, false);
-            mDragginHGuide = true;
-            mDragginVGuide = false;
-        }
-    } else if (mDragginVGuide) {
-        setApplicationCursor(modToolCursors::ArrowEastWest());
-        if (mNewVGuideCreated) {
-            moveGuideAtIndexToVal(mGuideBeingDraggedIndex, true, realX);
-        } else {
-            mNewVGuideCreated = true;
-            mGuideBeingDraggedIndex = createNewGuideAndGetIndex(realX, true);
-            mDragginVGuide = true;
-            mDragginHGuide = false;
+            created = true;
+            mGuideBeingDraggedIndex = createNewGuideAndGetIndex(position, vertical);
         }
     }
     invalidateCanvas(false);

@@ -4,40 +4,19 @@
 // "=" and "-" zooms about the middle and a Shift-click zooms out. Each step is checked
 // on the changed block's red.
 #include "fixtures/PdfFixtures.h"
+#include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
 #include <QThread>
 
 namespace {
 
-bool isRed(QRgb c)
-{
-    return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70;
-}
-
-// The red that fills an area, leaving out the rulers' one-pixel red mouse marks.
-QRect solidRedArea(const QImage &shot)
-{
-    QRect area;
-    for (int y = 0; y + 1 < shot.height(); ++y)
-        for (int x = 0; x + 1 < shot.width(); ++x)
-            if (isRed(shot.pixel(x, y)) && isRed(shot.pixel(x + 1, y)) && isRed(shot.pixel(x, y + 1)) &&
-                isRed(shot.pixel(x + 1, y + 1)))
-                area |= QRect(x, y, 2, 2);
-    return area;
-}
+using e2e::isRed;
+using e2e::solidRedArea;
 
 class PictureViewToolsE2e : public e2e::E2eTest {
 protected:
-    // A Letter page; the second document adds a 100 x 50 pt block.
-    void writeDocuments()
-    {
-        PdfFixture::Page page;
-        page.texts.push_back({"Helvetica", 24, 72, 700, "Page one"});
-        PdfFixture::writeFixture(scratchPath("a.pdf"), {page});
-        page.rects.push_back({PdfRect(300, 400, 400, 350)});
-        PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
-    }
+    void writeDocuments() { e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 
     // The block once the view has settled on it after an action: two screenshots in a
     // row that agree, the last kept under name.

@@ -2,6 +2,7 @@
 // difference of the current page in one): two documents on the command line, and the
 // changed block shows where it lies on the page, at the view's zoom, light and dark.
 #include "fixtures/PdfFixtures.h"
+#include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
 #include <QThread>
@@ -10,34 +11,11 @@ namespace {
 
 class PictureViewE2e : public e2e::E2eTest, public ::testing::WithParamInterface<bool> {
 protected:
-    // A Letter page with a line of text; the second document adds a 100 x 50 pt block
-    // whose top-left corner is at (300, 392) from the page's top-left corner.
-    void writeDocuments()
-    {
-        PdfFixture::Page page;
-        page.texts.push_back({"Helvetica", 24, 72, 700, "Page one"});
-        PdfFixture::writeFixture(scratchPath("a.pdf"), {page});
-        page.rects.push_back({PdfRect(300, 400, 400, 350)});
-        PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
-    }
+    void writeDocuments() { e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 };
 
-bool isRed(QRgb c)
-{
-    return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70;
-}
-
-// The red that fills an area, leaving out the rulers' one-pixel red mouse marks.
-QRect solidRedArea(const QImage &shot)
-{
-    QRect area;
-    for (int y = 0; y + 1 < shot.height(); ++y)
-        for (int x = 0; x + 1 < shot.width(); ++x)
-            if (isRed(shot.pixel(x, y)) && isRed(shot.pixel(x + 1, y)) && isRed(shot.pixel(x, y + 1)) &&
-                isRed(shot.pixel(x + 1, y + 1)))
-                area |= QRect(x, y, 2, 2);
-    return area;
-}
+using e2e::isRed;
+using e2e::solidRedArea;
 
 TEST_P(PictureViewE2e, TheChangedBlockLiesWhereItIsOnThePage)
 {

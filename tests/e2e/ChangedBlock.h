@@ -1,0 +1,38 @@
+#pragma once
+// The changed block of the picture view runs: the difference shows it in solid red.
+#include "fixtures/PdfFixtures.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace e2e {
+
+inline bool isRed(QRgb c)
+{
+    return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70;
+}
+
+// The red that fills an area, leaving out the rulers' one-pixel red mouse marks.
+inline QRect solidRedArea(const QImage &shot)
+{
+    QRect area;
+    for (int y = 0; y + 1 < shot.height(); ++y)
+        for (int x = 0; x + 1 < shot.width(); ++x)
+            if (isRed(shot.pixel(x, y)) && isRed(shot.pixel(x + 1, y)) && isRed(shot.pixel(x, y + 1)) &&
+                isRed(shot.pixel(x + 1, y + 1)))
+                area |= QRect(x, y, 2, 2);
+    return area;
+}
+
+// A Letter page with a line of text; the second document adds a 100 x 50 pt block
+// whose top-left corner is at (300, 392) from the page's top-left corner.
+inline void writeChangedBlockPair(const QString &a, const QString &b)
+{
+    PdfFixture::Page page;
+    page.texts.push_back({"Helvetica", 24, 72, 700, "Page one"});
+    PdfFixture::writeFixture(a, {page});
+    page.rects.push_back({PdfRect(300, 400, 400, 350)});
+    PdfFixture::writeFixture(b, {page});
+}
+
+}  // namespace e2e
