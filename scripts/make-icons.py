@@ -124,6 +124,15 @@ def glyph_full():
     return "\n".join(parts)
 
 
+# The control window's collapse states: what stays of the window (its top part).
+def glyph_half():
+    return "1.5 w 6 11.5 13 7.5 re S\n6 17 13 2 re f"
+
+
+def glyph_quarter():
+    return "6 15.5 13 3.5 re f"
+
+
 def link(x, y, w, h):
     return rounded_rect(x, y, w, h, h / 2.0) + " S"
 
@@ -141,7 +150,7 @@ ICONS = {
     "Plus": glyph_plus, "Minus": glyph_minus,
     "fitWidth": glyph_fit_width, "fitHeight": glyph_fit_height, "fitPage": glyph_fit_page,
     "First": glyph_first, "Back": glyph_back, "Forward": glyph_forward, "Last": glyph_last,
-    "Help": glyph_help, "Full": glyph_full,
+    "Help": glyph_help, "Full": glyph_full, "Half": glyph_half, "quarter": glyph_quarter,
     "ChainLinked": glyph_chain_linked, "ChainUnLinked": glyph_chain_unlinked,
 }
 

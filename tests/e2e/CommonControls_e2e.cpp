@@ -22,7 +22,7 @@ TEST_P(CommonControlsE2e, EveryControlInTheAppearance)
     ASSERT_TRUE(startWindow(dark));
     const auto window = waitForWindow(dark ? "Quorvel common controls (dark)" : "Quorvel common controls (light)");
     ASSERT_TRUE(window) << mWindow.readAll().constData();
-    ASSERT_TRUE(waitForOutput("icons 26"));
+    ASSERT_TRUE(waitForOutput("icons 30"));
     QThread::msleep(300);
     const QImage shot = screenshot(*window, dark ? "dark" : "light");
     ASSERT_EQ(shot.size(), QSize(480, 200));
@@ -64,7 +64,7 @@ TEST_F(CommonControlsWindow, ClicksReachTheHost)
     ASSERT_TRUE(startWindow(false));
     const auto window = waitForWindow("Quorvel common controls (light)");
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitForOutput("icons 26"));
+    ASSERT_TRUE(waitForOutput("icons 30"));
     ASSERT_TRUE(click(*window, {39, 23}));  // plus
     EXPECT_TRUE(waitForOutput("valChangedEvent 125"));
     ASSERT_TRUE(click(*window, {193, 23}));  // fit page: the host answers 87

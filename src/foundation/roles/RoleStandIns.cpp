@@ -20,6 +20,12 @@ void ifWindowRegistryRole::makeNewViewerWindow()
     notYet("makeNewViewerWindow");
 }
 
+void ifWindowRegistryRole::closeAllWindows(bool keepFirst)
+{
+    (void)keepFirst;
+    notYet("closeAllWindows");
+}
+
 bool ifMenuRole::doMenuCommand(const QString &itemName)
 {
     notYet("menu command " + itemName);

@@ -18,4 +18,7 @@ public:
     virtual void loadPDF2(const std::optional<QString> &path) { (void)path; }
     // The window itself (made when missing), e.g. to find the display it is on.
     virtual QWidget *controlWindow() { return nullptr; }
+    // At quit, before the preferences are written: the window stores its own keys,
+    // stops following the comparison and closes.
+    virtual void closeControlWindow() {}
 };

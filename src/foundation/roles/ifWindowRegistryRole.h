@@ -16,6 +16,12 @@ public:
     virtual void makeNewViewerWindow();
     // The active viewer window (the registry's frontmost); none while there is none.
     virtual QWidget *activeViewerWindow() { return nullptr; }
+    // The first viewer window in the front-to-back order of the screen; none while none is open.
+    virtual QWidget *getFrontMostViewerWindow() { return nullptr; }
+    // Closes the viewer windows from the last down to the second (keepFirst) or the first.
+    virtual void closeAllWindows(bool keepFirst);
+    // Whether the drop pad was shown from the View menu.
+    virtual bool ShowDropWindow() { return false; }
 
 private:
     bool mSynched = false;
