@@ -12,10 +12,15 @@ clsControlWindowRole::~clsControlWindowRole() = default;
 
 winController *clsControlWindowRole::window()
 {
-    if (!mWindow) {
+    // Asked again while it is being built (the coordinator looks for the screen the
+    // window is on): there is no window yet.
+    if (!mWindow && !mBuilding) {
+        mBuilding = true;
         try {
             mWindow = std::make_unique<winController>();
+            mBuilding = false;
         } catch (const std::exception &e) {
+            mBuilding = false;
             modRoles::get<ifApplicationRole>().unhandledException(
                 "std::exception", QStringLiteral("winController.CreateControls - ") + QString::fromUtf8(e.what()));
             return nullptr;

@@ -26,4 +26,5 @@ public:
 private:
     winController *window();
     std::unique_ptr<winController> mWindow;
+    bool mBuilding = false;
 };

@@ -10,7 +10,6 @@
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifApplicationRole.h"
-#include "foundation/roles/ifMenuRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "foundation/tqXMLPrefs.h"
 #include "model/clsPDFDifferenceParams.h"
@@ -151,8 +150,6 @@ void winController::Event_Open()
     setContentHeight(kFullHeight);
     createBBPics();
     mbbSetPDFScalesAndRots->setIconPicture(mBevelButtonPicGray);
-    // The shared menu bar, as every window of the program carries it.
-    modRoles::get<ifMenuRole>().installMainMenuBar();
     mOpened = true;
     modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::ControlWindow, true);
 }

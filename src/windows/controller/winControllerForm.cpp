@@ -6,7 +6,9 @@
 #include "controls/cls9Point.h"
 #include "controls/myBevelButton.h"
 #include "controls/myButton.h"
+#include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "view/contPageSelector.h"
 #include "view/contSensitivtySlider.h"
 #include "windows/controller/ControllerControls.h"
@@ -98,6 +100,9 @@ void winController::Layout()
     // The user cannot resize it: the window is always its content (and a menu bar).
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     mContent->setFixedSize(kWidth, kFullHeight);
+    // The program's menus, as every window carries them: with no viewer open they are
+    // reached here.
+    modRoles::get<ifMenuRole>().installMainMenuBarOn(this);
 }
 
 void winController::CreateControls()
