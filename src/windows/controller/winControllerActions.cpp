@@ -93,7 +93,7 @@ void winController::enableControls()
     mpbResetComparisonSettings->setEnabled(valid);
     mpbMapping->setEnabled(valid);
     mpbAutocheck->setEnabled(valid && !mManager->AutocheckInProgress());
-    mcontSensitivtySlider1->repaint();
+    mcontSensitivtySlider1->update();
     mbbAlignAndScaleByPoints->setEnabled(valid);
     mbbAlignByPoints->setEnabled(valid);
     mbbManualCrop->setEnabled(valid);

@@ -4,6 +4,7 @@
 #include "ControllerTestSupport.h"
 
 #include "windows/controller/ControllerHelpers.h"
+#include "windows/controller/clsControlWindowRole.h"
 
 #include <QMouseEvent>
 
@@ -243,4 +244,29 @@ TEST_F(ControllerLifeCycle, APressOnTheBackgroundBringsTheFrontViewerForward)
     QTest::mouseClick(w.centralWidget(), Qt::LeftButton, {}, QPoint(200, 10));
     EXPECT_TRUE(viewer.isVisible());
     shell.frontViewer = nullptr;
+}
+
+TEST_F(ControllerLifeCycle, TheRoleBuildsOneWindowAndAFailedBuildLeavesNone)
+{
+    clsControlWindowRole role;
+    winController::formStepHook = [](const QString &name) {
+        if (name == "GroupBox7")
+            throw std::runtime_error("no group box");
+    };
+    EXPECT_EQ(role.controlWindow(), nullptr);
+    role.loadPDF1(std::nullopt);
+    EXPECT_EQ(role.existingWindow(), nullptr);
+    ASSERT_EQ(shell.calls.size(), 2);
+    EXPECT_TRUE(shell.calls[0].startsWith("unhandled std::exception winController.CreateControls - no group box"));
+
+    winController::formStepHook = nullptr;
+    role.showControlWindow();
+    ASSERT_NE(role.existingWindow(), nullptr);
+    EXPECT_TRUE(role.existingWindow()->isVisible());
+    EXPECT_EQ(role.controlWindow(), role.existingWindow());
+    role.hideControlWindow();
+    EXPECT_FALSE(role.existingWindow()->isVisible());
+    role.closeControlWindow();
+    EXPECT_EQ(role.existingWindow(), nullptr);
+    EXPECT_FALSE(shell.controlWindowShowing);
 }
