@@ -421,16 +421,16 @@ void DiffWin::repositionControls()
 void DiffWin::placeCountLabel()
 {
     // "differences found" is wider than the canvas in this toolkit's fonts: the
-    // count grows to its text, centred under the canvas, and lies above the size
-    // chooser it then overlaps.
+    // count grows to its text, centred under the canvas, and moves right just far
+    // enough to leave the size chooser beside it readable.
     const QFontMetrics metrics(mLabelDiffs->font());
     int textWidth = 0;
     for (const QString &line : mLabelDiffs->text().split(QLatin1Char('\n')))
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int width = std::max(mDiffCanvas->width(), textWidth + 4);
-    mLabelDiffs->setGeometry(mDiffCanvas->x() + (mDiffCanvas->width() - width) / 2, mLabelDiffs->y(), width,
-                             mLabelDiffs->height());
-    mLabelDiffs->raise();
+    const int centred = mDiffCanvas->x() + (mDiffCanvas->width() - width) / 2;
+    const int left = width > mDiffCanvas->width() ? std::max(centred, mMyBBFontSize->geometry().right() + 5) : centred;
+    mLabelDiffs->setGeometry(left, mLabelDiffs->y(), width, mLabelDiffs->height());
 }
 
 void DiffWin::layoutVertically()

@@ -168,9 +168,14 @@ TEST_F(TextDiffsWindowTest, ControlsAreReplacedAroundTheCentredCanvasAtEveryWidt
         EXPECT_EQ(w.EditFieldRight().geometry(), QRect(c.rightLeft, 30, c.rightWidth, 500 - 75)) << c.width;
         EXPECT_EQ(w.DiffCanvas().height(), 500 - 91) << c.width;
         EXPECT_EQ(w.Label2().x(), c.rightLeft) << c.width;
-        // The count is centred under the canvas, as wide as its text at least.
-        EXPECT_LE(std::abs(w.labelDiffs().geometry().center().x() - (c.canvasLeft + 32)), 1) << c.width;
-        EXPECT_GE(w.labelDiffs().width(), std::max(64, countWidth)) << c.width;
+        // The count is as wide as its text at least, clear of the size chooser and
+        // the check box, and centred under the canvas where that leaves room.
+        const QRect count = w.labelDiffs().geometry();
+        EXPECT_GE(count.width(), std::max(64, countWidth)) << c.width;
+        EXPECT_FALSE(count.intersects(w.myBBFontSize().geometry())) << c.width;
+        EXPECT_FALSE(count.intersects(w.cbLimitToCrop().geometry())) << c.width;
+        if (c.width == 1001)
+            EXPECT_LE(std::abs(count.center().x() - (c.canvasLeft + 32)), 1);
         EXPECT_EQ(w.cbLimitToCrop().geometry().right() + 1, c.width - 20) << c.width;
     }
     // The placement is stored at every resize and comes back in the next window.
