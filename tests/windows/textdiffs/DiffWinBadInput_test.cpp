@@ -70,9 +70,10 @@ TEST_F(TextDiffsWindowTest, TextsOutsideTheBasicPlaneAndEmptyPagesAreCompared)
     EXPECT_EQ(d.LeftCount(), 1);
     EXPECT_EQ(w.maxAdoptBtnIdx(), 2);
 
-    // One side empty: every line of the other is a difference of its own.
+    // One side empty: one block of lines, each line a character difference of its own.
     w.showText(QString(), QStringLiteral("first\nsecond"));
-    ASSERT_TRUE(waitForCount(w, QStringLiteral("1 text difference found")));
+    ASSERT_TRUE(waitForCount(w, QStringLiteral("2 text\ndifferences found")));
     ASSERT_TRUE(w.DiffProcessor().LineDiffs());
+    EXPECT_EQ(w.DiffProcessor().LineDiffs()->size(), 1);
     EXPECT_EQ(w.DiffProcessor().LineDiffs()->at(0).LeftEnd(), -1);
 }
