@@ -15,7 +15,6 @@
 #include "fixtures/PdfFixtures.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/widgets/CustomScrollableEditField.h"
 #include "platform/widgets/DefinitionHighlighter.h"
@@ -30,6 +29,7 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -216,21 +216,14 @@ BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUORVEL_TEST", "1");
-    QApplication app(argc, argv);
-    modRoles::install<modV4Globals::ifAlertPresenter>(
-        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-            return 0;
-        }));
-    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!pluginError.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    gSetup.reset();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarksWithKernels(argc, argv, [](const std::function<void()> &run) {
+        // Refusals are printed, never shown.
+        const modRoles::ScopedRole<modV4Globals::ifAlertPresenter> alerts(
+            std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
+                std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
+                return 0;
+            }));
+        run();
+        gSetup.reset();
+    });
 }
