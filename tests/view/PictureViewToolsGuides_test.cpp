@@ -1,7 +1,10 @@
 // The ruler guides: the lists, the hit test, dragging a guide out of a ruler through
-// the view's own events, and picking one up on the canvas.
+// the view's own events, and picking one up on the canvas; the hit regions of the
+// rulers and the canvas, and the pointer-in-canvas test.
 #include "PictureViewToolsTestSupport.h"
 #include "view/RulerCanvas.h"
+
+#include "foundation/roles/ifWindowRegistryRole.h"
 
 #include <QGroupBox>
 #include <cmath>
@@ -317,4 +320,35 @@ TEST_F(GuideToolsTest, ThePressPicksUpAGuideLeftByARulerDragAndTheDragMovesIt)
     space(false);
     EXPECT_FALSE(view->mDragginHGuide);
     EXPECT_TRUE(app->errors.empty()) << app->errors.join("\n").toStdString();
+}
+
+namespace {
+
+struct ActiveWindow : ifWindowRegistryRole {
+    QWidget *active = nullptr;
+    QWidget *activeViewerWindow() override { return active; }
+};
+
+}  // namespace
+
+TEST_F(GuideToolsTest, ThePointerIsInTheCanvasOnlyInsideItsEdgesAndInTheActiveViewerWindow)
+{
+    openView();
+    auto registry = std::make_shared<ActiveWindow>();
+    modRoles::ScopedRole<ifWindowRegistryRole> registryRole{registry};
+    ScrollCanvas *canvas = view->Canvas1();
+    const int w = canvas->width(), h = canvas->height();
+    const auto pointerAt = [&](int x, int y) {
+        QCursor::setPos(canvas->mapToGlobal(QPoint(x, y)));
+        return view->mouseIsInCanvas();
+    };
+    EXPECT_FALSE(pointerAt(10, 10)) << "before any viewer window was activated";
+    QWidget other;
+    registry->active = &other;
+    EXPECT_FALSE(pointerAt(10, 10)) << "another window is the active viewer window";
+    registry->active = view->window();
+    const std::tuple<int, int, bool> cases[] = {{0, 10, false}, {w, 10, false}, {10, 0, false}, {10, h, false},
+                                                 {1, 1, true},   {w - 1, h - 1, true}, {-50, 10, false}};
+    for (const auto &[x, y, inside] : cases)
+        EXPECT_EQ(pointerAt(x, y), inside) << x << "," << y;
 }

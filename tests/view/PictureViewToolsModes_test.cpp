@@ -5,6 +5,7 @@
 
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "engine/overlays/clsDraggableRect.h"
+#include "foundation/modV4Geometry.h"
 
 namespace {
 
@@ -74,6 +75,17 @@ TEST_F(ModeToolsTest, HoverShowsTheCursorOfTheHandleOrBodyUnderThePointer)
     hover(QPoint(595, 395));
     EXPECT_TRUE(appShape(Qt::ArrowCursor));
     EXPECT_EQ(rect->controlTypeUnderMouse(), -1);
+
+    // A quarter-turned rectangle turns its resize arrows; a half-turned one does not.
+    const std::pair<double, Qt::CursorShape> turns[] = {{90, Qt::SizeHorCursor}, {180, Qt::SizeVerCursor}, {270, Qt::SizeHorCursor}};
+    for (const auto &[degrees, cursor] : turns) {
+        view->mTheDraggableRectGroup1->setRotation(modV4Globals::degreesToRadians(degrees));  // as the view turns it
+        pass();
+        const QPoint handle = at(2);  // turned about the page's corner: maybe off the canvas
+        view->checkMousePos(handle.x() - view->Canvas1()->xOrigin, handle.y() - view->Canvas1()->yOrigin);
+        EXPECT_EQ(rect->controlTypeUnderMouse(), 2) << degrees;
+        EXPECT_TRUE(appShape(cursor)) << degrees << " at " << handle.x() << "," << handle.y();
+    }
     EXPECT_TRUE(app->errors.empty()) << app->errors.join("\n").toStdString();
 }
 
