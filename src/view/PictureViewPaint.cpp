@@ -3,6 +3,7 @@
 // the placement the shared groups are left with.
 #include "view/PictureViewContainer.h"
 #include "view/PictureViewMath.h"
+#include "view/PictureViewPaintRects.h"
 #include "view/PictureViewPassValues.h"
 #include "view/ifKeyTrackerRole.h"
 
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -48,12 +50,6 @@ std::optional<VisiblePart> visiblePart(const QImage &pic, double x0, double y0, 
                        QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0)};
 }
 
-// Opacity 0 to 100 as the shapes turn it into alpha.
-int alphaFor(double opacity)
-{
-    return opacity >= 100 ? 255 : int(std::lround(opacity * 2.55));
-}
-
 // A rectangle with its edges rounded to whole pixels: rectangles that share an edge
 // share it here too, neither overlapping nor leaving a gap. Edges beyond the canvas are
 // held just outside it, so no size leaves the integers.
@@ -64,34 +60,57 @@ QRect onWholePixels(double x, double y, double w, double h, int width, int heigh
     return QRect(left, top, right - left, bottom - top);
 }
 
+enum class Fills { AsDrawn, OnWholePixels };
+
 // Draws the members of a group that reach the canvas, as the group would draw them
-// all. A large group at a high zoom (the difference cells) lies mostly off the canvas,
-// and every member costs the painter a path; members that are not plain unturned
-// rectangles are always drawn, the unturned ones without a border are plain fills.
-void drawVisibleMembers(QPainter &g, const Group2D &group, double originX, double originY, int width, int height)
+// all. Unturned rectangles (nearly every overlay member) are painted from plain fills
+// (PictureViewPaintRects.h); a large group at a high zoom (the difference cells) lies
+// mostly off the canvas, so members that do not reach it are passed over. With
+// Fills::OnWholePixels a rectangle that is only a fill is one fill on whole pixels,
+// so neighbouring cells meet without seams.
+void drawMembers(QPainter &g, const Group2D &group, double originX, double originY, const QRect &canvas, Fills fills)
 {
     const double gx = originX + group.X(), gy = originY + group.Y();
-    const QRectF canvas(0, 0, width, height);
     for (qsizetype i = 0; i < group.Count(); ++i) {
         const Object2DRef item = group.Item(i);
+        if (!item)
+            continue;
+        if (typeid(*item) == typeid(Group2D)) {
+            drawMembers(g, static_cast<const Group2D &>(*item), gx, gy, canvas, fills);
+            continue;
+        }
         const auto *rect = dynamic_cast<const RectShape *>(item.get());
         if (rect && rect->Rotation() == 0) {
             const double w = std::fabs(rect->Width() * rect->Scale()), h = std::fabs(rect->Height() * rect->Scale());
-            const double pen = std::fabs(rect->BorderWidth() * rect->Scale());
+            const double pen = std::fabs(rect->BorderWidth() * rect->Scale()) + 1;
             const QRectF bounds(gx + rect->X() - w / 2 - pen, gy + rect->Y() - h / 2 - pen, w + 2 * pen, h + 2 * pen);
             if (!bounds.intersects(canvas))
                 continue;
-            // A filled cell without a border: one plain fill, on whole pixels, so
-            // neighbouring cells meet without seams.
-            if (!(rect->Border() > 0) && rect->Fill() > 0) {
-                QColor fill = rect->FillColor();
-                fill.setAlpha(alphaFor(rect->Fill()));
-                g.fillRect(onWholePixels(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h, width, height), fill);
+            if (fills == Fills::OnWholePixels && !(rect->Border() > 0) && rect->Fill() > 0) {
+                modPictureViewPaint::fillOnThisThread(
+                    g, onWholePixels(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h, canvas.width(), canvas.height()),
+                    modPictureViewPaint::paintOf(rect->FillColor(), rect->Fill()));
                 continue;
             }
+            if (modPictureViewPaint::paintUprightRect(g, *rect, gx, gy, canvas))
+                continue;
         }
         item->paint(g, gx, gy);
     }
+}
+
+// Draws one overlay object (a group with its members, or a single shape) at the origin.
+void drawOverlay(QPainter &g, const Object2D &object, double originX, double originY, const QRect &canvas,
+                 Fills fills = Fills::AsDrawn)
+{
+    if (typeid(object) == typeid(Group2D)) {
+        drawMembers(g, static_cast<const Group2D &>(object), originX, originY, canvas, fills);
+        return;
+    }
+    if (const auto *rect = dynamic_cast<const RectShape *>(&object))
+        if (modPictureViewPaint::paintUprightRect(g, *rect, originX, originY, canvas))
+            return;
+    DrawObject(g, object, originX, originY);
 }
 
 }  // namespace
@@ -227,14 +246,14 @@ void PictureViewContainer::paintDifferenceHighlight(QPainter &g, const PassValue
         return;
     const double k = m.getRasterParams().rasterizeFactor();
     group->setScale(modPictureViewMath::highlightScale(m.HiliteGroup2DOriginalScale(), mScaleFactor, k));
-    drawVisibleMembers(g, *group, v.xOrigin, v.yOrigin, v.width, v.height);
+    drawOverlay(g, *group, v.xOrigin, v.yOrigin, v.canvas(), Fills::OnWholePixels);
 }
 
 void PictureViewContainer::paintPageBoxes(QPainter &g, const PassValues &v, qint64 pdfNum)
 {
     const std::shared_ptr<Group2D> &boxes = pdfNum == 1 ? v.pageBoxes1 : v.pageBoxes2;
     if (mPDFViewParams.pdfBoxesVisible && boxes)
-        DrawObject(g, *boxes, v.xOrigin, v.yOrigin);
+        drawOverlay(g, *boxes, v.xOrigin, v.yOrigin, v.canvas());
     const std::shared_ptr<Group2D> &hilite = pdfNum == 1 ? mPDF1Group2DToHilite : mPDF2Group2DToHilite;
     if (!hilite)
         return;
@@ -244,10 +263,10 @@ void PictureViewContainer::paintPageBoxes(QPainter &g, const PassValues &v, qint
     // drawn unturned.
     hilite->setRotation(boxes ? boxes->Rotation() : 0.0);
     placeDocumentOverlay(*hilite, v, pdfNum);
-    DrawObject(g, *hilite, v.xOrigin, v.yOrigin);
+    drawOverlay(g, *hilite, v.xOrigin, v.yOrigin, v.canvas());
 }
 
-void PictureViewContainer::paintMarquee(QPainter &g, const PassValues &)
+void PictureViewContainer::paintMarquee(QPainter &g, const PassValues &v)
 {
     const auto m = modPictureViewMath::marquee(mMouseDownX, mMouseDownY, mMouseDragX, mMouseDragY);
     RectShape shape;
@@ -258,7 +277,7 @@ void PictureViewContainer::paintMarquee(QPainter &g, const PassValues &)
     shape.setFillColor(QColor(255, 255, 255));
     shape.setFill(65);
     shape.setBorderWidth(1);
-    DrawObject(g, shape, m.centreX, m.centreY);
+    drawOverlay(g, shape, m.centreX, m.centreY, v.canvas());
 }
 
 void PictureViewContainer::paintContentRectangles(QPainter &g, const PassValues &v)
@@ -278,7 +297,7 @@ void PictureViewContainer::paintContentRectangles(QPainter &g, const PassValues 
     if (!shown || !*shown)
         return;
     placeDocumentOverlay(**shown, v, mCurrentPicIndex);
-    drawVisibleMembers(g, **shown, v.xOrigin, v.yOrigin, v.width, v.height);
+    drawOverlay(g, **shown, v.xOrigin, v.yOrigin, v.canvas(), Fills::OnWholePixels);
 }
 
 void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v)
@@ -299,7 +318,7 @@ void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v
     const auto p = modPictureViewMath::documentOverlayPlacement(mScaleFactor, sN, cx, cy);
     group->setX(p.x);
     group->setY(p.y);
-    DrawObject(g, *group, v.xOrigin, v.yOrigin);
+    drawOverlay(g, *group, v.xOrigin, v.yOrigin, v.canvas());
 }
 
 void PictureViewContainer::paintAnnotations(QPainter &g, const PassValues &v)
@@ -311,7 +330,7 @@ void PictureViewContainer::paintAnnotations(QPainter &g, const PassValues &v)
     const auto drawOne = [&](Group2D &group, qint64 pdfNum, double rotation) {
         group.setRotation(rotation);
         placeDocumentOverlay(group, v, pdfNum);
-        DrawObject(g, group, v.xOrigin, v.yOrigin);
+        drawOverlay(g, group, v.xOrigin, v.yOrigin, v.canvas());
     };
     if (mCurrentPicIndex == 1)
         drawOne(annotations1, 1, v.pageBoxes1 ? v.pageBoxes1->Rotation() : 0.0);

@@ -3,6 +3,7 @@
 #include "view/PictureViewContainer.h"
 
 #include <QImage>
+#include <QRect>
 #include <memory>
 
 class QPainter;
@@ -13,6 +14,7 @@ struct PictureViewContainer::PassValues {
     bool spaceDown = false;
     int width = 0, height = 0;
     int xOrigin = 0, yOrigin = 0;
+    QRect canvas() const { return QRect(0, 0, width, height); }
     // The coordinator's displayed page-box groups as step 5.1 took them (may be null).
     std::shared_ptr<Group2D> pageBoxes1, pageBoxes2;
 };

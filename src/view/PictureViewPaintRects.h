@@ -1,0 +1,33 @@
+#pragma once
+// Unturned rectangle shapes painted as a handful of plain fills. The painter's
+// antialiased path costs a stroker, a rasteriser and, for anything taller than a few
+// dozen rows, a hand-over to its thread pool per batch of spans; the overlays of one
+// pass hold dozens of such shapes, so they cost as much as the page picture under
+// them. Here the coverage of every edge pixel is worked out as the rasteriser works
+// it out (area of the shape in the pixel, on its 1/64-pixel grid), runs of equal
+// coverage become one whole-pixel fill each, and fills are cut into bands the painter
+// blends on the calling thread.
+#include <QColor>
+#include <QRect>
+
+class QPainter;
+class RectShape;
+
+namespace modPictureViewPaint {
+
+// Paints shape, whose group places it at (originX, originY), as RectShape::paint
+// would: the fill, then the border centred on the outline with bevelled corners (a
+// border of one pixel or less as the painter's hairline). canvas bounds what is
+// drawn. Returns false, having drawn nothing, where it cannot stand in for the
+// shape: a turned, oval or otherwise derived shape, a painter that is transformed,
+// translucent or not in source-over mode, or a border at least as wide as the shape.
+bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas);
+
+// A colour with an opacity of 0 to 100 as the shapes paint it.
+QColor paintOf(QColor c, double opacity);
+
+// A fill of whole pixels in bands short enough for the painter to blend on this
+// thread (each band one batch of spans below its thread-pool threshold).
+void fillOnThisThread(QPainter &g, const QRect &r, const QColor &c);
+
+}  // namespace modPictureViewPaint

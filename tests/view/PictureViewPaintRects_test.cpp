@@ -1,0 +1,105 @@
+// Unturned rectangles painted from plain fills look as the shapes paint themselves:
+// every pixel within a few levels of the painter's own antialiased result (the
+// hairline's coverage is rounded a little differently), whatever the fractions.
+#include "view/PictureViewPaintRects.h"
+
+#include "platform/shapes/Shapes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    double x, y, w, h, scale;
+    double fill, border, borderWidth;
+};
+
+QImage background()
+{
+    QImage img(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 7) % 256, (y * 11) % 256, ((x + y) * 5) % 256));
+    return img;
+}
+
+template <class Shape>
+Shape shapeFor(const Case &c)
+{
+    Shape s;
+    s.setX(c.x);
+    s.setY(c.y);
+    s.setWidth(c.w);
+    s.setHeight(c.h);
+    s.setScale(c.scale);
+    s.setFill(c.fill);
+    s.setFillColor(QColor(30, 200, 90));
+    s.setBorder(c.border);
+    s.setBorderColor(QColor(200, 20, 160));
+    s.setBorderWidth(c.borderWidth);
+    return s;
+}
+
+int worstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+}  // namespace
+
+TEST(PictureViewPaintRects, LookAsTheShapesPaintThemselves)
+{
+    const Case cases[] = {
+        {60, 45, 80, 50, 1, 40, 0, 0},               // a translucent fill on whole pixels
+        {60.3, 45.7, 80.4, 50.2, 1, 40, 0, 0},       // and between pixels
+        {60.5, 45.5, 79, 49, 1, 65, 100, 1},         // the zoom marquee
+        {60.21, 45.66, 81.3, 50.9, 1, 0, 60, 1},     // a content rectangle's hairline
+        {60.21, 45.66, 81.3, 50.9, 1, 0, 100, 7},    // a page box
+        {60.37, 44.12, 70.1, 40.3, 1.37, 25, 50, 2}, // an annotation's box at a zoom
+        {59.9, 45.1, 30.3, -20.6, 2, 50, 100, 0.5},  // drawn upwards, a faint hairline
+        {60, 45, 200, 150, 1, 40, 100, 3.3},         // past the canvas on every side
+        {61.13, 40.77, 9.4, 3.1, 1, 100, 50, 2.25},  // smaller than its border is wide
+        {60, 45, 4e6, 3e6, 1, 40, 100, 7},           // huge: only its inside shows
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " pen " << c.borderWidth);
+        const auto s = shapeFor<RectShape>(c);
+        QImage expected = background(), actual = background();
+        {
+            QPainter g(&expected);
+            s.paint(g, 0, 0);
+        }
+        {
+            QPainter g(&actual);
+            ASSERT_TRUE(modPictureViewPaint::paintUprightRect(g, s, 0, 0, actual.rect()));
+        }
+        EXPECT_LE(worstDifference(expected, actual), 4);
+    }
+}
+
+TEST(PictureViewPaintRects, LeaveWhatTheyCannotStandInForToTheShape)
+{
+    const Case c{60, 45, 40, 30, 1, 40, 100, 2};
+    QImage img = background();
+    QPainter g(&img);
+    auto turned = shapeFor<RectShape>(c);
+    turned.setRotation(0.3);
+    EXPECT_FALSE(modPictureViewPaint::paintUprightRect(g, turned, 0, 0, img.rect()));
+    EXPECT_FALSE(modPictureViewPaint::paintUprightRect(g, shapeFor<OvalShape>(c), 0, 0, img.rect()));
+    auto wideBorder = shapeFor<RectShape>(c);
+    wideBorder.setBorderWidth(30);
+    EXPECT_FALSE(modPictureViewPaint::paintUprightRect(g, wideBorder, 0, 0, img.rect()));
+    g.scale(2, 2);
+    EXPECT_FALSE(modPictureViewPaint::paintUprightRect(g, shapeFor<RectShape>(c), 0, 0, img.rect()));
+    g.end();
+    EXPECT_EQ(img, background());
+}
