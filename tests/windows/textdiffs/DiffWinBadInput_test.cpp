@@ -1,6 +1,8 @@
 #include "TextDiffsTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -76,4 +78,16 @@ TEST_F(TextDiffsWindowTest, TextsOutsideTheBasicPlaneAndEmptyPagesAreCompared)
     ASSERT_TRUE(w.DiffProcessor().LineDiffs());
     EXPECT_EQ(w.DiffProcessor().LineDiffs()->size(), 1);
     EXPECT_EQ(w.DiffProcessor().LineDiffs()->at(0).LeftEnd(), -1);
+}
+
+TEST_F(TextDiffsWindowTest, APlacementOffTheDisplaysComesBackOnTheFirst)
+{
+    for (const auto &[key, value] : {std::pair{"winTextDiffsLeft", 50000}, std::pair{"winTextDiffsTop", -40000},
+                                     std::pair{"winTextDiffsWidth", 900}, std::pair{"winTextDiffsHeight", 500}})
+        modV4Globals::gThePrefs->putIntegerPref(QString::fromLatin1(key), value);
+    DiffWin &w = openOn({"a"}, {"b"});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.pos())) << w.x() << "," << w.y();
+    EXPECT_GE(w.width(), 725);
+    EXPECT_LE(w.width(), std::max(725, area.width() - 20));
 }
