@@ -70,7 +70,7 @@ const std::vector<Row> &formTable()
         {"Label4", "QLabel", {26, 623, 72, 20}, "PDF2 Scale %", true},
         {"tfPDF1Scale", "QLineEdit", {103, 597, 48, 20}, kNone, true},
         {"Label1", "QLabel", {26, 597, 72, 20}, "PDF1 Scale %", true},
-        {"bbSetPDFScalesAndRots", "myBevelButton", {174, 610, 32, 20}, kNone, true},
+        {"bbSetPDFScalesAndRots", "myBevelButton", {174, 610, 32, 20}, kNone, false},  // nothing pending: "Set" greyed
         {"Canvas2", "ControllerCanvas", {153, 607, 20, 26}, kNone, true},
         {"Label2", "QLabel", {278, 597, 54, 20}, "PDF1 Rot.", true},
         {"Label3", "QLabel", {278, 623, 54, 20}, "PDF2 Rot.", true},

@@ -9,9 +9,13 @@ void notYet(const QString &what)
 }
 }  // namespace
 
-void ifControllerPickersRole::doCustomAlignment()
+void ifControllerPickersRole::doCustomAlignment(CustomAlignment how)
 {
-    notYet("doCustomAlignment (matching-points picker)");
+    const bool objects = how == CustomAlignment::ByObjects || how == CustomAlignment::ByObjectsWithScale;
+    const bool scale = how == CustomAlignment::ByPointsWithScale || how == CustomAlignment::ByObjectsWithScale;
+    notYet(QStringLiteral("custom alignment by %1%2 (%3 picker)")
+               .arg(objects ? "objects" : "points", scale ? " with scale" : "",
+                    objects ? "matching-rectangles" : "matching-points"));
 }
 
 bool ifControllerPickersRole::getComparisonRectOK(const clsDynaPDFMBSPtr &, const clsDynaPDFMBSPtr &, const QString &,

@@ -14,9 +14,12 @@ class ifControllerPickersRole {
 public:
     virtual ~ifControllerPickersRole() = default;
 
-    // Custom alignment by one matching point on each page (the "Custom..." row of
-    // "Align to Box"): the picker and the hand-over of the points to the coordinator.
-    virtual void doCustomAlignment();
+    // Custom alignment: by one matching point on each page (also the "Custom..." row
+    // of "Align to Box") or by matching objects, with or without the second document's
+    // scale; the picker and the hand-over of its result to the coordinator. Called
+    // only while both documents are loaded.
+    enum class CustomAlignment { ByPoints, ByObjects, ByPointsWithScale, ByObjectsWithScale };
+    virtual void doCustomAlignment(CustomAlignment how);
 
     // winPickRasterRect.getComparisonRectOK: shows the current page pair for a
     // rectangle to be drawn; on confirmation the rectangle is stored in the document
