@@ -3,6 +3,7 @@
 #include "SettingsTestSupport.h"
 
 #include <QSlider>
+#include <limits>
 
 namespace {
 class SettingsRefresh : public SettingsTest {};
@@ -70,4 +71,52 @@ TEST_F(SettingsRefresh, ControlsShowTheRecordsAndSendNothingBack)
     const QString before = w.myBBUnits()->getCaptionForCurrentItem();
     coordinator->setUOM(4);
     EXPECT_EQ(w.myBBUnits()->getCaptionForCurrentItem(), before);
+}
+
+TEST_F(SettingsRefresh, OutOfRangeRecordsShowWithoutACrashOrAnEcho)
+{
+    // No documents: nothing renders, only the window's refresh meets the values.
+    winController &w = window();
+    clsPDFDifferenceParams d;
+    d.setComparisonMode(7);
+    d.setToleranceValue(std::numeric_limits<double>::quiet_NaN());
+    d.setDoGaussianBlurTreatment(true);
+    d.setGaussianBlurAmount(1e9);
+    clsPDFRasterParams r;
+    r.setRasterizeFactor(1e300);
+    r.setPDF1Scale(std::numeric_limits<double>::infinity());
+    r.setPDF2Scale(-3);
+    r.setPDF1RotAngle(45);
+    r.setAlign2Box(77);
+    r.setAlign2Anchor(42);
+    r.setPdfBox2Rasterize(99);
+    observer.reset();
+    coordinator->setDiffParams(d, true);
+    coordinator->setRasterParams(r, true);
+    EXPECT_EQ(heard("paramsChanged"), 2);
+    EXPECT_EQ(w.myBBMode()->getListIndex(), 0);  // no row matches: the first shows
+    EXPECT_EQ(w.myBBRes()->getListIndex(), 0);
+    EXPECT_EQ(w.myBBReduceJitter()->getCaptionForCurrentItem(), "Max");
+    EXPECT_EQ(w.myBBPDF1Rot()->getCaptionForCurrentItem(), "0 \u00B0");  // 45 leaves the row
+    EXPECT_TRUE(w.tfPDF1Scale()->text().isEmpty());
+    EXPECT_EQ(w.tfPDF2Scale()->text(), "-300.00");
+    // Only the rotation is pending (the row shows 0 against 45): Set gives 0 and keeps
+    // both scales, as neither field asks for a usable one.
+    EXPECT_TRUE(w.bbSetPDFScalesAndRots()->isEnabled());
+    w.bbSetPDFScalesAndRots()->click();
+    EXPECT_EQ(coordinator->getRasterParams().PDF1RotAngle(), 0);
+    EXPECT_EQ(coordinator->getRasterParams().PDF2Scale(), -3);
+    EXPECT_FALSE(w.mUIUpdateInProgress);
+}
+
+TEST_F(SettingsRefresh, TheAnchorChooserOpensOnTheStoredAnchorAndSendsNothing)
+{
+    clsPDFRasterParams r;
+    r.setAlign2Anchor(5);
+    coordinator->setRasterParams(r, false);
+    observer.reset();
+    winController &w = window();
+    EXPECT_EQ(w.cls9Point1()->getMode(), 5);
+    EXPECT_EQ(heard("paramsChanged"), 0);
+    EXPECT_EQ(observer.count("rasterizationBegun"), 0);
 }
