@@ -21,7 +21,8 @@ MenuBarSet::MenuBarSet(const std::vector<modMenuTables::MenuTable> &table)
     // "Split Spread", "Save Page Map..." over "Show File Drop Window").
     QSet<QString> taken;
     for (const modMenuTables::MenuTable &menuRow : table) {
-        auto menu = std::make_unique<QMenu>(QString::fromUtf8(menuRow.caption));
+        // Shown with its first letter as the mnemonic: Alt+F opens File.
+        auto menu = std::make_unique<QMenu>("&" + QString::fromUtf8(menuRow.caption));
         menu->setObjectName(menuRow.name);
         menu->menuAction()->setObjectName(menuRow.name);
         menu->setSeparatorsCollapsible(false);

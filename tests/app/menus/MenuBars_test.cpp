@@ -26,7 +26,7 @@ QStringList snapshot(const MenuBarSet &bar)
                 item += "~";
             items << item;
         }
-        lines << menu->objectName() + ":" + menu->title() + " " + QString::number(items.size()) + " " + items.join(' ');
+        lines << menu->objectName() + ":" + QString(menu->title()).remove('&') + " " + QString::number(items.size()) + " " + items.join(' ');
     }
     return lines;
 }
@@ -60,6 +60,7 @@ TEST(MenuBarsTest, MainBarSnapshot)
         "UntitledSeparator10=- About=About Quorvel 4",
     };
     EXPECT_EQ(snapshot(bar), expected);
+    EXPECT_EQ(bar.menu("ViewMenu")->title(), "&View");
     // The page-mapping window reaches its commands by position.
     const QList<QAction *> page = bar.menu("PageMenu")->actions();
     EXPECT_EQ(MenuBarSet::name(page[5]), "PageMapSplit");
