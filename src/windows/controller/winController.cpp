@@ -156,8 +156,9 @@ void winController::Event_Open()
 
 void winController::closeEvent(QCloseEvent *event)
 {
-    // No close button: the window closes only when the program quits.
-    if (!mQuitting && !modRoles::get<ifApplicationRole>().IsQuiting()) {
+    // No close button: the window manager's close (the user's) is refused; the
+    // program closes it as it quits (the application's quit closes every window).
+    if (event->spontaneous() && !mQuitting && !modRoles::get<ifApplicationRole>().IsQuiting()) {
         event->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 #include "ControllerTestSupport.h"
 
 #include <QLayout>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -123,8 +124,12 @@ TEST_F(ControllerForm, OpensAsAFixedFloatingPaletteWithoutACloseButton)
     EXPECT_TRUE(shell.controlWindowShowing);
     EXPECT_EQ(coordinator->subscriberCount(), 2);
 
-    // Closing by the user is refused; only the quit closes it.
-    EXPECT_FALSE(w.close());
+    // Closing by the user (through the window manager) is refused; the program's
+    // quit closes it.
+    QCloseEvent byTheUser;
+    QSpontaneKeyEvent::setSpontaneous(&byTheUser);
+    QCoreApplication::instance()->notify(&w, &byTheUser);  // as delivered: sendEvent would unmark it
+    EXPECT_FALSE(byTheUser.isAccepted());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(coordinator->subscriberCount(), 2);
     closeWindow();
