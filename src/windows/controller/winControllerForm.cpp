@@ -275,8 +275,8 @@ void winController::_CreateControls0()
     built(mLabelMappingStats, "LabelMappingStats");
 
     mGroupBox7 = makeControl<QGroupBox>(w, nullptr, "GroupBox7", 16, 484, 325, 195);
-    // Stored with a doubled ampersand, shown with one (a group box title has no mnemonic).
-    setUpGroupBox(mGroupBox7, QString("Alignment && Crop").replace("&&", "&"));
+    // Stored with a doubled ampersand, which shows as one.
+    setUpGroupBox(mGroupBox7, "Alignment && Crop");
     built(mGroupBox7, "GroupBox7");
 }
 

@@ -60,7 +60,7 @@ const std::vector<Row> &formTable()
         {"GroupBox6", "QGroupBox", {16, 119, 325, 72}, "Map Pages", true},
         {"pbMapping", "QPushButton", {288, 148, 43, 22}, "Map", false},
         {"LabelMappingStats", "QLabel", {25, 148, 251, 32}, "", true},
-        {"GroupBox7", "QGroupBox", {16, 484, 325, 195}, "Alignment & Crop", true},
+        {"GroupBox7", "QGroupBox", {16, 484, 325, 195}, "Alignment && Crop", true},
         // The second pass.
         {"cls9Point1", "cls9Point", {267, 509, 20, 20}, kNone, true},
         {"stBox", "QLabel", {45, 509, 78, 20}, "Align to Box", true},
