@@ -3,9 +3,9 @@
 // coordinator, shown 1:1 (zoom 4 of the 72 ppi page) in a canvas of 1400 x 1000: a
 // 100-step space-bar pan and a 100-step zoom marquee, each step a mouse move sent to
 // the real canvas and then painted (repaint). Paired in the same run with the paint
-// alone: 100 repaints of the same canvas with the marquee shown, and with the same
-// scrolling as the pan but without its events. Counter "step" is the mean time of one
-// step (one repaint for the paint alone).
+// alone (the same 100 marquees or scroll positions set directly and painted) and, for
+// the pan, with the same scrolling through the host's doScroll without the tool's
+// events. Counter "step" is the mean time of one step.
 #include "view/PictureViewContainer.h"
 #include "view/ScrollCanvas.h"
 #include "view/ifKeyTrackerRole.h"
@@ -121,19 +121,37 @@ void stepCounter(benchmark::State &state)
         benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_PaintAlone(benchmark::State &state)
+// The paint alone, step for step: the marquee's corners and the pan's scroll
+// positions set directly, each painted, without events, tools or scrolling.
+void BM_MarqueePaintAlone(benchmark::State &state)
 {
     Setup &s = *gSetup;
     s.reset();
     s.view->doScroll(300, 400);
     s.view->mMouseDownX = 100;
     s.view->mMouseDownY = 100;
-    s.view->mMouseDragX = 900;
-    s.view->mMouseDragY = 700;
     s.view->mDragging = true;
     for (auto _ : state)
-        for (int i = 0; i < kSteps; ++i)
+        for (int i = 1; i <= kSteps; ++i) {
+            s.view->mMouseDragX = 100 + 8 * i;
+            s.view->mMouseDragY = 100 + 6 * i;
             s.view->Canvas1()->repaint();
+        }
+    stepCounter(state);
+    s.reset();
+}
+
+void BM_PanPaintAlone(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    s.reset();
+    ScrollCanvas *c = s.view->Canvas1();
+    for (auto _ : state)
+        for (int i = 1; i <= kSteps; ++i) {
+            c->xOrigin = -8 * i;
+            c->yOrigin = -6 * i;
+            c->repaint();
+        }
     stepCounter(state);
     s.reset();
 }
@@ -200,8 +218,9 @@ void BM_ScrollAndPaint(benchmark::State &state)
 }
 
 // Qt draws large pictures on its thread pool: wall time is what a user waits for.
-BENCHMARK(BM_PaintAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MarqueePaintAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MarqueeStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanPaintAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
