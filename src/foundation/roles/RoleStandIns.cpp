@@ -6,6 +6,7 @@
 #include "foundation/roles/ifDocumentFilesRole.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "foundation/roles/ifStartupWindowsRole.h"
+#include "foundation/roles/ifUpdateRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 
 namespace {
@@ -45,6 +46,32 @@ void ifStartupWindowsRole::aboutBoxDoStartup()
 void ifStartupWindowsRole::showErrorReport(const QString &className, const QString &text)
 {
     notYet("error report window for " + className + ": " + text);
+}
+
+void ifStartupWindowsRole::doAbout()
+{
+    notYet("the About box");
+}
+
+void ifStartupWindowsRole::showHelpViewer()
+{
+    notYet("the help window");
+}
+
+void ifStartupWindowsRole::emailBugReport()
+{
+    notYet("the bug report e-mail");
+}
+
+void ifUpdateRole::doCheckForUpdate(bool silent)
+{
+    notYet(QString("the update check (silent %1)").arg(silent ? "true" : "false"));
+}
+
+bool ifUpdateRole::doUpdatePrefsUI()
+{
+    notYet("the update settings dialog");
+    return false;
 }
 
 void ifDocumentFilesRole::settingsLoadFromFile(const QString &path)

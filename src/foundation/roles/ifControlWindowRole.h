@@ -2,6 +2,7 @@
 // The floating control window (winController), as the shell, the menus, the drop
 // pad and the coordinator reach it.
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 class QWidget;
@@ -16,6 +17,9 @@ public:
     // the program; no path leaves the document as it is.
     virtual void loadPDF1(const std::optional<QString> &path) { (void)path; }
     virtual void loadPDF2(const std::optional<QString> &path) { (void)path; }
+    // contPageSelector1.setPage: shows the page in the page selector without
+    // reporting a page change.
+    virtual void setPageSelectorPage(qint64 page) { (void)page; }
     // The window itself (made when missing), e.g. to find the display it is on.
     virtual QWidget *controlWindow() { return nullptr; }
     // At quit, before the preferences are written: the window stores its own keys,

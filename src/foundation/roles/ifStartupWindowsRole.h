@@ -13,4 +13,11 @@ public:
     virtual void showDebugWindow() {}
     // The error report window for an exception nobody caught. Stand-in: logged.
     virtual void showErrorReport(const QString &className, const QString &text);
+    // winAbout.doAbout: the About box, modal. Stand-in: a log line.
+    virtual void doAbout();
+    // winHelpViewer.Show: the help window, shown or brought to the front. Stand-in: a log line.
+    virtual void showHelpViewer();
+    // App._HelpEmailBugReportComment_Action: a new e-mail to the support address.
+    // Stand-in: a log line.
+    virtual void emailBugReport();
 };

@@ -20,9 +20,14 @@ public:
     virtual QWidget *getFrontMostViewerWindow() { return nullptr; }
     // Closes the viewer windows from the last down to the second (keepFirst) or the first.
     virtual void closeAllWindows(bool keepFirst);
-    // Whether the drop pad was shown from the View menu.
-    virtual bool ShowDropWindow() { return false; }
+    // Whether the drop pad was shown from the View menu (the pad clears it as it closes).
+    virtual bool ShowDropWindow() { return mShowDropWindow; }
+    virtual void setShowDropWindow(bool show) { mShowDropWindow = show; }
+    // A viewer's zoom commands (winPDFviewer.setViewPercent, SetView2FitInView).
+    virtual void setViewPercent(QWidget *viewer, qint64 percent) { (void)viewer, (void)percent; }
+    virtual void SetView2FitInView(QWidget *viewer) { (void)viewer; }
 
 private:
     bool mSynched = false;
+    bool mShowDropWindow = false;
 };
