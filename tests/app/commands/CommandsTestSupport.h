@@ -21,7 +21,17 @@
 #include <functional>
 #include <vector>
 
-// Open dialogs answered in turn; an empty answer is a cancel.
+// The next answer in turn; none left, or an empty one, is a cancel.
+inline QString nextAnswer(std::deque<QString> &answers)
+{
+    if (answers.empty())
+        return {};
+    QString a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+// Open dialogs answered in turn.
 struct FakeOpenDialogs : ifCommandOpenDialogRole {
     std::deque<QString> answers;
     std::vector<OpenDialogRequest> asked;
@@ -35,11 +45,7 @@ struct FakeOpenDialogs : ifCommandOpenDialogRole {
         askedAtMs.push_back(clock.elapsed());
         if (whileOpen)
             whileOpen(r);
-        if (answers.empty())
-            return {};
-        QString a = answers.front();
-        answers.pop_front();
-        return a;
+        return nextAnswer(answers);
     }
 };
 
@@ -49,11 +55,7 @@ struct FakeSaveDialogs : ifJobFileDialogsRole {
     QString askSaveFile(const SaveDialogRequest &r) override
     {
         asked.push_back(r);
-        if (answers.empty())
-            return {};
-        QString a = answers.front();
-        answers.pop_front();
-        return a;
+        return nextAnswer(answers);
     }
 };
 

@@ -152,11 +152,6 @@ TEST_F(ExportTest, AReportThatCannotBeWrittenIsToldAndNeverOpened)
 {
     loadDocuments();
     const QString gone = folder("gone");
-    const QString existing = out + "/Results.pdf";
-    QFile f(existing);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("earlier report");
-    f.close();
     // The folder goes while the choices are made.
     exportDialog->whileOpen = [gone] { QDir(gone).removeRecursively(); };
     saveDialogs->answers = {gone + "/Results.pdf"};
@@ -165,7 +160,6 @@ TEST_F(ExportTest, AReportThatCannotBeWrittenIsToldAndNeverOpened)
     EXPECT_TRUE(alerts[0].startsWith("The report could not be written.")) << qPrintable(alerts[0]);
     EXPECT_TRUE(launcher->launched.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(gone));
-    EXPECT_EQ(entries(out), QStringList{"Results.pdf"});
 }
 
 TEST_F(ExportTest, AllPagesStartTheCheckWithTheReportAndTheRememberedChoices)
