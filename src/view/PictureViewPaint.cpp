@@ -60,6 +60,15 @@ QRect onWholePixels(double x, double y, double w, double h, int width, int heigh
     return QRect(left, top, right - left, bottom - top);
 }
 
+// An unturned rectangle or oval painted from plain fills; false where the shape must
+// paint itself.
+bool paintUpright(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas)
+{
+    if (const auto *oval = dynamic_cast<const OvalShape *>(&shape))
+        return modPictureViewPaint::paintUprightOval(g, *oval, originX, originY, canvas);
+    return modPictureViewPaint::paintUprightRect(g, shape, originX, originY, canvas);
+}
+
 enum class Fills { AsDrawn, OnWholePixels };
 
 // Draws the members of a group that reach the canvas, as the group would draw them
@@ -92,7 +101,7 @@ void drawMembers(QPainter &g, const Group2D &group, double originX, double origi
                     modPictureViewPaint::paintOf(rect->FillColor(), rect->Fill()));
                 continue;
             }
-            if (modPictureViewPaint::paintUprightRect(g, *rect, gx, gy, canvas))
+            if (paintUpright(g, *rect, gx, gy, canvas))
                 continue;
         }
         item->paint(g, gx, gy);
@@ -108,7 +117,7 @@ void drawOverlay(QPainter &g, const Object2D &object, double originX, double ori
         return;
     }
     if (const auto *rect = dynamic_cast<const RectShape *>(&object))
-        if (modPictureViewPaint::paintUprightRect(g, *rect, originX, originY, canvas))
+        if (paintUpright(g, *rect, originX, originY, canvas))
             return;
     DrawObject(g, object, originX, originY);
 }

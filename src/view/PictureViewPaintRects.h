@@ -12,6 +12,7 @@
 
 class QPainter;
 class RectShape;
+class OvalShape;
 
 namespace modPictureViewPaint {
 
@@ -22,6 +23,14 @@ namespace modPictureViewPaint {
 // shape: a turned, oval or otherwise derived shape, a painter that is transformed,
 // translucent or not in source-over mode, or a border at least as wide as the shape.
 bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas);
+
+// Paints an unturned oval as OvalShape::paint would: the fill, then a border wider
+// than a pixel centred on the outline. The coverage is worked out per pixel (from the
+// distance to the outline, on a finer grid where the oval is small), written into a
+// picture of the oval's extent and blended with one drawImage, as the painter blends
+// spans of that coverage. Returns false, drawing nothing, for a turned or derived
+// shape, a hairline, a tiny or enormous oval, or a painter as paintUprightRect refuses.
+bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, double originY, const QRect &canvas);
 
 // A colour with an opacity of 0 to 100 as the shapes paint it.
 QColor paintOf(QColor c, double opacity);

@@ -1,6 +1,6 @@
-// Unturned rectangles painted from plain fills look as the shapes paint themselves:
-// every pixel within a few levels of the painter's own antialiased result (the
-// hairline's coverage is rounded a little differently), whatever the fractions.
+// Unturned rectangles and ovals painted from plain fills look as the shapes paint
+// themselves: every pixel within a few levels of the painter's own antialiased result
+// (the hairline's coverage is rounded a little differently), whatever the fractions.
 #include "view/PictureViewPaintRects.h"
 
 #include "platform/shapes/Shapes.h"
@@ -102,4 +102,30 @@ TEST(PictureViewPaintRects, LeaveWhatTheyCannotStandInForToTheShape)
     EXPECT_FALSE(modPictureViewPaint::paintUprightRect(g, shapeFor<RectShape>(c), 0, 0, img.rect()));
     g.end();
     EXPECT_EQ(img, background());
+}
+
+TEST(PictureViewPaintRects, OvalsLookAsTheyPaintThemselves)
+{
+    const Case cases[] = {
+        {60.3, 45.7, 80.4, 50.2, 1, 25, 50, 2.25},   // an annotation's circle
+        {60.3, 45.7, 19.5, 12.1, 1, 25, 50, 2.25},   // at a quarter of the zoom
+        {60.13, 44.6, 30, 30, 1.7, 50, 100, 4.5},    // selected, at a zoom
+        {60, 45, 300, 200, 1, 25, 50, 2.25},         // past the canvas
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " pen " << c.borderWidth);
+        const auto s = shapeFor<OvalShape>(c);
+        QImage expected = background(), actual = background();
+        {
+            QPainter g(&expected);
+            s.paint(g, 0, 0);
+        }
+        {
+            QPainter g(&actual);
+            ASSERT_TRUE(modPictureViewPaint::paintUprightOval(g, s, 0, 0, actual.rect()));
+        }
+        // The painter follows a flattened, offset copy of the outline, this the
+        // outline itself: edge pixels differ by a little more than with rectangles.
+        EXPECT_LE(worstDifference(expected, actual), 24);
+    }
 }

@@ -1,0 +1,155 @@
+#include "view/PictureViewPaintRects.h"
+
+#include "platform/shapes/Shapes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRgba64>
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace {
+
+// The share of a unit pixel, centred on 0, where n . q <= s (n of length 1).
+double halfPlaneShare(double nx, double ny, double s)
+{
+    double u = std::fabs(nx), v = std::fabs(ny);
+    if (u < v)
+        std::swap(u, v);
+    const double reach = (u + v) / 2;
+    if (s <= -reach)
+        return 0;
+    if (s >= reach)
+        return 1;
+    if (v < 1e-9)
+        return s + 0.5;
+    const double t = s + reach;
+    if (t <= v)
+        return t * t / (2 * u * v);
+    if (t <= u)
+        return (t - v / 2) / u;
+    const double r = u + v - t;
+    return 1 - r * r / (2 * u * v);
+}
+
+// An oval centred on 0 with half-axes a and b: the distance of a point from its
+// outline (negative inside), to first order, and the outward direction there.
+struct Outline {
+    double a, b;
+    bool at(double x, double y, double &d, double &nx, double &ny) const
+    {
+        const double f = x * x / (a * a) + y * y / (b * b) - 1;
+        const double gx = 2 * x / (a * a), gy = 2 * y / (b * b);
+        const double len = std::hypot(gx, gy);
+        if (len < 1e-12)
+            return false;
+        d = f / len;
+        nx = gx / len;
+        ny = gy / len;
+        return true;
+    }
+};
+
+QRgb byteMul(QRgb x, uint a)
+{
+    const auto one = [a](uint v) {
+        const uint t = v * a;
+        return ((t + (t >> 8) + 0x80) >> 8) & 0xff;
+    };
+    return qRgba(one(qRed(x)), one(qGreen(x)), one(qBlue(x)), one(qAlpha(x)));
+}
+
+// The share of one pixel (its top-left corner at px, py relative to the centre)
+// inside the oval o, averaged over grid x grid sub-pixels, each taking the outline as
+// straight across it.
+double inside(const Outline &o, double px, double py, int grid)
+{
+    if (!(o.a > 0) || !(o.b > 0))
+        return 0;
+    const double step = 1.0 / grid;
+    double sum = 0;
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+            double d, nx, ny;
+            if (!o.at(px + (i + 0.5) * step, py + (j + 0.5) * step, d, nx, ny)) {
+                sum += 1;  // the very centre
+                continue;
+            }
+            sum += halfPlaneShare(nx, ny, -d / step);
+        }
+    return sum / (grid * grid);
+}
+
+// Paints the band between the oval grown by lo and grown by hi (lo below -1e9: the
+// whole inside of the one grown by hi), in colour p, over canvas. For the thin bands
+// of a border this is the painter's outline offset both ways.
+void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, double hi, QRgb p, const QRect &canvas)
+{
+    const double reach = std::max(0.0, hi) + 1;
+    const QRect box = QRect(QPoint(int(std::floor(cx - o.a - reach)), int(std::floor(cy - o.b - reach))),
+                            QPoint(int(std::ceil(cx + o.a + reach)), int(std::ceil(cy + o.b + reach))))
+                          .intersected(canvas);
+    if (box.isEmpty())
+        return;
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    // Small ovals bend within a pixel; a finer grid keeps their edges true.
+    const int grid = std::min(o.a, o.b) < 40 ? 4 : 1;
+    // Ovals grown or shrunk by a margin well beyond the band on either side.
+    const double innerEdge = (lo < -1e9 ? hi : lo) - 2.5, outerEdge = std::max(0.0, hi) + 2.5;
+    const Outline inner{std::max(o.a + innerEdge, 0.0), std::max(o.b + innerEdge, 0.0)};
+    const Outline outer{o.a + outerEdge, o.b + outerEdge};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y - box.top()));
+        const double yc = y + 0.5 - cy;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double xc = x + 0.5 - cx;
+            // Pixels well inside the band's inner edge or outside its outer one need no sums.
+            if (xc * xc / (outer.a * outer.a) + yc * yc / (outer.b * outer.b) > 1)
+                continue;
+            const bool deepInside = inner.a > 0 && inner.b > 0 &&
+                                    xc * xc / (inner.a * inner.a) + yc * yc / (inner.b * inner.b) < 1;
+            double area;
+            if (deepInside)
+                area = lo < -1e9 ? 1 : 0;
+            else
+                area = inside(Outline{o.a + hi, o.b + hi}, x - cx, y - cy, grid) -
+                       (lo < -1e9 ? 0 : inside(Outline{o.a + lo, o.b + lo}, x - cx, y - cy, grid));
+            const int c = std::min(255, int(std::floor(area * 256 + 1e-9)));
+            if (c > 0)
+                row[x - box.left()] = c >= 255 ? p : byteMul(p, uint(c));
+        }
+    }
+    g.drawImage(box.topLeft(), picture);
+}
+
+}  // namespace
+
+namespace modPictureViewPaint {
+
+bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, double originY, const QRect &canvas)
+{
+    if (typeid(shape) != typeid(OvalShape) || shape.Rotation() != 0)
+        return false;
+    if (!g.transform().isIdentity() || g.opacity() != 1.0 || g.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double cx = originX + shape.X(), cy = originY + shape.Y();
+    const double a = std::fabs(shape.Width() * shape.Scale()) / 2, b = std::fabs(shape.Height() * shape.Scale()) / 2;
+    const QColor fill = paintOf(shape.FillColor(), shape.Fill()), border = paintOf(shape.BorderColor(), shape.Border());
+    const double penWidth = shape.BorderWidth() * shape.Scale();
+    const bool hasPen = border.alpha() > 0 && penWidth > 0;
+    const double half = penWidth / 2;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !(a >= 3) || !(b >= 3) || a > 4000 || b > 4000)
+        return false;
+    if (hasPen && (penWidth <= 1 || !(half < std::min(a, b) / 2)))
+        return false;
+    const Outline o{a, b};
+    if (fill.alpha() > 0)
+        paintBand(g, o, cx, cy, -2e9, 0, qPremultiply(fill.rgba64()).toArgb32(), canvas);
+    if (hasPen)
+        paintBand(g, o, cx, cy, -half, half, qPremultiply(border.rgba64()).toArgb32(), canvas);
+    return true;
+}
+
+}  // namespace modPictureViewPaint
