@@ -81,44 +81,68 @@ double inside(const Outline &o, double px, double py, int grid)
     return sum / (grid * grid);
 }
 
+// Half the width of oval o on the row from y0 to y1 (relative to its centre): where
+// the row comes nearest to the centre (the most the row can reach) or farthest (what
+// the whole row holds). Negative where the row misses the oval.
+double halfWidth(const Outline &o, double y0, double y1, bool nearest)
+{
+    if (!(o.a > 0) || !(o.b > 0))
+        return -1;
+    const double ay0 = std::fabs(y0), ay1 = std::fabs(y1);
+    const double y = nearest ? (y0 <= 0 && y1 >= 0 ? 0 : std::min(ay0, ay1)) : std::max(ay0, ay1);
+    if (y >= o.b)
+        return -1;
+    return o.a * std::sqrt(1 - (y / o.b) * (y / o.b));
+}
+
 // Paints the band between the oval grown by lo and grown by hi (lo below -1e9: the
 // whole inside of the one grown by hi), in colour p, over canvas. For the thin bands
 // of a border this is the painter's outline offset both ways.
 void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, double hi, QRgb p, const QRect &canvas)
 {
-    const double reach = std::max(0.0, hi) + 1;
-    const QRect box = QRect(QPoint(int(std::floor(cx - o.a - reach)), int(std::floor(cy - o.b - reach))),
-                            QPoint(int(std::ceil(cx + o.a + reach)), int(std::ceil(cy + o.b + reach))))
+    const Outline outer{o.a + hi, o.b + hi};
+    const bool hollow = lo > -1e9;
+    const Outline inner{hollow ? o.a + lo : 0, hollow ? o.b + lo : 0};
+    const QRect box = QRect(QPoint(int(std::floor(cx - outer.a)), int(std::floor(cy - outer.b))),
+                            QPoint(int(std::ceil(cx + outer.a)), int(std::ceil(cy + outer.b))))
                           .intersected(canvas);
     if (box.isEmpty())
         return;
     QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    // Small ovals bend within a pixel; a finer grid keeps their edges true.
-    const int grid = std::min(o.a, o.b) < 40 ? 4 : 1;
-    // Ovals grown or shrunk by a margin well beyond the band on either side.
-    const double innerEdge = (lo < -1e9 ? hi : lo) - 2.5, outerEdge = std::max(0.0, hi) + 2.5;
-    const Outline inner{std::max(o.a + innerEdge, 0.0), std::max(o.b + innerEdge, 0.0)};
-    const Outline outer{o.a + outerEdge, o.b + outerEdge};
+    // Where the outline bends sharply within a pixel, a finer grid keeps it true.
+    const double bend = std::min(o.a * o.a / o.b, o.b * o.b / o.a);
+    const int grid = bend < 6 ? 4 : bend < 12 ? 2 : 1;
+    const auto put = [&](QRgb *row, int x, double area) {
+        const int c = std::min(255, int(std::floor(area * 256 + 1e-9)));
+        if (c > 0)
+            row[x - box.left()] = c >= 255 ? p : byteMul(p, uint(c));
+    };
     for (int y = box.top(); y <= box.bottom(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y - box.top()));
-        const double yc = y + 0.5 - cy;
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const double xc = x + 0.5 - cx;
-            // Pixels well inside the band's inner edge or outside its outer one need no sums.
-            if (xc * xc / (outer.a * outer.a) + yc * yc / (outer.b * outer.b) > 1)
+        const double y0 = y - cy, y1 = y + 1 - cy;
+        const double reach = halfWidth(outer, y0, y1, true);
+        if (reach < 0)
+            continue;
+        const double full = halfWidth(outer, y0, y1, false);       // wholly inside the outer edge
+        const double innerReach = halfWidth(inner, y0, y1, true);  // touching the inner edge
+        const double innerFull = halfWidth(inner, y0, y1, false);  // wholly inside the inner edge
+        const int xFrom = std::max(box.left(), int(std::floor(cx - reach)));
+        const int xTo = std::min(box.right(), int(std::ceil(cx + reach)));
+        for (int x = xFrom; x <= xTo; ++x) {
+            const double x0 = x - cx, x1 = x + 1 - cx;
+            const double far = std::max(std::fabs(x0), std::fabs(x1));
+            const double near = x0 <= 0 && x1 >= 0 ? 0 : std::min(std::fabs(x0), std::fabs(x1));
+            if (hollow && innerFull >= 0 && far <= innerFull) {
+                // Inside the inner edge: nothing of the band, and so to the mirror pixel.
+                const int mirror = int(std::floor(cx + (cx - x))) - 1;
+                if (mirror > x)
+                    x = std::min(xTo, mirror);
                 continue;
-            const bool deepInside = inner.a > 0 && inner.b > 0 &&
-                                    xc * xc / (inner.a * inner.a) + yc * yc / (inner.b * inner.b) < 1;
-            double area;
-            if (deepInside)
-                area = lo < -1e9 ? 1 : 0;
-            else
-                area = inside(Outline{o.a + hi, o.b + hi}, x - cx, y - cy, grid) -
-                       (lo < -1e9 ? 0 : inside(Outline{o.a + lo, o.b + lo}, x - cx, y - cy, grid));
-            const int c = std::min(255, int(std::floor(area * 256 + 1e-9)));
-            if (c > 0)
-                row[x - box.left()] = c >= 255 ? p : byteMul(p, uint(c));
+            }
+            const double outerShare = full >= 0 && far <= full ? 1 : inside(outer, x0, y0, grid);
+            const double innerShare = !hollow || innerReach < 0 || near >= innerReach ? 0 : inside(inner, x0, y0, grid);
+            put(row, x, outerShare - innerShare);
         }
     }
     g.drawImage(box.topLeft(), picture);
