@@ -41,7 +41,7 @@ struct Outline {
     {
         const double f = x * x / (a * a) + y * y / (b * b) - 1;
         const double gx = 2 * x / (a * a), gy = 2 * y / (b * b);
-        const double len = std::hypot(gx, gy);
+        const double len = std::sqrt(gx * gx + gy * gy);
         if (len < 1e-12)
             return false;
         d = f / len;
@@ -112,7 +112,7 @@ void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, d
     picture.fill(Qt::transparent);
     // Where the outline bends sharply within a pixel, a finer grid keeps it true.
     const double bend = std::min(o.a * o.a / o.b, o.b * o.b / o.a);
-    const int grid = bend < 6 ? 4 : bend < 12 ? 2 : 1;
+    const int grid = bend < 3 ? 4 : bend < 8 ? 2 : 1;
     const auto put = [&](QRgb *row, int x, double area) {
         const int c = std::min(255, int(std::floor(area * 256 + 1e-9)));
         if (c > 0)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -191,18 +192,19 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
         cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
     }
 
-    std::vector<double> rowShare(mBoxes.size());
+    // The boxes a row reaches, with the share of the row's height each covers.
+    std::vector<std::pair<const Box *, double>> reached;
+    reached.reserve(mBoxes.size());
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const int ya = ys[i], rows = ys[i + 1] - ya;
-        bool any = false;
-        for (size_t k = 0; k < mBoxes.size(); ++k) {
-            rowShare[k] = overlap(mBoxes[k].t, mBoxes[k].b, ya, ya + rows) / rows;
-            any = any || rowShare[k] > 0;
-        }
+        reached.clear();
+        for (const Box &box : mBoxes)
+            if (const double share = overlap(box.t, box.b, ya, ya + rows) / rows; share > 0)
+                reached.emplace_back(&box, share);
         const bool bevelRow = rows == 1 && std::any_of(mBevels.begin(), mBevels.end(), [ya](const Bevel &v) {
                                   return v.top() < ya + 1 && v.bottom() > ya;
                               });
-        if (!any && !bevelRow)
+        if (reached.empty() && !bevelRow)
             continue;
         int runStart = xs.front(), runCoverage = 0;
         const auto flush = [&](int end) {
@@ -216,9 +218,8 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
         for (size_t j = 0; j + 1 < xs.size(); ++j) {
             const int xa = xs[j], cols = xs[j + 1] - xa;
             double area = 0;
-            for (size_t k = 0; k < mBoxes.size(); ++k)
-                if (rowShare[k] > 0)
-                    area += rowShare[k] * overlap(mBoxes[k].l, mBoxes[k].r, xa, xa + cols) / cols;
+            for (const auto &[box, share] : reached)
+                area += share * overlap(box->l, box->r, xa, xa + cols) / cols;
             if (bevelRow && cols == 1)
                 for (const Bevel &v : mBevels)
                     area += bevelArea(v, xa, ya);

@@ -109,6 +109,7 @@ TEST(PictureViewPaintRects, OvalsLookAsTheyPaintThemselves)
     const Case cases[] = {
         {60.3, 45.7, 80.4, 50.2, 1, 25, 50, 2.25},   // an annotation's circle
         {60.3, 45.7, 19.5, 12.1, 1, 25, 50, 2.25},   // at a quarter of the zoom
+        {60.3, 45.7, 10.5, 7.1, 1, 25, 50, 1.5},     // bent sharply within a pixel
         {60.13, 44.6, 30, 30, 1.7, 50, 100, 4.5},    // selected, at a zoom
         {60, 45, 300, 200, 1, 25, 50, 2.25},         // past the canvas
     };
