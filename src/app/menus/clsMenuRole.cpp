@@ -205,6 +205,7 @@ modMenuEnabling::State clsMenuRole::currentState()
         state.showAnnotations = coordinator->getRasterParams().showAnnotations();
         state.showTextDiffs = coordinator->getRasterParams().showTextDiffs();
     }
+    state.showDropWindow = registry.ShowDropWindow();
     return state;
 }
 

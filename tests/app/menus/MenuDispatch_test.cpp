@@ -1,5 +1,6 @@
 #include "app/AppMenuCommands.h"
 #include "app/menus/MenuEnabling.h"
+#include "app/menus/clsViewMenuItem.h"
 #include "app/menus/clsMenuRole.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
@@ -22,6 +23,8 @@
 namespace {
 struct FakeRegistry : ifWindowRegistryRole {
     qint64 viewers = 0;
+    bool dropShown = false;
+    bool ShowDropWindow() override { return dropShown; }
     QWidget *active = nullptr;
     qint64 getViewerWindowCount() override { return viewers; }
     QWidget *activeViewerWindow() override { return active; }
@@ -250,4 +253,31 @@ TEST_F(MenuDispatchTest, AHandlerThatHandsItsItemBackEndsAtOnce)
     commands.AddMenuHandler("View200", [this] { return role.doMenuCommand("View200"); });
     EXPECT_FALSE(role.doMenuCommand("View200"));
     EXPECT_FALSE(role.doMenuCommand("NoSuchItem"));
+}
+
+TEST_F(MenuDispatchTest, TheEnablingReadsTheRegistryAndTheViewerEntries)
+{
+    QMainWindow a, b;
+    a.setWindowTitle("a / b @ 100 %");
+    b.setWindowTitle("a / b @ 200 %");
+    QMenu *view = role.menuNamed("ViewMenu");
+    auto *entryA = new clsViewMenuItem(&a, "View 1", view);
+    auto *entryB = new clsViewMenuItem(&b, "View 2", view);
+    view->addAction(entryA);
+    view->addAction(entryB);
+    registry->viewers = 2;
+    registry->active = &b;
+    registry->dropShown = true;
+    role.EnableMenuItems();
+    EXPECT_EQ(entryA->text(), "a / b @ 100 %");
+    EXPECT_EQ(entryB->text(), "a / b @ 200 %");
+    EXPECT_FALSE(entryA->isChecked());
+    EXPECT_TRUE(entryB->isChecked());
+    EXPECT_TRUE(role.menuItemNamed("viewShowDropWIndow")->isChecked());
+    EXPECT_TRUE(role.menuItemNamed("ViewCloseView")->isEnabled());
+    // Choosing an entry brings its window forward and runs no command.
+    activate(b);
+    entryA->trigger();
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_TRUE(calls.isEmpty());
 }
