@@ -2,6 +2,7 @@
 
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifApplicationRole.h"
+#include "view/contPageSelector.h"
 #include "windows/controller/winController.h"
 
 #include <exception>
@@ -53,6 +54,12 @@ void clsControlWindowRole::loadPDF2(const std::optional<QString> &path)
 {
     if (winController *w = window())
         w->loadPDF2(path);
+}
+
+void clsControlWindowRole::setPageSelectorPage(qint64 page)
+{
+    if (winController *w = window())
+        w->contPageSelector1()->setPage(page);
 }
 
 QWidget *clsControlWindowRole::controlWindow()

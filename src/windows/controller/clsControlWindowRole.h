@@ -17,6 +17,7 @@ public:
     void hideControlWindow() override;
     void loadPDF1(const std::optional<QString> &path) override;
     void loadPDF2(const std::optional<QString> &path) override;
+    void setPageSelectorPage(qint64 page) override;
     QWidget *controlWindow() override;
     void closeControlWindow() override;
 

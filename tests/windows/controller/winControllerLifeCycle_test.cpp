@@ -266,6 +266,7 @@ TEST_F(ControllerLifeCycle, TheRoleBuildsOneWindowAndAFailedBuildLeavesNone)
     EXPECT_EQ(role.controlWindow(), role.existingWindow());
     role.hideControlWindow();
     EXPECT_FALSE(role.existingWindow()->isVisible());
+    role.setPageSelectorPage(1);  // no pages listed: only the arrows are looked at again
     role.closeControlWindow();
     EXPECT_EQ(role.existingWindow(), nullptr);
     EXPECT_FALSE(shell.controlWindowShowing);
