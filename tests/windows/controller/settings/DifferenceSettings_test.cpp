@@ -91,6 +91,11 @@ TEST_F(DifferenceSettings, TheColourWellAsksForOneOrTwoColours)
     colors.answers = {QColor(0, 160, 0)};
     QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(heard("paramsChanged"), 0);
+    // A dialog that fails leaves the colour as it was and the window working.
+    colors.failNext = true;
+    QTest::mouseClick(well, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(coordinator->getDifferenceParams()->diffHilite(), QColor(0, 160, 0));
+    EXPECT_EQ(heard("paramsChanged"), 0);
 
     // Line Art: two dialogs; cancelling the second keeps both colours.
     choose(w.myBBMode(), "Line Art");

@@ -7,13 +7,18 @@
 
 #include <QAction>
 #include <deque>
+#include <stdexcept>
+#include <utility>
 
 struct FakeColorPicker : ifColorPickerRole {
     QStringList prompts;
     std::deque<std::optional<QColor>> answers;  // none left: cancelled
+    bool failNext = false;                      // the dialog fails instead of answering
     std::optional<QColor> pickColor(const QColor &, const QString &prompt, QWidget *) override
     {
         prompts << prompt;
+        if (std::exchange(failNext, false))
+            throw std::runtime_error("the colour dialog could not be shown");
         if (answers.empty())
             return std::nullopt;
         const std::optional<QColor> a = answers.front();
