@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ExportSettingsDialogAdapter.h"
 #include "app/ShellStandIns.h"
+#include "app/clsWindowManager.h"
 #include "app/menus/clsMenuRole.h"
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifApplicationRole.h"
@@ -34,7 +35,8 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
     modRoles::install<ifExportSettingsDialogRole>(std::make_shared<ExportSettingsDialogAdapter>());
     modRoles::install<ifMenuRole>(std::make_shared<clsMenuRole>(&app->menuCommands()));
-    // Still played by their roles' own stand-ins: ifWindowRegistryRole,
+    modRoles::install<ifWindowRegistryRole>(std::make_shared<clsWindowManager>());
+    // Still played by their roles' own stand-ins:
     // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
 

@@ -27,6 +27,21 @@ public:
     virtual void setViewPercent(QWidget *viewer, qint64 percent) { (void)viewer, (void)percent; }
     virtual void SetView2FitInView(QWidget *viewer) { (void)viewer; }
 
+    // What a viewer window asks of the registry, naming itself.
+    virtual void setActiveViewerWindow(QWidget *viewer) { (void)viewer; }
+    virtual void closeWindow(QWidget *viewer) { (void)viewer; }
+    virtual void saveWindowProps(QWidget *viewer) { (void)viewer; }
+    virtual void saveWindowAnimSpeed(QWidget *viewer, qint64 speed) { (void)viewer, (void)speed; }
+    virtual void saveWindowSplitterPos(QWidget *viewer, qint64 position) { (void)viewer, (void)position; }
+    // Brings every other viewer to this one's size and view.
+    virtual void synchToMe(QWidget *viewer) { (void)viewer; }
+    // Sets the flag, then brings every other viewer to this one.
+    virtual void setSynch(bool synched, QWidget *viewer)
+    {
+        (void)viewer;
+        setWindowsSynched(synched);
+    }
+
 private:
     bool mSynched = false;
     bool mShowDropWindow = false;

@@ -1,0 +1,188 @@
+#include "app/clsWindowManager.h"
+
+#include "foundation/modDebug.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/modV4WindowPlacement.h"
+#include "foundation/tqXMLPrefs.h"
+#include "windows/viewer/winPDFviewer.h"
+
+#include <algorithm>
+#include <optional>
+
+clsWindowManager::clsWindowManager(clsRasterizationManager *coordinator) : mCoordinator(coordinator) {}
+
+clsWindowManager::~clsWindowManager()
+{
+    // Viewers still open at quit go with the registry, before the coordinator.
+    const std::vector<QPointer<winPDFviewer>> viewers = mViewers;
+    mViewers.clear();
+    for (const QPointer<winPDFviewer> &v : viewers)
+        delete v.data();
+}
+
+QString clsWindowManager::keyPrefix(qint64 index)
+{
+    return QStringLiteral("winViewer_") + QString::number(index) + QStringLiteral("_");
+}
+
+qint64 clsWindowManager::indexOf(const QWidget *viewer) const
+{
+    for (size_t i = 0; i < mViewers.size(); ++i)
+        if (mViewers[i] && mViewers[i].data() == viewer)
+            return qint64(i);
+    return -1;
+}
+
+winPDFviewer *clsWindowManager::viewerOf(QWidget *widget) const
+{
+    const qint64 i = indexOf(widget);
+    return i < 0 ? nullptr : mViewers[size_t(i)].data();
+}
+
+std::optional<qint64> clsWindowManager::storedInteger(const QString &key)
+{
+    if (!modV4Globals::gThePrefs || !modV4Globals::gThePrefs->hasPref(key))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = modV4Globals::gThePrefs->getPref(key).toLongLong(&ok);
+    if (!ok) {
+        modDebug::debug(QStringLiteral("clsWindowManager - ") + key + QStringLiteral(" is no whole number; not used"));
+        return std::nullopt;
+    }
+    return value;
+}
+
+void clsWindowManager::makeNewViewerWindow()
+{
+    makeViewer();
+}
+
+winPDFviewer *clsWindowManager::makeViewer()
+{
+    winPDFviewer *viewer = nullptr;
+    if (!mViewers.empty() && WindowsSynched && mViewers.front()) {
+        winPDFviewer *first = mViewers.front().data();
+        viewer = new winPDFviewer(first, mCoordinator);
+        mViewers.emplace_back(viewer);
+        viewer->setAnimVal(getWindowAnimSpeed(first));
+        viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(first));
+    } else {
+        viewer = new winPDFviewer(nullptr, mCoordinator);
+        mViewers.emplace_back(viewer);
+        viewer->setAnimVal(getWindowAnimSpeed(viewer));
+        viewer->setSplitterPos(getWindowSplitterPos(viewer));
+        viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(viewer));
+        // A place never stored keeps the form's size and the centred placement.
+        const QString prefix = keyPrefix(indexOf(viewer));
+        if (modV4Globals::gThePrefs && modV4Globals::gThePrefs->hasPref(prefix + QStringLiteral("Width")))
+            modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false);
+    }
+    viewer->show();
+    return viewer;
+}
+
+QWidget *clsWindowManager::activeViewerWindow()
+{
+    return mActiveWindow.data();
+}
+
+void clsWindowManager::setActiveViewerWindow(QWidget *viewer)
+{
+    mActiveWindow = viewerOf(viewer);
+}
+
+void clsWindowManager::closeWindow(QWidget *viewer)
+{
+    const qint64 i = indexOf(viewer);
+    if (i >= 0)
+        mViewers.erase(mViewers.begin() + i);
+    if (mActiveWindow.data() == viewer)
+        mActiveWindow = nullptr;
+}
+
+void clsWindowManager::saveWindowProps(QWidget *viewer)
+{
+    const qint64 i = indexOf(viewer);
+    if (i < 0 || !modV4Globals::gThePrefs)
+        return;
+    modV4Globals::saveWindowSizeAndPos(viewer, keyPrefix(i));
+    modV4Globals::gThePrefs->putIntegerPref(keyPrefix(i) + QStringLiteral("DisplayPDF"),
+                                            mViewers[size_t(i)]->mPDFBeingDisplayed);
+}
+
+qint64 clsWindowManager::getPDF2DisplayIndex(const QWidget *viewer) const
+{
+    const qint64 i = indexOf(viewer);
+    if (i < 0)
+        return 0;
+    const std::optional<qint64> code = storedInteger(keyPrefix(i) + QStringLiteral("DisplayPDF"));
+    return code && *code >= 0 && *code <= 3 ? *code : 0;
+}
+
+void clsWindowManager::saveWindowAnimSpeed(QWidget *viewer, qint64 speed)
+{
+    const qint64 i = indexOf(viewer);
+    if (i < 0 || !modV4Globals::gThePrefs)
+        return;
+    modV4Globals::gThePrefs->putIntegerPref(keyPrefix(i) + QStringLiteral("AnimSpeed"), speed);
+}
+
+qint64 clsWindowManager::getWindowAnimSpeed(const QWidget *viewer) const
+{
+    const qint64 i = indexOf(viewer);
+    if (i < 0)
+        return 50;
+    const std::optional<qint64> speed = storedInteger(keyPrefix(i) + QStringLiteral("AnimSpeed"));
+    if (!speed)
+        return 50;
+    // The slider's range; a speed outside it would stop or spin the animation.
+    if (*speed < 0 || *speed > 100)
+        modDebug::debug(QStringLiteral("clsWindowManager.getWindowAnimSpeed - ") + QString::number(*speed) +
+                        QStringLiteral(" kept to 0..100"));
+    return std::clamp<qint64>(*speed, 0, 100);
+}
+
+void clsWindowManager::saveWindowSplitterPos(QWidget *viewer, qint64 position)
+{
+    const qint64 i = indexOf(viewer);
+    if (i < 0 || !modV4Globals::gThePrefs)
+        return;
+    modV4Globals::gThePrefs->putIntegerPref(keyPrefix(i) + QStringLiteral("SplitterPos"), position);
+}
+
+qint64 clsWindowManager::getWindowSplitterPos(const QWidget *viewer) const
+{
+    const qint64 i = indexOf(viewer);
+    if (i < 0)
+        return 200;
+    const std::optional<qint64> position = storedInteger(keyPrefix(i) + QStringLiteral("SplitterPos"));
+    return position && *position > 5 ? *position : 200;
+}
+
+void clsWindowManager::synchToMe(QWidget *viewer)
+{
+    // A viewer brought along reports its own changes; those would start passes of
+    // their own, and with window sizes that settle late they need not end.
+    if (mSynching)
+        return;
+    winPDFviewer *source = viewerOf(viewer);
+    if (!source)
+        return;
+    mSynching = true;
+    try {
+        const std::vector<QPointer<winPDFviewer>> viewers = mViewers;
+        for (const QPointer<winPDFviewer> &v : viewers)
+            if (v && v.data() != source)
+                v->syncToWindow(source);
+    } catch (...) {
+        mSynching = false;
+        throw;
+    }
+    mSynching = false;
+}
+
+void clsWindowManager::setSynch(bool synched, QWidget *viewer)
+{
+    WindowsSynched = synched;
+    synchToMe(viewer);
+}

@@ -1,0 +1,110 @@
+// The viewer's two layer lists: the layers the current page of each document uses,
+// checked while visible; a burst of clicks is handed to the coordinator once, 500 ms
+// after the last click or pointer movement over a list.
+#include "windows/viewer/winPDFviewer.h"
+#include "windows/viewer/WindowSplitter.h"
+
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modDebug.h"
+#include "pdf/clsDynaPDFParseInterface.h"
+
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+
+// The handles of the layers the current page's content opens, highest first; a
+// handle the document does not list is left out.
+std::vector<qint64> layerHandlesUsed(clsDynaPDFMBS &pdf)
+{
+    clsDynaPDFParseInterface parser(false);
+    parser.pdf = &pdf;
+    pdf.ParseContent(parser, 0);
+    const qint64 count = pdf.GetOCGCount();
+    std::vector<qint64> handles;
+    for (const qint64 h : parser.mMyLayerIndices)
+        if (h >= 0 && h < count)
+            handles.push_back(h);
+    std::sort(handles.begin(), handles.end(), std::greater<>());
+    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    return handles;
+}
+
+// The check states by layer handle: one element per handle up to the list's highest tag.
+std::vector<bool> checkStates(const QTreeWidget *list)
+{
+    qint64 highest = -1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        highest = std::max(highest, list->topLevelItem(i)->data(0, kTagRole).toLongLong());
+    std::vector<bool> states(size_t(highest + 1), false);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = list->topLevelItem(i);
+        const qint64 tag = row->data(0, kTagRole).toLongLong();
+        if (tag >= 0)
+            states[size_t(tag)] = row->checkState(0) == Qt::Checked;
+    }
+    return states;
+}
+
+}  // namespace
+
+void winPDFviewer::updateLayers(qint64 pdfNum)
+{
+    QTreeWidget *list = pdfNum == 1 ? mLbLayers1 : mLbLayers2;
+    const bool wasUpdating = mSelfUpdateInProgress;
+    mSelfUpdateInProgress = true;
+    try {
+        const clsDynaPDFMBSPtr pdf = pdfNum == 1 ? mManager->getPDF1() : mManager->getPDF2();
+        list->clear();
+        if (!pdf)
+            throw std::runtime_error("no document");
+        // The rows are the layers the page uses, each tagged with its handle.
+        for (const qint64 h : layerHandlesUsed(*pdf)) {
+            if (!pdf->getLayerNotEmpty(h))
+                continue;
+            auto *row = new QTreeWidgetItem(QStringList{pdf->getLayerName(h)});
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            row->setData(0, kTagRole, h);
+            row->setCheckState(0, pdf->getLayerVisibility(h) ? Qt::Checked : Qt::Unchecked);
+            list->addTopLevelItem(row);
+        }
+        list->setEnabled(true);
+        (pdfNum == 1 ? mCnvsPDF1Layers : mCnvsPDF2Layers)->update();
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("winPDFviewer.updateLayers - ") + QString::fromUtf8(e.what()));
+    }
+    mSelfUpdateInProgress = wasUpdating;
+}
+
+void winPDFviewer::lbLayers_CellAction()
+{
+    mTimerPDFLayerAction->stop();
+    mTimerPDFLayerAction->start();
+}
+
+void winPDFviewer::lbLayers_MouseMove()
+{
+    if (mTimerPDFLayerAction->isActive()) {
+        mTimerPDFLayerAction->stop();
+        mTimerPDFLayerAction->start();
+    }
+}
+
+void winPDFviewer::timerPDFLayerAction_Action()
+{
+    const std::vector<bool> v1 = checkStates(mLbLayers1);
+    const std::vector<bool> v2 = checkStates(mLbLayers2);
+    mLbLayers1->setEnabled(false);
+    mLbLayers2->setEnabled(false);
+    const qint64 begunBefore = mRasterizationsBegun;
+    mManager->setLayerVisibility(v1, v2);
+    // A hand-over that changed nothing renders nothing, and nothing would rebuild
+    // (and so enable) the lists again.
+    if (mRasterizationsBegun == begunBefore) {
+        updateLayers(1);
+        updateLayers(2);
+    }
+}

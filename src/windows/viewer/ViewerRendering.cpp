@@ -1,0 +1,157 @@
+// The viewer's answers to the coordinator's rendering notifications, its central
+// update (renderChanged) and the status line.
+#include "windows/viewer/winPDFviewer.h"
+#include "windows/viewer/ViewerStatusLine.h"
+#include "windows/viewer/WindowSplitter.h"
+
+#include "controls/myBevelButton.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modDebug.h"
+#include "foundation/modV4Alerts.h"
+#include "view/PictureViewContainer.h"
+#include "view/contPageSelector.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QSlider>
+#include <QTreeWidget>
+
+namespace {
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+}  // namespace
+
+void winPDFviewer::rasterizationBegun()
+{
+    ++mRasterizationsBegun;
+    mPictureViewContainer1->Clear();
+    const QRect view = mPictureViewContainer1->geometry();
+    const QRect cover(view.left() + 32, view.top() + 45, view.width() - 59, view.height() - 76);
+    mLabelPleaseWait->setGeometry(cover);
+    mRectPleaseWait->setGeometry(cover);
+    mRectPleaseWait->setVisible(true);
+    mLabelPleaseWait->setVisible(true);
+    mLabelPleaseWait->setEnabled(true);
+    mRectPleaseWait->setEnabled(true);
+    setTextColour(mStNumBadPxels, QColor(0, 0, 0));
+    mStNumBadPxels->setText(QString::fromLatin1(modViewerStatus::kRasterizing));
+    mStNumBadPxels->update();
+    mPictureViewContainer1->update();
+    mRectPleaseWait->update();
+    mLabelPleaseWait->update();
+    // On screen before the page workers start.
+    if (isVisible())
+        repaint();
+}
+
+void winPDFviewer::picReady(const clsRasterizationResult &result)
+{
+    if (result.mID.isEmpty())
+        renderChanged();
+    if (mManager->getPDFsValid()) {
+        updateLayers(1);
+        updateLayers(2);
+    }
+}
+
+void winPDFviewer::pdfLoaded(qint64 pdfNum, clsDynaPDFMBS *)
+{
+    if (pdfNum == 1 || pdfNum == 2)
+        updateLayers(pdfNum);
+}
+
+void winPDFviewer::refresh()
+{
+    mPictureViewContainer1->update();
+}
+
+void winPDFviewer::clear()
+{
+    mLbLayers1->clear();
+    mLbLayers2->clear();
+    mCnvsPDF1Layers->update();
+    mCnvsPDF2Layers->update();
+    turnAnimationOnOff(false);
+    renderChanged();
+    mStNumBadPxels->setText(QString());
+}
+
+void winPDFviewer::renderChanged()
+{
+    const auto hideCover = [this] {
+        if (!mLabelPleaseWait->isVisible())
+            return;
+        mLabelPleaseWait->setVisible(false);
+        mRectPleaseWait->setVisible(false);
+        mLabelPleaseWait->setEnabled(false);
+        mRectPleaseWait->setEnabled(false);
+    };
+    try {
+        const qint64 page = mManager->getCurrentPage();
+        QImage picture;
+        QString name;
+        switch (mPDFBeingDisplayed) {
+        case 0:
+            picture = mManager->getP1();
+            name = QStringLiteral("PDF 1");
+            break;
+        case 1:
+            picture = mManager->getP2();
+            name = QStringLiteral("PDF 2");
+            break;
+        default:
+            picture = mCbPDF->isChecked() ? mManager->getPDiff(false) : mManager->getPDiffsONLY();
+            name = QStringLiteral("Difference");
+            break;
+        }
+
+        mSelfUpdateInProgress = true;
+        mMyBBDisplayPDF->setListIndex(mPDFBeingDisplayed);
+        mSelfUpdateInProgress = false;
+
+        if (mManager->getPDFsValid()) {
+            setDisplayEnabled(true);
+            mPictureViewContainer1->setDisplayPic(mPDFBeingDisplayed, picture);
+            mPictureViewContainer1->setTitle(name);
+            setNumPages();
+            mContPageSelector1->setPage(mManager->getCurrentPage());
+        } else {
+            setDisplayEnabled(false);
+            mPictureViewContainer1->Clear();
+            mPictureViewContainer1->setTitle(QString());
+        }
+
+        if (picture.isNull()) {
+            mStNumBadPxels->setText(QString());
+        } else if (mManager->differenceFailed()) {
+            // A difference that could not be computed is no "no differences".
+            setTextColour(mStNumBadPxels, modV4Globals::getRedColor());
+            mStNumBadPxels->setText(modViewerStatus::failedText(page));
+        } else {
+            const double fraction = mManager->getPercentDiffPixels();
+            setTextColour(mStNumBadPxels, modViewerStatus::statusColour(fraction));
+            mStNumBadPxels->setText(modViewerStatus::statusText(page, fraction, mManager->getNumDiffPixels()));
+        }
+        hideCover();
+        titleSelf();
+    } catch (const std::exception &e) {
+        mSelfUpdateInProgress = false;
+        modDebug::debug(QStringLiteral("winPDFviewer.renderChanged - ") + QString::fromUtf8(e.what()));
+        // The cover never stays up over a picture that will not come.
+        hideCover();
+    }
+}
+
+void winPDFviewer::setDisplayEnabled(bool enabled)
+{
+    mBbAnimate->setEnabled(enabled);
+    mMyBBDisplayPDF->setEnabled(enabled);
+    mSlidAnimSpeed->setEnabled(enabled);
+}

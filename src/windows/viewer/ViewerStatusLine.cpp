@@ -1,0 +1,29 @@
+#include "windows/viewer/ViewerStatusLine.h"
+
+#include "foundation/modV4Alerts.h"
+#include "foundation/modV4TextHelpers.h"
+
+namespace modViewerStatus {
+
+QString statusText(qint64 page, double fraction, qint64 count)
+{
+    const QString pageText = QStringLiteral("Page ") + QString::number(page);
+    if (fraction == 0)
+        return pageText + QStringLiteral(" - No differences detected");
+    return pageText + QStringLiteral(" -  ") + modV4Globals::getFormattedPercentageString(fraction) +
+           QStringLiteral(" differences (") + QString::number(count) + QStringLiteral(" pixels)");
+}
+
+QColor statusColour(double fraction)
+{
+    if (fraction == 0)
+        return QColor(0x00, 0xA0, 0x00);
+    return modV4Globals::getColorForPercentage(fraction);
+}
+
+QString failedText(qint64 page)
+{
+    return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" - The difference could not be computed");
+}
+
+}  // namespace modViewerStatus

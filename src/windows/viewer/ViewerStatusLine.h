@@ -1,0 +1,19 @@
+#pragma once
+// The viewer's status line: the text and colour that tell the current page's
+// difference, from the page number, the share of differing pixels and their count.
+#include <QColor>
+#include <QString>
+
+namespace modViewerStatus {
+
+inline constexpr char kRasterizing[] = "Rasterization in Progress";
+
+// "Page 3 -  25.6 % differences (640 pixels)", or "Page 3 - No differences detected"
+// for a share of exactly 0.
+QString statusText(qint64 page, double fraction, qint64 count);
+// The share's colour; &h00A000 for exactly 0.
+QColor statusColour(double fraction);
+// When the difference could not be computed: no share to tell.
+QString failedText(qint64 page);
+
+}  // namespace modViewerStatus

@@ -1,0 +1,131 @@
+#include "ViewerTestSupport.h"
+
+#include "windows/viewer/ViewerStatusLine.h"
+
+TEST_F(ViewerTest, OpensOnPdf1WithTheDifferenceInTheStatusLineAndTheTitle)
+{
+    loadMovedSquare();
+    // The first results opened it.
+    ASSERT_EQ(registry->getViewerWindowCount(), 1);
+    winPDFviewer &v = firstViewer();
+    EXPECT_EQ(v.contentArea()->size(), QSize(940, 760));
+    EXPECT_EQ(v.mPDFBeingDisplayed, 0);
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("a / b @ 100 %"));
+    EXPECT_EQ(v.myBBDisplayPDF()->caption(), QStringLiteral("PDF 1"));
+    EXPECT_TRUE(v.myBBDisplayPDF()->isEnabled());
+    EXPECT_TRUE(v.slidAnimSpeed()->isEnabled());
+    EXPECT_TRUE(v.cbPDF()->isChecked());
+    EXPECT_TRUE(v.cbBoxes()->isChecked());
+    EXPECT_FALSE(v.Separator1()->isVisible());
+    EXPECT_FALSE(v.labelPleaseWait()->isVisible());
+    EXPECT_EQ(v.PictureViewContainer1()->mCurrentPicIndex, 1);
+    const QString expected = modViewerStatus::statusText(1, coordinator->getPercentDiffPixels(),
+                                                         coordinator->getNumDiffPixels());
+    EXPECT_TRUE(coordinator->getNumDiffPixels() > 0);
+    EXPECT_EQ(v.stNumBadPxels()->text(), expected);
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("Page 1 -  "))) << expected.toStdString();
+}
+
+TEST_F(ViewerTest, BeforeBothDocumentsTheChoicesAreOffAndTheTitleEmpty)
+{
+    winPDFviewer &v = newViewer();
+    EXPECT_FALSE(v.myBBDisplayPDF()->isEnabled());
+    EXPECT_FALSE(v.bbAnimate()->isEnabled());
+    EXPECT_FALSE(v.slidAnimSpeed()->isEnabled());
+    EXPECT_FALSE(v.zoomCtrl1()->myButtonPlus()->isEnabled());
+    EXPECT_TRUE(v.windowTitle().isEmpty());
+    EXPECT_TRUE(v.stNumBadPxels()->text().isEmpty());
+    // The empty side panel starts collapsed.
+    EXPECT_EQ(v.WindowSplitter1()->Position(), 20);
+    EXPECT_TRUE(v.mSplitterIsDocked);
+}
+
+TEST_F(ViewerTest, StatusTextsAndColours)
+{
+    using namespace modViewerStatus;
+    EXPECT_EQ(statusText(3, 0.256, 640), QStringLiteral("Page 3 -  25.6 % differences (640 pixels)"));
+    EXPECT_EQ(statusText(2, 0, 0), QStringLiteral("Page 2 - No differences detected"));
+    EXPECT_EQ(statusColour(0), QColor(0x00, 0xA0, 0x00));
+    EXPECT_EQ(statusColour(0.1), modV4Globals::getColorForPercentage(0.1));
+    EXPECT_TRUE(statusColour(0.9).isValid());
+}
+
+TEST_F(ViewerTest, RenderingBegunCoversTheViewAndTheNextPictureUncoversIt)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    v.resize(v.width() + 200, v.height() + 100);
+    coordinator->DoRasterize();
+    EXPECT_TRUE(v.labelPleaseWait()->isVisible() || !v.isVisible());
+    EXPECT_EQ(v.stNumBadPxels()->text(), QStringLiteral("Rasterization in Progress"));
+    const QRect view = v.PictureViewContainer1()->geometry();
+    EXPECT_EQ(v.rectPleaseWait()->geometry(),
+              QRect(view.left() + 32, view.top() + 45, view.width() - 59, view.height() - 76));
+    ASSERT_TRUE(waitFor([&] { return !v.labelPleaseWait()->isVisible() && !coordinator->getP1().isNull(); }));
+    settle();
+    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 1 -")));
+}
+
+TEST_F(ViewerTest, DisplayCodesFollowTheMenuThePopUpAndThePdfBox)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    // Toggle: PDF 1 -> PDF 2, and every other picture back to PDF 1.
+    const struct {
+        qint64 from, to;
+    } toggles[] = {{0, 1}, {1, 0}, {2, 0}, {3, 0}};
+    for (const auto &t : toggles) {
+        v.mPDFBeingDisplayed = t.from;
+        EXPECT_TRUE(v._ViewToggle_Action());
+        EXPECT_EQ(v.mPDFBeingDisplayed, t.to) << t.from;
+    }
+    // "View Difference" chooses the difference over the page whatever "PDF" says.
+    v.cbPDF()->setChecked(false);
+    EXPECT_TRUE(v._ViewDiff_Action());
+    EXPECT_EQ(v.mPDFBeingDisplayed, 2);
+    EXPECT_EQ(v.PictureViewContainer1()->mCurrentPicIndex, 3);
+    // Clearing "PDF" on the difference gives the differences alone with no row checked.
+    v.cbPDF()->setChecked(true);
+    v.cbPDF()->setChecked(false);
+    EXPECT_EQ(v.mPDFBeingDisplayed, 3);
+    EXPECT_EQ(v.myBBDisplayPDF()->caption(), QStringLiteral("Difference"));
+    EXPECT_FALSE(v.myBBDisplayPDF()->menuItem(2)->isChecked());
+    v.cbPDF()->setChecked(true);
+    EXPECT_EQ(v.mPDFBeingDisplayed, 2);
+    EXPECT_TRUE(v.myBBDisplayPDF()->menuItem(2)->isChecked());
+    // On PDF 1 or 2 the box changes only the view's flag.
+    EXPECT_TRUE(v._ViewPDF2_Action());
+    v.cbPDF()->setChecked(false);
+    EXPECT_EQ(v.mPDFBeingDisplayed, 1);
+    EXPECT_FALSE(v.PictureViewContainer1()->getParams().pdfVisible);
+    // A pick in the pop-up is saved at once.
+    pick(*v.myBBDisplayPDF(), QStringLiteral("Difference"));
+    EXPECT_EQ(v.mPDFBeingDisplayed, 2);
+    EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winViewer_0_DisplayPDF")).toLongLong(), 2);
+    EXPECT_EQ(v.PictureViewContainer1()->mCurrentPicIndex, 3);
+}
+
+TEST_F(ViewerTest, CommentsAndTextDifferencesFollowTheCoordinatorInEveryViewer)
+{
+    loadMovedSquare();
+    winPDFviewer &a = firstViewer();
+    winPDFviewer &b = newViewer();
+    a.cbShowTextDiffs()->setChecked(true);
+    EXPECT_TRUE(coordinator->getRasterParams().showTextDiffs());
+    EXPECT_TRUE(b.cbShowTextDiffs()->isChecked());
+    coordinator->setShowTextDiffs(false);
+    EXPECT_FALSE(a.cbShowTextDiffs()->isChecked());
+    EXPECT_FALSE(b.cbShowTextDiffs()->isChecked());
+}
+
+TEST_F(ViewerTest, ClearEmptiesTheViewerAndDisablesItsChoices)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    coordinator->clear(true);
+    EXPECT_TRUE(v.stNumBadPxels()->text().isEmpty());
+    EXPECT_FALSE(v.myBBDisplayPDF()->isEnabled());
+    EXPECT_FALSE(v.bbAnimate()->isEnabled());
+    EXPECT_TRUE(v.windowTitle().isEmpty());
+    EXPECT_TRUE(v.PictureViewContainer1()->mDisplayPic.isNull());
+}
