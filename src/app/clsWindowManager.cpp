@@ -86,6 +86,24 @@ QWidget *clsWindowManager::activeViewerWindow()
     return mActiveWindow.data();
 }
 
+QWidget *clsWindowManager::getFrontMostViewerWindow()
+{
+    if (mActiveWindow)
+        return mActiveWindow.data();
+    for (auto it = mViewers.rbegin(); it != mViewers.rend(); ++it)
+        if (*it)
+            return it->data();
+    return nullptr;
+}
+
+void clsWindowManager::closeAllWindows(bool keepFirst)
+{
+    const qint64 last = keepFirst ? 1 : 0;
+    for (qint64 i = qint64(mViewers.size()) - 1; i >= last; --i)
+        if (i < qint64(mViewers.size()) && mViewers[size_t(i)])
+            mViewers[size_t(i)]->close();
+}
+
 void clsWindowManager::setActiveViewerWindow(QWidget *viewer)
 {
     mActiveWindow = viewerOf(viewer);

@@ -26,6 +26,9 @@ public:
     qint64 getViewerWindowCount() override { return qint64(mViewers.size()); }
     void makeNewViewerWindow() override;
     QWidget *activeViewerWindow() override;
+    // The viewer activated last, else the one made last.
+    QWidget *getFrontMostViewerWindow() override;
+    void closeAllWindows(bool keepFirst) override;
     void setActiveViewerWindow(QWidget *viewer) override;
     void closeWindow(QWidget *viewer) override;
     void saveWindowProps(QWidget *viewer) override;

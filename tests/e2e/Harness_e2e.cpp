@@ -10,6 +10,17 @@ TEST_F(HarnessE2e, MovesAWindowWaitsForItsPixelsAndCopiesWithTheKeyboard)
     ASSERT_TRUE(startProgram({}));
     const std::optional<e2e::Window> window = waitForWindow("Quorvel");
     ASSERT_TRUE(window);
+    // Start-up also opens a viewer window, untitled while no documents are loaded, in
+    // the middle of the screen: it is moved off the screen, out of this run's way.
+    bool viewerMoved = false;
+    EXPECT_TRUE(waitUntil([&] {
+        const e2e::ToolResult untitled = xdotool({"search", "--onlyvisible", "--name", "^$"});
+        for (const QByteArray &id : untitled.out.split('\n'))
+            if (const auto w = refreshed(e2e::Window{QString::fromLatin1(id.trimmed()), {}});
+                w && !id.trimmed().isEmpty() && w->rect.width() < 1280)
+                viewerMoved = moveWindow(*w, {1280, 0});
+        return viewerMoved;
+    }));
 
     ASSERT_TRUE(moveWindow(*window, {300, 200}));
     ASSERT_TRUE(raiseWindow(*window));

@@ -47,6 +47,9 @@ TEST_F(PictureViewToolsE2e, ClickMarqueeSpaceDragAndKeysZoomAndPanTheView)
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
     const std::optional<e2e::Window> window = waitForWindow("Quorvel");
     ASSERT_TRUE(window) << qPrintable(program().output());
+    // The viewer the documents open lies over the stand-in window: bring that up.
+    ASSERT_TRUE(waitForWindow("a / b @ 100 %"));
+    ASSERT_TRUE(raiseWindow(*window));
     const e2e::Window &w = *window;
 
     const QRect fitted = settledBlock(w, "fitted", [](const QRect &b) { return b.width() > 20; });

@@ -24,6 +24,9 @@ TEST_P(PictureViewE2e, TheChangedBlockLiesWhereItIsOnThePage)
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, {{"QUORVEL_DARK", dark ? "1" : "0"}}));
     const std::optional<e2e::Window> window = waitForWindow("Quorvel");
     ASSERT_TRUE(window) << qPrintable(program().output());
+    // The viewer the documents open lies over the stand-in window: bring that up.
+    ASSERT_TRUE(waitForWindow("a / b @ 100 %"));
+    ASSERT_TRUE(raiseWindow(*window));
 
     QImage shot;
     const bool shown = waitUntil(

@@ -51,11 +51,8 @@ TEST_F(ViewerWindowE2e, ShowsTheFirstPairAndItsDifference)
     const QRect picture(40, 30, 880, 640);
     EXPECT_LT(e2e::countPixels(shot, picture, isRed), 50);
 
-    // The display pop-up (448, 684, 80 x 24 in the window's content) drops its menu
-    // below it; "Difference" is the third row, about 22 pixels each.
-    ASSERT_TRUE(click(*placed, QPoint(448 + 40, 684 + 12)));
-    QThread::msleep(400);
-    ASSERT_TRUE(click(*placed, QPoint(448 + 58, 684 + 24 + 53)));
+    // "View Difference" (Ctrl+Alt+3) on the viewer in front.
+    ASSERT_TRUE(key(*placed, "ctrl+alt+3"));
     // The floating control window may come up over the viewer meanwhile.
     ASSERT_TRUE(raiseWindow(*placed));
     shot = waitForPicture(*placed, "difference", [&](const QImage &s) {

@@ -11,6 +11,7 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifApplicationRole.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "view/PictureViewContainer.h"
 #include "view/contPageSelector.h"
@@ -176,7 +177,30 @@ winPDFviewer::~winPDFviewer()
 
 void winPDFviewer::installMenuBar()
 {
-    // The shared main menu bar comes through the menu role once it offers one per window.
+    modRoles::get<ifMenuRole>().installMainMenuBarOn(this);
+}
+
+// AddMenuHandlers: the four View items this window carries out itself.
+bool winPDFviewer::handlesMenuItem(const QString &itemName) const
+{
+    for (const char *name : {"ViewDiff", "ViewPDF1", "ViewPDF2", "ViewToggle"})
+        if (itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool winPDFviewer::doMenuItem(const QString &itemName)
+{
+    const QString name = itemName.toLower();
+    if (name == QLatin1String("viewdiff"))
+        return _ViewDiff_Action();
+    if (name == QLatin1String("viewpdf1"))
+        return _ViewPDF1_Action();
+    if (name == QLatin1String("viewpdf2"))
+        return _ViewPDF2_Action();
+    if (name == QLatin1String("viewtoggle"))
+        return _ViewToggle_Action();
+    return false;
 }
 
 void winPDFviewer::createControls()

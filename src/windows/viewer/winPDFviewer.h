@@ -12,6 +12,7 @@
 // scrolling, pages, synchronisation), ViewerAnimation.cpp, ViewerHighlight.cpp,
 // ViewerLayers.cpp, ViewerSplitter.cpp. Main thread only.
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
+#include "foundation/roles/ifMenuItemHandler.h"
 #include "foundation/modV4Records.h"
 #include "view/ifPDFViewWindow.h"
 #include "windows/viewer/ViewerEdgeLocks.h"
@@ -38,7 +39,10 @@ class zoomCtrl2;
 class WindowSplitter;
 class ViewerLayerHeader;
 
-class winPDFviewer : public workaroundWindow, public ifPDFRasterizationObserver, public ifPDFViewWindow {
+class winPDFviewer : public workaroundWindow,
+                     public ifPDFRasterizationObserver,
+                     public ifPDFViewWindow,
+                     public ifMenuItemHandler {
     Q_OBJECT
 public:
     static constexpr int kDesignWidth = 940, kDesignHeight = 760;
@@ -97,6 +101,9 @@ public:
     bool _ViewPDF1_Action();
     bool _ViewPDF2_Action();
     bool _ViewToggle_Action();
+    // The menu role hands these items to the front viewer.
+    bool handlesMenuItem(const QString &itemName) const override;
+    bool doMenuItem(const QString &itemName) override;
 
     // --- rendering notifications (ifPDFRasterizationObserver) ------------------------
     void clear() override;

@@ -1,0 +1,160 @@
+#include "ViewerTestSupport.h"
+
+#include <QPainter>
+
+namespace {
+
+// A page with a square in each of two layers ("Plate A" hidden when asked) and, when
+// three are given, a third layer no content uses.
+PdfFixture::Pdf layeredPdf(bool secondVisible, bool unusedLayer)
+{
+    PdfFixture::Pdf pdf;
+    pdf.layers = {{"Plate A", true}, {"Plate B", secondVisible}};
+    if (unusedLayer)
+        pdf.layers.push_back({"Unused", true});
+    PdfFixture::Page p;
+    p.rects.push_back({PdfRect(100, 400, 200, 300), 0x2040C0, "Plate A"});
+    p.rects.push_back({PdfRect(300, 400, 400, 300), 0xC02040, "Plate B"});
+    pdf.pages.push_back(p);
+    return pdf;
+}
+
+QStringList rowTexts(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0);
+    return rows;
+}
+
+}  // namespace
+
+class ViewerLayersTest : public ViewerTest {
+protected:
+    void loadLayered()
+    {
+        const QString a = dir.filePath(QStringLiteral("a.pdf"));
+        const QString b = dir.filePath(QStringLiteral("b.pdf"));
+        PdfFixture::writeFixture(a, layeredPdf(true, true));
+        PdfFixture::writeFixture(b, layeredPdf(false, false));
+        loadPair(a, b);
+    }
+};
+
+TEST_F(ViewerLayersTest, ListsShowThePagesLayersHighestFirstWithTheirVisibility)
+{
+    loadLayered();
+    winPDFviewer &v = firstViewer();
+    EXPECT_EQ(rowTexts(v.lbLayers1()), (QStringList{"Plate B", "Plate A"}));
+    EXPECT_EQ(rowTexts(v.lbLayers2()), (QStringList{"Plate B", "Plate A"}));
+    EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), 1);
+    EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(v.lbLayers2()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(v.lbLayers1()->isEnabled());
+}
+
+TEST_F(ViewerLayersTest, ClicksAreHandedOverOnceAfterThePauseAndEveryViewerFollows)
+{
+    loadLayered();
+    winPDFviewer &a = firstViewer();
+    winPDFviewer &b = newViewer();
+    a.timerPDFLayerAction()->setInterval(60);
+    observer.reset();
+    // Two clicks in the two lists, and pointer movement, within the pause.
+    a.lbLayers1()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(a.timerPDFLayerAction()->isActive());
+    a.lbLayers2()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    a.lbLayers_MouseMove();
+    EXPECT_EQ(observer.count(QStringLiteral("rasterizationBegun")), 0);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("rasterizationBegun")) > 0; }, 5000));
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(observer.count(QStringLiteral("rasterizationBegun")), 1);
+    EXPECT_FALSE(coordinator->getPDF1()->getLayerVisibility(1));
+    EXPECT_TRUE(coordinator->getPDF2()->getLayerVisibility(1));
+    for (winPDFviewer *v : {&a, &b}) {
+        EXPECT_TRUE(v->lbLayers1()->isEnabled());
+        EXPECT_EQ(v->lbLayers1()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(v->lbLayers2()->topLevelItem(0)->checkState(0), Qt::Checked);
+    }
+    // Movement while nothing is pending starts nothing.
+    a.lbLayers_MouseMove();
+    EXPECT_FALSE(a.timerPDFLayerAction()->isActive());
+}
+
+TEST_F(ViewerLayersTest, AHandOverThatChangesNothingLeavesTheListsUsable)
+{
+    loadLayered();
+    winPDFviewer &v = firstViewer();
+    observer.reset();
+    v.lbLayers1()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    v.lbLayers1()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    v.timerPDFLayerAction_Action();
+    EXPECT_EQ(observer.count(QStringLiteral("rasterizationBegun")), 0);
+    EXPECT_TRUE(v.lbLayers1()->isEnabled());
+    EXPECT_TRUE(v.lbLayers2()->isEnabled());
+}
+
+TEST_F(ViewerLayersTest, HeadersCountTheRowsAndTheSidePanelOpensForLayers)
+{
+    loadLayered();
+    winPDFviewer &v = firstViewer();
+    // The registry opened the panel at its stored (or usual) place.
+    EXPECT_EQ(v.WindowSplitter1()->Position(), 200);
+    EXPECT_EQ(v.mSplitterPos, 200);
+    EXPECT_EQ(v.WindowSplitter1()->DoubleClickAction, 1);
+    EXPECT_EQ(v.PictureViewContainer1()->x(), 200 + 14 + 1);
+    EXPECT_EQ(v.lbLayers1()->geometry().right(), 200 - 2);
+    // One list with rows is enough to open it; a move is remembered and stored.
+    v.WindowSplitter1_SplitterMoved(260, 0);
+    EXPECT_EQ(v.mSplitterPos, 260);
+    EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winViewer_0_SplitterPos")).toLongLong(), 260);
+    v.WindowSplitter1_Docked(false);
+    EXPECT_EQ(v.WindowSplitter1()->Position(), 260);
+    EXPECT_EQ(v.WindowSplitter1()->DoubleClickAction, 2);
+    v.WindowSplitter1_Undocked(false);
+    EXPECT_EQ(v.WindowSplitter1()->DoubleClickAction, 1);
+
+    // The headers: green with the count, red without rows (after a clear).
+    QImage canvas(14, 158, QImage::Format_ARGB32);
+    const auto colours = [&](qint64 pdfNum) {
+        canvas.fill(Qt::transparent);
+        QPainter g(&canvas);
+        v.cnvsLayers_Paint(g, pdfNum);
+        g.end();
+        std::set<QRgb> found;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (qAlpha(canvas.pixel(x, y)) == 255)
+                    found.insert(canvas.pixel(x, y) | 0xFF000000u);
+        return found;
+    };
+    EXPECT_TRUE(colours(1).count(modV4Globals::getGreenColor().rgb()));
+    coordinator->clear(true);
+    EXPECT_EQ(v.lbLayers1()->topLevelItemCount(), 0);
+    EXPECT_TRUE(colours(2).count(modV4Globals::getRedColor().rgb()));
+    // Emptying the lists does not collapse the panel; applying a place does.
+    EXPECT_EQ(v.WindowSplitter1()->Position(), 260);
+    v.setSplitterPos(350);
+    EXPECT_EQ(v.WindowSplitter1()->Position(), 20);
+    EXPECT_EQ(v.mSplitterPos, 20);
+}
+
+TEST_F(ViewerTest, ListsAndHeadersShareTheHeightBesideTheBar)
+{
+    winPDFviewer &v = newViewer();
+    const QSize bar = v.size() - v.contentArea()->size();
+    const struct {
+        int height, listHeight, top2, header1, header2;
+    } cases[] = {{760, 315, 355, 110, 433}, {400, 135, 175, 20, 163}, {761, 315, 355, 110, 433}};
+    for (const auto &c : cases) {
+        v.resize(QSize(940, c.height) + bar);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(v.contentArea()->height(), c.height);
+        EXPECT_EQ(v.lbLayers1()->height(), c.listHeight) << c.height;
+        EXPECT_EQ(v.lbLayers1()->y(), 32);
+        EXPECT_EQ(v.lbLayers2()->y(), c.top2);
+        EXPECT_EQ(v.cnvsPDF1Layers()->y() + v.WindowSplitter1()->y(), c.header1);
+        EXPECT_EQ(v.cnvsPDF2Layers()->y() + v.WindowSplitter1()->y(), c.header2);
+    }
+}
