@@ -62,7 +62,12 @@ void winPDFviewer::updateLayers(qint64 pdfNum)
         if (!pdf)
             throw std::runtime_error("no document");
         // The rows are the layers the page uses, each tagged with its handle.
-        for (const qint64 h : layerHandlesUsed(*pdf)) {
+        std::optional<LayerScan> &scan = mLayerScans[pdfNum == 1 ? 0 : 1];
+        const void *page = pdfNum == 1 ? static_cast<const void *>(mManager->getPDF1PageObject().get())
+                                       : static_cast<const void *>(mManager->getPDF2PageObject().get());
+        if (!scan || scan->document != pdf.get() || scan->page != page)
+            scan = LayerScan{pdf.get(), page, layerHandlesUsed(*pdf)};
+        for (const qint64 h : scan->handles) {
             if (!pdf->getLayerNotEmpty(h))
                 continue;
             auto *row = new QTreeWidgetItem(QStringList{pdf->getLayerName(h)});

@@ -63,8 +63,10 @@ void winPDFviewer::picReady(const clsRasterizationResult &result)
 
 void winPDFviewer::pdfLoaded(qint64 pdfNum, clsDynaPDFMBS *)
 {
-    if (pdfNum == 1 || pdfNum == 2)
+    if (pdfNum == 1 || pdfNum == 2) {
+        mLayerScans[pdfNum - 1].reset();
         updateLayers(pdfNum);
+    }
 }
 
 void winPDFviewer::refresh()
@@ -74,6 +76,8 @@ void winPDFviewer::refresh()
 
 void winPDFviewer::clear()
 {
+    mLayerScans[0].reset();
+    mLayerScans[1].reset();
     mLbLayers1->clear();
     mLbLayers2->clear();
     mCnvsPDF1Layers->update();

@@ -20,6 +20,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -213,6 +215,15 @@ private:
     QTimer *mResizedTimer = nullptr;  // the end of a resize: 150 ms without a further one
     bool mBuilt = false;
     qint64 mRasterizationsBegun = 0;  // counts rasterizationBegun: did a hand-over render?
+    // The layers each document's current page uses, highest first: read once per page
+    // (a page's content does not change while it is shown; a new page comes with
+    // pdfLoaded), not at each of the picture-ready notices a page brings.
+    struct LayerScan {
+        const void *document = nullptr;
+        const void *page = nullptr;
+        std::vector<qint64> handles;
+    };
+    std::optional<LayerScan> mLayerScans[2];
 
     QWidget *mContent = nullptr;
     QTimer *mTimer1 = nullptr;

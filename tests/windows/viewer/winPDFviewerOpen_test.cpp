@@ -129,3 +129,42 @@ TEST_F(ViewerTest, ClearEmptiesTheViewerAndDisablesItsChoices)
     EXPECT_TRUE(v.windowTitle().isEmpty());
     EXPECT_TRUE(v.PictureViewContainer1()->mDisplayPic.isNull());
 }
+
+TEST_F(ViewerTest, AChosenLineIsShownOnItsDocumentAndTheViewerComesForward)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    v._ViewDiff_Action();
+    coordinator->notifyListeners2HighlightBBox(PdfRect(100, 400, 200, 300), 2);
+    EXPECT_EQ(v.mPDFBeingDisplayed, 1);
+    EXPECT_EQ(v.myBBDisplayPDF()->caption(), QStringLiteral("PDF 2"));
+    EXPECT_TRUE(v.PictureViewContainer1()->mPDF2BoxToHilite.has_value());
+    EXPECT_TRUE(v.isVisible());
+    const double zoomed = v.PictureViewContainer1()->mScaleFactor;
+    coordinator->notifyListeners2ClearHighlightedBBox();
+    EXPECT_FALSE(v.PictureViewContainer1()->mPDF2BoxToHilite.has_value());
+    EXPECT_DOUBLE_EQ(v.PictureViewContainer1()->mScaleFactor, zoomed);
+    EXPECT_EQ(v.mPDFBeingDisplayed, 1);
+}
+
+TEST_F(ViewerTest, TheViewerActivatedLastIsTheRegistrysActiveOne)
+{
+    winPDFviewer &a = newViewer();
+    winPDFviewer &b = newViewer();
+    EXPECT_EQ(registry->getFrontMostViewerWindow(), &b);
+    a.activateWindow();
+    QApplication::setActiveWindow(&a);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(registry->activeViewerWindow(), &a);
+    EXPECT_EQ(registry->getFrontMostViewerWindow(), &a);
+    // The menu's View items reach the viewer in front.
+    EXPECT_TRUE(a.handlesMenuItem(QStringLiteral("viewpdf2")));
+    EXPECT_FALSE(a.handlesMenuItem(QStringLiteral("ViewLarger")));
+    EXPECT_TRUE(a.doMenuItem(QStringLiteral("ViewPDF2")));
+    EXPECT_EQ(a.mPDFBeingDisplayed, 1);
+    modV4Globals::gMaintainOneOpenWindow = false;
+    registry->closeAllWindows(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(registry->getViewerWindowCount(), 0);
+    EXPECT_EQ(registry->activeViewerWindow(), nullptr);
+}
