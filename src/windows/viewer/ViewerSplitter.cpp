@@ -14,6 +14,11 @@
 #include <QTreeWidget>
 #include <cmath>
 
+namespace {
+// Where a side panel opens when nothing else says (as the registry's default place).
+constexpr qint64 kUsualSplitterPos = 200;
+}  // namespace
+
 void winPDFviewer::WindowSplitter1_Open()
 {
     mWindowSplitter1->AddControl(mLbLayers1, true);
@@ -71,8 +76,10 @@ void winPDFviewer::WindowSplitter1_Docked(bool flag)
 {
     mSplitterIsDocked = true;
     mWindowSplitter1->DoubleClickAction = 2;
+    // A panel that was only ever collapsed has no open place of its own to go back
+    // to; it opens at the usual width instead of staying shut.
     if (!flag)
-        mWindowSplitter1->setPosition(mSplitterPos);
+        mWindowSplitter1->setPosition(mSplitterPos > mWindowSplitter1->MinBeforeArea ? mSplitterPos : kUsualSplitterPos);
 }
 
 void winPDFviewer::WindowSplitter1_Undocked(bool)

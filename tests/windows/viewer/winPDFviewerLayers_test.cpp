@@ -138,6 +138,9 @@ TEST_F(ViewerLayersTest, HeadersCountTheRowsAndTheSidePanelOpensForLayers)
     v.setSplitterPos(350);
     EXPECT_EQ(v.WindowSplitter1()->Position(), 20);
     EXPECT_EQ(v.mSplitterPos, 20);
+    // Asked to open again, a panel that was only collapsed opens at the usual place.
+    v.WindowSplitter1_Docked(false);
+    EXPECT_EQ(v.WindowSplitter1()->Position(), 200);
 }
 
 TEST_F(ViewerTest, ListsAndHeadersShareTheHeightBesideTheBar)
