@@ -7,7 +7,9 @@
 //   picture view (BM_PaintPass); the handling should stay within 1.3 times the paint;
 // - a heavy page (20,000 rectangles in 8 layers) in both documents: both layer lists
 //   rebuilt against rendering that page pair at 72 ppi (BM_RenderHeavyPair72); the
-//   rebuild should stay within a tenth of the render.
+//   rebuild should stay within a tenth of the render. The page's layers are read once
+//   per page (BM_ScanAndRebuildBothLayerLists: after a page change), and each of the
+//   picture-ready notices a page brings rebuilds from that (BM_RebuildBothLayerLists).
 #include "windows/viewer/winPDFviewer.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
@@ -129,6 +131,15 @@ void BM_RebuildBothLayerLists(benchmark::State &state)
     }
 }
 
+// The same with the page's content read again, as after a page change (pdfLoaded).
+void BM_ScanAndRebuildBothLayerLists(benchmark::State &state)
+{
+    for (auto _ : state) {
+        gHeavy->viewer->pdfLoaded(1, nullptr);
+        gHeavy->viewer->pdfLoaded(2, nullptr);
+    }
+}
+
 void BM_RenderHeavyPair72(benchmark::State &state)
 {
     clsRasterizationManager &c = *gHeavy->coordinator;
@@ -148,6 +159,7 @@ BENCHMARK(BM_PaintPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicReady)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHeavyPair72)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBothLayerLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndRebuildBothLayerLists)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -161,3 +161,29 @@ TEST_F(ViewerTest, ListsAndHeadersShareTheHeightBesideTheBar)
         EXPECT_EQ(v.cnvsPDF2Layers()->y() + v.WindowSplitter1()->y(), c.header2);
     }
 }
+
+TEST_F(ViewerTest, HundredsOfLayersWithOddNamesAreListedInFull)
+{
+    PdfFixture::Pdf pdf;
+    PdfFixture::Page p;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = i % 3 == 0 ? std::string(200, 'W') + std::to_string(i)
+                                 : i % 3 == 1 ? "Plate (" + std::to_string(i) + ") \\ tab\tend"
+                                              : "";
+        pdf.layers.push_back({name.empty() ? " " + std::to_string(i) : name, i % 2 == 0});
+        const double x = 20 + (i % 30) * 18, y = 780 - (i / 30) * 20.0;
+        p.rects.push_back({PdfRect(x, y, x + 10, y - 10), 0x204080, pdf.layers.back().name});
+    }
+    pdf.pages.push_back(p);
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeFixture(a, pdf);
+    PdfFixture::writeFixture(b, pdf);
+    loadPair(a, b);
+    winPDFviewer &v = firstViewer();
+    ASSERT_EQ(v.lbLayers1()->topLevelItemCount(), 300);
+    EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), 299);
+    EXPECT_EQ(v.lbLayers1()->topLevelItem(299)->checkState(0), Qt::Checked);
+    EXPECT_EQ(v.lbLayers1()->topLevelItem(298)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(v.lbLayers1()->topLevelItem(299)->text(0).startsWith(QStringLiteral("WWW")));
+    EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->text(0), QStringLiteral(" 299"));
+}
