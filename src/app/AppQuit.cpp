@@ -51,6 +51,8 @@ void App::Event_Close()
             manager->cancelAndJoinWorkers();
     });
 
+    // It stores its own keys as it closes, before the file is written below.
+    runQuitStep("closing the control window", [] { modRoles::get<ifControlWindowRole>().closeControlWindow(); });
     if (!AppPrefStore::exists())
         return;
     runQuitStep("storing windowsSynched",

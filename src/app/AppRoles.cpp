@@ -19,6 +19,7 @@
 #include "report/clsResultsReportRole.h"
 #include "view/clsKeyTracker.h"
 #include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/controller/clsControlWindowRole.h"
 #include "windows/filedrop/clsFileOpeningRole.h"
 
 namespace AppRoles {
@@ -26,7 +27,7 @@ namespace AppRoles {
 void installProgramRoles(const std::shared_ptr<App> &app)
 {
     modRoles::install<ifApplicationRole>(app);
-    modRoles::install<ifControlWindowRole>(std::make_shared<StandInControlWindow>());
+    modRoles::install<ifControlWindowRole>(std::make_shared<clsControlWindowRole>());
     modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
     modRoles::install<ifFileOpeningRole>(std::make_shared<clsFileOpeningRole>());

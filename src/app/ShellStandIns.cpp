@@ -1,9 +1,6 @@
 #include "app/ShellStandIns.h"
 
 #include "app/App.h"
-#include "app/PlaceholderControlWindow.h"
-#include "engine/coordinator/clsRasterizationManager.h"
-#include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/roles/ifUpdateRole.h"
@@ -13,56 +10,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
-StandInControlWindow::StandInControlWindow() = default;
-StandInControlWindow::~StandInControlWindow() = default;
-
-PlaceholderControlWindow &StandInControlWindow::window()
-{
-    if (!mWindow)
-        mWindow = std::make_unique<PlaceholderControlWindow>();
-    return *mWindow;
-}
-
-void StandInControlWindow::showControlWindow()
-{
-    window().show();
-    window().raise();
-    modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::ControlWindow, true);
-}
-
-void StandInControlWindow::hideControlWindow()
-{
-    if (mWindow)
-        mWindow->hide();
-}
-
-namespace {
-void load(qint64 pdfNum, const std::optional<QString> &path)
-{
-    const auto manager = modSingletonInstances::thePDFManager();
-    if (!manager)
-        return;
-    if (path)
-        pdfNum == 1 ? manager->setPDF1(*path) : manager->setPDF2(*path);
-    manager->cancelAutoCheck(true);
-}
-}  // namespace
-
-void StandInControlWindow::loadPDF1(const std::optional<QString> &path)
-{
-    load(1, path);
-}
-
-void StandInControlWindow::loadPDF2(const std::optional<QString> &path)
-{
-    load(2, path);
-}
-
-QWidget *StandInControlWindow::controlWindow()
-{
-    return &window();
-}
 
 void StandInAboutBox::aboutBoxDoStartup()
 {

@@ -48,10 +48,10 @@ TEST(AppRolesTest, StartupInstallsTheApplicationAndTheStandInsAndQuitRemovesThem
     AppRoles::installProgramRoles(app);
     EXPECT_EQ(&modRoles::get<ifApplicationRole>(), app.get());
     EXPECT_TRUE(modRoles::isInstalled<ifControlWindowRole>());
-    // The stand-in control window is a real window titled "Quorvel".
+    // The control window is the real one.
     QWidget *window = modRoles::get<ifControlWindowRole>().controlWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), "Quorvel");
+    EXPECT_EQ(window->windowTitle(), "Quorvel Control");
     modRoles::get<ifControlWindowRole>().showControlWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(app->mControlWindowShowing);

@@ -1,8 +1,8 @@
 // "Document Check" in the real program: the pair benchmarks/compare_pair.sh makes (a
 // 36-page manual and a copy with words changed on pages 5 and 20) is checked from the
-// stand-in control window's "Check All Pages"; screenshots in mid-check and after,
+// control window's "Check All Pages"; screenshots in mid-check and after,
 // the hotkey help over the Help icon, and a hotkey that shows the next page.
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ QString changeWords()
     return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../benchmarks/change_words.js"));
 }
 
-class AutoCheckWindowE2e : public e2e::E2eTest {
+class AutoCheckWindowE2e : public e2e::ProgramWindowsE2e {
 protected:
     // The pair of compare_pair.sh; false (with the reason) when it cannot be made.
     bool makePair(QString &why)
@@ -41,13 +41,6 @@ protected:
         return true;
     }
 
-    // The control window's text as a user gets it: dragged over, then pasted.
-    QString controlText(const e2e::Window &w)
-    {
-        if (!drag(w, {2, 2}, {w.rect.width() - 3, w.rect.height() - 90}))
-            return {};
-        return selectionText();
-    }
 };
 
 // The list's rows in the window picture: page and value cells in the row colours.
@@ -62,15 +55,26 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     if (!makePair(why))
         GTEST_SKIP() << qPrintable(why);
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    std::optional<e2e::Window> control = waitForWindow("Quorvel");
+    std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
-    ASSERT_TRUE(waitUntil([&] { return controlText(*control).contains("changed pixels"); }, 20000, 300))
-        << qPrintable(controlText(*control));
-
-    // "Check All Pages" sits centred above the page selector.
-    ASSERT_TRUE(click(*control, {control->rect.width() / 2, control->rect.height() - 10 - 27 - 6 - 13}));
-    const std::optional<e2e::Window> check = waitForWindow("Document Check");
+    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 20000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    // The viewer goes off the screen until it is looked at; the control window to the left.
+    ASSERT_TRUE(moveWindow(*viewer, {1280, 0}));
+    ASSERT_TRUE(moveWindow(*control, {0, 0}));
+    control = refreshed(*control);
+    ASSERT_TRUE(control);
+    // "Check All Pages" (16, 254 in the content) is enabled once the first pair is compared.
+    const QRect checkAllPages(16, 254, 105, 22);
+    ASSERT_TRUE(waitUntil([&] { return controlButtonEnabled(*control, checkAllPages); }, 20000, 300))
+        << qPrintable(program().output());
+    ASSERT_TRUE(clickControl(*control, checkAllPages.center()));
+    std::optional<e2e::Window> check = waitForWindow("Document Check");
     ASSERT_TRUE(check) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*check, {400, 0}));
+    ASSERT_TRUE(raiseWindow(*check));
+    check = refreshed(*check);
+    ASSERT_TRUE(check);
     EXPECT_EQ(check->rect.width(), 185);
     const QImage mid = screenshot(*check, "mid-check");
     ASSERT_FALSE(mid.isNull());
@@ -92,7 +96,8 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     EXPECT_GT(e2e::countPixels(after, list, [](QRgb c) { return isRed(c) || (qGray(c) > 110 && qGray(c) < 160); }),
               10);
     // The first row's stripe.
-    const QRgb stripe = after.pixel(30, 103 + 25);
+    // (Right of the page cell: the raised window's list marks its current row there.)
+    const QRgb stripe = after.pixel(120, 103 + 25);
     EXPECT_LT(std::abs(qGray(stripe) - 0xF0), 12) << std::hex << stripe;
 
     // Over the Help icon the hotkey help comes up; away from it, it goes.
@@ -108,11 +113,15 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, "90", "60"}).ok);
     EXPECT_TRUE(waitForWindowGone(*help));
 
-    // The first row, then Ctrl+Down: the comparison goes to page 2.
+    // The first row, then Ctrl+Down: the comparison goes to page 2, as the viewer says.
     ASSERT_TRUE(click(*check, {40, 103 + 25}));
     ASSERT_TRUE(key(*check, "ctrl+Down"));
-    EXPECT_TRUE(waitUntil([&] { return controlText(*control).contains("Page 2 of 36"); }, 10000, 300))
-        << qPrintable(controlText(*control));
+    ASSERT_TRUE(moveWindow(*viewer, {360, 0}));
+    ASSERT_TRUE(raiseWindow(*viewer));
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(viewer);
+    QString status;
+    EXPECT_TRUE(waitForViewerStatus(*viewer, "Page 2 ", status)) << qPrintable(status);
     screenshot("whole-screen");
 }
 

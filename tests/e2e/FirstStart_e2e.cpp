@@ -1,6 +1,6 @@
 // A new user's first start: no session runtime folder, an empty home, the splash, the
-// control window, closed with the window's close button.
-#include "harness/E2eTest.h"
+// control window, and Quit from it.
+#include "ProgramWindowsE2e.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,21 +9,18 @@
 
 namespace {
 
-class FirstStartE2e : public e2e::E2eTest {};
+class FirstStartE2e : public e2e::ProgramWindowsE2e {};
 
 TEST_F(FirstStartE2e, StartsQuietlyWithAPrivateRuntimeFolderAndKeepsItsPreferences)
 {
     // The real start-up: splash wait and shown alerts, no session runtime folder.
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}, {"XDG_RUNTIME_DIR", ""}}));
     EXPECT_TRUE(waitForWindow("Welcome to Quorvel 4", 10000));
-    const std::optional<e2e::Window> window = waitForWindow("Quorvel", 10000);
+    const std::optional<e2e::Window> window = waitForControlWindow();
     ASSERT_TRUE(window) << qPrintable(program().output());
     screenshot("first-start");
 
-    ASSERT_TRUE(closeWindow(*window));
-    const std::optional<int> exitCode = program().waitForExit(10000);
-    ASSERT_TRUE(exitCode) << "still running after its window was closed";
-    EXPECT_EQ(*exitCode, 0);
+    ASSERT_TRUE(quitFrom(*window)) << "still running after Quit";
     EXPECT_EQ(program().output(), QString()) << "a start and quit should print nothing";
 
     const QDir home(program().home());

@@ -1,14 +1,14 @@
 // A settings file given on the command line beside two documents: the real program
 // applies it through its coordinator, so the comparison runs at the file's resolution.
 #include "fixtures/PdfFixtures.h"
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 namespace {
 
-class JobFilesE2e : public e2e::E2eTest {
+class JobFilesE2e : public e2e::ProgramWindowsE2e {
 protected:
     // Page 1 of the second document adds a 100 x 50 pt block: 5000 changed pixels at the
     // default 72 ppi, four times as many at the settings file's factor 2.
@@ -26,35 +26,34 @@ protected:
                        "  </Raster_Settings>\n  <Difference_Settings>\n    <toleranceValue value=\"0.150\"/>\n"
                        "  </Difference_Settings>\n</root>\n");
     }
-
-    QString windowText(const e2e::Window &window)
-    {
-        const QRect r = window.rect;
-        if (!drag(window, {2, 2}, {r.width() - 3, r.height() - 3}))
-            return {};
-        return selectionText();
-    }
 };
 
 TEST_F(JobFilesE2e, ASettingsFileOnTheCommandLineSetsTheResolutionOfTheComparison)
 {
     writeJob();
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf"), scratchPath("s.qrvls")}));
-    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    std::optional<e2e::Window> window = waitForWindow("a / b @ 100 %", 15000);
     ASSERT_TRUE(window) << qPrintable(program().output());
+    // The viewer in the open, the control window out of its way.
+    ASSERT_TRUE(moveWindow(*control, {1280, 0}));
+    ASSERT_TRUE(moveWindow(*window, {0, 0}));
+    ASSERT_TRUE(raiseWindow(*window));
+    window = refreshed(*window);
+    ASSERT_TRUE(window);
 
     QString text;
     const bool compared = waitUntil(
         [&] {
-            text = windowText(*window);
-            return text.contains("changed pixels") || text.contains("could not");
+            text = viewerStatus(*window);
+            return text.contains("pixels)") || text.contains("could not");
         },
         10000, 200);
-    ASSERT_TRUE(compared) << "the window says: " << qPrintable(text);
-    EXPECT_TRUE(text.contains(QRegularExpression("Page 1 of 1: 20000 changed pixels"))) << qPrintable(text);
+    ASSERT_TRUE(compared) << "the viewer says: " << qPrintable(text);
+    EXPECT_TRUE(text.contains(QRegularExpression("Page 1 - .* differences \\(20000 pixels\\)"))) << qPrintable(text);
     EXPECT_FALSE(program().output().contains("Oops")) << qPrintable(program().output());
 
-    ASSERT_TRUE(click(*window, {2, 2}));
     const QImage shot = screenshot(*window, "settings-applied");
     ASSERT_FALSE(shot.isNull());
     const QRect ink = e2e::boundsOf(shot, [](QRgb c) { return e2e::isDark(c); });

@@ -1,11 +1,11 @@
-// The picture view's tools in the real program, on the view of the window that shows
-// the difference of the current page: a click zooms in about the clicked point, a
+// The picture view's tools in the real program, on the view of the viewer window
+// showing the difference of the current page: a click zooms in about the clicked point, a
 // marquee zooms to what it encloses, a drag with the space bar held pans, Ctrl with
 // "=" and "-" zooms about the middle and a Shift-click zooms out. Each step is checked
 // on the changed block's red.
 #include "fixtures/PdfFixtures.h"
 #include "ChangedBlock.h"
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 #include <QThread>
 
@@ -14,7 +14,7 @@ namespace {
 using e2e::isRed;
 using e2e::solidRedArea;
 
-class PictureViewToolsE2e : public e2e::E2eTest {
+class PictureViewToolsE2e : public e2e::ProgramWindowsE2e {
 protected:
     void writeDocuments() { e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 
@@ -26,7 +26,7 @@ protected:
         QRect found;
         const bool settled = waitUntil(
             [&] {
-                const QImage shot = screenshot(window, name);
+                const QImage shot = withoutSidePanel(screenshot(window, name));
                 const QRect block = shot.isNull() ? QRect() : solidRedArea(shot);
                 const bool same = !block.isNull() && block == last && test(block);
                 last = block;
@@ -45,11 +45,10 @@ TEST_F(PictureViewToolsE2e, ClickMarqueeSpaceDragAndKeysZoomAndPanTheView)
 {
     writeDocuments();
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> window = viewerOnTheDifference(*control, "a / b @ 100 %");
     ASSERT_TRUE(window) << qPrintable(program().output());
-    // The viewer the documents open lies over the stand-in window: bring that up.
-    ASSERT_TRUE(waitForWindow("a / b @ 100 %"));
-    ASSERT_TRUE(raiseWindow(*window));
     const e2e::Window &w = *window;
 
     const QRect fitted = settledBlock(w, "fitted", [](const QRect &b) { return b.width() > 20; });
@@ -104,8 +103,7 @@ TEST_F(PictureViewToolsE2e, ClickMarqueeSpaceDragAndKeysZoomAndPanTheView)
     const QRect shiftClicked = settledBlock(w, "shift-click", [&](const QRect &b) { return b.width() < larger.width() * 0.97; });
     EXPECT_FALSE(shiftClicked.isNull());
 
-    ASSERT_TRUE(closeWindow(w));
-    EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
+    EXPECT_TRUE(quitFrom(*control)) << qPrintable(program().output());
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-// The picture view in the real program (the stand-in control window shows the
-// difference of the current page in one): two documents on the command line, and the
-// changed block shows where it lies on the page, at the view's zoom, light and dark.
+// The picture view in the real program (the viewer window shows the difference of the
+// current page in one): two documents on the command line, and the changed block shows
+// where it lies on the page, at the view's zoom, light and dark.
 #include "fixtures/PdfFixtures.h"
 #include "ChangedBlock.h"
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 #include <QThread>
 
 namespace {
 
-class PictureViewE2e : public e2e::E2eTest, public ::testing::WithParamInterface<bool> {
+class PictureViewE2e : public e2e::ProgramWindowsE2e, public ::testing::WithParamInterface<bool> {
 protected:
     void writeDocuments() { e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 };
@@ -22,22 +22,21 @@ TEST_P(PictureViewE2e, TheChangedBlockLiesWhereItIsOnThePage)
     const bool dark = GetParam();
     writeDocuments();
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, {{"QUORVEL_DARK", dark ? "1" : "0"}}));
-    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> window = viewerOnTheDifference(*control, "a / b @ 100 %");
     ASSERT_TRUE(window) << qPrintable(program().output());
-    // The viewer the documents open lies over the stand-in window: bring that up.
-    ASSERT_TRUE(waitForWindow("a / b @ 100 %"));
-    ASSERT_TRUE(raiseWindow(*window));
 
     QImage shot;
     const bool shown = waitUntil(
         [&] {
-            shot = screenshot(*window, dark ? "dark" : "light");
+            shot = withoutSidePanel(screenshot(*window, dark ? "dark" : "light"));
             return !shot.isNull() && solidRedArea(shot).width() > 20;
         },
         10000, 300);
     ASSERT_TRUE(shown) << qPrintable(program().output());
     QThread::msleep(200);
-    shot = screenshot(*window, dark ? "dark" : "light");
+    shot = withoutSidePanel(screenshot(*window, dark ? "dark" : "light"));
 
     // The changed block, and around it the white page it lies on: the run of white
     // through the block's middle row gives the page's sides, the column just inside its
@@ -77,8 +76,7 @@ TEST_P(PictureViewE2e, TheChangedBlockLiesWhereItIsOnThePage)
     const auto ink = [dark](QRgb c) { return dark ? qGray(c) > 200 : qGray(c) < 60; };
     EXPECT_GT(e2e::countPixels(shot, topRuler, ink), 40);
 
-    ASSERT_TRUE(closeWindow(*window));
-    EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
+    EXPECT_TRUE(quitFrom(*control)) << qPrintable(program().output());
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, PictureViewE2e, ::testing::Values(false, true),

@@ -1,7 +1,7 @@
 // One document on the command line: the program asks "Which PDF ?"; Return and
 // Escape answer nothing, and "PDF 2" clicked loads it as PDF 2.
 #include "fixtures/PdfFixtures.h"
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class WhichPdfE2e : public e2e::E2eTest {};
+class WhichPdfE2e : public e2e::ProgramWindowsE2e {};
 
 TEST_F(WhichPdfE2e, OneDocumentAsksAndPdf2LoadsItAsPdf2)
 {
@@ -47,11 +47,10 @@ TEST_F(WhichPdfE2e, OneDocumentAsksAndPdf2LoadsItAsPdf2)
 
     // The document went to the PDF 2 side: quitting keeps its folder as PDF 2's last
     // folder, and PDF 1's stays unset.
-    const std::optional<e2e::Window> window = waitForWindow("Quorvel");
+    const std::optional<e2e::Window> window = waitForControlWindow();
     ASSERT_TRUE(window) << qPrintable(program().output());
     QThread::msleep(300);
-    ASSERT_TRUE(closeWindow(*window));
-    EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
+    ASSERT_TRUE(quitFrom(*window)) << qPrintable(program().output());
     QFile prefs(QDir(program().home()).filePath(
         ".local/share/Varnholt Systems/Quorvel/Varnholt Systems Quorvel 4.plist"));
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));

@@ -278,6 +278,7 @@ void winPDFviewer::createControls()
     statusFont.setBold(true);
     mStNumBadPxels = makeLabel(w, QString(), statusFont, Qt::AlignHCenter);
     mStNumBadPxels->setObjectName(QStringLiteral("stNumBadPxels"));
+    mStNumBadPxels->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the figures can be copied
     mLocks.add(mStNumBadPxels, QRect(120, 4, 700, 18), E::Left | E::Top | E::Right);
 
     mSeparator1 = new QFrame(w);

@@ -1,0 +1,122 @@
+#pragma once
+// The real program's two main windows as the end-to-end runs meet them: the control
+// window "Quorvel Control" (a fixed 357 x 722 content below its menu bar) and the viewer
+// window that start-up opens beside it. Without a window manager windows open where
+// the program puts them and may cover each other, so runs move them apart first.
+#include "harness/E2eTest.h"
+
+#include <QThread>
+
+namespace e2e {
+
+class ProgramWindowsE2e : public E2eTest {
+protected:
+    static constexpr int kControlContentHeight = 722;
+
+    std::optional<Window> waitForControlWindow(int timeoutMs = 15000)
+    {
+        std::optional<Window> control = waitForWindow("Quorvel Control", timeoutMs);
+        if (control)
+            mMenuBar = menuBarHeight(*control);
+        return control;
+    }
+
+    // The control window's menu bar: what lies above its content.
+    static int menuBarHeight(const Window &control) { return control.rect.height() - kControlContentHeight; }
+
+    // A point of the control window's content (the coordinates its controls are laid
+    // out in), clicked.
+    [[nodiscard]] bool clickControl(const Window &control, QPoint content)
+    {
+        return click(control, content + QPoint(0, menuBarHeight(control)));
+    }
+
+    // The control window's part of the screen, in its content's coordinates.
+    QImage controlPicture(const Window &control, const QString &name)
+    {
+        const QImage shot = screenshot(control, name);
+        return shot.isNull() ? shot : shot.copy(0, menuBarHeight(control), shot.width(), kControlContentHeight);
+    }
+
+    // Whether a push button of the control window (its place in the content) shows its
+    // caption in the enabled look: dark ink rather than grey.
+    bool controlButtonEnabled(const Window &control, const QRect &button)
+    {
+        const QImage shot = controlPicture(control, "button-state");
+        return countPixels(shot, button, [](QRgb c) { return qGray(c) < 70; }) > 10;
+    }
+
+    // The viewer window's status line ("Page 1 -  1.03 % differences (5000 pixels)"), as
+    // the user gets it: dragged over, then pasted. The line lies across the content's
+    // top, below a menu bar as high as the control window's (waitForControlWindow).
+    QString viewerStatus(const Window &viewer)
+    {
+        if (!drag(viewer, {122, mMenuBar + 13}, {818, mMenuBar + 13}))
+            return {};
+        return selectionText();
+    }
+
+    // Waits until the viewer's status line holds the text.
+    bool waitForViewerStatus(const Window &viewer, const QString &expected, QString &text, int timeoutMs = 15000)
+    {
+        return waitUntil(
+            [&] {
+                text = viewerStatus(viewer);
+                return text.contains(expected);
+            },
+            timeoutMs, 250);
+    }
+
+    // The viewer that start-up opens for the documents, alone at the screen's top left
+    // (the control window out of its way), showing the difference with the whole page in view.
+    std::optional<Window> viewerOnTheDifference(const Window &control, const QString &title)
+    {
+        std::optional<Window> viewer = waitForWindow(title, 15000);
+        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !raiseWindow(*viewer))
+            return std::nullopt;
+        // View Difference; once its red is drawn, the page made smaller (the title leaves
+        // 100 %).
+        if (!key(*viewer, "ctrl+alt+3"))
+            return std::nullopt;
+        if (waitForPicture(*viewer, "difference", [](const QImage &s) {
+                return countPixels(withoutSidePanel(s), [](QRgb c) {
+                           return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70;
+                       }) > 500;
+            }).isNull())
+            return std::nullopt;
+        // Two steps smaller with the viewer's zoom control ("-", the row 64 pixels above
+        // its bottom edge), so the whole page is in view.
+        for (int step = 0; step < 2; ++step) {
+            if (!click(*viewer, {38, viewer->rect.height() - 64}))
+                return std::nullopt;
+            QThread::msleep(150);
+        }
+        if (!waitUntil([&] { return findWindows(title).empty(); }, 5000))
+            return std::nullopt;
+        QThread::msleep(200);
+        return refreshed(*viewer);
+    }
+
+    // A viewer picture without the side panel at its left, whose red layer titles would
+    // pass for changed pixels.
+    static QImage withoutSidePanel(QImage shot)
+    {
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < kSidePanelRight && x < shot.width(); ++x)
+                shot.setPixel(x, y, qRgb(0, 0, 0));
+        return shot;
+    }
+    static constexpr int kSidePanelRight = 40;
+
+    // Ctrl+Q on the control window; true when the program then ended with 0.
+    [[nodiscard]] bool quitFrom(const Window &control)
+    {
+        QThread::msleep(200);
+        return key(control, "ctrl+q") && program().waitForExit(10000) == std::optional<int>(0);
+    }
+
+private:
+    int mMenuBar = 0;
+};
+
+}  // namespace e2e
