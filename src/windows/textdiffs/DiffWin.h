@@ -71,7 +71,7 @@ public:
     void clear() override;
 
     // The window's one menu item of its own, "FileClose": closes it as its close
-    // button does. The shared bar's Close View reaches it the same way.
+    // button does; the shared bar's Close View (Ctrl+W) ends in the same close.
     bool handlesMenuItem(const QString &itemName) const override;
     bool doMenuItem(const QString &itemName) override;
 
