@@ -3,21 +3,12 @@
 // key (Ctrl+Shift+Alt+T) in the viewer window; the changed line's tint, the two
 // connectors, their markers and the count are checked on a screenshot, and the close
 // button turns the choice off, so the key opens it again; Ctrl+W closes it.
-#include "fixtures/PdfFixtures.h"
+#include "fixtures/LinesPage.h"
 #include "harness/E2eTest.h"
 
 namespace {
 
-std::vector<PdfFixture::Page> linesPage(const std::vector<std::string> &lines)
-{
-    PdfFixture::Page p;
-    double y = 740;
-    for (const std::string &l : lines) {
-        p.texts.push_back({"Helvetica", 12, 72, y, l});
-        y -= 20;
-    }
-    return {p};
-}
+using PdfFixture::linesPage;
 
 // The canvas's colours: a block changed on both sides, lines only in PDF 2.
 bool isBothSides(QRgb c) { return e2e::isNear(c, qRgb(0xFF, 0x3B, 0x05), 24); }

@@ -58,13 +58,7 @@ std::vector<std::string> numberedLines(int count, const std::string &what)
 // One page of many lines, 8 points apart.
 std::vector<PdfFixture::Page> denseLinesPage(const std::vector<std::string> &lines)
 {
-    PdfFixture::Page p;
-    double y = 770;
-    for (const std::string &l : lines) {
-        p.texts.push_back({"Helvetica", 6, 72, y, l});
-        y -= 8;
-    }
-    return {p};
+    return PdfFixture::linesPage(lines, 6, 8, 770);
 }
 
 // Waits until both passes are through with that many line differences.

@@ -3,6 +3,7 @@
 // reached through the floating windows role as the program reaches it, with a
 // preferences store in a scratch folder.
 #include "../../engine/coordinator/CoordinatorTestSupport.h"
+#include "fixtures/LinesPage.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/tqXMLPrefs.h"
 #include "platform/widgets/CustomScrollableEditField.h"
@@ -25,17 +26,7 @@ struct BoxObserver : ifPDFRasterizationObserver {
     void clearHilitedBBox() override { ++cleared; }
 };
 
-// One page of lines of text, 20 points apart from the top.
-inline std::vector<PdfFixture::Page> linesPage(const std::vector<std::string> &lines)
-{
-    PdfFixture::Page p;
-    double y = 740;
-    for (const std::string &l : lines) {
-        p.texts.push_back({"Helvetica", 12, 72, y, l});
-        y -= 20;
-    }
-    return {p};
-}
+using PdfFixture::linesPage;
 
 class TextDiffsWindowTest : public CoordinatorTest {
 protected:
