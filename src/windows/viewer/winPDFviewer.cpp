@@ -287,6 +287,11 @@ void winPDFviewer::createControls()
     mSeparator1->setFrameShadow(QFrame::Sunken);
     mLocks.add(mSeparator1, QRect(0, 0, 940, 2), E::Left | E::Top | E::Right);
 
+    // The Command-key poll: runs from creation to the first deactivation and while active.
+    mTimer2 = makeTimer(this, 100);
+    connect(mTimer2, &QTimer::timeout, this, &winPDFviewer::Timer2_Action);
+    mTimer2->start();
+
     mTimer3 = makeTimer(this, 100);
     connect(mTimer3, &QTimer::timeout, this, &winPDFviewer::Timer3_Action);
 
@@ -428,6 +433,21 @@ void winPDFviewer::openControls()
     mContPageSelector1->ensureOpened();
 }
 
+void winPDFviewer::Timer2_Action()
+{
+    const bool held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    const QString tool = mCurrentMode == 2 ? QStringLiteral("toolItemZoom") : QStringLiteral("toolItemFinger");
+    if (held) {
+        if (mMouseInMe && !mCommandKeyModeOverride) {
+            mCommandKeyModeOverride = true;
+            setMode(tool);
+        }
+    } else if (mCommandKeyModeOverride) {
+        mCommandKeyModeOverride = false;
+        setMode(tool);
+    }
+}
+
 void winPDFviewer::stLockState_Open()
 {
     mStLockState->move(mStLockState->x(), mStLockState->y() + 1);
@@ -471,6 +491,7 @@ void winPDFviewer::scaleRefresh()
 void winPDFviewer::Event_Activate()
 {
     modRoles::get<ifWindowRegistryRole>().setActiveViewerWindow(this);
+    mTimer2->start();
     mMyBBDisplayPDF->setEnabled(mManager->getPDFsValid());
     setNumPages();
     mContPageSelector1->setPage(mManager->getCurrentPage());
@@ -496,6 +517,7 @@ void winPDFviewer::closeEvent(QCloseEvent *event)
 void winPDFviewer::Event_close()
 {
     mTimer1->stop();
+    mTimer2->stop();
     mTimer3->stop();
     mTimerPDFLayerAction->stop();
     mManager->unSubscribe(this);
@@ -505,8 +527,12 @@ void winPDFviewer::Event_close()
 void winPDFviewer::changeEvent(QEvent *event)
 {
     workaroundWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && mBuilt && isActiveWindow())
-        Event_Activate();
+    if (event->type() == QEvent::ActivationChange && mBuilt) {
+        if (isActiveWindow())
+            Event_Activate();
+        else
+            mTimer2->stop();  // Deactivate
+    }
 }
 
 void winPDFviewer::enterEvent(QEnterEvent *event)

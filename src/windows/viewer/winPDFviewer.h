@@ -69,6 +69,7 @@ public:
     QCheckBox *cbShowTextDiffs() const { return mCbShowTextDiffs; }
     QLabel *stNumBadPxels() const { return mStNumBadPxels; }
     QFrame *Separator1() const { return mSeparator1; }
+    QTimer *Timer2() const { return mTimer2; }
     QTimer *Timer3() const { return mTimer3; }
     QCheckBox *cbBoxes() const { return mCbBoxes; }
     QSlider *slidAnimSpeed() const { return mSlidAnimSpeed; }
@@ -90,6 +91,7 @@ public:
     // --- fields ----------------------------------------------------------------------------
     qint64 mAnimatedIconPosition = 0;
     qint64 mAnimateMode = 0;
+    bool mCommandKeyModeOverride = false;
     qint64 mCurrentMode = 1;
     bool mMouseInMe = false;
     qint64 mPDFBeingDisplayed = 0;
@@ -154,6 +156,7 @@ public:
     void PictureViewContainer1_MouseExit();
     void cbShowAnnotations_Action();
     void cbShowTextDiffs_Action();
+    void Timer2_Action();
     void Timer3_Action();
     void cbBoxes_Action();
     void slidAnimSpeed_ValueChanged();
@@ -236,6 +239,7 @@ private:
     QCheckBox *mCbShowTextDiffs = nullptr;
     QLabel *mStNumBadPxels = nullptr;
     QFrame *mSeparator1 = nullptr;
+    QTimer *mTimer2 = nullptr;
     QTimer *mTimer3 = nullptr;
     QCheckBox *mCbBoxes = nullptr;
     QSlider *mSlidAnimSpeed = nullptr;
