@@ -72,7 +72,10 @@ void winController::loadPDF(qint64 pdfNum, const std::optional<QString> &path)
         const QString file = pdfNum == 1 ? mManager->getPDF1FolderItem() : mManager->getPDF2FolderItem();
         QLabel *label = pdfNum == 1 ? mstPath1 : mstPath2;
         QGroupBox *box = pdfNum == 1 ? mGroupBox1 : mGroupBox2;
-        label->setText(held ? QFileInfo(file).fileName() : QString(kNoDocument));
+        // A name too long for the label loses its middle; the help tag keeps the whole path.
+        const QString name = QFileInfo(file).fileName();
+        label->setText(held ? label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width())
+                            : QString(kNoDocument));
         box->setToolTip(held ? QDir::toNativeSeparators(file) : QString());
         setNumPages();
         mcontSensitivtySlider1->repaint();

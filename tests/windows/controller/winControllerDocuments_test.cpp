@@ -82,6 +82,14 @@ TEST_F(ControllerDocuments, ARefusedFileLeavesTheLabelNamingWhatIsLoaded)
     EXPECT_EQ(w.stPath1()->text(), QString("good.pdf"));
     EXPECT_TRUE(w.GroupBox1()->toolTip().endsWith("good.pdf"));
 
+    // A long name keeps its start and its end.
+    const QString longName = "a-very-long-name-of-a-proof-from-the-printer-second-round-final.pdf";
+    w.loadPDF1(write(longName, textPages(1)));
+    const QString shown = w.stPath1()->text();
+    EXPECT_LE(w.stPath1()->fontMetrics().horizontalAdvance(shown), w.stPath1()->width());
+    EXPECT_TRUE(shown.startsWith("a-very") && shown.endsWith("final.pdf")) << qPrintable(shown);
+    EXPECT_TRUE(w.GroupBox1()->toolTip().endsWith(longName));
+
     // Refused with nothing loaded before: the label still asks for a document.
     w.loadPDF2(bad);
     EXPECT_EQ(w.stPath2()->text(), QString("Select a PDF..."));
