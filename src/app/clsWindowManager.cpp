@@ -1,6 +1,8 @@
 #include "app/clsWindowManager.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/tqXMLPrefs.h"
@@ -64,20 +66,37 @@ winPDFviewer *clsWindowManager::makeViewer()
         winPDFviewer *first = mViewers.front().data();
         viewer = new winPDFviewer(first, mCoordinator);
         mViewers.emplace_back(viewer);
-        viewer->setAnimVal(getWindowAnimSpeed(first));
-        viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(first));
+        try {
+            viewer->setAnimVal(getWindowAnimSpeed(first));
+            viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(first));
+        } catch (...) {
+            forgetUnfinished(viewer);
+            throw;
+        }
     } else {
         viewer = new winPDFviewer(nullptr, mCoordinator);
         mViewers.emplace_back(viewer);
-        viewer->setAnimVal(getWindowAnimSpeed(viewer));
-        viewer->setSplitterPos(getWindowSplitterPos(viewer));
-        viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(viewer));
-        // A place never stored keeps the form's size and the centred placement.
-        const QString prefix = keyPrefix(indexOf(viewer));
-        if (modV4Globals::gThePrefs && modV4Globals::gThePrefs->hasPref(prefix + QStringLiteral("Width")))
-            modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false);
+        try {
+            viewer->setAnimVal(getWindowAnimSpeed(viewer));
+            viewer->setSplitterPos(getWindowSplitterPos(viewer));
+            viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(viewer));
+            // A place never stored keeps the form's size and the centred placement.
+            const QString prefix = keyPrefix(indexOf(viewer));
+            if (modV4Globals::gThePrefs && modV4Globals::gThePrefs->hasPref(prefix + QStringLiteral("Width")))
+                modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false);
+        } catch (...) {
+            forgetUnfinished(viewer);
+            throw;
+        }
+    }
+    try {
+        addViewMenuEntry(viewer);
+    } catch (...) {
+        forgetUnfinished(viewer);
+        throw;
     }
     viewer->show();
+    modRoles::get<ifMenuRole>().menuStateChanged();
     return viewer;
 }
 
@@ -96,14 +115,6 @@ QWidget *clsWindowManager::getFrontMostViewerWindow()
     return nullptr;
 }
 
-void clsWindowManager::closeAllWindows(bool keepFirst)
-{
-    const qint64 last = keepFirst ? 1 : 0;
-    for (qint64 i = qint64(mViewers.size()) - 1; i >= last; --i)
-        if (i < qint64(mViewers.size()) && mViewers[size_t(i)])
-            mViewers[size_t(i)]->close();
-}
-
 void clsWindowManager::setActiveViewerWindow(QWidget *viewer)
 {
     mActiveWindow = viewerOf(viewer);
@@ -114,8 +125,12 @@ void clsWindowManager::closeWindow(QWidget *viewer)
     const qint64 i = indexOf(viewer);
     if (i >= 0)
         mViewers.erase(mViewers.begin() + i);
+    removeViewMenuEntryTagged(viewer);
+    // A closed viewer is no longer the one activated last: Close View and the
+    // check marks never reach a closed (or deleted) window.
     if (mActiveWindow.data() == viewer)
         mActiveWindow = nullptr;
+    modRoles::get<ifMenuRole>().menuStateChanged();
 }
 
 void clsWindowManager::saveWindowProps(QWidget *viewer)

@@ -36,6 +36,7 @@ public:
     void saveWindowSplitterPos(QWidget *viewer, qint64 position) override;
     void synchToMe(QWidget *viewer) override;
     void setSynch(bool synched, QWidget *viewer) override;
+    bool isViewerWindow(const QWidget *window) override { return indexOf(window) >= 0; }
 
     // --- the registry's own -------------------------------------------------------------
     // Made, listed and given its preferences; the new viewer, shown.
@@ -55,6 +56,15 @@ public:
 
 private:
     winPDFviewer *viewerOf(QWidget *widget) const;
+    // The View menu entries (clsWindowManagerMenu.cpp): one per listed viewer,
+    // captioned "View " and the number of viewers once it is listed.
+    void addViewMenuEntry(winPDFviewer *viewer);
+    // The first entry from the top whose tag is the viewer; from the bottom the
+    // first whose window it is (closeAllWindows). False when there is none.
+    bool removeViewMenuEntryTagged(const QWidget *viewer);
+    bool removeViewMenuEntryOf(const QWidget *viewer);
+    // A viewer made but not completed leaves no trace: unlisted, without entry, gone.
+    void forgetUnfinished(winPDFviewer *viewer);
     // The integer stored under the key, when there is a store and a whole number there.
     static std::optional<qint64> storedInteger(const QString &key);
 

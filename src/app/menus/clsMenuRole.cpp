@@ -43,7 +43,8 @@ bool keepsPageKeys(const QKeyEvent *key, const QObject *focus)
 }
 }  // namespace
 
-clsMenuRole::clsMenuRole(AppMenuCommands *commands) : mCommands(commands)
+clsMenuRole::clsMenuRole(AppMenuCommands *commands, clsRasterizationManager *coordinator)
+    : mCommands(commands), mCoordinator(coordinator)
 {
     if (qApp)
         qApp->installEventFilter(this);
@@ -86,7 +87,7 @@ void clsMenuRole::wireBar(MenuBarSet &bar)
             connect(item, &QAction::triggered, this, [this, item] { doMenuCommand(MenuBarSet::name(item)); });
     }
     for (QMenu *menu : bar.menus())
-        connect(menu, &QMenu::aboutToShow, this, &clsMenuRole::EnableMenuItems);
+        connect(menu, &QMenu::aboutToShow, this, [this] { EnableMenuItems(true); });
 }
 
 // The shell's quit sequence runs once the event loop has ended. The loop is
@@ -154,8 +155,8 @@ bool clsMenuRole::appHandles(const QString &itemName) const
 // than a viewer: on this desktop Ctrl+W closes the window in front.
 bool clsMenuRole::isOrdinaryNonViewer(QWidget *window) const
 {
-    return window && window->isVisible() && !isFloating(window) && !window->inherits("winPDFviewer")
-           && !window->isModal();
+    return window && window->isVisible() && !isFloating(window) && !window->isModal()
+           && !modRoles::get<ifWindowRegistryRole>().isViewerWindow(window);
 }
 
 bool clsMenuRole::doMenuCommand(const QString &itemName)
@@ -187,7 +188,7 @@ modMenuEnabling::State clsMenuRole::currentState()
 {
     modMenuEnabling::State state;
     ifWindowRegistryRole &registry = modRoles::get<ifWindowRegistryRole>();
-    const auto coordinator = modSingletonInstances::thePDFManager();
+    const auto coordinator = this->coordinator();
     state.pdfsValid = coordinator && coordinator->getPDFsValid();
     state.viewerCount = registry.getViewerWindowCount();
     state.maintainOneOpenWindow = modV4Globals::gMaintainOneOpenWindow;
@@ -224,7 +225,14 @@ void clsMenuRole::autoEnable(MenuBarSet &bar, ifMenuItemHandler *front, QWidget 
     }
 }
 
-void clsMenuRole::EnableMenuItems()
+std::shared_ptr<clsRasterizationManager> clsMenuRole::coordinator() const
+{
+    if (mCoordinator)
+        return std::shared_ptr<clsRasterizationManager>(std::shared_ptr<void>(), mCoordinator);
+    return modSingletonInstances::thePDFManager();
+}
+
+void clsMenuRole::EnableMenuItems(bool withEntryCaptions)
 {
     if (mEnabling)
         return;
@@ -259,7 +267,8 @@ void clsMenuRole::EnableMenuItems()
         for (QAction *action : view->actions())
             if (auto *entry = qobject_cast<clsViewMenuItem *>(action); entry && index < result.entries.size()) {
                 const modMenuEnabling::EntrySetting &setting = result.entries[index++];
-                entry->setText(setting.text);
+                if (withEntryCaptions)
+                    entry->setText(setting.text);
                 entry->setChecked(setting.checked);
                 entry->setEnabled(setting.enabled);
             }
@@ -274,7 +283,7 @@ void clsMenuRole::followCoordinator()
 {
     if (mFollowing)
         return;
-    if (const auto coordinator = modSingletonInstances::thePDFManager()) {
+    if (const auto coordinator = this->coordinator()) {
         coordinator->subscribe(this);
         mFollowing = true;
     }
@@ -306,7 +315,7 @@ bool clsMenuRole::eventFilter(QObject *watched, QEvent *event)
         // Shortcuts fire without a menu being shown: the items are brought up
         // to date before the key is matched.
         if (mMainBar)
-            EnableMenuItems();
+            EnableMenuItems(false);
         break;
     }
     default:

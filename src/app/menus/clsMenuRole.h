@@ -27,8 +27,9 @@ class clsMenuRole : public QObject, public ifMenuRole, public ifPDFRasterization
     Q_OBJECT
 public:
     // The application's handlers come from commands (App::menuCommands);
-    // without them items reach the front window only.
-    explicit clsMenuRole(AppMenuCommands *commands = nullptr);
+    // without them items reach the front window only. The enabling reads the
+    // given coordinator (the program's when none is given; it must outlive the role).
+    explicit clsMenuRole(AppMenuCommands *commands = nullptr, clsRasterizationManager *coordinator = nullptr);
     ~clsMenuRole() override;
 
     void installMainMenuBar() override;
@@ -38,7 +39,7 @@ public:
     QMenu *menuNamed(const QString &menuName) override;
     QAction *pageMappingItemNamed(const QString &itemName) override;
     bool doMenuCommand(const QString &itemName) override;
-    void menuStateChanged() override { EnableMenuItems(); }
+    void menuStateChanged() override { EnableMenuItems(false); }
 
     // The bars, built on first use.
     Menu_Brantel &mainBar();
@@ -49,8 +50,10 @@ public:
     // activated last. None while no window of ours is active.
     QWidget *frontWindow() const;
     // The enabling step: automatic enabling, the application's rules, then the
-    // front window's own enabling.
-    void EnableMenuItems();
+    // front window's own enabling. The viewer entries take their windows' titles
+    // only when a menu is about to show (withEntryCaptions): until then a new
+    // entry shows the caption it was made with.
+    void EnableMenuItems(bool withEntryCaptions = true);
     // What the application's rules read, gathered from the coordinator, the
     // registry and the View menu.
     modMenuEnabling::State currentState();
@@ -61,11 +64,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The coordinator's notifications that change what the rules read.
-    void pdfLoaded(qint64, clsDynaPDFMBS *) override { EnableMenuItems(); }
-    void newPage() override { EnableMenuItems(); }
-    void paramsChanged() override { EnableMenuItems(); }
-    void clear() override { EnableMenuItems(); }
-    void updatePageMapping() override { EnableMenuItems(); }
+    void pdfLoaded(qint64, clsDynaPDFMBS *) override { EnableMenuItems(false); }
+    void newPage() override { EnableMenuItems(false); }
+    void paramsChanged() override { EnableMenuItems(false); }
+    void clear() override { EnableMenuItems(false); }
+    void updatePageMapping() override { EnableMenuItems(false); }
 
 private:
     void quitApplication();
@@ -76,7 +79,10 @@ private:
     void noteActivated(QWidget *window);
     void followCoordinator();
 
+    std::shared_ptr<clsRasterizationManager> coordinator() const;
+
     AppMenuCommands *mCommands;
+    clsRasterizationManager *mCoordinator;
     std::unique_ptr<Menu_Brantel> mMainBar;
     std::unique_ptr<Menu_PageMapping> mPageMappingBar;
     QList<QPointer<QWidget>> mActivationOrder;  // front first

@@ -18,6 +18,8 @@ public:
     virtual QWidget *activeViewerWindow() { return nullptr; }
     // The first viewer window in the front-to-back order of the screen; none while none is open.
     virtual QWidget *getFrontMostViewerWindow() { return nullptr; }
+    // Whether the window is a listed viewer window.
+    virtual bool isViewerWindow(const QWidget *window) { (void)window; return false; }
     // Closes the viewer windows from the last down to the second (keepFirst) or the first.
     virtual void closeAllWindows(bool keepFirst);
     // Whether the drop pad was shown from the View menu (the pad clears it as it closes).
