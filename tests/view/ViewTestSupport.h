@@ -88,8 +88,9 @@ protected:
     // Loads both documents and waits until the pictures and the difference are in.
     void loadPair(const std::vector<PdfFixture::Page> &a, const std::vector<PdfFixture::Page> &b)
     {
-        CoordinatorTest::loadPair(write(QStringLiteral("a%1.pdf").arg(++files), a),
-                                  write(QStringLiteral("b%1.pdf").arg(files), b));
+        const int index = ++files;
+        CoordinatorTest::loadPair(write(QStringLiteral("a%1.pdf").arg(index), a),
+                                  write(QStringLiteral("b%1.pdf").arg(index), b));
         ASSERT_FALSE(coordinator->getP1().isNull());
         ASSERT_FALSE(coordinator->getP2().isNull());
     }

@@ -1,5 +1,7 @@
 #include "platform/widgets/PictureButton.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -155,7 +157,12 @@ void PictureButton::paintBevel(QPainter &painter)
         style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
     }
     if (!mCaption.isEmpty()) {
-        QRect textRect = rect().adjusted(2, 0, -arrowWidth - 2, 0).translated(mCaptionDeltaX, mCaptionDeltaY);
+        // An offset never pushes the line out of the bevel: a caption raised past the
+        // top edge stays readable just inside it.
+        const int lineHeight = QFontMetrics(font()).height();
+        const int room = std::max(0, (height() - lineHeight) / 2 - 1);
+        const int dy = std::clamp(mCaptionDeltaY, -room, room);
+        QRect textRect = rect().adjusted(2, 0, -arrowWidth - 2, 0).translated(mCaptionDeltaX, dy);
         const Qt::Alignment h = mCaptionAlign == 1 ? Qt::AlignRight : mCaptionAlign == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(font());
