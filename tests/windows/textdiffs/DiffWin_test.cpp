@@ -174,8 +174,9 @@ TEST_F(TextDiffsWindowTest, ControlsAreReplacedAroundTheCentredCanvasAtEveryWidt
         EXPECT_GE(count.width(), std::max(64, countWidth)) << c.width;
         EXPECT_FALSE(count.intersects(w.myBBFontSize().geometry())) << c.width;
         EXPECT_FALSE(count.intersects(w.cbLimitToCrop().geometry())) << c.width;
-        if (c.width == 1001)
+        if (c.width == 1001) {
             EXPECT_LE(std::abs(count.center().x() - (c.canvasLeft + 32)), 1);
+        }
         EXPECT_EQ(w.cbLimitToCrop().geometry().right() + 1, c.width - 20) << c.width;
     }
     // The placement is stored at every resize and comes back in the next window.
