@@ -11,6 +11,8 @@
 
 namespace {
 
+using modPictureViewPaint::byteMul;
+
 // The share of a unit pixel, centred on 0, where n . q <= s (n of length 1).
 double halfPlaneShare(double nx, double ny, double s)
 {
@@ -50,15 +52,6 @@ struct Outline {
         return true;
     }
 };
-
-QRgb byteMul(QRgb x, uint a)
-{
-    const auto one = [a](uint v) {
-        const uint t = v * a;
-        return ((t + (t >> 8) + 0x80) >> 8) & 0xff;
-    };
-    return qRgba(one(qRed(x)), one(qGreen(x)), one(qBlue(x)), one(qAlpha(x)));
-}
 
 // The share of one pixel (its top-left corner at px, py relative to the centre)
 // inside the oval o, averaged over grid x grid sub-pixels, each taking the outline as
@@ -154,9 +147,7 @@ namespace modPictureViewPaint {
 
 bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, double originY, const QRect &canvas)
 {
-    if (typeid(shape) != typeid(OvalShape) || shape.Rotation() != 0)
-        return false;
-    if (!g.transform().isIdentity() || g.opacity() != 1.0 || g.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (typeid(shape) != typeid(OvalShape) || shape.Rotation() != 0 || !drawsPlainly(g))
         return false;
     const double cx = originX + shape.X(), cy = originY + shape.Y();
     const double a = std::fabs(shape.Width() * shape.Scale()) / 2, b = std::fabs(shape.Height() * shape.Scale()) / 2;

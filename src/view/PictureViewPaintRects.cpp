@@ -13,6 +13,8 @@
 
 namespace {
 
+using modPictureViewPaint::byteMul;
+
 // The painter hands a batch of 96 spans or more to its thread pool; one span a row.
 constexpr int kRowsPerBand = 64;
 
@@ -92,16 +94,6 @@ double bevelArea(const Bevel &v, int px, int py)
     poly = clipped(poly, 0, -v.sy, -v.sy * v.y);
     poly = clipped(poly, v.sx / v.hx, v.sy / v.hy, 1 + v.sx * v.x / v.hx + v.sy * v.y / v.hy);
     return poly.n < 3 ? 0 : areaOf(poly);
-}
-
-// Qt's rounding of x * a / 255 on each channel of a premultiplied pixel.
-QRgb byteMul(QRgb x, uint a)
-{
-    const auto one = [a](uint v) {
-        const uint t = v * a;
-        return ((t + (t >> 8) + 0x80) >> 8) & 0xff;
-    };
-    return qRgba(one(qRed(x)), one(qGreen(x)), one(qBlue(x)), one(qAlpha(x)));
 }
 
 // The premultiplied pixel the painter fills with for c.
@@ -238,6 +230,20 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
 
 namespace modPictureViewPaint {
 
+QRgb byteMul(QRgb x, uint a)
+{
+    const auto one = [a](uint v) {
+        const uint t = v * a;
+        return ((t + (t >> 8) + 0x80) >> 8) & 0xff;
+    };
+    return qRgba(one(qRed(x)), one(qGreen(x)), one(qBlue(x)), one(qAlpha(x)));
+}
+
+bool drawsPlainly(const QPainter &g)
+{
+    return g.transform().isIdentity() && g.opacity() == 1.0 && g.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
 QColor paintOf(QColor c, double opacity)
 {
     c.setAlpha(!(opacity > 0) ? 0 : opacity >= 100 ? 255 : int(std::lround(opacity * 2.55)));
@@ -259,9 +265,7 @@ void fillOnThisThread(QPainter &g, const QRect &r, const QColor &c)
 
 bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas)
 {
-    if (typeid(shape) != typeid(RectShape) || shape.Rotation() != 0)
-        return false;
-    if (!g.transform().isIdentity() || g.opacity() != 1.0 || g.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (typeid(shape) != typeid(RectShape) || shape.Rotation() != 0 || !drawsPlainly(g))
         return false;
     const double cx = originX + shape.X(), cy = originY + shape.Y();
     const double w = shape.Width() * shape.Scale(), h = shape.Height() * shape.Scale();

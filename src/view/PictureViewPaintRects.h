@@ -32,6 +32,12 @@ bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, doubl
 // shape, a hairline, a tiny or enormous oval, or a painter as paintUprightRect refuses.
 bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, double originY, const QRect &canvas);
 
+// Whether g draws as the two painters above expect: untransformed, opaque, source over.
+bool drawsPlainly(const QPainter &g);
+
+// The painter's rounding of each channel of a premultiplied pixel times a / 255.
+QRgb byteMul(QRgb x, uint a);
+
 // A colour with an opacity of 0 to 100 as the shapes paint it.
 QColor paintOf(QColor c, double opacity);
 

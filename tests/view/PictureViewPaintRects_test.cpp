@@ -54,6 +54,25 @@ int worstDifference(const QImage &a, const QImage &b)
     return worst;
 }
 
+// The most any channel of any pixel differs between the shape painting itself and
+// standIn painting it, over a patterned background.
+template <class Shape, class StandIn>
+int differenceFromTheShape(const Case &c, StandIn standIn)
+{
+    const auto s = shapeFor<Shape>(c);
+    QImage expected = background(), actual = background();
+    {
+        QPainter g(&expected);
+        s.paint(g, 0, 0);
+    }
+    {
+        QPainter g(&actual);
+        if (!standIn(g, s, actual.rect()))
+            return 256;
+    }
+    return worstDifference(expected, actual);
+}
+
 }  // namespace
 
 TEST(PictureViewPaintRects, LookAsTheShapesPaintThemselves)
@@ -72,17 +91,10 @@ TEST(PictureViewPaintRects, LookAsTheShapesPaintThemselves)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " pen " << c.borderWidth);
-        const auto s = shapeFor<RectShape>(c);
-        QImage expected = background(), actual = background();
-        {
-            QPainter g(&expected);
-            s.paint(g, 0, 0);
-        }
-        {
-            QPainter g(&actual);
-            ASSERT_TRUE(modPictureViewPaint::paintUprightRect(g, s, 0, 0, actual.rect()));
-        }
-        EXPECT_LE(worstDifference(expected, actual), 4);
+        EXPECT_LE(differenceFromTheShape<RectShape>(c, [](QPainter &g, const RectShape &s, const QRect &canvas) {
+                      return modPictureViewPaint::paintUprightRect(g, s, 0, 0, canvas);
+                  }),
+                  4);
     }
 }
 
@@ -115,18 +127,11 @@ TEST(PictureViewPaintRects, OvalsLookAsTheyPaintThemselves)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " pen " << c.borderWidth);
-        const auto s = shapeFor<OvalShape>(c);
-        QImage expected = background(), actual = background();
-        {
-            QPainter g(&expected);
-            s.paint(g, 0, 0);
-        }
-        {
-            QPainter g(&actual);
-            ASSERT_TRUE(modPictureViewPaint::paintUprightOval(g, s, 0, 0, actual.rect()));
-        }
         // The painter follows a flattened, offset copy of the outline, this the
         // outline itself: edge pixels differ by a little more than with rectangles.
-        EXPECT_LE(worstDifference(expected, actual), 24);
+        EXPECT_LE(differenceFromTheShape<OvalShape>(c, [](QPainter &g, const OvalShape &s, const QRect &canvas) {
+                      return modPictureViewPaint::paintUprightOval(g, s, 0, 0, canvas);
+                  }),
+                  24);
     }
 }
