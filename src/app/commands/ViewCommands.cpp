@@ -1,12 +1,12 @@
 #include "app/commands/ViewCommands.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
-#include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "model/clsPDFRasterParams.h"
 #include "view/PictureViewContainer.h"
 #include "windows/filedrop/winFileOpenPad.h"
+#include "windows/viewer/winPDFviewer.h"
 
 #include <QWidget>
 
@@ -18,35 +18,36 @@ ifWindowRegistryRole &registry()
     return modRoles::get<ifWindowRegistryRole>();
 }
 
+// The viewer nearest the front in the window order, or none.
+winPDFviewer *frontMostViewer()
+{
+    return qobject_cast<winPDFviewer *>(registry().getFrontMostViewerWindow());
+}
+
 const char *kFlagHooked = "qvShowDropWindowHooked";
 
 }  // namespace
 
 bool zoomToPercent(qint64 percent)
 {
-    if (QWidget *viewer = registry().getFrontMostViewerWindow())
-        registry().setViewPercent(viewer, percent);
+    if (winPDFviewer *viewer = frontMostViewer())
+        viewer->setViewPercent(percent);
     return true;
 }
 
 bool fitInView()
 {
-    if (QWidget *viewer = registry().getFrontMostViewerWindow())
-        registry().SetView2FitInView(viewer);
+    if (winPDFviewer *viewer = frontMostViewer())
+        viewer->SetView2FitInView();
     return true;
 }
 
 bool zoomStep(bool larger)
 {
-    QWidget *viewer = registry().getFrontMostViewerWindow();
+    winPDFviewer *viewer = frontMostViewer();
     if (!viewer)
         return true;
-    // A viewer holds one picture view.
-    auto *view = viewer->findChild<PictureViewContainer *>();
-    if (!view) {
-        modDebug::debug(QStringLiteral("App.zoomStep - the front-most viewer has no picture view"));
-        return true;
-    }
+    PictureViewContainer *view = viewer->PictureViewContainer1();
     // The whole control, rulers and scroll bars included; halves cut to whole numbers.
     const qint64 x = view->width() / 2;
     const qint64 y = view->height() / 2;

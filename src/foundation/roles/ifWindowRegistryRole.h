@@ -25,9 +25,6 @@ public:
     // Whether the drop pad was shown from the View menu (the pad clears it as it closes).
     virtual bool ShowDropWindow() { return mShowDropWindow; }
     virtual void setShowDropWindow(bool show) { mShowDropWindow = show; }
-    // A viewer's zoom commands (winPDFviewer.setViewPercent, SetView2FitInView).
-    virtual void setViewPercent(QWidget *viewer, qint64 percent) { (void)viewer, (void)percent; }
-    virtual void SetView2FitInView(QWidget *viewer) { (void)viewer; }
 
     // What a viewer window asks of the registry, naming itself.
     virtual void setActiveViewerWindow(QWidget *viewer) { (void)viewer; }

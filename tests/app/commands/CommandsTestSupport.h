@@ -94,14 +94,10 @@ struct FakeWindows : ifControlWindowRole,
 
     QWidget *getFrontMostViewerWindow() override { return front; }
     QWidget *activeViewerWindow() override { return active; }
-    void setViewPercent(QWidget *v, qint64 percent) override
-    {
-        calls << QString("setViewPercent %1 %2").arg(v->objectName()).arg(percent);
-    }
-    void SetView2FitInView(QWidget *v) override { calls << "SetView2FitInView " + v->objectName(); }
     void makeNewViewerWindow() override { calls << "makeNewViewerWindow"; }
-    // One viewer is open: results reaching the coordinator open none.
-    qint64 getViewerWindowCount() override { return 1; }
+    // Viewers open: with one or more, results reaching the coordinator open none.
+    qint64 viewerCount = 1;
+    qint64 getViewerWindowCount() override { return viewerCount; }
 
     void doAbout() override { calls << "doAbout"; }
     void showHelpViewer() override { calls << "showHelpViewer"; }

@@ -4,6 +4,7 @@
 #include "app/commands/ViewCommands.h"
 #include "view/PictureViewContainer.h"
 #include "windows/filedrop/winFileOpenPad.h"
+#include "windows/viewer/winPDFviewer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,14 +15,20 @@ namespace {
 
 class ViewTest : public CommandsTest {
 protected:
-    QWidget *viewer(const QString &name)
+    void TearDown() override
     {
-        auto w = std::make_unique<QWidget>();
-        w->setObjectName(name);
-        viewers.push_back(std::move(w));
-        return viewers.back().get();
+        // A closed viewer deletes itself; the others go here.
+        for (const QPointer<winPDFviewer> &v : viewers)
+            delete v.data();
+        CommandsTest::TearDown();
     }
-    std::vector<std::unique_ptr<QWidget>> viewers;
+    winPDFviewer *viewer()
+    {
+        viewers.push_back(new winPDFviewer(nullptr, coordinator.get()));
+        return viewers.back();
+    }
+    static double scaleOf(winPDFviewer *v) { return v->PictureViewContainer1()->mScaleFactor; }
+    std::vector<QPointer<winPDFviewer>> viewers;
 };
 
 TEST_F(ViewTest, WithoutAViewerEveryViewerCommandIsHandledAndDoesNothing)
@@ -37,29 +44,35 @@ TEST_F(ViewTest, WithoutAViewerEveryViewerCommandIsHandledAndDoesNothing)
 
 TEST_F(ViewTest, ZoomTakesTheFrontMostViewerAndCloseViewTheOneActivatedLast)
 {
-    windows->front = viewer("front");
-    windows->active = viewer("last");
-    windows->active->show();
-    for (qint64 percent : {100, 200, 300, 400, 500, 600})
-        zoomToPercent(percent);
-    fitInView();
+    loadPair(doc("a.pdf", textPages(1)), doc("b.pdf", textPages(1, {1})));
+    winPDFviewer *front = viewer();
+    winPDFviewer *last = viewer();
+    windows->front = front;
+    windows->active = last;
+    windows->viewerCount = 2;  // a last viewer would refuse to close
+    front->show();
+    last->show();
+    for (qint64 percent : {100, 200, 300, 400, 500, 600}) {
+        EXPECT_TRUE(zoomToPercent(percent));
+        EXPECT_DOUBLE_EQ(scaleOf(front), percent / 100.0);
+    }
+    EXPECT_DOUBLE_EQ(scaleOf(last), 1.0) << "only the viewer in front";
+    EXPECT_TRUE(fitInView());
+    EXPECT_LT(scaleOf(front), 2.0);
+    EXPECT_GT(scaleOf(front), 0.0);
+
     EXPECT_TRUE(newView());
     EXPECT_TRUE(closeView());
-    EXPECT_EQ(windows->calls,
-              (QStringList{"setViewPercent front 100", "setViewPercent front 200", "setViewPercent front 300",
-                           "setViewPercent front 400", "setViewPercent front 500", "setViewPercent front 600",
-                           "SetView2FitInView front", "makeNewViewerWindow"}));
-    EXPECT_FALSE(windows->active->isVisible());
-    EXPECT_TRUE(windows->front->isHidden());  // never shown, never closed
+    EXPECT_EQ(windows->calls, QStringList{"makeNewViewerWindow"});
+    EXPECT_FALSE(last->isVisible());
+    EXPECT_TRUE(front->isVisible());
+    settle();
 }
 
 TEST_F(ViewTest, LargerAndSmallerStepThePictureViewAboutItsMiddle)
 {
-    QWidget *v = viewer("front");
-    auto *view = new PictureViewContainer(v);
-    view->setCoordinator(coordinator.get());
-    view->resize(801, 600);
-    view->ensureOpened();
+    winPDFviewer *v = viewer();
+    PictureViewContainer *view = v->PictureViewContainer1();
     windows->front = v;
     const struct {
         double from;
