@@ -57,7 +57,7 @@ TEST_F(MenuCommandsE2e, CompareTwoTypedPathsThenStepToPageTwo)
 {
     writeDocuments();
     ASSERT_TRUE(startProgram({}));
-    ASSERT_TRUE(waitForWindow("Quorvel")) << qPrintable(program().output());
+    ASSERT_TRUE(waitForWindow("Quorvel Control", 15000)) << qPrintable(program().output());
     const std::optional<e2e::Window> viewer = untitledViewer();
     ASSERT_TRUE(viewer) << qPrintable(program().output());
     ASSERT_TRUE(raiseWindow(*viewer));
