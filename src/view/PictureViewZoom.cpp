@@ -151,7 +151,10 @@ modV4Globals::pdfViewParams PictureViewContainer::getParams() const
 
 void PictureViewContainer::setParams(const modV4Globals::pdfViewParams &params)
 {
-    setScaleFactor(params.scaleFactor, false);
+    // A follower mostly gets the scale it has: taking it again would redraw the whole
+    // canvas and both rulers on every synchronised scroll step.
+    if (params.scaleFactor != mScaleFactor)
+        setScaleFactor(params.scaleFactor, false);
     mVSCScrollBar->SetValueAndDisplay(params.vScrollValue, params.vScrollMaximum);
     mHSCScrollBar->SetValueAndDisplay(params.hScrollValue, params.hScrollMaximum);
     mPDFViewParams = params;

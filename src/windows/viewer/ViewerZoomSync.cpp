@@ -2,6 +2,8 @@
 // synchronisation.
 #include "windows/viewer/winPDFviewer.h"
 
+#include <QCoreApplication>
+
 #include "controls/myButton.h"
 #include "controls/zoomCtrl2.h"
 #include "engine/coordinator/clsRasterizationManager.h"
@@ -105,8 +107,10 @@ void winPDFviewer::syncToWindow(winPDFviewer *source)
     if (!source || source == this)
         return;
     resize(source->size());
+    // Draw what is pending now (at the new size when it changed), as the source does;
+    // a full repaint here would redraw every follower on every scroll step.
     if (isVisible())
-        repaint();
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     setRenderParams(source->getRenderParams());
     setLockPic();
     titleSelf();
