@@ -1,5 +1,6 @@
 // The menus in the real program: New View twice from the keyboard gives three
-// viewers, and the View menu then lists one entry more than with two.
+// viewers, and the View menu then lists one entry more than with two; "View PDF 2"
+// from the keyboard, and the viewer's place and display choice back after a restart.
 #include "fixtures/PdfFixtures.h"
 #include "harness/E2eTest.h"
 
@@ -70,6 +71,65 @@ TEST_F(MenusE2e, NewViewTwiceAndTheViewMenuListsEachViewer)
     EXPECT_GT(three, 300) << three;
     EXPECT_GT(three - two, 12) << three << " " << two;
     EXPECT_LT(three - two, 50) << three << " " << two;
+}
+
+// The square of PDF 2 lies 40 pt right of PDF 1's: the column of its left edge.
+int leftmostBlueColumn(const QImage &shot, const QRect &area)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb c = shot.pixel(x, y);
+            if (qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 110)
+                return x;
+        }
+    return -1;
+}
+
+TEST_F(MenusE2e, ViewPdf2FromTheKeyboardAndTheViewerComesBackAfterARestart)
+{
+    writeDocuments();
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const QString title = "a / b @ 100 %";
+    std::optional<e2e::Window> viewer = waitForWindow(title, 15000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    const QRect picture(40, 80, 600, 560);
+    QImage shot = waitForPicture(*viewer, "pdf1", [&](const QImage &s) { return leftmostBlueColumn(s, picture) >= 0; });
+    ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
+    const int pdf1Left = leftmostBlueColumn(shot, picture);
+    const auto showsPdf2 = [&](const QImage &s) {
+        const int left = leftmostBlueColumn(s, picture);
+        return left >= pdf1Left + 36 && left <= pdf1Left + 44;
+    };
+
+    // "View PDF 2" (Ctrl+Alt+2): the square moves 40 pt right at the view's 100 %.
+    ASSERT_TRUE(key(*viewer, "ctrl+alt+2"));
+    ASSERT_TRUE(raiseWindow(*viewer));
+    shot = waitForPicture(*viewer, "pdf2", showsPdf2);
+    ASSERT_FALSE(shot.isNull()) << pdf1Left << qPrintable(program().output());
+    // A choice made from the menu is stored with the viewer's next move. The viewer is
+    // made smaller first: a place is restored only where the whole window fits the
+    // 1280 x 800 screen below its top 50.
+    ASSERT_TRUE(xdotool({"windowsize", viewer->id, "900", "700"}).ok);
+    ASSERT_TRUE(moveWindow(*viewer, QPoint(300, 70)));
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(viewer);
+
+    // Quit and start again: the viewer opens where it was, showing PDF 2.
+    ASSERT_TRUE(key(*viewer, "ctrl+q"));
+    ASSERT_TRUE(program().waitForExit(15000)) << qPrintable(program().output());
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    std::optional<e2e::Window> again = waitForWindow(title, 15000);
+    ASSERT_TRUE(again) << qPrintable(program().output());
+    const QRect was = viewer->rect;
+    EXPECT_TRUE(waitUntil([&] {
+        again = refreshed(*again);
+        return again && std::abs(again->rect.left() - was.left()) <= 2 && std::abs(again->rect.top() - was.top()) <= 30;
+    }, 5000)) << (again ? again->rect.left() : -1) << " " << (again ? again->rect.top() : -1) << " " << was.left() << " "
+              << was.top();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->rect.size(), was.size());
+    ASSERT_TRUE(raiseWindow(*again));
+    EXPECT_FALSE(waitForPicture(*again, "pdf2-after-restart", showsPdf2).isNull()) << qPrintable(program().output());
 }
 
 }  // namespace
