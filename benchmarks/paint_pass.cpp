@@ -14,12 +14,13 @@
 #include "engine/overlays/BoxGroups.h"
 #include "fixtures/PdfFixtures.h"
 #include "foundation/modV4Alerts.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
-#include <QApplication>
+#include "BenchmarkPair.h"
+#include "WidgetBenchmarkMain.h"
+
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -74,16 +75,7 @@ struct Setup {
         const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
         PdfFixture::writeFixture(a, std::vector<PdfFixture::Page>{a4Page(false)});
         PdfFixture::writeFixture(b, std::vector<PdfFixture::Page>{a4Page(true)});
-        coordinator->setPDF1(a);
-        coordinator->setPDF2(b);
-        QElapsedTimer t;
-        t.start();
-        while (coordinator->getPDiff(false).isNull() && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        pool.waitIdle(20000);
-        clsRenderDifferenceThread::waitForAll(20000);
-        QCoreApplication::processEvents();
-        if (coordinator->getPDiff(false).isNull()) {
+        if (!loadPairAndWaitForDifference(*coordinator, pool, a, b)) {
             std::fprintf(stderr, "the page pair was not compared\n");
             std::exit(1);
         }
@@ -174,25 +166,13 @@ BENCHMARK(BM_PaintPassDifference)->Apply(args);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QUORVEL_TEST", "1");
-    QApplication app(argc, argv);
-    const QString error = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    {
+    return runWidgetBenchmarksWithKernels(argc, argv, [](const std::function<void()> &run) {
         // Made and ended while the application lives: the view is a widget.
         auto s = std::make_unique<Setup>();
         gSetup = s.get();
-        benchmark::RunSpecifiedBenchmarks();
+        run();
         s->view.reset();
         s->coordinator->cancelAndJoinWorkers();
         gSetup = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

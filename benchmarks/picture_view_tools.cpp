@@ -17,6 +17,7 @@
 #include "model/clsPDFRasterParams.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
+#include "BenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 
 #include <QApplication>
@@ -68,16 +69,8 @@ struct Setup {
         const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
         PdfFixture::writeFixture(a, std::vector<PdfFixture::Page>{a4Page()});
         PdfFixture::writeFixture(b, std::vector<PdfFixture::Page>{a4Page()});
-        coordinator->setPDF1(a);
-        coordinator->setPDF2(b);
-        QElapsedTimer t;
-        t.start();
         // The difference too: no worker may run beside the measured steps.
-        while (coordinator->getPDiff(false).isNull() && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        pool.waitIdle(20000);
-        clsRenderDifferenceThread::waitForAll(20000);
-        QCoreApplication::processEvents();
+        loadPairAndWaitForDifference(*coordinator, pool, a, b);
         if (coordinator->getP1().isNull() || !coordinator->getPDFsValid()) {
             std::fprintf(stderr, "the page pair was not loaded\n");
             std::exit(1);

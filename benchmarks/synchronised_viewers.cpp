@@ -15,6 +15,7 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "view/PictureViewContainer.h"
 
+#include "BenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 
 #include <QElapsedTimer>
@@ -50,15 +51,7 @@ struct Setup {
         clsPDFRasterParams raster = coordinator->getRasterParamsClone();
         raster.setRasterizeFactor(300.0 / 72);
         coordinator->setRasterParams(raster, false);
-        coordinator->setPDF1(a);
-        coordinator->setPDF2(b);
-        QElapsedTimer t;
-        t.start();
-        while (coordinator->getPDiff(false).isNull() && t.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        pool.waitIdle(60000);
-        clsRenderDifferenceThread::waitForAll(60000);
-        if (coordinator->getPDiff(false).isNull())
+        if (!loadPairAndWaitForDifference(*coordinator, pool, a, b))
             return false;
         registry = std::make_shared<clsWindowManager>(coordinator.get());
         role = std::make_unique<modRoles::ScopedRole<ifWindowRegistryRole>>(registry);

@@ -19,6 +19,7 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "view/PictureViewContainer.h"
 
+#include "BenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 
 #include <QElapsedTimer>
@@ -61,18 +62,6 @@ PdfFixture::Pdf heavyPdf()
     return pdf;
 }
 
-bool waitForDifference(clsRasterizationManager &c, clsRenderWorkerPool &pool)
-{
-    QElapsedTimer t;
-    t.start();
-    while (c.getPDiff(false).isNull() && t.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    pool.waitIdle(60000);
-    clsRenderDifferenceThread::waitForAll(60000);
-    QCoreApplication::processEvents();
-    return !c.getPDiff(false).isNull();
-}
-
 struct Setup {
     QTemporaryDir dir;
     clsRenderWorkerPool pool{4};
@@ -86,9 +75,7 @@ struct Setup {
         clsPDFRasterParams raster = coordinator->getRasterParamsClone();
         raster.setRasterizeFactor(ppi / 72);
         coordinator->setRasterParams(raster, false);
-        coordinator->setPDF1(a);
-        coordinator->setPDF2(b);
-        if (!waitForDifference(*coordinator, pool)) {
+        if (!loadPairAndWaitForDifference(*coordinator, pool, a, b, 120000)) {
             std::fprintf(stderr, "the page pair was not compared\n");
             std::exit(1);
         }

@@ -1,9 +1,11 @@
 #pragma once
-// The changed block of the picture view runs: the difference shows it in solid red.
+// The page pairs of the program runs: a changed block the difference shows in solid
+// red, and a moved square.
 #include "fixtures/PdfFixtures.h"
 
 #include <QImage>
 #include <QRect>
+#include <utility>
 
 namespace e2e {
 
@@ -33,6 +35,18 @@ inline void writeChangedBlockPair(const QString &a, const QString &b)
     PdfFixture::writeFixture(a, {page});
     page.rects.push_back({PdfRect(300, 400, 400, 350)});
     PdfFixture::writeFixture(b, {page});
+}
+
+// A Letter page with a line of text and a blue 100 pt square at (100, 300) in page
+// space, which the second document moves 40 pt right.
+inline void writeMovedSquarePair(const QString &a, const QString &b)
+{
+    for (const auto &[path, x] : {std::pair{a, 100.0}, std::pair{b, 140.0}}) {
+        PdfFixture::Page page;
+        page.texts.push_back({"Helvetica", 24, 72, 700, "Proof"});
+        page.rects.push_back({PdfRect(x, 400, x + 100, 300), 0x2040C0});
+        PdfFixture::writeFixture(path, {page});
+    }
 }
 
 }  // namespace e2e

@@ -1,7 +1,7 @@
 // The menus in the real program: New View twice from the keyboard gives three
 // viewers, and the View menu then lists one entry more than with two; "View PDF 2"
 // from the keyboard, and the viewer's place and display choice back after a restart.
-#include "fixtures/PdfFixtures.h"
+#include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
 #include <QThread>
@@ -10,15 +10,7 @@ namespace {
 
 class MenusE2e : public e2e::E2eTest {
 protected:
-    void writeDocuments()
-    {
-        for (const auto &[name, x] : {std::pair{"a.pdf", 100.0}, std::pair{"b.pdf", 140.0}}) {
-            PdfFixture::Page page;
-            page.texts.push_back({"Helvetica", 24, 72, 700, "Proof"});
-            page.rects.push_back({PdfRect(x, 400, x + 100, 300), 0x2040C0});
-            PdfFixture::writeFixture(scratchPath(name), {page});
-        }
-    }
+    void writeDocuments() { e2e::writeMovedSquarePair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 
     // The height of what the open View menu adds to the screen.
     int viewMenuHeight(const e2e::Window &viewer, const QString &name)

@@ -1,7 +1,7 @@
 // The viewer window in the real program: two documents on the command line open a
 // viewer on the first page pair, titled by the documents and the zoom, with the
 // difference in its status line; its display pop-up then shows the difference.
-#include "fixtures/PdfFixtures.h"
+#include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
 #include <QThread>
@@ -11,15 +11,7 @@ namespace {
 class ViewerWindowE2e : public e2e::E2eTest {
 protected:
     // A Letter page with a blue square that the second document moves 40 pt right.
-    void writeDocuments()
-    {
-        for (const auto &[name, x] : {std::pair{"a.pdf", 100.0}, std::pair{"b.pdf", 140.0}}) {
-            PdfFixture::Page page;
-            page.texts.push_back({"Helvetica", 24, 72, 700, "Proof"});
-            page.rects.push_back({PdfRect(x, 400, x + 100, 300), 0x2040C0});
-            PdfFixture::writeFixture(scratchPath(name), {page});
-        }
-    }
+    void writeDocuments() { e2e::writeMovedSquarePair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 };
 
 bool isBlue(QRgb c)
@@ -27,10 +19,7 @@ bool isBlue(QRgb c)
     return qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 110;
 }
 
-bool isRed(QRgb c)
-{
-    return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70;
-}
+using e2e::isRed;
 
 TEST_F(ViewerWindowE2e, ShowsTheFirstPairAndItsDifference)
 {
