@@ -794,7 +794,7 @@ void CustomEditField::paintEvent(QPaintEvent *e)
                 selections.append(r);
             }
         }
-        g.setPen(definition && DefinitionHighlighter::isColoured(block) ? definition->defaultColor() : ink);
+        g.setPen(definition && mHighlighter->isLineColoured(block) ? definition->defaultColor() : ink);
         layout->draw(&g, at, selections, er);
         if (hasFocus() && block.contains(cursor.position()) && first.isValid()) {
             const qreal x = first.cursorToX(cursor.position() - block.position());

@@ -35,21 +35,27 @@ DefinitionHighlighter::DefinitionHighlighter(QTextDocument *document) : QSyntaxH
 
 void DefinitionHighlighter::setDefinition(std::shared_ptr<const HighlightDefinition> definition)
 {
+    const bool hadColours = mDefinition && !mColoursNothing;
     mDefinition = std::move(definition);
+    mColoursNothing = mDefinition && mDefinition->coloursNothing();
     mFormats.clear();
     if (mDefinition) {
         for (const HighlightDefinition::Context &c : mDefinition->contexts())
             mFormats.push_back(formatOf(c));
     }
     restart();
-    if (!mDefinition)
+    if (!mDefinition || (mColoursNothing && hadColours))
         rehighlight();  // takes the colours of the definition before away, every line uncoloured
 }
 
 void DefinitionHighlighter::restart()
 {
     mReleased = 0;
-    if (mDefinition && document())
+    if (mColoursNothing && document()) {
+        // Nothing to work out: no slices, so nothing queues behind them on the event loop.
+        mReleased = document()->blockCount();
+        mTimer.stop();
+    } else if (mDefinition && document())
         mTimer.start();
     else
         mTimer.stop();
@@ -57,7 +63,7 @@ void DefinitionHighlighter::restart()
 
 bool DefinitionHighlighter::finished() const
 {
-    return !mDefinition || !document() || mReleased >= document()->blockCount();
+    return !mDefinition || mColoursNothing || !document() || mReleased >= document()->blockCount();
 }
 
 void DefinitionHighlighter::finishNow()
@@ -103,7 +109,7 @@ void DefinitionHighlighter::highlightBlock(const QString &text)
         setCurrentBlockState(-1);
         return;
     }
-    if (block.blockNumber() >= mReleased)
+    if (mColoursNothing || block.blockNumber() >= mReleased)
         return;  // not reached yet: its state stays, so nothing after it is redone
     // The state is the open span context + 2, so that every coloured line has one
     // of at least 1. Text no context claims takes no format: the pane draws a

@@ -29,6 +29,8 @@ public:
     // Whether the line has been coloured (its uncoloured text then takes the
     // definition's default colour).
     static bool isColoured(const QTextBlock &block);
+    // The same, where a definition that colours nothing has every line done at once.
+    bool isLineColoured(const QTextBlock &block) const { return mColoursNothing || isColoured(block); }
 
     // Told after each slice, with the first and one past the last line coloured.
     std::function<void(int, int)> onColoured;
@@ -43,5 +45,6 @@ private:
     std::vector<QTextCharFormat> mFormats;  // per context
     std::vector<HighlightDefinition::Span> mSpans;
     int mReleased = 0;
+    bool mColoursNothing = false;
     QTimer mTimer;
 };

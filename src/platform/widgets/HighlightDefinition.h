@@ -71,6 +71,9 @@ public:
     QColor defaultColor() const { return mDefaultColor; }
     bool caseSensitive() const { return mCaseSensitive; }
     const std::vector<Context> &contexts() const { return mContexts; }
+    // No context can colour any text (none, or all empty): every line is drawn in the
+    // default colour, with nothing to work out.
+    bool coloursNothing() const { return mContexts.empty() || allEmpty(); }
 
     // The colouring of one line. state: the span context still open at the line's
     // start (-1: none); the result is the one open at its end.

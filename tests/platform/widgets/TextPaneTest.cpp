@@ -103,7 +103,13 @@ TEST(TextPane, UncolouredTextIsTheProgramsRedAndBlackOnceColoured)
 {
     const bool dark = modV4Globals::gDarkModeOn;
     ShownPane s;
-    s.pane->setSyntaxDefinition(qrvlDefinition());
+    // A definition with a keyword: its lines have to be worked out, slice by slice.
+    auto keywords = std::make_shared<HighlightDefinition>();
+    ASSERT_TRUE(keywords->LoadFromXml(QStringLiteral(
+        "<highlightDefinition><name>K</name><contexts defaultColor=\"#0\">"
+        "<highlightContext name=\"k\" highlightColor=\"#881350\"><keywords><string>Zz</string></keywords>"
+        "</highlightContext></contexts></highlightDefinition>")));
+    s.pane->setSyntaxDefinition(keywords);
     s.pane->setText(QStringLiteral("WWWWWWWW\nMMMMMMMM"));
     const QRect ink(0, 0, 120, 2 * s.pane->TextHeight());
     auto near = [](QRgb c, QRgb want) {
@@ -132,6 +138,14 @@ TEST(TextPane, UncolouredTextIsTheProgramsRedAndBlackOnceColoured)
     while (!s.field().highlighter().finished() && clock.elapsed() < 5000)
         QApplication::processEvents();
     img = s.area();
+    EXPECT_GT(count(img, 0x000000), 40);
+    EXPECT_EQ(count(img, 0xF60838), 0);
+    // A definition that colours nothing (the text differences window's) has nothing
+    // to work out: its black is there at once.
+    s.pane->setSyntaxDefinition(qrvlDefinition());
+    s.pane->setText(QStringLiteral("MMMMMMMM\nWWWWWWWW"));
+    EXPECT_TRUE(s.field().highlighter().finished());
+    img = s.field().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(count(img, 0x000000), 40);
     EXPECT_EQ(count(img, 0xF60838), 0);
     modV4Globals::gDarkModeOn = dark;
