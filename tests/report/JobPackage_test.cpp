@@ -2,6 +2,7 @@
 // command on a real coordinator, with the dialogs, the report and the progress window
 // played by fakes.
 #include "../engine/coordinator/CoordinatorTestSupport.h"
+#include "FakeProgressWindow.h"
 #include "ReportTestSupport.h"
 #include "foundation/modV4Globals.h"
 #include "report/ExportSettingsFile.h"
@@ -33,18 +34,6 @@ struct FakeReportMaker : ifResultsReportRole {
     {
         made << file;
         return fail ? nullptr : std::make_shared<FakeReport>();
-    }
-};
-
-struct FakeProgress : ifProgressWindowRole {
-    QStringList labels;
-    std::optional<modV4Globals::vhExportSettings> started;
-    std::shared_ptr<ifAutocheckReport> report;
-    void updateLabel(const QString &text) override { labels << text; }
-    void doAutocheckWithExport(const modV4Globals::vhExportSettings &s, std::shared_ptr<ifAutocheckReport> r) override
-    {
-        started = s;
-        report = std::move(r);
     }
 };
 

@@ -1,6 +1,7 @@
 // The export commands on a real coordinator: what is asked, what is remembered, the
 // report of the current page through the real report writer, and the refusals.
 #include "CommandsTestSupport.h"
+#include "../../report/FakeProgressWindow.h"
 #include "app/commands/ExportCommands.h"
 #include "report/clsResultsReport.h"
 
@@ -33,18 +34,6 @@ struct RealReports : ifResultsReportRole {
     {
         made << file;
         return std::make_shared<clsResultsReport>(file, clsResultsReport::Setup{});
-    }
-};
-
-struct FakeProgress : ifProgressWindowRole {
-    QStringList labels;
-    std::optional<modV4Globals::vhExportSettings> started;
-    std::shared_ptr<ifAutocheckReport> report;
-    void updateLabel(const QString &text) override { labels << text; }
-    void doAutocheckWithExport(const modV4Globals::vhExportSettings &s, std::shared_ptr<ifAutocheckReport> r) override
-    {
-        started = s;
-        report = std::move(r);
     }
 };
 
