@@ -162,18 +162,28 @@ void PictureButton::paintBevel(QPainter &painter)
         const int lineHeight = QFontMetrics(font()).height();
         const int room = std::max(0, (height() - lineHeight) / 2 - 1);
         const int dy = std::clamp(mCaptionDeltaY, -room, room);
-        QRect textRect = rect().adjusted(2, 0, -arrowWidth - 2, 0).translated(mCaptionDeltaX, dy);
+        const QRect textRect = rect().adjusted(2, 0, -arrowWidth - 2, 0).translated(mCaptionDeltaX, dy);
         const Qt::Alignment h = mCaptionAlign == 1 ? Qt::AlignRight : mCaptionAlign == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int flags = int(h | Qt::AlignVCenter) | Qt::TextSingleLine;
+        QRect inked = painter.fontMetrics().boundingRect(textRect, flags, mCaption);
+        // Offsets tuned for one system font can run the caption into the picture with
+        // another; the caption then starts just right of the picture, never over it.
+        const QRectF picture = pictureRect();
+        if (!picture.isEmpty() && inked.intersects(picture.toAlignedRect())) {
+            const int shift = int(std::ceil(picture.right())) + 2 - inked.left();
+            if (shift > 0)
+                inked.translate(shift, 0);
+        }
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(font());
-        painter.drawText(textRect, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, mCaption);
+        painter.drawText(inked, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, mCaption);
     }
 }
 
-void PictureButton::paintPicture(QPainter &painter)
+QRectF PictureButton::pictureRect() const
 {
     if (mIcon.isNull())
-        return;
+        return {};
     const qreal ratio = mIcon.devicePixelRatio() > 0 ? mIcon.devicePixelRatio() : 1.0;
     const QSizeF size(mIcon.width() / ratio, mIcon.height() / ratio);
     qreal x = 0;
@@ -182,5 +192,12 @@ void PictureButton::paintPicture(QPainter &painter)
     else if (mIconAlign == 1)
         x = width() - size.width();
     const qreal y = (height() - size.height()) / 2.0;
-    painter.drawImage(QPointF(std::round(x) + mIconDeltaX, std::round(y) + mIconDeltaY), mIcon);
+    return {QPointF(std::round(x) + mIconDeltaX, std::round(y) + mIconDeltaY), size};
+}
+
+void PictureButton::paintPicture(QPainter &painter)
+{
+    if (mIcon.isNull())
+        return;
+    painter.drawImage(pictureRect().topLeft(), mIcon);
 }

@@ -74,6 +74,8 @@ protected:
 private:
     void paintBevel(QPainter &painter);
     void paintPicture(QPainter &painter);
+    // Where the picture is drawn, in the button's coordinates; empty without one.
+    QRectF pictureRect() const;
 
     QImage mIcon;
     QString mCaption;
