@@ -14,6 +14,8 @@ namespace {
 // Ticks closer than this draw as a grey smear; they are left out.
 constexpr double kFinestStepPixels = 0.05;
 
+constexpr qsizetype kMostLabelPics = 256;
+
 int64_t truncated(double v)
 {
     if (!std::isfinite(v))
@@ -298,6 +300,11 @@ void MorvRuler::DrawVText(const QString &text, int64_t, int64_t p)
 QImage MorvRuler::StringToRotatedPic(const QString &text, bool turned)
 {
     const RulerGraphics &gr = graphics();
+    QColor fore, back;
+    getForeAndBackColors(fore, back);
+    LabelKey key{gr.fontKey(), fore.rgba(), turned, text};
+    if (const auto found = mLabelPics.constFind(key); found != mLabelPics.cend())
+        return *found;
     const double w = gr.StringWidth(text), h = gr.TextHeight();
     const int W = static_cast<int>(std::min(truncated(w), int64_t{4096}));
     const int H = static_cast<int>(std::min(truncated(h), int64_t{4096}));
@@ -307,19 +314,23 @@ QImage MorvRuler::StringToRotatedPic(const QString &text, bool turned)
     // The glyphs in the foreground colour over fully transparent pixels: what a
     // picture filled with that colour and masked by the text shows.
     pic.fill(Qt::transparent);
-    QColor fore, back;
-    getForeAndBackColors(fore, back);
-    QPainter p(&pic);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setFont(gr.font());
-    p.setPen(fore);
-    const double ascent = gr.TextAscent();
-    if (turned) {
-        p.translate(ascent, W * 0.5);
-        p.rotate(-90);
-        p.drawText(QPointF(-w * 0.5, 0), text);
-    } else {
-        p.drawText(QPointF(W * 0.5 - w * 0.5, ascent), text);
+    {
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(gr.font());
+        p.setPen(fore);
+        const double ascent = gr.TextAscent();
+        if (turned) {
+            p.translate(ascent, W * 0.5);
+            p.rotate(-90);
+            p.drawText(QPointF(-w * 0.5, 0), text);
+        } else {
+            p.drawText(QPointF(W * 0.5 - w * 0.5, ascent), text);
+        }
     }
+    // A ruler shows a few dozen labels; a long walk through the numbers starts afresh.
+    if (mLabelPics.size() >= kMostLabelPics)
+        mLabelPics.clear();
+    mLabelPics.insert(std::move(key), pic);
     return pic;
 }

@@ -10,6 +10,7 @@
 #include "view/RulerGraphics.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -99,4 +100,17 @@ public:
 
 protected:
     RulerGraphics &graphics() const;
+
+private:
+    struct LabelKey {
+        QString font;
+        QRgb colour = 0;
+        bool turned = false;
+        QString text;
+        bool operator==(const LabelKey &) const = default;
+    };
+    friend size_t qHash(const LabelKey &k, size_t seed) { return qHashMulti(seed, k.font, k.colour, k.turned, k.text); }
+    // Label pictures already made: a scroll redraws the same few labels at every step,
+    // and making one is most of a redraw's cost.
+    QHash<LabelKey, QImage> mLabelPics;
 };

@@ -20,24 +20,28 @@ void RulerGraphics::setTextFont(const QString &name)
 {
     mTextFont = name;
     mMetrics.reset();
+    mFontKey.reset();
 }
 
 void RulerGraphics::setTextSize(int64_t size)
 {
     mTextSize = size;
     mMetrics.reset();
+    mFontKey.reset();
 }
 
 void RulerGraphics::setBold(bool bold)
 {
     mBold = bold;
     mMetrics.reset();
+    mFontKey.reset();
 }
 
 void RulerGraphics::setItalic(bool italic)
 {
     mItalic = italic;
     mMetrics.reset();
+    mFontKey.reset();
 }
 
 QFont RulerGraphics::font() const
@@ -56,6 +60,13 @@ QFont RulerGraphics::font() const
     f.setBold(mBold);
     f.setItalic(mItalic);
     return f;
+}
+
+const QString &RulerGraphics::fontKey() const
+{
+    if (!mFontKey)
+        mFontKey = font().key();
+    return *mFontKey;
 }
 
 const QFontMetricsF &RulerGraphics::metrics() const

@@ -38,6 +38,8 @@ public:
     // The font drawn: "Geneva", "SmallSystem" and "System" stand for the program's small
     // font; sizes are pixels, as on the screens the rulers were drawn for.
     QFont font() const;
+    // font().key(), kept until the font settings change.
+    const QString &fontKey() const;
 
     QColor ForeColor = QColor(0, 0, 0);
     int64_t PenWidth = 1;
@@ -77,4 +79,5 @@ private:
     int64_t mTextSize = 9;
     bool mBold = false, mItalic = false;
     mutable std::optional<QFontMetricsF> mMetrics;
+    mutable std::optional<QString> mFontKey;
 };

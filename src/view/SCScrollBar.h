@@ -31,6 +31,17 @@ signals:
     // After the canvas was told of a change; the argument is noReportChange (false).
     void valueChangedEvent(bool noReportChange);
 
+protected:
+    // A new value repaints only where the thumb was and is: the rest of the bar looks
+    // the same at any value between the ends, and a scroll moves the bars at every step.
+    void sliderChange(SliderChange change) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     void onValueChanged(int value);
+    QRect thumbRect() const;
+
+    // The thumb as the last repaint asked for drew it; empty when unknown.
+    QRect mThumb;
 };

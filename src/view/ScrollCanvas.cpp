@@ -109,13 +109,10 @@ void ScrollCanvas::ScrollTo(int64_t x, int64_t y)
     const int64_t newY = clampPosition(y, extentHeight, height());
     if (xOrigin == -newX && yOrigin == -newY)
         return;
-    const int32_t oldX = xOrigin, oldY = yOrigin;
     xOrigin = static_cast<int32_t>(-newX);
     yOrigin = static_cast<int32_t>(-newY);
-    const int64_t dx = static_cast<int64_t>(xOrigin) - oldX, dy = static_cast<int64_t>(yOrigin) - oldY;
-    // A shift by the whole canvas or more moves nothing that stays in view.
-    if (std::abs(dx) < width() && std::abs(dy) < height())
-        scroll(static_cast<int>(dx), static_cast<int>(dy));
+    // No pixel shift first: the host paints all of the canvas at every pass (its
+    // overlays follow the content), so shifted pixels would only be painted over.
     update();
     oldXRatio = extentWidth != 0 ? static_cast<double>(xOrigin) / static_cast<double>(extentWidth) : 0;
     oldYRatio = extentHeight != 0 ? static_cast<double>(yOrigin) / static_cast<double>(extentHeight) : 0;

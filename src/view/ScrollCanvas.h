@@ -2,8 +2,8 @@
 // A drawing surface that shows part of a larger content. The host paints the content
 // in `paint`, shifted by (xOrigin, yOrigin), which are minus the scroll position.
 // Moving a bound scroll bar does not scroll: the canvas raises scrollEvent with both
-// bar values and the host calls ScrollTo. Scrolling from code clamps, shifts the
-// pixels already drawn (QWidget::scroll), repaints and writes the bars silently.
+// bar values and the host calls ScrollTo. Scrolling from code clamps, repaints the
+// whole canvas and writes the bars silently.
 // Main thread only.
 #include "foundation/modV4Alerts.h"
 

@@ -320,6 +320,13 @@ TEST(RulerDrawing, LabelPictures)
     }
     DarkMode light(false);
     EXPECT_EQ(qGray(inkColour(ruler.StringToRotatedPic("144", true))), 0);
+    // Pictures are kept between redraws: asked again after a change of look or font,
+    // the same text gives the picture of the new look.
+    EXPECT_EQ(qGray(inkColour(ruler.StringToRotatedPic("144", false))), 0);
+    ruler.ChangeFont("Geneva", 18, false, false);
+    EXPECT_GT(ruler.StringToRotatedPic("144", false).height(), up.height());
+    ruler.ChangeFont("Geneva", 9, false, false);
+    EXPECT_EQ(ruler.StringToRotatedPic("144", false), up);
 }
 
 TEST(RulerDrawing, BackgroundAndBordersFollowTheLookAndSide)

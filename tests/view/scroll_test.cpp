@@ -2,8 +2,14 @@
 #include "view/SCScrollBar.h"
 #include "view/ScrollCanvas.h"
 
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -143,4 +149,82 @@ TEST(ScrollCanvas, BarNamesThatMatchNothingBindNothing)
     EXPECT_EQ(host.canvas->yOrigin, -60);
     host.h->setValue(5);  // an unbound bar tells nobody
     EXPECT_FALSE(host.events.contains("scrollEvent 5 0"));
+}
+
+namespace {
+
+// Counts the rows (or columns) along the bar that each paint of it covers.
+struct PaintedLength : QObject {
+    Qt::Orientation orientation;
+    QList<int> lengths;
+    explicit PaintedLength(Qt::Orientation o) : orientation(o) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            int length = 0;
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                length += orientation == Qt::Horizontal ? r.width() : r.height();
+            lengths << length;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// A bar moved between its ends repaints only the stretches the thumb's ends swept over;
+// what the window then holds is, pixel for pixel, what a whole repaint draws.
+TEST(SCScrollBarPaint, AMovedThumbRepaintsLittleAndLooksAsAWholeRepaint)
+{
+    for (const QString styleName : {"Fusion", "Windows"})
+        for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            SCOPED_TRACE(styleName.toStdString() + (o == Qt::Horizontal ? " across" : " down"));
+            std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+            ASSERT_TRUE(style);
+            QWidget window;
+            window.setStyle(style.get());
+            window.resize(o == Qt::Horizontal ? QSize(640, 40) : QSize(40, 640));
+            auto *bar = new SCScrollBar(o, &window);
+            bar->setStyle(style.get());
+            bar->setGeometry(o == Qt::Horizontal ? QRect(10, 10, 600, 18) : QRect(10, 10, 18, 600));
+            bar->SetValues(0, 2000);
+            bar->setPageStep(700);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            PaintedLength painted(o);
+            bar->installEventFilter(&painted);
+            const auto held = [&] {
+                QCoreApplication::processEvents();
+                const auto *image = dynamic_cast<const QImage *>(window.backingStore()->paintDevice());
+                return image ? image->copy(bar->geometry()).convertToFormat(QImage::Format_RGB32) : QImage();
+            };
+            // A fresh rendering of the window where the bar lies.
+            const auto whole = [&] { return window.grab(bar->geometry()).toImage().convertToFormat(QImage::Format_RGB32); };
+            // most: the longest stretch a step may repaint; 0: the whole bar (at or from an end).
+            struct Step {
+                int value;
+                int most;
+            } steps[] = {{8, 0},     {12, 20},  {20, 20},    {19, 20}, {600, 599}, {590, 20},
+                         {2000, 0}, {1990, 0}, {1500, 599}, {1, 599}, {0, 0},     {5, 0}};
+            for (const Step &s : steps) {
+                painted.lengths.clear();
+                bar->SetValues(s.value, 2000);
+                const QImage shown = held();
+                ASSERT_FALSE(shown.isNull());
+                ASSERT_EQ(painted.lengths.size(), 1) << "at " << s.value;
+                if (s.most == 0)
+                    EXPECT_EQ(painted.lengths.front(), 600) << "at " << s.value;
+                else
+                    EXPECT_LE(painted.lengths.front(), s.most) << "at " << s.value;
+                EXPECT_EQ(shown, whole()) << "at " << s.value;
+            }
+            // A new page step (a new thumb length) repaints the whole bar, then small again.
+            painted.lengths.clear();
+            bar->SetValues(300, 2000);
+            bar->setPageStep(300);
+            held();
+            bar->SetValues(320, 2000);
+            EXPECT_EQ(held(), whole());
+            bar->removeEventFilter(&painted);
+        }
 }
