@@ -148,7 +148,7 @@ void BM_NewPageToCount(benchmark::State &state)
     auto definition = std::make_shared<HighlightDefinition>();
     definition->LoadFromXml(DiffWinTexts::getQRVLLangDef());
     const WexDiff::LineTokenizer tokenizer(false, definition);
-    double windowMs = 0, aloneMs = 0;
+    double windowMs = 0, aloneMs = 0, extractMs = 0;
     int64_t runs = 0, differences = 0;
     for (auto _ : state) {
         // A new page finds the window at rest: the last page coloured and painted.
@@ -172,6 +172,7 @@ void BM_NewPageToCount(benchmark::State &state)
         t.restart();
         const clsPageTextPtr left = s.coordinator.getPageTextForPDF(1, true);
         const clsPageTextPtr right = s.coordinator.getPageTextForPDF(2, true);
+        extractMs += elapsedMs(t);
         const WexDiff::LinePass lines = WexDiff::runLinePass(left->getText(), right->getText());
         const auto chars = WexDiff::runCharPass(lines, tokenizer);
         aloneMs += elapsedMs(t);
@@ -181,6 +182,7 @@ void BM_NewPageToCount(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["window_ms"] = windowMs / n;
     state.counters["alone_ms"] = aloneMs / n;
+    state.counters["extract_ms"] = extractMs / n;
     state.counters["ratio"] = aloneMs > 0 ? windowMs / aloneMs : 0;
     state.counters["runs"] = double(runs);
     state.counters["line_diffs"] = double(w.DiffProcessor().LineDiffs() ? w.DiffProcessor().LineDiffs()->size() : 0);

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -155,7 +157,7 @@ CustomEditField::CustomEditField(QWidget *parent) : QPlainTextEdit(parent)
     doc->setDocumentLayout(mLayout);
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(false);
-    mHighlighter = new DefinitionHighlighter(doc);
+    mHighlighter = new DefinitionHighlighter(doc, this);  // outlives each document the field shows
     mHighlighter->onColoured = [this](int, int) { viewport()->update(); };
     mGutter = new Gutter(*this);
 
@@ -187,18 +189,78 @@ CustomEditField::~CustomEditField()
 
 // ---- content ---------------------------------------------------------------
 
-void CustomEditField::setText(const QString &text)
+void CustomEditField::setText(const QString &text) { setText(prepareText(text, documentLooks(), thread())); }
+
+void CustomEditField::setText(PreparedPaneText prepared)
 {
+    if (!prepared.document)
+        return;
     ScrollBatch batch(*this);
     mFolds.clear();
-    mMap.setText(text);
+    mMap = std::move(prepared.map);
     mPieces.clear();
     mPiecesValid = false;
     mBracketMatch.clear();
-    setPlainText(mMap.displayText());
-    mHighlighter->restart();
+    installDocument(std::move(prepared.document));
     updateGutter();
     viewport()->update();
+}
+
+PaneTextLooks CustomEditField::documentLooks() const
+{
+    return {document()->defaultFont(), document()->defaultTextOption(), mLineHeight, mLeftMargin + mRightScrollMargin};
+}
+
+PreparedPaneText CustomEditField::prepareText(const QString &text, const PaneTextLooks &looks, QThread *home)
+{
+    std::promise<std::optional<QString>> given;
+    given.set_value(text);
+    return prepareText(given.get_future(), looks, home);
+}
+
+PreparedPaneText CustomEditField::prepareText(std::future<std::optional<QString>> text, const PaneTextLooks &looks,
+                                              QThread *home)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(looks.font);
+    document->setDefaultTextOption(looks.option);
+    auto *layout = new Layout(document.get());
+    layout->lineHeight = looks.lineHeight;
+    layout->extraWidth = looks.extraWidth;
+    document->setDocumentLayout(layout);
+    const std::optional<QString> given = text.get();
+    if (!given)
+        return {};
+    PreparedPaneText prepared;
+    prepared.map.setText(*given);
+    // One insertion of the whole text: the document cuts it into blocks itself.
+    QTextCursor(document.get()).insertText(prepared.map.displayText());
+    // Every block's layout object is made here rather than one by one as the
+    // editor first touches each block.
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        b.layout();
+    document->moveToThread(home);
+    prepared.document = std::move(document);
+    return prepared;
+}
+
+void CustomEditField::installDocument(std::unique_ptr<QTextDocument> fresh)
+{
+    // The first document is the editor's own, which it deletes when replaced;
+    // later ones are this field's.
+    std::unique_ptr<QTextDocument> before;
+    if (document()->parent() == this)
+        before.reset(document());
+    fresh->setParent(this);
+    mLayout = static_cast<Layout *>(fresh->documentLayout());
+    QTextDocument *const now = fresh.release();
+    setDocument(now);
+    // Gone before the highlighter moves, so it does not first strip the formats
+    // of a document on its way out.
+    before.reset();
+    mHighlighter->setTarget(now);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // (or the pane's), the highlighted character ranges, the selection, the text
 // (uncoloured text in the program's red, read at each paint), the caret, then
 // the host's drawing above the line.
+#include "platform/widgets/CustomEditFieldText.h"
 #include "platform/widgets/DefinitionHighlighter.h"
 #include "platform/widgets/HighlightDefinition.h"
 #include "platform/widgets/PaneTextMap.h"
@@ -48,6 +49,14 @@ public:
 
     // Content. Setting the text replaces it whole, in spite of the read-only state.
     void setText(const QString &text);
+    // The same with a text made ready for this pane (see PaneTextBuilder).
+    void setText(PreparedPaneText prepared);
+    // Builds a text on the calling thread for a pane with these looks living on home;
+    // the second sets the document up first, then waits for the text (none: builds nothing).
+    static PreparedPaneText prepareText(const QString &text, const PaneTextLooks &looks, QThread *home);
+    static PreparedPaneText prepareText(std::future<std::optional<QString>> text, const PaneTextLooks &looks,
+                                        QThread *home);
+    PaneTextLooks documentLooks() const;
     const QString &text() const { return mMap.text(); }
     const PaneTextMap &textMap() const { return mMap; }
     int64_t lineCount() const { return mMap.lineCount(); }
@@ -182,6 +191,7 @@ private:
     class Layout;
 
     void applyFont();
+    void installDocument(std::unique_ptr<QTextDocument> document);
     void updateGutter();
     void indexHighlight(const Highlight &h);
     const std::vector<Piece> *piecesOf(int64_t line);

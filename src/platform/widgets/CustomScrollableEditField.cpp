@@ -21,6 +21,13 @@ void CustomScrollableEditField::setText(const QString &text)
         TextChanged(*this);
 }
 
+void CustomScrollableEditField::setText(PreparedPaneText prepared)
+{
+    mField->setText(std::move(prepared));
+    if (TextChanged)
+        TextChanged(*this);
+}
+
 void CustomScrollableEditField::setSyntaxDefinition(std::shared_ptr<const HighlightDefinition> definition)
 {
     mField->setSyntaxDefinition(std::move(definition));

@@ -49,6 +49,8 @@ public:
     QString Text() const { return mField->text(); }
     // Replaces the whole text: resets the selection, raises TextChanged, colours anew.
     void setText(const QString &text);
+    // The same with a text made ready for this pane's area (PaneTextBuilder).
+    void setText(PreparedPaneText prepared);
     int64_t SelStart() const { return mField->selStart(); }
     int64_t SelLength() const { return mField->selLength(); }
     QString SelText() const { return mField->selText(); }

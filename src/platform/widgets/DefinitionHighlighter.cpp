@@ -26,16 +26,31 @@ QTextCharFormat formatOf(const HighlightDefinition::Context &c)
 
 }  // namespace
 
-DefinitionHighlighter::DefinitionHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+DefinitionHighlighter::DefinitionHighlighter(QTextDocument *document, QObject *parent)
+    : QSyntaxHighlighter(parent), mTarget(document)
 {
     mTimer.setSingleShot(true);
     mTimer.setInterval(0);
     QObject::connect(&mTimer, &QTimer::timeout, this, [this] { slice(); });
 }
 
+void DefinitionHighlighter::setTarget(QTextDocument *document)
+{
+    mTarget = document;
+    attach();
+    restart();
+}
+
+void DefinitionHighlighter::attach()
+{
+    QTextDocument *const wanted = mDefinition && !mColoursNothing ? mTarget.data() : nullptr;
+    // Leaving a document takes every format it was given away.
+    if (document() != wanted)
+        setDocument(wanted);
+}
+
 void DefinitionHighlighter::setDefinition(std::shared_ptr<const HighlightDefinition> definition)
 {
-    const bool hadColours = mDefinition && !mColoursNothing;
     mDefinition = std::move(definition);
     mColoursNothing = mDefinition && mDefinition->coloursNothing();
     mFormats.clear();
@@ -43,19 +58,18 @@ void DefinitionHighlighter::setDefinition(std::shared_ptr<const HighlightDefinit
         for (const HighlightDefinition::Context &c : mDefinition->contexts())
             mFormats.push_back(formatOf(c));
     }
+    attach();
     restart();
-    if (!mDefinition || (mColoursNothing && hadColours))
-        rehighlight();  // takes the colours of the definition before away, every line uncoloured
 }
 
 void DefinitionHighlighter::restart()
 {
     mReleased = 0;
-    if (mColoursNothing && document()) {
+    if (mColoursNothing && mTarget) {
         // Nothing to work out: no slices, so nothing queues behind them on the event loop.
-        mReleased = document()->blockCount();
+        mReleased = mTarget->blockCount();
         mTimer.stop();
-    } else if (mDefinition && document())
+    } else if (mDefinition && mTarget)
         mTimer.start();
     else
         mTimer.stop();
@@ -63,7 +77,7 @@ void DefinitionHighlighter::restart()
 
 bool DefinitionHighlighter::finished() const
 {
-    return !mDefinition || mColoursNothing || !document() || mReleased >= document()->blockCount();
+    return !mDefinition || mColoursNothing || !mTarget || mReleased >= mTarget->blockCount();
 }
 
 void DefinitionHighlighter::finishNow()

@@ -3,8 +3,11 @@
 // change of text or definition it works down the document in short slices on
 // the event loop, so putting a text in costs nothing and the pane stays live.
 // A line not reached yet has no formats and is drawn in the pane's default colour.
+// It stays off its document while its definition colours nothing, so a text
+// put in then costs no pass over its lines at all.
 #include "platform/widgets/HighlightDefinition.h"
 
+#include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTimer>
@@ -13,7 +16,12 @@
 
 class DefinitionHighlighter : public QSyntaxHighlighter {
 public:
-    explicit DefinitionHighlighter(QTextDocument *document);
+    DefinitionHighlighter(QTextDocument *document, QObject *parent);
+
+    // The document coloured (a pane gets a new one with each text); starts again
+    // from its first line.
+    void setTarget(QTextDocument *document);
+    QTextDocument *target() const { return mTarget; }
 
     void setDefinition(std::shared_ptr<const HighlightDefinition> definition);
     const std::shared_ptr<const HighlightDefinition> &definition() const { return mDefinition; }
@@ -40,8 +48,11 @@ protected:
 
 private:
     void slice();
+    // On the target while the definition colours something, off any document otherwise.
+    void attach();
 
     std::shared_ptr<const HighlightDefinition> mDefinition;
+    QPointer<QTextDocument> mTarget;
     std::vector<QTextCharFormat> mFormats;  // per context
     std::vector<HighlightDefinition::Span> mSpans;
     int mReleased = 0;

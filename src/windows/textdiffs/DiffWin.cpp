@@ -20,9 +20,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -151,7 +154,7 @@ void DiffWin::wirePane(CustomScrollableEditField &pane, WexDiff::Side side)
     CustomScrollableEditField *other = side == WexDiff::Side::Left ? mEditFieldRight : mEditFieldLeft;
     const qint64 pdfNum = side == WexDiff::Side::Left ? 1 : 2;
     pane.TextChanged = [this](CustomScrollableEditField &) {
-        if (!mSettingUp)
+        if (!mSettingUp && !mPuttingTexts)
             restartDiff();
     };
     pane.UseBackgroundColorForLine = [this, side](CustomScrollableEditField &, int64_t line, QColor &color) {
@@ -214,8 +217,8 @@ void DiffWin::wireProcessor()
     // where they are written.
     mDiffProcessor->GetTexts = [this](WexDiff::TextDiffProcessorPrivate &, QString &left, QString &right, bool &,
                                       std::shared_ptr<const WexDiff::HighlightDefinition> &definition) {
-        left = mEditFieldLeft->Text();
-        right = mEditFieldRight->Text();
+        left = mComingTexts ? mComingTexts->first : mEditFieldLeft->Text();
+        right = mComingTexts ? mComingTexts->second : mEditFieldRight->Text();
         definition = mEditFieldLeft->SyntaxDefinition();
     };
     mDiffProcessor->MarkLines = [this](WexDiff::TextDiffProcessorPrivate &, const auto &) {
@@ -345,21 +348,50 @@ void DiffWin::Timer1_Action()
     clsRasterizationManager *m = manager();
     if (!m)
         return;
-    const clsPageTextPtr text1 = m->getPageTextForPDF(1, mCbLimitToCrop->isChecked());
-    const clsPageTextPtr text2 = m->getPageTextForPDF(2, mCbLimitToCrop->isChecked());
+    const bool crop = mCbLimitToCrop->isChecked();
+    const clsPageTextPtr text1 = m->getPageTextForPDF(1, crop);
+    // The left pane's document is built while the second page's text is fetched,
+    // the right one's while the left one goes in and the passes run.
+    QString leftText;
+    std::optional<PaneTextBuilder> left;
+    if (text1) {
+        leftText = text1->getText();
+        left.emplace(mEditFieldLeft->EditField(), leftText);
+    }
+    // The right pane's worker sets its document up meanwhile, then waits for the text.
+    PaneTextBuilder right(mEditFieldRight->EditField());
+    const clsPageTextPtr text2 = m->getPageTextForPDF(2, crop);
     if (!text1 || !text2)
         return;
-    const QString left = text1->getText();
-    const QString right = text2->getText();
-    mPDF1PageText = text1;
-    mPDF2PageText = text2;
-    showText(left, right);
+    const QString rightText = text2->getText();
+    right.build(rightText);
+    {
+        // The passes run while the documents go in.
+        mComingTexts.emplace(leftText, rightText);
+        const auto forget = qScopeGuard([this] { mComingTexts.reset(); });
+        restartDiff();
+    }
+    try {
+        const QScopedValueRollback putting(mPuttingTexts, true);
+        mEditFieldLeft->setText(left->take());
+        mPDF1PageText = text1;
+        mPDF2PageText = text2;
+        mEditFieldRight->setText(right.take());
+    } catch (...) {
+        // No marks for texts the panes do not show.
+        mDiffProcessor->Reset();
+        mDiffRunning = false;
+        throw;
+    }
 }
 
 void DiffWin::showText(const QString &left, const QString &right)
 {
-    mEditFieldLeft->setText(left);
-    mEditFieldRight->setText(right);
+    {
+        const QScopedValueRollback putting(mPuttingTexts, true);
+        mEditFieldLeft->setText(left);
+        mEditFieldRight->setText(right);
+    }
     restartDiff();
 }
 

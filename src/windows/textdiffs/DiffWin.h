@@ -15,6 +15,8 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CustomScrollableEditField;
@@ -151,6 +153,11 @@ private:
     bool mClosed = false;
     bool mClosing = false;
     bool mInVerticalScroll = false;
+    // Both panes are being given their texts: one diff follows, not one per pane.
+    bool mPuttingTexts = false;
+    // The texts both panes are about to be given: a diff started meanwhile runs on
+    // them (its results come through the event loop, once the panes hold them).
+    std::optional<std::pair<QString, QString>> mComingTexts;
     // A diff run has been started and has not yet handed its characters over.
     bool mDiffRunning = false;
 };
