@@ -5,7 +5,8 @@
 // the real canvas and then painted (repaint). Paired in the same run with the paint
 // alone (the same 100 marquees or scroll positions set directly and painted) and, for
 // the pan, with the same scrolling through the host's doScroll without the tool's
-// events. Counter "step" is the mean time of one step.
+// events. Counter "step" is the mean time of one step. The paired rows alternate a tool
+// step with the paint alone, step by step, and give their ratio.
 #include "view/PictureViewContainer.h"
 #include "view/ScrollCanvas.h"
 #include "view/ifKeyTrackerRole.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -210,12 +212,96 @@ void BM_ScrollAndPaint(benchmark::State &state)
     s.reset();
 }
 
+// The same comparisons with each step paired: a tool step, then the paint alone of the
+// view as that step left it (the canvas repainted at the same scroll position and
+// marquee), so both halves meet the same load on a shared machine. Counters: the mean
+// wall time of each half per step, their ratio, and the same for the main thread's CPU.
+struct PairedClock {
+    double toolWall = 0, paintWall = 0, toolCpu = 0, paintCpu = 0;
+    static double cpuNow()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    template <typename F>
+    static void time(F &&f, double &wall, double &cpu)
+    {
+        QElapsedTimer w;
+        const double c0 = cpuNow();
+        w.start();
+        f();
+        wall += double(w.nsecsElapsed()) / 1e6;
+        cpu += cpuNow() - c0;
+    }
+    void report(benchmark::State &state, int64_t steps) const
+    {
+        const double n = double(steps);
+        state.counters["tool_ms"] = toolWall / n;
+        state.counters["paint_ms"] = paintWall / n;
+        state.counters["ratio"] = paintWall > 0 ? toolWall / paintWall : 0;
+        state.counters["tool_cpu_ms"] = toolCpu / n;
+        state.counters["paint_cpu_ms"] = paintCpu / n;
+        state.counters["cpu_ratio"] = paintCpu > 0 ? toolCpu / paintCpu : 0;
+    }
+};
+
+void BM_PanPaired(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    PairedClock clock;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        s.reset();
+        s.keys->down = true;
+        s.send(QEvent::MouseButtonPress, 1200, 900, Qt::LeftButton);
+        for (int i = 1; i <= kSteps; ++i, ++steps) {
+            PairedClock::time(
+                [&] {
+                    s.send(QEvent::MouseMove, 1200 - 8 * i, 900 - 6 * i, Qt::LeftButton);
+                    s.view->Canvas1()->repaint();
+                },
+                clock.toolWall, clock.toolCpu);
+            PairedClock::time([&] { s.view->Canvas1()->repaint(); }, clock.paintWall, clock.paintCpu);
+        }
+        s.send(QEvent::MouseButtonRelease, 400, 300, Qt::NoButton);
+    }
+    clock.report(state, steps);
+    s.reset();
+}
+
+void BM_MarqueePaired(benchmark::State &state)
+{
+    Setup &s = *gSetup;
+    PairedClock clock;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        s.reset();
+        s.view->doScroll(300, 400);
+        s.send(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton);
+        for (int i = 1; i <= kSteps; ++i, ++steps) {
+            PairedClock::time(
+                [&] {
+                    s.send(QEvent::MouseMove, 100 + 8 * i, 100 + 6 * i, Qt::LeftButton);
+                    s.view->Canvas1()->repaint();
+                },
+                clock.toolWall, clock.toolCpu);
+            PairedClock::time([&] { s.view->Canvas1()->repaint(); }, clock.paintWall, clock.paintCpu);
+        }
+        s.send(QEvent::MouseButtonRelease, 900, 700, Qt::NoButton);
+    }
+    clock.report(state, steps);
+    s.reset();
+}
+
 // Qt draws large pictures on its thread pool: wall time is what a user waits for.
 BENCHMARK(BM_MarqueePaintAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MarqueeStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanPaintAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MarqueePaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

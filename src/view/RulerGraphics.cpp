@@ -18,6 +18,9 @@ int RulerGraphics::Height() const { return mPicture && !mPicture->isNull() ? mPi
 
 void RulerGraphics::setTextFont(const QString &name)
 {
+    // Every label sets its font again: the same font keeps what was measured of it.
+    if (mTextFont == name)
+        return;
     mTextFont = name;
     mMetrics.reset();
     mFontKey.reset();
@@ -25,6 +28,8 @@ void RulerGraphics::setTextFont(const QString &name)
 
 void RulerGraphics::setTextSize(int64_t size)
 {
+    if (mTextSize == size)
+        return;
     mTextSize = size;
     mMetrics.reset();
     mFontKey.reset();
@@ -32,6 +37,8 @@ void RulerGraphics::setTextSize(int64_t size)
 
 void RulerGraphics::setBold(bool bold)
 {
+    if (mBold == bold)
+        return;
     mBold = bold;
     mMetrics.reset();
     mFontKey.reset();
@@ -39,6 +46,8 @@ void RulerGraphics::setBold(bool bold)
 
 void RulerGraphics::setItalic(bool italic)
 {
+    if (mItalic == italic)
+        return;
     mItalic = italic;
     mMetrics.reset();
     mFontKey.reset();
@@ -90,6 +99,7 @@ void RulerGraphics::end()
     if (mDepth > 0 && --mDepth == 0 && mPainter) {
         mPainter->end();
         mPainter.reset();
+        mBits = nullptr;
     }
 }
 
@@ -100,6 +110,11 @@ QPainter *RulerGraphics::painter()
     if (!mPainter) {
         mPainter = std::make_unique<QPainter>(mPicture.get());
         mPainter->setRenderHint(QPainter::Antialiasing, false);
+        // Beginning detached the picture's pixels, so this takes no copy.
+        const QImage::Format f = mPicture->format();
+        const bool direct = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
+        mBits = direct && mPainter->isActive() ? mPicture->bits() : nullptr;
+        mBytesPerLine = mPicture->bytesPerLine();
     }
     return mPainter.get();
 }
@@ -144,8 +159,29 @@ void RulerGraphics::FillRect(int64_t x, int64_t y, int64_t width, int64_t height
     const int64_t r = std::min<int64_t>(x + width, Width() + 1), b = std::min<int64_t>(y + height, Height() + 1);
     if (r <= l || b <= t)
         return;
+    if (fillDirect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)))
+        return;
     p->fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
                 ForeColor);
+}
+
+bool RulerGraphics::fillDirect(int left, int top, int right, int bottom)
+{
+    // A ruler redraw is some thousand one-pixel ticks: written straight, they cost a
+    // fraction of what the painter's per-call work does. An opaque colour on these
+    // formats is exactly the pixel value the painter would write.
+    if (!mBits || ForeColor.alpha() != 255)
+        return false;
+    const QRgb value = ForeColor.rgba();
+    const int l = std::max(left, 0), t = std::max(top, 0);
+    const int r = std::min(right, Width()), b = std::min(bottom, Height());
+    if (r <= l)
+        return true;
+    for (int y = t; y < b; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(mBits + static_cast<qsizetype>(y) * mBytesPerLine);
+        std::fill(row + l, row + r, value);
+    }
+    return true;
 }
 
 void RulerGraphics::DrawPicture(const QImage &picture, int64_t x, int64_t y)

@@ -72,8 +72,16 @@ private:
     QPainter *painter();
     const QFontMetricsF &metrics() const;
 
+    // Fills an opaque colour by writing the pixels the painter paints into; false when
+    // the painter must do it (another colour or format).
+    bool fillDirect(int left, int top, int right, int bottom);
+
     std::shared_ptr<QImage> mPicture;
     std::unique_ptr<QPainter> mPainter;
+    // The pixels the open painter draws into (a copy of the picture made meanwhile does
+    // not take them away).
+    uchar *mBits = nullptr;
+    qsizetype mBytesPerLine = 0;
     int mDepth = 0;
     QString mTextFont = QStringLiteral("Geneva");
     int64_t mTextSize = 9;

@@ -74,6 +74,9 @@ void SCScrollBar::sliderChange(SliderChange change)
         QScrollBar::sliderChange(change);
         return;
     }
+    // A thumb that stays on the same pixels shows the same bar.
+    if (before == after)
+        return;
     // The thumb looks the same all along its length, so only the stretches its two
     // ends swept over change: where it left the groove bare and where it newly covers.
     const bool across = orientation() == Qt::Horizontal;

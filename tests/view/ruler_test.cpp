@@ -6,7 +6,9 @@
 #include "view/QJRulerStyles.h"
 #include "view/RulerCanvas.h"
 
+#include <QPainter>
 #include <cmath>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -357,6 +359,45 @@ TEST(RulerDrawing, BackgroundAndBordersFollowTheLookAndSide)
         bottom.Reset(style, 3, 1);
         EXPECT_EQ(right.rulerPic->pixel(19, 147), qRgb(255, 255, 255));
         EXPECT_EQ(bottom.rulerPic->pixel(150, 19), qRgb(255, 255, 255));
+    }
+}
+
+// Lines and fills land on the picture's pixels as a painter's fill would put them,
+// whatever their colour, placement or format, and a copy of the picture taken while
+// drawing keeps what it had.
+TEST(RulerDrawing, FillsAreThePaintersFills)
+{
+    struct Fill {
+        QRect r;
+        QColor c;
+    } fills[] = {{{0, 0, 40, 12}, QColor(210, 210, 210)}, {{5, -3, 1, 30}, Qt::black},
+                 {{-1, 4, 3, 2}, Qt::white},           {{38, 10, 9, 9}, QColor(0, 128, 255)},
+                 {{10, 2, 20, 6}, QColor(255, 0, 0, 128)}, {{12, 3, 2, 2}, QColor(0, 255, 0, 0)},
+                 {{39, 11, 1, 1}, QColor(1, 2, 3)},      {{-50, -50, 20, 20}, Qt::black}};
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(int(format));
+        auto pic = std::make_shared<QImage>(40, 12, format);
+        pic->fill(Qt::transparent);
+        QImage expected = *pic;
+        RulerGraphics g(pic);
+        QImage before;
+        {
+            RulerGraphics::Session session(g);
+            for (const Fill &f : fills) {
+                g.ForeColor = f.c;
+                g.FillRect(f.r.x(), f.r.y(), f.r.width(), f.r.height());
+                if (before.isNull())
+                    before = *pic;  // a copy held while the painter is open
+            }
+        }
+        {
+            QPainter p(&expected);
+            for (const Fill &f : fills)
+                p.fillRect(f.r, f.c);
+        }
+        EXPECT_EQ(*pic, expected);
+        EXPECT_EQ(before.pixel(20, 1), expected.pixel(20, 1));  // the first fill only
+        EXPECT_EQ(before.pixel(5, 11), expected.pixel(20, 1));
     }
 }
 

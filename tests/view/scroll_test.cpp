@@ -200,19 +200,22 @@ TEST(SCScrollBarPaint, AMovedThumbRepaintsLittleAndLooksAsAWholeRepaint)
             };
             // A fresh rendering of the window where the bar lies.
             const auto whole = [&] { return window.grab(bar->geometry()).toImage().convertToFormat(QImage::Format_RGB32); };
-            // most: the longest stretch a step may repaint; 0: the whole bar (at or from an end).
+            // most: the longest stretch a step may repaint; 0: the whole bar (at or from an
+            // end); -1: nothing (the thumb stays on its pixels).
             struct Step {
                 int value;
                 int most;
-            } steps[] = {{8, 0},     {12, 20},  {20, 20},    {19, 20}, {600, 599}, {590, 20},
-                         {2000, 0}, {1990, 0}, {1500, 599}, {1, 599}, {0, 0},     {5, 0}};
+            } steps[] = {{8, 0},    {12, 20},    {20, 20},   {19, -1}, {600, 599}, {590, 20}, {591, -1},
+                         {2000, 0}, {1990, 0},   {1500, 599}, {1, 599}, {0, 0},     {5, 0}};
             for (const Step &s : steps) {
                 painted.lengths.clear();
                 bar->SetValues(s.value, 2000);
                 const QImage shown = held();
                 ASSERT_FALSE(shown.isNull());
-                ASSERT_EQ(painted.lengths.size(), 1) << "at " << s.value;
-                if (s.most == 0)
+                ASSERT_EQ(painted.lengths.size(), s.most < 0 ? 0 : 1) << "at " << s.value;
+                if (s.most < 0)
+                    ;
+                else if (s.most == 0)
                     EXPECT_EQ(painted.lengths.front(), 600) << "at " << s.value;
                 else
                     EXPECT_LE(painted.lengths.front(), s.most) << "at " << s.value;
