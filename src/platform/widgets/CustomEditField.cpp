@@ -213,13 +213,11 @@ PaneTextLooks CustomEditField::documentLooks() const
 
 PreparedPaneText CustomEditField::prepareText(const QString &text, const PaneTextLooks &looks, QThread *home)
 {
-    std::promise<std::optional<QString>> given;
-    given.set_value(text);
-    return prepareText(given.get_future(), looks, home);
+    return prepareText([&text]() -> std::optional<QString> { return text; }, looks, home);
 }
 
-PreparedPaneText CustomEditField::prepareText(std::future<std::optional<QString>> text, const PaneTextLooks &looks,
-                                              QThread *home)
+PreparedPaneText CustomEditField::prepareText(const std::function<std::optional<QString>()> &text,
+                                              const PaneTextLooks &looks, QThread *home)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
@@ -230,7 +228,7 @@ PreparedPaneText CustomEditField::prepareText(std::future<std::optional<QString>
     layout->lineHeight = looks.lineHeight;
     layout->extraWidth = looks.extraWidth;
     document->setDocumentLayout(layout);
-    const std::optional<QString> given = text.get();
+    const std::optional<QString> given = text();
     if (!given)
         return {};
     PreparedPaneText prepared;

@@ -52,10 +52,10 @@ public:
     // The same with a text made ready for this pane (see PaneTextBuilder).
     void setText(PreparedPaneText prepared);
     // Builds a text on the calling thread for a pane with these looks living on home;
-    // the second sets the document up first, then waits for the text (none: builds nothing).
+    // the second sets the document up first, then asks for the text (none: builds nothing).
     static PreparedPaneText prepareText(const QString &text, const PaneTextLooks &looks, QThread *home);
-    static PreparedPaneText prepareText(std::future<std::optional<QString>> text, const PaneTextLooks &looks,
-                                        QThread *home);
+    static PreparedPaneText prepareText(const std::function<std::optional<QString>()> &text,
+                                        const PaneTextLooks &looks, QThread *home);
     PaneTextLooks documentLooks() const;
     const QString &text() const { return mMap.text(); }
     const PaneTextMap &textMap() const { return mMap; }

@@ -5,14 +5,16 @@
 // shows at once: the editor never re-reads or re-formats the text.
 //
 // PaneTextBuilder builds one on a worker thread of its own, so a host can fetch
-// the text (and compare texts) meanwhile: made before the text is known, the
-// worker starts and sets up the document while the host fetches it.
+// the next text (and compare texts) meanwhile: made before the text is known, the
+// worker starts and sets its document up while the host fetches it; the text
+// itself can be made on the worker too.
 #include "platform/widgets/PaneTextMap.h"
 
 #include <QFont>
 #include <QString>
 #include <QTextDocument>
 #include <QTextOption>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -36,23 +38,31 @@ struct PreparedPaneText {
 
 class PaneTextBuilder {
 public:
-    // On the main thread: reads the pane's looks and starts the worker, which
-    // builds the text given now or, without one, the one given to build().
-    explicit PaneTextBuilder(const CustomEditField &field, std::optional<QString> text = std::nullopt);
+    // Makes the text; called once, on the worker.
+    using Source = std::function<QString()>;
+
+    // On the main thread: reads the pane's looks and starts the worker, which sets
+    // the document up and then builds the text given now or later to build().
+    explicit PaneTextBuilder(const CustomEditField &field);
+    PaneTextBuilder(const CustomEditField &field, const QString &text);
     // Waits for the worker (a text never given ends it at once): what it builds
     // never outlives the builder unowned.
     ~PaneTextBuilder();
     PaneTextBuilder(const PaneTextBuilder &) = delete;
     PaneTextBuilder &operator=(const PaneTextBuilder &) = delete;
 
-    // The text to build, when the constructor had none; once only.
+    // The text to build, when the constructor had none; the first given counts.
+    void build(Source source);
     void build(const QString &text);
-    // Waits for the text; once only. Without a text given: one without a
-    // document, which a pane leaves alone.
+    // Waits for the text the worker made; empty when none was given.
+    QString text();
+    // Waits for the text made ready; once only. Without a text given: one
+    // without a document, which a pane leaves alone.
     PreparedPaneText take();
 
 private:
-    std::promise<std::optional<QString>> mText;
-    bool mTextGiven = false;
+    std::promise<Source> mSource;
+    bool mSourceGiven = false;
+    std::shared_future<QString> mText;
     std::future<PreparedPaneText> mResult;
 };

@@ -350,30 +350,28 @@ void DiffWin::Timer1_Action()
         return;
     const bool crop = mCbLimitToCrop->isChecked();
     const clsPageTextPtr text1 = m->getPageTextForPDF(1, crop);
-    // The left pane's document is built while the second page's text is fetched,
-    // the right one's while the left one goes in and the passes run.
-    QString leftText;
+    // The left pane's text and document are made while the second page's text is
+    // fetched, the right one's while the left one goes in and the passes run.
     std::optional<PaneTextBuilder> left;
     if (text1) {
-        leftText = text1->getText();
-        left.emplace(mEditFieldLeft->EditField(), leftText);
+        left.emplace(mEditFieldLeft->EditField());
+        left->build([text1] { return text1->getText(); });
     }
     // The right pane's worker sets its document up meanwhile, then waits for the text.
     PaneTextBuilder right(mEditFieldRight->EditField());
     const clsPageTextPtr text2 = m->getPageTextForPDF(2, crop);
     if (!text1 || !text2)
         return;
-    const QString rightText = text2->getText();
-    right.build(rightText);
-    {
-        // The passes run while the documents go in.
-        mComingTexts.emplace(leftText, rightText);
-        const auto forget = qScopeGuard([this] { mComingTexts.reset(); });
-        restartDiff();
-    }
+    right.build([text2] { return text2->getText(); });
     try {
         const QScopedValueRollback putting(mPuttingTexts, true);
         mEditFieldLeft->setText(left->take());
+        {
+            // The passes run while the right document is finished and goes in.
+            mComingTexts.emplace(mEditFieldLeft->Text(), right.text());
+            const auto forget = qScopeGuard([this] { mComingTexts.reset(); });
+            restartDiff();
+        }
         mPDF1PageText = text1;
         mPDF2PageText = text2;
         mEditFieldRight->setText(right.take());
