@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -212,10 +213,13 @@ void BM_ScrollAndPaint(benchmark::State &state)
     s.reset();
 }
 
-// The same comparisons with each step paired: a tool step, then the paint alone of the
-// view as that step left it (the canvas repainted at the same scroll position and
-// marquee), so both halves meet the same load on a shared machine. Counters: the mean
-// wall time of each half per step, their ratio, and the same for the main thread's CPU.
+// The same comparisons with each step paired, so both halves meet the same load on a
+// shared machine: a tool step, then the paint alone. The pan's paint alone moves the
+// same distance per step along a path of its own on the page (scroll positions set
+// directly, the tool's put back afterwards), so that neither half paints a part of the
+// page the other has just brought into the caches; the marquee's paints the view as
+// the step left it (the page does not move). Counters: the mean wall time of each half
+// per step, their ratio, and the same for the main thread's CPU.
 struct PairedClock {
     double toolWall = 0, paintWall = 0, toolCpu = 0, paintCpu = 0;
     static double cpuNow()
@@ -262,7 +266,13 @@ void BM_PanPaired(benchmark::State &state)
                     s.view->Canvas1()->repaint();
                 },
                 clock.toolWall, clock.toolCpu);
-            PairedClock::time([&] { s.view->Canvas1()->repaint(); }, clock.paintWall, clock.paintCpu);
+            ScrollCanvas *c = s.view->Canvas1();
+            const int32_t x = c->xOrigin, y = c->yOrigin;
+            c->xOrigin = -static_cast<int32_t>(std::max<int64_t>(0, c->extentWidth - c->width()) - 8 * i);
+            c->yOrigin = -static_cast<int32_t>(std::max<int64_t>(0, c->extentHeight - c->height()) - 6 * i);
+            PairedClock::time([&] { c->repaint(); }, clock.paintWall, clock.paintCpu);
+            c->xOrigin = x;
+            c->yOrigin = y;
         }
         s.send(QEvent::MouseButtonRelease, 400, 300, Qt::NoButton);
     }

@@ -41,7 +41,9 @@ void GraphicRuler::makePicture(int64_t width, int64_t height)
 {
     const int w = static_cast<int>(std::clamp<int64_t>(width, 0, kMostPixels));
     const int h = static_cast<int>(std::clamp<int64_t>(height, 0, kMostPixels));
-    rulerPic = std::make_shared<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: every redraw covers it with the background first, and an opaque picture
+    // is copied to the screen instead of blended.
+    rulerPic = std::make_shared<QImage>(w, h, QImage::Format_RGB32);
     if (!rulerPic->isNull())
         rulerPic->fill(Qt::white);
 }

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 RulerGraphics::RulerGraphics(std::shared_ptr<QImage> picture) : mPicture(std::move(picture)) {}
 
@@ -115,6 +116,8 @@ QPainter *RulerGraphics::painter()
         const bool direct = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
         mBits = direct && mPainter->isActive() ? mPicture->bits() : nullptr;
         mBytesPerLine = mPicture->bytesPerLine();
+        mWidth = mPicture->width();
+        mHeight = mPicture->height();
     }
     return mPainter.get();
 }
@@ -132,31 +135,35 @@ struct OneCall {
 
 void RulerGraphics::DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 {
+    if (x1 == x2) {
+        const int64_t top = std::min(y1, y2), h = std::abs(y2 - y1) + 1;
+        FillRect(x1, top, std::max<int64_t>(PenWidth, 0), h);
+        return;
+    }
+    if (y1 == y2) {
+        const int64_t left = std::min(x1, x2), w = std::abs(x2 - x1) + 1;
+        FillRect(left, y1, w, std::max<int64_t>(PenHeight, 0));
+        return;
+    }
     OneCall call(*this);
     QPainter *p = painter();
     if (!p)
         return;
-    if (x1 == x2) {
-        const int64_t top = std::min(y1, y2), h = std::abs(y2 - y1) + 1;
-        FillRect(x1, top, std::max<int64_t>(PenWidth, 0), h);
-    } else if (y1 == y2) {
-        const int64_t left = std::min(x1, x2), w = std::abs(x2 - x1) + 1;
-        FillRect(left, y1, w, std::max<int64_t>(PenHeight, 0));
-    } else {
-        p->setPen(QPen(ForeColor, static_cast<double>(std::max<int64_t>(PenWidth, 1))));
-        p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
-    }
+    p->setPen(QPen(ForeColor, static_cast<double>(std::max<int64_t>(PenWidth, 1))));
+    p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void RulerGraphics::FillRect(int64_t x, int64_t y, int64_t width, int64_t height)
 {
+    if (width <= 0 || height <= 0)
+        return;
     OneCall call(*this);
     QPainter *p = painter();
-    if (!p || width <= 0 || height <= 0)
+    if (!p)
         return;
     // Only the part on the picture is drawn; the rest cannot overflow Qt's integers.
     const int64_t l = std::max<int64_t>(x, -1), t = std::max<int64_t>(y, -1);
-    const int64_t r = std::min<int64_t>(x + width, Width() + 1), b = std::min<int64_t>(y + height, Height() + 1);
+    const int64_t r = std::min<int64_t>(x + width, mWidth + 1), b = std::min<int64_t>(y + height, mHeight + 1);
     if (r <= l || b <= t)
         return;
     if (fillDirect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)))
@@ -170,16 +177,28 @@ bool RulerGraphics::fillDirect(int left, int top, int right, int bottom)
     // A ruler redraw is some thousand one-pixel ticks: written straight, they cost a
     // fraction of what the painter's per-call work does. An opaque colour on these
     // formats is exactly the pixel value the painter would write.
-    if (!mBits || ForeColor.alpha() != 255)
+    if (!mBits)
         return false;
     const QRgb value = ForeColor.rgba();
+    if (qAlpha(value) != 255)
+        return false;
     const int l = std::max(left, 0), t = std::max(top, 0);
-    const int r = std::min(right, Width()), b = std::min(bottom, Height());
-    if (r <= l)
+    const int r = std::min(right, mWidth), b = std::min(bottom, mHeight);
+    if (r <= l || b <= t)
         return true;
-    for (int y = t; y < b; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(mBits + static_cast<qsizetype>(y) * mBytesPerLine);
-        std::fill(row + l, row + r, value);
+    uchar *line = mBits + static_cast<qsizetype>(t) * mBytesPerLine;
+    if (r - l == 1) {
+        for (int y = t; y < b; ++y, line += mBytesPerLine)
+            reinterpret_cast<QRgb *>(line)[l] = value;
+        return true;
+    }
+    // One row filled, the others copied from it (the copy is the faster loop).
+    QRgb *first = reinterpret_cast<QRgb *>(line) + l;
+    std::fill(first, first + (r - l), value);
+    const size_t bytes = static_cast<size_t>(r - l) * sizeof(QRgb);
+    for (int y = t + 1; y < b; ++y) {
+        line += mBytesPerLine;
+        std::memcpy(reinterpret_cast<QRgb *>(line) + l, first, bytes);
     }
     return true;
 }

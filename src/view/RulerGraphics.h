@@ -82,6 +82,8 @@ private:
     // not take them away).
     uchar *mBits = nullptr;
     qsizetype mBytesPerLine = 0;
+    // The picture's size while the painter is open.
+    int mWidth = 0, mHeight = 0;
     int mDepth = 0;
     QString mTextFont = QStringLiteral("Geneva");
     int64_t mTextSize = 9;

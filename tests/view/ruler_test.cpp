@@ -373,7 +373,10 @@ TEST(RulerDrawing, FillsAreThePaintersFills)
     } fills[] = {{{0, 0, 40, 12}, QColor(210, 210, 210)}, {{5, -3, 1, 30}, Qt::black},
                  {{-1, 4, 3, 2}, Qt::white},           {{38, 10, 9, 9}, QColor(0, 128, 255)},
                  {{10, 2, 20, 6}, QColor(255, 0, 0, 128)}, {{12, 3, 2, 2}, QColor(0, 255, 0, 0)},
-                 {{39, 11, 1, 1}, QColor(1, 2, 3)},      {{-50, -50, 20, 20}, Qt::black}};
+                 {{39, 11, 1, 1}, QColor(1, 2, 3)},      {{-50, -50, 20, 20}, Qt::black},
+                 // just off each edge
+                 {{3, 12, 5, 1}, Qt::black},             {{3, -1, 5, 1}, Qt::black},
+                 {{40, 0, 1, 5}, Qt::black},             {{-1, 0, 1, 5}, Qt::black}};
     for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32}) {
         SCOPED_TRACE(int(format));
         auto pic = std::make_shared<QImage>(40, 12, format);
