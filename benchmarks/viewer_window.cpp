@@ -9,13 +9,15 @@
 //   rebuilt against rendering that page pair at 72 ppi (BM_RenderHeavyPair72); the
 //   rebuild should stay within a tenth of the render. The page's layers are read once
 //   per page (BM_ScanAndRebuildBothLayerLists: after a page change), and each of the
-//   picture-ready notices a page brings rebuilds from that (BM_RebuildBothLayerLists).
+//   picture-ready notices a page brings rebuilds from that (BM_RebuildBothLayerLists);
+//   BM_ContentParseBothPages is the full content parse the scan once was.
 #include "windows/viewer/winPDFviewer.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
 #include "model/clsPDFRasterParams.h"
+#include "pdf/clsDynaPDFParseInterface.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "view/PictureViewContainer.h"
 
@@ -127,6 +129,19 @@ void BM_ScanAndRebuildBothLayerLists(benchmark::State &state)
     }
 }
 
+// The yardstick of the scan above: what reading the page's layers cost when it ran
+// the content parser (the full interpretation) over both pages.
+void BM_ContentParseBothPages(benchmark::State &state)
+{
+    for (auto _ : state)
+        for (const clsDynaPDFMBSPtr &pdf : {gHeavy->coordinator->getPDF1(), gHeavy->coordinator->getPDF2()}) {
+            clsDynaPDFParseInterface parser(false);
+            parser.pdf = pdf.get();
+            pdf->ParseContent(parser, 0);
+            benchmark::DoNotOptimize(parser.mMyLayerIndices.data());
+        }
+}
+
 void BM_RenderHeavyPair72(benchmark::State &state)
 {
     clsRasterizationManager &c = *gHeavy->coordinator;
@@ -147,6 +162,7 @@ BENCHMARK(BM_PicReady)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHeavyPair72)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RebuildBothLayerLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndRebuildBothLayerLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContentParseBothPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,14 +10,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct CountingHandler : pdflib::ContentHandler {
     int events = 0;
+    std::set<int> layers;
     void rectangle(double, double, double, double) override { ++events; }
-    void beginLayer(int64_t) override { ++events; }
+    void beginLayer(int64_t handle) override
+    {
+        ++events;
+        if (handle >= 0 && handle <= INT32_MAX)
+            layers.insert(int(handle));
+    }
     void endLayer() override { ++events; }
 };
 
@@ -49,8 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pdflib::Document work = pdflib::Document::create();
         // The source's own content too: pictures, inline pictures and shadings, forms.
         CountingHandler own;
-        if (source.pageReadable(0))
+        if (source.pageReadable(0)) {
             source.parseContent(0, own);
+            // The quick read of the page's layers answers as the parser does, or not at all.
+            // (The parser runs again after it: a first read may have repaired the file.)
+            bool quick = false;
+            const std::vector<int> used = source.layersUsed(0, &quick);
+            CountingHandler again;
+            source.parseContent(0, again);
+            if (quick && used != std::vector<int>(again.layers.begin(), again.layers.end()))
+                __builtin_trap();
+        }
         const int pages = std::min(source.pageCount(), 4);
         for (int i = 0; i < pages; ++i) {
             if (!source.pageReadable(i))

@@ -292,6 +292,15 @@ bool clsDynaPDFMBS::ParseContent(clsDynaPDFParseInterface &parser, qint64 flags)
     return true;
 }
 
+std::vector<qint64> clsDynaPDFMBS::GetLayersUsed() const
+{
+    const int index = pageIndexForQueries();
+    if (index < 0)
+        return {};
+    const std::vector<int> used = mDoc.layersUsed(index);
+    return std::vector<qint64>(used.begin(), used.end());
+}
+
 bool clsDynaPDFMBS::InitStack(clsPDFTextStack &stack)
 {
     const int index = pageIndexForQueries();

@@ -93,6 +93,9 @@ public:
 
     // Runs the open page's content (page 1 when none is open) through the parser.
     bool ParseContent(clsDynaPDFParseInterface &parser, qint64 flags);
+    // The layers that page's content uses, ascending: the handles ParseContent's
+    // begin-layer events name (-1 left out), read without the full parse where it can.
+    std::vector<qint64> GetLayersUsed() const;
 
     // The text stack of the open page (page 1 when none is open). Text inside form
     // XObjects comes with the page's own, so a page has no templates to walk.

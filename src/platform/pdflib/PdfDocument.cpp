@@ -391,21 +391,6 @@ void Document::setLayerVisible(int layer, bool visible)
     detail::mu(mImpl->ctx(), [&] { pdf_enable_layer(mImpl->ctx(), mImpl->doc, layer, visible ? 1 : 0); });
 }
 
-namespace {
-class LayerUseCollector : public ContentHandler {
-public:
-    explicit LayerUseCollector(std::vector<bool> &used) : mUsed(used) {}
-    void beginLayer(int64_t handle) override
-    {
-        if (handle >= 0 && handle < int64_t(mUsed.size()))
-            mUsed[size_t(handle)] = true;
-    }
-
-private:
-    std::vector<bool> &mUsed;
-};
-}  // namespace
-
 bool Document::layerHasContent(int layer) const
 {
     CallGuard g(*mImpl);
@@ -414,9 +399,10 @@ bool Document::layerHasContent(int layer) const
         return false;
     if (!mImpl->layerUse || mImpl->layerUse->size() != size_t(count)) {
         std::vector<bool> used(size_t(count), false);
-        LayerUseCollector collector(used);
         for (int i = 0, n = pageCount(); i < n; ++i)
-            parseContent(i, collector);
+            for (const int h : layersUsed(i))
+                if (h < count)
+                    used[size_t(h)] = true;
         mImpl->layerUse = std::move(used);
     }
     return (*mImpl->layerUse)[size_t(layer)];

@@ -87,6 +87,12 @@ public:
     void setLayerVisible(int layer, bool visible);
     // True when some page's content (or a form it draws) is marked with the layer.
     bool layerHasContent(int layer) const;
+    // The layers the page's content uses, ascending: those its marks (and the marks
+    // of the forms it draws) name, and the /OC of the forms and pictures it draws,
+    // membership dictionaries resolved to their groups; the same answer as running
+    // the content through parseContent, read quickly where the content allows.
+    // `quick` (optional) tells whether the quick read answered.
+    std::vector<int> layersUsed(int index, bool *quick = nullptr) const;
 
     // Renders a region of a page into a new white-filled RGB32 picture of
     // trunc(width * scale) x trunc(height * scale) pixels (exchanged at 90 and 270).

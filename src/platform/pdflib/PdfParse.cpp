@@ -1,10 +1,14 @@
 #include "DocumentImpl.h"
+#include "PdfLayerGroups.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace pdflib {
+
+using detail::kMaxOcGroups;
+using detail::ocGroupHandles;
 
 namespace {
 
@@ -50,53 +54,12 @@ void guarded(fz_context *ctx, ParseState &st, F &&f)
     }
 }
 
-int64_t layerIndex(fz_context *ctx, pdf_obj *ocgs, pdf_obj *group)
-{
-    if (!group || !pdf_is_array(ctx, ocgs))
-        return -1;
-    return pdf_array_find(ctx, ocgs, group);
-}
-
-constexpr int kMaxGroups = 32;
-constexpr int kMaxExpressionDepth = 16;
-
-// The groups a visibility expression (/VE of a membership dictionary) names:
-// [/And|/Or|/Not operand...], each operand a group or an expression.
-void expressionGroups(fz_context *ctx, ParseState &st, pdf_obj *ve, int64_t *handles, int *n, int depth)
-{
-    if (depth > kMaxExpressionDepth || *n >= kMaxGroups)
-        return;
-    if (pdf_is_dict(ctx, ve)) {
-        handles[(*n)++] = layerIndex(ctx, st.ocgs, ve);
-        return;
-    }
-    for (int i = 1, len = pdf_array_len(ctx, ve); i < len && *n < kMaxGroups; ++i)
-        expressionGroups(ctx, st, pdf_array_get(ctx, ve, i), handles, n, depth + 1);
-}
-
-// Reports the groups that an /OC entry names (a group, or a membership dictionary
-// with one or several groups or a visibility expression over them); returns how
-// many beginLayer calls it made.
+// Reports the groups that an /OC entry names; returns how many beginLayer calls it made.
 int reportGroups(fz_context *ctx, ParseState &st, pdf_obj *oc)
 {
     // A plain array: nothing with a destructor may live in a frame the library can jump over.
-    int64_t handles[kMaxGroups];
-    int n = 0;
-    if (pdf_name_eq(ctx, pdf_dict_get(ctx, oc, PDF_NAME(Type)), PDF_NAME(OCMD))) {
-        pdf_obj *members = pdf_dict_get(ctx, oc, PDF_NAME(OCGs));
-        if (pdf_is_array(ctx, members)) {
-            for (int i = 0, len = pdf_array_len(ctx, members); i < len && n < kMaxGroups; ++i)
-                handles[n++] = layerIndex(ctx, st.ocgs, pdf_array_get(ctx, members, i));
-        } else if (pdf_is_dict(ctx, members)) {
-            handles[n++] = layerIndex(ctx, st.ocgs, members);
-        }
-        if (n == 0)  // the expression says more than the list, but the list comes first when both are there
-            expressionGroups(ctx, st, pdf_dict_get(ctx, oc, PDF_NAME(VE)), handles, &n, 0);
-    } else {
-        handles[n++] = layerIndex(ctx, st.ocgs, oc);
-    }
-    if (n == 0)
-        handles[n++] = -1;
+    int64_t handles[kMaxOcGroups];
+    const int n = ocGroupHandles(ctx, st.ocgs, oc, handles);
     guarded(ctx, st, [&] {
         for (int i = 0; i < n; ++i)
             st.handler->beginLayer(handles[i]);

@@ -6,7 +6,6 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modDebug.h"
-#include "pdf/clsDynaPDFParseInterface.h"
 
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,16 +19,12 @@ constexpr int kTagRole = Qt::UserRole;
 // handle the document does not list is left out.
 std::vector<qint64> layerHandlesUsed(clsDynaPDFMBS &pdf)
 {
-    clsDynaPDFParseInterface parser(false);
-    parser.pdf = &pdf;
-    pdf.ParseContent(parser, 0);
     const qint64 count = pdf.GetOCGCount();
     std::vector<qint64> handles;
-    for (const qint64 h : parser.mMyLayerIndices)
-        if (h >= 0 && h < count)
+    for (const qint64 h : pdf.GetLayersUsed())
+        if (h < count)
             handles.push_back(h);
-    std::sort(handles.begin(), handles.end(), std::greater<>());
-    handles.erase(std::unique(handles.begin(), handles.end()), handles.end());
+    std::reverse(handles.begin(), handles.end());
     return handles;
 }
 
