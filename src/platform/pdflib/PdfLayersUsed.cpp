@@ -337,7 +337,10 @@ private:
             if (mCount != 2 || mNumbers != 0 || mOperands[0].kind != Kind::Name ||
                 (mOperands[1].kind != Kind::Name && mOperands[1].kind != Kind::Dict))
                 return false;
-            if (mOperands[0].name() != "OC")
+            const std::string_view tag = mOperands[0].name();
+            if (tag.find('#') != std::string_view::npos)
+                return false;  // an escaped tag may spell OC
+            if (tag != "OC")
                 return true;
             // An inline membership dictionary is left to the content parser.
             return mOperands[1].kind == Kind::Name && note(mNeeds.marks, mOperands[1].name());

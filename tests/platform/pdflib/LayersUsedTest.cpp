@@ -84,6 +84,8 @@ TEST_F(LayersUsed, EveryKindOfPageGivesTheParsersAnswer)
         {"a form's /OC naming a membership dictionary", "/Fm Do", {}, {1, 2}, true},
         {"membership dictionaries in marks", "/OC /m BDC EMC /OC /v BDC EMC", {}, {0, 1, 2, 3}, true},
         {"a mark naming what the resources lack", "/OC /zz BDC EMC", {}, {}, true},
+        {"an escaped name", "/OC /#61 BDC EMC", {}, {0}, true},
+        {"an escaped tag", "/O#43 /b BDC EMC", {}, {1}, false},
         {"tagged text, strings and arrays",
          "/Span << /MCID 0 /Alt (a\\)b) /K [1 /N] >> BDC BT /F1 12 Tf [(x\\() -20 <41 42>] TJ (%) Tj ET EMC "
          "% /OC /b BDC\n/OC /a BDC [3 2] 0 d EMC",
