@@ -248,6 +248,16 @@ struct PairedClock {
         state.counters["paint_cpu_ms"] = paintCpu / n;
         state.counters["cpu_ratio"] = paintCpu > 0 ? toolCpu / paintCpu : 0;
     }
+    // One tool step: a drag to (x, y) sent to the canvas, then painted.
+    void toolStep(Setup &s, int x, int y)
+    {
+        time(
+            [&] {
+                s.send(QEvent::MouseMove, x, y, Qt::LeftButton);
+                s.view->Canvas1()->repaint();
+            },
+            toolWall, toolCpu);
+    }
 };
 
 void BM_PanPaired(benchmark::State &state)
@@ -260,12 +270,7 @@ void BM_PanPaired(benchmark::State &state)
         s.keys->down = true;
         s.send(QEvent::MouseButtonPress, 1200, 900, Qt::LeftButton);
         for (int i = 1; i <= kSteps; ++i, ++steps) {
-            PairedClock::time(
-                [&] {
-                    s.send(QEvent::MouseMove, 1200 - 8 * i, 900 - 6 * i, Qt::LeftButton);
-                    s.view->Canvas1()->repaint();
-                },
-                clock.toolWall, clock.toolCpu);
+            clock.toolStep(s, 1200 - 8 * i, 900 - 6 * i);
             ScrollCanvas *c = s.view->Canvas1();
             const int32_t x = c->xOrigin, y = c->yOrigin;
             c->xOrigin = -static_cast<int32_t>(std::max<int64_t>(0, c->extentWidth - c->width()) - 8 * i);
@@ -290,12 +295,7 @@ void BM_MarqueePaired(benchmark::State &state)
         s.view->doScroll(300, 400);
         s.send(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton);
         for (int i = 1; i <= kSteps; ++i, ++steps) {
-            PairedClock::time(
-                [&] {
-                    s.send(QEvent::MouseMove, 100 + 8 * i, 100 + 6 * i, Qt::LeftButton);
-                    s.view->Canvas1()->repaint();
-                },
-                clock.toolWall, clock.toolCpu);
+            clock.toolStep(s, 100 + 8 * i, 100 + 6 * i);
             PairedClock::time([&] { s.view->Canvas1()->repaint(); }, clock.paintWall, clock.paintCpu);
         }
         s.send(QEvent::MouseButtonRelease, 900, 700, Qt::NoButton);
