@@ -243,8 +243,14 @@ void PictureViewContainer::Canvas1_MouseDrag(qint64 x, qint64 y)
         if (x == mMouseDragX && y == mMouseDragY)
             return;
         if (space) {
-            setApplicationCursor(modToolCursors::HandClosed());
-            mCanvas1->setCursor(modToolCursors::HandClosed());
+            // Set once per gesture: every step of a pan would otherwise hand the same
+            // cursor to each window again.
+            if (!modToolCursors::sameCursor(modRoles::get<ifApplicationRole>().MouseCursor(),
+                                            modToolCursors::HandClosed()))
+                setApplicationCursor(modToolCursors::HandClosed());
+            if (!mCanvas1->testAttribute(Qt::WA_SetCursor) ||
+                !modToolCursors::sameCursor(mCanvas1->cursor(), modToolCursors::HandClosed()))
+                mCanvas1->setCursor(modToolCursors::HandClosed());
             // An absolute position: the content point pressed stays under the pointer.
             emit containerScrollEvent(mMouseDownXOrigin - x, mMouseDownYOrigin - y);
             return;

@@ -140,6 +140,10 @@ TEST_F(PictureViewToolsTest, SpaceDragPansKeepingThePressedPointUnderThePointer)
     drag(40, 130);
     EXPECT_EQ(events.scrolls.back(), (std::pair<qint64, qint64>{360, -30}));
     EXPECT_EQ(view->Canvas1()->yOrigin, 0) << "the host clamps";
+    // The hand is handed to the application once, not at every step.
+    EXPECT_EQ(std::count_if(app->cursors.begin(), app->cursors.end(),
+                            [](const QCursor &c) { return modToolCursors::sameCursor(c, modToolCursors::HandClosed()); }),
+              1);
     release(40, 130);
     EXPECT_TRUE(appCursorIs(modToolCursors::HandOpen()));
     EXPECT_FALSE(view->mDragging);
