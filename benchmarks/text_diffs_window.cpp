@@ -6,7 +6,9 @@
 //     (fetching both page texts, filling both panes, both diff passes, the
 //     connectors and the marks), against fetching both page texts and running both
 //     passes alone, in the same run, alternating (counters window_ms, alone_ms,
-//     ratio; the target is a ratio of at most 1.3);
+//     ratio; the target is a ratio of at most 1.3; pair_ratio is the median of each
+//     new page's time over the passes' right after it, which a busy machine sways
+//     less);
 //   BM_ScrollStep: one scroll step of three lines in both panes, with the connector
 //     picture and the adopt markers rebuilt and the window repainted (target: under
 //     16 ms).
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -149,6 +152,7 @@ void BM_NewPageToCount(benchmark::State &state)
     definition->LoadFromXml(DiffWinTexts::getQRVLLangDef());
     const WexDiff::LineTokenizer tokenizer(false, definition);
     double windowMs = 0, aloneMs = 0, extractMs = 0;
+    std::vector<double> pairRatios;
     int64_t runs = 0, differences = 0;
     for (auto _ : state) {
         // A new page finds the window at rest: the last page coloured and painted.
@@ -175,7 +179,9 @@ void BM_NewPageToCount(benchmark::State &state)
         extractMs += elapsedMs(t);
         const WexDiff::LinePass lines = WexDiff::runLinePass(left->getText(), right->getText());
         const auto chars = WexDiff::runCharPass(lines, tokenizer);
-        aloneMs += elapsedMs(t);
+        const double alone = elapsedMs(t);
+        aloneMs += alone;
+        pairRatios.push_back(one / std::max(alone, 1e-3));
         runs = int64_t(left->getTextOffsetsArr().size());
         differences = chars->size();
     }
@@ -184,6 +190,8 @@ void BM_NewPageToCount(benchmark::State &state)
     state.counters["alone_ms"] = aloneMs / n;
     state.counters["extract_ms"] = extractMs / n;
     state.counters["ratio"] = aloneMs > 0 ? windowMs / aloneMs : 0;
+    std::sort(pairRatios.begin(), pairRatios.end());
+    state.counters["pair_ratio"] = pairRatios.empty() ? 0 : pairRatios[pairRatios.size() / 2];
     state.counters["runs"] = double(runs);
     state.counters["line_diffs"] = double(w.DiffProcessor().LineDiffs() ? w.DiffProcessor().LineDiffs()->size() : 0);
     state.counters["char_diffs"] = double(differences);

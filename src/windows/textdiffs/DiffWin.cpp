@@ -364,14 +364,14 @@ void DiffWin::Timer1_Action()
         return;
     right.build([text2] { return text2->getText(); });
     try {
-        const QScopedValueRollback putting(mPuttingTexts, true);
-        mEditFieldLeft->setText(left->take());
         {
-            // The passes run while the right document is finished and goes in.
-            mComingTexts.emplace(mEditFieldLeft->Text(), right.text());
+            // The passes run while the documents are finished and go in.
+            mComingTexts.emplace(left->text(), right.text());
             const auto forget = qScopeGuard([this] { mComingTexts.reset(); });
             restartDiff();
         }
+        const QScopedValueRollback putting(mPuttingTexts, true);
+        mEditFieldLeft->setText(left->take());
         mPDF1PageText = text1;
         mPDF2PageText = text2;
         mEditFieldRight->setText(right.take());
