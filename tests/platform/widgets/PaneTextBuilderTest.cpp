@@ -100,11 +100,8 @@ TEST(PaneTextBuilder, WithoutATextItEndsAndThePaneKeepsWhatItShows)
 TEST(PaneTextBuilder, EachNewDocumentIsColouredAndTheOldOneGoes)
 {
     ShownPane s;
-    auto keywords = std::make_shared<HighlightDefinition>();
-    ASSERT_TRUE(keywords->LoadFromXml(QStringLiteral(
-        "<highlightDefinition><name>K</name><contexts defaultColor=\"#0\">"
-        "<highlightContext name=\"k\" highlightColor=\"#881350\"><keywords><string>Zz</string></keywords>"
-        "</highlightContext></contexts></highlightDefinition>")));
+    const auto keywords = keywordDefinition();
+    ASSERT_TRUE(keywords);
     s.pane->setSyntaxDefinition(keywords);
     const QRect ink(0, 0, 120, 2 * s.pane->TextHeight());
     for (const Way way : {Way::setText, Way::builderWithText, Way::setText, Way::builderTextLater}) {

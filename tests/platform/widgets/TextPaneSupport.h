@@ -38,6 +38,18 @@ inline std::shared_ptr<const HighlightDefinition> qrvlDefinition()
     return d;
 }
 
+// A definition with one keyword, "Zz" in 881350: its lines have to be worked out.
+inline std::shared_ptr<const HighlightDefinition> keywordDefinition()
+{
+    auto d = std::make_shared<HighlightDefinition>();
+    if (!d->LoadFromXml(QStringLiteral(
+            "<highlightDefinition><name>K</name><contexts defaultColor=\"#0\">"
+            "<highlightContext name=\"k\" highlightColor=\"#881350\"><keywords><string>Zz</string></keywords>"
+            "</highlightContext></contexts></highlightDefinition>")))
+        return nullptr;
+    return d;
+}
+
 // A pane of a fixed size, shown, with DejaVu Sans so pixel places are stable.
 struct ShownPane {
     QWidget window;

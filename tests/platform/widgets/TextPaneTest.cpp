@@ -104,11 +104,8 @@ TEST(TextPane, UncolouredTextIsTheProgramsRedAndBlackOnceColoured)
     const bool dark = modV4Globals::gDarkModeOn;
     ShownPane s;
     // A definition with a keyword: its lines have to be worked out, slice by slice.
-    auto keywords = std::make_shared<HighlightDefinition>();
-    ASSERT_TRUE(keywords->LoadFromXml(QStringLiteral(
-        "<highlightDefinition><name>K</name><contexts defaultColor=\"#0\">"
-        "<highlightContext name=\"k\" highlightColor=\"#881350\"><keywords><string>Zz</string></keywords>"
-        "</highlightContext></contexts></highlightDefinition>")));
+    const auto keywords = keywordDefinition();
+    ASSERT_TRUE(keywords);
     s.pane->setSyntaxDefinition(keywords);
     s.pane->setText(QStringLiteral("WWWWWWWW\nMMMMMMMM"));
     const QRect ink(0, 0, 120, 2 * s.pane->TextHeight());
