@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <emmintrin.h>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -76,7 +77,7 @@ bool isPlainNumber(const unsigned char *s, size_t n)
     return i == n && digits > 0 && intDigits < 10;
 }
 
-enum class Op { Unknown, Plain, BDC, Do, gs, SetColor, BT, ET };
+enum class Op : uint8_t { Unknown, Plain, BDC, Do, gs, SetColor, BT, ET };
 
 constexpr uint32_t key(const char *k)
 {
@@ -86,57 +87,46 @@ constexpr uint32_t key(const char *k)
     return v;
 }
 
-struct OperatorEntry {
-    uint32_t key = 0;
-    Op op = Op::Unknown;
-};
-
-constexpr size_t kOperatorSlots = 256;
-
-constexpr size_t slotOf(uint32_t k) { return size_t((k * 0x9E3779B1u) >> 24) & (kOperatorSlots - 1); }
-
 // The content operators, each of which the interpreter takes silently whatever its
-// operands (checked with MuPDF 1.21), with the few the scan must look at singled out;
-// an open-addressed table, as this runs for every operator of a page.
-// BI is not there: an inline picture's data cannot be skipped without decoding it.
-constexpr std::array<OperatorEntry, kOperatorSlots> makeOperators()
+// operands (checked with MuPDF 1.21), with the few the scan must look at singled out.
+// Those of one and two characters are found with one look into a table by their bytes,
+// as this runs for every operator of a page. BI is not there: an inline picture's data
+// cannot be skipped without decoding it.
+constexpr std::array<Op, 65536> makeShortOperators()
 {
-    std::array<OperatorEntry, kOperatorSlots> t{};
-    const auto add = [&t](const char *k, Op op) {
-        size_t i = slotOf(key(k));
-        while (t[i].key != 0)
-            i = (i + 1) & (kOperatorSlots - 1);
-        t[i] = OperatorEntry{key(k), op};
-    };
-    add("Do", Op::Do);
-    add("gs", Op::gs);
-    for (const char *k : {"sc", "SC", "scn", "SCN"})
-        add(k, Op::SetColor);
-    add("BT", Op::BT);
-    add("ET", Op::ET);
-    add("BDC", Op::BDC);
+    std::array<Op, 65536> t{};
+    t[key("Do")] = Op::Do;
+    t[key("gs")] = Op::gs;
+    t[key("sc")] = t[key("SC")] = Op::SetColor;
+    t[key("BT")] = Op::BT;
+    t[key("ET")] = Op::ET;
     for (const char *k : {"b",  "B",  "c",  "d",  "f",  "F",  "G",  "g",  "h",  "i",  "j",  "J",  "K",  "k",
                           "l",  "m",  "M",  "n",  "q",  "Q",  "s",  "S",  "v",  "w",  "W",  "y",  "'",  "\"",
                           "b*", "B*", "BX", "cm", "CS", "cs", "d0", "d1", "DP", "EX", "f*", "MP", "re", "RG",
                           "rg", "ri", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
-                          "Tw", "Tz", "W*", "BMC", "EMC"})
-        add(k, Op::Plain);
+                          "Tw", "Tz", "W*"})
+        t[key(k)] = Op::Plain;
     return t;
 }
-constexpr std::array<OperatorEntry, kOperatorSlots> kOperators = makeOperators();
+constexpr std::array<Op, 65536> kShortOperators = makeShortOperators();
 
 Op operatorOf(const unsigned char *s, size_t n)
 {
-    if (n > 3)
+    if (n == 1)
+        return kShortOperators[s[0]];
+    if (n == 2)
+        return kShortOperators[s[0] | (unsigned(s[1]) << 8)];
+    if (n != 3)
         return Op::Unknown;
-    uint32_t v = 0;
-    for (size_t i = 0; i < n; ++i)
-        v |= uint32_t(s[i]) << (8 * i);
-    for (size_t i = slotOf(v);; i = (i + 1) & (kOperatorSlots - 1)) {
-        if (kOperators[i].key == v)
-            return kOperators[i].op;
-        if (kOperators[i].key == 0)
-            return Op::Unknown;
+    switch (s[0] | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16)) {
+    case key("BDC"):
+        return Op::BDC;
+    case key("scn"): case key("SCN"):
+        return Op::SetColor;
+    case key("BMC"): case key("EMC"):
+        return Op::Plain;
+    default:
+        return Op::Unknown;
     }
 }
 
@@ -159,7 +149,47 @@ public:
     // A byte after the data ends every run of white space, number or keyword, so those
     // loops need no bounds check; kSlack readable bytes follow the data.
     static constexpr unsigned char kSentinel = '/';
-    static constexpr size_t kSlack = 8;
+    static constexpr size_t kSlack = 16;
+
+    // Numbers separated by single spaces or line ends, sixteen bytes at a time: the
+    // bytes that plainly are such numbers (one digit at least, a dot at most, a minus
+    // only in front, fewer than ten characters), up to the last white byte before
+    // anything else. Answers how many bytes it passed (0: let the byte-wise path look)
+    // and adds the numbers to `count`.
+    static size_t plainNumbersAt(const unsigned char *p, int &count)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const unsigned digits =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit)));
+        const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+        const unsigned minus = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+        const unsigned white = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+        const unsigned known = digits | dots | minus | white;
+        // The bytes before the first other one, cut after the last white byte among them.
+        const unsigned before = (~known & 0xFFFFu) ? (1u << __builtin_ctz(~known & 0xFFFFu)) - 1 : 0xFFFFu;
+        const unsigned whiteBefore = white & before;
+        if (!whiteBefore)
+            return 0;
+        const unsigned region = (2u << (31 - __builtin_clz(whiteBefore))) - 1;
+        unsigned rest = ~white & region;
+        int found = 0;
+        while (rest) {
+            const int start = __builtin_ctz(rest);
+            const int stop = __builtin_ctz(white & ~((1u << start) - 1));
+            const unsigned token = ((1u << stop) - 1) & ~((1u << start) - 1);
+            if (stop - start > 9 || !(digits & token) || __builtin_popcount(dots & token) > 1 ||
+                (minus & token & ~(1u << start)))
+                return 0;
+            ++found;
+            rest &= ~token;
+        }
+        if (count + found > kMaxNumbers)
+            return 0;
+        count += found;
+        return size_t(32 - __builtin_clz(region));
+    }
 
     // The number of decimal digits from p on, eight at a time: numbers are most of a
     // page's bytes, and a byte-wise loop mispredicts at the end of nearly every one.
@@ -194,6 +224,12 @@ public:
             const unsigned char *s = p;
             if (unsigned(c - '0') < 10u || c == '-' || c == '.' || c == '+') {
                 // Numbers are most of a page's bytes: checked as they are passed over.
+                if (p + 16 <= end) {
+                    if (const size_t passed = plainNumbersAt(p, mNumbers)) {
+                        p += passed;
+                        continue;
+                    }
+                }
                 if (c == '-' || c == '+')
                     ++p;
                 const size_t whole = digitsAt(p);
@@ -283,6 +319,8 @@ private:
             o.kind = Kind::Name;
             o.length = uint8_t(n);
             std::memcpy(o.text.data(), s, n);
+            if (n < kShortName)
+                std::memset(o.text.data() + n, 0, kShortName - n);  // for the comparison in note
         }
         ++mCount;
         return true;
@@ -296,6 +334,34 @@ private:
     }
 
     bool onlyOneName() const { return mCount == 1 && mNumbers == 0 && mOperands[0].kind == Kind::Name; }
+
+    // The short names noted last, by a hash of their bytes: a page names its few layers
+    // and pictures thousands of times over.
+    static constexpr size_t kShortName = 16;
+    struct Recent {
+        uint64_t head = 0, tail = 0;
+        size_t length = 0;  // 0: empty
+    };
+    using RecentNames = std::array<Recent, 32>;
+
+    // `raw` lies in an operand's text: kShortName bytes readable, zero after the name.
+    static bool note(std::set<std::string, std::less<>> &into, RecentNames &recent, std::string_view raw)
+    {
+        Recent *slot = nullptr;
+        uint64_t head = 0, tail = 0;
+        if (raw.size() <= kShortName) {
+            std::memcpy(&head, raw.data(), 8);
+            std::memcpy(&tail, raw.data() + 8, 8);
+            slot = &recent[((head ^ tail) * 0x9E3779B97F4A7C15ull) >> 59];
+            if (slot->length == raw.size() && slot->head == head && slot->tail == tail)
+                return true;
+        }
+        if (!note(into, raw))
+            return false;
+        if (slot)
+            *slot = Recent{head, tail, raw.size()};
+        return true;
+    }
 
     static bool note(std::set<std::string, std::less<>> &into, std::string_view raw)
     {
@@ -325,7 +391,7 @@ private:
             mInText = false;
             return true;
         case Op::Do:
-            return onlyOneName() && note(mNeeds.xobjects, mOperands[0].name());
+            return onlyOneName() && note(mNeeds.xobjects, mRecentXObjects, mOperands[0].name());
         case Op::gs:
             return onlyOneName() && note(mNeeds.extGStates, mOperands[0].name());
         case Op::SetColor:
@@ -343,7 +409,7 @@ private:
             if (tag != "OC")
                 return true;
             // An inline membership dictionary is left to the content parser.
-            return mOperands[1].kind == Kind::Name && note(mNeeds.marks, mOperands[1].name());
+            return mOperands[1].kind == Kind::Name && note(mNeeds.marks, mRecentMarks, mOperands[1].name());
         }
         }
         return false;
@@ -501,6 +567,7 @@ private:
     }
 
     StreamNeeds &mNeeds;
+    RecentNames mRecentMarks{}, mRecentXObjects{};
     std::array<Operand, 2> mOperands{};
     int mCount = 0;    // operands other than numbers since the last operator
     int mNumbers = 0;  // numbers since the last operator

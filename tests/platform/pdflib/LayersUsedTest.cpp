@@ -85,6 +85,20 @@ TEST_F(LayersUsed, EveryKindOfPageGivesTheParsersAnswer)
         {"membership dictionaries in marks", "/OC /m BDC EMC /OC /v BDC EMC", {}, {0, 1, 2, 3}, true},
         {"a mark naming what the resources lack", "/OC /zz BDC EMC", {}, {}, true},
         {"an escaped name", "/OC /#61 BDC EMC", {}, {0}, true},
+        {"numbers of every plain form", "1 2 -3 -.5 re 5 -6 .5 7. 0.25 100.125 cm\n/OC /a BDC EMC", {}, {0}, true},
+        {"as many numbers as an operator takes",
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 sc /OC /a BDC EMC",
+         {},
+         {0},
+         true},
+        {"one number too many",
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 sc /OC /a BDC EMC",
+         {},
+         {0},
+         false},
+        {"a number with two dots among plain ones", "0 0 1 1 re 1 2.5 1.2.3 4 5 6 7 re f /OC /a BDC EMC", {}, {0}, false},
+        {"a minus inside a number", "1 2 3 4 5-3 6 7 8 re /OC /a BDC EMC", {}, {0}, false},
+        {"a number too long for the interpreter's integers", "12345678901 1 2 3 re f /OC /a BDC EMC", {}, {0}, false},
         {"an escaped tag", "/O#43 /b BDC EMC", {}, {1}, false},
         {"tagged text, strings and arrays",
          "/Span << /MCID 0 /Alt (a\\)b) /K [1 /N] >> BDC BT /F1 12 Tf [(x\\() -20 <41 42>] TJ (%) Tj ET EMC "
@@ -146,4 +160,26 @@ TEST_F(LayersUsed, PagesWithoutGroupsOrContentAndDamagedStreams)
     const Document every = Document::open(path("every.pdf").toStdString());
     EXPECT_EQ(every.layersUsed(0), parsedLayers(every, 0));
     EXPECT_EQ(every.layersUsed(0), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(LayersUsed, LongContentIsReadPieceByPiece)
+{
+    // Content far longer than the pieces it is decoded in, so tokens and a long string
+    // operand are cut at piece ends; every fourth layer is marked.
+    Pdf pdf;
+    for (int l = 0; l < 8; ++l)
+        pdf.layers.push_back({"Plate " + std::to_string(l), true});
+    Page p;
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 20 + (i % 100) * 5.5, y = 780 - (i / 100) * 4.0;
+        p.rects.push_back({PdfRect(x, y, x + 4, y - 3), 0x204080u, "Plate " + std::to_string((i % 2) * 4)});
+    }
+    p.extraContent = "BT /F1 9 Tf (" + std::string(150000, 'x') + ") Tj ET\n";
+    pdf.pages.push_back(p);
+    writeFixture(path("long.pdf"), pdf);
+    const Document doc = Document::open(path("long.pdf").toStdString());
+    bool quick = false;
+    EXPECT_EQ(doc.layersUsed(0, &quick), (std::vector<int>{0, 4}));
+    EXPECT_TRUE(quick);
+    EXPECT_EQ(parsedLayers(doc, 0), (std::vector<int>{0, 4}));
 }
