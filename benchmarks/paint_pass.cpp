@@ -5,7 +5,9 @@
 // the zoom marquee and annotations over the page; difference cells and annotations
 // over the difference. Each pass is paired in the same run with a bare paint of the
 // same picture at the same place and scale (BM_BareDrawImage*: the canvas filled and
-// one drawImage).
+// one drawImage). On a shared machine the two rows drift apart with the load, so
+// BM_PassOverBare* also times both in turn, one of each per iteration, and reports
+// the ratio of their medians.
 #include "view/PictureViewContainer.h"
 #include "view/PictureViewPassValues.h"
 
@@ -25,8 +27,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -130,24 +135,80 @@ void BM_PaintPassDifference(benchmark::State &state) { paintPass(state, 2); }
 
 // The least any pass must do, at the same place and scale: the canvas filled and the
 // same pixels drawn once (the difference picture read as RGB32, as the pass does).
+struct Bare {
+    QImage pic;
+    QRectF target;
+    bool smooth = false;
+
+    Bare(const QImage &picture, const benchmark::State &state)
+        : pic(modPictureViewPaint::opaqueView(picture))
+    {
+        const double zoom = state.range(0) / 100.0;
+        const double k = zoom / (kPpi / 72);
+        const QPoint o = Setup::origin(pic, zoom, int(state.range(1)));
+        target = QRectF(o.x(), o.y(), pic.width() * k, pic.height() * k);
+        smooth = k < 1.0;
+    }
+    void draw(QImage &canvas) const
+    {
+        QPainter g(&canvas);
+        g.fillRect(0, 0, kCanvasW, kCanvasH, QColor(0xEFEFEF));
+        g.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        g.drawImage(target, pic);
+    }
+};
+
 void bare(benchmark::State &state, const QImage &picture)
 {
     Setup &s = setup();
-    const double zoom = state.range(0) / 100.0;
-    const QImage pic = modPictureViewPaint::opaqueView(picture);
-    const double k = zoom / (kPpi / 72);
-    const QPoint o = Setup::origin(pic, zoom, int(state.range(1)));
-    const QRectF target(o.x(), o.y(), pic.width() * k, pic.height() * k);
-    for (auto _ : state) {
-        QPainter g(&s.canvas);
-        g.fillRect(0, 0, kCanvasW, kCanvasH, QColor(0xEFEFEF));
-        g.setRenderHint(QPainter::SmoothPixmapTransform, k < 1.0);
-        g.drawImage(target, pic);
-    }
+    const Bare b(picture, state);
+    for (auto _ : state)
+        b.draw(s.canvas);
 }
 
 void BM_BareDrawImagePage(benchmark::State &state) { bare(state, setup().coordinator->getP1()); }
 void BM_BareDrawImageDifference(benchmark::State &state) { bare(state, setup().coordinator->getPDiff(false)); }
+
+// One pass and one bare paint in turn per iteration, so both meet the same load.
+void passOverBare(benchmark::State &state, qint64 index, const QImage &picture)
+{
+    Setup &s = setup();
+    const double zoom = state.range(0) / 100.0;
+    s.view->setDisplayPic(index);
+    s.view->setScaleFactor(zoom, false);
+    const QPoint o = Setup::origin(s.view->mDisplayPic, zoom, int(state.range(1)));
+    const Bare b(picture, state);
+    std::vector<double> passes, bares;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        b.draw(s.canvas);
+        const auto t1 = Clock::now();
+        {
+            QPainter g(&s.canvas);
+            s.view->paintPass(g, kCanvasW, kCanvasH, o.x(), o.y());
+        }
+        const auto t2 = Clock::now();
+        bares.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        passes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    const auto median = [](std::vector<double> &v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double pass = median(passes), bareMs = median(bares);
+    state.counters["pass_ms"] = pass;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio"] = bareMs > 0 ? pass / bareMs : 0;
+}
+
+void BM_PassOverBarePage(benchmark::State &state) { passOverBare(state, 0, setup().coordinator->getP1()); }
+void BM_PassOverBareDifference(benchmark::State &state)
+{
+    passOverBare(state, 2, setup().coordinator->getPDiff(false));
+}
 
 void args(benchmark::internal::Benchmark *b)
 {
@@ -161,6 +222,8 @@ BENCHMARK(BM_BareDrawImagePage)->Apply(args);
 BENCHMARK(BM_PaintPassPage)->Apply(args);
 BENCHMARK(BM_BareDrawImageDifference)->Apply(args);
 BENCHMARK(BM_PaintPassDifference)->Apply(args);
+BENCHMARK(BM_PassOverBarePage)->Apply(args);
+BENCHMARK(BM_PassOverBareDifference)->Apply(args);
 
 }  // namespace
 

@@ -62,11 +62,12 @@ QRect onWholePixels(double x, double y, double w, double h, int width, int heigh
 
 // An unturned rectangle or oval painted from plain fills; false where the shape must
 // paint itself.
-bool paintUpright(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas)
+bool paintUpright(modPictureViewPaint::PixelSink &sink, const RectShape &shape, double originX, double originY,
+                  const QRect &canvas)
 {
     if (const auto *oval = dynamic_cast<const OvalShape *>(&shape))
-        return modPictureViewPaint::paintUprightOval(g, *oval, originX, originY, canvas);
-    return modPictureViewPaint::paintUprightRect(g, shape, originX, originY, canvas);
+        return modPictureViewPaint::paintUprightOval(sink, *oval, originX, originY, canvas);
+    return modPictureViewPaint::paintUprightRect(sink, shape, originX, originY, canvas);
 }
 
 enum class Fills { AsDrawn, OnWholePixels };
@@ -77,7 +78,8 @@ enum class Fills { AsDrawn, OnWholePixels };
 // mostly off the canvas, so members that do not reach it are passed over. With
 // Fills::OnWholePixels a rectangle that is only a fill is one fill on whole pixels,
 // so neighbouring cells meet without seams.
-void drawMembers(QPainter &g, const Group2D &group, double originX, double originY, const QRect &canvas, Fills fills)
+void drawMembers(modPictureViewPaint::PixelSink &sink, const Group2D &group, double originX, double originY,
+                 const QRect &canvas, Fills fills)
 {
     const double gx = originX + group.X(), gy = originY + group.Y();
     for (qsizetype i = 0; i < group.Count(); ++i) {
@@ -85,7 +87,7 @@ void drawMembers(QPainter &g, const Group2D &group, double originX, double origi
         if (!item)
             continue;
         if (typeid(*item) == typeid(Group2D)) {
-            drawMembers(g, static_cast<const Group2D &>(*item), gx, gy, canvas, fills);
+            drawMembers(sink, static_cast<const Group2D &>(*item), gx, gy, canvas, fills);
             continue;
         }
         const auto *rect = dynamic_cast<const RectShape *>(item.get());
@@ -96,15 +98,14 @@ void drawMembers(QPainter &g, const Group2D &group, double originX, double origi
             if (!bounds.intersects(canvas))
                 continue;
             if (fills == Fills::OnWholePixels && !(rect->Border() > 0) && rect->Fill() > 0) {
-                modPictureViewPaint::fillOnThisThread(
-                    g, onWholePixels(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h, canvas.width(), canvas.height()),
-                    modPictureViewPaint::paintOf(rect->FillColor(), rect->Fill()));
+                sink.fill(onWholePixels(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h, canvas.width(), canvas.height()),
+                          modPictureViewPaint::paintOf(rect->FillColor(), rect->Fill()));
                 continue;
             }
-            if (paintUpright(g, *rect, gx, gy, canvas))
+            if (paintUpright(sink, *rect, gx, gy, canvas))
                 continue;
         }
-        item->paint(g, gx, gy);
+        item->paint(sink.painter(), gx, gy);
     }
 }
 
@@ -112,12 +113,15 @@ void drawMembers(QPainter &g, const Group2D &group, double originX, double origi
 void drawOverlay(QPainter &g, const Object2D &object, double originX, double originY, const QRect &canvas,
                  Fills fills = Fills::AsDrawn)
 {
+    // One sink for the whole object: its members' fills go straight into the
+    // painter's picture where they can (PictureViewPaintRects.h).
+    modPictureViewPaint::PixelSink sink(g);
     if (typeid(object) == typeid(Group2D)) {
-        drawMembers(g, static_cast<const Group2D &>(object), originX, originY, canvas, fills);
+        drawMembers(sink, static_cast<const Group2D &>(object), originX, originY, canvas, fills);
         return;
     }
     if (const auto *rect = dynamic_cast<const RectShape *>(&object))
-        if (paintUpright(g, *rect, originX, originY, canvas))
+        if (paintUpright(sink, *rect, originX, originY, canvas))
             return;
     DrawObject(g, object, originX, originY);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -91,7 +92,7 @@ double halfWidth(const Outline &o, double y0, double y1, bool nearest)
 // Paints the band between the oval grown by lo and grown by hi (lo below -1e9: the
 // whole inside of the one grown by hi), in colour p, over canvas. For the thin bands
 // of a border this is the painter's outline offset both ways.
-void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, double hi, QRgb p, const QRect &canvas)
+void paintBand(modPictureViewPaint::PixelSink &sink, const Outline &o, double cx, double cy, double lo, double hi, QRgb p, const QRect &canvas)
 {
     const Outline outer{o.a + hi, o.b + hi};
     const bool hollow = lo > -1e9;
@@ -101,8 +102,15 @@ void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, d
                           .intersected(canvas);
     if (box.isEmpty())
         return;
-    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
+    // Rows go straight to the sink where it writes the pixels itself, else into a
+    // picture the painter blends at once.
+    const bool direct = sink.writesDirectly();
+    QImage picture;
+    if (!direct) {
+        picture = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    std::vector<QRgb> buffer(direct ? size_t(box.width()) : 0);
     // Where the outline bends sharply within a pixel, a finer grid keeps it true.
     const double bend = std::min(o.a * o.a / o.b, o.b * o.b / o.a);
     const int grid = bend < 3 ? 4 : bend < 8 ? 2 : 1;
@@ -112,7 +120,7 @@ void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, d
             row[x - box.left()] = c >= 255 ? p : byteMul(p, uint(c));
     };
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y - box.top()));
+        QRgb *row = direct ? buffer.data() : reinterpret_cast<QRgb *>(picture.scanLine(y - box.top()));
         const double y0 = y - cy, y1 = y + 1 - cy;
         const double reach = halfWidth(outer, y0, y1, true);
         if (reach < 0)
@@ -122,6 +130,8 @@ void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, d
         const double innerFull = halfWidth(inner, y0, y1, false);  // wholly inside the inner edge
         const int xFrom = std::max(box.left(), int(std::floor(cx - reach)));
         const int xTo = std::min(box.right(), int(std::ceil(cx + reach)));
+        if (direct && xTo >= xFrom)
+            std::fill(row + (xFrom - box.left()), row + (xTo + 1 - box.left()), QRgb(0));
         for (int x = xFrom; x <= xTo; ++x) {
             const double x0 = x - cx, x1 = x + 1 - cx;
             const double far = std::max(std::fabs(x0), std::fabs(x1));
@@ -137,8 +147,11 @@ void paintBand(QPainter &g, const Outline &o, double cx, double cy, double lo, d
             const double innerShare = !hollow || innerReach < 0 || near >= innerReach ? 0 : inside(inner, x0, y0, grid);
             put(row, x, outerShare - innerShare);
         }
+        if (direct && xTo >= xFrom)
+            sink.blend(xFrom, y, row + (xFrom - box.left()), xTo + 1 - xFrom);
     }
-    g.drawImage(box.topLeft(), picture);
+    if (!direct)
+        sink.painter().drawImage(box.topLeft(), picture);
 }
 
 }  // namespace
@@ -147,7 +160,13 @@ namespace modPictureViewPaint {
 
 bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, double originY, const QRect &canvas)
 {
-    if (typeid(shape) != typeid(OvalShape) || shape.Rotation() != 0 || !drawsPlainly(g))
+    PixelSink sink(g);
+    return paintUprightOval(sink, shape, originX, originY, canvas);
+}
+
+bool paintUprightOval(PixelSink &sink, const OvalShape &shape, double originX, double originY, const QRect &canvas)
+{
+    if (typeid(shape) != typeid(OvalShape) || shape.Rotation() != 0 || !drawsPlainly(sink.painter()))
         return false;
     const double cx = originX + shape.X(), cy = originY + shape.Y();
     const double a = std::fabs(shape.Width() * shape.Scale()) / 2, b = std::fabs(shape.Height() * shape.Scale()) / 2;
@@ -161,9 +180,9 @@ bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, doubl
         return false;
     const Outline o{a, b};
     if (fill.alpha() > 0)
-        paintBand(g, o, cx, cy, -2e9, 0, qPremultiply(fill.rgba64()).toArgb32(), canvas);
+        paintBand(sink, o, cx, cy, -2e9, 0, qPremultiply(fill.rgba64()).toArgb32(), canvas);
     if (hasPen)
-        paintBand(g, o, cx, cy, -half, half, qPremultiply(border.rgba64()).toArgb32(), canvas);
+        paintBand(sink, o, cx, cy, -half, half, qPremultiply(border.rgba64()).toArgb32(), canvas);
     return true;
 }
 

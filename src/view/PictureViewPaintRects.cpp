@@ -2,14 +2,22 @@
 
 #include "platform/shapes/Shapes.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QRgba64>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -123,6 +131,70 @@ QColor colourFor(QRgb p)
     return QColor::fromRgba64(channel(qRed(p)), channel(qGreen(p)), channel(qBlue(p)), quint16(a16));
 }
 
+// d = p + d * (255 - alpha of p) / 255 on each channel, rounded as the painter's
+// source-over fill rounds it (p premultiplied, so no channel overflows).
+void blendSolidTail(QRgb *d, int from, int n, QRgb p)
+{
+    const uint rest = 255 - qAlpha(p);
+    for (int i = from; i < n; ++i) {
+        // byteMul on two channels at once, as the painter computes it.
+        const QRgb x = d[i];
+        uint rb = (x & 0xff00ff) * rest, ag = ((x >> 8) & 0xff00ff) * rest;
+        rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        d[i] = p + (rb | ag);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QV_BLEND_AVX2 1
+__attribute__((target("avx2"))) inline __m256i timesRest(__m256i v, __m256i rest, __m256i half)
+{
+    v = _mm256_mullo_epi16(v, rest);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), half), 8);
+}
+
+__attribute__((target("avx2"))) void blendSolidAvx2(QRgb *d, int n, QRgb p)
+{
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
+    const __m256i rest = _mm256_set1_epi16(short(255 - qAlpha(p))), colour = _mm256_set1_epi32(int(p));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + i));
+        const __m256i mixed = _mm256_packus_epi16(timesRest(_mm256_unpacklo_epi8(v, zero), rest, half),
+                                                  timesRest(_mm256_unpackhi_epi8(v, zero), rest, half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i), _mm256_add_epi8(mixed, colour));
+    }
+    blendSolidTail(d, i, n, p);
+}
+#endif
+
+void blendSolid(QRgb *d, int n, QRgb p)
+{
+#if defined(QV_BLEND_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        blendSolidAvx2(d, n, p);
+        return;
+    }
+#endif
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const __m128i rest = _mm_set1_epi16(short(255 - qAlpha(p))), colour = _mm_set1_epi32(int(p));
+    const auto times = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, rest);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i mixed = _mm_packus_epi16(times(_mm_unpacklo_epi8(v, zero)), times(_mm_unpackhi_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_add_epi8(mixed, colour));
+    }
+#endif
+    blendSolidTail(d, i, n, p);
+}
+
 // One colour's coverage of the canvas, built from disjoint boxes and bevels, painted
 // as runs of equal coverage.
 class Coverage {
@@ -134,14 +206,15 @@ public:
     }
     void add(const Bevel &v) { mBevels.push_back(v); }
 
-    void paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity) const;
+    void paint(modPictureViewPaint::PixelSink &sink, const QRect &canvas, QRgb colour, int opacity) const;
 
 private:
-    std::vector<Box> mBoxes;
-    std::vector<Bevel> mBevels;
+    // Sized for the most one shape adds, so no pass allocates for them.
+    QVarLengthArray<Box, 8> mBoxes;
+    QVarLengthArray<Bevel, 8> mBevels;
 };
 
-void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity) const
+void Coverage::paint(modPictureViewPaint::PixelSink &sink, const QRect &canvas, QRgb colour, int opacity) const
 {
     if (qAlpha(colour) == 0 || (mBoxes.empty() && mBevels.empty()))
         return;
@@ -161,8 +234,9 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
 
     // Cuts between which every box covers each pixel alike: the pixels that an edge
     // passes through stand alone, and so does every pixel a bevel reaches.
-    std::vector<int> xs{x0, x1}, ys{y0, y1};
-    const auto cutAt = [](std::vector<int> &cuts, double e, int lo, int hi) {
+    using Cuts = QVarLengthArray<int, 96>;
+    Cuts xs{x0, x1}, ys{y0, y1};
+    const auto cutAt = [](Cuts &cuts, double e, int lo, int hi) {
         const double f = std::floor(e);
         if (f >= lo && f <= hi)
             cuts.push_back(int(f));
@@ -181,13 +255,12 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
     }
     for (auto *cuts : {&xs, &ys}) {
         std::sort(cuts->begin(), cuts->end());
-        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+        cuts->resize(std::unique(cuts->begin(), cuts->end()) - cuts->begin());
     }
 
     // The boxes a row reaches, with the share of the row's height each covers.
-    std::vector<std::pair<const Box *, double>> reached;
-    reached.reserve(mBoxes.size());
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    QVarLengthArray<std::pair<const Box *, double>, 8> reached;
+    for (qsizetype i = 0; i + 1 < ys.size(); ++i) {
         const int ya = ys[i], rows = ys[i + 1] - ya;
         reached.clear();
         for (const Box &box : mBoxes)
@@ -204,10 +277,10 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
                 const int c = opacity >= 256 ? runCoverage : (runCoverage * opacity) >> 8;
                 const QRgb p = c >= 255 ? colour : byteMul(colour, uint(c));
                 if (qAlpha(p) > 0)
-                    modPictureViewPaint::fillOnThisThread(g, QRect(runStart, ya, end - runStart, rows), colourFor(p));
+                    sink.fill(QRect(runStart, ya, end - runStart, rows), p);
             }
         };
-        for (size_t j = 0; j + 1 < xs.size(); ++j) {
+        for (qsizetype j = 0; j + 1 < xs.size(); ++j) {
             const int xa = xs[j], cols = xs[j + 1] - xa;
             double area = 0;
             for (const auto &[box, share] : reached)
@@ -229,6 +302,92 @@ void Coverage::paint(QPainter &g, const QRect &canvas, QRgb colour, int opacity)
 }  // namespace
 
 namespace modPictureViewPaint {
+
+PixelSink::PixelSink(QPainter &g) : mG(g)
+{
+    QPaintEngine *engine = g.paintEngine();
+    if (!g.isActive() || !engine || engine->type() != QPaintEngine::Raster || !drawsPlainly(g) || g.hasClipping())
+        return;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto *image = static_cast<QImage *>(device);
+    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) ||
+        !image->isDetached())
+        return;
+    // Only a whole-pixel shift from painter to picture (a widget's place in its window).
+    const QTransform t = g.deviceTransform();
+    const double dx = std::round(t.dx()), dy = std::round(t.dy());
+    if (t.type() > QTransform::TxTranslate || dx != t.dx() || dy != t.dy() || std::fabs(dx) > 1e6 || std::fabs(dy) > 1e6)
+        return;
+    const QRegion system = engine->systemClip();
+    if (system.isEmpty()) {
+        mClip.append(image->rect());
+    } else {
+        for (const QRect &r : system)
+            if (const QRect c = r.intersected(image->rect()); !c.isEmpty())
+                mClip.append(c);
+    }
+    mOffset = QPoint(int(dx), int(dy));
+    mRowBytes = image->bytesPerLine();
+    mBits = image->bits();
+}
+
+void PixelSink::fill(const QRect &r, QRgb p)
+{
+    if (r.isEmpty() || qAlpha(p) == 0)
+        return;
+    if (!mBits) {
+        fillOnThisThread(mG, r, colourFor(p));
+        return;
+    }
+    const QRect target = r.translated(mOffset);
+    for (const QRect &clip : mClip) {
+        const QRect c = target.intersected(clip);
+        if (c.isEmpty())
+            continue;
+        for (int y = c.top(); y <= c.bottom(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(mBits + y * mRowBytes) + c.left();
+            if (qAlpha(p) == 255)
+                std::fill_n(row, c.width(), p);
+            else
+                blendSolid(row, c.width(), p);
+        }
+    }
+}
+
+void PixelSink::fill(const QRect &r, const QColor &c)
+{
+    if (!mBits) {
+        fillOnThisThread(mG, r, c);
+        return;
+    }
+    fill(r, premultipliedOf(c));
+}
+
+void PixelSink::blend(int x, int y, const QRgb *pixels, int n)
+{
+    if (!mBits) {
+        // Rows through the painter (rare): the picture path keeps its own.
+        const QImage row(reinterpret_cast<const uchar *>(pixels), n, 1, n * 4, QImage::Format_ARGB32_Premultiplied);
+        mG.drawImage(QPoint(x, y), row);
+        return;
+    }
+    const QRect target = QRect(x, y, n, 1).translated(mOffset);
+    for (const QRect &clip : mClip) {
+        const QRect c = target.intersected(clip);
+        if (c.isEmpty())
+            continue;
+        QRgb *row = reinterpret_cast<QRgb *>(mBits + c.top() * mRowBytes);
+        for (int i = c.left(); i <= c.right(); ++i) {
+            const QRgb s = pixels[i - target.left()];
+            if (qAlpha(s) == 255)
+                row[i] = s;
+            else if (s != 0)
+                row[i] = s + byteMul(row[i], 255 - qAlpha(s));
+        }
+    }
+}
 
 QRgb byteMul(QRgb x, uint a)
 {
@@ -265,7 +424,13 @@ void fillOnThisThread(QPainter &g, const QRect &r, const QColor &c)
 
 bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas)
 {
-    if (typeid(shape) != typeid(RectShape) || shape.Rotation() != 0 || !drawsPlainly(g))
+    PixelSink sink(g);
+    return paintUprightRect(sink, shape, originX, originY, canvas);
+}
+
+bool paintUprightRect(PixelSink &sink, const RectShape &shape, double originX, double originY, const QRect &canvas)
+{
+    if (typeid(shape) != typeid(RectShape) || shape.Rotation() != 0 || !drawsPlainly(sink.painter()))
         return false;
     const double cx = originX + shape.X(), cy = originY + shape.Y();
     const double w = shape.Width() * shape.Scale(), h = shape.Height() * shape.Scale();
@@ -286,7 +451,7 @@ bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, doubl
     if (fill.alpha() > 0) {
         Coverage area;
         area.add(Box{L, T, R, B});
-        area.paint(g, canvas, premultipliedOf(fill), 256);
+        area.paint(sink, canvas, premultipliedOf(fill), 256);
     }
     if (!hasPen)
         return true;
@@ -300,7 +465,7 @@ bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, doubl
                                 Box{L - 0.5, T, L + 0.5, B}}) {
             Coverage line;
             line.add(side);
-            line.paint(g, canvas, pen, opacity);
+            line.paint(sink, canvas, pen, opacity);
         }
         return true;
     }
@@ -327,7 +492,7 @@ bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, doubl
     band.add(Bevel{iR, iT, R - iR, iT - T, 1, -1});
     band.add(Bevel{iL, iB, iL - L, B - iB, -1, 1});
     band.add(Bevel{iR, iB, R - iR, B - iB, 1, 1});
-    band.paint(g, canvas, pen, 256);
+    band.paint(sink, canvas, pen, 256);
     return true;
 }
 

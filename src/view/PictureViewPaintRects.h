@@ -9,12 +9,42 @@
 // blends on the calling thread.
 #include <QColor>
 #include <QRect>
+#include <QVarLengthArray>
 
 class QPainter;
 class RectShape;
 class OvalShape;
 
 namespace modPictureViewPaint {
+
+
+// Where the plain fills of the stand-in painters below go. The painter's raster
+// engine hands every row of a fill to its blend function on its own, which for the
+// tall, one- or two-pixel-wide sides of outlines costs far more than the pixels; so
+// where the painter draws into a 32-bit picture (its own or a widget's backing
+// store) unscaled, the fills are blended straight into that picture's rows, with the
+// painter's own arithmetic (the same pixels to the bit), inside its system clip.
+// Elsewhere they go through the painter.
+class PixelSink {
+public:
+    explicit PixelSink(QPainter &g);
+    QPainter &painter() const { return mG; }
+    // Source-over blend of the premultiplied colour p over the whole pixels of r
+    // (painter coordinates), as QPainter::fillRect does it.
+    void fill(const QRect &r, QRgb p);
+    void fill(const QRect &r, const QColor &c);
+    // Source-over blend of n premultiplied pixels starting at (x, y), as drawImage
+    // does it.
+    void blend(int x, int y, const QRgb *pixels, int n);
+    bool writesDirectly() const { return mBits != nullptr; }
+
+private:
+    QPainter &mG;
+    uchar *mBits = nullptr;
+    qsizetype mRowBytes = 0;
+    QPoint mOffset;  // painter coordinates to picture pixels
+    QVarLengthArray<QRect, 4> mClip;  // in picture pixels
+};
 
 // Paints shape, whose group places it at (originX, originY), as RectShape::paint
 // would: the fill, then the border centred on the outline with bevelled corners (a
@@ -23,6 +53,7 @@ namespace modPictureViewPaint {
 // shape: a turned, oval or otherwise derived shape, a painter that is transformed,
 // translucent or not in source-over mode, or a border at least as wide as the shape.
 bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, double originY, const QRect &canvas);
+bool paintUprightRect(PixelSink &sink, const RectShape &shape, double originX, double originY, const QRect &canvas);
 
 // Paints an unturned oval as OvalShape::paint would: the fill, then a border wider
 // than a pixel centred on the outline. The coverage is worked out per pixel (from the
@@ -31,6 +62,7 @@ bool paintUprightRect(QPainter &g, const RectShape &shape, double originX, doubl
 // spans of that coverage. Returns false, drawing nothing, for a turned or derived
 // shape, a hairline, a tiny or enormous oval, or a painter as paintUprightRect refuses.
 bool paintUprightOval(QPainter &g, const OvalShape &shape, double originX, double originY, const QRect &canvas);
+bool paintUprightOval(PixelSink &sink, const OvalShape &shape, double originX, double originY, const QRect &canvas);
 
 // Whether g draws as the two painters above expect: untransformed, opaque, source over.
 bool drawsPlainly(const QPainter &g);

@@ -243,6 +243,62 @@ TEST_F(PictureViewTest, TheMarqueeCoversPressToDragUnlessTheSpaceBarIsDown)
     EXPECT_EQ(passAt(300, 300, -37, -11).pixel(70, 140), qRgb(0, 0, 0));
 }
 
+// The pass writes its plain fills straight into a picture it may write to; through a
+// painter that clips (so everything goes through the painter) each pixel of every
+// layer comes out the same, wherever the marquee lies: over the background, the page,
+// across the page's edge, with the space bar down, or off the canvas.
+TEST_F(PictureViewTest, PassesWrittenStraightLookAsPassesThroughThePainter)
+{
+    openView();
+    PdfFixture::Page a = squarePage(200, 150, kSquare1);
+    a.annotations.push_back({"Circle", PdfRect(100, 140, 140, 110), 0xFF0000, std::nullopt, "one", 4});
+    a.annotations.push_back({"Square", PdfRect(30, 60, 90, 30), 0x0000FF, std::nullopt, "two", 4});
+    loadPair({a}, {squarePage(200, 150, kSquare2)});
+    view->setPDFVisible(true);
+    view->setPDFBoxesVisible(true);
+    auto params = std::make_shared<clsPDFRasterParams>();
+    params->setShowAnnotations(true);
+    view->setRasterParams(params);
+    const auto throughThePainter = [&](int w, int h, int x, int y) {
+        QImage out(w, h, QImage::Format_RGB32);
+        out.fill(Qt::magenta);
+        QPainter g(&out);
+        g.setClipRect(0, 0, w, h);
+        view->paintPass(g, w, h, x, y);
+        return out;
+    };
+    struct Marquee {
+        qint64 x0, y0, x1, y1;
+        bool space;
+    };
+    const Marquee marquees[] = {
+        {230, 20, 330, 250, false},  // beside the page
+        {20, 20, 170, 120, false},   // over it
+        {150, 100, 300, 200, false}, // across its edge
+        {230, 20, 330, 250, true},   // held back by the space bar
+        {-50, -40, 500, 900, false}, // past the canvas
+        {240, 30, 245, 36, false},   // too small to hold anything back
+    };
+    for (const qint64 index : {0, 2}) {
+        view->setDisplayPic(index);
+        for (const double zoom : {1.0, 1.37}) {
+            view->setScaleFactor(zoom, false);
+            for (const Marquee &m : marquees) {
+                SCOPED_TRACE(testing::Message() << "picture " << index << " zoom " << zoom << " marquee " << m.x0 << ","
+                                                << m.y0 << " space " << m.space);
+                view->mMouseDownX = m.x0;
+                view->mMouseDownY = m.y0;
+                view->mMouseDragX = m.x1;
+                view->mMouseDragY = m.y1;
+                view->mDragging = true;
+                keys->spaceDown = m.space;
+                EXPECT_EQ(passAt(360, 280, -3, -5), throughThePainter(360, 280, -3, -5));
+            }
+        }
+    }
+    keys->spaceDown = false;
+}
+
 TEST_F(PictureViewTest, ContentAndRasterRectanglesFollowTheirDocuments)
 {
     openView();
