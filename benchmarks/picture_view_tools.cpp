@@ -260,17 +260,40 @@ struct PairedClock {
     }
 };
 
-void BM_PanPaired(benchmark::State &state)
+// A paired row: `begin` starts the gesture, then each of the steps is a tool step
+// followed by `paintAlone(i)`, the paint alone on the clock; `release` ends it.
+template <typename Begin, typename Step, typename PaintAlone>
+void runPaired(benchmark::State &state, Begin &&begin, Step &&step, PaintAlone &&paintAlone, QPoint release)
 {
     Setup &s = *gSetup;
     PairedClock clock;
     int64_t steps = 0;
     for (auto _ : state) {
         s.reset();
-        s.keys->down = true;
-        s.send(QEvent::MouseButtonPress, 1200, 900, Qt::LeftButton);
+        begin(s);
         for (int i = 1; i <= kSteps; ++i, ++steps) {
-            clock.toolStep(s, 1200 - 8 * i, 900 - 6 * i);
+            const QPoint to = step(i);
+            clock.toolStep(s, to.x(), to.y());
+            paintAlone(s, i, clock);
+        }
+        s.send(QEvent::MouseButtonRelease, release.x(), release.y(), Qt::NoButton);
+    }
+    clock.report(state, steps);
+    s.reset();
+}
+
+void BM_PanPaired(benchmark::State &state)
+{
+    runPaired(
+        state,
+        [](Setup &s) {
+            s.keys->down = true;
+            s.send(QEvent::MouseButtonPress, 1200, 900, Qt::LeftButton);
+        },
+        [](int i) { return QPoint(1200 - 8 * i, 900 - 6 * i); },
+        [](Setup &s, int i, PairedClock &clock) {
+            // The same distance a step along another path: the tool's own place would
+            // find its data in the cache and flatter the paint.
             ScrollCanvas *c = s.view->Canvas1();
             const int32_t x = c->xOrigin, y = c->yOrigin;
             c->xOrigin = -static_cast<int32_t>(std::max<int64_t>(0, c->extentWidth - c->width()) - 8 * i);
@@ -278,30 +301,23 @@ void BM_PanPaired(benchmark::State &state)
             PairedClock::time([&] { c->repaint(); }, clock.paintWall, clock.paintCpu);
             c->xOrigin = x;
             c->yOrigin = y;
-        }
-        s.send(QEvent::MouseButtonRelease, 400, 300, Qt::NoButton);
-    }
-    clock.report(state, steps);
-    s.reset();
+        },
+        QPoint(400, 300));
 }
 
 void BM_MarqueePaired(benchmark::State &state)
 {
-    Setup &s = *gSetup;
-    PairedClock clock;
-    int64_t steps = 0;
-    for (auto _ : state) {
-        s.reset();
-        s.view->doScroll(300, 400);
-        s.send(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton);
-        for (int i = 1; i <= kSteps; ++i, ++steps) {
-            clock.toolStep(s, 100 + 8 * i, 100 + 6 * i);
+    runPaired(
+        state,
+        [](Setup &s) {
+            s.view->doScroll(300, 400);
+            s.send(QEvent::MouseButtonPress, 100, 100, Qt::LeftButton);
+        },
+        [](int i) { return QPoint(100 + 8 * i, 100 + 6 * i); },
+        [](Setup &s, int, PairedClock &clock) {
             PairedClock::time([&] { s.view->Canvas1()->repaint(); }, clock.paintWall, clock.paintCpu);
-        }
-        s.send(QEvent::MouseButtonRelease, 900, 700, Qt::NoButton);
-    }
-    clock.report(state, steps);
-    s.reset();
+        },
+        QPoint(900, 700));
 }
 
 // Qt draws large pictures on its thread pool: wall time is what a user waits for.
