@@ -136,14 +136,8 @@ QColor colourFor(QRgb p)
 void blendSolidTail(QRgb *d, int from, int n, QRgb p)
 {
     const uint rest = 255 - qAlpha(p);
-    for (int i = from; i < n; ++i) {
-        // byteMul on two channels at once, as the painter computes it.
-        const QRgb x = d[i];
-        uint rb = (x & 0xff00ff) * rest, ag = ((x >> 8) & 0xff00ff) * rest;
-        rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        d[i] = p + (rb | ag);
-    }
+    for (int i = from; i < n; ++i)
+        d[i] = p + byteMul(d[i], rest);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -391,11 +385,11 @@ void PixelSink::blend(int x, int y, const QRgb *pixels, int n)
 
 QRgb byteMul(QRgb x, uint a)
 {
-    const auto one = [a](uint v) {
-        const uint t = v * a;
-        return ((t + (t >> 8) + 0x80) >> 8) & 0xff;
-    };
-    return qRgba(one(qRed(x)), one(qGreen(x)), one(qBlue(x)), one(qAlpha(x)));
+    // Two channels at once, each rounded as (t + (t >> 8) + 0x80) >> 8, the painter's way.
+    uint rb = (x & 0xff00ff) * a, ag = ((x >> 8) & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return rb | ag;
 }
 
 bool drawsPlainly(const QPainter &g)
