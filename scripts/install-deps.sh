@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
-  libjpeg-dev libfreetype-dev libharfbuzz-dev libbrotli-dev
+  libjpeg-dev libfreetype-dev libharfbuzz-dev libbrotli-dev libdeflate-dev
   liblcms2-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core diffutils mupdf-tools qpdf poppler-utils

@@ -11,11 +11,13 @@
 // library while it reads) makes it give up, and the content parser answers as before,
 // with its log lines.
 #include "DocumentImpl.h"
+#include "PdfContentAtOnce.h"
 #include "PdfContentScanner.h"
 #include "PdfLayerGroups.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,7 +45,10 @@ struct Stream {
     ~Stream() { fz_drop_stream(ctx, stm); }
 };
 
-constexpr size_t kPiece = 64 * 1024;         // decoded a piece at a time, so it is read while in the cache
+// Content decoded at once up to this size; longer content is decoded a piece at a
+// time, so it is read while in the cache.
+constexpr size_t kMaxAtOnce = 64 * 1024 * 1024;
+constexpr size_t kPiece = 64 * 1024;
 constexpr size_t kMaxToken = 8 * 1024 * 1024;  // a longer string or array operand is left to the parser
 
 // Thrown inside the walk when the scan gives up.
@@ -58,24 +63,32 @@ public:
     void content(pdf_obj *contents, pdf_obj *resources)
     {
         bool readable = false;
-        fz_stream *opened = nullptr;
         detail::mu(mCtx, [&] {
             readable = pdf_is_stream(mCtx, contents) || (pdf_is_array(mCtx, contents) && pdf_array_len(mCtx, contents) > 0);
-            if (readable)
-                opened = pdf_open_contents_stream(mCtx, pdf_get_bound_document(mCtx, contents), contents);
         });
         if (!readable)
             throw Unsure{};
-        const Stream stream(mCtx, opened);
         StreamNeeds needs;
         ContentScanner scanner(needs);
-        const auto read = [&](unsigned char *to, size_t n) {
-            size_t got = 0;
-            detail::mu(mCtx, [&] { got = fz_read(mCtx, stream.stm, to, n); });
-            return got;
-        };
-        if (detail::scanStream(scanner, read, kPiece, kMaxToken) != ScanStep::Done)
-            throw Unsure{};
+        if (std::optional<detail::DecodedContent> decoded =
+                detail::decodeContentAtOnce(mCtx, contents, ContentScanner::kSlack, kMaxAtOnce)) {
+            unsigned char *const bytes = decoded->bytes.get();
+            std::memset(bytes + decoded->size, ContentScanner::kSentinel, ContentScanner::kSlack);
+            size_t used = 0;
+            if (scanner.feed(bytes, decoded->size, true, used) != ScanStep::Done)
+                throw Unsure{};
+        } else {
+            fz_stream *opened = nullptr;
+            detail::mu(mCtx, [&] { opened = pdf_open_contents_stream(mCtx, pdf_get_bound_document(mCtx, contents), contents); });
+            const Stream stream(mCtx, opened);
+            const auto read = [&](unsigned char *to, size_t n) {
+                size_t got = 0;
+                detail::mu(mCtx, [&] { got = fz_read(mCtx, stream.stm, to, n); });
+                return got;
+            };
+            if (detail::scanStream(scanner, read, kPiece, kMaxToken) != ScanStep::Done)
+                throw Unsure{};
+        }
         resolve(needs, resources);
     }
 

@@ -183,3 +183,27 @@ TEST_F(LayersUsed, LongContentIsReadPieceByPiece)
     EXPECT_TRUE(quick);
     EXPECT_EQ(parsedLayers(doc, 0), (std::vector<int>{0, 4}));
 }
+
+TEST_F(LayersUsed, LongContentDecodedAtOnceOrPieceByPiece)
+{
+    // Long content with a string operand longer than a piece, deflated as most files
+    // have it (decoded at once), with filter parameters (decoded by the library piece by
+    // piece) and not at all: the same layers as the parser every time.
+    std::string content;
+    for (int i = 0; i < 3000; ++i)
+        content += i % 2 ? "/OC /a BDC q 0.5 g 1 2 3 4 re f Q EMC\n" : "/OC /c BDC 0 0 1 rg 10 20 3 4 re f EMC\n";
+    content += "/Span << /Alt (" + std::string(150000, 'x') + ") >> BDC EMC\n";
+    for (const std::string &encoding : {std::string("/Filter /FlateDecode"),
+                                        std::string("/Filter /FlateDecode /DecodeParms << /Predictor 1 >>"),
+                                        std::string()}) {
+        SCOPED_TRACE(encoding);
+        std::vector<std::string> objects = pageObjects(kProperties, "4 0 R");
+        objects[3] = rawStream(encoding.empty() ? content : deflated(content), encoding);
+        writeRaw(path("long.pdf"), objects);
+        const Document doc = Document::open(path("long.pdf").toStdString());
+        bool quick = false;
+        EXPECT_EQ(doc.layersUsed(0, &quick), (std::vector<int>{0, 2}));
+        EXPECT_TRUE(quick);
+        EXPECT_EQ(parsedLayers(doc, 0), (std::vector<int>{0, 2}));
+    }
+}

@@ -1,8 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QTemporaryDir>
 
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,12 @@ QRect pixelBounds(const QImage &img, Pick pick)
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
             }
     return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// Data in the zlib format, as /FlateDecode streams hold it.
+inline std::string deflated(const std::string &s)
+{
+    return qCompress(QByteArray::fromStdString(s), 6).mid(4).toStdString();  // past Qt's length prefix
 }
 
 inline bool isDark(QRgb p) { return qGray(p) < 128; }
