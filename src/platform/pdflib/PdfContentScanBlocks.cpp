@@ -12,6 +12,7 @@
 #include "PdfContentScanner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <emmintrin.h>
 
 namespace pdflib::detail {
@@ -84,6 +85,31 @@ void ContentScanner::blockOperands(const unsigned char *p, uint64_t segment, uin
     mNumbers += __builtin_popcountll(numberStarts & segment);
 }
 
+// "/OC /Name BDC" for a name noted just before, read in the block without copying the
+// operands: a page marks its objects with its few layers thousands of times over.
+bool ContentScanner::knownMark(const unsigned char *p, uint64_t segment, uint64_t slash, uint64_t regular,
+                               uint64_t numberStarts) const
+{
+    const uint64_t names = slash & segment;
+    if (mCount != 0 || mNumbers != 0 || (numberStarts & segment) || __builtin_popcountll(names) != 2)
+        return false;
+    const int tag = __builtin_ctzll(names) + 1;
+    if (__builtin_ctzll(~regular & ~below(tag)) != tag + 2 || p[tag] != 'O' || p[tag + 1] != 'C')
+        return false;
+    const int name = __builtin_ctzll(names & (names - 1)) + 1;
+    const size_t n = size_t(__builtin_ctzll(~regular & ~below(name)) - name);
+    if (n > kShortName)
+        return false;
+    // Sixteen bytes from the name on lie within the data and the slack after it.
+    uint64_t head, tail;
+    std::memcpy(&head, p + name, 8);
+    std::memcpy(&tail, p + name + 8, 8);
+    head &= n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    tail &= n >= 16 ? ~0ull : n <= 8 ? 0 : (1ull << (8 * (n - 8))) - 1;
+    const RecentName &slot = mRecentMarks[recentSlot(head, tail)];
+    return slot.length == n && slot.head == head && slot.tail == tail;
+}
+
 ContentScanner::BlockRun ContentScanner::runBlocks(const unsigned char *p, const unsigned char *end)
 {
     while (end - p >= 64) {
@@ -135,9 +161,12 @@ ContentScanner::BlockRun ContentScanner::runBlocks(const unsigned char *p, const
             if (op != Op::Plain) {
                 if (op == Op::Unknown)
                     return {p + at, p + stop, false};
-                blockOperands(p, below(e) & ~below(at), slash, regular, numberStarts);
-                if (!keyword(op))
-                    return {p + at, p + stop, true};
+                const uint64_t segment = below(e) & ~below(at);
+                if (op != Op::BDC || !knownMark(p, segment, slash, regular, numberStarts)) {
+                    blockOperands(p, segment, slash, regular, numberStarts);
+                    if (!keyword(op))
+                        return {p + at, p + stop, true};
+                }
             }
             mCount = 0;
             mNumbers = 0;

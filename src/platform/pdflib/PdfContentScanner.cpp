@@ -277,7 +277,7 @@ bool note(std::set<std::string, std::less<>> &into, RecentNames &recent, std::st
     if (raw.size() <= kShortName) {
         std::memcpy(&head, raw.data(), 8);
         std::memcpy(&tail, raw.data() + 8, 8);
-        slot = &recent[((head ^ tail) * 0x9E3779B97F4A7C15ull) >> 59];
+        slot = &recent[recentSlot(head, tail)];
         if (slot->length == raw.size() && slot->head == head && slot->tail == tail)
             return true;
     }

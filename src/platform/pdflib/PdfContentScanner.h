@@ -38,6 +38,12 @@ struct RecentName {
 };
 using RecentNames = std::array<RecentName, 32>;
 
+// The slot of a name of at most kShortName bytes, given as two words, zero after its end.
+inline size_t recentSlot(uint64_t head, uint64_t tail)
+{
+    return size_t(((head ^ tail) * 0x9E3779B97F4A7C15ull) >> 59);
+}
+
 // Tokenizes a content stream, fed in pieces as it is decoded.
 class ContentScanner {
 public:
@@ -76,6 +82,8 @@ private:
     // The names and numbers of a block's segment taken as operands.
     void blockOperands(const unsigned char *p, uint64_t segment, uint64_t slash, uint64_t regular,
                        uint64_t numberStarts);
+    bool knownMark(const unsigned char *p, uint64_t segment, uint64_t slash, uint64_t regular,
+                   uint64_t numberStarts) const;
 
     bool name(const unsigned char *s, size_t n);
     void other(Kind kind);
