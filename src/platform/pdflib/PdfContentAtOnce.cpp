@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace pdflib::detail {
 
@@ -119,40 +118,34 @@ bool inflateInto(libdeflate_decompressor *d, const unsigned char *in, size_t siz
 
 std::optional<DecodedContent> decodeContentAtOnce(fz_context *ctx, pdf_obj *contents, size_t slack, size_t maxSize)
 {
-    std::vector<pdf_obj *> parts;
-    bool array = false;
-    bool plain = true;
+    bool array = false, plain = true;
+    int parts = 1;
     mu(ctx, [&] {
         array = pdf_is_array(ctx, contents);
-        const int n = array ? pdf_array_len(ctx, contents) : 1;
-        for (int i = 0; i < n && plain; ++i) {
+        if (array)
+            parts = pdf_array_len(ctx, contents);
+        for (int i = 0; i < parts && plain; ++i) {
             pdf_obj *part = array ? pdf_array_get(ctx, contents, i) : contents;
             plain = pdf_is_stream(ctx, part) && codingOf(ctx, part) != Coding::Other;
         }
     });
     if (!plain)
         return std::nullopt;
-    mu(ctx, [&] {
-        const int n = array ? pdf_array_len(ctx, contents) : 1;
-        for (int i = 0; i < n; ++i)
-            parts.push_back(array ? pdf_array_get(ctx, contents, i) : contents);
-    });
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
-    if (!d)
-        return std::nullopt;
     Output out(slack, maxSize);
-    if (!out.reserve(0))
+    if (!d || !out.reserve(0))
         return std::nullopt;
-    for (pdf_obj *part : parts) {
+    for (int i = 0; i < parts; ++i) {
         Buffer raw(ctx);
         Coding coding = Coding::Other;
-        const unsigned char *data = nullptr;
+        unsigned char *data = nullptr;
         size_t size = 0;
         try {
             mu(ctx, [&] {
+                pdf_obj *part = array ? pdf_array_get(ctx, contents, i) : contents;
                 coding = codingOf(ctx, part);
                 raw.buf = pdf_load_raw_stream(ctx, part);
-                size = fz_buffer_storage(ctx, raw.buf, const_cast<unsigned char **>(&data));
+                size = fz_buffer_storage(ctx, raw.buf, &data);
             });
         } catch (const PdfError &) {
             return std::nullopt;  // MuPDF's own reading says what is wrong
