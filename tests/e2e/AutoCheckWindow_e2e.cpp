@@ -115,7 +115,9 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
 
     // The first row, then Ctrl+Down: the comparison goes to page 2, as the viewer says.
     ASSERT_TRUE(click(*check, {40, 103 + 25}));
+    screenshot(*check, "row-clicked");
     ASSERT_TRUE(key(*check, "ctrl+Down"));
+    screenshot(*check, "ctrl-down");
     ASSERT_TRUE(moveWindow(*viewer, {360, 0}));
     ASSERT_TRUE(raiseWindow(*viewer));
     viewer = refreshed(*viewer);

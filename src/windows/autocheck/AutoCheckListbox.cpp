@@ -77,7 +77,7 @@ void AutoCheckListbox::sortByHeading(int column)
 
 void AutoCheckListbox::keyPressEvent(QKeyEvent *event)
 {
-    if (onKeyDown && onKeyDown(event->key())) {
+    if (onKeyDown && onKeyDown(event->key(), event->modifiers())) {
         event->accept();
         return;
     }

@@ -23,9 +23,9 @@ public:
     int sortColumn() const { return mSortColumn; }
     void sortByHeading(int column);
 
-    // The window's handlers. onKeyDown answers whether it took the key; a key it
-    // leaves goes to the list's own handling.
-    std::function<bool(int key)> onKeyDown;
+    // The window's handlers. onKeyDown answers whether it took the key (with the
+    // modifiers held when it was pressed); a key it leaves goes to the list's own handling.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> onKeyDown;
     std::function<void()> onDoubleClick;
     std::function<void()> onMouseMove;
 

@@ -108,7 +108,9 @@ void winAutoCheck::createControls()
     mListbox1->setColumnWidth(1, 99);
     mListbox1->setColumnWidth(2, 99);
     mListbox1->onDoubleClick = [this] { Listbox1_DoubleClick(); };
-    mListbox1->onKeyDown = [this](int key) { return Listbox1_KeyDown(key, QGuiApplication::queryKeyboardModifiers()); };
+    // The modifiers the key came with: on a busy machine Ctrl may be let go before the
+    // key is read, and asking for the keys held then would lose the hotkey.
+    mListbox1->onKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) { return Listbox1_KeyDown(key, modifiers); };
     mListbox1->onMouseMove = [this] { Listbox1_MouseMove(); };
 
     mlabelPDFExporting = new QLabel(QStringLiteral("Exporting PDF"), mContent);
