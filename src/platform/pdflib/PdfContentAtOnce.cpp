@@ -133,7 +133,7 @@ std::optional<DecodedContent> decodeContentAtOnce(fz_context *ctx, pdf_obj *cont
         return std::nullopt;
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
     Output out(slack, maxSize);
-    if (!d || !out.reserve(0))
+    if (!d || !out.reserve(0))  // the slack is there even for empty content
         return std::nullopt;
     for (int i = 0; i < parts; ++i) {
         Buffer raw(ctx);

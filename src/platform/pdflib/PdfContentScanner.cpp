@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kMaxContainerDepth = 16;
 
-const std::array<uint8_t, 256> &kClasses = kByteClasses;
-
 bool isHexDigit(unsigned char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -155,7 +153,7 @@ Scan skipHexString(const unsigned char *&p, const unsigned char *end)
         const unsigned char c = *p++;
         if (c == '>')
             return Scan::Ok;
-        if (!isHexDigit(c) && kClasses[c] != kWhite)
+        if (!isHexDigit(c) && kByteClasses[c] != kWhite)
             return Scan::Bad;
     }
     return Scan::Cut;
@@ -179,7 +177,7 @@ Scan skipContainer(const unsigned char *&p, const unsigned char *end, bool textA
     };
     while (p < end) {
         const unsigned char c = *p;
-        if (kClasses[c] == kWhite) {
+        if (kByteClasses[c] == kWhite) {
             ++p;
             continue;
         }
@@ -223,7 +221,7 @@ Scan skipContainer(const unsigned char *&p, const unsigned char *end, bool textA
             if (textArray)
                 return Scan::Bad;
             const unsigned char *s = ++p;
-            while (p < end && kClasses[*p] == kRegular)
+            while (p < end && kByteClasses[*p] == kRegular)
                 ++p;
             if (p == s)
                 return p == end ? Scan::Cut : Scan::Bad;
@@ -237,9 +235,9 @@ Scan skipContainer(const unsigned char *&p, const unsigned char *end, bool textA
             r = skipString(p, end);
         } else if (c == '<') {
             r = skipHexString(p, end);
-        } else if (kClasses[c] == kRegular) {
+        } else if (kByteClasses[c] == kRegular) {
             const unsigned char *s = p;
-            while (p < end && kClasses[*p] == kRegular)
+            while (p < end && kByteClasses[*p] == kRegular)
                 ++p;
             const std::string_view word(reinterpret_cast<const char *>(s), size_t(p - s));
             const bool constant = word == "true" || word == "false" || word == "null";
@@ -295,7 +293,7 @@ ScanStep ContentScanner::feed(const unsigned char *data, size_t size, bool final
     const unsigned char *p = data, *const end = data + size;
     const unsigned char *hold = data;  // the blocks are not tried again before this
     for (;;) {
-        while (kClasses[*p] == kWhite)
+        while (kByteClasses[*p] == kWhite)
             ++p;
         used = size_t(p - data);
         if (p >= end)
@@ -335,12 +333,12 @@ ScanStep ContentScanner::feed(const unsigned char *data, size_t size, bool final
                     return ScanStep::More;
                 p = end;
             }
-            if ((p < end && kClasses[*p] == kRegular) || all == 0 || whole >= 10 || ++mNumbers > kMaxNumbers)
+            if ((p < end && kByteClasses[*p] == kRegular) || all == 0 || whole >= 10 || ++mNumbers > kMaxNumbers)
                 return ScanStep::Unsure;
             continue;
         }
-        if (kClasses[c] == kRegular) {
-            while (kClasses[*p] == kRegular)
+        if (kByteClasses[c] == kRegular) {
+            while (kByteClasses[*p] == kRegular)
                 ++p;
             if (p >= end && !final)
                 return ScanStep::More;
@@ -361,7 +359,7 @@ ScanStep ContentScanner::feed(const unsigned char *data, size_t size, bool final
             continue;
         case '/':
             ++p;
-            while (kClasses[*p] == kRegular)
+            while (kByteClasses[*p] == kRegular)
                 ++p;
             if (p >= end && !final)
                 return ScanStep::More;

@@ -62,6 +62,16 @@ std::vector<std::string> pageObjects(const std::string &resources, const std::st
     };
 }
 
+// The first page's layers, read quickly, are `layers`, as the parser says too.
+void expectReadQuicklyAsTheParserReads(const QString &file, const std::vector<int> &layers)
+{
+    const Document doc = Document::open(file.toStdString());
+    bool quick = false;
+    EXPECT_EQ(doc.layersUsed(0, &quick), layers);
+    EXPECT_TRUE(quick);
+    EXPECT_EQ(parsedLayers(doc, 0), layers);
+}
+
 const char *const kProperties = "/Properties << /a 5 0 R /b 6 0 R /c 7 0 R /m 9 0 R /v 15 0 R >>";
 const char *const kXObjects = "/XObject << /X1 10 0 R /Im 12 0 R /Fm 13 0 R /Me 14 0 R >>";
 
@@ -177,11 +187,7 @@ TEST_F(LayersUsed, LongContentIsReadPieceByPiece)
     p.extraContent = "BT /F1 9 Tf (" + std::string(150000, 'x') + ") Tj ET\n";
     pdf.pages.push_back(p);
     writeFixture(path("long.pdf"), pdf);
-    const Document doc = Document::open(path("long.pdf").toStdString());
-    bool quick = false;
-    EXPECT_EQ(doc.layersUsed(0, &quick), (std::vector<int>{0, 4}));
-    EXPECT_TRUE(quick);
-    EXPECT_EQ(parsedLayers(doc, 0), (std::vector<int>{0, 4}));
+    expectReadQuicklyAsTheParserReads(path("long.pdf"), {0, 4});
 }
 
 TEST_F(LayersUsed, LongContentDecodedAtOnceOrPieceByPiece)
@@ -200,10 +206,6 @@ TEST_F(LayersUsed, LongContentDecodedAtOnceOrPieceByPiece)
         std::vector<std::string> objects = pageObjects(kProperties, "4 0 R");
         objects[3] = rawStream(encoding.empty() ? content : deflated(content), encoding);
         writeRaw(path("long.pdf"), objects);
-        const Document doc = Document::open(path("long.pdf").toStdString());
-        bool quick = false;
-        EXPECT_EQ(doc.layersUsed(0, &quick), (std::vector<int>{0, 2}));
-        EXPECT_TRUE(quick);
-        EXPECT_EQ(parsedLayers(doc, 0), (std::vector<int>{0, 2}));
+        expectReadQuicklyAsTheParserReads(path("long.pdf"), {0, 2});
     }
 }
