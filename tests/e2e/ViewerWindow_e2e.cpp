@@ -1,10 +1,14 @@
 // The viewer window in the real program: two documents on the command line open a
 // viewer on the first page pair, titled by the documents and the zoom, with the
-// difference in its status line; its display pop-up then shows the difference.
+// difference in its status line; its display pop-up then shows the difference. With
+// layered documents the side panel lists each page's layers, and a layer unchecked
+// there leaves the picture.
 #include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
@@ -52,6 +56,67 @@ TEST_F(ViewerWindowE2e, ShowsTheFirstPairAndItsDifference)
     const qint64 red = e2e::countPixels(shot, picture, isRed);
     EXPECT_GT(red, 6000);
     EXPECT_LT(red, 9500);
+}
+
+// Two layers, "Blue" and "Red", each a row of squares; the second document moves one
+// blue square.
+void writeLayeredPair(const QString &a, const QString &b)
+{
+    for (const auto &[path, shift] : {std::pair{a, 0.0}, std::pair{b, 30.0}}) {
+        PdfFixture::Pdf pdf;
+        pdf.layers = {{"Blue", true}, {"Red", true}};
+        PdfFixture::Page page;
+        for (int i = 0; i < 4; ++i) {
+            const double x = 100 + i * 100 + (i == 2 ? shift : 0.0);
+            page.rects.push_back({PdfRect(x, 600, x + 60, 540), 0x2040C0, "Blue"});
+            page.rects.push_back({PdfRect(x, 450, x + 60, 390), 0xD02020, "Red"});
+        }
+        pdf.pages.push_back(page);
+        PdfFixture::writeFixture(path, pdf);
+    }
+}
+
+bool isLayerRed(QRgb c)
+{
+    return qRed(c) > 170 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+TEST_F(ViewerWindowE2e, TheSidePanelListsThePagesLayersAndHidesAnUncheckedOne)
+{
+    writeLayeredPair(scratchPath("a.pdf"), scratchPath("b.pdf"));
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    // The control window at the left, the viewer beside it: nothing covers the side panel.
+    const std::optional<e2e::Window> control = waitForWindow("Quorvel Control");
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(moveWindow(*control, QPoint(0, 0)));
+    ASSERT_TRUE(moveWindow(*viewer, QPoint(380, 0)));
+    std::optional<e2e::Window> placed = refreshed(*viewer);
+    ASSERT_TRUE(placed);
+    ASSERT_TRUE(raiseWindow(*placed));
+    const auto picture = [](const QImage &s) { return QRect(260, 40, s.width() - 300, s.height() - 140); };
+    QImage shot = waitForPicture(*placed, "pdf1", [&](const QImage &s) {
+        return e2e::countPixels(s, picture(s), isBlue) > 5000 && e2e::countPixels(s, picture(s), isLayerRed) > 5000;
+    });
+    ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
+
+    // The panel opened by its handle: each list holds the page's two layers, highest first.
+    ASSERT_TRUE(drag(*placed, {27, 300}, {220, 300}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", placed->id, "600", "20"}).ok);
+    shot = waitForPicture(*placed, "layer-lists", [](const QImage &s) {
+        return e2e::countPixels(s, QRect(20, 66, 190, 30), [](QRgb c) { return e2e::isDark(c); }) > 60;
+    });
+    ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
+
+    // "Red", PDF 1's first row, unchecked: after the list's pause PDF 1 is drawn without it.
+    ASSERT_TRUE(click(*placed, {31, 75}));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", placed->id, "600", "20"}).ok);
+    shot = waitForPicture(*placed, "red-hidden", [&](const QImage &s) {
+        return e2e::countPixels(s, picture(s), isLayerRed) < 50;
+    });
+    ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
+    EXPECT_GT(e2e::countPixels(shot, picture(shot), isBlue), 5000);
 }
 
 }  // namespace
