@@ -112,11 +112,11 @@ TEST_F(ViewerWindowE2e, TheSidePanelListsThePagesLayersAndHidesAnUncheckedOne)
     // "Red", PDF 1's first row, unchecked: after the list's pause PDF 1 is drawn without it.
     ASSERT_TRUE(click(*placed, {31, 75}));
     ASSERT_TRUE(xdotool({"mousemove", "--window", placed->id, "600", "20"}).ok);
+    // (While it renders the picture may be covered: the blue squares must be back.)
     shot = waitForPicture(*placed, "red-hidden", [&](const QImage &s) {
-        return e2e::countPixels(s, picture(s), isLayerRed) < 50;
+        return e2e::countPixels(s, picture(s), isLayerRed) < 50 && e2e::countPixels(s, picture(s), isBlue) > 5000;
     });
-    ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
-    EXPECT_GT(e2e::countPixels(shot, picture(shot), isBlue), 5000);
+    EXPECT_FALSE(shot.isNull()) << qPrintable(program().output());
 }
 
 }  // namespace
