@@ -28,17 +28,18 @@ std::vector<qint64> layerHandlesUsed(clsDynaPDFMBS &pdf)
     return handles;
 }
 
-// The check states by layer handle: one element per handle up to the list's highest tag.
-std::vector<bool> checkStates(const QTreeWidget *list)
+// The choice for every layer of the document: what it shows now, with the listed
+// rows' check states over it. The coordinator applies every element, so a layer the
+// page does not list (used on another page only) must keep its own visibility.
+std::vector<bool> layerChoice(const clsDynaPDFMBS *pdf, const QTreeWidget *list)
 {
-    qint64 highest = -1;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        highest = std::max(highest, list->topLevelItem(i)->data(0, kTagRole).toLongLong());
-    std::vector<bool> states(size_t(highest + 1), false);
+    if (!pdf)
+        return {};
+    std::vector<bool> states = pdf->layerVisibilities();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
         const qint64 tag = row->data(0, kTagRole).toLongLong();
-        if (tag >= 0)
+        if (tag >= 0 && size_t(tag) < states.size())
             states[size_t(tag)] = row->checkState(0) == Qt::Checked;
     }
     return states;
@@ -95,8 +96,8 @@ void winPDFviewer::lbLayers_MouseMove()
 
 void winPDFviewer::timerPDFLayerAction_Action()
 {
-    const std::vector<bool> v1 = checkStates(mLbLayers1);
-    const std::vector<bool> v2 = checkStates(mLbLayers2);
+    const std::vector<bool> v1 = layerChoice(mManager->getPDF1().get(), mLbLayers1);
+    const std::vector<bool> v2 = layerChoice(mManager->getPDF2().get(), mLbLayers2);
     mLbLayers1->setEnabled(false);
     mLbLayers2->setEnabled(false);
     const qint64 begunBefore = mRasterizationsBegun;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace {
 
 // A page with a square in each of two layers ("Plate A" hidden when asked) and, when
@@ -25,6 +27,51 @@ QStringList rowTexts(const QTreeWidget *list)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         rows << list->topLevelItem(i)->text(0);
     return rows;
+}
+
+// Two pages: page 1 draws a square in "Plate A" and one in "Plate B", page 2 a band
+// in each layer of `bands`. The layers keep the order given, so a layer that only
+// page 2 draws can come first (handle 0) and page 1's list then starts past it.
+const PdfRect kSquareA(100, 400, 200, 300), kSquareB(300, 400, 400, 300);
+constexpr uint32_t kInkA = 0x2040C0, kInkB = 0xC02040, kInkBand = 0x20A040;
+
+PdfRect band(size_t i) { return PdfRect(50, 700 - 120.0 * double(i), 562, 620 - 120.0 * double(i)); }
+
+PdfFixture::Pdf twoPagesLayered(std::vector<PdfFixture::Layer> layers, const std::vector<std::string> &bands)
+{
+    PdfFixture::Pdf pdf;
+    pdf.layers = std::move(layers);
+    PdfFixture::Page first, second;
+    first.rects.push_back({kSquareA, kInkA, "Plate A"});
+    first.rects.push_back({kSquareB, kInkB, "Plate B"});
+    for (size_t i = 0; i < bands.size(); ++i)
+        second.rects.push_back({band(i), kInkBand, bands[i]});
+    pdf.pages = {first, second};
+    return pdf;
+}
+
+// The rows as "name +" (ticked) or "name -", one line.
+std::string rowStates(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = list->topLevelItem(i);
+        rows << row->text(0) + (row->checkState(0) == Qt::Checked ? QStringLiteral(" +") : QStringLiteral(" -"));
+    }
+    return rows.join(QStringLiteral(", ")).toStdString();
+}
+
+// Whether the middle of that page rectangle shows the ink on a page picture.
+bool shows(const QImage &picture, const PdfRect &r, uint32_t ink)
+{
+    if (picture.isNull())
+        return false;
+    const double scale = picture.width() / 612.0;
+    const QColor c = picture.pixelColor(int((r.Left + r.Right) / 2 * scale),
+                                        int((792 - (r.Top + r.Bottom) / 2) * scale));
+    const QColor want = QColor::fromRgb(ink);
+    return std::abs(c.red() - want.red()) < 12 && std::abs(c.green() - want.green()) < 12 &&
+           std::abs(c.blue() - want.blue()) < 12;
 }
 
 }  // namespace
@@ -186,4 +233,79 @@ TEST_F(ViewerTest, HundredsOfLayersWithOddNamesAreListedInFull)
     EXPECT_EQ(v.lbLayers1()->topLevelItem(298)->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(v.lbLayers1()->topLevelItem(299)->text(0).startsWith(QStringLiteral("WWW")));
     EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->text(0), QStringLiteral(" 299"));
+}
+
+class ViewerLayerChoiceTest : public ViewerTest {
+protected:
+    // Unticks the row as a user does and waits for the pages drawn with the choice.
+    void untick(winPDFviewer &v, QTreeWidget *list, const QString &name)
+    {
+        const auto rows = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        observer.reset();
+        rows.front()->setCheckState(0, Qt::Unchecked);
+        v.timerPDFLayerAction()->stop();
+        v.timerPDFLayerAction_Action();
+        ASSERT_TRUE(waitForDifference());
+        settle();
+    }
+    void turnTo(qint64 page)
+    {
+        observer.reset();
+        coordinator->setPage(page);
+        ASSERT_TRUE(waitForDifference());
+        settle();
+    }
+};
+
+TEST_F(ViewerLayerChoiceTest, UntickingARowChangesThatLayerOfThatDocumentOnly)
+{
+    // In both documents the layers page 1 does not draw come first; in PDF 2 one of
+    // them starts hidden.
+    const QString a = dir.filePath(QStringLiteral("a.pdf"));
+    const QString b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeFixture(a, twoPagesLayered({{"Background", true}, {"Plate A", true}, {"Plate B", true}},
+                                                {"Background"}));
+    PdfFixture::writeFixture(b, twoPagesLayered({{"Notes", false}, {"Background", true}, {"Plate A", true},
+                                                 {"Plate B", true}},
+                                                {"Background", "Notes"}));
+    loadPair(a, b);
+    winPDFviewer &v = firstViewer();
+    ASSERT_EQ(rowStates(v.lbLayers1()), "Plate B +, Plate A +");
+    ASSERT_EQ(rowStates(v.lbLayers2()), "Plate B +, Plate A +");
+
+    untick(v, v.lbLayers1(), QStringLiteral("Plate B"));
+    EXPECT_EQ(coordinator->getPDF1()->layerVisibilities(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(coordinator->getPDF2()->layerVisibilities(), (std::vector<bool>{false, true, true, true}));
+    EXPECT_TRUE(shows(coordinator->getP1(), kSquareA, kInkA));
+    EXPECT_FALSE(shows(coordinator->getP1(), kSquareB, kInkB));
+    EXPECT_TRUE(shows(coordinator->getP2(), kSquareA, kInkA));
+    EXPECT_TRUE(shows(coordinator->getP2(), kSquareB, kInkB));
+    EXPECT_EQ(rowStates(v.lbLayers1()), "Plate B -, Plate A +");
+    EXPECT_EQ(rowStates(v.lbLayers2()), "Plate B +, Plate A +");
+
+    // Page 2 still draws both backgrounds, and the notes stay hidden.
+    turnTo(2);
+    EXPECT_EQ(rowStates(v.lbLayers1()), "Background +");
+    EXPECT_EQ(rowStates(v.lbLayers2()), "Background +, Notes -");
+    EXPECT_TRUE(shows(coordinator->getP1(), band(0), kInkBand));
+    EXPECT_TRUE(shows(coordinator->getP2(), band(0), kInkBand));
+    EXPECT_FALSE(shows(coordinator->getP2(), band(1), kInkBand));
+
+    // A row of the second list leaves the first document alone, and page 1 keeps
+    // the choices made there.
+    untick(v, v.lbLayers2(), QStringLiteral("Background"));
+    EXPECT_EQ(coordinator->getPDF1()->layerVisibilities(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(coordinator->getPDF2()->layerVisibilities(), (std::vector<bool>{false, false, true, true}));
+    EXPECT_TRUE(shows(coordinator->getP1(), band(0), kInkBand));
+    EXPECT_FALSE(shows(coordinator->getP2(), band(0), kInkBand));
+    EXPECT_EQ(rowStates(v.lbLayers1()), "Background +");
+    EXPECT_EQ(rowStates(v.lbLayers2()), "Background -, Notes -");
+
+    turnTo(1);
+    EXPECT_EQ(rowStates(v.lbLayers1()), "Plate B -, Plate A +");
+    EXPECT_EQ(rowStates(v.lbLayers2()), "Plate B +, Plate A +");
+    EXPECT_TRUE(shows(coordinator->getP1(), kSquareA, kInkA));
+    EXPECT_FALSE(shows(coordinator->getP1(), kSquareB, kInkB));
+    EXPECT_TRUE(shows(coordinator->getP2(), kSquareB, kInkB));
 }
