@@ -1,18 +1,41 @@
-// Zooming the viewer from the wheel: Ctrl with the wheel steps through the zoom
-// control's steps at the mouse, on the real viewer with the program's key tracker.
+// The viewer's keys and wheel, on the real viewer with the program's key tracker: Ctrl
+// with the wheel steps through the zoom control's steps at the mouse, and the Command
+// key (Ctrl) is followed from the key events, not polled.
 #include "ViewerTestSupport.h"
 
 #include "view/ScrollCanvas.h"
 #include "view/clsKeyTracker.h"
 
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
 
-class ViewerZoomInputTest : public ViewerTest {
+class ViewerKeysAndWheelTest : public ViewerTest {
 protected:
     // A turn of the wheel (Qt's angle: positive away from the user) with Ctrl held,
     // over canvas point at of the viewer's picture view.
+    static void activate(winPDFviewer &v)
+    {
+        v.activateWindow();
+        QApplication::setActiveWindow(&v);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v.isActiveWindow());
+    }
+    static void enter(winPDFviewer &v)
+    {
+        QEnterEvent e(QPointF(50, 50), QPointF(50, 50), v.mapToGlobal(QPointF(50, 50)));
+        QApplication::sendEvent(&v, &e);
+    }
+    static void leave(winPDFviewer &v)
+    {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(&v, &e);
+    }
+
+    // As X reports it: the state before the event, which Qt turns for the key itself.
+    static void releaseCtrl(winPDFviewer &v) { QTest::keyRelease(&v, Qt::Key_Control, Qt::ControlModifier); }
+
     static void ctrlWheel(winPDFviewer &v, QPoint at, int angle)
     {
         PictureViewContainer *view = v.PictureViewContainer1();
@@ -29,7 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ViewerZoomInputTest, CtrlWheelStepsTheZoomAtTheMouseAndTheSynchronisedViewerFollows)
+TEST_F(ViewerKeysAndWheelTest, CtrlWheelStepsTheZoomAtTheMouseAndTheSynchronisedViewerFollows)
 {
     loadMovedSquare();
     winPDFviewer &a = firstViewer();
@@ -76,4 +99,35 @@ TEST_F(ViewerZoomInputTest, CtrlWheelStepsTheZoomAtTheMouseAndTheSynchronisedVie
         EXPECT_EQ(b.getRenderParams().hScrollValue, a.getRenderParams().hScrollValue) << c.name;
         EXPECT_EQ(b.getRenderParams().vScrollValue, a.getRenderParams().vScrollValue) << c.name;
     }
+}
+
+TEST_F(ViewerKeysAndWheelTest, TheCommandKeyIsFollowedAtItsPressAndReleaseWithoutPolling)
+{
+    winPDFviewer &a = newViewer();
+    winPDFviewer &b = newViewer();
+    activate(a);
+    // No repeating timer of the window runs for it: nothing asks the window system over
+    // and over. (A resize settles on a single shot.)
+    for (QTimer *t : a.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(t->isActive() && !t->isSingleShot()) << "a timer of " << t->interval() << " ms";
+
+    enter(a);
+    QTest::keyPress(&a, Qt::Key_Control);
+    EXPECT_TRUE(a.mCommandKeyModeOverride) << "at the press itself";
+    releaseCtrl(a);
+    EXPECT_FALSE(a.mCommandKeyModeOverride);
+
+    // With the mouse outside the key does nothing; the mouse coming in with it held counts.
+    leave(a);
+    QTest::keyPress(&a, Qt::Key_Control);
+    EXPECT_FALSE(a.mCommandKeyModeOverride);
+    enter(a);
+    EXPECT_TRUE(a.mCommandKeyModeOverride);
+
+    // Behind another viewer the window no longer follows the key until it is in front again.
+    activate(b);
+    releaseCtrl(a);
+    EXPECT_TRUE(a.mCommandKeyModeOverride);
+    activate(a);
+    EXPECT_FALSE(a.mCommandKeyModeOverride);
 }
