@@ -75,7 +75,8 @@ TEST_F(ViewerZoomInputE2e, CtrlWithTheWheelZoomsAStepPerNotchAtTheMouse)
     // Without Ctrl the wheel scrolls (the square moves up by a notch's three lines of
     // 4 pixels) and the zoom stays.
     ASSERT_TRUE(wheel(*viewer, mouse, -1));
-    const QImage shot = waitForPicture(*viewer, "scrolled", [&](const QImage &s) { return squareIn(s).top() != after.top(); });
+    const QImage shot =
+        waitForPicture(*viewer, "scrolled", [&](const QImage &s) { return squareIn(s).top() != after.top(); });
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(squareIn(shot).top(), after.top() - 12);
     EXPECT_EQ(squareIn(shot).width(), after.width());
