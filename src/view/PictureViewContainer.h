@@ -107,6 +107,9 @@ public:
     void setNextHigherScaleFactor(qint64 x, qint64 y);
     void setNextLowerScaleFactor(qint64 x, qint64 y);
     void scaleAndCenter(double newFactor, qint64 x, qint64 y);
+    // Zooms by a number of steps (negative: out), keeping the picture under canvas point
+    // (x, y) where it is: the zoom at the mouse of Ctrl with the wheel.
+    void stepScaleFactorAbout(qint64 steps, qint64 x, qint64 y);
     void scaleAndScrollToFitBBoxInView(const PdfRect &rect, qint64 pdfNum, bool unused = false);
     void clearHighlightedBBox();
     void refreshForScale(qint64 percent);
@@ -258,7 +261,12 @@ private:
     void runGuarded(const char *handler, const std::function<void()> &step);
     QTimer *mDragRepeatTimer = nullptr;
     qint64 mLastDragX = 0, mLastDragY = 0;
-    QPoint mWheelAngleRest;  // eighths of a degree not yet worth a scroll line
+    // What the wheel turned that is not yet worth a whole scroll line or zoom step:
+    // eighths of a degree times the scroll lines per notch, touchpad pixels, and
+    // eighths of a degree turned with Ctrl.
+    QPoint mWheelAngleRest;
+    QPoint mWheelPixelRest;
+    int mWheelZoomRest = 0;
     bool mViewPressTaken = false;  // the view's own handlers took the press being held
 
     void layoutControls(int width, int height);

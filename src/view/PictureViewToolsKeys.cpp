@@ -1,7 +1,9 @@
-// The view's keys and wheel: the space bar shows the open hand, Ctrl with "=" zooms a
-// step in and Ctrl with "-" or "_" a step out about the middle of the view; the
-// wheel scrolls 4 pixels per scroll line, only horizontally while Shift or Alt is held.
+// The view's keys and wheel: the space bar shows the open hand, Ctrl with "=" or "+"
+// zooms a step in and Ctrl with "-" or "_" a step out about the middle of the view;
+// the wheel scrolls 4 pixels per scroll line, only horizontally while Shift or Alt is
+// held, and with Ctrl zooms a step per notch at the mouse.
 #include "view/PictureViewContainer.h"
+#include "view/PictureViewMath.h"
 #include "view/SCScrollBar.h"
 #include "view/ScrollCanvas.h"
 #include "view/ifKeyTrackerRole.h"
@@ -13,10 +15,26 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
-constexpr qint64 kPixelsPerWheelUnit = 4;
+constexpr int kPixelsPerWheelUnit = 4;
 constexpr int kAnglePerNotch = 120;  // eighths of a degree
+
+// The whole units in what was left plus a new delta (both in the same measure, of
+// perUnit a unit); what is short of a unit stays for the next. Turning back drops
+// what was left, so the other way answers at once. A touchpad gesture's end keeps
+// it: a slow hand moves in many short strokes that must add up.
+qint64 wholeUnits(int &rest, int delta, int perUnit)
+{
+    if ((delta > 0 && rest < 0) || (delta < 0 && rest > 0))
+        rest = 0;
+    rest += delta;
+    const int units = rest / perUnit;  // toward zero
+    rest -= units * perUnit;
+    return units;
+}
 
 Qt::KeyboardModifiers modifiers() { return modRoles::get<ifKeyTrackerRole>().keyboardModifiers(); }
 
@@ -29,6 +47,8 @@ QString keyName(const QKeyEvent &e)
         return QStringLiteral(" ");
     case Qt::Key_Equal:
         return QStringLiteral("=");
+    case Qt::Key_Plus:
+        return QStringLiteral("+");
     case Qt::Key_Minus:
         return QStringLiteral("-");
     case Qt::Key_Underscore:
@@ -49,7 +69,8 @@ bool PictureViewContainer::Event_KeyDown(const QString &key)
     // Command on the original platform is Ctrl here, as is Control.
     const bool command = (modifiers() & Qt::ControlModifier) != 0;
     const qint64 cx = qint64(0.5 * width()), cy = qint64(0.5 * height());
-    if (command && key == QLatin1String("="))
+    // "+" too: Ctrl++ (with Shift, or on the keypad) is the zoom in of this desktop.
+    if (command && (key == QLatin1String("=") || key == QLatin1String("+")))
         setNextHigherScaleFactor(cx, cy);
     else if (command && (key == QLatin1String("_") || key == QLatin1String("-")))
         setNextLowerScaleFactor(cx, cy);
@@ -87,20 +108,31 @@ void PictureViewContainer::keyPressEvent(QKeyEvent *event)
 
 void PictureViewContainer::wheelEvent(QWheelEvent *event)
 {
+    const QPoint angle = event->angleDelta();
+    if (modifiers() & Qt::ControlModifier) {
+        // A notch is a step; finer wheels and touchpads report parts of one (their angle
+        // too), which add up to it. Away from the user zooms in.
+        const qint64 steps = wholeUnits(mWheelZoomRest, angle.y(), kAnglePerNotch);
+        const QPoint at = mCanvas1->mapFrom(this, event->position().toPoint());
+        const auto p = modPictureViewMath::pointOfInterest(at.x(), at.y(), mCanvas1->width(), mCanvas1->height());
+        if (steps != 0)
+            runGuarded("Event_MouseWheel", [&] { stepScaleFactorAbout(steps, p.x, p.y); });
+        event->accept();
+        return;
+    }
     // A unit is one scroll line: a wheel notch gives wheelScrollLines() units, a
     // touchpad's pixels count a quarter each (4 pixels per unit). Qt's deltas are
     // positive up and left, the view's down and right.
     qint64 dx = 0, dy = 0;
-    if (!event->pixelDelta().isNull()) {
-        dx = -event->pixelDelta().x() / kPixelsPerWheelUnit;
-        dy = -event->pixelDelta().y() / kPixelsPerWheelUnit;
+    if (const QPoint pixels = event->pixelDelta(); !pixels.isNull()) {
+        dx = wholeUnits(mWheelPixelRest.rx(), -pixels.x(), kPixelsPerWheelUnit);
+        dy = wholeUnits(mWheelPixelRest.ry(), -pixels.y(), kPixelsPerWheelUnit);
     } else {
-        const int lines = QApplication::wheelScrollLines();
-        mWheelAngleRest += event->angleDelta();
-        dx = -qint64(mWheelAngleRest.x()) * lines / kAnglePerNotch;
-        dy = -qint64(mWheelAngleRest.y()) * lines / kAnglePerNotch;
-        // What did not make a whole line waits for the next turn.
-        mWheelAngleRest -= QPoint(int(-dx * kAnglePerNotch / std::max(lines, 1)), int(-dy * kAnglePerNotch / std::max(lines, 1)));
+        // Counted in eighths of a degree times the lines per notch, so that a notch
+        // gives its lines exactly whatever their number.
+        const int lines = std::max(QApplication::wheelScrollLines(), 0);
+        dx = wholeUnits(mWheelAngleRest.rx(), -angle.x() * lines, kAnglePerNotch);
+        dy = wholeUnits(mWheelAngleRest.ry(), -angle.y() * lines, kAnglePerNotch);
     }
     const QPointF p = event->position();
     runGuarded("Event_MouseWheel", [&] { Event_MouseWheel(qint64(p.x()), qint64(p.y()), dx, dy); });

@@ -17,6 +17,9 @@
 #include "model/clsPDFRasterParams.h"
 #include "platform/shapes/Shapes.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 bool refuseFactor(double factor, const char *where)
@@ -83,6 +86,34 @@ void PictureViewContainer::scaleAndCenter(double newFactor, qint64 x, qint64 y)
         host->userDraggedMarqueeEvent(newFactor);
     const auto to = modPictureViewMath::recentredScroll(w, h, ratio, x, y, xOrigin, yOrigin);
     emit containerScrollEvent(to.x, to.y);
+}
+
+void PictureViewContainer::stepScaleFactorAbout(qint64 steps, qint64 x, qint64 y)
+{
+    const double *table = mScaleFactorsArray.data();
+    const qsizetype count = qsizetype(mScaleFactorsArray.size());
+    double factor = mScaleFactor;
+    for (qint64 i = 0; i < std::abs(steps); ++i) {
+        const auto step = steps > 0 ? modPictureViewMath::nextHigherStep(table, count, factor)
+                                    : modPictureViewMath::nextLowerStep(table, count, factor);
+        if (!step)
+            break;
+        factor = *step;
+    }
+    if (factor == mScaleFactor || refuseFactor(factor, "stepScaleFactorAbout"))
+        return;
+    const qint64 xOrigin = mCanvas1->xOrigin, yOrigin = mCanvas1->yOrigin;
+    const double before = mScaleFactor;
+    setScaleFactor(factor, false);
+    // The same hand-off as every zoom the view makes: the host's zoom control, its
+    // title and the synchronised viewers follow.
+    if (auto *host = dynamic_cast<ifPDFViewWindow *>(window()))
+        host->userDraggedMarqueeEvent(factor);
+    // The host may have rounded the factor to what its control holds: the ratio is
+    // what was taken. The content under (x, y) grows by it about the origin.
+    const double ratio = mScaleFactor / before;
+    emit containerScrollEvent(std::llround(ratio * double(x - xOrigin) - double(x)),
+                              std::llround(ratio * double(y - yOrigin) - double(y)));
 }
 
 void PictureViewContainer::scaleAndScrollToFitBBoxInView(const PdfRect &rect, qint64 pdfNum, bool)

@@ -16,6 +16,20 @@ clsKeyTracker::~clsKeyTracker()
         app->removeEventFilter(this);
 }
 
+QMetaObject::Connection clsKeyTracker::onModifiersChanged(QObject *context, ModifiersHandler handler)
+{
+    return connect(this, &clsKeyTracker::modifiersChanged, context, std::move(handler));
+}
+
+void clsKeyTracker::setModifiers(Qt::KeyboardModifiers modifiers)
+{
+    // One event passes the filter once per widget it climbs through: told once.
+    if (modifiers == mModifiers)
+        return;
+    mModifiers = modifiers;
+    emit modifiersChanged(modifiers);
+}
+
 bool clsKeyTracker::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -24,7 +38,7 @@ bool clsKeyTracker::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         // One key event is seen once per widget it propagates through; the state it
         // carries is the same each time, so setting (not toggling) is safe.
-        mModifiers = key->modifiers();
+        setModifiers(key->modifiers());
         if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
             mSpaceDown = event->type() == QEvent::KeyPress;
         break;
@@ -34,16 +48,16 @@ bool clsKeyTracker::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        mModifiers = static_cast<QInputEvent *>(event)->modifiers();
+        setModifiers(static_cast<QInputEvent *>(event)->modifiers());
         break;
     case QEvent::ApplicationDeactivate:
         mSpaceDown = false;
-        mModifiers = Qt::NoModifier;
+        setModifiers(Qt::NoModifier);
         break;
     case QEvent::ApplicationStateChange:
         if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
             mSpaceDown = false;
-            mModifiers = Qt::NoModifier;
+            setModifiers(Qt::NoModifier);
         }
         break;
     default:

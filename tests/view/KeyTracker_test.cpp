@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(KeyTracker, FollowsTheSpaceBarIgnoringAutorepeatAndForgetsItOnDeactivation)
 {
@@ -65,4 +68,34 @@ TEST(KeyTracker, StopsListeningWhenDestroyed)
     }
     QTest::keyRelease(&w, Qt::Key_Space);  // no filter left behind to crash on
     SUCCEED();
+}
+
+TEST(KeyTracker, TellsEachChangeOfTheModifiersOnce)
+{
+    clsKeyTracker tracker;
+    QWidget parent;
+    QWidget child(&parent);  // an event the child ignores climbs to the parent: seen twice
+    // A key with the modifiers as X reports them: those held before it (Qt turns the
+    // key's own for a modifier key).
+    const auto key = [&](QEvent::Type type, int code, Qt::KeyboardModifiers before) {
+        QKeyEvent e(type, code, before);
+        QApplication::sendEvent(&child, &e);
+    };
+    std::vector<Qt::KeyboardModifiers> told;
+    {
+        QObject context;
+        tracker.onModifiersChanged(&context, [&](Qt::KeyboardModifiers m) { told.push_back(m); });
+        key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+        key(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);  // unchanged: not told
+        key(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
+        key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&child, &move);  // the mouse says none is held any more
+        EXPECT_EQ(told, (std::vector<Qt::KeyboardModifiers>{Qt::ControlModifier, Qt::ControlModifier | Qt::ShiftModifier,
+                                                             Qt::ControlModifier, Qt::NoModifier}));
+    }
+    // The context gone, nobody is called.
+    key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(told.size(), 4u);
+    EXPECT_EQ(tracker.keyboardModifiers(), Qt::ControlModifier);
 }

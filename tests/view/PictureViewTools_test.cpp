@@ -311,6 +311,8 @@ TEST_F(PictureViewToolsTest, KeysZoomAboutTheMiddleWithCtrlAndTheSpaceShowsTheHa
     };
     const Case cases[] = {
         {"Ctrl =", Qt::Key_Equal, "=", Qt::ControlModifier, 1.0, stepAbove(1.0), false},
+        {"Ctrl + (Shift and =)", Qt::Key_Plus, "+", Qt::ControlModifier | Qt::ShiftModifier, 1.0, stepAbove(1.0), false},
+        {"Ctrl + on the keypad", Qt::Key_Plus, "+", Qt::ControlModifier | Qt::KeypadModifier, 1.0, stepAbove(1.0), false},
         {"Ctrl -", Qt::Key_Minus, "-", Qt::ControlModifier, 1.0, stepBelow(1.0), false},
         {"Ctrl _", Qt::Key_Underscore, "_", Qt::ControlModifier | Qt::ShiftModifier, 1.0, stepBelow(1.0), false},
         {"Ctrl = at the largest step", Qt::Key_Equal, "=", Qt::ControlModifier, last, last, false},
@@ -371,6 +373,43 @@ TEST_F(PictureViewToolsTest, WheelScrollsFourPixelsALineSidewaysWithShiftOrAlt)
         EXPECT_TRUE(e.isAccepted()) << c.name;
     }
     EXPECT_TRUE(events.scrolls.empty()) << "the wheel scrolls the canvas itself";
+}
+
+TEST_F(PictureViewToolsTest, SlowTouchpadPixelsAddUpToWholeScrollLines)
+{
+    openLoaded();
+    struct Delta {
+        QPoint pixels;
+        Qt::ScrollPhase phase = Qt::NoScrollPhase;
+    };
+    const auto times = [](int n, QPoint pixels) { return std::vector<Delta>(size_t(n), Delta{pixels}); };
+    struct Case {
+        const char *name;
+        std::vector<Delta> deltas;  // Qt's sign: positive up and left
+        QPoint to;                  // from (100, 200)
+    };
+    // Each case leaves no pixels over, so the next starts afresh.
+    const Case cases[] = {
+        {"20 steps of 3 px down", times(20, {0, -3}), {100, 260}},
+        {"10 steps of 6 px down", times(10, {0, -6}), {100, 260}},
+        {"20 steps of 3 px up", times(20, {0, 3}), {100, 140}},
+        {"20 steps of 3 px sideways", times(20, {-3, 0}), {160, 200}},
+        {"turning back starts from nothing", {{{0, -3}}, {{0, 4}}}, {100, 196}},
+        {"the pixels left at a gesture's end count in the next",
+         {{{0, -2}, Qt::ScrollBegin}, {{0, 0}, Qt::ScrollEnd}, {{0, -2}, Qt::ScrollBegin}, {{0, 0}, Qt::ScrollEnd}},
+         {100, 204}},
+    };
+    ScrollCanvas *canvas = view->Canvas1();
+    for (const Case &c : cases) {
+        view->doScroll(100, 200);
+        for (const Delta &d : c.deltas) {
+            const QPointF at(128, 141);
+            // A touchpad reports its angle too; the pixels are what count.
+            QWheelEvent e(at, view->mapToGlobal(at), d.pixels, d.pixels * 8, Qt::NoButton, Qt::NoModifier, d.phase, false);
+            QApplication::sendEvent(view.get(), &e);
+        }
+        EXPECT_EQ(QPoint(-canvas->xOrigin, -canvas->yOrigin), c.to) << c.name;
+    }
 }
 
 TEST_F(PictureViewToolsTest, HoverFollowsThePageWithCursorAndPosition)

@@ -40,14 +40,19 @@ MenuBarSet::MenuBarSet(const std::vector<modMenuTables::MenuTable> &table)
             action->setMenuRole(row.kind == ItemKind::Quit    ? QAction::QuitRole
                                 : row.kind == ItemKind::About ? QAction::AboutRole
                                                               : QAction::NoRole);
-            const QString keys = modMenuTables::toQtShortcut(QString::fromUtf8(row.shortcut));
-            const QKeySequence sequence(keys);
-            if (!keys.isEmpty() && sequence.isEmpty())
-                throw std::logic_error(std::string("MenuBarSet - unreadable shortcut of ") + row.name);
-            if (!sequence.isEmpty() && !taken.contains(sequence.toString())) {
-                taken.insert(sequence.toString());
-                action->setShortcut(sequence);
+            // The stored keystroke first: the menu shows it.
+            QList<QKeySequence> live;
+            for (const char *stored : {row.shortcut, row.alsoShortcut}) {
+                const QString keys = modMenuTables::toQtShortcut(QString::fromUtf8(stored));
+                const QKeySequence sequence(keys);
+                if (!keys.isEmpty() && sequence.isEmpty())
+                    throw std::logic_error(std::string("MenuBarSet - unreadable shortcut of ") + row.name);
+                if (!sequence.isEmpty() && !taken.contains(sequence.toString())) {
+                    taken.insert(sequence.toString());
+                    live << sequence;
+                }
             }
+            action->setShortcuts(live);
             menu->addAction(action);
             mItems.push_back(action);
             mItemsByName.insert(QString::fromUtf8(row.name).toLower(), action);

@@ -68,7 +68,8 @@ const std::vector<MenuTable> &mainBar()
           {"View500", "500 %", "Cmd+5"},
           {"View600", "600 %", "Cmd+6"},
           separator("UntitledSeparator2"),
-          {"ViewLarger", "Larger", "Cmd+="},
+          // Ctrl++ too: Ctrl with Shift and "=", or with the keypad's plus.
+          {"ViewLarger", "Larger", "Cmd+=", true, ItemKind::Plain, "Cmd++"},
           {"ViewSmaller", "Smaller", "Cmd+-"},
           separator("UntitledSeparator7"),
           {"ViewShowComments", "Show Comments", "Cmd+Shift+Option+C"},

@@ -16,6 +16,9 @@ struct ItemRow {
     const char *shortcut;
     bool autoEnabled = true;
     ItemKind kind = ItemKind::Plain;
+    // A keystroke Linux users expect beside the stored one, in the same form; not shown
+    // in the menu.
+    const char *alsoShortcut = "";
 };
 
 struct MenuTable {

@@ -15,6 +15,7 @@
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "view/PictureViewContainer.h"
 #include "view/contPageSelector.h"
+#include "view/ifKeyTrackerRole.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -287,10 +288,11 @@ void winPDFviewer::createControls()
     mSeparator1->setFrameShadow(QFrame::Sunken);
     mLocks.add(mSeparator1, QRect(0, 0, 940, 2), E::Left | E::Top | E::Right);
 
-    // The Command-key poll: runs from creation to the first deactivation and while active.
-    mTimer2 = makeTimer(this, 100);
-    connect(mTimer2, &QTimer::timeout, this, &winPDFviewer::Timer2_Action);
-    mTimer2->start();
+    // The Command key, from creation to the first deactivation and while active.
+    modRoles::get<ifKeyTrackerRole>().onModifiersChanged(this, [this](Qt::KeyboardModifiers modifiers) {
+        if (mCommandKeyFollowed)
+            commandKeyChanged(modifiers);
+    });
 
     mTimer3 = makeTimer(this, 100);
     connect(mTimer3, &QTimer::timeout, this, &winPDFviewer::Timer3_Action);
@@ -433,9 +435,9 @@ void winPDFviewer::openControls()
     mContPageSelector1->ensureOpened();
 }
 
-void winPDFviewer::Timer2_Action()
+void winPDFviewer::commandKeyChanged(Qt::KeyboardModifiers modifiers)
 {
-    const bool held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    const bool held = modifiers.testFlag(Qt::ControlModifier);
     const QString tool = mCurrentMode == 2 ? QStringLiteral("toolItemZoom") : QStringLiteral("toolItemFinger");
     if (held) {
         if (mMouseInMe && !mCommandKeyModeOverride) {
@@ -491,7 +493,9 @@ void winPDFviewer::scaleRefresh()
 void winPDFviewer::Event_Activate()
 {
     modRoles::get<ifWindowRegistryRole>().setActiveViewerWindow(this);
-    mTimer2->start();
+    // The key may have changed while another window was in front.
+    mCommandKeyFollowed = true;
+    commandKeyChanged(modRoles::get<ifKeyTrackerRole>().keyboardModifiers());
     mMyBBDisplayPDF->setEnabled(mManager->getPDFsValid());
     setNumPages();
     mContPageSelector1->setPage(mManager->getCurrentPage());
@@ -517,7 +521,7 @@ void winPDFviewer::closeEvent(QCloseEvent *event)
 void winPDFviewer::Event_close()
 {
     mTimer1->stop();
-    mTimer2->stop();
+    mCommandKeyFollowed = false;
     mTimer3->stop();
     mTimerPDFLayerAction->stop();
     mManager->unSubscribe(this);
@@ -531,7 +535,7 @@ void winPDFviewer::changeEvent(QEvent *event)
         if (isActiveWindow())
             Event_Activate();
         else
-            mTimer2->stop();  // Deactivate
+            mCommandKeyFollowed = false;  // Deactivate
     }
 }
 
@@ -539,6 +543,9 @@ void winPDFviewer::enterEvent(QEnterEvent *event)
 {
     workaroundWindow::enterEvent(event);
     mMouseInMe = true;
+    // Ctrl held before the mouse came in counts from here.
+    if (mCommandKeyFollowed)
+        commandKeyChanged(modRoles::get<ifKeyTrackerRole>().keyboardModifiers());
 }
 
 void winPDFviewer::leaveEvent(QEvent *event)

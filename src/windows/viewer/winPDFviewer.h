@@ -69,7 +69,6 @@ public:
     QCheckBox *cbShowTextDiffs() const { return mCbShowTextDiffs; }
     QLabel *stNumBadPxels() const { return mStNumBadPxels; }
     QFrame *Separator1() const { return mSeparator1; }
-    QTimer *Timer2() const { return mTimer2; }
     QTimer *Timer3() const { return mTimer3; }
     QCheckBox *cbBoxes() const { return mCbBoxes; }
     QSlider *slidAnimSpeed() const { return mSlidAnimSpeed; }
@@ -92,6 +91,9 @@ public:
     qint64 mAnimatedIconPosition = 0;
     qint64 mAnimateMode = 0;
     bool mCommandKeyModeOverride = false;
+    // The Command key is followed from the window's creation to its first
+    // deactivation, and from each activation to the next deactivation.
+    bool mCommandKeyFollowed = true;
     qint64 mCurrentMode = 1;
     bool mMouseInMe = false;
     qint64 mPDFBeingDisplayed = 0;
@@ -156,7 +158,9 @@ public:
     void PictureViewContainer1_MouseExit();
     void cbShowAnnotations_Action();
     void cbShowTextDiffs_Action();
-    void Timer2_Action();
+    // The Command key (Ctrl here) held or let go: the key tracker tells each change of
+    // the modifiers, so the window system is not polled for them.
+    void commandKeyChanged(Qt::KeyboardModifiers modifiers);
     void Timer3_Action();
     void cbBoxes_Action();
     void slidAnimSpeed_ValueChanged();
@@ -239,7 +243,6 @@ private:
     QCheckBox *mCbShowTextDiffs = nullptr;
     QLabel *mStNumBadPxels = nullptr;
     QFrame *mSeparator1 = nullptr;
-    QTimer *mTimer2 = nullptr;
     QTimer *mTimer3 = nullptr;
     QCheckBox *mCbBoxes = nullptr;
     QSlider *mSlidAnimSpeed = nullptr;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +109,37 @@ TEST(MenuBarsTest, LiveShortcutsAreDistinctAndTheFirstOfTwoKeepsTheKey)
     // Names are found whatever their letter case.
     EXPECT_EQ(bar.item("VIEWSHOWDROPWINDOW"), bar.item("viewShowDropWIndow"));
     EXPECT_EQ(bar.item("NoSuchItem"), nullptr);
+}
+
+TEST(MenuBarsTest, CtrlPlusZoomsInBesideCtrlEquals)
+{
+    const Menu_Brantel bar;
+    QAction *larger = bar.item("ViewLarger");
+    EXPECT_EQ(larger->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+="), QKeySequence("Ctrl++")}));
+    EXPECT_EQ(MenuBarSet::storedShortcut(larger), "Cmd+=") << "the menu shows the stored one";
+
+    QMainWindow window;
+    window.setMenuBar(bar.makeBar(&window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int zooms = 0;
+    QObject::connect(larger, &QAction::triggered, &window, [&] { ++zooms; });
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier},
+        // The keyboard map of X and Wayland offers Ctrl+Shift+= as Ctrl++ too.
+        {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier},
+        {"Ctrl with the keypad's plus", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    for (const auto &k : keys) {
+        const int before = zooms;
+        QTest::keyClick(&window, k.key, k.mods);
+        EXPECT_EQ(zooms, before + 1) << k.name;
+    }
 }
 
 TEST(MenuBarsTest, EveryWindowShowsTheSameMenusAndActions)

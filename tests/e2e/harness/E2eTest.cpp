@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cstdlib>
+
 namespace e2e {
 
 namespace {
@@ -185,6 +187,26 @@ bool E2eTest::drag(const Window &window, QPoint from, QPoint to, int button)
     const ToolResult r = xdotool(args);
     if (!r.ok)
         ADD_FAILURE() << "drag failed: " << qPrintable(r.err);
+    return r.ok;
+}
+
+bool E2eTest::wheel(const Window &window, QPoint at, int notches, const QString &held)
+{
+    if (notches == 0)
+        return true;
+    // Held keys go to the window with the keyboard focus.
+    if (!held.isEmpty() && !focus(window))
+        return false;
+    QStringList args{"mousemove", "--window", window.id, coordinate(at.x()), coordinate(at.y())};
+    if (!held.isEmpty())
+        args << "keydown" << held;
+    args << "click" << "--repeat" << QString::number(std::abs(notches)) << "--delay" << "60"
+         << QString::number(notches > 0 ? 4 : 5);
+    if (!held.isEmpty())
+        args << "keyup" << held;
+    const ToolResult r = xdotool(args);
+    if (!r.ok)
+        ADD_FAILURE() << "wheel failed: " << qPrintable(r.err);
     return r.ok;
 }
 

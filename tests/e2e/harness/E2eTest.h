@@ -61,6 +61,10 @@ protected:
     // Input, with positions relative to the window's top left corner.
     [[nodiscard]] bool click(const Window &window, QPoint at, int button = 1, int repeat = 1);
     [[nodiscard]] bool drag(const Window &window, QPoint from, QPoint to, int button = 1);
+    // The wheel turned over a point of the window: notches away from the user (X button
+    // 4) when positive, toward the user (button 5) when negative, with the keys held
+    // (xdotool names: "ctrl", "ctrl+shift"; none when empty) down meanwhile.
+    [[nodiscard]] bool wheel(const Window &window, QPoint at, int notches, const QString &held = {});
     // xdotool key names separated by spaces: "ctrl+o", "Return", "shift+Tab Down".
     [[nodiscard]] bool key(const Window &window, const QString &keys);
     [[nodiscard]] bool type(const Window &window, const QString &text);

@@ -157,9 +157,7 @@ TEST_F(ViewerTest, TheViewerActivatedLastIsTheRegistrysActiveOne)
     QCoreApplication::processEvents();
     EXPECT_EQ(registry->activeViewerWindow(), &a);
     EXPECT_EQ(registry->getFrontMostViewerWindow(), &a);
-    // The Command-key poll runs while a viewer is active; without the key it changes nothing.
-    EXPECT_TRUE(a.Timer2()->isActive());
-    a.Timer2_Action();
+    // Without the Command key nothing is overridden.
     EXPECT_FALSE(a.mCommandKeyModeOverride);
     // The menu's View items reach the viewer in front.
     EXPECT_TRUE(a.handlesMenuItem(QStringLiteral("viewpdf2")));
