@@ -167,7 +167,7 @@ void askToQuit()
     if (asking)
         return;
     asking = true;
-    const bool quit = modV4Globals::doInfoAlert(QStringLiteral("Quit Quorvel?"),
+    const bool quit = modV4Globals::doInfoAlert(QStringLiteral("Do you want to quit Quorvel?"),
                                                 QStringLiteral("The control window closes only when Quorvel quits."),
                                                 QStringLiteral("Quit"), QStringLiteral("Cancel"));
     asking = false;

@@ -512,8 +512,8 @@ void winPDFviewer::closeEvent(QCloseEvent *event)
         event->ignore();
         // A close button that does nothing looks broken: the line says why, and
         // which box lets the last viewer go.
-        modViewerStatus::showNotice(mStNumBadPxels,
-                                    QStringLiteral("The last viewer stays open while \"Keep one viewer window open\" is ticked"));
+        modViewerStatus::showNotice(
+            mStNumBadPxels, QStringLiteral("The last viewer stays open while \"Keep one viewer window open\" is ticked"));
         return;
     }
     workaroundWindow::closeEvent(event);

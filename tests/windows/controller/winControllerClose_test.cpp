@@ -63,7 +63,7 @@ private:
 };
 
 const QString kQuestion =
-    QStringLiteral("Quit Quorvel? | The control window closes only when Quorvel quits. | Quit / Cancel");
+    QStringLiteral("Do you want to quit Quorvel? | The control window closes only when Quorvel quits. | Quit / Cancel");
 
 TEST_F(ControllerClose, TheWindowManagersCloseAsksAndCancelKeepsTheWindow)
 {
