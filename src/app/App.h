@@ -128,7 +128,6 @@ private:
     void openSplash();
     void startupTimerAction();
     clsFileDropTimer &dropTimer();
-    bool anyDocumentWindowVisible() const;
 
     bool mIsQuiting = false;
     AppMenuCommands mMenuCommands;

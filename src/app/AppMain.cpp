@@ -65,13 +65,10 @@ int quorvelMain(int argc, char **argv)
         std::fprintf(stderr, "quorvel: unknown option %s ignored\n", qUtf8Printable(option));
     app.setDebugRequested(line.debug || qEnvironmentVariableIntValue("QUORVEL_DEBUG") == 1);
 
-    // The splash may be the only window for a moment; closing it must not end
-    // the program before the control window is up.
+    // A start-up that could show no window leaves the user nothing to quit from.
     bool startupFinished = false;
-    qtApp.setQuitOnLastWindowClosed(false);
-    QObject::connect(&app, &App::startupFinished, &qtApp, [&qtApp, &startupFinished] {
+    QObject::connect(&app, &App::startupFinished, &qtApp, [&startupFinished] {
         startupFinished = true;
-        qtApp.setQuitOnLastWindowClosed(true);
         if (!anyWindowVisible()) {
             std::fprintf(stderr, "quorvel: no window could be shown; quitting\n");
             QCoreApplication::quit();

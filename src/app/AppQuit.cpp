@@ -7,8 +7,6 @@
 #include "foundation/roles/ifFloatingWindowsRole.h"
 #include "foundation/roles/ifUpdateRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
-#include <QApplication>
-#include <QWidget>
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include <exception>
@@ -77,16 +75,12 @@ void App::Event_Activate()
         modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow();
 }
 
-// On Linux a hidden floating window has no Dock icon to come back through:
-// the floaters hide only while a document window stays on screen to click.
+// The floaters stay on screen while another program is in front, as Linux
+// desktops keep a program's tool windows: a file is dragged from a file
+// manager onto the control window, and a hidden floater would have no Dock
+// icon to come back through.
 void App::Event_Deactivate()
 {
-    if (!anyDocumentWindowVisible())
-        return;
-    if (mControlWindowShowing)
-        modRoles::get<ifControlWindowRole>().hideControlWindow();
-    if (mAutocheckWindowShowing)
-        modRoles::get<ifFloatingWindowsRole>().hideAutoCheckWindow();
 }
 
 void App::Event_AppearanceChanged()
@@ -96,17 +90,4 @@ void App::Event_AppearanceChanged()
         return;
     modV4Globals::gDarkModeOn = dark;
     modV4Globals::notifyDarkModeResponders();
-}
-
-// Floating windows are tool windows; everything else of ours that is on
-// screen can be clicked to bring the program back.
-bool App::anyDocumentWindowVisible() const
-{
-    for (const QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowType() == Qt::Tool || window->objectName() == "winController")
-            continue;
-        if (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)
-            return true;
-    }
-    return false;
 }

@@ -28,6 +28,10 @@ void reportEscaped(const QString &cls, const QString &text)
 
 QuorvelApplication::QuorvelApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // The run ends on Quit alone. Qt would end it when the last window it counts
+    // closes, and it never counts the control window (a tool window): closing
+    // the last viewer, or a dialog while no viewer is open, would end the run.
+    setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         App *app = App::instance();
         if (!app)

@@ -3,8 +3,9 @@
 #include <functional>
 
 // The program's Qt application: hands the desktop's events (file open, quit,
-// activation, palette change) to the application object, and keeps an
-// exception that escapes an event handler from ending the program.
+// activation, palette change) to the application object, keeps an exception
+// that escapes an event handler from ending the program, and ends the run only
+// when it is asked to quit (never because the last window closed).
 class QuorvelApplication : public QApplication {
     Q_OBJECT
 public:

@@ -89,27 +89,25 @@ TEST_F(AppQuitTest, CancelCloseNeverRefuses)
     EXPECT_FALSE(app.Event_CancelClose());
 }
 
-TEST_F(AppQuitTest, ActivationShowsAndHidesOnlyTheOpenFloaters)
+// Another program in front (a file manager to drag a file from) leaves both floaters
+// on screen, a document window of ours on screen or not; coming back shows the open ones.
+TEST_F(AppQuitTest, DeactivationLeavesTheFloatersShownAndActivationShowsTheOpenOnes)
 {
     QMainWindow documentWindow;
     documentWindow.show();
+    app.setFloaterShowing(ifApplicationRole::Floater::ControlWindow, true);
     app.setFloaterShowing(ifApplicationRole::Floater::AutocheckWindow, true);
     app.Event_Deactivate();
-    app.Event_Activate();
-    EXPECT_EQ(env.calls, (QStringList{"hideAutoCheckWindow", "showAutoCheckWindow"}));
-
-    env.calls.clear();
-    app.setFloaterShowing(ifApplicationRole::Floater::ControlWindow, true);
-    app.Event_Deactivate();
-    EXPECT_EQ(env.calls, (QStringList{"hideControlWindow", "hideAutoCheckWindow"}));
-    EXPECT_TRUE(app.mControlWindowShowing);  // hiding leaves the flags as they are
-
-    // With no document window on screen the floaters stay: nothing would be
-    // left to click to bring the program back.
-    env.calls.clear();
     documentWindow.hide();
     app.Event_Deactivate();
-    EXPECT_TRUE(env.calls.isEmpty());
+    EXPECT_TRUE(env.calls.isEmpty()) << qPrintable(env.calls.join(", "));
+    app.Event_Activate();
+    EXPECT_EQ(env.calls, (QStringList{"showControlWindow", "showAutoCheckWindow"}));
+
+    env.calls.clear();
+    app.setFloaterShowing(ifApplicationRole::Floater::ControlWindow, false);
+    app.Event_Activate();
+    EXPECT_EQ(env.calls, (QStringList{"showAutoCheckWindow"}));
 }
 
 TEST_F(AppQuitTest, AppearanceChangeNotifiesOnlyRealChangesAfterSettingTheFlag)

@@ -9,7 +9,9 @@
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/modV4Alerts.h"
 #include "foundation/roles/ifApplicationRole.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "foundation/tqXMLPrefs.h"
 #include "model/clsPDFDifferenceParams.h"
@@ -20,6 +22,7 @@
 #include "windows/controller/settings/ScaleText.h"
 #include "windows/controller/settings/SettingsRows.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -154,12 +158,36 @@ void winController::Event_Open()
     modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::ControlWindow, true);
 }
 
+namespace {
+
+void askToQuit()
+{
+    // A second close that came before the question was up asks nothing more.
+    static bool asking = false;
+    if (asking)
+        return;
+    asking = true;
+    const bool quit = modV4Globals::doInfoAlert(QStringLiteral("Do you want to quit Quorvel?"),
+                                                QStringLiteral("The control window closes only when Quorvel quits."),
+                                                QStringLiteral("Quit"), QStringLiteral("Cancel"));
+    asking = false;
+    if (!quit)
+        return;
+    if (QAction *item = modRoles::get<ifMenuRole>().menuItemNamed(QStringLiteral("FileQuit")))
+        item->trigger();
+}
+
+}  // namespace
+
+// The window closes only as the program quits, and the window manager's close
+// (Alt+F4, a window list) on the program's main palette most often means "I am
+// done": it is asked whether to quit instead of being ignored without a word.
 void winController::closeEvent(QCloseEvent *event)
 {
-    // No close button: the window manager's close (the user's) is refused; the
-    // program closes it as it quits (the application's quit closes every window).
     if (event->spontaneous() && !mQuitting && !modRoles::get<ifApplicationRole>().IsQuiting()) {
         event->ignore();
+        // Asked once the close has been answered, not from inside its delivery.
+        QTimer::singleShot(0, this, &askToQuit);
         return;
     }
     workaroundWindow::closeEvent(event);

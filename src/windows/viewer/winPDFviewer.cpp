@@ -1,5 +1,6 @@
 // The viewer window's form, its opening, its window events and its View menu handlers.
 #include "windows/viewer/winPDFviewer.h"
+#include "windows/viewer/ViewerStatusNotice.h"
 #include "windows/viewer/WindowSplitter.h"
 
 #include "controls/myBevelButton.h"
@@ -513,6 +514,10 @@ void winPDFviewer::closeEvent(QCloseEvent *event)
     const bool quitting = modRoles::get<ifApplicationRole>().IsQuiting() || QuitWatcher::instance().quitting();
     if (Event_CancelClose(quitting)) {
         event->ignore();
+        // A close button that does nothing looks broken: the line says why, and
+        // which box lets the last viewer go.
+        modViewerStatus::showNotice(
+            mStNumBadPxels, QStringLiteral("The last viewer stays open while \"Keep one viewer window open\" is ticked"));
         return;
     }
     workaroundWindow::closeEvent(event);
