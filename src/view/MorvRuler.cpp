@@ -20,7 +20,8 @@ constexpr qsizetype kMostLabelPics = 256;
 QSize logicalSize(const QImage &pic)
 {
     const QSizeF s = pic.deviceIndependentSize();
-    return QSize(static_cast<int>(std::floor(s.width() + 1e-6)), static_cast<int>(std::floor(s.height() + 1e-6)));
+    return QSize(static_cast<int>(std::floor(s.width() + 1e-6)),
+                 static_cast<int>(std::floor(s.height() + 1e-6)));
 }
 
 int64_t truncated(double v)
@@ -321,7 +322,8 @@ QImage MorvRuler::StringToRotatedPic(const QString &text, bool turned)
     // Made in the ruler picture's device pixels, so the glyphs are as sharp as the
     // screen shows them; placed by their logical size.
     const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::ceil(logical * ratio - 1e-9)); };
-    QImage pic(devicePixels(turned ? H : W + 2), devicePixels(turned ? W + 2 : H), QImage::Format_ARGB32_Premultiplied);
+    QImage pic(devicePixels(turned ? H : W + 2), devicePixels(turned ? W + 2 : H),
+               QImage::Format_ARGB32_Premultiplied);
     if (pic.isNull())
         return pic;
     pic.setDevicePixelRatio(ratio);
