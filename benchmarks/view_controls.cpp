@@ -1,7 +1,8 @@
 // deps: qv_view qv_render
 // The view support controls against their speed targets, all in one run:
 // - a ruler redraw at scroll offset 10^6 px and 1000 % against one at offset 0 (at most 2x);
-// - a mouse marker move (the canvas's whole paint) against a redraw (at most 1/10);
+// - a mouse marker move (the canvas's whole paint) against a redraw (at most 1/10), on a
+//   standard screen and on one of twice the density (its picture holds four times the pixels);
 // - the page selector's setNumPages(5000) with a setPage against rendering one page at
 //   150 ppi through the engine's page render (at most 5 %), both for the first list and
 //   for the same count again (the viewer asks after every rendered page).
@@ -29,26 +30,38 @@ void BM_RulerRedraw(benchmark::State &state)
 {
     const int64_t offset = state.range(0);
     const double scale = static_cast<double>(state.range(1)) / 100.0;
-    GraphicRuler ruler(kRulerLength, 20, 1);
+    const auto ratio = static_cast<double>(state.range(2));
+    GraphicRuler ruler(kRulerLength, 20, 1, ratio);
     ruler.Set3D(true);
     ruler.Reset(rulerStyleForUnit(0), 3, scale);
     for (auto _ : state) {
         ruler.Scroll(offset);
         benchmark::DoNotOptimize(ruler.rulerPic->constBits());
     }
-    state.SetLabel(QString("offset %1, %2 %").arg(offset).arg(state.range(1)).toStdString());
+    state.SetLabel(QString("offset %1, %2 %, %3x screen").arg(offset).arg(state.range(1)).arg(ratio).toStdString());
 }
-BENCHMARK(BM_RulerRedraw)->Args({0, 1000})->Args({1000000, 1000})->Args({0, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RulerRedraw)
+    ->Args({0, 1000, 1})
+    ->Args({1000000, 1000, 1})
+    ->Args({0, 100, 1})
+    ->Args({0, 100, 2})
+    ->Unit(benchmark::kMicrosecond);
 
-// One marker move: the position handed over, then the paint it asks for.
+// One marker move: the position handed over, then the paint it asks for; range 0 the
+// screen's device pixels per logical pixel.
 void BM_MarkerMove(benchmark::State &state)
 {
+    const auto ratio = static_cast<double>(state.range(0));
     RulerCanvas canvas;
     canvas.resize(kRulerLength, 20);
     canvas.ruler = std::make_shared<GraphicRuler>(kRulerLength, 20, 1);
     canvas.Set3D(true);
     canvas.Reset(rulerStyleForUnit(0), 3, 10);
-    QImage screen(kRulerLength, 20, QImage::Format_ARGB32_Premultiplied);
+    // The benchmark's screen is a standard one: the denser picture is given by hand.
+    if (canvas.ruler->ChangePixelRatio(ratio))
+        canvas.ruler->BlitRuler(&canvas, 0, 0);
+    QImage screen(kRulerLength * ratio, 20 * ratio, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
     int64_t x = 1;
     for (auto _ : state) {
         canvas.MousePosition(x, 0);
@@ -57,7 +70,7 @@ void BM_MarkerMove(benchmark::State &state)
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_MarkerMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkerMove)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 QString pagePath()
 {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -219,8 +220,16 @@ void zoomCtrl2::setListIndexFromValue(int64_t value)
 void zoomCtrl2::setValue(int64_t percent, bool silent)
 {
     if (silent) {
+        // Shown as a reported value is, only without telling the host: a percentage
+        // that is no preset still reaches the caption (a follower at its leader's 87 %
+        // must not read the 100 % it had).
         uiUpdateInProgress = true;
-        setListIndexFromValue(percent);
+        if (std::find(mPresetVals.begin(), mPresetVals.end(), percent) != mPresetVals.end()) {
+            setListIndexFromValue(percent);
+        } else {
+            mPopup->setListIndex(-1);
+            mPopup->setCaption(getTextFromVal(percent));
+        }
         uiUpdateInProgress = false;
     } else {
         setComboBoxValue(percent);

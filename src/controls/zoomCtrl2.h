@@ -54,8 +54,9 @@ public:
     void setEnabled(bool enabled);
     void setListIndexFromValue(int64_t value);
     void setMode(int64_t mode);
-    // Silent: shows the value through the list (when it is a preset) and raises
-    // nothing; else as a choice of the user's (valChangedEvent).
+    // Silent: shows the value (through the list when it is a preset, else in the
+    // caption alone) and raises nothing; else as a choice of the user's
+    // (valChangedEvent).
     void setValue(int64_t percent, bool silent);
     const std::vector<int64_t> &presets() const { return mPresetVals; }
 

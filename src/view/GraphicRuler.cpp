@@ -5,6 +5,7 @@
 #include "view/RulerCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -12,12 +13,13 @@ void logFailure(const char *method) { modDebug::debug(QStringLiteral("exception 
 
 }  // namespace
 
-GraphicRuler::GraphicRuler(int64_t width, int64_t height, int64_t rulerSide)
+GraphicRuler::GraphicRuler(int64_t width, int64_t height, int64_t rulerSide, double pixelRatio)
 {
     try {
         picDepth = 32;
+        mPixelRatio = usableRatio(pixelRatio);
         makePicture(width, height);
-        construct(std::make_shared<RulerGraphics>(rulerPic), rulerSide);
+        construct(g, rulerSide);
     } catch (...) {
         logFailure("Constructor");
     }
@@ -37,15 +39,41 @@ void GraphicRuler::construct(std::shared_ptr<RulerGraphics> graphics, int64_t ru
     MakeDashPic();
 }
 
+double GraphicRuler::usableRatio(double ratio)
+{
+    return std::isfinite(ratio) && ratio > 0 ? std::clamp(ratio, 0.25, 8.0) : 1.0;
+}
+
 void GraphicRuler::makePicture(int64_t width, int64_t height)
 {
-    const int w = static_cast<int>(std::clamp<int64_t>(width, 0, kMostPixels));
-    const int h = static_cast<int>(std::clamp<int64_t>(height, 0, kMostPixels));
+    mWidth = width;
+    mHeight = height;
+    const double r = mPixelRatio;
+    // Logical sides whose device pixels stay within the bound; the device sides cover
+    // them (rounded up), so the canvas is covered whatever the ratio.
+    const int64_t most = static_cast<int64_t>(std::floor(static_cast<double>(kMostPixels) / r));
+    const int w = static_cast<int>(std::clamp<int64_t>(width, 0, most));
+    const int h = static_cast<int>(std::clamp<int64_t>(height, 0, most));
+    const auto devicePixels = [r](int logical) { return static_cast<int>(std::ceil(logical * r - 1e-9)); };
     // Opaque: every redraw covers it with the background first, and an opaque picture
     // is copied to the screen instead of blended.
-    rulerPic = std::make_shared<QImage>(w, h, QImage::Format_RGB32);
-    if (!rulerPic->isNull())
+    rulerPic = std::make_shared<QImage>(devicePixels(w), devicePixels(h), QImage::Format_RGB32);
+    if (!rulerPic->isNull()) {
+        rulerPic->setDevicePixelRatio(r);
         rulerPic->fill(Qt::white);
+    }
+    g = std::make_shared<RulerGraphics>(rulerPic, QSize(w, h));
+}
+
+bool GraphicRuler::ChangePixelRatio(double ratio)
+{
+    const double r = usableRatio(ratio);
+    if (r == mPixelRatio)
+        return false;
+    mPixelRatio = r;
+    if (rulerPic)
+        ChangeSize(mWidth, mHeight);
+    return true;
 }
 
 void GraphicRuler::MakeDashPic()
@@ -142,7 +170,6 @@ void GraphicRuler::ChangeSize(int64_t width, int64_t height)
         }
         // The canvas may still hold the old picture; it lives on until the next blit.
         makePicture(width, height);
-        g = std::make_shared<RulerGraphics>(rulerPic);
         Update();
     } catch (...) {
         logFailure("ChangeSize");

@@ -16,6 +16,14 @@ constexpr double kFinestStepPixels = 0.05;
 
 constexpr qsizetype kMostLabelPics = 256;
 
+// A picture's size in the logical pixels it is drawn at.
+QSize logicalSize(const QImage &pic)
+{
+    const QSizeF s = pic.deviceIndependentSize();
+    return QSize(static_cast<int>(std::floor(s.width() + 1e-6)),
+                 static_cast<int>(std::floor(s.height() + 1e-6)));
+}
+
 int64_t truncated(double v)
 {
     if (!std::isfinite(v))
@@ -255,7 +263,8 @@ void MorvRuler::DrawHText(const QString &text, int64_t, int64_t p)
         getForeAndBackColors(fore, back);
         gr.ForeColor = fore;
         const QImage pic = StringToRotatedPic(text, false);
-        const int64_t w = pic.width(), h = pic.height();
+        const QSize size = logicalSize(pic);
+        const int64_t w = size.width(), h = size.height();
         const int64_t u = textLocation % 10;
         int64_t x = 0;
         if (u == 1)
@@ -281,7 +290,8 @@ void MorvRuler::DrawVText(const QString &text, int64_t, int64_t p)
         const bool turned = textLocation <= 9;
         const QImage pic = StringToRotatedPic(text, turned);
         const int64_t across = turned ? 0 : 2;
-        const int64_t w = pic.width(), h = pic.height();
+        const QSize size = logicalSize(pic);
+        const int64_t w = size.width(), h = size.height();
         const int64_t u = textLocation % 10;
         int64_t y = 0;
         if (u == 1)
@@ -302,15 +312,21 @@ QImage MorvRuler::StringToRotatedPic(const QString &text, bool turned)
     const RulerGraphics &gr = graphics();
     QColor fore, back;
     getForeAndBackColors(fore, back);
-    LabelKey key{gr.fontKey(), fore.rgba(), turned, text};
+    const double ratio = gr.pixelRatio();
+    LabelKey key{gr.fontKey(), fore.rgba(), turned, ratio, text};
     if (const auto found = mLabelPics.constFind(key); found != mLabelPics.cend())
         return *found;
     const double w = gr.StringWidth(text), h = gr.TextHeight();
     const int W = static_cast<int>(std::min(truncated(w), int64_t{4096}));
     const int H = static_cast<int>(std::min(truncated(h), int64_t{4096}));
-    QImage pic(turned ? H : W + 2, turned ? W + 2 : H, QImage::Format_ARGB32_Premultiplied);
+    // Made in the ruler picture's device pixels, so the glyphs are as sharp as the
+    // screen shows them; placed by their logical size.
+    const auto devicePixels = [ratio](int logical) { return static_cast<int>(std::ceil(logical * ratio - 1e-9)); };
+    QImage pic(devicePixels(turned ? H : W + 2), devicePixels(turned ? W + 2 : H),
+               QImage::Format_ARGB32_Premultiplied);
     if (pic.isNull())
         return pic;
+    pic.setDevicePixelRatio(ratio);
     // The glyphs in the foreground colour over fully transparent pixels: what a
     // picture filled with that colour and masked by the text shows.
     pic.fill(Qt::transparent);

@@ -86,7 +86,8 @@ public:
     virtual void SetMinor(double multiplier, int64_t width, int64_t skip);
     virtual void SetText(double textMultiplier, bool repeat, const QString &suffix);
     // A label's picture: the glyphs in the foreground colour on transparent pixels,
-    // upright, or turned a quarter turn to read from bottom to top.
+    // upright, or turned a quarter turn to read from bottom to top; at the device pixel
+    // ratio of the ruler's picture.
     virtual QImage StringToRotatedPic(const QString &text, bool turned);
 
     // The steps of one kind from the near edge to just past farEnd: calls draw with
@@ -106,10 +107,14 @@ private:
         QString font;
         QRgb colour = 0;
         bool turned = false;
+        double ratio = 1;
         QString text;
         bool operator==(const LabelKey &) const = default;
     };
-    friend size_t qHash(const LabelKey &k, size_t seed) { return qHashMulti(seed, k.font, k.colour, k.turned, k.text); }
+    friend size_t qHash(const LabelKey &k, size_t seed)
+    {
+        return qHashMulti(seed, k.font, k.colour, k.turned, k.ratio, k.text);
+    }
     // Label pictures already made: a scroll redraws the same few labels at every step,
     // and making one is most of a redraw's cost.
     QHash<LabelKey, QImage> mLabelPics;

@@ -4,6 +4,7 @@
 #include "view/GraphicRuler.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <stdexcept>
@@ -31,14 +32,19 @@ void RulerCanvas::MousePosition(int64_t x, int64_t y)
 // bring the program down.
 void RulerCanvas::refreshForScale(int64_t percent)
 {
-    if (ruler)
-        ruler->refreshForScale(percent);
+    if (!ruler)
+        return;
+    ruler->refreshForScale(percent);
+    followPixelRatio();
 }
 
 void RulerCanvas::Reset(std::shared_ptr<QJRulerStyle> style, int64_t textLocation, double scale)
 {
     if (!ruler)
         return;
+    // The host makes its rulers before it knows the screen; the first reset draws at
+    // the screen's density.
+    ruler->ChangePixelRatio(devicePixelRatioF());
     ruler->Reset(std::move(style), textLocation, scale);
     ruler->BlitRuler(this, 0, 0);
 }
@@ -57,6 +63,28 @@ void RulerCanvas::Update()
 {
     if (ruler)
         ruler->Update();
+}
+
+void RulerCanvas::followPixelRatio()
+{
+    if (ruler && ruler->ChangePixelRatio(devicePixelRatioF()))
+        ruler->BlitRuler(this, 0, 0);
+}
+
+bool RulerCanvas::event(QEvent *e)
+{
+    const bool handled = QWidget::event(e);
+    // Sent to every widget of a window that moved to another screen (Qt 6.4 has no
+    // event of its own for a change of density).
+    if (e->type() == QEvent::ScreenChangeInternal)
+        followPixelRatio();
+    return handled;
+}
+
+void RulerCanvas::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    followPixelRatio();
 }
 
 void RulerCanvas::paintEvent(QPaintEvent *)
@@ -85,9 +113,12 @@ void RulerCanvas::paintInto(QPainter &p, int canvasWidth, int canvasHeight)
             mDoUpdateMousePos = false;
         }
         const QImage &pic = *mRulerPic;
-        const double pw = pic.width(), ph = pic.height();
+        // The picture's size as the canvas measures it (a high-density picture holds
+        // more device pixels).
+        const QSizeF logical = pic.deviceIndependentSize();
+        const double pw = logical.width(), ph = logical.height();
         if (mDrawScaled)
-            p.drawImage(QRectF(0, 0, canvasWidth, canvasHeight), pic, QRectF(0, 0, pw, ph));
+            p.drawImage(QRectF(0, 0, canvasWidth, canvasHeight), pic, QRectF(pic.rect()));
         else
             p.drawImage(QPoint(0, 0), pic);
         if (mMarkerShown && mDashOBJ && canvasWidth > 0 && canvasHeight > 0) {
@@ -103,7 +134,9 @@ void RulerCanvas::paintInto(QPainter &p, int canvasWidth, int canvasHeight)
 
 QImage RulerCanvas::paintedImage()
 {
-    QImage out(size(), QImage::Format_ARGB32_Premultiplied);
+    const double ratio = devicePixelRatioF();
+    QImage out((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
     out.fill(Qt::transparent);
     QPainter p(&out);
     paintInto(p, width(), height());

@@ -2,7 +2,9 @@
 // Shows one ruler picture along an edge of a picture view and draws the mouse marker
 // over it. The ruler draws itself into its picture; the canvas copies it. Presses are
 // not taken, so the view beneath gets them (guides are dragged by the view).
-// Main thread only.
+// The ruler's picture is kept at the canvas's device pixel ratio: remade when the
+// canvas first shows, is reset or told the backing scale, and when its window moves
+// to a screen of another density. Main thread only.
 #include "platform/shapes/Shapes.h"
 
 #include <QImage>
@@ -36,15 +38,21 @@ public:
     void Set3D(bool on);
     void Update();
 
-    // The picture as the last paint drew it (tests and screenshots).
+    // The picture as the last paint drew it, in the canvas's device pixels (tests and
+    // screenshots).
     QImage paintedImage();
 
 protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
     void paintInto(QPainter &p, int canvasWidth, int canvasHeight);
+    // Gives the ruler a picture at this canvas's pixel ratio when it has another one,
+    // and shows it.
+    void followPixelRatio();
 
     // How the last pending step drew the picture: at its own size (a blit) or squeezed
     // to the canvas (a marker update). Every paint draws it so again.

@@ -3,10 +3,27 @@
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
-RulerGraphics::RulerGraphics(std::shared_ptr<QImage> picture) : mPicture(std::move(picture)) {}
+RulerGraphics::RulerGraphics(std::shared_ptr<QImage> picture, QSize logicalSize) : mPicture(std::move(picture))
+{
+    if (!mPicture || mPicture->isNull())
+        return;
+    const double ratio = mPicture->devicePixelRatio();
+    mRatio = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+    mWholeRatio = mRatio == std::floor(mRatio) && mRatio <= 16 ? static_cast<int>(mRatio) : 0;
+    if (logicalSize.isValid()) {
+        mLogicalSize = logicalSize;
+    } else {
+        // A picture made at a logical size times the ratio, rounded up, gives that size back.
+        const QSizeF s = mPicture->deviceIndependentSize();
+        mLogicalSize = QSize(static_cast<int>(std::floor(s.width() + 1e-6)),
+                             static_cast<int>(std::floor(s.height() + 1e-6)));
+    }
+}
 
 RulerGraphics::~RulerGraphics()
 {
@@ -14,8 +31,16 @@ RulerGraphics::~RulerGraphics()
         mPainter->end();
 }
 
-int RulerGraphics::Width() const { return mPicture && !mPicture->isNull() ? mPicture->width() : 0; }
-int RulerGraphics::Height() const { return mPicture && !mPicture->isNull() ? mPicture->height() : 0; }
+int RulerGraphics::Width() const { return mPicture && !mPicture->isNull() ? mLogicalSize.width() : 0; }
+int RulerGraphics::Height() const { return mPicture && !mPicture->isNull() ? mLogicalSize.height() : 0; }
+
+int RulerGraphics::device(int64_t logical) const
+{
+    // A redraw places some thousand ticks: whole ratios (the usual ones) multiply.
+    if (mWholeRatio > 0)
+        return static_cast<int>(logical * mWholeRatio);
+    return static_cast<int>(std::llround(static_cast<double>(logical) * mRatio));
+}
 
 void RulerGraphics::setTextFont(const QString &name)
 {
@@ -111,6 +136,10 @@ QPainter *RulerGraphics::painter()
     if (!mPainter) {
         mPainter = std::make_unique<QPainter>(mPicture.get());
         mPainter->setRenderHint(QPainter::Antialiasing, false);
+        // The painter works in device pixels: each fill is placed on the device grid
+        // here, so none is left to the painter's rounding of a scaled rectangle.
+        if (mRatio != 1.0)
+            mPainter->setWorldTransform(QTransform::fromScale(1.0 / mRatio, 1.0 / mRatio));
         // Beginning detached the picture's pixels, so this takes no copy.
         const QImage::Format f = mPicture->format();
         const bool direct = f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
@@ -149,8 +178,10 @@ void RulerGraphics::DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
     QPainter *p = painter();
     if (!p)
         return;
-    p->setPen(QPen(ForeColor, static_cast<double>(std::max<int64_t>(PenWidth, 1))));
-    p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    const double r = mRatio;
+    p->setPen(QPen(ForeColor, static_cast<double>(std::max<int64_t>(PenWidth, 1)) * r));
+    p->drawLine(QPointF(static_cast<double>(x1) * r, static_cast<double>(y1) * r),
+                QPointF(static_cast<double>(x2) * r, static_cast<double>(y2) * r));
 }
 
 void RulerGraphics::FillRect(int64_t x, int64_t y, int64_t width, int64_t height)
@@ -163,13 +194,17 @@ void RulerGraphics::FillRect(int64_t x, int64_t y, int64_t width, int64_t height
         return;
     // Only the part on the picture is drawn; the rest cannot overflow Qt's integers.
     const int64_t l = std::max<int64_t>(x, -1), t = std::max<int64_t>(y, -1);
-    const int64_t r = std::min<int64_t>(x + width, mWidth + 1), b = std::min<int64_t>(y + height, mHeight + 1);
+    const int64_t r = std::min<int64_t>(x + width, int64_t{mLogicalSize.width()} + 1);
+    const int64_t b = std::min<int64_t>(y + height, int64_t{mLogicalSize.height()} + 1);
     if (r <= l || b <= t)
         return;
-    if (fillDirect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)))
+    // Whole device pixels, at least one each way: a tick never vanishes on a screen of
+    // fewer device than logical pixels.
+    const int dl = device(l), dt = device(t);
+    const int dr = std::max(device(r), dl + 1), db = std::max(device(b), dt + 1);
+    if (fillDirect(dl, dt, dr, db))
         return;
-    p->fillRect(QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)),
-                ForeColor);
+    p->fillRect(QRect(dl, dt, dr - dl, db - dt), ForeColor);
 }
 
 bool RulerGraphics::fillDirect(int left, int top, int right, int bottom)
@@ -187,9 +222,12 @@ bool RulerGraphics::fillDirect(int left, int top, int right, int bottom)
     if (r <= l || b <= t)
         return true;
     uchar *line = mBits + static_cast<qsizetype>(t) * mBytesPerLine;
-    if (r - l == 1) {
+    // Ticks are a few device pixels wide (two on a double-density screen): written
+    // pixel by pixel, as a call per row would cost more than the row.
+    if (r - l <= 4) {
         for (int y = t; y < b; ++y, line += mBytesPerLine)
-            reinterpret_cast<QRgb *>(line)[l] = value;
+            for (int x = l; x < r; ++x)
+                reinterpret_cast<QRgb *>(line)[x] = value;
         return true;
     }
     // One row filled, the others copied from it (the copy is the faster loop).
@@ -209,7 +247,12 @@ void RulerGraphics::DrawPicture(const QImage &picture, int64_t x, int64_t y)
     QPainter *p = painter();
     if (!p || picture.isNull())
         return;
-    if (x >= Width() || y >= Height() || x + picture.width() <= 0 || y + picture.height() <= 0)
+    const QSizeF logical = picture.deviceIndependentSize();
+    if (x >= Width() || y >= Height() || static_cast<double>(x) + logical.width() <= 0 ||
+        static_cast<double>(y) + logical.height() <= 0)
         return;
-    p->drawImage(QPoint(static_cast<int>(x), static_cast<int>(y)), picture);
+    // Copied pixel for pixel when it was made for this picture's ratio (the labels are).
+    const QSize target = std::abs(picture.devicePixelRatio() - mRatio) < 1e-9 ? picture.size()
+                                                                               : (logical * mRatio).toSize();
+    p->drawImage(QRect(QPoint(device(x), device(y)), target), picture);
 }

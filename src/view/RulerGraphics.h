@@ -4,10 +4,16 @@
 // included, vertical lines PenWidth pixels thick from x rightwards, horizontal lines
 // PenHeight pixels thick from y downwards. Drawing between begin and end goes through
 // one painter. Main thread only.
+//
+// Coordinates are the picture's logical pixels (those of the screen it is shown on);
+// a picture with a device pixel ratio holds that many device pixels per logical one,
+// and every fill is widened to whole device pixels, so that ticks stay crisp on a
+// high-density screen.
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -17,15 +23,20 @@ class QPainter;
 
 class RulerGraphics {
 public:
-    // A context over the picture (shared with its owner). A null picture draws nothing.
-    explicit RulerGraphics(std::shared_ptr<QImage> picture);
+    // A context over the picture (shared with its owner), logicalSize pixels large in
+    // logical pixels (by default the picture's size over its device pixel ratio). A
+    // null picture draws nothing.
+    explicit RulerGraphics(std::shared_ptr<QImage> picture, QSize logicalSize = {});
     ~RulerGraphics();
     RulerGraphics(const RulerGraphics &) = delete;
     RulerGraphics &operator=(const RulerGraphics &) = delete;
 
     const std::shared_ptr<QImage> &picture() const { return mPicture; }
+    // In logical pixels.
     int Width() const;
     int Height() const;
+    // Device pixels per logical pixel.
+    double pixelRatio() const { return mRatio; }
 
     QString TextFont() const { return mTextFont; }
     void setTextFont(const QString &name);
@@ -47,6 +58,7 @@ public:
 
     void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
     void FillRect(int64_t x, int64_t y, int64_t width, int64_t height);
+    // At its logical size, its top left corner on the device pixel nearest to (x, y).
     void DrawPicture(const QImage &picture, int64_t x, int64_t y);
 
     double StringWidth(const QString &text) const;
@@ -73,16 +85,21 @@ private:
     const QFontMetricsF &metrics() const;
 
     // Fills an opaque colour by writing the pixels the painter paints into; false when
-    // the painter must do it (another colour or format).
+    // the painter must do it (another colour or format). Device pixels.
     bool fillDirect(int left, int top, int right, int bottom);
+    // A logical coordinate on the device pixel grid (the caller bounds it to the picture).
+    int device(int64_t logical) const;
 
     std::shared_ptr<QImage> mPicture;
+    QSize mLogicalSize;
+    double mRatio = 1;
+    int mWholeRatio = 1;  // the ratio when it is a whole number, else 0
     std::unique_ptr<QPainter> mPainter;
     // The pixels the open painter draws into (a copy of the picture made meanwhile does
     // not take them away).
     uchar *mBits = nullptr;
     qsizetype mBytesPerLine = 0;
-    // The picture's size while the painter is open.
+    // The picture's size in device pixels while the painter is open.
     int mWidth = 0, mHeight = 0;
     int mDepth = 0;
     QString mTextFont = QStringLiteral("Geneva");

@@ -142,11 +142,20 @@ TEST(ZoomControl, SilentAndReportedValues)
 {
     Host h;
     zoomCtrl2 &z = *h.zoom;
+    // Silent values are shown as reported ones are, presets or not, and raise nothing.
     z.setValue(87, true);
-    EXPECT_EQ(h.caption(), "100 %");  // not a preset: the list keeps its row
+    EXPECT_EQ(h.caption(), "87 %");
+    EXPECT_EQ(h.checked(), QList<int64_t>{3});  // the marked row stays marked
+    EXPECT_EQ(z.BevelButton1()->getListIndex(), -1);
     EXPECT_EQ(z.getCurrentVal(), 87);
-    z.myButtonPlus_Action();
-    EXPECT_EQ(h.values(), QList<qint64>{125});
+    EXPECT_TRUE(h.values().isEmpty());
+    z.setValue(150, true);
+    EXPECT_EQ(h.caption(), "150 %");
+    EXPECT_EQ(h.checked(), QList<int64_t>{5});
+    EXPECT_TRUE(h.values().isEmpty());
+    z.setValue(87, true);
+    z.myButtonPlus_Action();  // a step goes from what is shown
+    EXPECT_EQ(h.values(), QList<qint64>{100});
 
     h.spy->clear();
     z.setValue(150, false);

@@ -240,6 +240,49 @@ TEST(RulerDrawing, TheWorkedTickExample)
     EXPECT_EQ(ruler.origin, 10);
 }
 
+// At any screen density the worked example's ticks land on whole device pixels, the
+// logical ones times the ratio, and the labels are made at the density.
+TEST(RulerDrawing, DenserScreensGetWholeDevicePixelTicks)
+{
+    auto style = std::make_shared<ListStyle>();
+    style->build = [](MorvRuler &r) {
+        r.InitRuler(72);
+        r.SetMajor(1, 1, 0, true);
+        r.SetText(1, false, "");
+        r.SetMinor(2, 8, 2);
+        r.SetMinor(4, 5, 2);
+    };
+    DarkMode light(false);
+    for (const double ratio : {2.0, 1.5, 3.0}) {
+        SCOPED_TRACE(ratio);
+        GraphicRuler ruler(300, 20, 1, ratio);
+        ruler.offset = -10;
+        ruler.Reset(style, 3, 1);
+        const QImage &pic = *ruler.rulerPic;
+        EXPECT_EQ(pic.size(), QSize(std::ceil(300 * ratio), std::ceil(20 * ratio)));
+        EXPECT_EQ(pic.devicePixelRatio(), ratio);
+        EXPECT_EQ(ruler.g->Width(), 300);
+        EXPECT_EQ(ruler.g->Height(), 20);
+        const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+        // The row above the border: every pixel ink or background, the ticks exactly
+        // where their logical pixels lie.
+        const int row = device(19) - 1;
+        for (int x = 0; x < pic.width(); ++x) {
+            const QRgb c = pic.pixel(x, row);
+            EXPECT_TRUE(c == qRgb(0, 0, 0) || c == qRgb(255, 255, 255)) << x;
+        }
+        for (const int tick : {10, 46, 82, 28, 64}) {
+            for (int x = device(tick); x < device(tick + 1); ++x)
+                EXPECT_EQ(pic.pixel(x, row), qRgb(0, 0, 0)) << tick;
+            EXPECT_EQ(pic.pixel(device(tick) - 1, row), qRgb(255, 255, 255)) << tick;
+            EXPECT_EQ(pic.pixel(device(tick + 1), row), qRgb(255, 255, 255)) << tick;
+        }
+        const QImage label = ruler.StringToRotatedPic("1", false);
+        EXPECT_EQ(label.devicePixelRatio(), ratio);
+        EXPECT_EQ(label.height(), static_cast<int>(std::ceil(static_cast<int>(ruler.g->TextHeight()) * ratio - 1e-9)));
+    }
+}
+
 TEST(RulerDrawing, LabelPlacementBySideAndCode)
 {
     // Labels as solid 10 x 6 blocks so their corner can be found.
@@ -377,9 +420,13 @@ TEST(RulerDrawing, FillsAreThePaintersFills)
                  // just off each edge
                  {{3, 12, 5, 1}, Qt::black},             {{3, -1, 5, 1}, Qt::black},
                  {{40, 0, 1, 5}, Qt::black},             {{-1, 0, 1, 5}, Qt::black}};
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32}) {
+    const QImage::Format formats[] = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_ARGB32};
+    for (const QImage::Format format : formats)
+    for (const int ratio : {1, 2}) {  // a high-density picture: the same, in twice the pixels
         SCOPED_TRACE(int(format));
-        auto pic = std::make_shared<QImage>(40, 12, format);
+        SCOPED_TRACE(ratio);
+        auto pic = std::make_shared<QImage>(40 * ratio, 12 * ratio, format);
+        pic->setDevicePixelRatio(ratio);
         pic->fill(Qt::transparent);
         QImage expected = *pic;
         RulerGraphics g(pic);
@@ -399,8 +446,9 @@ TEST(RulerDrawing, FillsAreThePaintersFills)
                 p.fillRect(f.r, f.c);
         }
         EXPECT_EQ(*pic, expected);
-        EXPECT_EQ(before.pixel(20, 1), expected.pixel(20, 1));  // the first fill only
-        EXPECT_EQ(before.pixel(5, 11), expected.pixel(20, 1));
+        EXPECT_EQ(g.Width(), 40);
+        EXPECT_EQ(before.pixel(20 * ratio, 1), expected.pixel(20 * ratio, 1));  // the first fill only
+        EXPECT_EQ(before.pixel(5 * ratio, 11 * ratio), expected.pixel(20 * ratio, 1));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ViewerTestSupport.h"
 
 #include <QScrollBar>
+#include <functional>
+#include <string>
 
 TEST_F(ViewerTest, FitPercentagesTruncateAndComeFromPdf1sPicture)
 {
@@ -105,6 +107,38 @@ TEST_F(ViewerTest, SynchronisedViewersFollowTheOneInUseAndTheChainSaysSo)
     winPDFviewer &d = newViewer();
     EXPECT_EQ(d.zoomCtrl1()->getCurrentVal(), 125);
     EXPECT_EQ(d.size(), a.size());
+}
+
+// A follower shows its leader's zoom in its zoom control's caption, whether or not it
+// is one of the control's presets, and raises no zoom of its own.
+TEST_F(ViewerTest, AFollowersCaptionShowsTheLeadersPercentage)
+{
+    loadMovedSquare();
+    winPDFviewer &leader = firstViewer();
+    winPDFviewer &follower = newViewer();
+    leader.myButtonSynch_Action();
+    ASSERT_TRUE(registry->areWindowsSynched());
+    const auto caption = [](winPDFviewer &v) { return v.zoomCtrl1()->BevelButton1()->caption().toStdString(); };
+    const struct {
+        const char *how;
+        std::function<void()> zoom;
+        std::string shown;
+    } cases[] = {
+        {"a zoom set by code", [&] { leader.setViewPercent(87); }, "87 %"},
+        {"a dragged marquee", [&] { leader.userDraggedMarqueeEvent(1.126); }, "113 %"},
+        {"a preset", [&] { leader.setViewPercent(150); }, "150 %"},
+        {"a zoom set by code again", [&] { leader.setViewPercent(87); }, "87 %"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        c.zoom();
+        EXPECT_EQ(caption(leader), c.shown);
+        EXPECT_EQ(caption(follower), c.shown);
+        EXPECT_EQ(follower.zoomCtrl1()->getCurrentVal(), leader.zoomCtrl1()->getCurrentVal());
+        EXPECT_DOUBLE_EQ(follower.getRenderParams().scaleFactor, leader.getRenderParams().scaleFactor);
+        EXPECT_TRUE(follower.windowTitle().endsWith(QString::fromStdString("@ " + c.shown)))
+            << follower.windowTitle().toStdString();
+    }
 }
 
 TEST_F(ViewerTest, ThePageSelectorMovesTheComparisonOnlyToAnotherPage)
