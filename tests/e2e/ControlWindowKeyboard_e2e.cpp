@@ -81,6 +81,13 @@ TEST_F(ControlWindowKeyboardE2e, TabReachesTheModePopUpAndTheKeyboardChoosesLine
     const QRect caption = kModePopup.adjusted(4, 4, -18, -4);
     EXPECT_NE(content.copy(caption), before.copy(caption));
     EXPECT_GT(ringAround(content, kModePopup), 100);
+
+    // The next Tab takes the ring on to the colour well beside it.
+    ASSERT_TRUE(key(*control, "Tab"));
+    QThread::msleep(150);
+    const QImage well = controlPicture(*control, "colour-well");
+    EXPECT_GT(ringAround(well, kColourWell), 60);
+    EXPECT_LT(ringAround(well, kModePopup), 10);
     EXPECT_TRUE(program().isRunning());
     EXPECT_TRUE(quitFrom(*control));
 }

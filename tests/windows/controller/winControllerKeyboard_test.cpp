@@ -12,18 +12,26 @@
 
 namespace {
 
-// Top to bottom and left to right; the scale and rotation block by its columns.
+// Top to bottom and left to right, a line of the table per line of the window; the
+// scale and rotation block by its columns.
 const QStringList kTabOrder = {
-    "myButton1",      "PushButton3",      "PushButton4",
-    "pbMapping",      "contPageSelector1", "pbAutocheck",
-    "pbClear",        "myBBRes",          "cbColorManage",
-    "contSensitivtySlider1", "myBBMode",  "ImageWell1",
-    "cbHiliteDiffs",  "myBBReduceJitter", "pbResetComparisonSettings1",
-    "pbResetComparisonSettings", "myBBAlign2Box", "cls9Point1",
-    "myBBBox2Rasterize", "bbAlignByPoints", "bbAlignAndScaleByPoints",
-    "bbManualCrop",   "tfPDF1Scale",      "tfPDF2Scale",
-    "bbSetPDFScalesAndRots", "myBBPDF1Rot", "myBBPDF2Rot",
-    "pbResetAlignAndScale", "cbKeepViewerOpen", "myBBUnits",
+    "myButton1",
+    "PushButton3",
+    "PushButton4",
+    "pbMapping",
+    "contPageSelector1",
+    "pbAutocheck", "pbClear",
+    "myBBRes", "cbColorManage",
+    "contSensitivtySlider1",
+    "myBBMode", "ImageWell1",
+    "cbHiliteDiffs", "myBBReduceJitter",
+    "pbResetComparisonSettings1", "pbResetComparisonSettings",
+    "myBBAlign2Box", "cls9Point1",
+    "myBBBox2Rasterize",
+    "bbAlignByPoints", "bbAlignAndScaleByPoints", "bbManualCrop",
+    "tfPDF1Scale", "tfPDF2Scale", "bbSetPDFScalesAndRots", "myBBPDF1Rot", "myBBPDF2Rot",
+    "pbResetAlignAndScale",
+    "cbKeepViewerOpen", "myBBUnits",
 };
 
 // The control that holds the focus; a part of a control (the slider's own slider)
