@@ -76,10 +76,12 @@ void clsFileDropTimer::decideTwo(const QString &first, const QString &second)
 {
     const qint64 rule = selectionRule();
     ifControlWindowRole &controlWindow = modRoles::get<ifControlWindowRole>();
-    if (!mFacts.exists(first) || !mFacts.exists(second)) {
-        modDebug::debug("clsFileDropTimer.Event_Action - a dropped file no longer exists; nothing loaded");
-        return;
-    }
+    // A file that is missing (a mistyped name on the command line, one deleted since
+    // the drop) takes its side all the same: the comparison refuses it with the
+    // alert that names it, and the other file is loaded.
+    for (const QString &file : {first, second})
+        if (!mFacts.exists(file))
+            modDebug::debug("clsFileDropTimer.Event_Action - " + file + " does not exist");
     switch (pickPDF1(rule, first, second, mFacts)) {
     case DropPick::First:
         controlWindow.loadPDF1(first);

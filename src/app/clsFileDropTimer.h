@@ -7,6 +7,8 @@ class FileFacts;
 // Collects the PDF and Illustrator files that the desktop hands over until none
 // has arrived for half a second, then treats them as one hand-over: one file is
 // asked about, two become PDF 1 and PDF 2 by the drop pad's rule, more are refused.
+// A missing file goes to the control window like any other, whose comparison
+// refuses it with an alert that names it, so the user learns of it.
 class clsFileDropTimer {
 public:
     static constexpr int kPeriodMs = 500;

@@ -1,5 +1,8 @@
 #include "controls/cls9Point.h"
 
+#include "platform/widgets/FocusRing.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -71,10 +74,44 @@ void cls9Point::mouseReleaseEvent(QMouseEvent *event)
     update();
 }
 
+void cls9Point::keyPressEvent(QKeyEvent *event)
+{
+    int64_t column = mModeX, row = mModeY;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --column;
+        break;
+    case Qt::Key_Right:
+        ++column;
+        break;
+    case Qt::Key_Up:
+        --row;
+        break;
+    case Qt::Key_Down:
+        ++row;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A move off the grid (or from a cell set outside it) goes nowhere.
+    if (!mMyEnbaled || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || column < 0 || column > 2 ||
+        row < 0 || row > 2)
+        return;
+    mModeX = column;
+    mModeY = row;
+    emit modeChanged(row * 3 + column);
+    update();
+}
+
 void cls9Point::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QColor ink = mMyEnbaled ? QColor(0, 0, 0) : QColor(0x66, 0x66, 0x66);
+    // The grid fills the control: the focus shows in the ink, not in a ring around it.
+    const QColor ink = !mMyEnbaled              ? QColor(0x66, 0x66, 0x66)
+                       : FocusRing::shows(this) ? palette().color(QPalette::Active, QPalette::Highlight)
+                                                : QColor(0, 0, 0);
     // Outlines: a w x h square outline covers w x h pixels, so the pen draws w-1 x h-1.
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);

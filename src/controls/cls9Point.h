@@ -1,7 +1,10 @@
 #pragma once
 // The nine-point anchor chooser: three by three cells, the chosen one solid. The
 // mode is row x 3 + column (0 top left .. 8 bottom right). A click reports the
-// cell under the release as modeChanged; setMode selects without an event.
+// cell under the release as modeChanged; setMode selects without an event. When
+// its host lets it take the focus, the arrow keys move the chosen cell as a click
+// on the neighbouring cell would, and the chooser is drawn in the highlight colour
+// while the keyboard has brought the focus to it.
 #include <QWidget>
 
 #include <cstdint>
@@ -35,6 +38,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -6,7 +6,14 @@
 
 myBevelButton::myBevelButton(QWidget *parent) : PictureButton(parent)
 {
-    connect(rootMenu(), &QMenu::aboutToShow, this, [this] { buildItems(); });
+    connect(rootMenu(), &QMenu::aboutToShow, this, [this] {
+        buildItems();
+        // Opened from the keyboard, the list starts on the current row, as a combo
+        // box's does: Down goes to the row after it. (Opened by a click, no row is
+        // lit until the pointer or a key moves.)
+        if (menuOpensFromKeyboard() && mMarkedRow >= 0 && mMarkedRow < int64_t(mItems.size()))
+            rootMenu()->setActiveAction(mItems[size_t(mMarkedRow)]);
+    });
 }
 
 void myBevelButton::appendItem(const QString &text, bool separator)

@@ -6,7 +6,9 @@
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
+#include "platform/widgets/FocusRing.h"
 
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
 
@@ -23,6 +25,9 @@ void contPageSelectorFrame::paintEvent(QPaintEvent *)
     p.setPen(modV4Globals::gDarkModeOn ? QColor(0x33, 0x33, 0x33) : QColor(0x99, 0x99, 0x99));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 2, 2);
+    // The selector takes the focus as a whole; its frame carries the ring.
+    if (parentWidget() && FocusRing::shows(parentWidget()))
+        FocusRing::paint(p, parentWidget(), QRectF(rect()));
 }
 
 namespace {
@@ -93,6 +98,56 @@ void contPageSelector::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     ensureOpened();
+}
+
+myButton *contPageSelector::arrowForKey(int key) const
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return mBack;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return mForward;
+    case Qt::Key_Home:
+        return mFirst;
+    case Qt::Key_End:
+        return mLast;
+    default:
+        return nullptr;
+    }
+}
+
+void contPageSelector::keyPressEvent(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    const bool opens = (mods == Qt::NoModifier && (key == Qt::Key_Space || key == Qt::Key_Return ||
+                                                   key == Qt::Key_Enter || key == Qt::Key_F4)) ||
+                       (mods == Qt::AltModifier && key == Qt::Key_Down);
+    myButton *arrow = mods == Qt::NoModifier ? arrowForKey(key) : nullptr;
+    if (!arrow && !opens) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    // The arrows' states say where the keys may go, as they say it for clicks.
+    if (arrow && arrow->isEnabled())
+        arrow->click();
+    else if (opens && mPopup->isEnabled())
+        mPopup->showMenuFromKeyboard();
+}
+
+void contPageSelector::focusInEvent(QFocusEvent *e)
+{
+    QWidget::focusInEvent(e);
+    mCanvas->update();
+}
+
+void contPageSelector::focusOutEvent(QFocusEvent *e)
+{
+    QWidget::focusOutEvent(e);
+    mCanvas->update();
 }
 
 void contPageSelector::ensureOpened()
@@ -176,8 +231,17 @@ void contPageSelector::setPage(int64_t page)
     enableButtons();
 }
 
+void contPageSelector::setTakesFocus(bool takes)
+{
+    mTakesFocus = takes;
+    // A selector with no page to go to is passed by, as a disabled control is.
+    setFocusPolicy(mTakesFocus && mEnabled ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 void contPageSelector::setEnabled(bool enabled)
 {
+    mEnabled = enabled;
+    setTakesFocus(mTakesFocus);
     for (myButton *b : {mFirst, mBack, mLast, mForward})
         b->setEnabled(enabled);
     mPopup->setEnabled(enabled);

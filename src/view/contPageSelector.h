@@ -4,7 +4,11 @@
 // page buttons, in a thin rounded frame. It never moves the comparison: it raises
 // valueChanged with the page the user asked for, and the host moves the coordinator
 // and then tells the selector the count and the page. The arrows' states always follow
-// the coordinator's current page and page count. Main thread only.
+// the coordinator's current page and page count. A host that lets it take the focus
+// (setTakesFocus) gets the keyboard too, while the selector is enabled: Left or Up
+// and Right or Down step a page back or on, Home and End go to the first and the
+// last page (where those arrows are enabled), and Space, Return, Enter, F4 or
+// Alt+Down open the page list. Main thread only.
 #include "foundation/modV4Alerts.h"
 
 #include <QWidget>
@@ -49,6 +53,9 @@ public:
     void ensureOpened();
     bool isOpened() const { return mOpened; }
 
+    // Whether Tab and clicks give the selector the focus while it is enabled (the
+    // viewer's does not take it; the control window's does).
+    void setTakesFocus(bool takes);
     void enableButtons();
     void refreshForDarkMode() override;
     void refreshForScale(int64_t scalePercent);
@@ -65,6 +72,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void myButtonFirst_Action();
@@ -72,6 +82,8 @@ private:
     void myButtonForward_Action();
     void myButtonLast_Action();
     void myBevelButton1_MenuAction(QAction *item);
+    // The arrow a key stands for, or null.
+    myButton *arrowForKey(int key) const;
     bool hostListens() const;
     bool listsPages(int64_t rows) const;
     clsRasterizationManager *coordinator() const;
@@ -85,4 +97,6 @@ private:
     clsRasterizationManager *mCoordinator = nullptr;
     bool mOpened = false;
     bool mRegistered = false;
+    bool mTakesFocus = false;
+    bool mEnabled = true;
 };

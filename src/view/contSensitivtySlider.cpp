@@ -1,23 +1,48 @@
 #include "view/contSensitivtySlider.h"
 
 #include "foundation/modV4WindowPlacement.h"
+#include "platform/widgets/FocusRing.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The style marks a focused slider on its handle alone, easily missed: it gets the
+// ring the window's other controls show.
+class RingedSlider final : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QSlider::paintEvent(event);
+        if (FocusRing::shows(this)) {
+            QPainter painter(this);
+            FocusRing::paint(painter, this);
+        }
+    }
+};
+
+}  // namespace
+
 contSensitivtySlider::contSensitivtySlider(QWidget *parent) : clsAdjustingContainerControl(parent)
 {
     setObjectName(QStringLiteral("contSensitivtySlider"));
     resize(335, 30);
-    mSlider = new QSlider(Qt::Horizontal, this);
+    mSlider = new RingedSlider(Qt::Horizontal, this);
     mSlider->setObjectName(QStringLiteral("Slider1"));
     mSlider->setGeometry(24, 2, 307, 27);
     mSlider->setRange(0, 20);
     mSlider->setValue(0);
-    mSlider->setSingleStep(5);
+    // An arrow key moves one position (5 on the label); so does a click beside the
+    // handle (Page Up and Page Down are the page keys everywhere).
+    mSlider->setSingleStep(1);
     mSlider->setPageStep(1);
     mSlider->setTracking(true);
     mSlider->setTickPosition(QSlider::TicksBelow);
@@ -29,6 +54,12 @@ contSensitivtySlider::contSensitivtySlider(QWidget *parent) : clsAdjustingContai
     mLabel->setFont(modV4Globals::smallSystemFont());
     mLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     mLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    // Tab stops at the slider, which takes the arrow keys and draws the focus as
+    // Qt's sliders do; the container around it is passed by. (A focus proxy would
+    // make the container a stop of its own wherever it lies in the window's chain.)
+    setFocusPolicy(Qt::NoFocus);
+    mSlider->setFocusPolicy(Qt::StrongFocus);
 
     connect(mSlider, &QSlider::valueChanged, this, &contSensitivtySlider::Slider1_ValueChanged);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The sensitivity of the pixel comparison on a 21-position slider with a 0 to 100
 // label. Position p stands for the tolerance 1 - p/20 and the label shows p x 5.
-// setValue shows a tolerance without raising valueChanged. Main thread only.
+// setValue shows a tolerance without raising valueChanged. The slider inside takes
+// the focus: the arrow keys move it one position, Home and End to its ends.
+// Main thread only.
 #include "controls/clsAdjustingContainerControl.h"
 
 class QLabel;

@@ -1,5 +1,10 @@
 #include "FakeShell.h"
 #include "app/App.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "fixtures/PdfFixtures.h"
+#include "windows/controller/clsControlWindowRole.h"
+#include "windows/controller/winController.h"
 #include "app/DropCountdown.h"
 #include "foundation/FileFacts.h"
 #include "app/clsFileDropTimer.h"
@@ -8,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -173,15 +179,17 @@ TEST_F(FileDropTimerTest, RuleIsZeroWithoutAStore)
     EXPECT_EQ(loads(), (QStringList{"loadPDF1 /d/a.pdf", "loadPDF2 /d/b.pdf"}));
 }
 
-TEST_F(FileDropTimerTest, PairWithAVanishedFileLoadsNothing)
+// A missing file takes its side by the rule like any other: the control window's
+// comparison refuses it with its alert (below, on the real window).
+TEST_F(FileDropTimerTest, PairWithAMissingFileHandsBothToTheControlWindow)
 {
     LogCatcher log;
-    hand("/d/a.pdf");
-    hand("/d/gone.pdf", gone());
+    hand("/d/nope.pdf", gone());
+    hand("/d/b.pdf");
     clock.advance(500);
-    EXPECT_TRUE(loads().isEmpty());
-    EXPECT_TRUE(env.callsStartingWith("alert").isEmpty());
-    EXPECT_FALSE(log.lines.isEmpty());
+    EXPECT_EQ(loads(), (QStringList{"loadPDF1 /d/b.pdf", "loadPDF2 /d/nope.pdf"}));
+    EXPECT_TRUE(log.lines.contains("clsFileDropTimer.Event_Action - /d/nope.pdf does not exist"))
+        << qPrintable(log.lines.join('\n'));
 }
 
 TEST_F(FileDropTimerTest, ThreeFilesAreRefusedAndTheNextSingleFileIsAsked)
@@ -344,6 +352,38 @@ TEST(FileDropTimerRealClockTest, FiresOnceAfterTheLastFileOnTheEventLoop)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(waited.elapsed(), clsFileDropTimer::kPeriodMs - 50);
     EXPECT_EQ(env.calls, (QStringList{"loadPDF1 " + a, "loadPDF2 " + b}));
+}
+
+// "quorvel nope.pdf b.pdf" on the real control window and comparison: the missing
+// file's alert names it, and the other file is loaded (PDF 1 by the rule).
+TEST(FileDropTimerControlWindowTest, AMissingFileIsNamedInAnAlertAndTheOtherIsLoaded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath("nope.pdf");
+    const QString present = dir.filePath("b.pdf");
+    PdfFixture::writeFixture(present, {PdfFixture::Page{}});
+    FakeShell env;
+    const auto controlWindow = std::make_shared<clsControlWindowRole>();
+    modRoles::ScopedRole<ifControlWindowRole> real(controlWindow);
+    DiskFileFacts facts;
+    ManualCountdown clock;
+    clsFileDropTimer timer{facts, clock};
+    timer.addFolderItem(missing);
+    timer.addFolderItem(present);
+    clock.advance(500);
+
+    EXPECT_EQ(env.callsStartingWith("alert"),
+              (QStringList{"alert nope.pdf is either not a PDF file, or cannot be read.|PDF 2 could not be opened."}));
+    const std::shared_ptr<clsRasterizationManager> comparison = modSingletonInstances::thePDFManager();
+    EXPECT_NE(comparison->getPDF1(), nullptr);
+    EXPECT_EQ(comparison->getPDF1FolderItem(), present);
+    EXPECT_EQ(comparison->getPDF2(), nullptr);
+    ASSERT_NE(controlWindow->existingWindow(), nullptr);
+    EXPECT_EQ(controlWindow->existingWindow()->stPath1()->text(), QString("b.pdf"));
+    EXPECT_EQ(controlWindow->existingWindow()->stPath2()->text(), QString("Select a PDF..."));
+    comparison->clear(true);
+    controlWindow->closeControlWindow();
 }
 
 }  // namespace

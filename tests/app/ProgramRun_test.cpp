@@ -153,6 +153,24 @@ TEST_F(ProgramRunTest, DocumentsOnTheCommandLineReachTheComparison)
     EXPECT_FALSE(log.contains("Alert - a.pdf")) << qPrintable(log);
 }
 
+// A mistyped name beside a real document: the user is told which file could not be
+// opened (logged under tests), and the run goes on with the other.
+TEST_F(ProgramRunTest, AMissingDocumentOnTheCommandLineIsNamedInAnAlert)
+{
+    const QString good = home.filePath("b.pdf");
+    PdfFixture::writeFixture(good, {PdfFixture::Page{}});
+    QProcessEnvironment env = environment();
+    env.insert("QUORVEL_QUIT_AFTER_MS", "1500");  // the drop timer waits 500 ms
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVEL_TEST", "1");
+    const RunResult r = run(program, {"--debug", home.filePath("nope.pdf"), good}, env);
+    expectCleanQuit(r);
+    const QString log = readAll(findUnderHome("QuorvelLog.txt"));
+    EXPECT_EQ(log.count("Alert - "), 1) << qPrintable(log);
+    EXPECT_TRUE(log.contains("Alert - nope.pdf is either not a PDF file, or cannot be read. / PDF 2 could not be opened."))
+        << qPrintable(log);
+}
+
 TEST_F(ProgramRunTest, WithoutADisplayItSaysSoAndFails)
 {
     QProcessEnvironment env = environment();

@@ -1,9 +1,13 @@
 #include "platform/widgets/PictureButton.h"
 
+#include "platform/widgets/FocusRing.h"
+
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionButton>
 
 #include <cmath>
@@ -114,6 +118,35 @@ void PictureButton::mouseReleaseEvent(QMouseEvent *event)
     QToolButton::mouseReleaseEvent(event);
 }
 
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool opens = (mods == Qt::NoModifier &&
+                        (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4)) ||
+                       (mods == Qt::AltModifier && key == Qt::Key_Down);
+    if (mHasMenu != 1 || !isEnabled()) {
+        QToolButton::keyPressEvent(event);
+        return;
+    }
+    if (opens) {
+        event->accept();
+        showMenuFromKeyboard();
+        return;
+    }
+    // Space is the button's own press, which opens the menu of an instant pop-up.
+    const bool space = key == Qt::Key_Space && mods == Qt::NoModifier && !event->isAutoRepeat();
+    const QScopedValueRollback<bool> opening(mKeyboardOpening, mKeyboardOpening || space);
+    QToolButton::keyPressEvent(event);
+}
+
+void PictureButton::showMenuFromKeyboard()
+{
+    // The menu runs its own loop inside showMenu: the mark holds while it is open.
+    const QScopedValueRollback<bool> opening(mKeyboardOpening, true);
+    showMenu();
+}
+
 void PictureButton::enterEvent(QEnterEvent *event)
 {
     QToolButton::enterEvent(event);
@@ -136,6 +169,8 @@ void PictureButton::paintEvent(QPaintEvent *)
     if (!mCaption.isEmpty() || mHasMenu == 1)
         paintBevel(painter);
     paintPicture(painter);
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter, this);
 }
 
 void PictureButton::paintBevel(QPainter &painter)

@@ -36,8 +36,12 @@ public:
     void setCaptionDelta(int dx, int dy);
     void setIconAlign(int align) { mIconAlign = align; update(); }
     void setIconDelta(int dx, int dy);
-    // Whether a click or Tab gives the button the keyboard focus.
+    // Whether a click or Tab gives the button the keyboard focus. A focused button
+    // shows a ring; Space clicks it, and a button with a menu opens the menu on
+    // Space, Down, Alt+Down, F4, Return or Enter, as a combo box does.
     void setAcceptFocus(bool accept);
+    // Opens the menu as those keys do (a host that takes the keys itself calls it).
+    void showMenuFromKeyboard();
     // Shown pressed while true (the bevel look of a toggled button).
     void setValue(bool value) { mValue = value; update(); }
     bool value() const { return mValue; }
@@ -63,11 +67,15 @@ protected:
     virtual void Event_MouseEnter() {}
     virtual void Event_MouseExit() {}
     virtual void Event_MenuAction(QAction *item) { emit MenuAction(item); }
+    // True while the menu opens from the keyboard: its aboutToShow handlers may put
+    // the keyboard's start on an item.
+    bool menuOpensFromKeyboard() const { return mKeyboardOpening; }
 
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -92,4 +100,5 @@ private:
     bool mValue = false;
     bool mOpened = false;
     bool mPressTaken = false;
+    bool mKeyboardOpening = false;
 };

@@ -9,7 +9,8 @@
 class QPainter;
 
 // A framed well that shows one picture (the highlight colour swatch). A press the
-// host does not take (MouseDown answers false) brings no MouseUp.
+// host does not take (MouseDown answers false) brings no MouseUp. Focused, Space,
+// Return or Enter is a click in its middle, and it shows the focus ring.
 class ImageWell : public QLabel {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool mPressTaken = false;

@@ -15,11 +15,15 @@
 #include "windows/controller/settings/ScaleText.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+
+#include <vector>
 
 namespace {
 
@@ -53,7 +57,8 @@ QLabel *setUpLabel(QLabel *label, const QString &text, bool rightAligned = true)
     return label;
 }
 
-// The pop-up list buttons: a drop-down menu with its arrows, the small font, no focus.
+// The pop-up list buttons: a drop-down menu with its arrows, the small font. They
+// take the focus, so the keyboard reaches and opens them as it does a combo box.
 void setUpPopup(myBevelButton *button, const QString &caption, int captionDeltaX)
 {
     button->setHasMenu(1);
@@ -61,8 +66,43 @@ void setUpPopup(myBevelButton *button, const QString &caption, int captionDeltaX
     button->setCaption(caption);
     button->setCaptionDelta(captionDeltaX, 0);
     button->setFont(smallFont());
-    button->setAcceptFocus(false);
+    button->setAcceptFocus(true);
 }
+
+// Tab walks the controls as the window shows them, top to bottom and left to right;
+// in the scale and rotation block column by column (the two scales, "Set", the two
+// rotations), as its brackets join them. What the collapsed window cuts off is
+// hidden, so Tab never lands where the user cannot see.
+class KeyboardOrder final : public QObject {
+public:
+    KeyboardOrder(QWidget *content, const std::vector<QWidget *> &order) : QObject(content), mContent(content)
+    {
+        for (size_t i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+        content->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mContent && event->type() == QEvent::Resize)
+            showWhatFits();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void showWhatFits()
+    {
+        const int height = mContent->height();
+        for (QObject *child : mContent->children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (control && !control->isWindow())
+                control->setVisible(control->geometry().bottom() < height);
+        }
+    }
+
+    QWidget *mContent;
+};
 
 void setUpPushButton(QPushButton *button, const QString &caption, bool enabled, const QString &helpTag = {})
 {
@@ -109,6 +149,36 @@ void winController::CreateControls()
 {
     _CreateControls0();
     _CreateControls1();
+    new KeyboardOrder(mContent, {mmyButton1,
+                                 mPushButton3,
+                                 mPushButton4,
+                                 mpbMapping,
+                                 mcontPageSelector1,
+                                 mpbAutocheck,
+                                 mpbClear,
+                                 mmyBBRes,
+                                 mcbColorManage,
+                                 mcontSensitivtySlider1->Slider1(),
+                                 mmyBBMode,
+                                 mImageWell1,
+                                 mcbHiliteDiffs,
+                                 mmyBBReduceJitter,
+                                 mpbResetComparisonSettings1,
+                                 mpbResetComparisonSettings,
+                                 mmyBBAlign2Box,
+                                 mcls9Point1,
+                                 mmyBBBox2Rasterize,
+                                 mbbAlignByPoints,
+                                 mbbAlignAndScaleByPoints,
+                                 mbbManualCrop,
+                                 mtfPDF1Scale,
+                                 mtfPDF2Scale,
+                                 mbbSetPDFScalesAndRots,
+                                 mmyBBPDF1Rot,
+                                 mmyBBPDF2Rot,
+                                 mpbResetAlignAndScale,
+                                 mcbKeepViewerOpen,
+                                 mmyBBUnits});
 }
 
 void winController::built(QWidget *control, const QString &name)
@@ -128,7 +198,7 @@ void winController::_CreateControls0()
 
     mcontPageSelector1 = makeControl<contPageSelector>(w, mGroupBox5, "contPageSelector1", 94, 217, 170, 28);
     mcontPageSelector1->setCoordinator(mManager.get());
-    mcontPageSelector1->setFocusPolicy(Qt::NoFocus);
+    mcontPageSelector1->setTakesFocus(true);
     built(mcontPageSelector1, "contPageSelector1");
     connect(mcontPageSelector1, &contPageSelector::valueChanged, this, &winController::contPageSelector1_valueChanged);
     connect(mcontPageSelector1, &contPageSelector::Open3, this, &winController::contPageSelector1_Open3);
@@ -186,6 +256,7 @@ void winController::_CreateControls0()
 
     mImageWell1 = makeControl<ImageWell>(w, mGroupBox4, "ImageWell1", 304, 385, 28, 28);
     mImageWell1->setToolTip("Double-click to change the highlight color for found differences.");
+    mImageWell1->setFocusPolicy(Qt::StrongFocus);
     built(mImageWell1, "ImageWell1");
     mImageWell1->MouseDown = [this](int x, int y) { return ImageWell1_MouseDown(x, y); };
     connect(mImageWell1, &ImageWell::MouseUp, this, &winController::ImageWell1_MouseUp);
@@ -198,7 +269,6 @@ void winController::_CreateControls0()
     mcontSensitivtySlider1->updateInProgress = false;
     mcontSensitivtySlider1->setToolTip("Select the threshhold in pixel values required to be considered "
                                        "\"different.\" Higher settings will find more differences.");
-    mcontSensitivtySlider1->setFocusPolicy(Qt::NoFocus);
     built(mcontSensitivtySlider1, "contSensitivtySlider1");
     connect(mcontSensitivtySlider1, &contSensitivtySlider::valueChanged, this,
             &winController::contSensitivtySlider1_valueChanged);
@@ -288,6 +358,7 @@ void winController::_CreateControls1()
     mcls9Point1 = makeControl<cls9Point>(w, g, "cls9Point1", 267, 509, 20, 20);
     mcls9Point1->setMyEnbaled(false);
     mcls9Point1->setMode(0);
+    mcls9Point1->setFocusPolicy(Qt::StrongFocus);
     built(mcls9Point1, "cls9Point1");
     connect(mcls9Point1, &cls9Point::modeChanged, this, [this](qint64 mode) { cls9Point1_modeChanged(mode); });
     connect(mcls9Point1, &cls9Point::open2, this, &winController::cls9Point1_open2);
@@ -331,7 +402,7 @@ void winController::_CreateControls1()
     mbbSetPDFScalesAndRots = makeControl<myBevelButton>(w, g, "bbSetPDFScalesAndRots", 174, 610, 32, 20);
     mbbSetPDFScalesAndRots->setHasMenu(0);
     mbbSetPDFScalesAndRots->setFont(smallFont());
-    mbbSetPDFScalesAndRots->setAcceptFocus(false);
+    mbbSetPDFScalesAndRots->setAcceptFocus(true);
     mbbSetPDFScalesAndRots->setCaptionAlign(3);
     mbbSetPDFScalesAndRots->setIconAlign(2);  // the word "Set" centred on the button
     built(mbbSetPDFScalesAndRots, "bbSetPDFScalesAndRots");
@@ -350,7 +421,7 @@ void winController::_CreateControls1()
     mbbManualCrop->setHasMenu(0);
     mbbManualCrop->setCaption("Cust. Crop");
     mbbManualCrop->setFont(smallFont());
-    mbbManualCrop->setAcceptFocus(false);
+    mbbManualCrop->setAcceptFocus(true);
     mbbManualCrop->setCaptionAlign(3);
     mbbManualCrop->setCaptionPlacement(1);
     built(mbbManualCrop, "bbManualCrop");
@@ -400,7 +471,7 @@ void winController::_CreateControls1()
     mmyButton1->value = false;
     mmyButton1->setCurrentResourceName(QString());
     mmyButton1->setCurrentResourceScalePercent(0);
-    mmyButton1->setAcceptFocus(false);
+    mmyButton1->setAcceptFocus(true);
     built(mmyButton1, "myButton1");
     connect(mmyButton1, &myButton::Action, this, &winController::myButton1_Action);
     connect(mmyButton1, &myButton::Open2, this, &winController::myButton1_Open2);
