@@ -8,6 +8,7 @@
 #include <QDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace modJobFiles;
 
@@ -117,6 +118,28 @@ TEST_F(JobFilesTest, SettingsFileFailuresTellTheUserAndApplyWhatThePartsSay)
     EXPECT_TRUE(observer.events.isEmpty());
 }
 
+TEST_F(JobFilesTest, APipeOrFolderOfAJobFileNameIsRefusedWithoutWaiting)
+{
+    loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(3)));
+    const QString fifo = dir.filePath("x.qrvls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.qrvlm");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        alerts.clear();
+        observer.reset();
+        settingsLoadFromFile(*coordinator, path);
+        pageMapLoadFromFile(*coordinator, path);
+        ASSERT_EQ(alerts.size(), 2);
+        for (const QString &a : alerts)
+            EXPECT_TRUE(a.startsWith("Oops! A problem occurred in reading the settings file | ") &&
+                        a.endsWith("is not a regular file."))
+                << qPrintable(a);
+        EXPECT_TRUE(observer.events.isEmpty());
+    }
+}
+
 TEST_F(JobFilesTest, AFailedWriteLeavesTheOldFile)
 {
     const QString file = dir.filePath("kept.qrvls");
@@ -208,6 +231,21 @@ TEST_F(JobFilesTest, PageMapFilesThatDoNotFitChangeNothing)
                     "<virtual_page parent_page_num=\"9\" side_of_spread=\"0\"/></virtual_pages></page_map>"
                     "<page_map parent_PDF_num=\"2\" original_page_count=\"3\"><virtual_pages/></page_map></page_maps></root>"),
          readFailure},
+        {"a page listed three times",
+         QByteArray("<root><page_maps><page_map parent_PDF_num=\"1\" original_page_count=\"2\"><virtual_pages>"
+                    "<virtual_page parent_page_num=\"1\"/><virtual_page parent_page_num=\"1\" side_of_spread=\"1\"/>"
+                    "</virtual_pages><hidden_virtual_pages><virtual_page parent_page_num=\"1\" side_of_spread=\"2\"/>"
+                    "</hidden_virtual_pages></page_map>"
+                    "<page_map parent_PDF_num=\"2\" original_page_count=\"3\"><virtual_pages/></page_map></page_maps></root>"),
+         readFailure},
+        {"30 000 entries for pages 1 and 2", [] {
+             clsPageMap many1(1, 2), many2(2, 3);
+             auto list = std::make_shared<clsVirtualPageList>();
+             for (int i = 0; i < 30'000; ++i)
+                 list->push_back(std::make_shared<clsVirtualPage>(1, i % 2 + 1, 0));
+             many1.setVirtualPages(list);
+             return pageMapDocument(many1, many2).toByteArray();
+         }(), readFailure},
         {"a settings file instead: no page maps, no alert", QByteArray("<root><Raster_Settings/></root>"), QString()},
         {"empty", QByteArray(), readFailure},
     };

@@ -273,6 +273,18 @@ TEST(SettingsFile, DamagedFilesAreRefusedWithTheReadAlert)
                                 "<root><Raster_Settings><uom value=\"&b;\"/></Raster_Settings></root>")},
         {"deep nesting", "<root>" + deep},
         {"bad UTF-8", QByteArray("<root><Raster_Settings><uom value=\"\xff\xfe\"/></Raster_Settings></root>")},
+        // Far more than a settings file holds: refused before a document model is built.
+        {"above 64 KB", good + "<!--" + QByteArray(64 * 1024, ' ') + "-->"},
+        {"too many elements", "<root><Raster_Settings>" + QByteArray("<uom value=\"0\"/>").repeated(300) +
+                                  "</Raster_Settings></root>"},
+        {"too many attributes", "<root><Raster_Settings><uom value=\"0\" " +
+                                    [] {
+                                        QByteArray a;
+                                        for (int i = 0; i < 1100; ++i)
+                                            a += "a" + QByteArray::number(i) + "=\"\" ";
+                                        return a;
+                                    }() +
+                                    "/></Raster_Settings></root>"},
     };
     for (const auto &[name, bytes] : files) {
         SCOPED_TRACE(name);

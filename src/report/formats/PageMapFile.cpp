@@ -22,7 +22,7 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
 {
     PageMapContents out;
     QDomDocument doc;
-    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert, pageMapLimits(pdf1PageCount, pdf2PageCount));
     if (root.isNull())
         return out;
     const QDomElement maps = modV4Globals::getChildElementFromElement(root, QStringLiteral("page_maps"));

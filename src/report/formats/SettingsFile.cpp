@@ -210,7 +210,7 @@ SettingsContents readSettings(const QByteArray &bytes)
 {
     SettingsContents out;
     QDomDocument doc;
-    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert, kSettingsLimits);
     if (root.isNull())
         return out;
     const QDomElement raster = child(root, QStringLiteral("Raster_Settings"));
