@@ -238,6 +238,12 @@ TEST_F(JobFilesTest, PageMapFilesThatDoNotFitChangeNothing)
                     "</hidden_virtual_pages></page_map>"
                     "<page_map parent_PDF_num=\"2\" original_page_count=\"3\"><virtual_pages/></page_map></page_maps></root>"),
          readFailure},
+        {"no pages to compare", maps(clsPageMap(1, 2), [] {
+             clsPageMap empty(2, 3);
+             empty.setVirtualPagesHidden(clsPageMap(2, 3).getVirtualPagesClone());
+             empty.setVirtualPages(std::make_shared<clsVirtualPageList>());
+             return empty;
+         }()), readFailure},
         {"30 000 entries for pages 1 and 2", [] {
              clsPageMap many1(1, 2), many2(2, 3);
              auto list = std::make_shared<clsVirtualPageList>();

@@ -36,6 +36,16 @@ bool pagePicturesReady(clsRasterizationManager &coordinator, const modV4Globals:
 
 bool refusedWhilePending(clsRasterizationManager &coordinator, const modV4Globals::vhExportSettings *choices)
 {
+    // Page maps without this pair (emptied, or shorter ones loaded) leave nothing to report.
+    const qint64 page = coordinator.getCurrentPageNum();
+    if (coordinator.getPDFsValid() && (page < 1 || page > coordinator.getNumPages())) {
+        modDebug::debug(QStringLiteral("App._FileExport_Action - page %1 is not among the %2 page pairs")
+                            .arg(page)
+                            .arg(coordinator.getNumPages()));
+        modV4Globals::doErrorAlert(QStringLiteral("Sorry."),
+                                   QStringLiteral("The page maps hold no page pair to export."));
+        return true;
+    }
     if (pagePicturesReady(coordinator, choices))
         return false;
     modDebug::debug(QStringLiteral("App._FileExport_Action - a picture of the current page is missing"));

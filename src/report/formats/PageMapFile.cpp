@@ -67,6 +67,11 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
         out.alert = countsDiffer;
         return out;
     }
+    // Maps without a pair would leave nothing to compare and the old pictures shown.
+    if (candidate1->getMappedPageCount() < 1 || candidate2->getMappedPageCount() < 1) {
+        out.alert = readFailure(QStringLiteral("The file maps no pages to compare."));
+        return out;
+    }
     out.pdf1Map = std::move(candidate1);
     out.pdf2Map = std::move(candidate2);
     return out;

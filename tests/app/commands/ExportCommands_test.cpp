@@ -137,6 +137,21 @@ TEST_F(ExportTest, APendingPictureIsRefusedBeforeAnythingIsMadeOrRemembered)
     settle();
 }
 
+TEST_F(ExportTest, APagePastThePageMapsIsRefused)
+{
+    loadDocuments();
+    // The maps lose their pages while the pictures of page 1 are still shown.
+    coordinator->getPDF1PageMap()->setVirtualPages(std::make_shared<clsVirtualPageList>());
+    coordinator->getPDF2PageMap()->setVirtualPages(std::make_shared<clsVirtualPageList>());
+    ASSERT_FALSE(coordinator->getP1().isNull());
+    saveDialogs->answers = {out + "/Results.pdf"};
+    EXPECT_TRUE(exportPageResults(*coordinator));
+    EXPECT_EQ(alerts, QStringList{"Sorry. | The page maps hold no page pair to export."});
+    EXPECT_TRUE(saveDialogs->asked.empty());
+    EXPECT_TRUE(reports->made.isEmpty());
+    EXPECT_TRUE(entries(out).isEmpty());
+}
+
 TEST_F(ExportTest, AReportThatCannotBeWrittenIsToldAndNeverOpened)
 {
     loadDocuments();
