@@ -110,6 +110,18 @@ TEST_F(JobFilesTest, SettingsFileFailuresTellTheUserAndApplyWhatThePartsSay)
         EXPECT_TRUE(alerts[0].startsWith("Oops! A problem occurred in reading the settings file | ")) << qPrintable(alerts[0]);
         EXPECT_TRUE(observer.events.isEmpty());
     }
+    // A value no control could set: the alert names it and nothing applies, the unit neither.
+    alerts.clear();
+    observer.reset();
+    settingsLoadFromFile(*coordinator, settingsWith("<Raster_Settings><uom value=\"1\"/><rasterizeFactor value=\"1e-300\"/>"
+                                                    "</Raster_Settings>",
+                                                    "<Difference_Settings/>"));
+    EXPECT_EQ(alerts, QStringList{"Oops! A problem occurred in reading the settings file | The value \"1e-300\" of "
+                                  "\"rasterizeFactor\" is outside what the settings allow."});
+    EXPECT_EQ(coordinator->getUOM(), 4);
+    EXPECT_DOUBLE_EQ(coordinator->getRasterParams().rasterizeFactor(), 1.0);
+    EXPECT_TRUE(observer.events.isEmpty());
+
     // No file reference: nothing at all.
     alerts.clear();
     settingsLoadFromFile(*coordinator, QString());
