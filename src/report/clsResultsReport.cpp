@@ -88,11 +88,16 @@ clsResultsReport::~clsResultsReport()
 {
     if (mClosed)
         return;
-    try {
-        CloseFile();
-    } catch (const std::exception &e) {
-        logLine("~clsResultsReport", QString::fromUtf8(e.what()));
-    }
+    // Whatever stopped the report before it was closed, a half report must not take
+    // the place of the file the user chose.
+    logLine("~clsResultsReport", QStringLiteral("the unfinished report of %1 page(s) for %2 is discarded")
+                                     .arg(mPages)
+                                     .arg(mFile));
+}
+
+void clsResultsReport::noteCancelled(qint64 checked, qint64 total)
+{
+    mCancelled = std::make_pair(checked, total);
 }
 
 void clsResultsReport::addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings,
@@ -252,6 +257,18 @@ void clsResultsReport::CloseFile()
 
 void clsResultsReport::write()
 {
+    if (mCancelled) {
+        Page note(*this);
+        const std::string &font = note.font("Helvetica");
+        note.add("q 0 0 0 rg\n" + pdflib::Writer::textLine(font, 18, 72, 700, "Check cancelled.") +
+                 pdflib::Writer::textLine(font, 12, 72, 670,
+                                          QStringLiteral("This report holds the first %1 of %2 page pairs only.")
+                                              .arg(mCancelled->first)
+                                              .arg(mCancelled->second)
+                                              .toStdString()) +
+                 "Q\n");
+        note.end();
+    }
     if (mPages == 0) {
         Page blank(*this);
         blank.end();

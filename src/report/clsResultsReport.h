@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 class clsResultsReport final : public ifAutocheckReport {
@@ -27,7 +29,7 @@ public:
     };
 
     clsResultsReport(const QString &file, Setup setup);
-    // A report nobody closed (a cancelled check, a failed export) is still written.
+    // A report nobody closed (a failed export) is discarded: the file keeps what it held.
     ~clsResultsReport() override;
 
     void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings, const QImage &pic1,
@@ -39,6 +41,9 @@ public:
     // Writes a temporary file beside the report and renames it over the report; a
     // failure is shown to the user and thrown. A report without pages gets one blank page.
     void CloseFile() override;
+    // Ends the report, when it is written, with a page that says the check was
+    // cancelled after `checked` of `total` page pairs.
+    void noteCancelled(qint64 checked, qint64 total) override;
 
     // One report page with the chosen items in the layout of settings.
     void addONEresultsPageToPDFContext(const modResultsRendering::ItemFlags &items,
@@ -74,4 +79,5 @@ private:
     int mResolution = 72;
     int mPages = 0;
     bool mClosed = false;
+    std::optional<std::pair<qint64, qint64>> mCancelled;  // pairs checked, pairs in all
 };

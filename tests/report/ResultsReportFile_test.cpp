@@ -224,7 +224,7 @@ TEST(ResultsReportFile, BadInputStillGivesAValidReport)
     }
 }
 
-TEST(ResultsReportFile, EmptyOrUnclosedReportsAreStillWritten)
+TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnesSaySo)
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.pdf");
@@ -235,12 +235,33 @@ TEST(ResultsReportFile, EmptyOrUnclosedReportsAreStillWritten)
         report.CloseFile();
     }
     EXPECT_EQ(pdflib::Document::open(empty.toStdString()).pageCount(), 1);
+
+    // Never closed (an export that failed half way): the file keeps what it held.
+    const QString earlier = dir.filePath("earlier.pdf");
+    writeBytes(earlier, "an earlier report");
+    {
+        LogCatcher log;
+        {
+            clsResultsReport report(earlier, setup());
+            addPair(report, everything(3));
+        }
+        EXPECT_EQ(log.count("is discarded"), 1);
+    }
+    EXPECT_EQ(readBytes(earlier), "an earlier report");
+
+    // A cancelled check: what it holds, and a last page that says it stops short.
     const QString cancelled = dir.filePath("cancelled.pdf");
     {
         clsResultsReport report(cancelled, setup());
         addPair(report, everything(3));
+        report.noteCancelled(1, 5);
+        report.CloseFile();
     }
-    EXPECT_EQ(pdflib::Document::open(cancelled.toStdString()).pageCount(), 4);
+    const pdflib::Document doc = pdflib::Document::open(cancelled.toStdString());
+    ASSERT_EQ(doc.pageCount(), 5);
+    const std::string note = pageText(doc, 4);
+    EXPECT_NE(note.find("Check cancelled."), std::string::npos) << note;
+    EXPECT_NE(note.find("first 1 of 5 page pairs"), std::string::npos) << note;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "report/ReportSeams.h"
 #include "report/ResultsFolders.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 #include <functional>
@@ -121,8 +122,17 @@ bool exportPageResults(clsRasterizationManager &coordinator)
     const QString pageNum2 = QString::number(coordinator.getActualPageNumPDF2(page));
     const double percentBad = coordinator.getPercentDiffPixels();
     const qint64 numBad = coordinator.getNumDiffPixels();
-    report->addResultsPage_s_ToPDFContext(request->choices, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
-                                          rasterParams, *diffParams, percentBad, numBad);
+    try {
+        report->addResultsPage_s_ToPDFContext(request->choices, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
+                                              rasterParams, *diffParams, percentBad, numBad);
+    } catch (const std::exception &e) {
+        // The unclosed report is dropped unwritten: an earlier file of that name stays whole.
+        modDebug::debug(QStringLiteral("App._FileExport_Action - ") + QString::fromUtf8(e.what()));
+        modV4Globals::doErrorAlert(QStringLiteral("The report could not be written."),
+                                   QDir::toNativeSeparators(request->file) + QStringLiteral("\n") +
+                                       QString::fromUtf8(e.what()));
+        return true;
+    }
     try {
         report->CloseFile();
     } catch (const std::exception &e) {
