@@ -78,6 +78,15 @@ bool have(const char *tool)
     return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
+// qpdf's structural check; scripts/install-deps.sh installs qpdf, so its absence fails.
+void expectCleanStructure(const QString &file)
+{
+    ASSERT_TRUE(have("qpdf")) << "qpdf is missing: scripts/install-deps.sh installs it";
+    int code = -1;
+    const QString out = run("qpdf", {"--check", file}, &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
+}
+
 }  // namespace
 
 TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
@@ -112,11 +121,7 @@ TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
         for (const char *needle : {"PDF1", "PDF2", "Difference - ", "57 pixels / 25.0%", "Comparison Data",
                                    "Date and Time: ", "/a/before.pdf", "Flag Differences: OFF"})
             EXPECT_NE(all.find(needle), std::string::npos) << needle;
-        if (have("qpdf")) {
-            int code = -1;
-            const QString out = run("qpdf", {"--check", file}, &code);
-            EXPECT_EQ(code, 0) << out.toStdString();
-        }
+        expectCleanStructure(file);
     }
 }
 
@@ -217,11 +222,7 @@ TEST(ResultsReportFile, BadInputStillGivesAValidReport)
     const std::string text = pageText(doc, 0);
     EXPECT_NE(text.find("/x/\\ul#[1]\\LD[9]#??.pdf"), std::string::npos) << text;
     EXPECT_NE(text.find("nnnnnnnn"), std::string::npos);
-    if (have("qpdf")) {
-        int code = -1;
-        run("qpdf", {"--check", file}, &code);
-        EXPECT_EQ(code, 0);
-    }
+    expectCleanStructure(file);
 }
 
 TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnesSaySo)
