@@ -26,6 +26,11 @@ public:
         // Larger pictures are scaled down to this many pixels before they go in: the
         // page draws them at the same place and size, and memory stays bounded.
         qint64 maxPicturePixels = 100'000'000;
+        // The fonts embedded for the report's text, so names in any script survive and
+        // can be copied out; when a file cannot be used the text falls back to
+        // Helvetica in Windows-1252 (logged).
+        QString textFont = modResultsRendering::reportFontFile(false);
+        QString boldTextFont = modResultsRendering::reportFontFile(true);
     };
 
     clsResultsReport(const QString &file, Setup setup);
@@ -60,9 +65,10 @@ public:
     bool isClosed() const { return mClosed; }
 
     // The operators of one caption band: the band filled and outlined in the grade's
-    // colours, the caption in white 24-point Helvetica 24 right of and 10 above its corner.
-    static std::string captionBand(const std::string &fontResource, const PdfRect &band, const QString &caption,
-                                   int grade);
+    // colours, the caption in white 24-point type (fontHandle, a font of writer) 24 right
+    // of and 10 above its corner.
+    static std::string captionBand(pdflib::Writer &writer, const std::string &fontHandle, const PdfRect &band,
+                                   const QString &caption, int grade);
 
 private:
     class Page;
@@ -72,11 +78,14 @@ private:
                    const QString &pageNum1, const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                    const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction);
     void write();
+    // The handle of the regular or bold text font, added on first use.
+    const std::string &textFont(bool bold);
 
     QString mFile;
     Setup mSetup;
     pdflib::Writer mWriter;
     int mResolution = 72;
+    std::string mTextFonts[2];
     int mPages = 0;
     bool mClosed = false;
     std::optional<std::pair<qint64, qint64>> mCancelled;  // pairs checked, pairs in all
