@@ -52,6 +52,32 @@ void writeSeeds(const QString &folder)
 
     modV4Globals::vhExportSettings e{true, false, true, false, 3, true, false};
     writeSeed(dir, "export.qrvle", modJobFiles::exportSettingsDocument(e).toByteArray());
+
+    // Hostile files the readers refuse: a page listed three times, maps without a page
+    // pair, far more entries than the documents give, values no control sets, and
+    // more elements than a settings file holds.
+    clsPageMap thrice(1, kPages1);
+    auto three = thrice.getVirtualPagesClone();
+    three->push_back((*three)[1]->clone());
+    three->push_back((*three)[1]->clone());
+    thrice.setVirtualPages(three);
+    writeSeed(dir, "pagemap-thrice.qrvlm", modJobFiles::pageMapDocument(thrice, map2).toByteArray());
+    clsPageMap empty(2, kPages2);
+    empty.setVirtualPages(std::make_shared<clsVirtualPageList>());
+    empty.setVirtualPagesHidden(map2.getVirtualPagesClone());
+    writeSeed(dir, "pagemap-empty.qrvlm", modJobFiles::pageMapDocument(map1, empty).toByteArray());
+    clsPageMap many(1, kPages1);
+    auto entries = std::make_shared<clsVirtualPageList>();
+    for (int i = 0; i < 60; ++i)
+        entries->push_back(std::make_shared<clsVirtualPage>(1, i % kPages1 + 1, 0));
+    many.setVirtualPages(entries);
+    writeSeed(dir, "pagemap-many.qrvlm", modJobFiles::pageMapDocument(many, map2).toByteArray());
+    clsPDFRasterParams tiny;
+    tiny.setRasterizeFactor(1e-300);
+    tiny.setPDF1Scale(1e-300);
+    writeSeed(dir, "settings-absurd.qrvls", modJobFiles::settingsDocument(tiny, d, 9, QLocale::c()).toByteArray());
+    writeSeed(dir, "settings-many.qrvls",
+              "<root><Raster_Settings>" + QByteArray("<uom value=\"0\"/>").repeated(300) + "</Raster_Settings></root>");
 }
 
 }  // namespace
@@ -69,9 +95,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     try {
-        (void)modJobFiles::readSettings(bytes);
+        const modJobFiles::SettingsContents settings = modJobFiles::readSettings(bytes);
+        if (settings.read != modJobFiles::SettingsContents::Read::Nothing) {
+            // What reaches the coordinator is what the controls could have set.
+            const clsPDFRasterParams &r = settings.raster;
+            if (!(r.rasterizeFactor() >= 0.5 && r.rasterizeFactor() <= 8.34) || !(r.PDF1Scale() >= 0.001) ||
+                !(r.PDF2Scale() >= 0.001) || r.PDF1Scale() > 100 || r.PDF2Scale() > 100 ||
+                (settings.uom && (*settings.uom < 0 || *settings.uom > 4)))
+                __builtin_trap();
+        }
         const modJobFiles::PageMapContents maps = modJobFiles::readPageMaps(bytes, kPages1, kPages2);
         if (maps.fits()) {
+            // A map that is taken leaves page pairs, and gives no page more than twice.
+            if (maps.pdf1Map->getMappedPageCount() < 1 || maps.pdf2Map->getMappedPageCount() < 1 ||
+                maps.pdf1Map->getMappedPageCount() > 2 * kPages1 || maps.pdf2Map->getMappedPageCount() > 2 * kPages2)
+                __builtin_trap();
             // What the comparison does with a map it was given must hold for every page.
             for (qint64 n = 1; n <= maps.pdf1Map->getMappedPageCount(); ++n) {
                 const qint64 page = maps.pdf1Map->getOriginalPageNumber(n);

@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <unordered_map>
 
 namespace {
 
@@ -93,11 +94,12 @@ clsPageMap::clsPageMap(const QDomNode &node) : clsPageMap()
     if (mOriginalPDFPageCount < 0)
         refuse(QStringLiteral("negative page count %1").arg(mOriginalPDFPageCount));
 
-    readPages(e.firstChildElement(kVirtualPages), *mVirtualPages);
-    readPages(e.firstChildElement(kHiddenPages), *mVirtualPagesHidden);
+    std::unordered_map<qint64, int> uses;
+    readPages(e.firstChildElement(kVirtualPages), *mVirtualPages, uses);
+    readPages(e.firstChildElement(kHiddenPages), *mVirtualPagesHidden, uses);
 }
 
-void clsPageMap::readPages(const QDomNode &container, clsVirtualPageList &into)
+void clsPageMap::readPages(const QDomNode &container, clsVirtualPageList &into, std::unordered_map<qint64, int> &uses)
 {
     if (container.isNull())
         return;
@@ -109,6 +111,10 @@ void clsPageMap::readPages(const QDomNode &container, clsVirtualPageList &into)
             refuse(QStringLiteral("page %1 is outside 1 to %2").arg(page->ParentPageNum()).arg(mOriginalPDFPageCount));
         if (page->SideOfSpread() < clsVirtualPage::kWholePage || page->SideOfSpread() > clsVirtualPage::kRightHalf)
             refuse(QStringLiteral("unknown side of spread %1 on page %2").arg(page->SideOfSpread()).arg(page->ParentPageNum()));
+        // A document gives each page once, or twice as the halves of a split spread;
+        // a map that lists more pages than that was not made for it.
+        if (++uses[page->ParentPageNum()] > 2)
+            refuse(QStringLiteral("page %1 is listed more than twice").arg(page->ParentPageNum()));
         into.push_back(std::move(page));
     }
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 class QDomNode;
@@ -32,7 +33,8 @@ public:
     // Reads a "page_map" element. A null node or another element gives an empty map.
     // Throws clsPageMapError (after a log line) for an element without content or
     // with values the comparison cannot use: a document number other than 1 or 2,
-    // a negative page count, a page outside 1..page count or a side other than 0..2.
+    // a negative page count, a page outside 1..page count, a side other than 0..2 or
+    // a page listed more than twice (whole once, or its two halves).
     explicit clsPageMap(const QDomNode &node);
 
     // Appends this map's "page_map" element to parent; nothing for a null node.
@@ -64,7 +66,7 @@ public:
 
 private:
     clsVirtualPagePtr entry(qint64 mappedPageNum, const char *where) const;
-    void readPages(const QDomNode &container, clsVirtualPageList &into);
+    void readPages(const QDomNode &container, clsVirtualPageList &into, std::unordered_map<qint64, int> &uses);
 
     qint64 mOriginalPDFPageCount = 0;
     qint64 mPDFNum = 0;

@@ -5,11 +5,8 @@
 #include "model/modThumbnailFolders.h"
 #include "model/modelValues.h"
 
-#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 
@@ -35,7 +32,6 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
     : mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
 {
     GUID();
-    getParentThumbnailPic();
 }
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
@@ -50,7 +46,6 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
     mDoIgnorePage = modV4Globals::str2Bool(e.attribute(QStringLiteral("ignore_page")));
     mParentPageNum = modelValues::integerAttribute(e, QStringLiteral("parent_page_num"));
     mSideOfSpread = modelValues::integerAttribute(e, QStringLiteral("side_of_spread"));
-    getParentThumbnailPic();
 }
 
 QString clsVirtualPage::GUID() const
@@ -166,18 +161,9 @@ double clsVirtualPage::getXOffset(const PdfRect &rect) const
 
 void clsVirtualPage::getParentThumbnailPic()
 {
-    // Only pages that exist have thumbnail files; this also keeps the name plain digits.
-    if (mParentPageNum < 1)
-        return;
-    const QString folder = modThumbnailFolders::folderFor(mParentPDFNum);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
-    const QString path = QDir(folder).filePath(modelValues::thumbnailFileName(mParentPageNum));
-    if (!QFileInfo(path).isFile())
-        return;
-    // A file the thumbnail worker is still writing does not read yet; the next read tries again.
-    QImageReader reader(path, "png");
-    const QImage pic = reader.read();
+    // Decoded when first drawn, not when the page is made: a map of thousands of pages
+    // opens at once, and the pages of one parent page share one picture.
+    const QImage pic = modThumbnailFolders::thumbnailOf(mParentPDFNum, mParentPageNum);
     if (!pic.isNull())
         mThumbnail = pic;
 }

@@ -22,8 +22,8 @@ public:
     // A page with the values of a new object: document 0, page 0, whole, not
     // ignored, no identifier yet, no thumbnail.
     clsVirtualPage() = default;
-    // A page of a document; side -1 means the whole page. Makes its identifier and
-    // looks for its thumbnail at once.
+    // A page of a document; side -1 means the whole page. Makes its identifier; the
+    // thumbnail is looked for when it is first asked for.
     clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side);
     // Reads a "virtual_page" element; any other node leaves the values of a new object.
     // The values are taken as they stand; the page map checks them against its document.
@@ -68,7 +68,9 @@ public:
     void setSideOfSpread(qint64 v) { mSideOfSpread = v; }
 
     // The picture to show: the whole thumbnail, its left or right half, veiled
-    // light grey when the page is ignored; a null image while there is none.
+    // light grey when the page is ignored; a null image while there is none. The
+    // whole thumbnail is read on the first call that finds its file and kept; pages of
+    // the same parent page share its data.
     QImage Thumbnail();
     // Replaces the whole-page thumbnail; halves made earlier stay.
     void setThumbnail(const QImage &pic) { mThumbnail = pic; }

@@ -33,7 +33,7 @@ void settingsLoadFromFile(clsRasterizationManager &coordinator, const QString &f
         return;
     try {
         QString error;
-        const std::optional<QByteArray> bytes = readJobFile(file, error);
+        const std::optional<QByteArray> bytes = readJobFile(file, error, kSettingsLimits.maxBytes);
         if (!bytes) {
             show(readFailure(error));
             return;
@@ -83,14 +83,15 @@ void pageMapLoadFromFile(clsRasterizationManager &coordinator, const QString &fi
             modDebug::debug(QStringLiteral("clsRasterizationManager.pageMapLoadFromFile - no documents to map"));
             return;
         }
+        const qint64 pages1 = coordinator.getPDF1TotalPageCount();
+        const qint64 pages2 = coordinator.getPDF2TotalPageCount();
         QString error;
-        const std::optional<QByteArray> bytes = readJobFile(file, error);
+        const std::optional<QByteArray> bytes = readJobFile(file, error, pageMapLimits(pages1, pages2).maxBytes);
         if (!bytes) {
             show(readFailure(error));
             return;
         }
-        const PageMapContents read =
-            readPageMaps(*bytes, coordinator.getPDF1TotalPageCount(), coordinator.getPDF2TotalPageCount());
+        const PageMapContents read = readPageMaps(*bytes, pages1, pages2);
         if (!read.fits()) {
             if (read.alert)
                 show(*read.alert);

@@ -39,7 +39,7 @@ modV4Globals::vhExportSettings loadExportSettings(const QString &file)
     if (file.isEmpty())
         return {};
     QString error;
-    const std::optional<QByteArray> bytes = modJobFiles::readJobFile(file, error);
+    const std::optional<QByteArray> bytes = modJobFiles::readJobFile(file, error, modJobFiles::kSettingsLimits.maxBytes);
     if (!bytes) {
         const modJobFiles::ReadAlert alert = modJobFiles::readFailure(error);
         modV4Globals::doErrorAlert(alert.message, alert.explanation);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 
 namespace modResultsRendering {
 namespace {
@@ -105,28 +106,41 @@ void packageForArchive(clsRasterizationManager &coordinator)
         return;
     if (!copyDocument(file2, made.add(copy2), copy2))
         return;
-    modJobFiles::settingsExportToFile(coordinator, made.add(QStringLiteral("Settings.qrvls")));
-    modJobFiles::pageMapExportToFile(coordinator, made.add(QStringLiteral("PageMap.qrvlm")));
-
-    const QString report = made.add(QStringLiteral("Results.pdf"));
-    modV4Globals::gLastUsedExportFolder = folder->path;
-    coordinator.setAutocheckExportFile(report);
-
-    bool cancelled = true;
-    const modV4Globals::vhExportSettings chosen = getExportSettings(cancelled);
-    if (cancelled) {
+    // A job file that cannot be written (a full disk, a folder made read-only
+    // meanwhile) gives the package up: the user is told, and what this run made goes.
+    const auto giveUp = [&made] {
         made.remove();
         modV4Globals::gLastUsedPackageFolder.clear();
+    };
+    std::shared_ptr<ifAutocheckReport> document;
+    try {
+        modJobFiles::settingsExportToFile(coordinator, made.add(QStringLiteral("Settings.qrvls")));
+        modJobFiles::pageMapExportToFile(coordinator, made.add(QStringLiteral("PageMap.qrvlm")));
+
+        const QString report = made.add(QStringLiteral("Results.pdf"));
+        modV4Globals::gLastUsedExportFolder = folder->path;
+        coordinator.setAutocheckExportFile(report);
+
+        bool cancelled = true;
+        const modV4Globals::vhExportSettings chosen = getExportSettings(cancelled);
+        if (cancelled) {
+            giveUp();
+            return;
+        }
+        modV4Globals::vhExportSettings remembered = chosen;
+        remembered.holdsValues = true;
+        modV4Globals::gLastUsedExportSettings = remembered;
+
+        document = modRoles::get<ifResultsReportRole>().createExportResultsPDFContext(report);
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("modResultsRendering.packageForArchive - ") + QString::fromUtf8(e.what()));
+        giveUp();
+        modV4Globals::doErrorAlert(QStringLiteral("The job cannot be packaged."), QString::fromUtf8(e.what()), nullptr,
+                                   true);
         return;
     }
-    modV4Globals::vhExportSettings remembered = chosen;
-    remembered.holdsValues = true;
-    modV4Globals::gLastUsedExportSettings = remembered;
-
-    std::shared_ptr<ifAutocheckReport> document = modRoles::get<ifResultsReportRole>().createExportResultsPDFContext(report);
     if (!document) {
-        made.remove();
-        modV4Globals::gLastUsedPackageFolder.clear();
+        giveUp();
         return;
     }
     modRoles::get<ifProgressWindowRole>().updateLabel(QStringLiteral("Packaging current job."));

@@ -17,8 +17,8 @@ struct Run {
 
 class Layouter {
 public:
-    Layouter(pdflib::Writer &writer, std::string base14, double size, const Box &box)
-        : mWriter(writer), mFont(std::move(base14)), mSize(size), mLineDistance(size * 1.2), mBox(box),
+    Layouter(pdflib::Writer &writer, std::string fontHandle, double size, const Box &box)
+        : mWriter(writer), mFont(std::move(fontHandle)), mSize(size), mLineDistance(size * 1.2), mBox(box),
           mBaseline(box.y - size)
     {
     }
@@ -45,7 +45,7 @@ public:
     {
         if (chunk.isEmpty())
             return;
-        const std::vector<double> adv = mWriter.textAdvances(mFont, mSize, chunk.toStdString());
+        const std::vector<double> adv = mWriter.advances(mFont, mSize, chunk.toStdString());
         const QList<uint> chars = chunk.toUcs4();
         size_t i = 0;
         while (i < size_t(chars.size())) {
@@ -76,13 +76,13 @@ public:
         }
     }
 
-    std::string content(const std::string &fontResource) const
+    std::string content() const
     {
         std::string out;
         for (const Run &r : mRuns) {
             if (mBox.height <= 0 || r.baseline < mBox.y - mBox.height - 1e-9)
                 continue;
-            out += pdflib::Writer::textLine(fontResource, r.size, mBox.x + r.x, r.baseline, r.text.toStdString());
+            out += mWriter.text(mFont, r.size, mBox.x + r.x, r.baseline, r.text.toStdString());
             if (r.underline)
                 out += pdflib::Writer::number(mBox.x + r.x) + " " + pdflib::Writer::number(r.baseline - 0.15 * r.size) +
                        " " + pdflib::Writer::number(r.width) + " " + pdflib::Writer::number(0.06 * r.size) + " re f\n";
@@ -148,10 +148,10 @@ bool readNumber(const QString &text, qsizetype &pos, double &value)
 
 }  // namespace
 
-std::string layout(pdflib::Writer &writer, const std::string &base14Name, const std::string &fontResource,
-                   double fontSize, const Box &box, const QString &text)
+std::string layout(pdflib::Writer &writer, const std::string &fontHandle, double fontSize, const Box &box,
+                   const QString &text)
 {
-    Layouter l(writer, base14Name, fontSize, box);
+    Layouter l(writer, fontHandle, fontSize, box);
     QString chunk;
     auto flush = [&] {
         l.text(chunk);
@@ -198,7 +198,7 @@ std::string layout(pdflib::Writer &writer, const std::string &base14Name, const 
         }
     }
     flush();
-    return l.content(fontResource);
+    return l.content();
 }
 
 }  // namespace ReportFormattedText

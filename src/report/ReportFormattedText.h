@@ -19,9 +19,9 @@ struct Box {
     double height = 0;  // lines whose baseline falls below y - height are left out
 };
 
-// The content operators that draw the text in the current fill colour, in a base-14
-// font (fontResource its resource name in writer).
-std::string layout(pdflib::Writer &writer, const std::string &base14Name, const std::string &fontResource,
-                   double fontSize, const Box &box, const QString &text);
+// The content operators that draw the text in the current fill colour, in a font of
+// writer (a handle from its font() or unicodeFont()).
+std::string layout(pdflib::Writer &writer, const std::string &fontHandle, double fontSize, const Box &box,
+                   const QString &text);
 
 }  // namespace ReportFormattedText

@@ -48,13 +48,7 @@ public:
         mHeight = h;
     }
     void add(const std::string &operators) { mContent += operators; }
-    const std::string &font(const char *base14)
-    {
-        auto &slot = std::string(base14) == "Helvetica" ? mRegular : mBold;
-        if (slot.empty())
-            slot = mReport.mWriter.font(base14);
-        return slot;
-    }
+    const std::string &font(bool bold) { return mReport.textFont(bold); }
     void end()
     {
         pdflib::PageSpec spec;
@@ -67,7 +61,7 @@ public:
 private:
     clsResultsReport &mReport;
     double mWidth = kLetterWidth, mHeight = kLetterHeight;
-    std::string mContent, mRegular, mBold;
+    std::string mContent;
 };
 
 clsResultsReport::clsResultsReport(const QString &file, Setup setup)
@@ -88,11 +82,16 @@ clsResultsReport::~clsResultsReport()
 {
     if (mClosed)
         return;
-    try {
-        CloseFile();
-    } catch (const std::exception &e) {
-        logLine("~clsResultsReport", QString::fromUtf8(e.what()));
-    }
+    // Whatever stopped the report before it was closed, a half report must not take
+    // the place of the file the user chose.
+    logLine("~clsResultsReport", QStringLiteral("the unfinished report of %1 page(s) for %2 is discarded")
+                                     .arg(mPages)
+                                     .arg(mFile));
+}
+
+void clsResultsReport::noteCancelled(qint64 checked, qint64 total)
+{
+    mCancelled = std::make_pair(checked, total);
 }
 
 void clsResultsReport::addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings,
@@ -194,7 +193,7 @@ void clsResultsReport::placePicture(Page &page, const QImage &picture, PdfRect a
                  num(clip.Height()) + " re W n " + num(area.Width()) + " 0 0 " + num(area.Height()) + " " +
                  num(area.Left) + " " + num(area.Bottom) + " cm /" + name + " Do Q\n");
     }
-    page.add(captionBand(page.font("Helvetica"), band, caption, grade));
+    page.add(captionBand(mWriter, page.font(false), band, caption, grade));
 }
 
 void clsResultsReport::placeData(Page &page, const PdfRect &band, const PdfRect &area, const QString &path1,
@@ -202,7 +201,7 @@ void clsResultsReport::placeData(Page &page, const PdfRect &band, const PdfRect 
                                  const clsPDFRasterParams &rasterParams, const clsPDFDifferenceParams &diffParams,
                                  qint64 numBad, double fraction)
 {
-    page.add(captionBand(page.font("Helvetica"), band, QStringLiteral("Comparison Data"), -1));
+    page.add(captionBand(mWriter, page.font(false), band, QStringLiteral("Comparison Data"), -1));
     const double size = modResultsRendering::dataFontSize(area);
     const QString text = modResultsRendering::dataText(area, path1, path2, pageNum1, pageNum2, rasterParams,
                                                        diffParams, numBad, fraction, mSetup.clock());
@@ -211,11 +210,29 @@ void clsResultsReport::placeData(Page &page, const PdfRect &band, const PdfRect 
     box.y = area.Top - 108;
     box.width = area.Width() - 72;
     box.height = area.Height() - 72;
-    const std::string &font = page.font("Helvetica-Bold");
-    page.add("q 0 0 0 rg\n" + ReportFormattedText::layout(mWriter, "Helvetica-Bold", font, size, box, text) + "Q\n");
+    page.add("q 0 0 0 rg\n" + ReportFormattedText::layout(mWriter, page.font(true), size, box, text) + "Q\n");
 }
 
-std::string clsResultsReport::captionBand(const std::string &fontResource, const PdfRect &band,
+const std::string &clsResultsReport::textFont(bool bold)
+{
+    std::string &handle = mTextFonts[bold ? 1 : 0];
+    if (!handle.empty())
+        return handle;
+    const QString file = bold ? mSetup.boldTextFont : mSetup.textFont;
+    if (!file.isEmpty()) {
+        try {
+            handle = mWriter.unicodeFont(QFile::encodeName(file).toStdString());
+            return handle;
+        } catch (const std::exception &e) {
+            logLine("textFont", QString::fromUtf8(e.what()));
+        }
+    }
+    logLine("textFont", QStringLiteral("no Unicode font for the report's text; characters outside Windows-1252 become '?'"));
+    handle = mWriter.font(bold ? "Helvetica-Bold" : "Helvetica");
+    return handle;
+}
+
+std::string clsResultsReport::captionBand(pdflib::Writer &writer, const std::string &fontHandle, const PdfRect &band,
                                           const QString &caption, int grade)
 {
     std::string out = "q\n";
@@ -229,7 +246,7 @@ std::string clsResultsReport::captionBand(const std::string &fontResource, const
     out += num(band.Left) + " " + num(band.Bottom) + " m " + num(band.Left) + " " + num(band.Top) + " l " +
            num(band.Right) + " " + num(band.Top) + " l " + num(band.Right) + " " + num(band.Bottom) + " l h B\n";
     out += rgb(255, 255, 255, "rg");
-    out += pdflib::Writer::textLine(fontResource, 24, band.Left + 24, band.Bottom + 10, caption.toStdString());
+    out += writer.text(fontHandle, 24, band.Left + 24, band.Bottom + 10, caption.toStdString());
     out += "Q\n";
     return out;
 }
@@ -252,6 +269,18 @@ void clsResultsReport::CloseFile()
 
 void clsResultsReport::write()
 {
+    if (mCancelled) {
+        Page note(*this);
+        const std::string &font = note.font(false);
+        note.add("q 0 0 0 rg\n" + mWriter.text(font, 18, 72, 700, "Check cancelled.") +
+                 mWriter.text(font, 12, 72, 670,
+                                          QStringLiteral("This report holds the first %1 of %2 page pairs only.")
+                                              .arg(mCancelled->first)
+                                              .arg(mCancelled->second)
+                                              .toStdString()) +
+                 "Q\n");
+        note.end();
+    }
     if (mPages == 0) {
         Page blank(*this);
         blank.end();

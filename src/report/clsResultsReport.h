@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 class clsResultsReport final : public ifAutocheckReport {
@@ -24,10 +26,15 @@ public:
         // Larger pictures are scaled down to this many pixels before they go in: the
         // page draws them at the same place and size, and memory stays bounded.
         qint64 maxPicturePixels = 100'000'000;
+        // The fonts embedded for the report's text, so names in any script survive and
+        // can be copied out; when a file cannot be used the text falls back to
+        // Helvetica in Windows-1252 (logged).
+        QString textFont = modResultsRendering::reportFontFile(false);
+        QString boldTextFont = modResultsRendering::reportFontFile(true);
     };
 
     clsResultsReport(const QString &file, Setup setup);
-    // A report nobody closed (a cancelled check, a failed export) is still written.
+    // A report nobody closed (a failed export) is discarded: the file keeps what it held.
     ~clsResultsReport() override;
 
     void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings, const QImage &pic1,
@@ -39,6 +46,9 @@ public:
     // Writes a temporary file beside the report and renames it over the report; a
     // failure is shown to the user and thrown. A report without pages gets one blank page.
     void CloseFile() override;
+    // Ends the report, when it is written, with a page that says the check was
+    // cancelled after `checked` of `total` page pairs.
+    void noteCancelled(qint64 checked, qint64 total) override;
 
     // One report page with the chosen items in the layout of settings.
     void addONEresultsPageToPDFContext(const modResultsRendering::ItemFlags &items,
@@ -55,9 +65,10 @@ public:
     bool isClosed() const { return mClosed; }
 
     // The operators of one caption band: the band filled and outlined in the grade's
-    // colours, the caption in white 24-point Helvetica 24 right of and 10 above its corner.
-    static std::string captionBand(const std::string &fontResource, const PdfRect &band, const QString &caption,
-                                   int grade);
+    // colours, the caption in white 24-point type (fontHandle, a font of writer) 24 right
+    // of and 10 above its corner.
+    static std::string captionBand(pdflib::Writer &writer, const std::string &fontHandle, const PdfRect &band,
+                                   const QString &caption, int grade);
 
 private:
     class Page;
@@ -67,11 +78,15 @@ private:
                    const QString &pageNum1, const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                    const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction);
     void write();
+    // The handle of the regular or bold text font, added on first use.
+    const std::string &textFont(bool bold);
 
     QString mFile;
     Setup mSetup;
     pdflib::Writer mWriter;
     int mResolution = 72;
+    std::string mTextFonts[2];
     int mPages = 0;
     bool mClosed = false;
+    std::optional<std::pair<qint64, qint64>> mCancelled;  // pairs checked, pairs in all
 };

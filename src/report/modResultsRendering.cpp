@@ -3,6 +3,9 @@
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -158,6 +161,20 @@ double dataFontSize(const PdfRect &area)
 {
     const double h = std::fabs(area.Height());
     return std::isfinite(h) ? std::min(18.0, h / 28) : 0.0;
+}
+
+QString reportFontFile(bool bold)
+{
+    const QString name = bold ? QStringLiteral("DejaVuSans-Bold.ttf") : QStringLiteral("DejaVuSans.ttf");
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
+    folders << QStringLiteral("/usr/share/fonts/truetype/dejavu") << QStringLiteral("/usr/share/fonts/TTF")
+            << QStringLiteral("/usr/share/fonts/dejavu") << QStringLiteral("/usr/local/share/fonts");
+    for (const QString &folder : folders) {
+        const QFileInfo file(QDir(folder).filePath(name));
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return {};
 }
 
 QString literalFText(const QString &text)

@@ -45,6 +45,10 @@ QString dataText(const PdfRect &area, const QString &path1, const QString &path2
                  const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                  const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction, const QDateTime &now);
 
+// The TrueType file of the report's text: DejaVu Sans, or its bold face; the first one
+// found in the system's font folders, an empty text when there is none.
+QString reportFontFile(bool bold);
+
 // A text that the formatted-text writer prints as it is.
 QString literalFText(const QString &text);
 

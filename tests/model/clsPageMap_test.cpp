@@ -190,6 +190,10 @@ TEST(clsPageMap, ReaderTakesWhatItCanUse)
          "<virtual_page parent_page_num='1' side_of_spread='word'/><other/>"
          "<virtual_page parent_page_num='2'/></virtual_pages></page_map>", 1, 2, 2, 0},
         {"<virtual_pages parent_PDF_num='1'><virtual_page parent_page_num='1'/></virtual_pages>", 0, 0, 0, 0},
+        // A split spread lists its page twice, one half hidden here.
+        {"<page_map parent_PDF_num='1' original_page_count='1'><virtual_pages>"
+         "<virtual_page parent_page_num='1' side_of_spread='1'/></virtual_pages><hidden_virtual_pages>"
+         "<virtual_page parent_page_num='1' side_of_spread='2'/></hidden_virtual_pages></page_map>", 1, 1, 1, 1},
     };
     for (const Row &r : rows) {
         QDomDocument doc;
@@ -234,6 +238,14 @@ TEST(clsPageMap, ReaderRefusesWhatTheComparisonCannotUse)
          "<virtual_page parent_page_num='1' side_of_spread='3'/></virtual_pages></page_map>", "side of spread 3"},
         {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
          "<virtual_page parent_page_num='99999999999999999999999'/></virtual_pages></page_map>", "is outside 1 to 2"},
+        // More pages than the document can give: each page at most twice.
+        {"<page_map parent_PDF_num='1' original_page_count='2'><virtual_pages>"
+         "<virtual_page parent_page_num='2'/><virtual_page parent_page_num='1'/><virtual_page parent_page_num='2'/>"
+         "<virtual_page parent_page_num='2'/></virtual_pages></page_map>", "page 2 is listed more than twice"},
+        {"<page_map parent_PDF_num='2' original_page_count='1'><virtual_pages>"
+         "<virtual_page parent_page_num='1' side_of_spread='1'/><virtual_page parent_page_num='1' side_of_spread='2'/>"
+         "</virtual_pages><hidden_virtual_pages><virtual_page parent_page_num='1'/></hidden_virtual_pages></page_map>",
+         "page 1 is listed more than twice"},
     };
     for (const Row &r : rows) {
         LogCapture log;

@@ -276,6 +276,32 @@ TEST_F(VirtualPageThumbnails, FoundOnceTheFileExistsAndKeptAfterwards)
     EXPECT_TRUE(clsVirtualPage(1, 8, 0).Thumbnail().isNull());
 }
 
+TEST_F(VirtualPageThumbnails, DecodedWhenFirstDrawnAndSharedByThePagesOfOneParentPage)
+{
+    writeThumbnail(4);
+    const qint64 before = modThumbnailFolders::decodeCount();
+    std::vector<clsVirtualPage> pages;
+    for (int i = 0; i < 500; ++i)
+        pages.emplace_back(1, 4, i % 3);
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral("<virtual_page parent_page_num='4'/>")));
+    pages.emplace_back(1, doc.documentElement());
+    EXPECT_EQ(modThumbnailFolders::decodeCount(), before);
+
+    const QImage first = pages[0].Thumbnail();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(pages[3].Thumbnail().cacheKey(), first.cacheKey());
+    EXPECT_EQ(pages.back().Thumbnail().cacheKey(), first.cacheKey());
+    EXPECT_EQ(pages[1].Thumbnail().size(), QSize(70, 200));
+    EXPECT_EQ(modThumbnailFolders::decodeCount(), before + 1);
+
+    // A thumbnail written anew (another document in the slot) is decoded again.
+    QFile::remove(QDir(mFolder.path()).filePath(QStringLiteral("0000000004.png")));
+    writeThumbnail(4, 30, 40);
+    EXPECT_EQ(clsVirtualPage(1, 4, 0).Thumbnail().size(), QSize(30, 40));
+    EXPECT_EQ(pages[0].Thumbnail().cacheKey(), first.cacheKey());
+}
+
 TEST_F(VirtualPageThumbnails, AFileThatIsNotAPictureIsLookedForAgain)
 {
     const QString file = QDir(mFolder.path()).filePath(QStringLiteral("0000000003.png"));

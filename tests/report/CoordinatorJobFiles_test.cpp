@@ -8,6 +8,7 @@
 #include <QDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace modJobFiles;
 
@@ -109,12 +110,46 @@ TEST_F(JobFilesTest, SettingsFileFailuresTellTheUserAndApplyWhatThePartsSay)
         EXPECT_TRUE(alerts[0].startsWith("Oops! A problem occurred in reading the settings file | ")) << qPrintable(alerts[0]);
         EXPECT_TRUE(observer.events.isEmpty());
     }
+    // A value no control could set: the alert names it and nothing applies, the unit neither.
+    alerts.clear();
+    observer.reset();
+    settingsLoadFromFile(*coordinator, settingsWith("<Raster_Settings><uom value=\"1\"/><rasterizeFactor value=\"1e-300\"/>"
+                                                    "</Raster_Settings>",
+                                                    "<Difference_Settings/>"));
+    EXPECT_EQ(alerts, QStringList{"Oops! A problem occurred in reading the settings file | The value \"1e-300\" of "
+                                  "\"rasterizeFactor\" is outside what the settings allow."});
+    EXPECT_EQ(coordinator->getUOM(), 4);
+    EXPECT_DOUBLE_EQ(coordinator->getRasterParams().rasterizeFactor(), 1.0);
+    EXPECT_TRUE(observer.events.isEmpty());
+
     // No file reference: nothing at all.
     alerts.clear();
     settingsLoadFromFile(*coordinator, QString());
     settingsExportToFile(*coordinator, QString());
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_TRUE(observer.events.isEmpty());
+}
+
+TEST_F(JobFilesTest, APipeOrFolderOfAJobFileNameIsRefusedWithoutWaiting)
+{
+    loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(3)));
+    const QString fifo = dir.filePath("x.qrvls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.qrvlm");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        alerts.clear();
+        observer.reset();
+        settingsLoadFromFile(*coordinator, path);
+        pageMapLoadFromFile(*coordinator, path);
+        ASSERT_EQ(alerts.size(), 2);
+        for (const QString &a : alerts)
+            EXPECT_TRUE(a.startsWith("Oops! A problem occurred in reading the settings file | ") &&
+                        a.endsWith("is not a regular file."))
+                << qPrintable(a);
+        EXPECT_TRUE(observer.events.isEmpty());
+    }
 }
 
 TEST_F(JobFilesTest, AFailedWriteLeavesTheOldFile)
@@ -208,6 +243,27 @@ TEST_F(JobFilesTest, PageMapFilesThatDoNotFitChangeNothing)
                     "<virtual_page parent_page_num=\"9\" side_of_spread=\"0\"/></virtual_pages></page_map>"
                     "<page_map parent_PDF_num=\"2\" original_page_count=\"3\"><virtual_pages/></page_map></page_maps></root>"),
          readFailure},
+        {"a page listed three times",
+         QByteArray("<root><page_maps><page_map parent_PDF_num=\"1\" original_page_count=\"2\"><virtual_pages>"
+                    "<virtual_page parent_page_num=\"1\"/><virtual_page parent_page_num=\"1\" side_of_spread=\"1\"/>"
+                    "</virtual_pages><hidden_virtual_pages><virtual_page parent_page_num=\"1\" side_of_spread=\"2\"/>"
+                    "</hidden_virtual_pages></page_map>"
+                    "<page_map parent_PDF_num=\"2\" original_page_count=\"3\"><virtual_pages/></page_map></page_maps></root>"),
+         readFailure},
+        {"no pages to compare", maps(clsPageMap(1, 2), [] {
+             clsPageMap empty(2, 3);
+             empty.setVirtualPagesHidden(clsPageMap(2, 3).getVirtualPagesClone());
+             empty.setVirtualPages(std::make_shared<clsVirtualPageList>());
+             return empty;
+         }()), readFailure},
+        {"30 000 entries for pages 1 and 2", [] {
+             clsPageMap many1(1, 2), many2(2, 3);
+             auto list = std::make_shared<clsVirtualPageList>();
+             for (int i = 0; i < 30'000; ++i)
+                 list->push_back(std::make_shared<clsVirtualPage>(1, i % 2 + 1, 0));
+             many1.setVirtualPages(list);
+             return pageMapDocument(many1, many2).toByteArray();
+         }(), readFailure},
         {"a settings file instead: no page maps, no alert", QByteArray("<root><Raster_Settings/></root>"), QString()},
         {"empty", QByteArray(), readFailure},
     };

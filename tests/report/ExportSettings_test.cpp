@@ -3,6 +3,9 @@
 #include "foundation/modV4Globals.h"
 #include "report/ExportSettingsFile.h"
 
+#include <functional>
+#include <sys/stat.h>
+
 using modV4Globals::vhExportSettings;
 using namespace modResultsRendering;
 
@@ -75,6 +78,21 @@ TEST_F(ExportSettingsTest, ReadByPositionAndRefusedWhenShortOrOutOfRange)
         EXPECT_FALSE(s.holdsValues);
         EXPECT_EQ(s.layoutMode, 0);
         EXPECT_EQ(alerts.alerts.size(), 1);
+    }
+
+    // Hostile files: far above what six values take, or a pipe that would never end.
+    const QString fifo = dir.filePath("pipe.qrvle");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const auto &[name, read] : std::vector<std::pair<const char *, std::function<vhExportSettings()>>>{
+             {"70 KB", [&] { return load("<root><Export_Settings>" + QByteArray(70 * 1024, ' ') + "</Export_Settings></root>"); }},
+             {"300 elements", [&] { return load("<root><Export_Settings>" + QByteArray("<a value=\"true\"/>").repeated(300) +
+                                                "</Export_Settings></root>"); }},
+             {"a pipe", [&] { return loadExportSettings(fifo); }}}) {
+        SCOPED_TRACE(name);
+        alerts.alerts.clear();
+        EXPECT_FALSE(read().holdsValues);
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_TRUE(alerts.alerts[0].startsWith("Oops! A problem occurred in reading the settings file | "));
     }
 
     // A settings file instead: no alert, one log line, nothing read.

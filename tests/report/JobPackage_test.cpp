@@ -163,6 +163,33 @@ TEST_F(PackageTest, GivingUpRemovesOnlyWhatTheCommandMade)
     EXPECT_TRUE(modV4Globals::gLastUsedPackageFolder.isEmpty());
 }
 
+TEST_F(PackageTest, AJobFileThatCannotBeWrittenIsToldAndLeavesNoDebris)
+{
+    loadDocuments();
+    const QString before = dir.filePath("other/before");
+    answerFolder(before);
+    packageForArchive(*coordinator);
+    const QStringList earlier = entries(before);
+    ASSERT_EQ(earlier.size(), 4);  // the fake report writes no file
+
+    // The page map cannot be written: the copies and the settings file already made go
+    // with the folder this run created, the user is told why, and nothing is started.
+    progress->started.reset();
+    const clsPageMapPtr map = coordinator->getPDF1()->getPageMap();
+    coordinator->getPDF1()->setPageMap(nullptr);
+    const QString created = dir.filePath("other/new");
+    answerFolder(created);
+    packageForArchive(*coordinator);
+    coordinator->getPDF1()->setPageMap(map);
+    ASSERT_EQ(alerts.size(), 1) << qPrintable(alerts.join('\n'));
+    EXPECT_TRUE(alerts[0].startsWith("The job cannot be packaged. | ")) << qPrintable(alerts[0]);
+    EXPECT_TRUE(alerts[0].contains("pageMapExportToFile")) << qPrintable(alerts[0]);
+    EXPECT_FALSE(QFileInfo::exists(created));
+    EXPECT_EQ(entries(before), earlier);
+    EXPECT_FALSE(progress->started);
+    EXPECT_TRUE(modV4Globals::gLastUsedPackageFolder.isEmpty());
+}
+
 TEST_F(PackageTest, FoldersThatMustNotBeEmptiedAreRefused)
 {
     loadDocuments();

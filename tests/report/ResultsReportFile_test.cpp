@@ -78,6 +78,15 @@ bool have(const char *tool)
     return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
+// qpdf's structural check; scripts/install-deps.sh installs qpdf, so its absence fails.
+void expectCleanStructure(const QString &file)
+{
+    ASSERT_TRUE(have("qpdf")) << "qpdf is missing: scripts/install-deps.sh installs it";
+    int code = -1;
+    const QString out = run("qpdf", {"--check", file}, &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
+}
+
 }  // namespace
 
 TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
@@ -112,11 +121,7 @@ TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
         for (const char *needle : {"PDF1", "PDF2", "Difference - ", "57 pixels / 25.0%", "Comparison Data",
                                    "Date and Time: ", "/a/before.pdf", "Flag Differences: OFF"})
             EXPECT_NE(all.find(needle), std::string::npos) << needle;
-        if (have("qpdf")) {
-            int code = -1;
-            const QString out = run("qpdf", {"--check", file}, &code);
-            EXPECT_EQ(code, 0) << out.toStdString();
-        }
+        expectCleanStructure(file);
     }
 }
 
@@ -181,12 +186,14 @@ TEST(ResultsReportFile, DifferenceBandColourInARender)
 
 TEST(ResultsReportFile, CaptionBandOperators)
 {
-    const std::string ops = clsResultsReport::captionBand("F1", PdfRect(36, 100, 236, 64), "PDF1", 0);
+    pdflib::Writer writer;
+    const std::string f1 = writer.font("Helvetica");
+    const std::string ops = clsResultsReport::captionBand(writer, f1, PdfRect(36, 100, 236, 64), "PDF1", 0);
     EXPECT_EQ(ops, "q\n0 0.7843 0 rg\n0 1 0 RG\n36 64 m 36 100 l 236 100 l 236 64 l h B\n1 1 1 rg\n"
                    "BT /F1 24 Tf 60 74 Td (PDF1) Tj ET\nQ\n");
-    const std::string red = clsResultsReport::captionBand("F1", PdfRect(0, 36, 10, 0), "x", 2);
+    const std::string red = clsResultsReport::captionBand(writer, f1, PdfRect(0, 36, 10, 0), "x", 2);
     EXPECT_NE(red.find("0.7843 0 0 rg\n0.7843 0 0 RG\n"), std::string::npos);
-    const std::string other = clsResultsReport::captionBand("F1", PdfRect(0, 36, 10, 0), "x", 7);
+    const std::string other = clsResultsReport::captionBand(writer, f1, PdfRect(0, 36, 10, 0), "x", 7);
     EXPECT_EQ(other.find("RG"), std::string::npos);  // no colour of its own
 }
 
@@ -215,16 +222,44 @@ TEST(ResultsReportFile, BadInputStillGivesAValidReport)
     const pdflib::Document doc = pdflib::Document::open(file.toStdString());
     ASSERT_EQ(doc.pageCount(), 3);
     const std::string text = pageText(doc, 0);
-    EXPECT_NE(text.find("/x/\\ul#[1]\\LD[9]#??.pdf"), std::string::npos) << text;
+    // Names in any script survive as text that can be copied out (the CJK run is a
+    // piece of its own: another font).
+    EXPECT_NE(text.find("/x/\\ul#[1]\\LD[9]#|日本|.pdf"), std::string::npos) << text;
     EXPECT_NE(text.find("nnnnnnnn"), std::string::npos);
-    if (have("qpdf")) {
-        int code = -1;
-        run("qpdf", {"--check", file}, &code);
-        EXPECT_EQ(code, 0);
-    }
+    expectCleanStructure(file);
 }
 
-TEST(ResultsReportFile, EmptyOrUnclosedReportsAreStillWritten)
+// Copied out with another program, as a user would: every script comes back as written,
+// from embedded fonts (Identity-H with a ToUnicode map) or, for CJK, UTF-16 encoded ones.
+TEST(ResultsReportFile, NamesInAnyScriptSurviveAndCanBeCopiedOut)
+{
+    ASSERT_TRUE(have("pdftotext") && have("pdffonts")) << "poppler-utils are missing: scripts/install-deps.sh installs them";
+    ASSERT_FALSE(modResultsRendering::reportFontFile(false).isEmpty())
+        << "DejaVu Sans is missing: scripts/install-deps.sh installs fonts-dejavu-core";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("scripts.pdf");
+    const QString names[] = {QString::fromUtf8("/home/анна/Größe naïve café €.pdf"),
+                             QString::fromUtf8("/data/日本語の資料/한국어 ελληνικά עברית.pdf")};
+    {
+        clsResultsReport report(file, setup());
+        report.addResultsPage_s_ToPDFContext(everything(0), picture(20, 30, Qt::blue), picture(20, 30, Qt::green),
+                                             picture(20, 30, Qt::gray), names[0], names[1], "1", "2",
+                                             clsPDFRasterParams(), clsPDFDifferenceParams(), 0.5, 3);
+        report.CloseFile();
+    }
+    QString text = run("pdftotext", {"-raw", file, "-"});
+    // pdftotext marks a right-to-left run it put back in reading order; the marks are its own.
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    for (const QString &name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    const QString fonts = run("pdffonts", {file});
+    EXPECT_TRUE(fonts.contains("DejaVu Sans")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("Identity-H")) << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains("Helvetica")) << fonts.toStdString();
+    expectCleanStructure(file);
+}
+
+TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnesSaySo)
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.pdf");
@@ -235,12 +270,33 @@ TEST(ResultsReportFile, EmptyOrUnclosedReportsAreStillWritten)
         report.CloseFile();
     }
     EXPECT_EQ(pdflib::Document::open(empty.toStdString()).pageCount(), 1);
+
+    // Never closed (an export that failed half way): the file keeps what it held.
+    const QString earlier = dir.filePath("earlier.pdf");
+    writeBytes(earlier, "an earlier report");
+    {
+        LogCatcher log;
+        {
+            clsResultsReport report(earlier, setup());
+            addPair(report, everything(3));
+        }
+        EXPECT_EQ(log.count("is discarded"), 1);
+    }
+    EXPECT_EQ(readBytes(earlier), "an earlier report");
+
+    // A cancelled check: what it holds, and a last page that says it stops short.
     const QString cancelled = dir.filePath("cancelled.pdf");
     {
         clsResultsReport report(cancelled, setup());
         addPair(report, everything(3));
+        report.noteCancelled(1, 5);
+        report.CloseFile();
     }
-    EXPECT_EQ(pdflib::Document::open(cancelled.toStdString()).pageCount(), 4);
+    const pdflib::Document doc = pdflib::Document::open(cancelled.toStdString());
+    ASSERT_EQ(doc.pageCount(), 5);
+    const std::string note = pageText(doc, 4);
+    EXPECT_NE(note.find("Check cancelled."), std::string::npos) << note;
+    EXPECT_NE(note.find("first 1 of 5 page pairs"), std::string::npos) << note;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
 }
 

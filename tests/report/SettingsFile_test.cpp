@@ -109,7 +109,7 @@ TEST(SettingsFile, RoundTripKeepsEveryFieldToThreeDecimalsWhateverTheSeparator)
     d.setToleranceValue(0.34);
     d.setComparisonMode(2);
     d.setDoGaussianBlurTreatment(true);
-    d.setGaussianBlurAmount(12.5);
+    d.setGaussianBlurAmount(6.5);
     d.setDoFlagDifferences(true);
     d.setDiffHilite(QColor(1, 128, 254));
 
@@ -140,7 +140,7 @@ TEST(SettingsFile, RoundTripKeepsEveryFieldToThreeDecimalsWhateverTheSeparator)
         EXPECT_DOUBLE_EQ(read.difference.toleranceValue(), 0.34);
         EXPECT_EQ(read.difference.comparisonMode(), 2);
         EXPECT_TRUE(read.difference.doGaussianBlurTreatment());
-        EXPECT_DOUBLE_EQ(read.difference.gaussianBlurAmount(), 12.5);
+        EXPECT_DOUBLE_EQ(read.difference.gaussianBlurAmount(), 6.5);
         EXPECT_TRUE(read.difference.doFlagDifferences());
         EXPECT_EQ(read.difference.diffHilite(), QColor(1, 128, 254));
         EXPECT_EQ(read.difference.LineArtColor1(), clsPDFDifferenceParams::defaultLineArtColor1());
@@ -205,30 +205,6 @@ TEST(SettingsFile, ReaderEdgeTable)
          settingsXml(group("Raster_Settings", ""), group("Difference_Settings", "<diffHilite R=\"10\" B=\"30\"/>")),
          SettingsContents::Read::Complete,
          [](const SettingsContents &s) { EXPECT_EQ(s.difference.diffHilite(), QColor(10, 0, 30)); }},
-        {"values the comparison cannot use keep the defaults",
-         settingsXml(group("Raster_Settings", value("rasterizeFactor", "0") + value("align2Anchor", "9") +
-                                                  value("pdfBox2Rasterize", "7") + value("uom", "5") +
-                                                  "<PDF1Props refPt1X=\"nan\" refPt1Y=\"1\" rotAngle=\"45\" scale=\"-1\"/>" +
-                                                  "<PDF2Props refPt1X=\"1e308\" scale=\"1e308\" rotAngle=\"1e308\"/>"),
-                     group("Difference_Settings", value("toleranceValue", "1.5") + value("comparisonMode", "3") +
-                                                      value("gaussianBlurAmount", "-2") +
-                                                      "<diffHilite R=\"300\" G=\"0\" B=\"0\"/>")),
-         SettingsContents::Read::Complete,
-         [](const SettingsContents &s) {
-             const clsPDFRasterParams r0;
-             const clsPDFDifferenceParams d0;
-             EXPECT_EQ(s.raster.rasterizeFactor(), r0.rasterizeFactor());
-             EXPECT_EQ(s.raster.Align2Anchor(), r0.Align2Anchor());
-             EXPECT_EQ(s.raster.pdfBox2Rasterize(), r0.pdfBox2Rasterize());
-             EXPECT_FALSE(s.uom);
-             EXPECT_EQ(s.raster.PDF1RotAngle(), 0);
-             EXPECT_EQ(s.raster.PDF1Scale(), 1.0);
-             EXPECT_EQ(s.raster.PDF2Scale(), 1.0);
-             EXPECT_EQ(s.raster.PDF2RotAngle(), 0);
-             EXPECT_TRUE(std::isfinite(s.raster.PDF1RefPt1().X));
-             EXPECT_TRUE(std::isfinite(s.raster.PDF2RefPt1().X));
-             EXPECT_TRUE(s.difference == d0);
-         }},
         {"no Raster_Settings: nothing even with the difference group", settingsXml("", fullDiff),
          SettingsContents::Read::Nothing,
          [](const SettingsContents &s) {
@@ -259,6 +235,61 @@ TEST(SettingsFile, ReaderEdgeTable)
     }
 }
 
+TEST(SettingsFile, AValueNoControlCouldSetRefusesTheFileNamingItsKey)
+{
+    const QString fullDiff = group("Difference_Settings", value("toleranceValue", "0.2"));
+    const QString raster = group("Raster_Settings", value("uom", "2"));
+    struct Row {
+        const char *key;
+        QString rasterGroup, differenceGroup;
+    };
+    const auto rasterWith = [](const QString &inner) { return group("Raster_Settings", value("uom", "2") + inner); };
+    const auto diffWith = [](const QString &inner) { return group("Difference_Settings", inner); };
+    const std::vector<Row> rows = {
+        {"rasterizeFactor", rasterWith(value("rasterizeFactor", "1e-300")), fullDiff},
+        {"rasterizeFactor", rasterWith(value("rasterizeFactor", "0")), fullDiff},
+        {"rasterizeFactor", rasterWith(value("rasterizeFactor", "0.499")), fullDiff},
+        {"rasterizeFactor", rasterWith(value("rasterizeFactor", "8.5")), fullDiff},
+        {"PDF1Props.scale", rasterWith("<PDF1Props scale=\"1e-300\"/>"), fullDiff},
+        {"PDF2Props.scale", rasterWith("<PDF2Props scale=\"-1\"/>"), fullDiff},
+        {"PDF2Props.scale", rasterWith("<PDF2Props scale=\"1e308\"/>"), fullDiff},
+        {"PDF1Props.scale", rasterWith("<PDF1Props refPt1X=\"1\" scale=\"\"/>"), fullDiff},
+        {"PDF1Props.rotAngle", rasterWith("<PDF1Props rotAngle=\"45\" scale=\"1\"/>"), fullDiff},
+        {"PDF1Props.refPt1X", rasterWith("<PDF1Props refPt1X=\"1e7\" scale=\"1\"/>"), fullDiff},
+        {"PDF2Props.refPt2Y", rasterWith("<PDF2Props refPt2Y=\"1e308\" scale=\"1\"/>"), fullDiff},
+        {"align2Anchor", rasterWith(value("align2Anchor", "9")), fullDiff},
+        {"align2Box", rasterWith(value("align2Box", "5")), fullDiff},
+        {"pdfBox2Rasterize", rasterWith(value("pdfBox2Rasterize", "7")), fullDiff},
+        {"uom", group("Raster_Settings", value("uom", "5")), fullDiff},
+        {"toleranceValue", raster, diffWith(value("toleranceValue", "1.5"))},
+        {"comparisonMode", raster, diffWith(value("comparisonMode", "3"))},
+        {"gaussianBlurAmount", raster, diffWith(value("gaussianBlurAmount", "-2"))},
+        {"gaussianBlurAmount", raster, diffWith(value("gaussianBlurAmount", "9"))},
+        {"diffHilite.R", raster, diffWith("<diffHilite R=\"300\" G=\"0\" B=\"0\"/>")},
+        // The difference group is read for its values even when the alert is about it.
+        {"rasterizeFactor", rasterWith(value("rasterizeFactor", "1e-300")), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.rasterGroup.toStdString() + row.differenceGroup.toStdString());
+        const SettingsContents s = readSettings(settingsXml(row.rasterGroup, row.differenceGroup));
+        EXPECT_EQ(s.read, SettingsContents::Read::Nothing);
+        EXPECT_FALSE(s.uom);
+        ASSERT_TRUE(s.alert);
+        EXPECT_EQ(s.alert->message, "Oops! A problem occurred in reading the settings file");
+        EXPECT_TRUE(s.alert->explanation.contains(QStringLiteral("\"%1\"").arg(QLatin1String(row.key))))
+            << s.alert->explanation.toStdString();
+    }
+    // The extremes the controls reach load.
+    const SettingsContents edge = readSettings(settingsXml(
+        group("Raster_Settings", value("rasterizeFactor", "8.333") + "<PDF1Props scale=\"99.9999\" rotAngle=\"270\"/>" +
+                                     "<PDF2Props scale=\"0.001\" refPt1X=\"-14400\"/>"),
+        group("Difference_Settings", value("gaussianBlurAmount", "8") + value("toleranceValue", "0"))));
+    EXPECT_EQ(edge.read, SettingsContents::Read::Complete);
+    EXPECT_FALSE(edge.alert);
+    EXPECT_DOUBLE_EQ(edge.raster.PDF2Scale(), 0.001);
+    EXPECT_EQ(edge.raster.PDF1RotAngle(), 270);
+}
+
 TEST(SettingsFile, DamagedFilesAreRefusedWithTheReadAlert)
 {
     const QByteArray good = settingsDocument(clsPDFRasterParams(), clsPDFDifferenceParams(), 0, QLocale::c()).toByteArray();
@@ -273,6 +304,18 @@ TEST(SettingsFile, DamagedFilesAreRefusedWithTheReadAlert)
                                 "<root><Raster_Settings><uom value=\"&b;\"/></Raster_Settings></root>")},
         {"deep nesting", "<root>" + deep},
         {"bad UTF-8", QByteArray("<root><Raster_Settings><uom value=\"\xff\xfe\"/></Raster_Settings></root>")},
+        // Far more than a settings file holds: refused before a document model is built.
+        {"above 64 KB", good + "<!--" + QByteArray(64 * 1024, ' ') + "-->"},
+        {"too many elements", "<root><Raster_Settings>" + QByteArray("<uom value=\"0\"/>").repeated(300) +
+                                  "</Raster_Settings></root>"},
+        {"too many attributes", "<root><Raster_Settings><uom value=\"0\" " +
+                                    [] {
+                                        QByteArray a;
+                                        for (int i = 0; i < 1100; ++i)
+                                            a += "a" + QByteArray::number(i) + "=\"\" ";
+                                        return a;
+                                    }() +
+                                    "/></Raster_Settings></root>"},
     };
     for (const auto &[name, bytes] : files) {
         SCOPED_TRACE(name);

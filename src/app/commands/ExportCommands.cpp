@@ -11,6 +11,7 @@
 #include "report/ReportSeams.h"
 #include "report/ResultsFolders.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 #include <functional>
@@ -36,6 +37,16 @@ bool pagePicturesReady(clsRasterizationManager &coordinator, const modV4Globals:
 
 bool refusedWhilePending(clsRasterizationManager &coordinator, const modV4Globals::vhExportSettings *choices)
 {
+    // Page maps without this pair (emptied, or shorter ones loaded) leave nothing to report.
+    const qint64 page = coordinator.getCurrentPageNum();
+    if (coordinator.getPDFsValid() && (page < 1 || page > coordinator.getNumPages())) {
+        modDebug::debug(QStringLiteral("App._FileExport_Action - page %1 is not among the %2 page pairs")
+                            .arg(page)
+                            .arg(coordinator.getNumPages()));
+        modV4Globals::doErrorAlert(QStringLiteral("Sorry."),
+                                   QStringLiteral("The page maps hold no page pair to export."));
+        return true;
+    }
     if (pagePicturesReady(coordinator, choices))
         return false;
     modDebug::debug(QStringLiteral("App._FileExport_Action - a picture of the current page is missing"));
@@ -111,8 +122,17 @@ bool exportPageResults(clsRasterizationManager &coordinator)
     const QString pageNum2 = QString::number(coordinator.getActualPageNumPDF2(page));
     const double percentBad = coordinator.getPercentDiffPixels();
     const qint64 numBad = coordinator.getNumDiffPixels();
-    report->addResultsPage_s_ToPDFContext(request->choices, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
-                                          rasterParams, *diffParams, percentBad, numBad);
+    try {
+        report->addResultsPage_s_ToPDFContext(request->choices, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
+                                              rasterParams, *diffParams, percentBad, numBad);
+    } catch (const std::exception &e) {
+        // The unclosed report is dropped unwritten: an earlier file of that name stays whole.
+        modDebug::debug(QStringLiteral("App._FileExport_Action - ") + QString::fromUtf8(e.what()));
+        modV4Globals::doErrorAlert(QStringLiteral("The report could not be written."),
+                                   QDir::toNativeSeparators(request->file) + QStringLiteral("\n") +
+                                       QString::fromUtf8(e.what()));
+        return true;
+    }
     try {
         report->CloseFile();
     } catch (const std::exception &e) {

@@ -421,7 +421,10 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
     mcancelAutocheckRequested = true;
     if (mThumbnails)
         mThumbnails->setPaused(false);
-    // What the report holds so far is written, not lost with an open file.
+    // What the report holds so far is written, not lost with an open file, and it
+    // says that it stops short.
+    if (mAutocheckExportPDFContext)
+        mAutocheckExportPDFContext->noteCancelled(qint64(mAutoCheckResultsDict.size()), getNumPages());
     closeAutocheckReport();
 }
 

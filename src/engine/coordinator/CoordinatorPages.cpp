@@ -41,7 +41,16 @@ void clsRasterizationManager::setPage(qint64 page)
     // brought into them rather than importing a page that does not exist.
     const qint64 count = getNumPages();
     if (count < 1) {
+        // Maps without a pair leave nothing to compare: the pictures and figures of the
+        // pair shown before must not stand for them.
         logLine("setPage", QStringLiteral("no page pair to show"));
+        mPic1 = QImage();
+        mPic2 = QImage();
+        mDiffOutputs = clsDifferenceOutputs();
+        mPDF1DisplayedPageBoxes.reset();
+        mPDF2DisplayedPageBoxes.reset();
+        dropInteractiveRounds();
+        notifyListenersClearRequested();
         return;
     }
     if (page < 1 || page > count) {

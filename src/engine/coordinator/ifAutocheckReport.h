@@ -20,6 +20,14 @@ public:
                                                const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                                                const clsPDFDifferenceParams &diffParams, double percentBad,
                                                qint64 numBad) = 0;
-    // Writes and closes the report file.
+    // Writes and closes the report file. A report dropped without it writes nothing,
+    // so a failed export never replaces an earlier file.
     virtual void CloseFile() = 0;
+    // The check was cancelled after `checked` of `total` page pairs: the report written
+    // next says it holds only those.
+    virtual void noteCancelled(qint64 checked, qint64 total)
+    {
+        (void)checked;
+        (void)total;
+    }
 };

@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <mupdf/ucdn.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace pdflib {
@@ -48,12 +52,65 @@ void putColor(fz_context *ctx, pdf_obj *dict, pdf_obj *key, uint32_t rgb)
     pdf_array_push_real(ctx, arr, (rgb & 0xFF) / 255.0);
 }
 
+// The order in which a line's characters are drawn from left to right: right-to-left
+// runs (Hebrew, Arabic) reversed within a left-to-right line, so they read as written.
+std::vector<size_t> visualOrder(fz_context *ctx, const std::u32string &text)
+{
+    std::vector<size_t> order(text.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (text.empty())
+        return order;
+    struct Run {
+        size_t start, length;
+        int level;
+    };
+    struct Runs {
+        const uint32_t *base;
+        std::vector<Run> *out;
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> chars(text.begin(), text.end());
+    Runs collect{chars.data(), &runs};
+    fz_bidi_fragment_fn *callback = [](const uint32_t *fragment, size_t length, int level, int, void *arg) {
+        Runs *r = static_cast<Runs *>(arg);
+        // Only plain values go in here: MuPDF calls this inside its own frames.
+        if (r->out->size() < r->out->capacity())
+            r->out->push_back(Run{size_t(fragment - r->base), length, level});
+    };
+    runs.reserve(text.size());
+    fz_bidi_direction direction = FZ_BIDI_LTR;
+    detail::mu(ctx, [&] { fz_bidi_fragment_text(ctx, chars.data(), chars.size(), &direction, callback, &collect, 0); });
+    // Each maximal stretch of right-to-left runs is drawn in reverse.
+    for (size_t i = 0; i < runs.size();) {
+        if ((runs[i].level & 1) == 0) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < runs.size() && (runs[j].level & 1) == 1)
+            ++j;
+        const size_t from = runs[i].start, to = runs[j - 1].start + runs[j - 1].length;
+        if (to <= order.size() && from < to)
+            std::reverse(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
+        i = j;
+    }
+    return order;
+}
+
 }  // namespace
 
 struct Writer::Impl {
     Document document = Document::create();
     pdf_obj *resources = nullptr;  // one shared, indirect resource dictionary
     std::map<std::string, std::string> fonts;  // base-14 name -> resource name
+    std::map<std::string, std::string> base14Of;  // resource name -> base-14 name
+    // Embedded fonts: the font of each resource, the resource of each font (its own
+    // file's and the built-in fallbacks it drew on), and the handle of each file.
+    std::map<std::string, fz_font *> unicodeFonts;  // handle (resource name) -> font, kept
+    std::map<fz_font *, std::string> cidResources;  // font, kept -> resource name
+    std::map<std::string, std::string> fontFiles;   // file -> handle
+    int cidFonts = 0;
     std::map<std::string, pdf_obj *> layers;   // resource name -> OCG (kept)
     int images = 0, forms = 0;
     std::vector<int> inheriting;  // pages whose boxes move to a /Pages node of their own
@@ -64,6 +121,8 @@ struct Writer::Impl {
 
     ~Impl()
     {
+        for (auto &f : cidResources)
+            fz_drop_font(ctx(), f.first);
         for (auto &l : layers)
             pdf_drop_obj(ctx(), l.second);
         pdf_drop_obj(ctx(), resources);
@@ -94,6 +153,100 @@ struct Writer::Impl {
         }
         pdf_drop_obj(ctx(), obj);
         return name;
+    }
+
+    // The resource of an embedded font, added on first use. Takes a reference of its own.
+    std::string cidResource(fz_font *font)
+    {
+        if (const auto it = cidResources.find(font); it != cidResources.end())
+            return it->second;
+        fz_context *c = ctx();
+        pdf_document *d = doc();
+        pdf_obj *ref = nullptr;
+        detail::mu(c, [&] { ref = pdf_add_cid_font(c, d, font); });
+        const std::string name = adoptResource(PDF_NAME(Font), "U", cidFonts, ref);
+        cidResources[fz_keep_font(c, font)] = name;
+        return name;
+    }
+
+    // CJK text goes in a font that is not embedded (MuPDF's own CJK fonts are tens of
+    // megabytes) but encoded as UTF-16, which readers map to their own CJK fonts and
+    // to text: one resource per character collection.
+    std::map<int, std::string> cjkResources;  // FZ_ADOBE_* ordering -> resource name
+
+    std::string cjkResource(fz_font *metrics, int ordering)
+    {
+        if (const auto it = cjkResources.find(ordering); it != cjkResources.end())
+            return it->second;
+        fz_context *c = ctx();
+        pdf_document *d = doc();
+        pdf_obj *ref = nullptr;
+        detail::mu(c, [&] { ref = pdf_add_cjk_font(c, d, metrics, ordering, 0, 0); });
+        const std::string name = adoptResource(PDF_NAME(Font), "U", cidFonts, ref);
+        cjkResources[ordering] = name;
+        return name;
+    }
+
+    static std::optional<int> cjkOrdering(int script)
+    {
+        switch (script) {
+        case UCDN_SCRIPT_HANGUL: return FZ_ADOBE_KOREA;
+        case UCDN_SCRIPT_HAN:
+        case UCDN_SCRIPT_HIRAGANA:
+        case UCDN_SCRIPT_KATAKANA:
+        case UCDN_SCRIPT_BOPOMOFO: return FZ_ADOBE_JAPAN;
+        default: return std::nullopt;
+        }
+    }
+
+    struct Glyph {
+        std::string resource;
+        int code = 0;  // the glyph id, or for a UTF-16 font the character
+        bool utf16 = false;
+        double advance = 0;  // at size 1
+    };
+
+    // Each character's glyph: in the handle's own font, or in the built-in font that
+    // MuPDF falls back to for its script; the own font's missing glyph when none has it.
+    std::vector<Glyph> glyphs(const std::string &handle, const std::string &utf8)
+    {
+        fz_font *own = unicodeFonts.at(handle);
+        const std::u32string chars = utf32(utf8);
+        std::vector<Glyph> out(chars.size());
+        fz_context *c = ctx();
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const int u = int(chars[i]);
+            const int script = ucdn_get_script(uint32_t(u));
+            fz_font *found = nullptr;
+            int gid = 0;
+            float advance = 0;
+            bool writable = true;
+            detail::mu(c, [&] {
+                gid = fz_encode_character_with_fallback(c, own, u, script, FZ_LANG_UNSET, &found);
+                if (!found || gid == 0)
+                    found = own;
+                writable = found == own || pdf_font_writing_supported(found);
+                advance = fz_advance_glyph(c, found, gid, 0);
+            });
+            if (found == own) {
+                out[i].resource = handle;
+                out[i].code = gid;
+            } else if (writable) {
+                out[i].resource = cidResource(found);
+                out[i].code = gid;
+            } else if (const std::optional<int> ordering = cjkOrdering(script)) {
+                out[i].resource = cjkResource(found, *ordering);
+                out[i].code = u;
+                out[i].utf16 = true;
+            } else {
+                // No font that can be written has it: the missing glyph keeps the place.
+                out[i].resource = handle;
+                out[i].code = 0;
+                detail::mu(c, [&] { advance = fz_advance_glyph(c, own, 0, 0); });
+            }
+            out[i].advance = advance;
+        }
+        return out;
     }
 
     void moveBoxesToOwnNode(int index)
@@ -167,7 +320,88 @@ std::string Writer::font(const std::string &base14Name)
     }
     pdf_drop_obj(c, ref);
     mImpl->fonts[base14Name] = name;
+    mImpl->base14Of[name] = base14Name;
     return name;
+}
+
+std::string Writer::unicodeFont(const std::string &fontFile)
+{
+    CallGuard g(mImpl->document.impl());
+    if (const auto it = mImpl->fontFiles.find(fontFile); it != mImpl->fontFiles.end())
+        return it->second;
+    fz_context *c = mImpl->ctx();
+    fz_font *font = nullptr;
+    bool usable = false;
+    detail::mu(c, [&] {
+        font = fz_new_font_from_file(c, nullptr, fontFile.c_str(), 0, 0);
+        usable = pdf_font_writing_supported(font);
+    });
+    if (!usable) {
+        fz_drop_font(c, font);
+        throw PdfError("the font " + fontFile + " cannot be embedded");
+    }
+    std::string handle;
+    try {
+        handle = mImpl->cidResource(font);
+    } catch (...) {
+        fz_drop_font(c, font);
+        throw;
+    }
+    fz_drop_font(c, font);  // the resource keeps its own reference
+    mImpl->unicodeFonts[handle] = font;
+    mImpl->fontFiles[fontFile] = handle;
+    return handle;
+}
+
+std::string Writer::text(const std::string &fontHandle, double size, double x, double y, const std::string &utf8)
+{
+    CallGuard g(mImpl->document.impl());
+    if (!mImpl->unicodeFonts.count(fontHandle))
+        return textLine(fontHandle, size, x, y, utf8);
+    // Identity-H: two bytes per glyph id (UTF-16 for CJK), a run per font the
+    // characters come from.
+    std::string out = "BT " + num(x) + " " + num(y) + " Td";
+    std::string current;
+    char hex[8];
+    const std::vector<Impl::Glyph> glyphs = mImpl->glyphs(fontHandle, utf8);
+    const std::vector<size_t> order = visualOrder(mImpl->ctx(), utf32(utf8));
+    for (const size_t index : order) {
+        if (index >= glyphs.size())
+            continue;
+        const Impl::Glyph &glyph = glyphs[index];
+        if (glyph.resource != current) {
+            if (!current.empty())
+                out += "> Tj";
+            out += " /" + glyph.resource + " " + num(size) + " Tf <";
+            current = glyph.resource;
+        }
+        if (glyph.utf16 && glyph.code > 0xFFFF) {
+            const unsigned v = unsigned(glyph.code) - 0x10000u;
+            std::snprintf(hex, sizeof hex, "%04X", 0xD800u + (v >> 10));
+            out += hex;
+            std::snprintf(hex, sizeof hex, "%04X", 0xDC00u + (v & 0x3FFu));
+        } else {
+            std::snprintf(hex, sizeof hex, "%04X", unsigned(glyph.code) & 0xFFFFu);
+        }
+        out += hex;
+    }
+    if (!current.empty())
+        out += "> Tj";
+    out += " ET\n";
+    return out;
+}
+
+std::vector<double> Writer::advances(const std::string &fontHandle, double size, const std::string &utf8)
+{
+    if (const auto it = mImpl->base14Of.find(fontHandle); it != mImpl->base14Of.end())
+        return textAdvances(it->second, size, utf8);
+    CallGuard g(mImpl->document.impl());
+    if (!mImpl->unicodeFonts.count(fontHandle))
+        throw PdfError("unknown font " + fontHandle);
+    std::vector<double> out;
+    for (const Impl::Glyph &glyph : mImpl->glyphs(fontHandle, utf8))
+        out.push_back(glyph.advance * size);
+    return out;
 }
 
 std::string Writer::layer(const std::string &name, bool visible)

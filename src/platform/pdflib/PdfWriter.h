@@ -49,6 +49,16 @@ public:
     // Resource names to use in content streams; all pages and forms share one
     // resource dictionary. The same font twice gives the same name.
     std::string font(const std::string &base14Name);  // "Helvetica", "Times-Roman", ...
+    // A font for text in any script: the TrueType or OpenType file is embedded whole as
+    // a CID font (Identity-H, with a ToUnicode map, so the text can be copied out of the
+    // PDF); characters it lacks come from MuPDF's built-in fonts for their script. The
+    // same file twice gives the same handle. Throws PdfError for a file it cannot use.
+    std::string unicodeFont(const std::string &fontFile);
+    // A text line as content in a font handle from font() or unicodeFont():
+    // "BT ... Tf x y Td ... Tj ET"; base-14 fonts take Windows-1252 bytes ('?' for the rest).
+    std::string text(const std::string &fontHandle, double size, double x, double y, const std::string &utf8);
+    // The advance width of each character of a UTF-8 text in a font handle, in points.
+    std::vector<double> advances(const std::string &fontHandle, double size, const std::string &utf8);
     std::string layer(const std::string &name, bool visible = true);  // for "/OC /name BDC"
     std::string image(const QImage &picture);                         // for "/name Do"
     std::string form(const PdfRect &bbox, const std::string &content, const PdfMatrix &matrix = {},

@@ -24,7 +24,7 @@ ExportSettingsContents readExportSettings(const QByteArray &bytes)
 {
     ExportSettingsContents out;
     QDomDocument doc;
-    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert, kSettingsLimits);
     if (root.isNull())
         return out;
     const QDomElement group = modV4Globals::getChildElementFromElement(root, QStringLiteral("Export_Settings"));

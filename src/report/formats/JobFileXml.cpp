@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace modJobFiles {
 
@@ -20,16 +26,35 @@ ReadAlert noRootElement()
     return {QStringLiteral("Oops!"), QStringLiteral("A problem occurred in reading the settings file")};
 }
 
-bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error)
+JobFileLimits pageMapLimits(qint64 pdf1PageCount, qint64 pdf2PageCount)
 {
-    if (bytes.size() > kMaxJobFileBytes) {
+    // A written entry takes about 110 bytes and four attributes; the frame 8 elements.
+    constexpr qint64 kBytesPerEntry = 512, kFrameBytes = 64 * 1024, kFrameElements = 64;
+    const qint64 pages = std::clamp<qint64>(pdf1PageCount, 0, 1'000'000) + std::clamp<qint64>(pdf2PageCount, 0, 1'000'000);
+    JobFileLimits limits;
+    limits.maxElements = kFrameElements + 2 * pages;
+    limits.maxAttributes = 8 * limits.maxElements;
+    limits.maxBytes = std::min(kMaxJobFileBytes, kFrameBytes + kBytesPerEntry * 2 * pages);
+    return limits;
+}
+
+bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error, const JobFileLimits &limits)
+{
+    if (bytes.size() > limits.maxBytes) {
         error = QStringLiteral("The file is too large to be a job file (%1 bytes).").arg(bytes.size());
         return false;
     }
     // A first pass that only looks at the structure, so the document model is never
-    // asked to build something deep or to expand entities.
+    // asked to build something deep, something huge or to expand entities.
     QXmlStreamReader scan(bytes);
     int depth = 0;
+    qint64 items = 0, attributes = 0;
+    const auto tooMany = [&] {
+        error = QStringLiteral("The file holds more than a job file can (%1 elements or %2 attributes).")
+                    .arg(limits.maxElements)
+                    .arg(limits.maxAttributes);
+        return false;
+    };
     while (!scan.atEnd()) {
         switch (scan.readNext()) {
         case QXmlStreamReader::DTD:
@@ -40,9 +65,22 @@ bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &erro
                 error = QStringLiteral("The file's elements are nested too deeply.");
                 return false;
             }
+            attributes += scan.attributes().size();
+            if (++items > limits.maxElements || attributes > limits.maxAttributes)
+                return tooMany();
             break;
         case QXmlStreamReader::EndElement:
             --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (scan.isWhitespace())
+                break;
+            [[fallthrough]];
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            if (++items > limits.maxElements)
+                return tooMany();
             break;
         default:
             break;
@@ -64,10 +102,11 @@ bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &erro
     return true;
 }
 
-QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert)
+QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert,
+                        const JobFileLimits &limits)
 {
     QString error;
-    if (!parseJobFile(bytes, document, error)) {
+    if (!parseJobFile(bytes, document, error, limits)) {
         alert = readFailure(error);
         return {};
     }
@@ -77,20 +116,38 @@ QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::op
     return root;
 }
 
-std::optional<QByteArray> readJobFile(const QString &path, QString &error)
+std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, then asked what it is: opening a pipe for reading would
+    // otherwise wait for a writer that never comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("Cannot open \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         error = QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    if (file.size() > kMaxJobFileBytes) {
-        error = QStringLiteral("The file is too large to be a job file (%1 bytes).").arg(file.size());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QStringLiteral("\"%1\" is not a regular file.").arg(path);
         return std::nullopt;
     }
-    QByteArray bytes = file.read(kMaxJobFileBytes + 1);
+    if (info.st_size > maxBytes) {
+        error = QStringLiteral("The file is too large to be a job file (%1 bytes).").arg(qint64(info.st_size));
+        return std::nullopt;
+    }
+    // The file may grow between the size check and the read; one byte more tells.
+    QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        error = QStringLiteral("The file is too large to be a job file (more than %1 bytes).").arg(maxBytes);
         return std::nullopt;
     }
     return bytes;

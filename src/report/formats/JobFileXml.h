@@ -9,10 +9,27 @@
 
 namespace modJobFiles {
 
-// The largest job file accepted: page maps of very long documents stay far below.
+// The largest job file accepted at all; each kind of file has a tighter bound below.
 constexpr qint64 kMaxJobFileBytes = 32 * 1024 * 1024;
 // Job files nest five levels; anything much deeper is not one of ours.
 constexpr int kMaxJobFileDepth = 32;
+
+// How much one job file may hold. The document model costs some hundred times the
+// bytes it is given, so a file is measured (bytes, then elements, attributes and other
+// items counted while streaming) before the model sees it.
+struct JobFileLimits {
+    qint64 maxBytes = kMaxJobFileBytes;
+    qint64 maxElements = 0;  // elements, texts, comments and processing instructions
+    qint64 maxAttributes = 0;
+};
+
+// A settings or export-settings file holds some twenty elements and forty attributes;
+// these bounds leave room for hand editing and nothing more.
+constexpr JobFileLimits kSettingsLimits{64 * 1024, 256, 1024};
+
+// A page map lists each page of its document at most twice (the halves of a split
+// spread), in its mapped or its hidden list: bounds for documents of these page counts.
+JobFileLimits pageMapLimits(qint64 pdf1PageCount, qint64 pdf2PageCount);
 
 // An alert the reader asks for: message and explanation.
 struct ReadAlert {
@@ -24,19 +41,21 @@ struct ReadAlert {
 ReadAlert readFailure(const QString &why);  // "Oops! A problem occurred in reading the settings file"
 ReadAlert noRootElement();                  // "Oops!" / "A problem occurred in reading the settings file"
 
-// Parses bytes into a document. Refuses (false, with the reason) a file above the size
-// limit, nested deeper than the limit, with a document type declaration (job files
+// Parses bytes into a document. Refuses (false, with the reason) a file above the
+// limits, nested deeper than the limit, with a document type declaration (job files
 // never have one, and entity definitions are how small files grow huge), or not
 // well-formed.
-bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error);
+bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error, const JobFileLimits &limits);
 
 // The document element of a job file, whatever its name (a declaration or comment
 // before it is not the root); a null element with the reader's alert when the bytes
 // cannot be parsed or hold no element.
-QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert);
+QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert,
+                        const JobFileLimits &limits);
 
-// The whole file, or none with the reason (missing, unreadable, above the size limit).
-std::optional<QByteArray> readJobFile(const QString &path, QString &error);
+// The whole file, or none with the reason (missing, unreadable, not a regular file,
+// above maxBytes). A pipe or device of that name is refused without being waited on.
+std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint64 maxBytes);
 
 // A new document holding only the XML declaration.
 QDomDocument newJobDocument();

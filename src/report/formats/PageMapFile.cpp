@@ -22,7 +22,7 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
 {
     PageMapContents out;
     QDomDocument doc;
-    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert, pageMapLimits(pdf1PageCount, pdf2PageCount));
     if (root.isNull())
         return out;
     const QDomElement maps = modV4Globals::getChildElementFromElement(root, QStringLiteral("page_maps"));
@@ -65,6 +65,11 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
     }
     if (candidate2->getOriginalPageCount() != pdf2PageCount) {
         out.alert = countsDiffer;
+        return out;
+    }
+    // Maps without a pair would leave nothing to compare and the old pictures shown.
+    if (candidate1->getMappedPageCount() < 1 || candidate2->getMappedPageCount() < 1) {
+        out.alert = readFailure(QStringLiteral("The file maps no pages to compare."));
         return out;
     }
     out.pdf1Map = std::move(candidate1);

@@ -23,7 +23,8 @@ struct PageMapContents {
 
 // Reads both maps and checks them against the open documents' page counts. Every page
 // of a map lies within its document and every side is one the comparison knows (the
-// map refuses others), so a map that is returned can be used as it stands.
+// map refuses others), so a map that is returned can be used as it stands. Maps that
+// leave no page pair to compare are refused too.
 PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint64 pdf2PageCount);
 
 }  // namespace modJobFiles

@@ -12,15 +12,31 @@ namespace {
 
 const QString kValue = QStringLiteral("value");
 
+// What the control window can set, so a file holds nothing the program would not make
+// itself. Reals are kept to three decimals, so each bound takes in what rounding makes
+// of the control's own extreme.
+constexpr double kMinRasterizeFactor = 36.0 / 72.0;     // the resolution list: 36 ..
+constexpr double kMaxRasterizeFactor = 600.0 / 72.0 + 0.0005;  // .. 600 ppi
+constexpr double kMinScale = 0.001;                      // the scale fields: 0.1 % ..
+constexpr double kMaxScale = 100.0;                      // .. 9999.99 %
+constexpr double kMaxBlurAmount = 8.0;                   // the jitter list's "Max"
 // Reference points beyond this are not on any page (points; 14 400 is the largest
 // page side PDF allows, with room for offsets).
 constexpr double kMaxCoordinate = 1.0e6;
 
-void refused(const QString &what, const QString &text)
-{
-    modDebug::debug(QStringLiteral("clsRasterizationManager.settingsLoadFromFile - %1 \"%2\" is out of range; the default is kept")
-                        .arg(what, text));
-}
+// The first value read that the controls could not have set; the file is refused
+// with it named.
+struct Refusal {
+    std::optional<ReadAlert> alert;
+    void refuse(const QString &key, const QString &text)
+    {
+        modDebug::debug(QStringLiteral("clsRasterizationManager.settingsLoadFromFile - \"%1\" of \"%2\" is out of range")
+                            .arg(key, text));
+        if (!alert)
+            alert = readFailure(QStringLiteral("The value \"%1\" of \"%2\" is outside what the settings allow.")
+                                    .arg(text.left(40), key));
+    }
+};
 
 QDomElement child(const QDomElement &parent, const QString &name)
 {
@@ -45,49 +61,56 @@ bool usableCoordinate(double c)
     return std::isfinite(c) && std::abs(c) <= kMaxCoordinate;
 }
 
-// One document's "PDF1Props" or "PDF2Props" into the record; each value on its own.
-void readProps(const QDomElement &e, clsPDFRasterParams &raster, bool first)
+bool validFactor(double f) { return f >= kMinRasterizeFactor && f <= kMaxRasterizeFactor; }
+bool validScale(double s) { return s >= kMinScale && s <= kMaxScale; }
+bool validBlur(double r) { return r >= 0.0 && r <= kMaxBlurAmount; }
+
+// One document's "PDF1Props" or "PDF2Props" into the record; a missing coordinate
+// reads 0 as the format says.
+void readProps(const QDomElement &e, clsPDFRasterParams &raster, bool first, Refusal &refusal)
 {
-    const auto point = [&](const char *x, const char *y, modV4Globals::vhPoint fallback) {
-        const double px = readReal(e, QLatin1String(x));
-        const double py = readReal(e, QLatin1String(y));
-        if (usableCoordinate(px) && usableCoordinate(py))
-            return modV4Globals::vhPoint{px, py};
-        refused(QStringLiteral("reference point"), e.attribute(QLatin1String(x)) + QLatin1Char(' ') + e.attribute(QLatin1String(y)));
-        return fallback;
+    const QString where = e.tagName() + QLatin1Char('.');
+    const auto coordinate = [&](const char *name) {
+        const double c = readReal(e, QLatin1String(name));
+        if (!usableCoordinate(c)) {
+            refusal.refuse(where + QLatin1String(name), e.attribute(QLatin1String(name)));
+            return 0.0;
+        }
+        return c;
     };
-    const modV4Globals::vhPoint p1 = point("refPt1X", "refPt1Y", first ? raster.PDF1RefPt1() : raster.PDF2RefPt1());
-    const modV4Globals::vhPoint p2 = point("refPt2X", "refPt2Y", first ? raster.PDF1RefPt2() : raster.PDF2RefPt2());
-    const double angle = readReal(e, QStringLiteral("rotAngle"));
+    const modV4Globals::vhPoint p1{coordinate("refPt1X"), coordinate("refPt1Y")};
+    const modV4Globals::vhPoint p2{coordinate("refPt2X"), coordinate("refPt2Y")};
+    // A hand-made element without a rotation or scale keeps the new record's; one
+    // that is there must be one the controls could set.
+    const QString rotAngle = QStringLiteral("rotAngle"), scaleName = QStringLiteral("scale");
+    const double angle = e.hasAttribute(rotAngle) ? readReal(e, rotAngle) : 0.0;
     const bool angleOk = std::isfinite(angle) && std::abs(angle) <= 1.0e6 &&
                          clsPDFRasterParams::isValidRotation(static_cast<qint64>(std::trunc(angle)));
     if (!angleOk)
-        refused(QStringLiteral("rotAngle"), e.attribute(QStringLiteral("rotAngle")));
-    const double scale = readReal(e, QStringLiteral("scale"));
-    const bool scaleOk = clsPDFRasterParams::isValidScale(scale);
-    if (!scaleOk)
-        refused(QStringLiteral("scale"), e.attribute(QStringLiteral("scale")));
+        refusal.refuse(where + rotAngle, e.attribute(rotAngle));
+    const double scale = e.hasAttribute(scaleName) ? readReal(e, scaleName) : 1.0;
+    if (!validScale(scale))
+        refusal.refuse(where + scaleName, e.attribute(scaleName));
+    if (refusal.alert)
+        return;
+    const qint64 rotation = static_cast<qint64>(std::trunc(angle));
     if (first) {
         raster.setPDF1RefPt1(p1);
         raster.setPDF1RefPt2(p2);
-        if (angleOk)
-            raster.setPDF1RotAngle(static_cast<qint64>(std::trunc(angle)));
-        if (scaleOk)
-            raster.setPDF1Scale(scale);
+        raster.setPDF1RotAngle(rotation);
+        raster.setPDF1Scale(scale);
     } else {
         raster.setPDF2RefPt1(p1);
         raster.setPDF2RefPt2(p2);
-        if (angleOk)
-            raster.setPDF2RotAngle(static_cast<qint64>(std::trunc(angle)));
-        if (scaleOk)
-            raster.setPDF2Scale(scale);
+        raster.setPDF2RotAngle(rotation);
+        raster.setPDF2Scale(scale);
     }
 }
 
-// The "value" of the one element of that name, when it is there and valid; a value
-// the check refuses is logged and taken as absent.
+// The "value" of the one element of that name, when it is there; a value the check
+// refuses refuses the file.
 template <typename Read, typename Valid>
-auto checkedValue(const QDomElement &group, const QString &name, Read read, Valid valid)
+auto checkedValue(const QDomElement &group, const QString &name, Read read, Valid valid, Refusal &refusal)
     -> std::optional<decltype(read(QDomElement(), kValue))>
 {
     const QDomElement e = child(group, name);
@@ -96,23 +119,25 @@ auto checkedValue(const QDomElement &group, const QString &name, Read read, Vali
     const auto v = read(e, kValue);
     if (valid(v))
         return v;
-    refused(name, e.attribute(kValue));
+    refusal.refuse(name, e.attribute(kValue));
     return std::nullopt;
 }
 
-std::optional<qint64> checkedInteger(const QDomElement &group, const QString &name, bool (*valid)(qint64))
+std::optional<qint64> checkedInteger(const QDomElement &group, const QString &name, bool (*valid)(qint64),
+                                     Refusal &refusal)
 {
-    return checkedValue(group, name, readInteger, valid);
+    return checkedValue(group, name, readInteger, valid, refusal);
 }
 
-std::optional<double> checkedReal(const QDomElement &group, const QString &name, bool (*valid)(double))
+std::optional<double> checkedReal(const QDomElement &group, const QString &name, bool (*valid)(double),
+                                  Refusal &refusal)
 {
-    return checkedValue(group, name, readReal, valid);
+    return checkedValue(group, name, readReal, valid, refusal);
 }
 
-std::optional<bool> flag(const QDomElement &group, const QString &name)
+std::optional<bool> flag(const QDomElement &group, const QString &name, Refusal &refusal)
 {
-    return checkedValue(group, name, readBool, [](bool) { return true; });
+    return checkedValue(group, name, readBool, [](bool) { return true; }, refusal);
 }
 
 // The record stores 4 for a box code of 0.
@@ -120,51 +145,53 @@ bool validAlignBox(qint64 v) { return clsPDFRasterParams::isValidAlignBox(v == 0
 bool validBoxCode(qint64 v) { return clsPDFRasterParams::isValidBoxCode(v == 0 ? 4 : v); }
 bool validUnit(qint64 v) { return v >= 0 && v <= 4; }
 
-void readRaster(const QDomElement &group, SettingsContents &out)
+void readRaster(const QDomElement &group, SettingsContents &out, Refusal &refusal)
 {
     clsPDFRasterParams &r = out.raster;
-    if (const auto v = checkedInteger(group, QStringLiteral("align2Box"), validAlignBox))
+    if (const auto v = checkedInteger(group, QStringLiteral("align2Box"), validAlignBox, refusal))
         r.setAlign2Box(*v);
-    if (const auto v = checkedInteger(group, QStringLiteral("align2Anchor"), clsPDFRasterParams::isValidAnchor))
+    if (const auto v = checkedInteger(group, QStringLiteral("align2Anchor"), clsPDFRasterParams::isValidAnchor, refusal))
         r.setAlign2Anchor(*v);
-    if (const auto v = checkedInteger(group, QStringLiteral("pdfBox2Rasterize"), validBoxCode))
+    if (const auto v = checkedInteger(group, QStringLiteral("pdfBox2Rasterize"), validBoxCode, refusal))
         r.setPdfBox2Rasterize(*v);
-    if (const auto v = checkedReal(group, QStringLiteral("rasterizeFactor"), clsPDFRasterParams::isValidRasterizeFactor))
+    if (const auto v = checkedReal(group, QStringLiteral("rasterizeFactor"), validFactor, refusal))
         r.setRasterizeFactor(*v);
     if (const QDomElement e = child(group, QStringLiteral("PDF1Props")); !e.isNull())
-        readProps(e, r, true);
+        readProps(e, r, true, refusal);
     if (const QDomElement e = child(group, QStringLiteral("PDF2Props")); !e.isNull())
-        readProps(e, r, false);
-    if (const auto v = flag(group, QStringLiteral("doColorManage")))
+        readProps(e, r, false, refusal);
+    if (const auto v = flag(group, QStringLiteral("doColorManage"), refusal))
         r.setDoColorManage(*v);
-    if (const auto v = flag(group, QStringLiteral("showAnnotations")))
+    if (const auto v = flag(group, QStringLiteral("showAnnotations"), refusal))
         r.setShowAnnotations(*v);
-    if (const auto v = flag(group, QStringLiteral("showTextDiffs")))
+    if (const auto v = flag(group, QStringLiteral("showTextDiffs"), refusal))
         r.setShowTextDiffs(*v);
-    out.uom = checkedInteger(group, QStringLiteral("uom"), validUnit);
+    out.uom = checkedInteger(group, QStringLiteral("uom"), validUnit, refusal);
 }
 
-void readDifference(const QDomElement &group, clsPDFDifferenceParams &d)
+void readDifference(const QDomElement &group, clsPDFDifferenceParams &d, Refusal &refusal)
 {
-    if (const auto v = checkedReal(group, QStringLiteral("toleranceValue"), clsPDFDifferenceParams::isValidTolerance))
+    if (const auto v = checkedReal(group, QStringLiteral("toleranceValue"), clsPDFDifferenceParams::isValidTolerance, refusal))
         d.setToleranceValue(*v);
-    if (const auto v = checkedInteger(group, QStringLiteral("comparisonMode"), clsPDFDifferenceParams::isValidComparisonMode))
+    if (const auto v = checkedInteger(group, QStringLiteral("comparisonMode"), clsPDFDifferenceParams::isValidComparisonMode,
+                                      refusal))
         d.setComparisonMode(*v);
-    if (const auto v = flag(group, QStringLiteral("doGaussianBlurTreatment")))
+    if (const auto v = flag(group, QStringLiteral("doGaussianBlurTreatment"), refusal))
         d.setDoGaussianBlurTreatment(*v);
-    if (const auto v = checkedReal(group, QStringLiteral("gaussianBlurAmount"), clsPDFDifferenceParams::isValidBlurAmount))
+    if (const auto v = checkedReal(group, QStringLiteral("gaussianBlurAmount"), validBlur, refusal))
         d.setGaussianBlurAmount(*v);
-    if (const auto v = flag(group, QStringLiteral("doFlagDifferences")))
+    if (const auto v = flag(group, QStringLiteral("doFlagDifferences"), refusal))
         d.setDoFlagDifferences(*v);
     if (const QDomElement e = child(group, QStringLiteral("diffHilite")); !e.isNull()) {
-        const qint64 red = readInteger(e, QStringLiteral("R"));
-        const qint64 green = readInteger(e, QStringLiteral("G"));
-        const qint64 blue = readInteger(e, QStringLiteral("B"));
-        if (clsPDFDifferenceParams::isValidColorComponent(red) && clsPDFDifferenceParams::isValidColorComponent(green) &&
-            clsPDFDifferenceParams::isValidColorComponent(blue))
-            d.setDiffHilite(QColor(static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue)));
-        else
-            refused(QStringLiteral("diffHilite"), QStringLiteral("%1 %2 %3").arg(red).arg(green).arg(blue));
+        qint64 rgb[3] = {};
+        const char *names[3] = {"R", "G", "B"};
+        for (int i = 0; i < 3; ++i) {
+            rgb[i] = readInteger(e, QLatin1String(names[i]));
+            if (!clsPDFDifferenceParams::isValidColorComponent(rgb[i]))
+                refusal.refuse(QStringLiteral("diffHilite.") + QLatin1String(names[i]), e.attribute(QLatin1String(names[i])));
+        }
+        if (!refusal.alert)
+            d.setDiffHilite(QColor(static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2])));
     }
 }
 
@@ -210,7 +237,7 @@ SettingsContents readSettings(const QByteArray &bytes)
 {
     SettingsContents out;
     QDomDocument doc;
-    const QDomElement root = jobFileRoot(bytes, doc, out.alert);
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert, kSettingsLimits);
     if (root.isNull())
         return out;
     const QDomElement raster = child(root, QStringLiteral("Raster_Settings"));
@@ -218,15 +245,24 @@ SettingsContents readSettings(const QByteArray &bytes)
         out.alert = ReadAlert{QStringLiteral("Error parsing XML file."), QStringLiteral("Could not find 'Raster_Settings' element.")};
         return out;
     }
-    readRaster(raster, out);
-    out.read = SettingsContents::Read::RasterOnly;
+    Refusal refusal;
+    readRaster(raster, out, refusal);
     const QDomElement difference = child(root, QStringLiteral("Difference_Settings"));
+    if (!difference.isNull())
+        readDifference(difference, out.difference, refusal);
+    // A value no control could have set means the file is not what it seems: none of
+    // it applies, not even the unit.
+    if (refusal.alert) {
+        out.alert = refusal.alert;
+        out.uom.reset();
+        return out;
+    }
+    out.read = SettingsContents::Read::RasterOnly;
     if (difference.isNull()) {
         out.alert =
             ReadAlert{QStringLiteral("Error parsing XML file."), QStringLiteral("Could not find 'Difference_Settings' element.")};
         return out;
     }
-    readDifference(difference, out.difference);
     out.read = SettingsContents::Read::Complete;
     return out;
 }

@@ -16,9 +16,9 @@ namespace modJobFiles {
 QDomDocument settingsDocument(const clsPDFRasterParams &raster, const clsPDFDifferenceParams &difference,
                               qint64 uom, const QLocale &locale = QLocale());
 
-// What a settings file holds, read into new records. Values a file cannot mean (a
-// resolution factor of 0, an unknown unit, a colour byte of 300, ...) keep the new
-// record's default, with a log line each.
+// What a settings file holds, read into new records. A value the control window could
+// not have set (a resolution outside 36 to 600 ppi, a scale of 1e-300, an unknown
+// unit, a colour byte of 300, ...) refuses the whole file with an alert naming its key.
 struct SettingsContents {
     enum class Read {
         Nothing,     // alert; nothing to apply

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <stdexcept>
 
 using namespace modMenuCommands;
 
@@ -36,6 +37,19 @@ struct RealReports : ifResultsReportRole {
         return std::make_shared<clsResultsReport>(file, clsResultsReport::Setup{});
     }
 };
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QStringList entries(const QString &folder)
 {
@@ -135,6 +149,60 @@ TEST_F(ExportTest, APendingPictureIsRefusedBeforeAnythingIsMadeOrRemembered)
     EXPECT_TRUE(entries(out).isEmpty());
     EXPECT_FALSE(modV4Globals::gLastUsedExportSettings.holdsValues);
     settle();
+}
+
+TEST_F(ExportTest, APagePastThePageMapsIsRefused)
+{
+    loadDocuments();
+    // The maps lose their pages while the pictures of page 1 are still shown.
+    coordinator->getPDF1PageMap()->setVirtualPages(std::make_shared<clsVirtualPageList>());
+    coordinator->getPDF2PageMap()->setVirtualPages(std::make_shared<clsVirtualPageList>());
+    ASSERT_FALSE(coordinator->getP1().isNull());
+    saveDialogs->answers = {out + "/Results.pdf"};
+    EXPECT_TRUE(exportPageResults(*coordinator));
+    EXPECT_EQ(alerts, QStringList{"Sorry. | The page maps hold no page pair to export."});
+    EXPECT_TRUE(saveDialogs->asked.empty());
+    EXPECT_TRUE(reports->made.isEmpty());
+    EXPECT_TRUE(entries(out).isEmpty());
+}
+
+// The real report, failing while the pair goes in.
+struct FailingReport : ifAutocheckReport {
+    clsResultsReport real;
+    explicit FailingReport(const QString &file) : real(file, clsResultsReport::Setup{}) {}
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &s, const QImage &p1, const QImage &p2,
+                                       const QImage &d, const QString &a, const QString &b, const QString &n1,
+                                       const QString &n2, const clsPDFRasterParams &r, const clsPDFDifferenceParams &dp,
+                                       double percent, qint64 count) override
+    {
+        real.addResultsPage_s_ToPDFContext(s, p1, p2, d, a, b, n1, n2, r, dp, percent, count);
+        throw std::runtime_error("no room for the pictures");
+    }
+    void CloseFile() override { real.CloseFile(); }
+};
+
+struct FailingReports : ifResultsReportRole {
+    std::shared_ptr<ifAutocheckReport> createExportResultsPDFContext(const QString &file) override
+    {
+        return std::make_shared<FailingReport>(file);
+    }
+};
+
+TEST_F(ExportTest, AReportThatFailsHalfWayIsToldAndLeavesTheEarlierFile)
+{
+    loadDocuments();
+    modRoles::ScopedRole<ifResultsReportRole> failing{std::make_shared<FailingReports>()};
+    const QString file = out + "/Results.pdf";
+    writeFile(file, "the report of yesterday");
+    exportDialog->answer.launchPDFafterCreation = true;
+    saveDialogs->answers = {file};
+    EXPECT_TRUE(exportPageResults(*coordinator));
+    ASSERT_EQ(alerts.size(), 1) << qPrintable(alerts.join('\n'));
+    EXPECT_TRUE(alerts[0].startsWith("The report could not be written. | "));
+    EXPECT_TRUE(alerts[0].endsWith("no room for the pictures")) << qPrintable(alerts[0]);
+    EXPECT_EQ(readFile(file), "the report of yesterday");
+    EXPECT_EQ(entries(out), QStringList{"Results.pdf"});
+    EXPECT_TRUE(launcher->launched.isEmpty());
 }
 
 TEST_F(ExportTest, AReportThatCannotBeWrittenIsToldAndNeverOpened)

@@ -16,6 +16,12 @@ struct FakeReport : ifAutocheckReport {
         pages << QStringLiteral("%1/%2:%3").arg(page1, page2).arg(numBad > 0);
     }
     void CloseFile() override { ++closed; }
+    QString cancelled;
+    void noteCancelled(qint64 checked, qint64 total) override
+    {
+        EXPECT_EQ(closed, 0);
+        cancelled = QStringLiteral("%1 of %2").arg(checked).arg(total);
+    }
 };
 }  // namespace
 
@@ -78,6 +84,7 @@ TEST_F(CoordinatorTest, CheckWithReportAddsEveryPairAndClosesIt)
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
     EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/3:1", "3/2:1"}));
     EXPECT_EQ(report->closed, 1);
+    EXPECT_TRUE(report->cancelled.isEmpty());
 }
 
 TEST_F(CoordinatorTest, CancelStopsTheCheckAndTheLateResultEndsIt)
@@ -89,7 +96,8 @@ TEST_F(CoordinatorTest, CancelStopsTheCheckAndTheLateResultEndsIt)
     coordinator->cancelAutoCheck(false);
     EXPECT_FALSE(coordinator->AutocheckInProgress());
     EXPECT_TRUE(coordinator->cancelAutocheckRequested());
-    EXPECT_EQ(report->closed, 1);  // what it holds is written at once
+    EXPECT_EQ(report->closed, 1);  // what it holds is written at once, saying it stops short
+    EXPECT_EQ(report->cancelled, "0 of 4");
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckCancelled 0") == 2; }));
     settle();
     EXPECT_FALSE(coordinator->cancelAutocheckRequested());

@@ -71,6 +71,24 @@ TEST_F(CoordinatorTest, NavigationStaysWithinTheComparablePairs)
     settle();
 }
 
+TEST_F(CoordinatorTest, MapsWithoutAPairClearThePicturesAndFigures)
+{
+    loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(2, {1})));
+    ASSERT_GT(coordinator->getNumDiffPixels(), 0);
+    coordinator->getPDF1()->getPageMap()->setVirtualPages(std::make_shared<clsVirtualPageList>());
+    observer.reset();
+    coordinator->setPage(1);
+    EXPECT_EQ(coordinator->getNumPages(), 0);
+    EXPECT_TRUE(coordinator->getP1().isNull());
+    EXPECT_TRUE(coordinator->getP2().isNull());
+    EXPECT_TRUE(coordinator->getPDiff(false).isNull());
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
+    EXPECT_EQ(coordinator->getPercentDiffPixels(), 0.0);
+    EXPECT_EQ(observer.events, QStringList{"clear"});
+    settle();
+    EXPECT_TRUE(coordinator->getP1().isNull());
+}
+
 TEST_F(CoordinatorTest, OnlyTheLatestRoundIsShown)
 {
     loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3, {2})));
