@@ -79,13 +79,8 @@ TEST_F(ExportReportE2e, ThePageReportHoldsThePicturesWhereTheLayoutPutsThem)
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
     const std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
+    const std::optional<e2e::Window> viewer = viewerInTheOpen(*control);
     ASSERT_TRUE(viewer) << qPrintable(program().output());
-    ASSERT_TRUE(moveWindow(*control, {1280, 0}));
-    ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
-    ASSERT_TRUE(raiseWindow(*viewer));
-    viewer = refreshed(*viewer);
-    ASSERT_TRUE(viewer);
     // The pictures must be there before the page's results can be exported.
     QString status;
     ASSERT_TRUE(waitForViewerStatus(*viewer, "pixels)", status)) << "the viewer says: " << qPrintable(status);

@@ -101,15 +101,9 @@ TEST_F(HiDpiRulersE2e, TicksAreWholeDevicePixelsAndLabelsAreSharp)
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, {{"QT_SCALE_FACTOR", "2"}}));
     const std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
+    // The viewer at the top left: its rulers fill the screen's width and height.
+    const std::optional<e2e::Window> viewer = viewerInTheOpen(*control);
     ASSERT_TRUE(viewer) << qPrintable(program().output());
-    // The control window out of the way, the viewer at the top left: its rulers fill the
-    // screen's width and height.
-    ASSERT_TRUE(moveWindow(*control, {1280, 0}));
-    ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
-    ASSERT_TRUE(raiseWindow(*viewer));
-    viewer = refreshed(*viewer);
-    ASSERT_TRUE(viewer);
 
     const QImage shot = waitForPicture(*viewer, "rulers", [](const QImage &s) {
         const QRect top = horizontalRuler(s);

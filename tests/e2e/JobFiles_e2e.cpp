@@ -34,14 +34,8 @@ TEST_F(JobFilesE2e, ASettingsFileOnTheCommandLineSetsTheResolutionOfTheCompariso
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf"), scratchPath("s.qrvls")}));
     const std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> window = waitForWindow("a / b @ 100 %", 15000);
+    const std::optional<e2e::Window> window = viewerInTheOpen(*control);
     ASSERT_TRUE(window) << qPrintable(program().output());
-    // The viewer in the open, the control window out of its way.
-    ASSERT_TRUE(moveWindow(*control, {1280, 0}));
-    ASSERT_TRUE(moveWindow(*window, {0, 0}));
-    ASSERT_TRUE(raiseWindow(*window));
-    window = refreshed(*window);
-    ASSERT_TRUE(window);
 
     QString text;
     const bool compared = waitUntil(

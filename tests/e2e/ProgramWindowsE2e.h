@@ -21,6 +21,16 @@ protected:
         return control;
     }
 
+    // The viewer start-up opens, in the open: at the screen's top left and raised, with
+    // the control window moved out of its way to the right. Null when a step failed.
+    std::optional<Window> viewerInTheOpen(const Window &control, const QString &title = "a / b @ 100 %")
+    {
+        const std::optional<Window> viewer = waitForWindow(title, 15000);
+        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !raiseWindow(*viewer))
+            return std::nullopt;
+        return refreshed(*viewer);
+    }
+
     // The control window's menu bar: what lies above its content.
     static int menuBarHeight(const Window &control) { return control.rect.height() - kControlContentHeight; }
 

@@ -3,11 +3,11 @@
 // Ctrl++ (Ctrl with Shift and =, or with the keypad's plus) zooms in as Ctrl+= does.
 // The title follows the zoom ("a / b @ 125 %").
 #include "fixtures/PdfFixtures.h"
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 namespace {
 
-class ViewerZoomInputE2e : public e2e::E2eTest {
+class ViewerZoomInputE2e : public e2e::ProgramWindowsE2e {
 protected:
     // The viewer on a blue square of 100 pt, alone at the screen's top left. The page,
     // wider and higher than the view at 100 %, scrolls both ways, so a zoom can keep
@@ -21,12 +21,8 @@ protected:
             PdfFixture::writeFixture(scratchPath(name), {page});
         if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}))
             return std::nullopt;
-        const std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
-        const std::optional<e2e::Window> control = waitForWindow("Quorvel Control");
-        if (!viewer || !control || !moveWindow(*control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) ||
-            !raiseWindow(*viewer))
-            return std::nullopt;
-        return refreshed(*viewer);
+        const std::optional<e2e::Window> control = waitForControlWindow();
+        return control ? viewerInTheOpen(*control) : std::nullopt;
     }
 
     // The blue square's place in the window, once it is drawn.
