@@ -23,6 +23,7 @@
 #include "foundation/modV4Records.h"
 #include "platform/pdflib/PdfTypes.h"
 #include "platform/shapes/Group2D.h"
+#include "view/PictureViewPaintPicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -278,6 +279,9 @@ private:
     void paintAnnotations(QPainter &g, const PassValues &v);
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
+    // The shown picture averaged down to the size it is drawn at, while it is drawn
+    // smaller than its pixels (made by the pass, kept until picture or size change).
+    modPictureViewPaint::ShrunkPicture mShrunkPic;
 
     clsRasterizationManager *mCoordinator = nullptr;
     std::shared_ptr<const clsPDFRasterParams> mRasterParams;

@@ -62,6 +62,8 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
             mVSCScrollBar->setSingleStep(int(steps.vLine));
         }
     }
+    // A copy made of a picture no longer shown would only hold its memory.
+    mShrunkPic.keepOnlyFor(mDisplayPic);
     mTopRuler->setVisible(!mDisplayPic.isNull());
     mLeftRuler->setVisible(!mDisplayPic.isNull());
     mCoordDisplay1->setActive(mouseIsInCanvas());
@@ -70,6 +72,7 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
 void PictureViewContainer::Clear()
 {
     mDisplayPic = QImage();
+    mShrunkPic.clear();
     clearHighlightedBBox();
     invalidateCanvas(false);
 }

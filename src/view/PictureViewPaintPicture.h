@@ -1,0 +1,50 @@
+#pragma once
+// The page picture as the screen shows it. Drawn smaller than its pixels, every device
+// pixel is the average of the picture area it covers, so no thin stroke falls between
+// two samples; that copy is made once per picture and size and kept for the passes that
+// follow, so a pan only moves it. Drawn larger, every picture pixel is a block of whole
+// device pixels: the user sees the pixels that were compared. The picture itself is
+// never changed.
+#include <QImage>
+#include <QSize>
+
+class QPainter;
+
+namespace modPictureViewPaint {
+
+// The picture as the pass draws it: an opaque 32-bit picture with alpha is read as
+// RGB32 over the same memory (valid while the picture lives).
+QImage opaqueView(const QImage &pic);
+
+// pic averaged down to size: each pixel the mean of the area it covers, rounded per
+// channel. 32-bit pictures (the program's, all opaque) come back as RGB32, others
+// in Qt's smooth scaling. Null when it cannot be made.
+QImage shrunkCopy(const QImage &pic, QSize size);
+
+// The shrunk copy of the one picture a view shows, at the size the view draws it.
+// Main thread only.
+class ShrunkPicture {
+public:
+    // pic at size device pixels, drawn at the device pixel ratio: made when the picture,
+    // the size or the ratio is not the one kept, else the kept copy. Null when it
+    // cannot be made.
+    const QImage &of(const QImage &pic, QSize size, double ratio);
+    // The copy goes unless it was made of this picture.
+    void keepOnlyFor(const QImage &pic);
+    void clear();
+    bool isEmpty() const { return mCopy.isNull(); }
+
+private:
+    qint64 mKey = 0;
+    double mRatio = 0;
+    QImage mCopy;
+};
+
+// Draws pic with its top-left corner at (x0, y0), k view pixels per picture pixel,
+// only the part that falls on a canvas of width x height. Smaller on the device than
+// its pixels, pic is drawn from its shrunk copy (made or kept in shrunk), pixel for
+// pixel; else each of its pixels covers whole device pixels.
+void drawPicture(QPainter &g, const QImage &pic, double x0, double y0, double k, int width, int height,
+                 ShrunkPicture &shrunk);
+
+}  // namespace modPictureViewPaint
