@@ -279,8 +279,8 @@ private:
     void paintAnnotations(QPainter &g, const PassValues &v);
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
-    // The shown picture averaged down to the size it is drawn at, while it is drawn
-    // smaller than its pixels (made by the pass, kept until picture or size change).
+    // The pictures shown averaged down to the size they are drawn at, while they are
+    // drawn smaller than their pixels (made by the pass, kept until the size changes).
     modPictureViewPaint::ShrunkPicture mShrunkPic;
 
     clsRasterizationManager *mCoordinator = nullptr;

@@ -22,6 +22,7 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
 {
     if (index < 0) {
         mDisplayPic = QImage();
+        mShrunkPic.clear();
         mCurrentPicIndex = -1;
         mCanvas1->SetExtent(1, 1);
     } else {
@@ -62,8 +63,6 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
             mVSCScrollBar->setSingleStep(int(steps.vLine));
         }
     }
-    // A copy made of a picture no longer shown would only hold its memory.
-    mShrunkPic.keepOnlyFor(mDisplayPic);
     mTopRuler->setVisible(!mDisplayPic.isNull());
     mLeftRuler->setVisible(!mDisplayPic.isNull());
     mCoordDisplay1->setActive(mouseIsInCanvas());

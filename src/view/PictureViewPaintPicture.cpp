@@ -102,30 +102,33 @@ QImage shrunkCopy(const QImage &pic, QSize size)
 
 const QImage &ShrunkPicture::of(const QImage &pic, QSize size, double ratio)
 {
-    if (!mCopy.isNull() && pic.cacheKey() == mKey && mCopy.size() == size && ratio == mRatio)
-        return mCopy;
-    // The old copy goes first: two page-sized copies need not live at once.
-    clear();
-    mCopy = shrunkCopy(pic, size);
-    if (mCopy.isNull())
-        return mCopy;
-    // Set before the copy is shared with anyone, so it is never copied for it.
-    mCopy.setDevicePixelRatio(ratio);
-    mKey = pic.cacheKey();
-    mRatio = ratio;
-    return mCopy;
-}
-
-void ShrunkPicture::keepOnlyFor(const QImage &pic)
-{
-    if (pic.isNull() || pic.cacheKey() != mKey)
+    if (size != mSize || ratio != mRatio) {
         clear();
+        mSize = size;
+        mRatio = ratio;
+    }
+    const qint64 key = pic.cacheKey();
+    const auto kept = std::find_if(mCopies.begin(), mCopies.end(), [key](const Copy &c) { return c.key == key; });
+    if (kept != mCopies.end()) {
+        std::rotate(kept, kept + 1, mCopies.end());
+        return mCopies.back().image;
+    }
+    // Room first: one more page-sized copy than kept need not live at once.
+    if (mCopies.size() >= kPicturesKept)
+        mCopies.erase(mCopies.begin());
+    QImage copy = shrunkCopy(pic, size);
+    if (copy.isNull())
+        return mNone;
+    // Set before the copy is shared with anyone, so it is never copied for it.
+    copy.setDevicePixelRatio(ratio);
+    mCopies.push_back({key, std::move(copy)});
+    return mCopies.back().image;
 }
 
 void ShrunkPicture::clear()
 {
-    mCopy = QImage();
-    mKey = 0;
+    mCopies.clear();
+    mSize = QSize();
     mRatio = 0;
 }
 

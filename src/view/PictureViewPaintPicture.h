@@ -7,6 +7,7 @@
 // never changed.
 #include <QImage>
 #include <QSize>
+#include <vector>
 
 class QPainter;
 
@@ -21,23 +22,30 @@ QImage opaqueView(const QImage &pic);
 // in Qt's smooth scaling. Null when it cannot be made.
 QImage shrunkCopy(const QImage &pic, QSize size);
 
-// The shrunk copy of the one picture a view shows, at the size the view draws it.
-// Main thread only.
+// The shrunk copies of the pictures a view shows, at the size the view draws them: a
+// few pictures, so that stepping or animating between PDF 1, PDF 2 and the difference
+// makes each copy once. Main thread only.
 class ShrunkPicture {
 public:
-    // pic at size device pixels, drawn at the device pixel ratio: made when the picture,
-    // the size or the ratio is not the one kept, else the kept copy. Null when it
-    // cannot be made.
+    static constexpr size_t kPicturesKept = 3;
+
+    // pic at size device pixels, drawn at the device pixel ratio: the kept copy of pic
+    // when there is one at this size and ratio, else made now (the least recently drawn
+    // copy makes room; another size or ratio lets every copy go). Null when it cannot
+    // be made.
     const QImage &of(const QImage &pic, QSize size, double ratio);
-    // The copy goes unless it was made of this picture.
-    void keepOnlyFor(const QImage &pic);
     void clear();
-    bool isEmpty() const { return mCopy.isNull(); }
+    size_t count() const { return mCopies.size(); }
 
 private:
-    qint64 mKey = 0;
+    struct Copy {
+        qint64 key;
+        QImage image;
+    };
+    QSize mSize;
     double mRatio = 0;
-    QImage mCopy;
+    std::vector<Copy> mCopies;  // the most recently drawn last
+    QImage mNone;
 };
 
 // Draws pic with its top-left corner at (x0, y0), k view pixels per picture pixel,

@@ -107,6 +107,9 @@ TEST_F(PictureViewSharpnessTest, ShrunkFineLinesAreAllKeptAsTheirShareOfGrey)
         EXPECT_EQ(shot.pixel(right, 5), qRgb(239, 239, 239));
         EXPECT_NE(shot.pixel(5, bottom - 1), qRgb(239, 239, 239));
         EXPECT_EQ(shot.pixel(5, bottom), qRgb(239, 239, 239));
+        // Scrolled, the same pixels move by whole pixels.
+        const QImage scrolled = passOnDevice(900, 600, 1, -40, -30);
+        EXPECT_EQ(scrolled.copy(0, 0, right - 40, bottom - 30), shot.copy(40, 30, right - 40, bottom - 30));
     }
     EXPECT_EQ(pic, before);
 }
@@ -157,25 +160,39 @@ TEST_F(PictureViewSharpnessTest, OnAHighDensityScreenThePictureIsDrawnForTheDevi
     EXPECT_EQ(moved, 0) << "not drawn pixel for pixel";
 }
 
-// The copy is made once for a picture and size and then handed out as it is (a pan
-// repaints from it); another size, ratio or picture makes a new one, and a view that
-// shows another picture lets it go.
-TEST(ShrunkPicture, IsKeptForOnePictureAtOneSize)
+// A copy is made once for a picture and size and then handed out as it is (a pan
+// repaints from it); the three pictures an animation steps through keep one each, a
+// fourth takes the place of the one drawn longest ago, and another size or device
+// pixel ratio makes them all anew. The pictures stay as they are.
+TEST(ShrunkPicture, IsKeptPerPictureForOneSize)
 {
-    const QImage pic = finePattern(400, 300);
-    const qint64 picKey = pic.cacheKey();
+    const QImage pdf1 = finePattern(400, 300), pdf2 = finePattern(400, 300), difference = finePattern(400, 300);
+    const qint64 pdf1Key = pdf1.cacheKey();
     modPictureViewPaint::ShrunkPicture shrunk;
-    const qint64 first = shrunk.of(pic, QSize(96, 72), 1).cacheKey();
-    EXPECT_EQ(shrunk.of(pic, QSize(96, 72), 1).cacheKey(), first);
-    EXPECT_NE(shrunk.of(pic, QSize(97, 73), 1).cacheKey(), first);
-    const QImage &onHighDensity = shrunk.of(pic, QSize(192, 144), 2);
+    const auto copyOf = [&](const QImage &pic, QSize size = QSize(96, 72), double ratio = 1) {
+        return shrunk.of(pic, size, ratio).cacheKey();
+    };
+    const qint64 first = copyOf(pdf1);
+    EXPECT_EQ(copyOf(pdf1), first);
+    const qint64 second = copyOf(pdf2), third = copyOf(difference);
+    for (int step = 0; step < 2; ++step) {
+        EXPECT_EQ(copyOf(pdf1), first);
+        EXPECT_EQ(copyOf(pdf2), second);
+        EXPECT_EQ(copyOf(difference), third);
+    }
+    EXPECT_EQ(shrunk.count(), 3u);
+    // A fourth picture: PDF 1's copy, drawn longest ago, goes.
+    const QImage nextPage = finePattern(400, 300);
+    copyOf(nextPage);
+    EXPECT_EQ(copyOf(difference), third);
+    EXPECT_NE(copyOf(pdf1), first);
+
+    EXPECT_NE(copyOf(pdf1, QSize(97, 73)), first);
+    EXPECT_EQ(shrunk.count(), 1u);
+    const QImage &onHighDensity = shrunk.of(pdf1, QSize(192, 144), 2);
     EXPECT_EQ(onHighDensity.devicePixelRatio(), 2.0);
     EXPECT_EQ(onHighDensity.size(), QSize(192, 144));
-    const QImage other = finePattern(400, 300);
-    EXPECT_NE(shrunk.of(other, QSize(192, 144), 2).cacheKey(), onHighDensity.cacheKey());
-    shrunk.keepOnlyFor(other);
-    EXPECT_FALSE(shrunk.isEmpty());
-    shrunk.keepOnlyFor(pic);
-    EXPECT_TRUE(shrunk.isEmpty());
-    EXPECT_EQ(pic.cacheKey(), picKey);
+    shrunk.clear();
+    EXPECT_EQ(shrunk.count(), 0u);
+    EXPECT_EQ(pdf1.cacheKey(), pdf1Key);
 }
