@@ -113,8 +113,19 @@ const QImage &ShrunkPicture::of(const QImage &pic, QSize size, double ratio)
         std::rotate(kept, kept + 1, mCopies.end());
         return mCopies.back().image;
     }
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > mMostPixels) {
+        clear();
+        return mNone;
+    }
     // Room first: one more page-sized copy than kept need not live at once.
-    if (mCopies.size() >= kPicturesKept)
+    const auto keptPixels = [this] {
+        qint64 sum = 0;
+        for (const Copy &c : mCopies)
+            sum += qint64(c.image.width()) * c.image.height();
+        return sum;
+    };
+    while (!mCopies.empty() && (mCopies.size() >= kPicturesKept || keptPixels() + pixels > mMostPixels))
         mCopies.erase(mCopies.begin());
     QImage copy = shrunkCopy(pic, size);
     if (copy.isNull())
@@ -156,8 +167,9 @@ void drawPicture(QPainter &g, const QImage &picture, double x0, double y0, doubl
     const auto part = visiblePart(pic, x0, y0, k, width, height);
     if (!part)
         return;
-    // Enlarged, pixels are repeated as they are. Only where no copy could be made (or
-    // the painter turns) is a shrunk picture left to the painter's filter.
+    // Enlarged, pixels are repeated as they are. Only where no copy is made (a picture
+    // beyond the bound, no memory, a painter that turns) is a shrunk picture left to
+    // the painter's filter, which loses no stroke down to half the size.
     const RenderHintScope hint(g, onDevice < 1.0);
     g.drawImage(part->target, pic, part->source);
 }

@@ -24,15 +24,19 @@ QImage shrunkCopy(const QImage &pic, QSize size);
 
 // The shrunk copies of the pictures a view shows, at the size the view draws them: a
 // few pictures, so that stepping or animating between PDF 1, PDF 2 and the difference
-// makes each copy once. Main thread only.
+// makes each copy once, within a bound on their pixels. Main thread only.
 class ShrunkPicture {
 public:
     static constexpr size_t kPicturesKept = 3;
+    // Three copies of an A4 page at 300 ppi, one of an A4 page at 600 ppi (160 MB).
+    static constexpr qint64 kMostPixelsKept = 40'000'000;
+
+    explicit ShrunkPicture(qint64 mostPixelsKept = kMostPixelsKept) : mMostPixels(mostPixelsKept) {}
 
     // pic at size device pixels, drawn at the device pixel ratio: the kept copy of pic
-    // when there is one at this size and ratio, else made now (the least recently drawn
-    // copy makes room; another size or ratio lets every copy go). Null when it cannot
-    // be made.
+    // when there is one at this size and ratio, else made now (the copies drawn longest
+    // ago make room; another size or ratio lets every copy go). Null when it cannot be
+    // made, or would on its own hold more pixels than are kept.
     const QImage &of(const QImage &pic, QSize size, double ratio);
     void clear();
     size_t count() const { return mCopies.size(); }
@@ -42,6 +46,7 @@ private:
         qint64 key;
         QImage image;
     };
+    qint64 mMostPixels;
     QSize mSize;
     double mRatio = 0;
     std::vector<Copy> mCopies;  // the most recently drawn last

@@ -195,4 +195,15 @@ TEST(ShrunkPicture, IsKeptPerPictureForOneSize)
     shrunk.clear();
     EXPECT_EQ(shrunk.count(), 0u);
     EXPECT_EQ(pdf1.cacheKey(), pdf1Key);
+
+    // Within a bound on the pixels kept: copies drawn longest ago make room, and a copy
+    // larger than the bound on its own is not made at all.
+    modPictureViewPaint::ShrunkPicture bounded(96 * 72 * 2);
+    bounded.of(pdf1, QSize(96, 72), 1);
+    bounded.of(pdf2, QSize(96, 72), 1);
+    EXPECT_EQ(bounded.count(), 2u);
+    bounded.of(difference, QSize(96, 72), 1);
+    EXPECT_EQ(bounded.count(), 2u);
+    EXPECT_TRUE(bounded.of(pdf1, QSize(200, 150), 1).isNull());
+    EXPECT_EQ(bounded.count(), 0u);
 }
