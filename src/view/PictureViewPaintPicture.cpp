@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -92,12 +93,16 @@ QImage shrunkCopy(const QImage &pic, QSize size)
         return {};
     }
     std::string error;
-    const auto target = qv::RawBitmapConverter::Borrow(copy, &error);
-    if (!target || !qv::ShrinkEffectRaw::ApplyInto(*source, *target, &error)) {
-        modDebug::debug(QStringLiteral("modPictureViewPaint.shrunkCopy - ") + QString::fromStdString(error));
-        return {};
+    try {
+        const auto target = qv::RawBitmapConverter::Borrow(copy, &error);
+        if (target && qv::ShrinkEffectRaw::ApplyInto(*source, *target, &error))
+            return copy;
+    } catch (const std::bad_alloc &) {
+        error = "no memory for the weights";
     }
-    return copy;
+    // The caller draws the picture through the painter's filter instead.
+    modDebug::debug(QStringLiteral("modPictureViewPaint.shrunkCopy - ") + QString::fromStdString(error));
+    return {};
 }
 
 const QImage &ShrunkPicture::of(const QImage &pic, QSize size, double ratio)
