@@ -7,7 +7,9 @@
 // same picture at the same place and scale (BM_BareDrawImage*: the canvas filled and
 // one drawImage). On a shared machine the two rows drift apart with the load, so
 // BM_PassOverBare* also times both in turn, one of each per iteration, and reports
-// the ratio of their medians.
+// the ratio of their medians. The bare paint filters the whole picture while drawing
+// it smaller (the painter's bilinear filter); the pass draws the copy it averaged down
+// once for the zoom, whose making BM_ShrinkForDisplay times.
 #include "view/PictureViewContainer.h"
 #include "view/PictureViewPassValues.h"
 
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -210,6 +213,33 @@ void BM_PassOverBareDifference(benchmark::State &state)
     passOverBare(state, 2, setup().coordinator->getPDiff(false));
 }
 
+// What a change of zoom costs once before the passes at that zoom: the page picture
+// averaged down to the size it is drawn at (BM_ShrinkForDisplay), beside Qt's own smooth
+// scaling to the same size (BM_QtSmoothScaled), which averages areas too.
+QSize shrunkSize(const QImage &pic, const benchmark::State &state)
+{
+    const double k = state.range(0) / 100.0 / (kPpi / 72);
+    return QSize(int(std::lround(pic.width() * k)), int(std::lround(pic.height() * k)));
+}
+
+void BM_ShrinkForDisplay(benchmark::State &state)
+{
+    const QImage pic = setup().coordinator->getP1();
+    const QSize size = shrunkSize(pic, state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modPictureViewPaint::shrunkCopy(pic, size));
+    state.counters["width"] = size.width();
+}
+
+void BM_QtSmoothScaled(benchmark::State &state)
+{
+    const QImage pic = setup().coordinator->getP1();
+    const QSize size = shrunkSize(pic, state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pic.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    state.counters["width"] = size.width();
+}
+
 void args(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond);
@@ -224,6 +254,8 @@ BENCHMARK(BM_BareDrawImageDifference)->Apply(args);
 BENCHMARK(BM_PaintPassDifference)->Apply(args);
 BENCHMARK(BM_PassOverBarePage)->Apply(args);
 BENCHMARK(BM_PassOverBareDifference)->Apply(args);
+BENCHMARK(BM_ShrinkForDisplay)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Arg(25)->Arg(100)->Arg(400);
+BENCHMARK(BM_QtSmoothScaled)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Arg(25)->Arg(100)->Arg(400);
 
 }  // namespace
 

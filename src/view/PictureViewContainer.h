@@ -23,6 +23,7 @@
 #include "foundation/modV4Records.h"
 #include "platform/pdflib/PdfTypes.h"
 #include "platform/shapes/Group2D.h"
+#include "view/PictureViewPaintPicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -286,6 +287,9 @@ private:
     void paintAnnotations(QPainter &g, const PassValues &v);
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
+    // The pictures shown averaged down to the size they are drawn at, while they are
+    // drawn smaller than their pixels (made by the pass, kept until the size changes).
+    modPictureViewPaint::ShrunkPicture mShrunkPic;
 
     clsRasterizationManager *mCoordinator = nullptr;
     std::shared_ptr<const clsPDFRasterParams> mRasterParams;

@@ -22,6 +22,7 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
 {
     if (index < 0) {
         mDisplayPic = QImage();
+        mShrunkPic.clear();
         mCurrentPicIndex = -1;
         mCanvas1->SetExtent(1, 1);
     } else {
@@ -70,6 +71,7 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
 void PictureViewContainer::Clear()
 {
     mDisplayPic = QImage();
+    mShrunkPic.clear();
     clearHighlightedBBox();
     invalidateCanvas(false);
 }

@@ -1,8 +1,10 @@
 // The paint pass of the picture canvas: background, gate, page picture, then the
 // overlay layers in a fixed order. Nothing is kept from one pass to the next except
-// the placement the shared groups are left with.
+// the placement the shared groups are left with and the page picture's shrunk copy
+// (PictureViewPaintPicture.h).
 #include "view/PictureViewContainer.h"
 #include "view/PictureViewMath.h"
+#include "view/PictureViewPaintPicture.h"
 #include "view/PictureViewPaintRects.h"
 #include "view/PictureViewPassValues.h"
 #include "view/ifKeyTrackerRole.h"
@@ -26,29 +28,6 @@ namespace {
 
 constexpr QRgb kBackgroundDark = 0xA6A6A6;
 constexpr QRgb kBackgroundLight = 0xEFEFEF;
-
-// The part of a picture that falls on the canvas: the source pixels (whole ones)
-// and where they go. Drawing only them keeps huge zooms within the painter's range.
-struct VisiblePart {
-    QRectF target, source;
-};
-
-std::optional<VisiblePart> visiblePart(const QImage &pic, double x0, double y0, double k, int width, int height)
-{
-    const double dw = pic.width() * k, dh = pic.height() * k;
-    const double left = std::max(x0, 0.0), top = std::max(y0, 0.0);
-    const double right = std::min(x0 + dw, double(width)), bottom = std::min(y0 + dh, double(height));
-    if (!(right > left) || !(bottom > top))
-        return std::nullopt;
-    const double sx0 = std::max(0.0, std::floor((left - x0) / k));
-    const double sy0 = std::max(0.0, std::floor((top - y0) / k));
-    const double sx1 = std::min(double(pic.width()), std::ceil((right - x0) / k));
-    const double sy1 = std::min(double(pic.height()), std::ceil((bottom - y0) / k));
-    if (!(sx1 > sx0) || !(sy1 > sy0))
-        return std::nullopt;
-    return VisiblePart{QRectF(x0 + sx0 * k, y0 + sy0 * k, (sx1 - sx0) * k, (sy1 - sy0) * k),
-                       QRectF(sx0, sy0, sx1 - sx0, sy1 - sy0)};
-}
 
 // A rectangle with its edges rounded to whole pixels: rectangles that share an edge
 // share it here too, neither overlapping nor leaving a gap. Edges beyond the canvas are
@@ -128,37 +107,6 @@ void drawOverlay(QPainter &g, const Object2D &object, double originX, double ori
 
 }  // namespace
 
-namespace modPictureViewPaint {
-
-QImage opaqueView(const QImage &pic)
-{
-    // The difference pictures are 32-bit with alpha but opaque. Drawn as they are, the
-    // painter converts the whole picture to premultiplied form on every pass; the same
-    // pixels read as RGB32 (one layout, alpha ignored) are drawn straight, without a copy.
-    if (pic.format() != QImage::Format_ARGB32)
-        return pic;
-    return QImage(pic.constBits(), pic.width(), pic.height(), pic.bytesPerLine(), QImage::Format_RGB32);
-}
-
-void drawPicture(QPainter &g, const QImage &picture, double x0, double y0, double k, int width, int height)
-{
-    if (picture.isNull() || !modPictureViewMath::isUsableFactor(k))
-        return;
-    const QImage pic = opaqueView(picture);
-    const auto part = visiblePart(pic, x0, y0, k, width, height);
-    if (!part)
-        return;
-    // Shrunk pictures are filtered so thin lines do not break up; enlarged ones show
-    // their pixels as they are.
-    const bool smooth = k < 1.0;
-    const bool wasSmooth = g.testRenderHint(QPainter::SmoothPixmapTransform);
-    g.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    g.drawImage(part->target, pic, part->source);
-    g.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
-}
-
-}  // namespace modPictureViewPaint
-
 void PictureViewContainer::paintPass(QPainter &g, int width, int height, int xOrigin, int yOrigin)
 {
     // 1. Values of the pass, in this order.
@@ -223,7 +171,7 @@ void PictureViewContainer::paintPagePicture(QPainter &g, const PassValues &v)
     if (!isDifference && !(isDocumentPage && mPDFViewParams.pdfVisible))
         return;
     const double k = mScaleFactor / modPictureViewMath::usableRasterizeFactor(v.rf);
-    modPictureViewPaint::drawPicture(g, mDisplayPic, v.xOrigin, v.yOrigin, k, v.width, v.height);
+    modPictureViewPaint::drawPicture(g, mDisplayPic, v.xOrigin, v.yOrigin, k, v.width, v.height, mShrunkPic);
 }
 
 void PictureViewContainer::placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx,

@@ -108,4 +108,21 @@ std::unique_ptr<RawBitmap> RawBitmapConverter::Borrow(QImage &picture, std::stri
     return bitmap;
 }
 
+std::unique_ptr<const RawBitmap> RawBitmapConverter::View(const QImage &picture, std::string *error)
+{
+    if (picture.isNull() ||
+        (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32)) {
+        if (error)
+            *error = "RawBitmapConverter.View - only ARGB32 or RGB32 pictures can be viewed";
+        return nullptr;
+    }
+    // The bitmap is handed out const, so nothing writes through the pointer that
+    // wrap takes; the picture's shared pixels stay as they are.
+    auto bitmap = RawBitmap::wrap(const_cast<uint8_t *>(picture.constBits()), picture.width(), picture.height(),
+                                  picture.bytesPerLine(), RawBitmapFormat::PageBGRA32, error);
+    if (bitmap)
+        takeMetadata(picture, *bitmap);
+    return bitmap;
+}
+
 }  // namespace qv

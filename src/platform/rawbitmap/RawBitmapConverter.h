@@ -24,6 +24,10 @@ public:
     // is Format_ARGB32 or Format_RGB32 (else nullptr). The picture must outlive
     // the bitmap and must not be detached (copied on write) meanwhile.
     static std::unique_ptr<RawBitmap> Borrow(QImage &picture, std::string *error = nullptr);
+    // A read-only bitmap over the pixels of a picture that may be shared, without a
+    // copy and without detaching it, under the same conditions as Borrow. The
+    // picture must outlive the bitmap.
+    static std::unique_ptr<const RawBitmap> View(const QImage &picture, std::string *error = nullptr);
 };
 
 }  // namespace qv
