@@ -153,7 +153,7 @@ TEST_F(ViewerTest, ThePageSelectorMovesTheComparisonOnlyToAnotherPage)
     ASSERT_TRUE(waitForDifference());
     settle();
     EXPECT_EQ(coordinator->getCurrentPage(), 2);
-    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 2 -  "))) << v.stNumBadPxels()->text().toStdString();
+    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 2 - "))) << v.stNumBadPxels()->text().toStdString();
 }
 
 TEST_F(ViewerTest, ControlsKeepTheirDistanceToTheEdgesTheyAreLockedTo)
