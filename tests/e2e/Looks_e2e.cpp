@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -63,17 +64,11 @@ protected:
         mWindowManager.start("openbox", {"--sm-disable"});
         if (!mWindowManager.waitForStarted(5000))
             return false;
-        // Running once it owns the screen's window-manager selection.
+        // Running once it has announced itself on the root window.
         return waitUntil([&] {
-            return xdotool({"search", "--onlyvisible", "--class", "openbox"}).ok ||
-                   runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, clientEnvironment())
-                       .out.contains("window id");
+            return e2e::runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, clientEnvironment())
+                .out.contains("window id");
         });
-    }
-
-    static e2e::ToolResult runTool(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-    {
-        return e2e::runTool(program, args, env);
     }
 
     // Dark ink (an enabled icon's or caption's black) in an area.
@@ -201,6 +196,8 @@ TEST_F(LooksE2e, PageOneDimsFirstAndBackAndTheViewerReadsWell)
 
 TEST_F(LooksE2e, TheSplashShowsItsWholeTitle)
 {
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "openbox is not installed";
     ASSERT_TRUE(startWindowManager());
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     const std::optional<e2e::Window> splash = waitForWindow("Welcome to Quorvel 4", 10000);
