@@ -109,7 +109,7 @@ TEST_F(LooksE2e, PageOneDimsFirstAndBackAndTheViewerReadsWell)
     ASSERT_TRUE(control) << qPrintable(program().output());
     std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
     ASSERT_TRUE(viewer) << qPrintable(program().output());
-    ASSERT_TRUE(moveWindow(*control, {960, 0}));
+    ASSERT_TRUE(moveWindow(*control, {923, 0}));
     ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
     control = refreshed(*control);
     viewer = refreshed(*viewer);
