@@ -1,7 +1,8 @@
 // How the program's windows look in the real program, checked on screenshots: the
 // empty viewer's rulers, the page buttons on page 1 (First and Back dimmed), the
 // animation button's caption, the status line of a small difference, the fit-height
-// button's tip, and the splash with its whole title under a window manager.
+// button's tip, the compare dialog's file types, and the splash with its whole title
+// under a window manager.
 #include "fixtures/PdfFixtures.h"
 #include "ProgramWindowsE2e.h"
 
@@ -192,6 +193,42 @@ TEST_F(LooksE2e, PageOneDimsFirstAndBackAndTheViewerReadsWell)
     const int fitHeight = tipFont.horizontalAdvance("Fit Height"), zoomControl = tipFont.horizontalAdvance("Zoom Control");
     EXPECT_LT(std::abs(box - fitHeight), std::abs(box - zoomControl))
         << "box " << box << ", Fit Height " << fitHeight << ", Zoom Control " << zoomControl;
+}
+
+TEST_F(LooksE2e, TheCompareDialogNamesItsFileTypes)
+{
+    ASSERT_TRUE(startProgram({}));
+    ASSERT_TRUE(waitForControlWindow()) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = untitledViewer();
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    ASSERT_TRUE(raiseWindow(*viewer));
+    ASSERT_TRUE(key(*viewer, "ctrl+o"));
+    std::optional<e2e::Window> dialog = waitForWindow("Select PDF file 1");
+    ASSERT_TRUE(dialog) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*dialog, {0, 0}));
+    dialog = refreshed(*dialog);
+    ASSERT_TRUE(dialog);
+    QThread::msleep(300);
+    const QImage shot = screenshot(*dialog, "compare-dialog");
+    ASSERT_FALSE(shot.isNull());
+    // "Files of type:" at the bottom left, its pop-up beside it: the text there is as
+    // wide as the users' words, not as the types' identities.
+    const QRect filter(97, shot.height() - 34, 410, 22);
+    int textLeft = shot.width(), textRight = -1;
+    for (int y = filter.top(); y <= filter.bottom(); ++y)
+        for (int x = filter.left(); x <= filter.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+            }
+    ASSERT_GE(textRight, 0) << "no filter text";
+    const QFontMetrics font(QApplication::font("QComboBox"));
+    const int width = textRight - textLeft + 1;
+    const int said = font.horizontalAdvance("PDF and Illustrator files (*.pdf *.ai)");
+    const int identities = font.horizontalAdvance("application/pdf; application/ai (*.pdf *.ai)");
+    EXPECT_LT(std::abs(width - said), std::abs(width - identities))
+        << "text " << width << " wide, the words " << said << ", the identities " << identities;
+    ASSERT_TRUE(key(*dialog, "Escape"));
 }
 
 TEST_F(LooksE2e, TheSplashShowsItsWholeTitle)
