@@ -37,6 +37,20 @@ QImage mapped(const QImage &picture, const qv::ChannelTable &table)
     return copy;
 }
 
+QImage dimmedPicture(const QImage &picture)
+{
+    QImage faded = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < faded.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(faded.scanLine(y));
+        for (int x = 0; x < faded.width(); ++x) {
+            const QRgb c = row[x];
+            const int grey = qGray(c);
+            row[x] = qRgba(grey, grey, grey, qAlpha(c) * kDimmedOpacityPercent / 100);
+        }
+    }
+    return faded;
+}
+
 namespace {
 
 // Opaque outside the rounded rectangle is cut: black (kept) inside, white outside.
@@ -63,7 +77,7 @@ StatePictures build(const QImage &icon, bool drawBorder)
     StatePictures pictures;
     pictures.normal = base.copy();
     pictures.over = mapped(base, overTable());
-    pictures.dimmed = base.copy();
+    pictures.dimmed = dimmedPicture(base);
     pictures.hit = mapped(base, hitTable());
     for (QImage *p : {&pictures.normal, &pictures.over, &pictures.dimmed, &pictures.hit})
         p->setDevicePixelRatio(icon.devicePixelRatio());

@@ -1,6 +1,8 @@
 #pragma once
 // The icon button's state pictures: the over and hit pictures are the icon
-// darkened through a 256-entry table, the normal and dimmed ones plain copies.
+// darkened through a 256-entry table, the normal one a plain copy and the dimmed one
+// grey and see-through, so a disabled button fades into the window in either
+// appearance as disabled Qt icons do.
 #include "platform/rawbitmap/Effects.h"
 
 #include <QImage>
@@ -20,6 +22,12 @@ struct StatePictures {
 // without one gets the rounded-corner mask when drawBorder is set. All four share
 // the icon's device pixel ratio.
 StatePictures build(const QImage &icon, bool drawBorder);
+
+// How much of the icon a disabled button still shows.
+inline constexpr int kDimmedOpacityPercent = 40;
+
+// The disabled look: each pixel's grey value, at kDimmedOpacityPercent of its alpha.
+QImage dimmedPicture(const QImage &picture);
 
 // A copy of the picture with red, green and blue mapped through the table
 // (the raw-bitmap map effect); alpha stays.

@@ -47,9 +47,12 @@ private:
     bool mOpened = false;
 };
 
-myButton *iconButton(QWidget *parent, int left, bool border, const QString &layoutName)
+// Each button names what it does: without a tip of its own it would show the
+// whole control's.
+myButton *iconButton(QWidget *parent, int left, bool border, const QString &layoutName, const QString &tip)
 {
     auto *b = new myButton(parent);
+    b->setToolTip(tip);
     b->setGeometry(left, 1, 25, 25);
     b->setDrawBorder(border);
     b->PDFResourceName = layoutName;
@@ -66,7 +69,7 @@ zoomCtrl2::zoomCtrl2(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     // Children in the layout's order of creation: the frame first, beneath the rest.
     mCanvas = new ZoomFrame(this);
-    mPlus = iconButton(this, 27, true, QStringLiteral("Plus"));
+    mPlus = iconButton(this, 27, true, QStringLiteral("Plus"), QStringLiteral("Zoom In"));
     connect(mPlus, &myButton::Open2, this, [this] { mPlus->setPic(QStringLiteral("Plus"), 100, false); });
     connect(mPlus, &PictureButton::Action, this, &zoomCtrl2::myButtonPlus_Action);
 
@@ -82,17 +85,17 @@ zoomCtrl2::zoomCtrl2(QWidget *parent) : QWidget(parent)
     mPopup->setAcceptFocus(false);
     connect(mPopup, &PictureButton::MenuAction, this, &zoomCtrl2::BevelButton1_MenuAction);
 
-    mFitWidth = iconButton(this, 131, false, QStringLiteral("FitWidth"));
+    mFitWidth = iconButton(this, 131, false, QStringLiteral("FitWidth"), QStringLiteral("Fit Width"));
     connect(mFitWidth, &myButton::Open2, this, [this] { mFitWidth->setPic(QStringLiteral("fitWidth"), 100, false); });
     connect(mFitWidth, &PictureButton::Action, this, [this] { setMode(-1); });
-    mFitHeight = iconButton(this, 156, false, QStringLiteral("FitHeight"));
+    mFitHeight = iconButton(this, 156, false, QStringLiteral("FitHeight"), QStringLiteral("Fit Height"));
     connect(mFitHeight, &myButton::Open2, this, [this] { mFitHeight->setPic(QStringLiteral("fitHeight"), 100, false); });
     connect(mFitHeight, &PictureButton::Action, this, [this] { setMode(-2); });
-    mFitPage = iconButton(this, 181, false, QStringLiteral("FitPage"));
+    mFitPage = iconButton(this, 181, false, QStringLiteral("FitPage"), QStringLiteral("Fit Page"));
     connect(mFitPage, &myButton::Open2, this, [this] { mFitPage->setPic(QStringLiteral("fitPage"), 100, false); });
     connect(mFitPage, &PictureButton::Action, this, [this] { setMode(-3); });
 
-    mMinus = iconButton(this, 2, true, QStringLiteral("Minus"));
+    mMinus = iconButton(this, 2, true, QStringLiteral("Minus"), QStringLiteral("Zoom Out"));
     connect(mMinus, &PictureButton::Action, this, &zoomCtrl2::myButtonMinus_Action);
     connect(mMinus, &myButton::Open2, this, [this] { mMinus->setPic(QStringLiteral("Minus"), 100, false); });
 }

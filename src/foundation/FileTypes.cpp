@@ -66,17 +66,38 @@ std::shared_ptr<const FileType> PageMap() { return typeSlots().pPageMap; }
 std::shared_ptr<const FileType> AIPdf() { return typeSlots().pAIPdf; }
 std::shared_ptr<const FileType> ExportSettings() { return typeSlots().pExportSettings; }
 
+QString dialogLabel(const FileType &type)
+{
+    const Slots &s = typeSlots();
+    if (&type == s.pPdf.get())
+        return QStringLiteral("PDF");
+    if (&type == s.pAIPdf.get())
+        return QStringLiteral("Illustrator");
+    if (&type == s.pSettings.get())
+        return QStringLiteral("Quorvel Settings");
+    if (&type == s.pPageMap.get())
+        return QStringLiteral("Quorvel Page Map");
+    if (&type == s.pExportSettings.get())
+        return QStringLiteral("Quorvel Export Settings");
+    return type.name;
+}
+
 QString dialogFilter(const QList<std::shared_ptr<const FileType>> &types)
 {
-    QStringList names;
+    QStringList labels;
     QStringList globs;
     for (const auto &type : types) {
         if (!type)
             continue;
-        names << type->name;
+        labels << dialogLabel(*type);
         globs << type->glob();
     }
-    return names.join(QStringLiteral("; ")) + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+    // The names are the types' identities, made for matching rather than reading
+    // ("application/pdf"); a dialog shows what a user calls such files.
+    QString said = labels.value(0);
+    for (qsizetype i = 1; i < labels.size(); ++i)
+        said += (i + 1 == labels.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + labels[i];
+    return said + QStringLiteral(" files (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 }  // namespace FileTypes

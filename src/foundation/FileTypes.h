@@ -37,8 +37,11 @@ std::shared_ptr<const FileType> PageMap();
 std::shared_ptr<const FileType> AIPdf();
 std::shared_ptr<const FileType> ExportSettings();
 
+// What a file dialog calls files of the type: "PDF", "Illustrator", "Quorvel Settings".
+QString dialogLabel(const FileType &type);
+
 // A file dialog filter that offers files of every type given, in one line:
-// "application/pdf; application/ai (*.pdf *.ai)". Missing types are left out.
+// "PDF and Illustrator files (*.pdf *.ai)". Missing types are left out.
 QString dialogFilter(const QList<std::shared_ptr<const FileType>> &types);
 
 }  // namespace FileTypes

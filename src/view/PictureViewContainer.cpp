@@ -156,8 +156,10 @@ void PictureViewContainer::Event_Open2()
         mScaleFactorsArray.push_back(step);
     mTopRuler->ruler = std::make_shared<GraphicRuler>(mTopRuler->width(), mTopRuler->height(), 1);
     mLeftRuler->ruler = std::make_shared<GraphicRuler>(mLeftRuler->width(), mLeftRuler->height(), 4);
-    mTopRuler->setVisible(!mDisplayPic.isNull());
-    mLeftRuler->setVisible(!mDisplayPic.isNull());
+    // An empty view shows its rulers too, with their scale from 0 at the view's zoom:
+    // bare bars without marks read as a fault.
+    mTopRuler->setVisible(true);
+    mLeftRuler->setVisible(true);
     sideType = 3;
     topType = 3;
     mTopRuler->Set3D(true);

@@ -1,7 +1,11 @@
 #include "FakeShell.h"
 #include "app/App.h"
 #include "app/QuorvelApplication.h"
+#include "app/ShellStandIns.h"
 #include "windows/workaroundWindow.h"
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -97,3 +101,32 @@ TEST(AppMouseCursorTest, SettingClearingAndReplacingKeepOneOverride)
 }
 
 }  // namespace
+
+// The splash is laid out as the about box: room for its whole title in a window
+// manager's title bar, the icon, the three version lines and "Initializing...".
+TEST(StandInSplash, HasTheAboutBoxSizeAndItsLines)
+{
+    const std::unique_ptr<QDialog> splash = StandInAboutBox::makeSplash();
+    EXPECT_EQ(splash->windowTitle(), QStringLiteral("Welcome to Quorvel 4"));
+    EXPECT_EQ(splash->size(), QSize(400, 250));
+    EXPECT_EQ(splash->minimumSize(), splash->maximumSize()) << "not resizable";
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_LT(title.horizontalAdvance(splash->windowTitle()) + 120, splash->width());
+
+    const auto *icon = splash->findChild<QLabel *>(QStringLiteral("Canvas1"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->geometry(), QRect(20, 26, 128, 128));
+    EXPECT_EQ(icon->pixmap().size(), QSize(128, 128));
+    const auto *version = splash->findChild<QLabel *>(QStringLiteral("StaticText1"));
+    ASSERT_TRUE(version);
+    const QStringList lines = version->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Quorvel 4"));
+    EXPECT_EQ(lines[1], QStringLiteral("Version 4.0.47.0 "));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Built: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(lines[2]).hasMatch())
+        << qPrintable(lines[2]);
+    const auto *wait = splash->findChild<QLabel *>(QStringLiteral("StaticText2"));
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->text(), QStringLiteral("Initializing..."));
+    EXPECT_GE(wait->width(), wait->fontMetrics().horizontalAdvance(wait->text()));
+}

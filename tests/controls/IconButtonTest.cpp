@@ -54,7 +54,13 @@ TEST(IconButton, StatePicturesAndMasks)
     EXPECT_EQ(qAlpha(bordered.normal.pixel(12, 12)), 255);
     EXPECT_EQ(QColor(bordered.over.pixel(12, 12)), QColor(204, 8, 102));
     EXPECT_EQ(QColor(bordered.hit.pixel(12, 12)), QColor(153, 6, 76));
-    EXPECT_EQ(bordered.dimmed.pixel(12, 12), bordered.normal.pixel(12, 12));
+    // Dimmed: the grey of (255, 10, 128), (255 x 11 + 10 x 16 + 128 x 5) / 32 = 112,
+    // at 40 % of full alpha.
+    EXPECT_EQ(qRed(bordered.dimmed.pixel(12, 12)), 112);
+    EXPECT_EQ(qGreen(bordered.dimmed.pixel(12, 12)), 112);
+    EXPECT_EQ(qBlue(bordered.dimmed.pixel(12, 12)), 112);
+    EXPECT_EQ(qAlpha(bordered.dimmed.pixel(12, 12)), 102);
+    EXPECT_EQ(qAlpha(bordered.dimmed.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(bordered.hit.pixel(0, 0)), 0);
 
     EXPECT_FALSE(ButtonPictures::build(plain, false).normal.hasAlphaChannel());
@@ -152,7 +158,7 @@ TEST(IconButton, PointerStatesAndEvents)
 
     b.setEnabled(false);
     EXPECT_EQ(b.iconPicture().cacheKey(), b.myDimmedPic.cacheKey());
-    EXPECT_EQ(b.myDimmedPic.pixel(12, 3), b.myNormalPic.pixel(12, 3));
+    EXPECT_NE(b.myDimmedPic.pixel(12, 3), b.myNormalPic.pixel(12, 3));
     const int downs = down.count();
     EXPECT_FALSE(b.Event_MouseDown(5, 5));
     EXPECT_EQ(down.count(), downs);
@@ -180,4 +186,50 @@ TEST(IconButton, AppearanceSwitchRebuildsFromTheDarkVariant)
     modV4Globals::gDarkModeOn = false;
     EXPECT_GT(lightFace, 200);
     EXPECT_LT(darkFace, 100);
+}
+
+namespace {
+
+// How far the button's pixels lie from the window behind it, summed over the button.
+qint64 inkAgainst(QWidget &button, const QColor &background)
+{
+    const QImage shot = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            ink += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue());
+        }
+    return ink;
+}
+
+}  // namespace
+
+// A disabled button must not pass for a live one: in both appearances it shows much
+// less of its icon against the window than when enabled.
+TEST(IconButton, DisabledButtonLooksDimmedInBothAppearances)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        modV4Globals::gDarkModeOn = dark;
+        Shown s;
+        const QColor background = dark ? QColor(0x32, 0x32, 0x32) : QColor(0xEF, 0xEF, 0xEF);
+        QPalette palette = s.window.palette();
+        palette.setColor(QPalette::Window, background);
+        s.window.setPalette(palette);
+        s.window.setAutoFillBackground(true);
+        s.window.show();
+        for (const char *icon : {"First", "Back", "Plus"}) {
+            SCOPED_TRACE(icon);
+            s.button->setPic(icon, 100, true);
+            s.button->setEnabled(true);
+            const qint64 live = inkAgainst(*s.button, background);
+            s.button->setEnabled(false);
+            const qint64 dimmed = inkAgainst(*s.button, background);
+            EXPECT_GT(live, 0);
+            EXPECT_LT(dimmed * 2, live);
+        }
+    }
+    modV4Globals::gDarkModeOn = false;
 }

@@ -273,3 +273,18 @@ TEST(ZoomControl, EnablingAndAppearance)
     modV4Globals::notifyDarkModeResponders();
     EXPECT_EQ(QColor(dark.pixel(206, 13)), QColor(0x33, 0x33, 0x33));
 }
+
+// Each button tells what it does when the pointer rests on it; the host's tip for
+// the whole control ("Zoom Control") shows only between the buttons.
+TEST(ZoomControl, EachButtonHasATipOfItsOwn)
+{
+    Host h;
+    zoomCtrl2 &z = *h.zoom;
+    z.setToolTip(QStringLiteral("Zoom Control"));
+    const std::pair<myButton *, const char *> tips[] = {
+        {z.myButtonMinus(), "Zoom Out"},     {z.myButtonPlus(), "Zoom In"},   {z.myButtonFitWidth(), "Fit Width"},
+        {z.myButtonFitHeight(), "Fit Height"}, {z.myButtonFitPage(), "Fit Page"},
+    };
+    for (const auto &[button, tip] : tips)
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(tip));
+}

@@ -56,7 +56,7 @@ protected:
         return countPixels(shot, button, [](QRgb c) { return qGray(c) < 70; }) > 10;
     }
 
-    // The viewer window's status line ("Page 1 -  1.03 % differences (5000 pixels)"), as
+    // The viewer window's status line ("Page 1 - 1.03 % differences (5000 pixels)"), as
     // the user gets it: dragged over, then pasted. The line lies across the content's
     // top, below a menu bar as high as the control window's (waitForControlWindow).
     QString viewerStatus(const Window &viewer)

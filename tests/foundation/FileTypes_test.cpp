@@ -60,9 +60,14 @@ TEST(FileTypes, MatchesByTheEndingOfTheNameAndCombinesFilters)
     EXPECT_FALSE(pdf->matches("/d/a.pdf.txt"));
     EXPECT_FALSE(pdf->matches(".pdf"));
     EXPECT_TRUE(FileTypes::AIPdf()->matches("/d/art.ai"));
+    // The dialogs say what a user calls the files, not the types' identities.
     EXPECT_EQ(FileTypes::dialogFilter({FileTypes::Pdf(), FileTypes::AIPdf()}),
-              "application/pdf; application/ai (*.pdf *.ai)");
-    EXPECT_EQ(FileTypes::dialogFilter({FileTypes::Settings()}), "settings (*.qrvls)");
+              "PDF and Illustrator files (*.pdf *.ai)");
+    EXPECT_EQ(FileTypes::dialogFilter({FileTypes::Settings()}), "Quorvel Settings files (*.qrvls)");
+    EXPECT_EQ(FileTypes::dialogFilter({FileTypes::PageMap()}), "Quorvel Page Map files (*.qrvlm)");
+    EXPECT_EQ(FileTypes::dialogFilter({FileTypes::ExportSettings()}), "Quorvel Export Settings files (*.qrvle)");
+    EXPECT_EQ(FileTypes::dialogFilter({FileTypes::Pdf(), FileTypes::AIPdf(), FileTypes::Settings()}),
+              "PDF, Illustrator and Quorvel Settings files (*.pdf *.ai *.qrvls)");
 }
 
 // The desktop's type database learns the program's own types from the shipped

@@ -1,7 +1,6 @@
 // The picture view's form, opening, resizing, appearance and closing.
 #include "ViewTestSupport.h"
 #include "view/PictureViewBackdrop.h"
-#include "view/PictureViewMath.h"
 #include "view/RulerCanvas.h"
 #include "view/SCScrollBar.h"
 #include "view/contCoordinateDisplay.h"
@@ -15,8 +14,17 @@ TEST_F(PictureViewTest, OpensWithoutAPictureAndRaisesOpen2Once)
     view->hide();
     view->show();
     EXPECT_EQ(events.opened, 1);
-    EXPECT_FALSE(view->topRuler()->isVisible());
-    EXPECT_FALSE(view->leftRuler()->isVisible());
+    // Without a picture the rulers show all the same, marked from 0.
+    EXPECT_TRUE(view->topRuler()->isVisible());
+    EXPECT_TRUE(view->leftRuler()->isVisible());
+    for (RulerCanvas *ruler : {view->topRuler(), view->leftRuler()}) {
+        const QImage marks = ruler->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        qint64 ink = 0;
+        for (int y = 0; y < marks.height(); ++y)
+            for (int x = 0; x < marks.width(); ++x)
+                ink += qGray(marks.pixel(x, y)) < 80;
+        EXPECT_GT(ink, 100) << "ticks and figures drawn";
+    }
     EXPECT_NE(view->topRuler()->ruler, nullptr);
     EXPECT_NE(view->leftRuler()->ruler, nullptr);
     EXPECT_EQ(view->mScaleFactor, 1.0);
@@ -30,8 +38,8 @@ TEST_F(PictureViewTest, OpensWithoutAPictureAndRaisesOpen2Once)
     EXPECT_EQ(view->GroupBox1()->title(), QStringLiteral("Untitled"));
     EXPECT_TRUE(view->coordDisplay1()->qvUnitsX()->isHidden());
     EXPECT_EQ(view->coordDisplay1()->qvUnitsX()->myUnits, coordinator->getUOM());
-    const std::vector<double> steps(modPictureViewMath::kZoomSteps.begin(), modPictureViewMath::kZoomSteps.end());
-    EXPECT_EQ(view->mScaleFactorsArray, steps);
+    EXPECT_EQ(view->mScaleFactorsArray,
+              (std::vector<double>{0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 3, 4, 5, 6, 8, 10}));
 }
 
 TEST_F(PictureViewTest, ControlsKeepTheirAnchoredDistances)

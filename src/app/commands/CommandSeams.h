@@ -9,7 +9,7 @@
 struct OpenDialogRequest {
     QString title;
     QString prompt;
-    QString nameFilter;     // e.g. "application/pdf; application/ai (*.pdf *.ai)"
+    QString nameFilter;     // e.g. "PDF and Illustrator files (*.pdf *.ai)"
     QString initialFolder;  // empty: where the platform chooses
 };
 

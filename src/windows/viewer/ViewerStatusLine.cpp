@@ -1,6 +1,7 @@
 #include "windows/viewer/ViewerStatusLine.h"
 
 #include "foundation/modV4Alerts.h"
+#include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
 
 namespace modViewerStatus {
@@ -10,7 +11,7 @@ QString statusText(qint64 page, double fraction, qint64 count)
     const QString pageText = QStringLiteral("Page ") + QString::number(page);
     if (fraction == 0)
         return pageText + QStringLiteral(" - No differences detected");
-    return pageText + QStringLiteral(" -  ") + modV4Globals::getFormattedPercentageString(fraction) +
+    return pageText + QStringLiteral(" - ") + modV4Globals::getFormattedPercentageString(fraction) +
            QStringLiteral(" differences (") + QString::number(count) + QStringLiteral(" pixels)");
 }
 
@@ -18,7 +19,12 @@ QColor statusColour(double fraction)
 {
     if (fraction == 0)
         return QColor(0x00, 0xA0, 0x00);
-    return modV4Globals::getColorForPercentage(fraction);
+    const QColor colour = modV4Globals::getColorForPercentage(fraction);
+    // The list grey of small shares reads too faint as a line of its own on the light
+    // window; a darker grey keeps it quiet and readable.
+    if (colour == modV4Globals::getGrayColor() && !modV4Globals::gDarkModeOn)
+        return QColor(0x59, 0x59, 0x59);
+    return colour;
 }
 
 QString failedText(qint64 page)

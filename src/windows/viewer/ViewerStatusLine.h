@@ -8,10 +8,10 @@ namespace modViewerStatus {
 
 inline constexpr char kRasterizing[] = "Rasterization in Progress";
 
-// "Page 3 -  25.6 % differences (640 pixels)", or "Page 3 - No differences detected"
+// "Page 3 - 25.6 % differences (640 pixels)", or "Page 3 - No differences detected"
 // for a share of exactly 0.
 QString statusText(qint64 page, double fraction, qint64 count);
-// The share's colour; &h00A000 for exactly 0.
+// The share's colour; &h00A000 for exactly 0, a readable grey for small shares.
 QColor statusColour(double fraction);
 // When the difference could not be computed: no share to tell.
 QString failedText(qint64 page);

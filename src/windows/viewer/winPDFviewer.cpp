@@ -329,7 +329,9 @@ void winPDFviewer::createControls()
     setAnimateSegmentIcon(-1);
     mBbAnimate->setCaption(QStringLiteral("Animation"));
     mBbAnimate->setCaptionAlign(1);
-    mBbAnimate->setCaptionDelta(-13, -10);
+    // Mid-height, beside the picture: a caption raised by the layout's 10 sits at the
+    // bevel's top edge with the system fonts here.
+    mBbAnimate->setCaptionDelta(-13, 0);
     mBbAnimate->setCaptionPlacement(1);
     mBbAnimate->setIconAlign(2);
     mBbAnimate->setIconDelta(-35, 1);

@@ -76,3 +76,24 @@ TEST_F(ViewerTest, ClearStopsARunningAnimation)
     EXPECT_FALSE(v.Timer1()->isActive());
     EXPECT_EQ(v.bbAnimate()->caption(), QStringLiteral("Animation"));
 }
+
+// The caption sits at mid-height of its button, as the display pop-up's does: its ink
+// leaves about as much room above as below.
+TEST_F(ViewerTest, AnimationCaptionSitsAtMidHeight)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    myBevelButton &button = *v.bbAnimate();
+    const QImage shot = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Right of the picture and left of the drop-down arrow: only the caption inks there.
+    int top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 26; x < shot.width() - 18; ++x)
+            if (qGray(shot.pixel(x, y)) < 110) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, 0) << "no caption drawn";
+    const int above = top, below = shot.height() - 1 - bottom;
+    EXPECT_LE(std::abs(above - below), 3) << "above " << above << ", below " << below;
+}

@@ -54,10 +54,10 @@ TEST(ViewerStatusNotice, GivesTheLineBackUnlessItWasRewritten)
         bool rewritten;
         QString after;
     };
-    for (const Case &c : {Case{"alone", false, false, "Page 2 -  1.5 % differences (40 pixels)"},
-                          Case{"repeated", true, false, "Page 2 -  1.5 % differences (40 pixels)"},
+    for (const Case &c : {Case{"alone", false, false, "Page 2 - 1.5 % differences (40 pixels)"},
+                          Case{"repeated", true, false, "Page 2 - 1.5 % differences (40 pixels)"},
                           Case{"rewritten", false, true, "Rasterization in Progress"}}) {
-        QLabel line(QStringLiteral("Page 2 -  1.5 % differences (40 pixels)"));
+        QLabel line(QStringLiteral("Page 2 - 1.5 % differences (40 pixels)"));
         QPalette red = line.palette();
         red.setColor(QPalette::WindowText, QColor(200, 0, 0));
         line.setPalette(red);

@@ -23,7 +23,8 @@ TEST_F(ViewerTest, OpensOnPdf1WithTheDifferenceInTheStatusLineAndTheTitle)
                                                          coordinator->getNumDiffPixels());
     EXPECT_TRUE(coordinator->getNumDiffPixels() > 0);
     EXPECT_EQ(v.stNumBadPxels()->text(), expected);
-    EXPECT_TRUE(expected.startsWith(QStringLiteral("Page 1 -  "))) << expected.toStdString();
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("Page 1 - "))) << expected.toStdString();
+    EXPECT_FALSE(expected.contains(QStringLiteral("  "))) << expected.toStdString();
 }
 
 TEST_F(ViewerTest, BeforeBothDocumentsTheChoicesAreOffAndTheTitleEmpty)
@@ -43,11 +44,21 @@ TEST_F(ViewerTest, BeforeBothDocumentsTheChoicesAreOffAndTheTitleEmpty)
 TEST_F(ViewerTest, StatusTextsAndColours)
 {
     using namespace modViewerStatus;
-    EXPECT_EQ(statusText(3, 0.256, 640), QStringLiteral("Page 3 -  25.6 % differences (640 pixels)"));
+    // One blank either side of the dash, as in the no-difference form.
+    EXPECT_EQ(statusText(3, 0.256, 640), QStringLiteral("Page 3 - 25.6 % differences (640 pixels)"));
+    EXPECT_EQ(statusText(3, 0.00016, 3), QStringLiteral("Page 3 - 0.016 % differences (3 pixels)"));
     EXPECT_EQ(statusText(2, 0, 0), QStringLiteral("Page 2 - No differences detected"));
     EXPECT_EQ(statusColour(0), QColor(0x00, 0xA0, 0x00));
-    EXPECT_EQ(statusColour(0.1), modV4Globals::getColorForPercentage(0.1));
-    EXPECT_TRUE(statusColour(0.9).isValid());
+    // A small share is grey, dark enough to read on the light window; the dark
+    // appearance keeps its light grey.
+    EXPECT_EQ(statusColour(0.00016), QColor(0x59, 0x59, 0x59));
+    EXPECT_EQ(statusColour(0.1), QColor(0x59, 0x59, 0x59));
+    modV4Globals::gDarkModeOn = true;
+    EXPECT_EQ(statusColour(0.00016), QColor(0xE4, 0xE4, 0xE4));
+    modV4Globals::gDarkModeOn = false;
+    // Just above 0.1: red at saturation 0.45; at 0.65 and above pure red.
+    EXPECT_EQ(statusColour(0.65), QColor(0xFF, 0x00, 0x00));
+    EXPECT_EQ(statusColour(0.9), QColor(0xFF, 0x00, 0x00));
 }
 
 TEST_F(ViewerTest, RenderingBegunCoversTheViewAndTheNextPictureUncoversIt)

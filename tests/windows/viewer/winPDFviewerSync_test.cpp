@@ -8,24 +8,41 @@ TEST_F(ViewerTest, FitPercentagesTruncateAndComeFromPdf1sPicture)
 {
     loadMovedSquare();
     winPDFviewer &v = firstViewer();
-    const QImage p1 = coordinator->getP1();
-    ASSERT_FALSE(p1.isNull());
-    const double f = coordinator->getRasterParams().rasterizeFactor();
-    const double w = double(v.PictureViewContainer1()->getDisplayWidth());
-    const double h = double(v.PictureViewContainer1()->getDisplayHeight());
-    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-1), qint64(f * (w / p1.width() * 100)));
-    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-2), qint64(f * (h / p1.height() * 100)));
-    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-3), qint64(f * (std::min(w / p1.width(), h / p1.height()) * 100)));
+    // A Letter page (612 x 792 pt) at factor 2, in a drawing area of 700 x 600: fit
+    // width 700 / 1224 x 2 x 100 = 114.4, fit height and fit page 600 / 1584 x 2 x 100 = 75.8.
+    clsPDFRasterParams params = coordinator->getRasterParamsClone();
+    params.setRasterizeFactor(2);
+    observer.reset();
+    coordinator->setRasterParams(params, true);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    ASSERT_EQ(coordinator->getP1().size(), QSize(1224, 1584));
+    PictureViewContainer &view = *v.PictureViewContainer1();
+    view.resize(view.width() - view.getDisplayWidth() + 700, view.height() - view.getDisplayHeight() + 600);
+    ASSERT_EQ(QSize(view.getDisplayWidth(), view.getDisplayHeight()), QSize(700, 600));
+    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-1), 114);
+    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-2), 75);
+    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-3), 75);
     EXPECT_EQ(v.zoomCtrl1_modeSetEvent(0), 0);
     // The same on PDF 2: it is PDF 1's picture that fits.
     v._ViewPDF2_Action();
-    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-1), qint64(f * (w / p1.width() * 100)));
+    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-1), 114);
     // Fit page applies its percentage and titles the window with it.
     v.SetView2FitInView();
-    const qint64 fit = qint64(f * (std::min(w / p1.width(), h / p1.height()) * 100));
-    EXPECT_EQ(v.zoomCtrl1()->getCurrentVal(), fit);
-    EXPECT_DOUBLE_EQ(v.PictureViewContainer1()->mScaleFactor, fit / 100.0);
-    EXPECT_EQ(v.windowTitle(), QStringLiteral("a / b @ %1 %").arg(fit));
+    EXPECT_EQ(v.zoomCtrl1()->getCurrentVal(), 75);
+    EXPECT_DOUBLE_EQ(view.mScaleFactor, 0.75);
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("a / b @ 75 %"));
+
+    // Factor 1, the 612 x 792 picture in an area 713 wide: 116.5 truncates to 116.
+    params.setRasterizeFactor(1);
+    observer.reset();
+    coordinator->setRasterParams(params, true);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    ASSERT_EQ(coordinator->getP1().size(), QSize(612, 792));
+    view.resize(view.width() - view.getDisplayWidth() + 713, view.height());
+    ASSERT_EQ(view.getDisplayWidth(), 713);
+    EXPECT_EQ(v.zoomCtrl1_modeSetEvent(-1), 116);
 }
 
 TEST_F(ViewerTest, FitWithoutAPictureChangesNoZoom)
@@ -153,7 +170,7 @@ TEST_F(ViewerTest, ThePageSelectorMovesTheComparisonOnlyToAnotherPage)
     ASSERT_TRUE(waitForDifference());
     settle();
     EXPECT_EQ(coordinator->getCurrentPage(), 2);
-    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 2 -  "))) << v.stNumBadPxels()->text().toStdString();
+    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 2 - "))) << v.stNumBadPxels()->text().toStdString();
 }
 
 TEST_F(ViewerTest, ControlsKeepTheirDistanceToTheEdgesTheyAreLockedTo)
