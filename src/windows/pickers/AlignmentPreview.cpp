@@ -12,7 +12,7 @@ namespace {
 // A new white picture of the size with the picture drawn at the place.
 QImage shifted(const QImage &picture, QSize size, QPoint at)
 {
-    QImage out(size, QImage::Format_ARGB32);
+    QImage out(size, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter painter(&out);
     painter.drawImage(at, picture);
@@ -45,14 +45,13 @@ QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offs
     auto rB = modV4Globals::p2rbm(b);
     std::string error;
     check(qv::InvertEffectRaw::ApplyInPlace(rB.get(), &error), error);
-    const auto mapped = qv::MapEffectRaw::Apply(rB.get(), mapping, mapping, mapping, &error);
-    check(mapped != nullptr, error);
+    check(qv::MapEffectRaw::ApplyInPlace(rB.get(), mapping, mapping, mapping, &error), error);
     qv::BlendEffectRaw blend;
     blend.BlendMode = qv::BlendEffectRaw::Multiply;
     blend.Opacity = 0.5;
     blend.FillBitmap = rA.get();
     blend.Location = qv::PointF{0, 0};
-    const auto blended = blend.Apply(mapped.get(), &error);
+    const auto blended = blend.Apply(rB.get(), &error);
     check(blended != nullptr, error);
     return modV4Globals::rbm2p(*blended);
 }
