@@ -14,7 +14,9 @@
 #include "windows/pickers/PickerLabels.h"
 #include "windows/pickers/clsEnlargedPDFViewingCanvas.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -88,6 +90,8 @@ bool winPickMatchingPoints::getPreciseCoordinates(const QString &file1, const QS
 
     modRoles::get<ifApplicationRole>().showHideFloaters(false);
     floatersHidden = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     exec();
     if (mOKPushed) {
         // By the coordinator's rotations as they are now; both read before either point changes.

@@ -48,7 +48,7 @@ TEST_F(Picker, CancelLeavesBothPointsAndClosesTheDialog)
     EXPECT_EQ(floaters->calls, QStringList({"hide", "show"}));
 }
 
-TEST_F(Picker, EscapeIsCancel)
+TEST_F(Picker, EscapeAndAWindowManagersCloseAreCancel)
 {
     loadSquares();
     winPickMatchingPoints d(shared());
@@ -60,6 +60,18 @@ TEST_F(Picker, EscapeIsCancel)
     EXPECT_FALSE(request(d, pt1, pt2));
     EXPECT_EQ(pt1, QPointF(310, 610));
     EXPECT_FALSE(d.subscribed());
+
+    // A window manager's close is Cancel too.
+    winPickMatchingPoints closed(shared());
+    driver = ModalDriver();
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        clickView(d.Canvas1(), {40, 40});
+        d.close();
+    });
+    EXPECT_FALSE(request(closed, pt1, pt2));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(pt1, QPointF(310, 610));
+    EXPECT_FALSE(closed.subscribed());
 }
 
 TEST_F(Picker, OKUnmovedHandsTheStartingPointsBackAtEveryRotation)
