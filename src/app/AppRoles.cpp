@@ -21,6 +21,7 @@
 #include "windows/autocheck/clsAutoCheckWindows.h"
 #include "windows/controller/clsControlWindowRole.h"
 #include "windows/filedrop/clsFileOpeningRole.h"
+#include "windows/pickers/clsControllerPickersRole.h"
 
 namespace AppRoles {
 
@@ -37,6 +38,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifExportSettingsDialogRole>(std::make_shared<ExportSettingsDialogAdapter>());
     modRoles::install<ifMenuRole>(std::make_shared<clsMenuRole>(&app->menuCommands()));
     modRoles::install<ifWindowRegistryRole>(std::make_shared<clsWindowManager>());
+    modRoles::install<ifControllerPickersRole>(std::make_shared<clsControllerPickersRole>());
     // Still played by their roles' own stand-ins:
     // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
 }
@@ -44,6 +46,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
 void removeProgramRoles()
 {
     modRoles::install<ifExportSettingsDialogRole>(nullptr);
+    modRoles::install<ifControllerPickersRole>(nullptr);
     modRoles::install<ifStartupWindowsRole>(nullptr);
     modRoles::install<ifControlWindowRole>(nullptr);
     modRoles::install<ifWindowRegistryRole>(nullptr);

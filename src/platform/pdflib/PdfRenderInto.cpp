@@ -78,9 +78,11 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
         pdf_page *page = nullptr;
         fz_pixmap *pix = nullptr;
         fz_device *dev = nullptr;
+        fz_display_list *list = nullptr;
         fz_var(page);
         fz_var(pix);
         fz_var(dev);
+        fz_var(list);
         fz_try(ctx)
         {
             page = pdf_load_page(ctx, doc, index);
@@ -99,15 +101,27 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), int(pw), int(ph), nullptr, 1, stride, samples);
             fz_clear_pixmap_with_value(ctx, pix, 255);
             dev = fz_new_draw_device(ctx, fz_identity, pix);
-            if (annots)
+            // A small part of a much enlarged page (the picking dialogs' zoom): through a
+            // display list run over that part only, so the text and paths beside it are
+            // skipped rather than drawn at the enlargement. The same pixels either way.
+            const fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(MediaBox)));
+            const fz_rect shown = fz_transform_rect(media, m);
+            const double pageArea = double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0);
+            if (pageArea > 16.0 * double(pw) * double(ph)) {
+                list = annots ? fz_new_display_list_from_page(ctx, &page->super)
+                              : fz_new_display_list_from_page_contents(ctx, &page->super);
+                fz_run_display_list(ctx, list, dev, transform, fz_make_rect(0, 0, float(pw), float(ph)), nullptr);
+            } else if (annots) {
                 fz_run_page(ctx, &page->super, dev, transform, nullptr);
-            else
+            } else {
                 fz_run_page_contents(ctx, &page->super, dev, transform, nullptr);
+            }
             fz_close_device(ctx, dev);
         }
         fz_always(ctx)
         {
             fz_drop_device(ctx, dev);
+            fz_drop_display_list(ctx, list);
             fz_drop_pixmap(ctx, pix);
             fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
         }

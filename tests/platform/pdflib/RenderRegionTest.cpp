@@ -92,3 +92,30 @@ TEST_F(RenderRegion, AnnotationsAreDrawnOnlyWhenAsked)
     r.annotations = true;
     EXPECT_GT(countPixels(doc.renderRegion(0, r), isBlue), 5000);
 }
+
+TEST_F(RenderRegion, ASmallPartOfAMuchEnlargedPageHasTheSamePixelsAsTheWholePage)
+{
+    // The small part takes the display-list way (only what lies in it is drawn), the
+    // whole page the direct one.
+    Page p;
+    p.media = PdfRect(0, 100, 100, 0);
+    p.rects.push_back(Rect(PdfRect(40, 60, 60, 40)));
+    p.texts.push_back({"Helvetica", 12, 10, 45, "Text across"});
+    writeFixture(path("small.pdf"), {p});
+    const Document doc = Document::open(path("small.pdf").toStdString());
+    for (int rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        RenderRequest whole;
+        whole.clip = PdfRect(0, 100, 100, 0);
+        whole.scale = 20;
+        whole.rotation = rotation;
+        const QImage all = doc.renderRegion(0, whole);
+        RenderRequest part = whole;
+        part.clip = PdfRect(35, 50, 45, 40);  // the square's corner and a piece of the line
+        const QImage piece = doc.renderRegion(0, part);
+        ASSERT_EQ(piece.size(), QSize(200, 200));
+        const QPoint at = rotation == 0 ? QPoint(35 * 20, 50 * 20) : QPoint(40 * 20, 35 * 20);
+        EXPECT_EQ(piece, all.copy(QRect(at, piece.size())));
+        EXPECT_GT(pixelBounds(piece, isDark).width(), 50);
+    }
+}

@@ -1,0 +1,213 @@
+// deps: qv_windows qv_coordinator qv_difference
+// The matching-points picker's zoom on an A4 text page pair, on the real coordinator:
+// a zoom step (the segment's action until both views hold their new pictures and the
+// preview is rebuilt, the results' trip through the coordinator's queue included)
+// against two bare renders of the same two regions by the picture renderer alone.
+// Times are the main thread's processor time (the renders run on it). Targets:
+// step_over_bare at most 1.3 at every enlargement; BM_FiftyOverFit's ratio (a 50X
+// step over a Fit step) at most 2.
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/difference/clsRenderDifferenceThread.h"
+#include "fixtures/PdfFixtures.h"
+#include "pdf/rendering/clsPDFRasterObj_PIC.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+#include "windows/pickers/AlignmentPreview.h"
+#include "windows/pickers/PickerControls.h"
+#include "windows/pickers/clsEnlargedPDFViewingCanvas.h"
+#include "windows/pickers/winPickMatchingPoints.h"
+
+#include "WidgetBenchmarkMain.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct DifferenceCounter : ifPDFRasterizationObserver {
+    int differences = 0;
+    void picReady(const clsRasterizationResult &r) override { differences += r.mType == 3; }
+};
+
+double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+std::vector<PdfFixture::Page> a4Page(bool changed)
+{
+    PdfFixture::Page p;
+    p.media = PdfRect(0, 842, 595, 0);
+    for (int line = 0; line < 40; ++line)
+        p.texts.push_back({"Helvetica", 11, 56, 790.0 - line * 18, "A line of body text on an A4 page, number " +
+                                                                      std::to_string(line + (changed && line == 20))});
+    p.rects.push_back({PdfRect(300, 400, 420, 330), changed ? 0xCC3333u : 0x3366CCu});
+    return {p};
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    clsRenderWorkerPool pool{clsRenderWorkerPool::defaultThreadCount()};
+    std::shared_ptr<clsRasterizationManager> coordinator = std::make_shared<clsRasterizationManager>();
+    DifferenceCounter counter;
+
+    Setup()
+    {
+        coordinator->setRenderPool(&pool);
+        PdfFixture::writeFixture(dir.filePath("a.pdf"), a4Page(false));
+        PdfFixture::writeFixture(dir.filePath("b.pdf"), a4Page(true));
+        coordinator->subscribe(&counter);
+        coordinator->setPDF1(dir.filePath("a.pdf"));
+        coordinator->setPDF2(dir.filePath("b.pdf"));
+        waitFor([this] { return counter.differences > 0; });
+        clsRenderDifferenceThread::waitForAll(60000);
+    }
+    ~Setup()
+    {
+        coordinator->unSubscribe(&counter);
+        coordinator->cancelAndJoinWorkers();
+        clsRenderDifferenceThread::waitForAll(60000);
+    }
+};
+
+Setup *gSetup = nullptr;
+
+// Runs `body` inside the dialog's modal run (on a point in a text line), then cancels.
+void withPicker(const std::function<void(winPickMatchingPoints &)> &body)
+{
+    winPickMatchingPoints picker(gSetup->coordinator);
+    QTimer::singleShot(0, [&picker, &body] {
+        waitFor([&picker] { return !picker.Canvas1()->pic().isNull() && !picker.Canvas2()->pic().isNull(); });
+        body(picker);
+        picker.containerOKCancel1_cancelPushed();
+    });
+    QPointF pt1(120, 612), pt2(120, 612);
+    picker.getPreciseCoordinates(gSetup->dir.filePath("a.pdf"), gSetup->dir.filePath("b.pdf"), 1, 1, pt1, pt2,
+                                 QStringLiteral("Benchmark"));
+}
+
+// One zoom step: the segment chosen until both pictures are in and handed round.
+double zoomStepMs(winPickMatchingPoints &picker, int segment)
+{
+    const double t = threadMs();
+    picker.SegmentedControl1_Action(segment);
+    while (picker.Canvas1()->pic().isNull() || picker.Canvas2()->pic().isNull())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return threadMs() - t;
+}
+
+// The same two regions rendered by the picture renderer alone into nothing.
+double bareRendersMs(winPickMatchingPoints &picker, const std::array<clsDynaPDFMBSPtr, 2> &docs)
+{
+    clsPDFRasterParams p = picker.params();
+    double total = 0;
+    for (int n = 1; n <= 2; ++n) {
+        const modPickerGeometry::PageFrame &frame = picker.frame(n);
+        const QPointF centre = picker.atFit() ? frame.centreTopDown() : frame.topDown(*picker.selectedPoint(n));
+        docs[size_t(n - 1)]->setCustomRenderingBox(modPickerGeometry::regionRect(
+            modPickerGeometry::masterMatrix(picker.enlargement(), frame.rotation, centre), frame));
+        clsPDFRasterObj_PIC raster(QStringLiteral("bare"));
+        raster.setResultSink([](const clsRasterizationResult &) {});
+        raster.setPageSource(&gSetup->coordinator->overlaySource());
+        raster.setProps(10 + n, docs[size_t(n - 1)], 1, p);
+        const double t = threadMs();
+        raster.run();
+        total += threadMs() - t;
+    }
+    return total;
+}
+
+std::array<clsDynaPDFMBSPtr, 2> workingDocuments()
+{
+    std::array<clsDynaPDFMBSPtr, 2> docs;
+    for (int n = 0; n < 2; ++n) {
+        docs[size_t(n)] = std::make_shared<clsDynaPDFMBS>(5);
+        docs[size_t(n)]->CreateNewPDF();
+        docs[size_t(n)]->Append();
+        docs[size_t(n)]->OpenImportFile(gSetup->dir.filePath(n == 0 ? "a.pdf" : "b.pdf"));
+        docs[size_t(n)]->ImportPageEx(1, 1, 1);
+    }
+    return docs;
+}
+
+void BM_ZoomStep(benchmark::State &state)
+{
+    const int segment = int(state.range(0));
+    const auto docs = workingDocuments();
+    double stepMs = 0, bareMs = 0;
+    withPicker([&](winPickMatchingPoints &picker) {
+        zoomStepMs(picker, segment);  // warm: the first render of a size fills the caches
+        bareRendersMs(picker, docs);
+        for (auto _ : state) {
+            stepMs += zoomStepMs(picker, segment);
+            bareMs += bareRendersMs(picker, docs);
+        }
+        if (segment != 0 && picker.alignmentPic().isNull())
+            state.SkipWithError("no preview was built");
+    });
+    const double n = double(state.iterations());
+    state.counters["step_ms"] = stepMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["step_over_bare"] = stepMs / bareMs;
+}
+BENCHMARK(BM_ZoomStep)->ArgName("segment")->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FiftyOverFit(benchmark::State &state)
+{
+    double fitMs = 0, fiftyMs = 0;
+    withPicker([&](winPickMatchingPoints &picker) {
+        zoomStepMs(picker, 5);
+        zoomStepMs(picker, 0);
+        for (auto _ : state) {
+            fiftyMs += zoomStepMs(picker, 5);
+            fitMs += zoomStepMs(picker, 0);
+        }
+    });
+    const double n = double(state.iterations());
+    state.counters["fit_ms"] = fitMs / n;
+    state.counters["fifty_ms"] = fiftyMs / n;
+    state.counters["fifty_over_fit"] = fiftyMs / fitMs;
+}
+BENCHMARK(BM_FiftyOverFit)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The preview of two 300 x 300 regions alone (both moved, as after a pick).
+void BM_AlignmentPreview(benchmark::State &state)
+{
+    QImage a(300, 300, QImage::Format_ARGB32), b(300, 300, QImage::Format_ARGB32);
+    a.fill(Qt::white);
+    b.fill(Qt::lightGray);
+    const qv::ChannelTable table = modAlignmentPreview::fiftyPercentMapping();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modAlignmentPreview::build(a, {50, -30}, b, {-10, 10}, table));
+}
+BENCHMARK(BM_AlignmentPreview)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    return runWidgetBenchmarksWithKernels(argc, argv, [](const std::function<void()> &run) {
+        Setup setup;
+        gSetup = &setup;
+        run();
+        gSetup = nullptr;
+    });
+}

@@ -1,0 +1,49 @@
+#include "windows/pickers/PickerControls.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QToolButton>
+
+clsSegmentedControl::clsSegmentedControl(QWidget *parent) : QWidget(parent), mGroup(new QButtonGroup(this))
+{
+    mGroup->setExclusive(true);
+    connect(mGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        if (mAction)
+            mAction(id);
+    });
+}
+
+void clsSegmentedControl::addSegment(const QString &title, int width, bool selected)
+{
+    auto *b = new QToolButton(this);
+    b->setText(title);
+    b->setCheckable(true);
+    b->setChecked(selected);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setGeometry(segmentCount() == 0 ? 0 : mSegments.back()->geometry().right() + 1, 0, width, height());
+    mGroup->addButton(b, segmentCount());
+    mSegments.push_back(b);
+}
+
+void clsSegmentedControl::sizeToFit()
+{
+    const int w = mSegments.empty() ? 0 : mSegments.back()->geometry().right() + 1;
+    resize(w, height());
+    for (QToolButton *b : mSegments)
+        b->resize(b->width(), height());
+}
+
+QToolButton *clsSegmentedControl::segment(int index) const
+{
+    return index >= 0 && index < segmentCount() ? mSegments[size_t(index)] : nullptr;
+}
+
+int clsSegmentedControl::selectedIndex() const { return mGroup->checkedId(); }
+
+void clsPreviewCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (!mPicture.isNull())
+        painter.drawImage(QPointF(0, 0), mPicture);
+}

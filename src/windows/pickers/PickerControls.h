@@ -1,0 +1,45 @@
+#pragma once
+// Two small controls of the matching-points picker: the zoom segments and the
+// alignment preview's canvas.
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QToolButton;
+
+// Segments side by side, one checked at a time, each of a fixed width; a click on
+// one reports its index. The control is as wide as its segments.
+class clsSegmentedControl : public QWidget {
+public:
+    explicit clsSegmentedControl(QWidget *parent = nullptr);
+
+    // Appends a segment; the first one appended with selected true starts checked.
+    void addSegment(const QString &title, int width, bool selected);
+    void sizeToFit();
+    void setActionHandler(std::function<void(int index)> handler) { mAction = std::move(handler); }
+
+    int segmentCount() const { return int(mSegments.size()); }
+    QToolButton *segment(int index) const;
+    int selectedIndex() const;
+
+private:
+    QButtonGroup *mGroup;
+    std::vector<QToolButton *> mSegments;
+    std::function<void(int)> mAction;
+};
+
+// A white canvas with a picture drawn unscaled at its top left.
+class clsPreviewCanvas : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setPicture(const QImage &picture) { mPicture = picture; }
+    const QImage &picture() const { return mPicture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage mPicture;
+};

@@ -1,0 +1,324 @@
+// The matching-points dialog on a real coordinator: the request and its answer, the
+// enlargements, picking by mouse and keys, the preview, the labels, layers, and what
+// it refuses.
+#include "PickerTestSupport.h"
+
+#include <QLabel>
+
+namespace {
+const PdfRect kAwayFromOrigin(100, 1000, 700, 200);  // 600 x 800, not at 0
+const PdfRect kAtOrigin(0, 800, 600, 0);
+}  // namespace
+
+class Picker : public PickerTest {
+protected:
+    // PDF 1's square at (310, 610) on a media box away from the origin, PDF 2's at
+    // (200, 300) on one at the origin.
+    void loadSquares()
+    {
+        loadPair(write("a.pdf", {squarePage(kAwayFromOrigin, 310, 610)}),
+                 write("b.pdf", {squarePage(kAtOrigin, 200, 300)}));
+    }
+    bool request(winPickMatchingPoints &d, QPointF &pt1, QPointF &pt2, const QString &prompt = "Prompt")
+    {
+        driver.start();
+        return d.getPreciseCoordinates(coordinator->getPDF1FolderItem(), coordinator->getPDF2FolderItem(), 1, 1, pt1,
+                                       pt2, prompt);
+    }
+    ModalDriver driver;
+};
+
+TEST_F(Picker, CancelLeavesBothPointsAndClosesTheDialog)
+{
+    loadSquares();
+    winPickMatchingPoints d(shared());
+    QPointF pt1(310, 610), pt2(200, 300);
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        EXPECT_EQ(d.labelPrompt()->text(), "Align & scale. Point 1:");
+        clickView(d.Canvas1(), {40, 40});
+        pushCancel(d);
+    });
+    EXPECT_FALSE(request(d, pt1, pt2, "Align && scale. Point 1:"));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(pt1, QPointF(310, 610));
+    EXPECT_EQ(pt2, QPointF(200, 300));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.subscribed());
+    EXPECT_EQ(coordinator->subscriberCount(), 1);  // the test's own observer
+    EXPECT_EQ(floaters->calls, QStringList({"hide", "show"}));
+}
+
+TEST_F(Picker, EscapeAndAWindowManagersCloseAreCancel)
+{
+    loadSquares();
+    winPickMatchingPoints d(shared());
+    QPointF pt1(310, 610), pt2(200, 300);
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        clickView(d.Canvas1(), {40, 40});
+        QTest::keyClick(d.Canvas1(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(request(d, pt1, pt2));
+    EXPECT_EQ(pt1, QPointF(310, 610));
+    EXPECT_FALSE(d.subscribed());
+
+    // A window manager's close is Cancel too.
+    winPickMatchingPoints closed(shared());
+    driver = ModalDriver();
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        clickView(d.Canvas1(), {40, 40});
+        d.close();
+    });
+    EXPECT_FALSE(request(closed, pt1, pt2));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(pt1, QPointF(310, 610));
+    EXPECT_FALSE(closed.subscribed());
+}
+
+TEST_F(Picker, OKUnmovedHandsTheStartingPointsBackAtEveryRotation)
+{
+    loadSquares();
+    for (qint64 rotation : {0, 90, 180, 270}) {
+        SCOPED_TRACE(rotation);
+        rotate(rotation, (rotation + 90) % 360);
+        winPickMatchingPoints d(shared());
+        QPointF pt1(310, 610), pt2(200, 300);
+        driver = ModalDriver();
+        driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) { pushOK(d); });
+        EXPECT_TRUE(request(d, pt1, pt2));
+        // No drift by the media box's left edge.
+        EXPECT_EQ(pt1, QPointF(310, 610));
+        EXPECT_EQ(pt2, QPointF(200, 300));
+    }
+}
+
+TEST_F(Picker, FitShowsBothPagesWholeWithTheMarkersOnThePoints)
+{
+    loadPair(write("a.pdf", {squarePage(kAtOrigin, 300, 400)}),
+             write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 306, 396)}));
+    winPickMatchingPoints d(shared());
+    QPointF pt1(0, 800), pt2(306, 396);  // PDF 1's top-left corner, PDF 2's square
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        EXPECT_DOUBLE_EQ(d.fitEnlargement(), 0.375);
+        EXPECT_TRUE(d.atFit());
+        EXPECT_EQ(d.Canvas1()->pic().size(), QSize(300, 300));
+        // The page 37.5 pixels in from the left, centred; its square in the middle.
+        const auto square = darkCentre(d.Canvas1()->pic());
+        ASSERT_TRUE(square);
+        EXPECT_NEAR(square->x(), 150, 1);
+        EXPECT_NEAR(square->y(), 150, 1);
+        EXPECT_EQ(qGray(d.Canvas1()->pic().pixel(20, 150)), 255);
+        EXPECT_EQ(d.Canvas1()->getSelectedPoint(), QPointF(37.5, 0));
+        const auto marker2 = d.Canvas2()->getSelectedPoint();
+        ASSERT_TRUE(marker2);
+        EXPECT_NEAR(marker2->x(), 150, 0.5);
+        EXPECT_NEAR(marker2->y(), 150, 0.5);
+        // No preview at Fit; the arrow keys are not used there.
+        EXPECT_TRUE(d.alignmentPic().isNull());
+        QTest::keyClick(d.Canvas1(), Qt::Key_Left);
+        EXPECT_EQ(d.selectedPoint(1), QPointF(0, 800));
+        // A click picks at Fit too, without a preview.
+        clickView(d.Canvas1(), {150, 150});
+        EXPECT_EQ(d.selectedPoint(1), QPointF(300, 400));
+        EXPECT_TRUE(d.alignmentPic().isNull());
+        chooseSegment(d, 3);  // 10X
+    });
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        EXPECT_DOUBLE_EQ(d.enlargement(), 10);
+        // Each region around its picked point: both squares at the views' centres, the
+        // preview built from both with no offsets.
+        for (clsEnlargedPDFViewingCanvas *v : {d.Canvas1(), d.Canvas2()}) {
+            const auto c = darkCentre(v->pic());
+            ASSERT_TRUE(c);
+            EXPECT_NEAR(c->x(), 150, 1);
+            EXPECT_NEAR(c->y(), 150, 1);
+            EXPECT_EQ(v->getSelectedPoint(), QPointF(150, 150));
+        }
+        EXPECT_EQ(d.offset(1), QPoint(0, 0));
+        EXPECT_EQ(d.alignmentPic().size(), QSize(300, 300));
+        chooseSegment(d, 0);
+    });
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) {
+        EXPECT_TRUE(d.atFit());
+        EXPECT_TRUE(d.alignmentPic().isNull());
+        pushOK(d);
+    });
+    EXPECT_TRUE(request(d, pt1, pt2));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(pt1, QPointF(300, 400));
+}
+
+TEST_F(Picker, ClicksAndArrowKeysMoveThePoint)
+{
+    loadPair(write("a.pdf", {squarePage(kAtOrigin, 100, 700)}), write("b.pdf", {squarePage(kAtOrigin, 100, 700)}));
+    winPickMatchingPoints d(shared());
+    QPointF pt1(100, 700), pt2(100, 700);
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) { chooseSegment(d, 3); });
+    driver.then([](winPickMatchingPoints &d) { return ModalDriver::picturesIn(d) && d.enlargement() == 10; },
+                [](winPickMatchingPoints &d) {
+                    const QImage previewBefore = d.alignmentPic();
+                    clickView(d.Canvas1(), {200, 120});
+                    EXPECT_EQ(d.selectedPoint(1), QPointF(105, 703));
+                    EXPECT_EQ(d.offset(1), QPoint(50, -30));
+                    EXPECT_EQ(d.arrowPosition(1), QPoint(200, 120));
+                    EXPECT_TRUE(d.Canvas1()->hasFocus());
+                    EXPECT_NE(d.alignmentPic(), previewBefore);  // rebuilt
+                    EXPECT_EQ(d.offset(2), QPoint(0, 0));
+                    // Against the arrow in the view: left adds one pixel, 0.1 point at 10X.
+                    QTest::keyClick(d.Canvas1(), Qt::Key_Left);
+                    EXPECT_EQ(d.arrowPosition(1), QPoint(201, 120));
+                    EXPECT_EQ(d.offset(1), QPoint(51, -30));
+                    EXPECT_NEAR(d.selectedPoint(1)->x(), 105.1, 1e-9);
+                    QTest::keyClick(d.Canvas1(), Qt::Key_Up, Qt::ShiftModifier);
+                    EXPECT_EQ(d.arrowPosition(1), QPoint(201, 125));
+                    EXPECT_EQ(d.offset(1), QPoint(51, -25));
+                    EXPECT_EQ(d.Canvas1()->getSelectedPoint(), QPointF(201, 125));
+                    EXPECT_NEAR(d.selectedPoint(1)->y(), 702.5, 1e-9);
+                    // Another key is not used; the other document is untouched.
+                    QTest::keyClick(d.Canvas1(), Qt::Key_A);
+                    EXPECT_EQ(d.arrowPosition(1), QPoint(201, 125));
+                    EXPECT_EQ(d.selectedPoint(2), QPointF(100, 700));
+                    // A result of the comparison meanwhile leaves the arrow position.
+                    clsRasterizationResult foreign(ResultType::kPDF1Page, QImage(10, 10, QImage::Format_ARGB32),
+                                                   QString(), 0, nullptr, 0, 0);
+                    d.picReady(foreign);
+                    EXPECT_EQ(d.arrowPosition(1), QPoint(201, 125));
+                    EXPECT_EQ(d.offset(1), QPoint(51, -25));
+                    QTest::keyClick(d.Canvas1(), Qt::Key_Down);
+                    EXPECT_EQ(d.arrowPosition(1), QPoint(201, 124));
+                    pushOK(d);
+                });
+    EXPECT_TRUE(request(d, pt1, pt2));
+    EXPECT_NEAR(pt1.x(), 105.1, 1e-9);
+    EXPECT_NEAR(pt1.y(), 702.6, 1e-9);
+    EXPECT_EQ(pt2, QPointF(100, 700));
+}
+
+TEST_F(Picker, LabelsFollowTheComparisonsUnit)
+{
+    loadPair(write("a.pdf", {squarePage(kAtOrigin, 72, 144)}), write("b.pdf", {squarePage(kAtOrigin, 72, 144)}));
+    coordinator->setUOM(0);
+    winPickMatchingPoints d(shared());
+    QPointF pt1(72, 144), pt2(28.34645222890516, 72);
+    driver.then(ModalDriver::picturesIn, [this](winPickMatchingPoints &d) {
+        EXPECT_EQ(d.labelCoords1()->text(), "X: 72.000 pts   Y: 144.000 pts");
+        coordinator->setUOM(4);
+        EXPECT_EQ(d.labelCoords2()->text(), "X: 1.0000 cm   Y: 2.5400 cm");
+        EXPECT_EQ(d.selectedPoint(1), QPointF(72, 144));
+        pushCancel(d);
+    });
+    EXPECT_FALSE(request(d, pt1, pt2));
+}
+
+TEST_F(Picker, HiddenLayersStayHiddenInTheRegions)
+{
+    PdfFixture::Pdf a;
+    a.layers.push_back({"Red", true});
+    PdfFixture::Page page = squarePage(kAtOrigin, 100, 700);
+    page.rects.push_back({PdfRect(90, 720, 110, 710), 0xFF0000, "Red"});
+    a.pages.push_back(page);
+    const QString fileA = dir.filePath("a.pdf");
+    PdfFixture::writeFixture(fileA, a);
+    loadPair(fileA, write("b.pdf", {squarePage(kAtOrigin, 100, 700)}));
+    const auto red = [](const QImage &p) {
+        qint64 n = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                n += qRed(p.pixel(x, y)) > 200 && qGreen(p.pixel(x, y)) < 60;
+        return n;
+    };
+    for (bool visible : {true, false}) {
+        SCOPED_TRACE(visible);
+        coordinator->setLayerVisibility({visible}, {});
+        settle();
+        winPickMatchingPoints d(shared());
+        QPointF pt1(100, 700), pt2(100, 700);
+        driver = ModalDriver();
+        driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) { chooseSegment(d, 3); });
+        driver.then([](winPickMatchingPoints &d) { return ModalDriver::picturesIn(d) && d.enlargement() == 10; },
+                    [&](winPickMatchingPoints &d) {
+                        EXPECT_EQ(red(d.Canvas1()->pic()) > 1000, visible);
+                        pushCancel(d);
+                    });
+        request(d, pt1, pt2);
+        EXPECT_TRUE(driver.finished());
+    }
+}
+
+TEST_F(Picker, NoPreviewBeforeBothPicturesAndForeignResultsChangeNothing)
+{
+    winPickMatchingPoints d(shared());
+    d.setEnlargement(10);  // nothing to render: no documents
+    ASSERT_FALSE(d.atFit());
+    QImage white(300, 300, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    const clsRasterizationResult own1(ResultType::kPickPDF1, white, winPickMatchingPoints::kJobPDF1, 0, nullptr, 0, 0);
+    const clsRasterizationResult own2(ResultType::kPickPDF2, white, winPickMatchingPoints::kJobPDF2, 0, nullptr, 0, 0);
+    const clsRasterizationResult other(ResultType::kPickPDF1, white, "DefiningMatchRectPDF1", 0, nullptr, 0, 0);
+    d.picReady(other);
+    EXPECT_TRUE(d.Canvas1()->pic().isNull());
+    d.picReady(own1);
+    EXPECT_FALSE(d.Canvas1()->pic().isNull());
+    EXPECT_TRUE(d.alignmentPic().isNull());
+    // A pick while PDF 2's picture is missing builds no preview either.
+    d.show();
+    clickView(d.Canvas1(), {200, 120});
+    EXPECT_TRUE(d.alignmentPic().isNull());
+    d.picReady(own2);
+    EXPECT_FALSE(d.alignmentPic().isNull());
+    // A failed render of a region: that view is left without a picture, and no preview.
+    d.picReady(clsRasterizationResult::failure(ResultType::kPickPDF2, winPickMatchingPoints::kJobPDF2, 0));
+    EXPECT_TRUE(d.Canvas2()->pic().isNull());
+    d.hide();
+}
+
+TEST_F(Picker, BadInputIsToldBeforeTheModalRun)
+{
+    loadSquares();
+    const QString notPdf = dir.filePath("x.pdf");
+    PdfFixture::writeNotPdf(notPdf);
+    const QString good = coordinator->getPDF1FolderItem();
+    const struct {
+        const char *name;
+        QString file1;
+        qint64 page1;
+        const char *says;
+    } cases[] = {{"unreadable file", notPdf, 1, "PDF 1 (x.pdf) cannot be read."},
+                 {"page past the end", good, 2, "Page 2 of PDF 1 (a.pdf) cannot be read."},
+                 {"missing file (enlargement 0)", QString(), 1, "The file of PDF 1 cannot be found."}};
+    // (A media box without extent never arrives: the PDF layer reads such a page as
+    // Letter-sized; fitEnlargement's own test covers the refusal.)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        floaters->calls.clear();
+        winPickMatchingPoints d(shared());
+        QPointF pt1(1, 2), pt2(3, 4);
+        // Should the dialog open after all, it is cancelled (and the test fails).
+        driver = ModalDriver();
+        driver.then([](winPickMatchingPoints &d) {
+            ADD_FAILURE() << "the dialog opened";
+            pushCancel(d);
+        });
+        driver.start();
+        EXPECT_FALSE(d.getPreciseCoordinates(c.file1, coordinator->getPDF2FolderItem(), c.page1, 1, pt1, pt2, "P"));
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts.front().startsWith(QStringLiteral("Oops | ") + c.says)) << alerts.front().toStdString();
+        EXPECT_EQ(pt1, QPointF(1, 2));
+        EXPECT_EQ(pt2, QPointF(3, 4));
+        EXPECT_FALSE(d.subscribed());
+        EXPECT_TRUE(floaters->calls.isEmpty());
+    }
+}
+
+TEST_F(Picker, AFailingStepStillUnsubscribesAndCloses)
+{
+    // The files are fine, but the comparison has no documents to take the layers from.
+    const QString a = write("a.pdf", {squarePage(kAtOrigin, 100, 700)});
+    winPickMatchingPoints d(shared());
+    ASSERT_EQ(coordinator->subscriberCount(), 2);
+    QPointF pt1, pt2;
+    EXPECT_THROW(d.getPreciseCoordinates(a, a, 1, 1, pt1, pt2, "P"), std::exception);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(coordinator->subscriberCount(), 1);
+    EXPECT_TRUE(floaters->calls.isEmpty());
+}
