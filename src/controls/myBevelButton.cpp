@@ -50,8 +50,12 @@ void myBevelButton::buildItems(int64_t upTo) const
     QMenu *menu = rootMenu();
     for (int64_t i = int64_t(mItems.size()); i <= last; ++i) {
         const Row row = rowAt(i);
-        auto *item = new QAction(row.text, menu);
-        item->setCheckable(true);
+        // A separator's "-" is the row's text, not something to draw: styles draw the
+        // text of a separator item beside its line.
+        auto *item = new QAction(row.separator ? QString() : row.text, menu);
+        // Only the marked row is checkable: styles draw an empty box on every checkable
+        // row that is not checked.
+        item->setCheckable(i == mMarkedRow);
         if (row.separator)
             item->setSeparator(true);
         if (i < int64_t(mRowTags.size()) && mRowTags[size_t(i)].isValid())
@@ -126,8 +130,10 @@ int64_t myBevelButton::getIndexOfMenuItem(const QAction *item) const
 
 void myBevelButton::clearAllCheckMarks()
 {
-    if (mMarkedRow >= 0 && mMarkedRow < int64_t(mItems.size()))
+    if (mMarkedRow >= 0 && mMarkedRow < int64_t(mItems.size())) {
         mItems[size_t(mMarkedRow)]->setChecked(false);
+        mItems[size_t(mMarkedRow)]->setCheckable(false);
+    }
     mMarkedRow = -1;
 }
 
@@ -135,8 +141,10 @@ void myBevelButton::markRow(int64_t index)
 {
     clearAllCheckMarks();
     mMarkedRow = index;
-    if (index < int64_t(mItems.size()))
+    if (index >= 0 && index < int64_t(mItems.size())) {
+        mItems[size_t(index)]->setCheckable(true);
         mItems[size_t(index)]->setChecked(true);
+    }
 }
 
 void myBevelButton::setListIndex(int64_t index)

@@ -172,7 +172,11 @@ void contPageSelector::enableButtons()
     const int64_t h = c ? c->getCurrentPage() : 1;
     const int64_t n = c ? c->getNumPages() : 0;
     bool first = true, back = true, forward = true, last = true;
-    if (h == 1) {
+    if (n < 1) {
+        // Nothing to step through (no documents, or cleared): the old page number must
+        // not leave the arrows live.
+        first = back = forward = last = false;
+    } else if (h == 1) {
         first = back = false;
         forward = last = n > 1;
     } else if (h == n) {
@@ -205,6 +209,8 @@ void contPageSelector::setNumPages(int64_t count)
     }
     if (count >= 1)
         mPopup->setListIndex(0);
+    else
+        mPopup->setListIndex(-1);  // no pages: the caption must not go on naming the old one
     for (myButton *b : {mFirst, mBack, mForward, mLast})
         b->setEnabled(false);
     enableButtons();

@@ -1,6 +1,7 @@
 #include "controls/myBevelButton.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,29 @@ TEST_F(ThreeRows, RowsSeparatorsAndTags)
     EXPECT_EQ(b.listCount(), 7);
     EXPECT_EQ(b.menuItemCount(), 4);
     EXPECT_FALSE(b.getRowTag(5).isValid());
+}
+
+// Styles draw a separator's text beside its line and an empty box on every checkable
+// row that is not checked: the menu shows one line and one mark, nothing else.
+TEST_F(ThreeRows, TheMenuShowsABareSeparatorAndOnlyTheMarkedRowsBox)
+{
+    b.setListIndex(2);
+    b.rootMenu()->aboutToShow();
+    ASSERT_EQ(b.rootMenu()->actions().size(), 3);
+    EXPECT_EQ(b.menuItem(1)->text(), QString());
+    EXPECT_EQ(b.getCaptionForListIndex(1), "-");
+    EXPECT_FALSE(b.menuItem(0)->isCheckable());
+    EXPECT_TRUE(b.menuItem(2)->isCheckable());
+    EXPECT_TRUE(b.menuItem(2)->isChecked());
+
+    // The mark moves: the old row loses its box with its mark.
+    b.setListIndex(0);
+    EXPECT_TRUE(b.menuItem(0)->isChecked());
+    EXPECT_FALSE(b.menuItem(2)->isCheckable());
+    // A choice past the rows marks none: no box anywhere.
+    b.setListIndex(5);
+    for (int64_t i = 0; i < b.menuItemCount(); ++i)
+        EXPECT_FALSE(b.menuItem(i)->isCheckable()) << i;
 }
 
 TEST_F(ThreeRows, SelectingInAndOutOfRange)

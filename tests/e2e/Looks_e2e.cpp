@@ -195,6 +195,61 @@ TEST_F(LooksE2e, PageOneDimsFirstAndBackAndTheViewerReadsWell)
         << "box " << box << ", Fit Height " << fitHeight << ", Zoom Control " << zoomControl;
 }
 
+// The "Align to Box" pop-up as a user opens it: its separator a bare line (no "-"
+// beside it), and a box in the check column only on the chosen row.
+TEST_F(LooksE2e, TheBoxPopUpShowsOneMarkAndABareSeparator)
+{
+    writeDocuments();
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    ASSERT_TRUE(waitForWindow("a / b @ 100 %", 15000)) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*control, {0, 0}));
+    ASSERT_TRUE(raiseWindow(*control));
+    control = refreshed(*control);
+    ASSERT_TRUE(control);
+    const int bar = menuBarHeight(*control);
+    // The first click makes the window the active one (the viewer was).
+    ASSERT_TRUE(click(*control, {60, bar + 509 + 10}));
+    QThread::msleep(200);
+    ASSERT_TRUE(click(*control, {190, bar + 507 + 11}));
+    QThread::msleep(400);
+    const QImage shot = screenshot("box-pop-up");
+    ASSERT_FALSE(shot.isNull());
+
+    // The menu: its dark frame opens below the button; between the frame's top and
+    // bottom lines lie the rows (looked for right of their texts).
+    const int left = control->rect.left() + 128, below = control->rect.top() + bar + 507 + 22;
+    auto ink = [](QRgb c) { return qGray(c) < 150; };
+    auto grey = [](QRgb c) { return qGray(c) < 235; };
+    int top = -1, bottom = -1;
+    for (int y = below; y < std::min(shot.height(), below + 300) && bottom < 0; ++y)
+        if (ink(shot.pixel(left + 110, y)) && (top < 0 || y > top + 1)) {
+            if (top < 0)
+                top = y;
+            else
+                bottom = y;
+        }
+    ASSERT_TRUE(top > 0 && bottom > top + 30) << "the menu did not open";
+    // The separator: a grey line across the menu.
+    int separator = -1;
+    for (int y = top + 1; y < bottom && separator < 0; ++y)
+        if (e2e::countPixels(shot, QRect(left + 10, y, 100, 1), grey) > 95)
+            separator = y;
+    ASSERT_GT(separator, 0) << "no separator line";
+    // No "-" (dark ink) on or beside the separator's line.
+    EXPECT_EQ(e2e::countPixels(shot, QRect(left + 3, separator - 6, 112, 13), ink), 0);
+    // The check column (inside the frame, left of the texts): a box on one row only.
+    int marks = 0;
+    bool inMark = false;
+    for (int y = top + 1; y < bottom; ++y) {
+        const bool marked = std::abs(y - separator) > 1 && e2e::countPixels(shot, QRect(left + 3, y, 22, 1), grey) > 0;
+        marks += marked && !inMark;
+        inMark = marked;
+    }
+    EXPECT_EQ(marks, 1) << "rows with something in the check column";
+}
+
 TEST_F(LooksE2e, TheCompareDialogNamesItsFileTypes)
 {
     ASSERT_TRUE(startProgram({}));

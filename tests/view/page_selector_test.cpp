@@ -121,6 +121,20 @@ TEST_F(PageSelectorTest, ArrowsFollowTheCoordinatorOnAFivePagePair)
     EXPECT_EQ(arrows(selector), (Arrows{false, false, true, true}));
 }
 
+TEST_F(PageSelectorTest, AfterClearTheCaptionNamesNoPage)
+{
+    loadPair(write("a.pdf", textPages(5)), write("b.pdf", textPages(5)));
+    follow();
+    coordinator->setPage(3);
+    follow();
+    ASSERT_EQ(selector.myBevelButton1()->caption(), QString("3"));
+    coordinator->clear(true);
+    follow();
+    EXPECT_EQ(selector.myBevelButton1()->listCount(), 0);
+    EXPECT_EQ(selector.myBevelButton1()->caption(), QString());
+    EXPECT_EQ(arrows(selector), (Arrows{false, false, false, false}));
+}
+
 TEST_F(PageSelectorTest, APopUpChoiceShowsAtOnceAndRaisesItsPage)
 {
     loadPair(write("a.pdf", textPages(5)), write("b.pdf", textPages(5)));
