@@ -63,8 +63,8 @@ void PictureViewContainer::setDisplayPic(qint64 index, const QImage &picture)
             mVSCScrollBar->setSingleStep(int(steps.vLine));
         }
     }
-    mTopRuler->setVisible(!mDisplayPic.isNull());
-    mLeftRuler->setVisible(!mDisplayPic.isNull());
+    // The rulers stay up without a picture too (an empty or cleared view, a picture
+    // still being made): bare bars in their place look broken, and come and go.
     mCoordDisplay1->setActive(mouseIsInCanvas());
 }
 

@@ -66,8 +66,8 @@ TEST_F(PictureViewTest, PicturesComeFromTheHostThePrivateOnesOrTheCoordinator)
     EXPECT_EQ(view->mCurrentPicIndex, -1);
     EXPECT_EQ(view->Canvas1()->extentWidth, 1);
     EXPECT_EQ(view->Canvas1()->extentHeight, 1);
-    EXPECT_FALSE(view->topRuler()->isVisible());
-    EXPECT_FALSE(view->leftRuler()->isVisible());
+    EXPECT_TRUE(view->topRuler()->isVisible());
+    EXPECT_TRUE(view->leftRuler()->isVisible());
 }
 
 TEST_F(PictureViewTest, ASourceWithoutAPictureShowsNothingAndKeepsTheExtent)
@@ -80,7 +80,7 @@ TEST_F(PictureViewTest, ASourceWithoutAPictureShowsNothingAndKeepsTheExtent)
     EXPECT_EQ(view->mCurrentPicIndex, 2);
     EXPECT_EQ(view->Canvas1()->extentWidth, w);
     EXPECT_EQ(view->Canvas1()->extentHeight, h);
-    EXPECT_FALSE(view->topRuler()->isVisible());
+    EXPECT_TRUE(view->topRuler()->isVisible());
 }
 
 TEST_F(PictureViewTest, ExtentAndStepsFollowPictureZoomAndResolution)
