@@ -73,6 +73,7 @@ QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offs
         return 0xFF000000u | uint32_t(t[(p1 >> 16 & 255u) * 256 + (p2 >> 16 & 255u)]) << 16 |
                uint32_t(t[(p1 >> 8 & 255u) * 256 + (p2 >> 8 & 255u)]) << 8 | t[(p1 & 255u) * 256 + (p2 & 255u)];
     };
+    const QRgb paper = mix(kPaper, kPaper);
     // The columns where each picture has pixels.
     const int a0 = std::clamp(-offset1.x(), 0, w), a1 = std::clamp(a.width() - offset1.x(), a0, w);
     const int b0 = std::clamp(-offset2.x(), 0, w), b1 = std::clamp(b.width() - offset2.x(), b0, w);
@@ -86,8 +87,11 @@ QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offs
         if (yb >= 0 && yb < b.height())
             std::copy_n(reinterpret_cast<const QRgb *>(b.constScanLine(yb)) + b0 + offset2.x(), b1 - b0, rowB.begin() + b0);
         auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            o[x] = mix(rowA[size_t(x)], rowB[size_t(x)]);
+        // Most of a region is paper in both pictures: that pair has one answer.
+        for (int x = 0; x < w; ++x) {
+            const QRgb p1 = rowA[size_t(x)], p2 = rowB[size_t(x)];
+            o[x] = (p1 & p2 & 0x00FFFFFFu) == 0x00FFFFFFu ? paper : mix(p1, p2);
+        }
     }
     return out;
 }

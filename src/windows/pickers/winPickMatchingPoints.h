@@ -138,6 +138,9 @@ private:
     double mEnlargementFactor = 0;
     double mEnlargementFactorToFitBothPDFs = 0;
     QImage mAlignmentPic, mPic1, mPic2;
+    // The regions of the last request still to come: the preview waits for both, so a
+    // zoom step builds it once, never from one new region and one old one.
+    int mRegionsAwaited = 0;
     std::optional<QPointF> mSelectedRefPtPDF1, mSelectedRefPtPDF2;
     QPointF mCtrPDF1, mCtrPDF2;
     qint64 mDX1 = 0, mDY1 = 0, mDX2 = 0, mDY2 = 0;

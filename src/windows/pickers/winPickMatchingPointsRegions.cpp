@@ -10,6 +10,7 @@
 #include "windows/pickers/clsEnlargedPDFViewingCanvas.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,12 +114,15 @@ void winPickMatchingPoints::doRasterize()
     clsPDFRasterObj_PIC raster2(QString::fromLatin1(kJobPDF2));
     mParams.setRasterizeFactor(mEnlargementFactor);
     updateMatrices();
+    mRegionsAwaited = 2;
     for (int n = 1; n <= 2; ++n) {
         const bool first = n == 1;
         const QString &file = first ? mPDFfile1 : mPDFfile2;
         const clsDynaPDFMBSPtr &doc = first ? mPDF1 : mPDF2;
-        if (file.isEmpty() || !QFileInfo::exists(file) || !doc)
+        if (file.isEmpty() || !QFileInfo::exists(file) || !doc) {
+            --mRegionsAwaited;
             continue;
+        }
         (first ? mCanvas1 : mCanvas2)->setPic(QImage(), std::nullopt);
         doc->setCustomRenderingBox(modPickerGeometry::regionRect(first ? mMasterMatrix1 : mMasterMatrix2,
                                                                  first ? mFrame1 : mFrame2, getPicDim()));
@@ -163,7 +167,8 @@ void winPickMatchingPoints::picReady(const clsRasterizationResult &result)
     }
     const qint64 centre = getPicDim() / 2;
     mCanvas1CenterX = mCanvas2CenterX = mCanvas1CenterY = mCanvas2CenterY = centre;
-    if (!mPic1.isNull() && !mPic2.isNull())
+    mRegionsAwaited = std::max(0, mRegionsAwaited - 1);
+    if (mRegionsAwaited == 0 && !mPic1.isNull() && !mPic2.isNull())
         createAlignmentPic();
     updateLabels();
 }
