@@ -81,9 +81,12 @@ TEST_F(WindowRegistryTest, EntriesAreNumberedByTheCountAndGoWithTheirViewers)
     // The count, not a serial: the next viewer is "View 3" too.
     newViewer();
     EXPECT_EQ(entryCaptions(), QStringList({"View 1", "View 3", "View 3"}));
-    // The enabling then shows the windows' titles.
+    // The enabling then shows the windows' titles; a window without one (no documents
+    // yet) keeps its entry's name rather than a blank entry.
+    first.setWindowTitle("a / b @ 100 %");
+    third.setWindowTitle(QString());
     menus->EnableMenuItems();
-    EXPECT_EQ(entryCaptions()[0], first.windowTitle());
+    EXPECT_EQ(entryCaptions(), QStringList({"a / b @ 100 %", "View 3", "View 3"}));
 }
 
 TEST_F(WindowRegistryTest, CloseAllWindowsKeepsTheFirstOrClosesEveryViewer)
