@@ -2,8 +2,8 @@
 // (openbox on the run's display, as on a user's desktop): the control window, the
 // viewer, "Document Check" and "Text differences" are where they were and as large
 // after three restarts, with the "Px" choice and the text differences shown; windows
-// opened for the first time (New View, Document Check, Text differences) do not cover
-// each other; the page thumbnails go at quit and after a crash.
+// opened for the first time (New View, Document Check, Text differences, the drop pad)
+// do not cover each other; the page thumbnails go at quit and after a crash.
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
 
@@ -188,6 +188,13 @@ TEST_F(WindowStateE2e, NewViewAndFloatingWindowsOpenClearOfEachOther)
     ASSERT_TRUE(key(*second, "ctrl+shift+alt+t"));
     const std::optional<e2e::Window> diffs = waitForWindow("Text differences");
     ASSERT_TRUE(diffs);
+    // "Show File Drop Window" from the View menu: from its first row, up past the two
+    // viewers' entries at its end.
+    ASSERT_TRUE(key(*second, "alt+v"));
+    QThread::msleep(400);
+    ASSERT_TRUE(xdotool({"key", "--delay", "80", "Up", "Up", "Up", "Return"}).ok);
+    const std::optional<e2e::Window> pad = waitForWindow("Drop File(s) Here");
+    ASSERT_TRUE(pad) << qPrintable(program().output());
     QThread::msleep(300);
     screenshot("opened");
 
@@ -198,7 +205,7 @@ TEST_F(WindowStateE2e, NewViewAndFloatingWindowsOpenClearOfEachOther)
     std::vector<Named> opened;  // in the order they opened
     for (const auto &[name, window] : {std::pair{"control window", control}, std::pair{"viewer", first},
                                        std::pair{"New View", second}, std::pair{"Document Check", check},
-                                       std::pair{"Text differences", diffs}}) {
+                                       std::pair{"Text differences", diffs}, std::pair{"drop pad", pad}}) {
         const std::optional<e2e::Window> now = refreshed(*window);
         ASSERT_TRUE(now) << name;
         opened.push_back({name, *now});
