@@ -11,7 +11,7 @@ packages=(
   liblcms2-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core diffutils mupdf-tools qpdf poppler-utils
-  xdotool imagemagick x11-utils xdg-utils xclip libxcb1-dev
+  xdotool imagemagick x11-utils xdg-utils xclip libxcb1-dev openbox
   clang libclang-rt-14-dev libtasn1-doc
 )
 

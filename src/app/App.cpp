@@ -129,6 +129,11 @@ void App::startupTimerAction()
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("opening a viewer window: ") + e.what());
     }
+    try {
+        reopenTextDifferences();
+    } catch (const std::exception &e) {
+        Event_UnhandledException("std::exception", QString("opening the text differences window: ") + e.what());
+    }
     emit startupFinished();
 }
 

@@ -124,6 +124,9 @@ private:
     void openPreferences();
     void openDebugMode();
     void restoreAppPrefs();
+    // The text differences window, when the stored choice shows text differences:
+    // the choice and the window come back together.
+    void reopenTextDifferences();
     void openPageShortcuts();
     void openSplash();
     void startupTimerAction();

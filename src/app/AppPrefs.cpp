@@ -1,6 +1,10 @@
 #include "app/App.h"
 #include "app/AppPrefStore.h"
 #include "app/AppPrefKeys.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifFloatingWindowsRole.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
 
@@ -32,4 +36,17 @@ void App::saveAppPrefs()
     AppPrefStore::put(AppPrefKeys::kMaintainOneViewerWindow, bool(modV4Globals::gMaintainOneOpenWindow));
     if (!AppPrefStore::saveOK())
         modV4Globals::showMessageBox("Could not save application preferences");
+}
+
+// The choice is stored with the comparison's settings while the window, still open
+// at quit, closes without turning it off: without this the menu would show the
+// choice ticked and no window.
+void App::reopenTextDifferences()
+{
+    const auto coordinator = modSingletonInstances::thePDFManager();
+    if (!coordinator || !coordinator->getRasterParams().showTextDiffs())
+        return;
+    ifFloatingWindowsRole &floating = modRoles::get<ifFloatingWindowsRole>();
+    if (!floating.textDiffsWindowVisible())
+        floating.showTextDiffsWindow();
 }

@@ -64,26 +64,33 @@ winPDFviewer *clsWindowManager::makeViewer()
     winPDFviewer *viewer = nullptr;
     if (!mViewers.empty() && WindowsSynched && mViewers.front()) {
         winPDFviewer *first = mViewers.front().data();
+        winPDFviewer *previous = mViewers.back().data();
         viewer = new winPDFviewer(first, mCoordinator);
         mViewers.emplace_back(viewer);
         try {
             viewer->setAnimVal(getWindowAnimSpeed(first));
             viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(first));
+            // The size of the viewers it follows, but not exactly over the last one.
+            modV4Globals::placeAfter(viewer, previous, true);
         } catch (...) {
             forgetUnfinished(viewer);
             throw;
         }
     } else {
+        winPDFviewer *previous = mViewers.empty() ? nullptr : mViewers.back().data();
         viewer = new winPDFviewer(nullptr, mCoordinator);
         mViewers.emplace_back(viewer);
         try {
             viewer->setAnimVal(getWindowAnimSpeed(viewer));
             viewer->setSplitterPos(getWindowSplitterPos(viewer));
             viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(viewer));
-            // A place never stored keeps the form's size and the centred placement.
+            // A place never stored: the first viewer keeps the form's size and the
+            // centred placement, a later one opens below and right of the last.
             const QString prefix = keyPrefix(indexOf(viewer));
-            if (modV4Globals::gThePrefs && modV4Globals::gThePrefs->hasPref(prefix + QStringLiteral("Width")))
+            if (modV4Globals::hasStoredPlacement(prefix))
                 modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false);
+            else if (previous && previous->isVisible())
+                modV4Globals::placeAfter(viewer, previous, false);
         } catch (...) {
             forgetUnfinished(viewer);
             throw;

@@ -63,10 +63,15 @@ void saveWindowSizeAndPos(QWidget *window, const QString &key)
 {
     if (!gThePrefs || windowRestoreInProcess || !window)
         return;
-    gThePrefs->putIntegerPref(key + QStringLiteral("Top"), window->y());
-    gThePrefs->putIntegerPref(key + QStringLiteral("Left"), window->x());
-    gThePrefs->putIntegerPref(key + QStringLiteral("Width"), window->width());
-    gThePrefs->putIntegerPref(key + QStringLiteral("Height"), window->height());
+    // The client area, as the restore sets it: pos() of a window is its frame's,
+    // which a window manager places differently from the one it was given, and a
+    // frame position stored and given back as a client one moves the window by
+    // the frame's width at every start.
+    const QRect client = window->geometry();
+    gThePrefs->putIntegerPref(key + QStringLiteral("Top"), client.y());
+    gThePrefs->putIntegerPref(key + QStringLiteral("Left"), client.x());
+    gThePrefs->putIntegerPref(key + QStringLiteral("Width"), client.width());
+    gThePrefs->putIntegerPref(key + QStringLiteral("Height"), client.height());
 }
 
 void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly)
@@ -102,17 +107,15 @@ void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionO
     modDebug::debugPropVal(QStringLiteral("  heightToSet"), height);
 
     if (areWindowCoordsOnCurrentDisplays(left, top, width, height)) {
-        window->move(clampInt(left), clampInt(top));
-        window->resize(clampInt(width), clampInt(height));
+        window->setGeometry(clampInt(left), clampInt(top), clampInt(width), clampInt(height));
         return;
     }
     const QList<QRect> areas = displayAreas();
     if (areas.isEmpty())
         return;
     const QRect a = areas.first();
-    window->move(a.left() + 10, a.top() + 10);
-    window->resize(clampInt(std::min<int64_t>(width, a.width() - 20)),
-                   clampInt(std::min<int64_t>(height, a.height() - 20)));
+    window->setGeometry(a.left() + 10, a.top() + 10, clampInt(std::min<int64_t>(width, a.width() - 20)),
+                        clampInt(std::min<int64_t>(height, a.height() - 20)));
 }
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height)

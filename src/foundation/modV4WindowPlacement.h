@@ -2,6 +2,9 @@
 // Window placement kept in the preferences, the display test, and small control
 // helpers. Main thread only.
 #include <QFont>
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -68,3 +71,41 @@ void setPopupFromRowTag(Button &button, const QVariant &value)
 }
 
 }  // namespace modV4ClassExtenders
+
+// Places for windows that have none stored (modV4WindowPlacementClear.cpp). A
+// stored place always wins: these are for a window's first opening.
+namespace modV4Globals {
+
+// True when a placement is stored under key (key + "Width" is there).
+bool hasStoredPlacement(const QString &key);
+
+// The room the window manager's frame takes around a window's client area; none
+// before the window is framed (or with no window manager).
+QMargins frameMargins(const QWidget *window);
+
+// The available area of the display that holds most of r (the main display's when
+// none does).
+QRect displayAreaFor(const QRect &r);
+
+// Where a frame of that size lies inside area, right of, left of, below or above
+// one of the obstacles (each in turn, kept inside the area on the other axis),
+// overlapping the first obstacle nowhere and the others as little as possible (the
+// earlier candidate on a tie); nothing when no such place fits.
+std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, const QRect &area, int gap);
+
+// The next frame of a cascade: step right of and below previous, cut to the area
+// (never below minimum) unless keepSize; pushed back toward the area's top left
+// where even that does not fit.
+QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize);
+
+// A floating window that has no stored place opens clear of the control window and
+// of the program's other floating windows on screen (the viewers, which floating
+// windows may lie over, are no obstacle), on the control window's display. It keeps
+// the place it has when there is no control window or no such place.
+void placeFloatingWindow(QWidget *window);
+
+// A new viewer that has no stored place opens one title bar below and right of the
+// previous one, cut to the display's available area unless keepSize.
+void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
+
+}  // namespace modV4Globals

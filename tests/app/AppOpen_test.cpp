@@ -2,6 +2,8 @@
 #include "app/App.h"
 #include "app/AppMenuCommands.h"
 #include "app/clsShowControlWindowTimer.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
@@ -65,6 +67,28 @@ TEST_F(AppOpenTest, FirstRunShowsTheControlWindowAndAViewerAfterTheOpenEvent)
     const QStringList tail = env.calls.mid(env.calls.indexOf("showControlWindow"));
     EXPECT_EQ(tail, (QStringList{"showControlWindow", "makeNewViewerWindow"}));
     EXPECT_FALSE(app.mControlWindowTimer()->isActive());
+}
+
+// The choice to show text differences is stored with the comparison's settings; at
+// the next start the window comes back with it, never the tick alone.
+TEST_F(AppOpenTest, TextDifferencesShownAtQuitComeBackWithTheirWindow)
+{
+    const auto coordinator = modSingletonInstances::thePDFManager();
+    ASSERT_TRUE(coordinator);
+    for (const bool shown : {false, true}) {
+        clsPDFRasterParams params = coordinator->getRasterParamsClone();
+        params.setShowTextDiffs(shown);
+        coordinator->setRasterParams(params, false);
+        env.calls.clear();
+        App app;
+        app.Event_Open();
+        ASSERT_TRUE(runUntilStartupFinished(app)) << shown;
+        const QStringList tail = env.calls.mid(env.calls.indexOf("showControlWindow"));
+        EXPECT_EQ(tail.contains("showTextDiffsWindow"), shown) << qPrintable(tail.join(", "));
+    }
+    clsPDFRasterParams params = coordinator->getRasterParamsClone();
+    params.setShowTextDiffs(false);
+    coordinator->setRasterParams(params, false);
 }
 
 TEST_F(AppOpenTest, StepsRunInOrder)

@@ -162,6 +162,13 @@ public:
     // ifFloatingWindowsRole
     void showAutoCheckWindow() override { note("showAutoCheckWindow"); }
     void hideAutoCheckWindow() override { note("hideAutoCheckWindow"); }
+    bool textDiffsWindowVisible() override { return textDiffsShown; }
+    void showTextDiffsWindow() override
+    {
+        note("showTextDiffsWindow");
+        textDiffsShown = true;
+    }
+    bool textDiffsShown = false;
 
     // ifFileOpeningRole
     void registerDocumentTypes() override { note("registerDocumentTypes"); }

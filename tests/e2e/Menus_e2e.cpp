@@ -23,15 +23,17 @@ protected:
         QThread::msleep(300);
         if (closed.isNull() || open.isNull() || closed.size() != open.size())
             return -1;
-        // The menu drops from the bar over the viewer's page: its lowest changed row.
+        // The menu drops from the bar over the viewer's page: its lowest changed row,
+        // counted from the viewer's top (each New View opens lower than the last).
+        const std::optional<e2e::Window> now = refreshed(viewer);
+        const int top = now ? std::max(0, now->rect.top()) + 30 : 30;
         int bottom = -1;
-        for (int y = 30; y < std::min(open.height(), 660); ++y)
+        for (int y = top; y < std::min(open.height(), 720); ++y)
             for (int x = 300; x < std::min(open.width(), 670); ++x)
                 if (open.pixel(x, y) != closed.pixel(x, y)) {
                     bottom = y;
                     break;
                 }
-        const int top = 30;
         return bottom < 0 ? 0 : bottom - top + 1;
     }
 };

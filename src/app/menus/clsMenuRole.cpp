@@ -197,7 +197,7 @@ modMenuEnabling::State clsMenuRole::currentState()
         for (QAction *action : view->actions())
             if (auto *entry = qobject_cast<clsViewMenuItem *>(action)) {
                 QWidget *window = entry->mMyWindow();
-                state.entries.push_back({window ? window->windowTitle() : entry->text(), window && window == active});
+                state.entries.push_back({entry->caption(), window && window == active});
             }
     }
     if (coordinator) {

@@ -20,3 +20,12 @@ bool clsViewMenuItem::Event_Action()
     }
     return false;
 }
+
+QString clsViewMenuItem::caption() const
+{
+    const QWidget *window = mWindow.data();
+    if (!window)
+        return text();
+    const QString title = window->windowTitle();
+    return title.isEmpty() ? mTitle : title;
+}

@@ -14,6 +14,9 @@ public:
 
     QWidget *mMyWindow() const { return mWindow.data(); }
     QString mName() const { return mTitle; }
+    // What the menu shows: the window's title, or the name given at creation
+    // ("View 2") while the window has none (no documents yet).
+    QString caption() const;
     // The registry's tag: the viewer it lists.
     QWidget *Tag() const { return mTag.data(); }
     void setTag(QWidget *viewer) { mTag = viewer; }

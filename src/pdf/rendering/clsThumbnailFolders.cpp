@@ -5,9 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <atomic>
+#include <optional>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,6 +23,55 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const kFolderNames[2] = {"QRVLTempPDF1", "QRVLTempPDF2"};
+const QString kRunPrefix = QStringLiteral("QRVLThumbnails-");
+const char kLockName[] = ".owner.lock";
+
+// Several coordinators may live in one process (tests): each has a folder of its own.
+std::atomic<int> gRunSerial{0};
+
+QString runFolderName()
+{
+    return kRunPrefix + QString::number(::getpid()) + QLatin1Char('-') + QString::number(++gRunSerial);
+}
+
+// "QRVLThumbnails-<pid>-<n>" -> pid; nothing for any other name.
+std::optional<pid_t> ownerOf(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^QRVLThumbnails-([0-9]{1,9})-[0-9]{1,9}$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return static_cast<pid_t>(m.captured(1).toLong());
+}
+
+bool processExists(pid_t pid)
+{
+    // EPERM: a process of another user bears the number; it may be ours in a
+    // namespace we cannot see into, so it counts as there.
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Whether a live run holds the folder's lock (a run in another process namespace
+// included, whose number tells nothing here).
+bool lockHeld(const fs::path &folder)
+{
+    const int fd = ::open((folder / kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // gives back the lock if it was taken here
+    return held;
+}
+
+bool removeEntry(const fs::path &p)
+{
+    std::error_code ec;
+    fs::remove_all(p, ec);  // a link is removed itself, never what it points to
+    if (ec)
+        modDebug::debug(QStringLiteral("clsThumbnailFolders - cannot remove %1: %2")
+                            .arg(QFile::decodeName(p.c_str()), QString::fromStdString(ec.message())));
+    return !ec;
+}
 
 bool fail(QString *error, const QString &message)
 {
@@ -30,8 +85,19 @@ bool fail(QString *error, const QString &message)
 clsThumbnailFolders::clsThumbnailFolders(const QString &base)
     : mBase(base.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) : base)
 {
+    removeLeftovers(mBase);
+    mRunFolder = QDir(mBase).filePath(runFolderName());
+    QString error;
+    if (!makeEmptyPrivateFolder(mRunFolder, &error)) {
+        modDebug::debug(QStringLiteral("clsThumbnailFolders - ") + error);
+        return;
+    }
+    // Held until this object dies (or the process does): the folder's owner is alive.
+    const QByteArray lock = QFile::encodeName(QDir(mRunFolder).filePath(QString::fromLatin1(kLockName)));
+    mLock = ::open(lock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mLock < 0 || ::flock(mLock, LOCK_EX) != 0)
+        modDebug::debug(QStringLiteral("clsThumbnailFolders - cannot lock ") + QFile::decodeName(lock));
     for (qint64 n : {1, 2}) {
-        QString error;
         if (!makeEmptyPrivateFolder(getThumbnailFolder(n), &error))
             modDebug::debug(QStringLiteral("clsThumbnailFolders - ") + error);
     }
@@ -42,6 +108,45 @@ clsThumbnailFolders::~clsThumbnailFolders()
     if (mRegistered)
         modThumbnailFolders::setLookup({});
     stopAll();
+    // The workers have stopped: nothing writes there any more.
+    if (!mRunFolder.isEmpty())
+        removeEntry(fs::path(QFile::encodeName(mRunFolder).toStdString()));
+    if (mLock >= 0)
+        ::close(mLock);
+}
+
+int clsThumbnailFolders::removeLeftovers(const QString &base)
+{
+    if (base.isEmpty())
+        return 0;
+    const fs::path dir(QFile::encodeName(base).toStdString());
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path p = it->path();
+        const QString name = QFile::decodeName(p.filename().c_str());
+        std::error_code sec;
+        const fs::file_status st = fs::symlink_status(p, sec);
+        if (sec)
+            continue;
+        if (name == QLatin1String(kFolderNames[0]) || name == QLatin1String(kFolderNames[1])) {
+            removed += removeEntry(p) ? 1 : 0;
+            continue;
+        }
+        if (!name.startsWith(kRunPrefix))
+            continue;
+        if (fs::is_symlink(st) || !fs::is_directory(st)) {
+            removed += removeEntry(p) ? 1 : 0;
+            continue;
+        }
+        const std::optional<pid_t> owner = ownerOf(name);
+        // This process's own folders go with their owners; a live run's are its own.
+        if (!owner || *owner == ::getpid() || processExists(*owner) || lockHeld(p))
+            continue;
+        modDebug::debug(QStringLiteral("clsThumbnailFolders - removing what an ended run left: ") + name);
+        removed += removeEntry(p) ? 1 : 0;
+    }
+    return removed;
 }
 
 void clsThumbnailFolders::registerLookup()
@@ -52,9 +157,9 @@ void clsThumbnailFolders::registerLookup()
 
 QString clsThumbnailFolders::getThumbnailFolder(qint64 pdfNum) const
 {
-    if (pdfNum != 1 && pdfNum != 2)
+    if ((pdfNum != 1 && pdfNum != 2) || mRunFolder.isEmpty())
         return QString();
-    return QDir(mBase).filePath(QString::fromLatin1(kFolderNames[pdfNum - 1]));
+    return QDir(mRunFolder).filePath(QString::fromLatin1(kFolderNames[pdfNum - 1]));
 }
 
 clsThumbnailGeneratorThread *clsThumbnailFolders::worker(qint64 pdfNum) const

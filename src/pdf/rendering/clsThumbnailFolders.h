@@ -1,9 +1,13 @@
 #pragma once
 // The thumbnail folders of the two document slots and their workers. The folders
-// ("QRVLTempPDF1" and "QRVLTempPDF2") lie in the user's own cache folder, never in the
-// shared temporary folder, and are kept private (mode 0700). Emptying one never
-// follows a symbolic link: a link found in the folder's place or inside it is removed
-// itself, whatever it points to.
+// ("QRVLTempPDF1" and "QRVLTempPDF2") lie in a folder of this run's own
+// ("QRVLThumbnails-<process id>-<n>") in the user's own cache folder, never in the
+// shared temporary folder, and are kept private (mode 0700). The run holds a lock on
+// a file in its folder while it lives and removes the folder when it ends; a run that
+// crashed leaves it, and the next run removes it once no process holds its lock or
+// bears its number. Another program instance's folder is never touched. Emptying or
+// removing never follows a symbolic link: a link found in a folder's place or inside
+// it is removed itself, whatever it points to.
 //
 // Main thread. The coordinator keeps one and registers folderFor with
 // modThumbnailFolders so the virtual pages find their thumbnails.
@@ -17,14 +21,17 @@
 class clsThumbnailFolders {
 public:
     // base: where the folders are made; empty for the user's cache folder
-    // (QStandardPaths::CacheLocation). Both folders are emptied or created.
+    // (QStandardPaths::CacheLocation). What crashed runs left there goes; this run's
+    // folder and both slot folders are made.
     explicit clsThumbnailFolders(const QString &base = QString());
-    ~clsThumbnailFolders();  // stops the workers
+    ~clsThumbnailFolders();  // stops the workers, then removes this run's folder
     clsThumbnailFolders(const clsThumbnailFolders &) = delete;
     clsThumbnailFolders &operator=(const clsThumbnailFolders &) = delete;
 
     // The folder of document 1 or 2; empty for any other number.
     QString getThumbnailFolder(qint64 pdfNum) const;
+    // The folder that holds both, this run's own.
+    QString runFolder() const { return mRunFolder; }
     // Makes these folders the ones the virtual pages read their thumbnails from
     // (modThumbnailFolders), until this object dies.
     void registerLookup();
@@ -48,10 +55,17 @@ public:
     // everything inside removed without following links. False with the reason.
     static bool makeEmptyPrivateFolder(const QString &path, QString *error = nullptr);
 
+    // Removes from base the folders of runs that are over: a run folder whose process
+    // is gone and whose lock nobody holds, a link in a run folder's place, and the
+    // slot folders an earlier version kept in base itself. Returns how many went.
+    static int removeLeftovers(const QString &base);
+
 private:
     static int slotOf(qint64 pdfNum) { return pdfNum == 1 ? 0 : 1; }
 
     QString mBase;
+    QString mRunFolder;
+    int mLock = -1;  // the lock file's descriptor, held while the run lives
     bool mRegistered = false;
     bool mPaused = false;
     std::array<std::unique_ptr<clsThumbnailGeneratorThread>, 2> mWorkers;

@@ -5,6 +5,7 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/tqXMLPrefs.h"
 #include "windows/autocheck/AutoCheckListModel.h"
@@ -54,8 +55,6 @@ winAutoCheck::winAutoCheck(clsRasterizationManager *manager, QWidget *parent) : 
     setMinimumSize(185, 300);
     setMaximumSize(185, 32000);
     resize(185, kDesignHeight);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(185 / 2, kDesignHeight / 2));
     createControls();
     openControls();
     Event_Open();
@@ -196,8 +195,13 @@ void winAutoCheck::Event_Open()
     // Without a stored mode, or with one that is neither mode, the list shows
     // percentages: unset, the pixel column would lie beyond the list's edge.
     qint64 mode = 0;
-    if (modV4Globals::gThePrefs) {
+    // Never placed before: the form's size, beside the control window, not the
+    // minimum size over it.
+    if (modV4Globals::hasStoredPlacement(kPlacementKey))
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+    else
+        modV4Globals::placeFloatingWindow(this);
+    if (modV4Globals::gThePrefs) {
         if (modV4Globals::gThePrefs->hasPref(kDisplayModeKey))
             mode = modV4Globals::gThePrefs->getPref(kDisplayModeKey).toLongLong();
     }
@@ -375,8 +379,12 @@ void winAutoCheck::myButtonDisplayMode_MenuAction(QAction *item)
         return;
     bool ok = false;
     const qint64 tag = mmyButtonDisplayMode->getRowTag(index).toLongLong(&ok);
-    if (ok && (tag == 0 || tag == 1))
+    if (ok && (tag == 0 || tag == 1)) {
         setDisplayMode(tag);
+        // Kept as it is chosen: the program quits without closing this window.
+        if (modV4Globals::gThePrefs)
+            modV4Globals::gThePrefs->putIntegerPref(kDisplayModeKey, mCurrentDisplayMode);
+    }
 }
 
 // --- showing pages --------------------------------------------------------------------

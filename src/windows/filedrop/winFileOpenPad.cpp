@@ -179,8 +179,11 @@ void winFileOpenPad::CreateControls()
 void winFileOpenPad::Event_Open()
 {
     modV4ClassExtenders::adjustControls(this);
-    if (const auto &prefs = modV4Globals::gThePrefs) {
+    if (modV4Globals::hasStoredPlacement(kPlacementKey))
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, true);
+    else
+        modV4Globals::placeFloatingWindow(this);
+    if (const auto &prefs = modV4Globals::gThePrefs) {
         qint64 row = 0;
         if (prefs->hasPref(kPrefRule)) {
             bool ok = false;

@@ -283,8 +283,10 @@ void DiffWin::Event_Open()
     restartDiff();
     if (clsRasterizationManager *m = manager())
         m->subscribe(this);
-    if (modV4Globals::gThePrefs)
+    if (modV4Globals::hasStoredPlacement(kPlacementKey))
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+    else
+        modV4Globals::placeFloatingWindow(this);
     newPage();
 }
 

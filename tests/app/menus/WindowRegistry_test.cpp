@@ -81,9 +81,12 @@ TEST_F(WindowRegistryTest, EntriesAreNumberedByTheCountAndGoWithTheirViewers)
     // The count, not a serial: the next viewer is "View 3" too.
     newViewer();
     EXPECT_EQ(entryCaptions(), QStringList({"View 1", "View 3", "View 3"}));
-    // The enabling then shows the windows' titles.
+    // The enabling then shows the windows' titles; a window without one (no documents
+    // yet) keeps its entry's name rather than a blank entry.
+    first.setWindowTitle("a / b @ 100 %");
+    third.setWindowTitle(QString());
     menus->EnableMenuItems();
-    EXPECT_EQ(entryCaptions()[0], first.windowTitle());
+    EXPECT_EQ(entryCaptions(), QStringList({"a / b @ 100 %", "View 3", "View 3"}));
 }
 
 TEST_F(WindowRegistryTest, CloseAllWindowsKeepsTheFirstOrClosesEveryViewer)
@@ -148,6 +151,35 @@ TEST_F(WindowRegistryTest, ASynchronisedNewViewerStartsFromTheFirst)
     EXPECT_EQ(second.mPDFBeingDisplayed, 1);
     EXPECT_NE(second.mSplitterPos, 333);
     EXPECT_EQ(entryCaptions(), QStringList({"View 1", "View 2"}));
+}
+
+// New View never opens exactly over the last viewer: one title bar below and right of
+// it (a synchronised one at the size the viewers share); a stored place wins.
+TEST_F(WindowRegistryTest, ANewViewerOpensBelowAndRightOfTheLast)
+{
+    modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1920, 1200)});
+    winPDFviewer &first = newViewer();
+    first.setGeometry(100, 80, 1000, 700);
+    QCoreApplication::processEvents();
+    const auto below = [](const QWidget &later, const QWidget &earlier) {
+        const QRect a = later.frameGeometry(), b = earlier.frameGeometry();
+        return a.left() > b.left() && a.top() >= b.top() + (earlier.geometry().top() - b.top());
+    };
+    winPDFviewer &second = newViewer();
+    EXPECT_TRUE(below(second, first)) << second.x() << "," << second.y();
+    registry->WindowsSynched = true;
+    winPDFviewer &third = newViewer();
+    EXPECT_TRUE(below(third, second)) << third.x() << "," << third.y();
+    EXPECT_EQ(third.size(), first.size());
+
+    registry->WindowsSynched = false;
+    modV4Globals::gThePrefs->putIntegerPref("winViewer_3_Top", 120);
+    modV4Globals::gThePrefs->putIntegerPref("winViewer_3_Left", 110);
+    modV4Globals::gThePrefs->putIntegerPref("winViewer_3_Width", 900);
+    modV4Globals::gThePrefs->putIntegerPref("winViewer_3_Height", 600);
+    winPDFviewer &stored = newViewer();
+    EXPECT_EQ(stored.geometry(), QRect(110, 120, 900, 600));
+    modV4Globals::setDisplayAreasForTesting(std::nullopt);
 }
 
 TEST_F(WindowRegistryTest, ANewViewerThatCannotBeListedLeavesNoTrace)

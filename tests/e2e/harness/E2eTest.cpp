@@ -75,6 +75,12 @@ void E2eTest::TearDown()
     if (HasFailure())
         std::printf("screenshots and logs: %s\n", qPrintable(mArtifacts));
     mProgram.reset();
+    if (mWindowManager && !mArtifacts.isEmpty()) {
+        const QString kept = QDir(mArtifacts).filePath("openbox.log");
+        QFile::remove(kept);
+        QFile::copy(scratchPath("openbox.log"), kept);
+    }
+    mWindowManager.reset();
     mDisplay.reset();
     mScratch.reset();
 }
@@ -87,6 +93,22 @@ bool E2eTest::startProgram(const QStringList &arguments, const QMap<QString, QSt
         return true;
     ADD_FAILURE() << qPrintable(mProgram->error());
     return false;
+}
+
+bool E2eTest::startWindowManager()
+{
+    mWindowManager = std::make_unique<WindowManager>(mScratch->path(), clientEnvironment());
+    if (mWindowManager->isRunning())
+        return true;
+    ADD_FAILURE() << qPrintable(mWindowManager->error());
+    return false;
+}
+
+QRect E2eTest::frameRect(const Window &window)
+{
+    if (!mWindowManager)
+        return window.rect;
+    return window.rect.marginsAdded(mWindowManager->frameExtents(window.id));
 }
 
 QProcessEnvironment E2eTest::clientEnvironment() const
@@ -144,6 +166,10 @@ bool E2eTest::waitForWindowGone(const Window &window, int timeoutMs)
 
 std::optional<Window> E2eTest::refreshed(const Window &window)
 {
+    // Under a window manager xdotool adds the frame's offset to a framed window's
+    // place once more; xwininfo's absolute corner is where the window is.
+    if (mWindowManager)
+        return placeOnScreen(window);
     const ToolResult geometry = xdotool({"getwindowgeometry", "--shell", window.id});
     if (!geometry.ok)
         return std::nullopt;
@@ -154,6 +180,21 @@ std::optional<Window> E2eTest::refreshed(const Window &window)
             values.insert(QString::fromLatin1(line.left(eq)), line.mid(eq + 1).toInt());
     }
     return Window{window.id, QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"))};
+}
+
+std::optional<Window> E2eTest::placeOnScreen(const Window &window)
+{
+    const ToolResult info = runTool("xwininfo", {"-id", window.id}, clientEnvironment(), 5000);
+    if (!info.ok)
+        return std::nullopt;
+    QMap<QString, int> values;
+    for (const QByteArray &line : info.out.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            values.insert(QString::fromLatin1(line.left(colon).trimmed()), line.mid(colon + 1).trimmed().toInt());
+    }
+    return Window{window.id, QRect(values.value("Absolute upper-left X"), values.value("Absolute upper-left Y"),
+                                   values.value("Width"), values.value("Height"))};
 }
 
 bool E2eTest::focus(const Window &window)

@@ -19,6 +19,7 @@
 #include "ChildProcess.h"
 #include "Pixels.h"
 #include "ProgramUnderTest.h"
+#include "WindowManager.h"
 #include "XvfbDisplay.h"
 
 #include <QImage>
@@ -51,6 +52,14 @@ protected:
     [[nodiscard]] bool startProgram(const QStringList &arguments, const QMap<QString, QString> &environment = {});
     ProgramUnderTest &program() { return *mProgram; }
 
+    // A window manager on the run's display (runs have none unless they ask): windows
+    // then get frames and title bars, and are placed by the manager as on a user's
+    // desktop. Call before startProgram; false, and a failure, when it cannot start.
+    [[nodiscard]] bool startWindowManager();
+    // The window with its frame, as the user sees it: its client area (rect) when no
+    // window manager frames it.
+    QRect frameRect(const Window &window);
+
     // Visible windows whose title is exactly title (xdotool compares without case).
     std::vector<Window> findWindows(const QString &title);
     std::optional<Window> waitForWindow(const QString &title, int timeoutMs = 10000);
@@ -68,7 +77,8 @@ protected:
     // xdotool key names separated by spaces: "ctrl+o", "Return", "shift+Tab Down".
     [[nodiscard]] bool key(const Window &window, const QString &keys);
     [[nodiscard]] bool type(const Window &window, const QString &text);
-    // What a window manager's close button does (there is no window manager here).
+    // What a window manager's close button does (asked of the window directly, with
+    // or without a window manager).
     [[nodiscard]] bool closeWindow(const Window &window);
     // With no window manager every window opens where the program puts it, often the top
     // left corner, over the others: move a window apart before looking at its pixels.
@@ -101,12 +111,15 @@ protected:
 
 private:
     bool focus(const Window &window);
+    // The window's place as the X server has it (xwininfo), framed or not.
+    std::optional<Window> placeOnScreen(const Window &window);
     // A null area: the whole screen. Kept pictures are numbered in the order taken.
     QImage grab(const QString &name, const QRect &area, bool keep = true);
     QString nextShotName(const QString &name);
 
     std::unique_ptr<QTemporaryDir> mScratch;
     std::unique_ptr<XvfbDisplay> mDisplay;
+    std::unique_ptr<WindowManager> mWindowManager;
     std::unique_ptr<ProgramUnderTest> mProgram;
     QString mArtifacts;
     int mShots = 0;

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
 namespace e2e {
 
 ProgramUnderTest::ProgramUnderTest(const XvfbDisplay &display, const QString &folder)
@@ -78,6 +80,14 @@ std::optional<int> ProgramUnderTest::waitForExit(int timeoutMs)
 }
 
 void ProgramUnderTest::stop() { stopProcessGroup(mProcess); }
+
+bool ProgramUnderTest::kill(int signal, int timeoutMs)
+{
+    if (!isRunning() || mProcess.processId() <= 1)
+        return false;
+    ::kill(static_cast<pid_t>(mProcess.processId()), signal);
+    return mProcess.waitForFinished(timeoutMs);
+}
 
 QString ProgramUnderTest::output() const
 {

@@ -29,6 +29,9 @@ public:
     // The exit code once the program ended by itself within timeoutMs, else nothing.
     std::optional<int> waitForExit(int timeoutMs);
     void stop();
+    // Sends the signal to the program alone (SIGKILL: a crash, nothing cleaned up)
+    // and waits until it has ended; false when it was not running or did not end.
+    bool kill(int signal, int timeoutMs = 5000);
 
     QString home() const { return mHome; }
     QString output() const;  // everything the program printed so far

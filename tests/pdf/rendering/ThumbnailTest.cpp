@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class Thumbnails : public RenderFixture {
 protected:
@@ -181,4 +185,84 @@ TEST_F(Thumbnails, APausedWorkerWaitsAndStillStops)
     ASSERT_TRUE(folders.generateThumbnails(1, doc, 5));
     folders.stopAll();
     EXPECT_FALSE(folders.worker(1)->isRunning());
+}
+
+namespace {
+
+// A process number that no process bears any more: a child's, once it has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace
+
+// Each run has a folder of its own, gone when the run ends; what a crashed run left
+// goes at the next start, while the folders of runs still going stay untouched.
+TEST_F(Thumbnails, EachRunHasAFolderOfItsOwnThatGoesWhenTheRunEnds)
+{
+    const QString small = manyPages("small.pdf", 2);
+    QString run;
+    {
+        clsThumbnailFolders folders(path("cache"));
+        clsThumbnailFolders another(path("cache"));
+        run = folders.runFolder();
+        EXPECT_TRUE(folders.getThumbnailFolder(1).startsWith(run + "/"));
+        EXPECT_NE(another.runFolder(), run);
+        ASSERT_TRUE(folders.generateThumbnails(1, small, 2));
+        ASSERT_TRUE(folders.worker(1)->wait(20000));
+        EXPECT_EQ(files(folders.getThumbnailFolder(1)).size(), 2);
+        // The other run's files are not this one's to empty.
+        EXPECT_TRUE(QFileInfo(another.getThumbnailFolder(1)).isDir());
+    }
+    EXPECT_FALSE(QFileInfo::exists(run));
+    EXPECT_EQ(files(path("cache")), QStringList());
+}
+
+TEST_F(Thumbnails, WhatEndedRunsLeftGoesAndLiveRunsKeepTheirs)
+{
+    const QString cache = path("cache");
+    QDir().mkpath(path("victim"));
+    QFile keep(path("victim/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    const auto folder = [&](const QString &name) {
+        const QString f = cache + "/" + name;
+        EXPECT_TRUE(QDir().mkpath(f + "/QRVLTempPDF1"));
+        QFile png(f + "/QRVLTempPDF1/0000000001.png");
+        EXPECT_TRUE(png.open(QIODevice::WriteOnly));
+        return f;
+    };
+    const QString ended = QString("QRVLThumbnails-%1-1").arg(endedProcess());
+    const QString crashed = folder(ended);
+    ASSERT_TRUE(QFile::link(path("victim"), crashed + "/QRVLTempPDF1/inside"));
+    // A run still going: its process is there (here: the test's parent).
+    const QString live = folder(QString("QRVLThumbnails-%1-1").arg(::getppid()));
+    // A run of another process namespace, whose number means nothing here: its lock is held.
+    const QString locked = folder(QString("QRVLThumbnails-%1-2").arg(endedProcess()));
+    const int lock = ::open(QFile::encodeName(locked + "/.owner.lock").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    // A link in a run folder's place, the slot folders of an earlier version, and
+    // something that is not the program's.
+    ASSERT_TRUE(QFile::link(path("victim"), cache + QString("/QRVLThumbnails-%1-3").arg(endedProcess())));
+    folder("QRVLTempPDF2");
+    folder("someone-elses");
+
+    EXPECT_EQ(clsThumbnailFolders::removeLeftovers(cache), 3);
+    ::close(lock);
+    EXPECT_FALSE(QFileInfo::exists(crashed));
+    EXPECT_TRUE(QFileInfo::exists(live + "/QRVLTempPDF1/0000000001.png"));
+    EXPECT_TRUE(QFileInfo::exists(locked + "/QRVLTempPDF1/0000000001.png"));
+    EXPECT_TRUE(QFileInfo::exists(cache + "/someone-elses"));
+    EXPECT_FALSE(QFileInfo::exists(cache + "/QRVLTempPDF2"));
+    EXPECT_EQ(files(cache).filter("QRVLThumbnails-").size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(path("victim/keep.txt")));
+    // Once the lock is let go, that one is an ended run's too.
+    EXPECT_EQ(clsThumbnailFolders::removeLeftovers(cache), 1);
+    EXPECT_FALSE(QFileInfo::exists(locked));
 }

@@ -3,6 +3,7 @@
 // its preference, the placement, and Cancel reaching the coordinator.
 #include "AutoCheckTestSupport.h"
 
+#include "ControlWindowStandIn.h"
 #include "controls/myButton.h"
 
 #include <cmath>
@@ -213,6 +214,8 @@ TEST_F(AutoCheckForm, TheModeSwitchesColumnsAndIsKeptInThePreferences)
         EXPECT_EQ(w.Listbox1()->columnWidth(2), 0);
         modeItem(w, 1)->trigger();
         EXPECT_EQ(w.currentDisplayMode(), 1);
+        // Stored as chosen: the program quits without closing the window.
+        EXPECT_EQ(modV4Globals::gThePrefs->getPref("winAutoCheck_DisplayMode").toLongLong(), 1);
         EXPECT_EQ(w.Listbox1()->columnWidth(1), 0);
         EXPECT_EQ(w.Listbox1()->columnWidth(2), 99);
         EXPECT_EQ(w.rows()->heading(2), QString("Pixels Diff."));
@@ -245,24 +248,31 @@ TEST_F(AutoCheckForm, TheModeSwitchesColumnsAndIsKeptInThePreferences)
     }
 }
 
-TEST_F(AutoCheckForm, PlacementIsStoredOnMovesAndRestoredOnOpening)
+TEST_F(AutoCheckForm, FirstOpensBesideTheControlWindowThenWhereItWasLeft)
 {
     modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1440, 900)});
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
+    QRect left;
     {
         winAutoCheck &w = window();
-        // First use: the absent keys read 0, the top becomes 50, the size the minimum.
-        EXPECT_EQ(w.size(), QSize(185, 300));
-        EXPECT_EQ(w.pos(), QPoint(0, 50));
+        // First use: the form's size, not the minimum, and clear of the control window.
+        EXPECT_EQ(w.size(), QSize(185, 490));
+        EXPECT_FALSE(w.frameGeometry().intersects(control.window().frameGeometry()))
+            << w.frameGeometry().x() << "," << w.frameGeometry().y();
+        EXPECT_GT(w.geometry().left(), control.window().frameGeometry().right());
         w.move(300, 200);
         w.resize(185, 420);
         QCoreApplication::processEvents();
-        EXPECT_EQ(modV4Globals::gThePrefs->getPref("winAutoCheckLeft").toInt(), 300);
+        left = w.geometry();
+        // The client area is stored, as the restore sets it.
+        EXPECT_EQ(modV4Globals::gThePrefs->getPref("winAutoCheckLeft").toInt(), left.x());
+        EXPECT_EQ(modV4Globals::gThePrefs->getPref("winAutoCheckTop").toInt(), left.y());
         EXPECT_EQ(modV4Globals::gThePrefs->getPref("winAutoCheckHeight").toInt(), 420);
         w.close();
     }
+    // A stored place wins, over the control window or not.
     winAutoCheck &again = window();
-    EXPECT_EQ(again.pos(), QPoint(300, 200));
-    EXPECT_EQ(again.height(), 420);
+    EXPECT_EQ(again.geometry(), left);
     modV4Globals::setDisplayAreasForTesting(std::nullopt);
 }
 

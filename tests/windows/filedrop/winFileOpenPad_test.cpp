@@ -1,6 +1,7 @@
 // The drop pad driven with synthesized drags of file URLs: the pictures on each
 // target, the alerts, the loads handed to the control window, and the PDF 1 rule
 // kept in the preferences.
+#include "ControlWindowStandIn.h"
 #include "foundation/FileFacts.h"
 #include "foundation/FileTypes.h"
 #include "foundation/modRoles.h"
@@ -314,14 +315,18 @@ TEST_F(DropPadTest, RuleIsKeptInThePreferences)
     EXPECT_EQ(withoutStore.pdf1SelectionOp(), 0);
 }
 
-// With nothing stored the pad opens at left 0, top 50; a move is stored under
+// With nothing stored the pad opens beside the control window; a move is stored under
 // "winFileDrop" and the next pad opens there, at its own size.
 TEST_F(DropPadTest, PlacementIsRestoredPositionOnly)
 {
     modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
     {
+        // Never placed: beside the control window, not over it.
         winFileOpenPad pad(facts);
-        EXPECT_EQ(pad.geometry().topLeft(), QPoint(0, 50));
+        EXPECT_FALSE(QRect(pad.geometry().topLeft(), pad.frameGeometry().size())
+                         .intersects(control.window().frameGeometry()));
+        EXPECT_EQ(pad.geometry().top(), control.window().geometry().top());
         // A hidden window hears of its move only when told (the window system tells a shown one).
         pad.move(300, 200);
         QMoveEvent moved(QPoint(300, 200), QPoint(0, 50));

@@ -257,6 +257,9 @@ TEST_F(TextDiffsWindowTest, ScrollingReplacesTheMarkersAtTheNewRows)
     coordinator->setShowTextDiffs(true);
     ASSERT_NE(window(), nullptr);
     DiffWin &w = *window();
+    // The smallest window: twenty rows scrolled take every block's middle off the canvas.
+    w.resize(w.minimumSize());
+    QCoreApplication::processEvents();
     ASSERT_TRUE(waitForDiff(w, 13));
     ASSERT_GT(w.maxAdoptBtnIdx(), 0);
     std::vector<QPointer<DiffWinAdoptBtn>> before;
@@ -294,8 +297,9 @@ TEST_F(TextDiffsWindowTest, MovingTheWindowStoresItsPlacement)
     DiffWin &w = openOn({"a"}, {"b"});
     w.move(140, 160);
     QCoreApplication::processEvents();
-    EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winTextDiffsLeft")).toInt(), w.x());
-    EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winTextDiffsTop")).toInt(), w.y());
+    // The client area, as the restore sets it.
+    EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winTextDiffsLeft")).toInt(), w.geometry().x());
+    EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winTextDiffsTop")).toInt(), w.geometry().y());
     EXPECT_EQ(modV4Globals::gThePrefs->getPref(QStringLiteral("winTextDiffsWidth")).toInt(), w.width());
     EXPECT_EQ(w.pos(), QPoint(140, 160));
 }

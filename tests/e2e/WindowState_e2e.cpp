@@ -1,0 +1,260 @@
+// What comes back after a restart, and where windows open, under a window manager
+// (openbox on the run's display, as on a user's desktop): the control window, the
+// viewer, "Document Check" and "Text differences" are where they were and as large
+// after three restarts, with the "Px" choice and the text differences shown; windows
+// opened for the first time (New View, Document Check, Text differences, the drop pad)
+// do not cover each other; the page thumbnails go at quit and after a crash.
+#include "ChangedBlock.h"
+#include "ProgramWindowsE2e.h"
+
+#include <QDirIterator>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+const QString kViewerTitle = QStringLiteral("a / b @ 100 %");
+// "Check All Pages" in the control window's content.
+const QRect kCheckAllPages(16, 254, 105, 22);
+// Document Check's "Mode" pop-up and the heading row of its list.
+const QPoint kModeButton(112 + 26, 78 + 9);
+const QRect kListHeading(21, 104, 143, 15);
+
+class WindowStateE2e : public e2e::ProgramWindowsE2e {
+protected:
+    struct Windows {
+        std::optional<e2e::Window> control, viewer, check, diffs;
+    };
+
+    void SetUp() override
+    {
+        ProgramWindowsE2e::SetUp();
+        if (!HasFatalFailure())
+            e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf"));
+    }
+
+    bool startOnThePair() { return startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}); }
+
+    // "Check All Pages" once the first pair is compared, and the window it opens.
+    std::optional<e2e::Window> openDocumentCheck(const e2e::Window &control)
+    {
+        if (!waitUntil([&] { return controlButtonEnabled(control, kCheckAllPages); }, 20000, 300)) {
+            ADD_FAILURE() << "Check All Pages stayed disabled";
+            return std::nullopt;
+        }
+        if (!clickControl(control, kCheckAllPages.center()))
+            return std::nullopt;
+        return waitForWindow("Document Check");
+    }
+
+    QImage listHeading(const e2e::Window &check, const QString &name)
+    {
+        const QImage shot = screenshot(check, name);
+        return shot.isNull() ? shot : shot.copy(kListHeading);
+    }
+
+    // Places and sizes a window (its client area) and waits until it got there.
+    bool place(std::optional<e2e::Window> &window, QPoint topLeft, QSize size)
+    {
+        if (!xdotool({"windowsize", "--sync", window->id, QString::number(size.width()),
+                      QString::number(size.height())})
+                 .ok ||
+            !moveWindow(*window, topLeft))
+            return false;
+        // The program hears the move after the window manager has made it.
+        QThread::msleep(300);
+        window = refreshed(*window);
+        return window.has_value();
+    }
+
+    // Quits with Ctrl+Q in the control window and waits for the end.
+    bool quit(const e2e::Window &control)
+    {
+        const bool ok = quitFrom(control);
+        if (!ok)
+            ADD_FAILURE() << "the program did not quit";
+        return ok;
+    }
+
+    // The PNG files and run folders the program left in its cache folder.
+    QStringList thumbnailLeftovers()
+    {
+        QStringList found;
+        QDirIterator it(program().home() + "/.cache", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(".png") || it.fileName().startsWith("QRVLThumbnails-") ||
+                it.fileName().startsWith("QRVLTempPDF"))
+                found << path;
+        }
+        return found;
+    }
+
+    // The window's title bar (the frame above its client area).
+    QRect titleBar(const e2e::Window &window)
+    {
+        const QRect frame = frameRect(window);
+        return QRect(frame.left(), frame.top(), frame.width(), window.rect.top() - frame.top());
+    }
+};
+
+std::string describe(const QRect &r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+TEST_F(WindowStateE2e, ThreeRestartsFindEveryWindowWhereItWasWithItsChoices)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startOnThePair());
+    Windows w;
+    w.control = waitForControlWindow();
+    ASSERT_TRUE(w.control) << qPrintable(program().output());
+    w.viewer = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(w.viewer) << qPrintable(program().output());
+    ASSERT_TRUE(place(w.control, {10, 60}, w.control->rect.size()));
+    ASSERT_TRUE(place(w.viewer, {380, 60}, {740, 440}));
+
+    // Document Check, switched to pixel counts ("Px", the second row of its Mode pop-up).
+    w.check = openDocumentCheck(*w.control);
+    ASSERT_TRUE(w.check) << qPrintable(program().output());
+    ASSERT_TRUE(place(w.check, {1088, 60}, {185, 400}));
+    const QImage percentHeading = listHeading(*w.check, "check-percent");
+    ASSERT_TRUE(click(*w.check, kModeButton));
+    QThread::msleep(400);
+    screenshot("mode-menu");
+    // The keys go to the open pop-up, which holds the keyboard.
+    ASSERT_TRUE(xdotool({"key", "--delay", "60", "Down", "Down", "Return"}).ok);
+    QThread::msleep(300);
+    const QImage pixelHeading = listHeading(*w.check, "check-pixels");
+    ASSERT_NE(pixelHeading, percentHeading) << "the Mode pop-up did not switch the list to pixel counts";
+
+    // Text differences, shown from the viewer's menu key.
+    ASSERT_TRUE(key(*w.viewer, "ctrl+shift+alt+t"));
+    w.diffs = waitForWindow("Text differences");
+    ASSERT_TRUE(w.diffs) << qPrintable(program().output());
+    ASSERT_TRUE(place(w.diffs, {380, 480}, {760, 300}));
+    screenshot("placed");
+    const Windows placed = w;
+    ASSERT_TRUE(quit(*w.control));
+
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        ASSERT_TRUE(startOnThePair());
+        Windows again;
+        again.control = waitForControlWindow();
+        ASSERT_TRUE(again.control) << qPrintable(program().output());
+        again.viewer = waitForWindow(kViewerTitle, 20000);
+        ASSERT_TRUE(again.viewer);
+        // The text differences were shown at quit: the window comes back with the choice.
+        again.diffs = waitForWindow("Text differences");
+        ASSERT_TRUE(again.diffs) << qPrintable(program().output());
+        again.check = openDocumentCheck(*again.control);
+        ASSERT_TRUE(again.check);
+        QThread::msleep(300);
+        for (auto *win : {&again.control, &again.viewer, &again.diffs, &again.check})
+            *win = refreshed(**win);
+        screenshot("restart-" + QString::number(restart));
+        EXPECT_EQ(describe(again.control->rect), describe(placed.control->rect)) << "control window";
+        EXPECT_EQ(describe(again.viewer->rect), describe(placed.viewer->rect)) << "viewer";
+        EXPECT_EQ(describe(again.check->rect), describe(placed.check->rect)) << "Document Check";
+        EXPECT_EQ(describe(again.diffs->rect), describe(placed.diffs->rect)) << "Text differences";
+        EXPECT_EQ(listHeading(*again.check, "check-heading"), pixelHeading) << "Document Check lost its Px choice";
+        ASSERT_TRUE(quit(*again.control));
+    }
+    EXPECT_EQ(thumbnailLeftovers().join("\n").toStdString(), "");
+}
+
+TEST_F(WindowStateE2e, NewViewAndFloatingWindowsOpenClearOfEachOther)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startOnThePair());
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> first = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(key(*first, "ctrl+n"));
+    ASSERT_TRUE(waitUntil([&] { return findWindows(kViewerTitle).size() == 2; }))
+        << qPrintable(program().output());
+    std::optional<e2e::Window> second;
+    for (const e2e::Window &v : findWindows(kViewerTitle))
+        if (v.id != first->id)
+            second = v;
+    ASSERT_TRUE(second);
+    const std::optional<e2e::Window> check = openDocumentCheck(*control);
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(key(*second, "ctrl+shift+alt+t"));
+    const std::optional<e2e::Window> diffs = waitForWindow("Text differences");
+    ASSERT_TRUE(diffs);
+    // "Show File Drop Window" from the View menu: from its first row, up past the two
+    // viewers' entries at its end.
+    ASSERT_TRUE(key(*second, "alt+v"));
+    QThread::msleep(400);
+    ASSERT_TRUE(xdotool({"key", "--delay", "80", "Up", "Up", "Up", "Return"}).ok);
+    const std::optional<e2e::Window> pad = waitForWindow("Drop File(s) Here");
+    ASSERT_TRUE(pad) << qPrintable(program().output());
+    QThread::msleep(300);
+    screenshot("opened");
+
+    struct Named {
+        const char *name;
+        e2e::Window window;
+    };
+    std::vector<Named> opened;  // in the order they opened
+    for (const auto &[name, window] : {std::pair{"control window", control}, std::pair{"viewer", first},
+                                       std::pair{"New View", second}, std::pair{"Document Check", check},
+                                       std::pair{"Text differences", diffs}, std::pair{"drop pad", pad}}) {
+        const std::optional<e2e::Window> now = refreshed(*window);
+        ASSERT_TRUE(now) << name;
+        opened.push_back({name, *now});
+    }
+    const QRect screen(0, 0, 1280, 800);
+    const QRect controlFrame = frameRect(opened[0].window);
+    // The floating windows keep clear of the control window, on the screen.
+    for (size_t i = 3; i < opened.size(); ++i) {
+        const QRect frame = frameRect(opened[i].window);
+        EXPECT_FALSE(frame.intersects(controlFrame)) << opened[i].name << " " << describe(frame);
+        EXPECT_TRUE(screen.contains(frame)) << opened[i].name << " " << describe(frame);
+    }
+    // New View lies below and right of the first viewer, whose title bar stays in view.
+    const QRect firstFrame = frameRect(opened[1].window), secondFrame = frameRect(opened[2].window);
+    EXPECT_GT(secondFrame.left(), firstFrame.left()) << describe(secondFrame);
+    EXPECT_GE(secondFrame.top(), titleBar(opened[1].window).bottom() + 1) << describe(secondFrame);
+    EXPECT_TRUE(screen.contains(secondFrame)) << describe(secondFrame);
+    // No window opened later covers an earlier one's title bar, let alone all of it.
+    for (size_t later = 1; later < opened.size(); ++later)
+        for (size_t earlier = 0; earlier < later; ++earlier)
+            EXPECT_FALSE(frameRect(opened[later].window).contains(titleBar(opened[earlier].window)))
+                << opened[later].name << " covers " << opened[earlier].name;
+    ASSERT_TRUE(quit(*control));
+}
+
+TEST_F(WindowStateE2e, ThumbnailsGoAtQuitAndWhatACrashLeftGoesAtTheNextStart)
+{
+    ASSERT_TRUE(startOnThePair());
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    ASSERT_TRUE(waitUntil([&] { return thumbnailLeftovers().filter(".png").size() >= 2; }, 20000))
+        << qPrintable(thumbnailLeftovers().join("\n"));
+    // A crash: the program ends at once, its thumbnails stay behind.
+    ASSERT_TRUE(program().kill(SIGKILL));
+    ASSERT_FALSE(thumbnailLeftovers().isEmpty());
+    const QStringList crashed = thumbnailLeftovers();
+
+    ASSERT_TRUE(startOnThePair());
+    control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList now = thumbnailLeftovers();
+        for (const QString &path : crashed)
+            if (now.contains(path))
+                return false;
+        return true;
+    })) << qPrintable(thumbnailLeftovers().join("\n"));
+    ASSERT_TRUE(quit(*control));
+    EXPECT_EQ(thumbnailLeftovers().join("\n").toStdString(), "");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Real windows placed: a stored place comes back as the same kind of geometry it was
+// taken from, and windows with none open beside the control window or after the last
+// viewer.
+#include "ControlWindowStandIn.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/tqXMLPrefs.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace modV4Globals;
+
+namespace {
+
+class WindowPlacesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1280, 800)});
+        gThePrefs = std::make_shared<tqXMLPrefs>(dir.path(), QString(), "placement");
+    }
+    void TearDown() override
+    {
+        gThePrefs.reset();
+        setDisplayAreasForTesting(std::nullopt);
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+// A window with a frame (the offscreen platform gives one) is stored as its client
+// area, the geometry the restore sets: under X11 a native window made before it shows
+// does not know its frame yet, and a frame place given back as a client one moves the
+// window by the frame's width at every start.
+TEST_F(WindowPlacesTest, AStoredPlaceComesBackAsTheSameGeometry)
+{
+    QWidget before;
+    before.setMinimumSize(200, 100);
+    before.setGeometry(300, 200, 420, 310);
+    before.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&before));
+    ASSERT_NE(before.frameGeometry().topLeft(), before.geometry().topLeft());
+    saveWindowSizeAndPos(&before, "winCycle");
+    EXPECT_EQ(gThePrefs->getPref("winCycleLeft").toInt(), 300);
+    EXPECT_EQ(gThePrefs->getPref("winCycleTop").toInt(), 200);
+    EXPECT_EQ(gThePrefs->getPref("winCycleWidth").toInt(), 420);
+    for (int start = 0; start < 3; ++start) {
+        QWidget after;
+        after.setMinimumSize(200, 100);
+        after.winId();  // made before the restore, as the control window's is
+        restoreWindowSizeAndPos(&after, "winCycle", false);
+        after.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&after));
+        EXPECT_EQ(after.geometry(), before.geometry()) << start;
+        saveWindowSizeAndPos(&after, "winCycle");
+    }
+    EXPECT_TRUE(hasStoredPlacement("winCycle"));
+    EXPECT_FALSE(hasStoredPlacement("winNeverStored"));
+}
+
+TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
+{
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    QWidget floating;
+    floating.resize(185, 490);
+    placeFloatingWindow(&floating);
+    floating.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&floating));
+    EXPECT_FALSE(floating.frameGeometry().intersects(control.window().frameGeometry()));
+    EXPECT_EQ(floating.geometry().top(), control.window().geometry().top());
+    // A second floating window keeps clear of both.
+    QWidget pad;
+    pad.resize(253, 160);
+    placeFloatingWindow(&pad);
+    pad.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pad));
+    EXPECT_FALSE(pad.frameGeometry().intersects(control.window().frameGeometry()));
+    EXPECT_FALSE(pad.frameGeometry().intersects(floating.frameGeometry()));
+
+    QWidget first, second;
+    first.setGeometry(200, 60, 700, 500);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    second.resize(700, 500);
+    placeAfter(&second, &first, false);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    const QMargins frame = frameMargins(&first);
+    // Below the first one's title bar, and as far right.
+    EXPECT_GE(second.frameGeometry().top(), first.frameGeometry().top() + frame.top());
+    EXPECT_EQ(second.frameGeometry().left() - first.frameGeometry().left(),
+              second.frameGeometry().top() - first.frameGeometry().top());
+    EXPECT_EQ(second.size(), first.size());
+}
