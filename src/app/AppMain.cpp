@@ -47,10 +47,10 @@ int quorvelMain(int argc, char **argv)
     QCoreApplication::setApplicationVersion(App::getShortVersion());
 
     // The comparison kernels are the program's core and the resources hold every
-    // icon: without either it stops and says what is missing where.
-    QString startProblem = modResources::missingResourcesProblem();
-    if (startProblem.isEmpty())
-        startProblem = kernels::KernelPlugins::shared().loadProgramPlugins();
+    // icon: without either it stops and says everything that is missing, and where.
+    QStringList problems{modResources::missingResourcesProblem(), kernels::KernelPlugins::shared().loadProgramPlugins()};
+    problems.removeAll(QString());
+    const QString startProblem = problems.join(QLatin1Char('\n'));
     if (!startProblem.isEmpty()) {
         std::fprintf(stderr, "quorvel: %s\n", qUtf8Printable(startProblem));
         modV4Globals::doErrorAlert("Oops", startProblem, nullptr, true);
