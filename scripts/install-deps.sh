@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core diffutils mupdf-tools qpdf poppler-utils
   xdotool imagemagick x11-utils xdg-utils xclip libxcb1-dev openbox
   clang libclang-rt-14-dev libtasn1-doc
+  dpkg-dev file lintian
 )
 
 missing=()

@@ -24,6 +24,7 @@ if [ -z "$share" ]; then
 fi
 apps=$share/applications
 mime=$share/mime
+icon=$share/icons/hicolor/128x128/apps/quorvel.png
 
 # The Exec key quotes the path when it holds anything but plain characters
 # (desktop entry rules: \ " ` $ escaped inside quotes, then \ doubled once more).
@@ -66,7 +67,8 @@ wanted=$(while IFS= read -r line || [ -n "$line" ]; do
   if [[ $line == Exec=* ]]; then printf '%s\n' "$exec_line"; else printf '%s\n' "$line"; fi
 done <"$top/resources/quorvel.desktop")
 if [ -f "$entry" ] && [ "$(cat "$entry")" = "$wanted" ] &&
-   cmp -s "$top/resources/mime/quorvel-mime.xml" "$mime/packages/quorvel-mime.xml"; then
+   cmp -s "$top/resources/mime/quorvel-mime.xml" "$mime/packages/quorvel-mime.xml" &&
+   cmp -s "$top/resources/Icon_4_128.png" "$icon"; then
   exit 0
 fi
 
@@ -78,6 +80,7 @@ tmp=$(mktemp "$apps/.quorvel.desktop.XXXXXX") || exit 0
 printf '%s\n' "$wanted" >"$tmp"
 chmod 644 "$tmp" && mv -f "$tmp" "$entry" || { rm -f "$tmp"; exit 0; }
 cp -f "$top/resources/mime/quorvel-mime.xml" "$mime/packages/quorvel-mime.xml" 2>/dev/null || true
+mkdir -p "${icon%/*}" 2>/dev/null && cp -f "$top/resources/Icon_4_128.png" "$icon" 2>/dev/null || true
 refresh_databases "$share"
 echo "install-desktop-entry: $entry"
 exit 0

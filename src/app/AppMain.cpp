@@ -3,6 +3,7 @@
 #include "app/AppCommandLine.h"
 #include "app/AppRoles.h"
 #include "app/QuorvelApplication.h"
+#include "foundation/modResources.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifFileOpeningRole.h"
@@ -45,12 +46,14 @@ int quorvelMain(int argc, char **argv)
     QCoreApplication::setApplicationName("Quorvel");
     QCoreApplication::setApplicationVersion(App::getShortVersion());
 
-    // The comparison kernels are the program's core: without them it stops
-    // and says which library is missing.
-    const QString kernelProblem = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!kernelProblem.isEmpty()) {
-        std::fprintf(stderr, "quorvel: %s\n", qUtf8Printable(kernelProblem));
-        modV4Globals::doErrorAlert("Oops", kernelProblem, nullptr, true);
+    // The comparison kernels are the program's core and the resources hold every
+    // icon: without either it stops and says everything that is missing, and where.
+    QStringList problems{modResources::missingResourcesProblem(), kernels::KernelPlugins::shared().loadProgramPlugins()};
+    problems.removeAll(QString());
+    const QString startProblem = problems.join(QLatin1Char('\n'));
+    if (!startProblem.isEmpty()) {
+        std::fprintf(stderr, "quorvel: %s\n", qUtf8Printable(startProblem));
+        modV4Globals::doErrorAlert("Oops", startProblem, nullptr, true);
         return 1;
     }
     const auto appObject = std::make_shared<App>();

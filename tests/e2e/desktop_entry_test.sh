@@ -14,6 +14,7 @@ entry=$home/.local/share/applications/quorvel.desktop
 [ -f "$entry" ] || fail "no entry at $entry; it said: $first"
 grep -qxF 'Exec="/opt/my apps/quorvel" %F' "$entry" || fail "wrong $(grep '^Exec=' "$entry")"
 [ -f "$home/.local/share/mime/packages/quorvel-mime.xml" ] || fail "no MIME types installed"
+[ -f "$home/.local/share/icons/hicolor/128x128/apps/quorvel.png" ] || fail "no icon installed"
 
 second=$(install)
 [ -z "$second" ] || fail "a second run with nothing to change said: $second"

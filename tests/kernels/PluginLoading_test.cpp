@@ -61,3 +61,36 @@ TEST(KernelPlugins, NamesEveryMissingLibrary)
     EXPECT_EQ(blur.Apply(nullptr), nullptr);
     EXPECT_TRUE(blur.errorText().contains("libVeskin.so"));
 }
+
+TEST(KernelPlugins, RefusesAPluginOfAnotherVersionOrACutShortOne)
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString ostrel = QDir(other.path()).filePath("libOstrel.so");
+    ASSERT_TRUE(QFile::copy(program.filePath("libOstrelWrongVersion.so"), ostrel));
+    ASSERT_TRUE(QFile::copy(program.filePath("libVeskin.so"), QDir(other.path()).filePath("libVeskin.so")));
+    KernelPlugins newer;
+    const QString why = newer.load(other.path());
+    EXPECT_TRUE(why.contains("libOstrel.so is of another version than the program")) << why.toStdString();
+    EXPECT_TRUE(why.contains(ostrel)) << why.toStdString();
+    EXPECT_EQ(newer.comparerApi(), nullptr);
+    EXPECT_NE(newer.blurApi(), nullptr);
+
+    // The real comparer cut short: refused before the loader maps it (mapped, its
+    // missing pages would end the process).
+    QTemporaryDir cut;
+    ASSERT_TRUE(cut.isValid());
+    const QString shortCopy = QDir(cut.path()).filePath("libOstrel.so");
+    ASSERT_TRUE(QFile::copy(program.filePath("libOstrel.so"), shortCopy));
+    {
+        QFile file(shortCopy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    KernelPlugins damaged;
+    const QString said = damaged.load(cut.path());
+    EXPECT_TRUE(said.contains("libOstrel.so cannot be loaded (" + shortCopy + " is damaged: cut short at"))
+        << said.toStdString();
+    EXPECT_EQ(damaged.comparerApi(), nullptr);
+}

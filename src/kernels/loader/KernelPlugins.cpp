@@ -1,4 +1,6 @@
 #include "kernels/loader/KernelPlugins.h"
+#include "foundation/modResources.h"
+#include "kernels/loader/PluginFileCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,11 @@ const Api *loadOne(std::unique_ptr<QLibrary> &lib, const QString &folder, const 
         why = QStringLiteral("%1 is missing from %2").arg(fileName, QDir::toNativeSeparators(folder));
         return nullptr;
     }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (const QString problem = pluginFileProblem(path); !problem.isEmpty()) {
+        why = QStringLiteral("%1 cannot be loaded (%2 %3)").arg(fileName, shown, problem);
+        return nullptr;
+    }
     auto candidate = std::make_unique<QLibrary>(path);
     if (!candidate->load()) {
         why = QStringLiteral("%1 cannot be loaded (%2)").arg(fileName, candidate->errorString());
@@ -27,12 +34,17 @@ const Api *loadOne(std::unique_ptr<QLibrary> &lib, const QString &folder, const 
     }
     auto factory = reinterpret_cast<Factory>(candidate->resolve(factoryName));
     if (!factory) {
-        why = QStringLiteral("%1 has no entry point %2").arg(fileName, QString::fromLatin1(factoryName));
+        why = QStringLiteral("%1 has no entry point %2 (%3 is damaged or no Quorvel plug-in)")
+                  .arg(fileName, QString::fromLatin1(factoryName), shown);
         return nullptr;
     }
     const Api *api = factory(QV_KERNEL_API_VERSION);
     if (!api || api->version != QV_KERNEL_API_VERSION) {
-        why = QStringLiteral("%1 is of another version than the program").arg(fileName);
+        // Such a library stays loaded but unused: its code may not be unloaded safely.
+        why = QStringLiteral("%1 is of another version than the program (%2 offers no interface of version %3; "
+                             "install the program and its plug-ins together)")
+                  .arg(fileName, shown)
+                  .arg(QV_KERNEL_API_VERSION);
         return nullptr;
     }
     lib = std::move(candidate);
@@ -70,6 +82,11 @@ QString KernelPlugins::load(const QString &folder)
     if (problems.isEmpty())
         return {};
     return QStringLiteral("Quorvel cannot start without its plug-in libraries: %1.").arg(problems.join(QStringLiteral("; ")));
+}
+
+QString KernelPlugins::loadProgramPlugins()
+{
+    return load(modResources::pluginsFolder());
 }
 
 KernelPlugins &KernelPlugins::shared()

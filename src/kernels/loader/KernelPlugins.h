@@ -11,7 +11,7 @@ class QLibrary;
 
 namespace kernels {
 
-// The two kernel plug-ins, loaded from one folder (the program's own).
+// The two kernel plug-ins, loaded from one folder.
 class KernelPlugins {
 public:
     KernelPlugins();
@@ -23,6 +23,9 @@ public:
     // message that names every library that could not be loaded and why. A
     // library loaded before stays in use.
     QString load(const QString &folder);
+    // load() from the program's plug-in folder (modResources::pluginsFolder: beside the
+    // executable in the build tree, the private library folder when installed).
+    QString loadProgramPlugins();
     bool isLoaded() const { return comparerApi() && blurApi(); }
     const QvComparerApi *comparerApi() const { return mComparer.load(); }
     const QvBlurApi *blurApi() const { return mBlur.load(); }
@@ -30,7 +33,7 @@ public:
     static QString ostrelFileName() { return QStringLiteral("libOstrel.so"); }
     static QString veskinFileName() { return QStringLiteral("libVeskin.so"); }
 
-    // The program's own set, loaded at start-up from the program's folder.
+    // The program's own set, loaded at start-up by loadProgramPlugins.
     static KernelPlugins &shared();
 
 private:

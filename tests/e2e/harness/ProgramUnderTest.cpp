@@ -61,9 +61,9 @@ bool ProgramUnderTest::start(const QStringList &arguments, const QMap<QString, Q
     // A second start in the same run adds to the first one's output.
     mProcess.setStandardOutputFile(QDir(mFolder).filePath("quorvel.log"), QIODevice::Append);
     detachFromRunner(mProcess);
-    mProcess.start(executable(), arguments);
+    mProcess.start(mExecutable, arguments);
     if (!mProcess.waitForStarted(5000)) {
-        mError = executable() + ": " + mProcess.errorString();
+        mError = mExecutable + ": " + mProcess.errorString();
         return false;
     }
     mStarted = true;

@@ -38,12 +38,15 @@ public:
     QString error() const { return mError; }
 
     static QString executable();  // quorvel beside the test program
+    // Another program file to start (an installed copy, a link to it).
+    void setExecutable(const QString &path) { mExecutable = path; }
 
 private:
     const XvfbDisplay &mDisplay;
     QString mFolder;
     QString mHome;
     QString mError;
+    QString mExecutable = executable();
     QProcess mProcess;
     bool mStarted = false;
 };

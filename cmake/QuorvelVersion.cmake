@@ -1,0 +1,15 @@
+# The program's version comes from the record it shows (App's version functions):
+# the project, the package and the About box can then never disagree.
+function(quorvel_read_version out)
+  set(_header ${CMAKE_SOURCE_DIR}/src/app/App.h)
+  set(_parts "")
+  foreach(part Major Minor Bug)
+    file(STRINGS ${_header} _line REGEX "get${part}Version\\(\\) { return [0-9]+; }")
+    if(NOT _line MATCHES "return ([0-9]+)")
+      message(FATAL_ERROR "${_header}: get${part}Version() is not a plain number; the version cannot be read")
+    endif()
+    list(APPEND _parts ${CMAKE_MATCH_1})
+  endforeach()
+  list(JOIN _parts "." _version)
+  set(${out} ${_version} PARENT_SCOPE)
+endfunction()
