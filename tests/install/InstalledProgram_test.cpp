@@ -135,7 +135,8 @@ TEST_F(InstalledProgram, StartedThroughALinkItDrawsItsIconsAndComparesTwoDocumen
     const QImage panel = waitForPicture(*control, "control", [](const QImage &s) { return s.height() >= 722; });
     ASSERT_FALSE(panel.isNull());
     const int menuBar = panel.height() - 722;
-    const auto dark = [](QRgb c) { return e2e::isDark(c); };
+    // On page 1 First and Back are dimmed (their ink a light grey), the rest dark.
+    const auto drawn = [](QRgb c) { return qGray(c) < 215; };
     const struct {
         const char *icon;
         QRect area;
@@ -146,7 +147,7 @@ TEST_F(InstalledProgram, StartedThroughALinkItDrawsItsIconsAndComparesTwoDocumen
         {"collapse", QRect(325, menuBar, 30, 25)},
     };
     for (const auto &[icon, area] : icons)
-        EXPECT_GT(e2e::countPixels(panel, area, dark), 25) << icon;
+        EXPECT_GT(e2e::countPixels(panel, area, drawn), 25) << icon;
 
     // The difference, drawn by the comparer plug-in: two red bands where the square moved.
     const QRect picture(40, 30, 880, 640);
