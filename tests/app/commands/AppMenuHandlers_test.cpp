@@ -136,9 +136,11 @@ TEST_F(AppMenuHandlersTest, EachCommandChangesWhatItIsFor)
         f.write(modJobFiles::pageMapDocument(reversed, clsPageMap(2, 3)).toByteArray());
     }
     openDialogs->answers = {out + "/reversed.qrvlm"};
+    const auto differencesBefore = seen.count("picReady 3");
     run("FileLoadPageMap");
     EXPECT_EQ(program->getActualPageNumPDF1(1), 3);
-    ASSERT_TRUE(waitFor([&] { return !program->getP1().isNull() && !program->getPDiff(false).isNull(); }));
+    // The new pair's own difference, not the one still held from the pair before.
+    ASSERT_TRUE(waitFor([&] { return seen.count("picReady 3") > differencesBefore && !program->getP2().isNull(); }));
 
     // Reports and the package.
     saveDialogs->answers = {out + "/page.pdf"};
