@@ -176,6 +176,30 @@ TEST_F(CustomAlignmentFlows, CancelAnywhereHandsNothingOver)
     }
 }
 
+TEST_F(CustomAlignmentFlows, AFailingPickerReachesTheCallerAndHandsNothingOver)
+{
+    struct Row {
+        How how;
+        size_t failingRun;
+    };
+    const Row rows[] = {
+        {How::ByPoints, 1}, {How::ByObjects, 1}, {How::ByPointsWithScale, 1}, {How::ByPointsWithScale, 2},
+        {How::ByObjectsWithScale, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << int(r.how) << ", run " << r.failingRun);
+        load({kRect1}, {kRect2});
+        pickers = ScriptedAlignmentPickers();
+        pickers.points.push_back(std::make_pair(QPointF(100, 100), QPointF(50, 50)));
+        pickers.points.push_back(std::make_pair(QPointF(400, 500), QPointF(200, 250)));
+        pickers.rects.push_back(std::make_pair(1, 1));
+        pickers.failingRun = r.failingRun;
+        EXPECT_THROW(run(r.how), std::runtime_error);
+        settle();
+        expectNothingHandedOver();
+    }
+}
+
 TEST_F(CustomAlignmentFlows, OnePointWritesTheFirstReferencePointsOnly)
 {
     load({kRect1}, {kRect2});
@@ -371,7 +395,11 @@ TEST_F(CustomAlignmentFlows, AScaleTheRendererRefusesIsHandedOverAndRefusedThere
     run(How::ByPointsWithScale);
     EXPECT_DOUBLE_EQ(coordinator->getRasterParams().PDF2Scale(), 5000);
     EXPECT_EQ(observer.count("rasterizationBegun"), 1);
-    // The comparison goes on: a page change renders again.
+    // The alignment takes no scale above 100 and renders PDF 2 at 1 instead, in PDF 1's
+    // picture size; the comparison goes on, and a page change renders again.
+    EXPECT_EQ(observer.count("picReady 2"), 1);
+    EXPECT_EQ(coordinator->getP2().size(), coordinator->getP1().size());
+    EXPECT_EQ(observer.count("picReady 3"), 1);
     coordinator->setPage(1);
     settle();
     EXPECT_TRUE(coordinator->getPDFsValid());

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ScriptedAlignmentPickers : ifAlignmentPickers {
     // The user's answers, one per run; none left (or none in the row): Cancel.
     std::deque<std::optional<std::pair<QPointF, QPointF>>> points;
     std::deque<std::optional<std::pair<qint64, qint64>>> rects;
+    size_t failingRun = 0;  // this run of a picker (from 1) fails instead of answering
     std::vector<PointsCall> pointsCalls;
     std::vector<RectsCall> rectsCalls;
 
@@ -32,6 +34,8 @@ struct ScriptedAlignmentPickers : ifAlignmentPickers {
                                QPointF &pt2, const QString &prompt) override
     {
         pointsCalls.push_back({file1, file2, page1, page2, pt1, pt2, prompt});
+        if (pointsCalls.size() + rectsCalls.size() == failingRun)
+            throw std::runtime_error("the points picker could not be shown");
         if (points.empty())
             return false;
         const auto answer = points.front();
@@ -47,6 +51,8 @@ struct ScriptedAlignmentPickers : ifAlignmentPickers {
                           const QString &prompt, const clsPDFRasterParams &params) override
     {
         rectsCalls.push_back({file1, file2, page1, page2, prompt, params.Clone()});
+        if (pointsCalls.size() + rectsCalls.size() == failingRun)
+            throw std::runtime_error("the rectangles picker could not be shown");
         if (rects.empty())
             return false;
         const auto answer = rects.front();
