@@ -1,0 +1,23 @@
+#pragma once
+// The program's pickers for the custom alignments: the matching-points dialog on the
+// coordinator, and for the matching rectangles a stand-in that logs that the dialog
+// is not built yet and answers as a cancelled one.
+#include "windows/pickers/ifAlignmentPickers.h"
+
+#include <memory>
+
+class clsRasterizationManager;
+
+class clsAlignmentPickers : public ifAlignmentPickers {
+public:
+    explicit clsAlignmentPickers(std::shared_ptr<clsRasterizationManager> manager);
+
+    bool getPreciseCoordinates(const QString &file1, const QString &file2, qint64 page1, qint64 page2, QPointF &pt1,
+                               QPointF &pt2, const QString &prompt) override;
+    bool getMatchingRects(const clsDynaPDFMBSPtr &pdf1, const clsDynaPDFMBSPtr &pdf2, const QString &file1,
+                          const QString &file2, qint64 page1, qint64 page2, qint64 &index1, qint64 &index2,
+                          const QString &prompt, const clsPDFRasterParams &params) override;
+
+private:
+    std::shared_ptr<clsRasterizationManager> mManager;
+};
