@@ -3,7 +3,8 @@
 # 36-page libtasn1 manual nine times over) and a copy with words changed on every
 # page (QV_CHANGED_PAGES="5 20 100 250" changes only those), checked by
 # bench_compare, against mutool draw rendering every page of both as opaque RGB
-# (-F ppm, what the comparison renders; -F pam would draw with alpha) without output. Prints the check's CPU time over the render-only CPU time of both
+# (-F ppm, what the comparison renders; -F pam would draw with alpha) without output.
+# Prints the check's CPU time over the render-only CPU time of both
 # documents, its wall time against that render CPU time divided by the usable cores, and
 # its peak memory.
 # Usage: compare_cpu.sh [build-dir] [ppi] [extra bench_compare options...]
