@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What the all-pages check costs against rendering alone: a 324-page document (the
-# 36-page libtasn1 manual nine times over) and a copy with words changed on four
-# pages, checked by bench_compare, against mutool draw rendering every page of both
-# without output. Prints the check's CPU time over the render-only CPU time of both
-# documents, its wall time over that render CPU time divided by the usable cores, and
+# 36-page libtasn1 manual nine times over) and a copy with words changed on every
+# page (QV_CHANGED_PAGES="5 20 100 250" changes only those), checked by
+# bench_compare, against mutool draw rendering every page of both as opaque RGB
+# (-F ppm, what the comparison renders; -F pam would draw with alpha) without output.
+# Prints the check's CPU time over the render-only CPU time of both
+# documents, its wall time against that render CPU time divided by the usable cores, and
 # its peak memory.
 # Usage: compare_cpu.sh [build-dir] [ppi] [extra bench_compare options...]
 set -euo pipefail
@@ -17,14 +19,15 @@ src=/usr/share/doc/libtasn1-doc/libtasn1.pdf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mutool merge -o "$work/a.pdf" "$src" "$src" "$src" "$src" "$src" "$src" "$src" "$src" "$src" 2>/dev/null
-mutool run "$top/benchmarks/change_words.js" "$work/a.pdf" "$work/b.pdf" 5 20 100 250
+# shellcheck disable=SC2086
+mutool run "$top/benchmarks/change_words.js" "$work/a.pdf" "$work/b.pdf" ${QV_CHANGED_PAGES:-$(seq 1 324)}
 cores=$(nproc)
 
 # user+system seconds and peak kB of one command
 measure() { /usr/bin/time -f "%U %S %M" -o "$work/t" "$@" >"$work/out" 2>/dev/null || true; cat "$work/t"; }
 
-read -r mu1 ms1 _ < <(measure mutool draw -q -r "$ppi" -F pam -o /dev/null "$work/a.pdf")
-read -r mu2 ms2 _ < <(measure mutool draw -q -r "$ppi" -F pam -o /dev/null "$work/b.pdf")
+read -r mu1 ms1 _ < <(measure mutool draw -q -r "$ppi" -F ppm -o /dev/null "$work/a.pdf")
+read -r mu2 ms2 _ < <(measure mutool draw -q -r "$ppi" -F ppm -o /dev/null "$work/b.pdf")
 read -r cu cs rss < <(QT_QPA_PLATFORM=offscreen measure "$bin/bench_compare" "$work/a.pdf" "$work/b.pdf" --ppi "$ppi" "$@")
 wall=$(sed -n 's/.* page pairs in \([0-9.]*\) s:.*/\1/p' "$work/out")
 pairs=$(sed -n 's/^\([0-9]*\) page pairs in .*/\1/p' "$work/out")
@@ -35,5 +38,5 @@ awk -v mu="$mu1" -v ms="$ms1" -v nu="$mu2" -v ns="$ms2" -v cu="$cu" -v cs="$cs" 
   printf "%d page pairs at %d ppi (%d could not be compared), %d usable cores\n", p, ppi, e, c
   printf "render only (mutool draw, both documents): %.2f s CPU\n", render
   printf "check (bench_compare process): %.2f s CPU, %.2f s wall, peak RSS %.0f MB\n", check, w, rss / 1024
-  printf "CPU ratio %.2f (target <= 1.5), wall ratio %.2f (target <= 1.3)\n", check / render, w / (render / c)
+  printf "CPU ratio %.2f (target <= 1.5), wall %.2f s (target <= %.2f s: 1.5 x render CPU / cores + 0.1 s)\n", check / render, w, 1.5 * render / c + 0.1
 }'

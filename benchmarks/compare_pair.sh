@@ -19,8 +19,8 @@ QT_QPA_PLATFORM=offscreen "$bin/bench_compare" "$work/a.pdf" "$work/b.pdf" --ppi
   | grep -v ' 0 changed pixels' || true
 end=$(date +%s.%N)
 start2=$(date +%s.%N)
-mutool draw -q -r 150 -F pam -o /dev/null "$work/a.pdf" 2>/dev/null &
-mutool draw -q -r 150 -F pam -o /dev/null "$work/b.pdf" 2>/dev/null &
+mutool draw -q -r 150 -F ppm -o /dev/null "$work/a.pdf" 2>/dev/null &
+mutool draw -q -r 150 -F ppm -o /dev/null "$work/b.pdf" 2>/dev/null &
 wait
 end2=$(date +%s.%N)
 awk -v a="$start" -v b="$end" -v c="$start2" -v d="$end2" \

@@ -1,6 +1,9 @@
 // deps: qv_kernels qv_rawbitmap
-// The pixel comparer on two A4 pages at 300 ppi and on random bitmaps with odd
-// widths and padded rows, beside memcpy of the bytes it reads and writes.
+// The pixel comparer on two A4 pages at 300 ppi, on a page and its copy with a
+// few lines of words changed (most rows the same bytes, as in a real pair), and
+// on random bitmaps with odd widths and padded rows, beside memcpy of the bytes
+// it reads and writes. The mostly equal pair also runs on one thread, whose CPU
+// time is what the all-pages check pays per pair.
 #include "kernels/loader/ImageComparerRaw.h"
 #include "platform/rawbitmap/RowRunner.h"
 #include "platform/rawbitmap/reference/ReferenceComparer.h"
@@ -19,12 +22,16 @@ namespace {
 constexpr int64_t kW = 2480, kH = 3508;
 
 struct Inputs {
-    std::unique_ptr<qv::RawBitmap> pageA, pageB, randomA, randomB;
+    std::unique_ptr<qv::RawBitmap> pageA, pageB, pageEdited, randomA, randomB;
     kernels::KernelPlugins plugins;
     Inputs()
     {
         pageA = qv::synthetic::pagePicture(kW, kH, 1);
         pageB = qv::synthetic::pagePicture(kW, kH, 2);
+        pageEdited = pageA->clone();
+        for (int64_t y = 1200; y < 1260; ++y)  // a few words on two lines
+            for (int64_t x = 300; x < 900; x += 3)
+                pageEdited->row(y)[x * 4] ^= 0x80;
         std::mt19937 rng(42);
         randomA = qv::synthetic::randomBitmap(rng, kW - 3, kH + 3, qv::RawBitmapFormat::PageBGRA32, 12);
         randomB = qv::synthetic::perturbed(rng, *randomA, 4, 3);
@@ -73,10 +80,11 @@ void BM_MemcpyAllCores(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * n);
 }
 
-void compare(benchmark::State &state, const qv::RawBitmap &a, const qv::RawBitmap &b)
+void compare(benchmark::State &state, const qv::RawBitmap &a, const qv::RawBitmap &b, int cores = 0)
 {
     kernels::ImageComparerRaw comparer(inputs().plugins);
     comparer.setMultiprocessingHint(1);
+    comparer.setMaximumCPUCores(cores);
     const int tolerance = int(state.range(0));
     int64_t changed = 0;
     for (auto _ : state) {
@@ -116,6 +124,15 @@ void BM_ReferenceComparePages(benchmark::State &state)
 
 BENCHMARK(BM_MemcpyOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CompareMostlyEqualPages(benchmark::State &state) { compare(state, *inputs().pageA, *inputs().pageEdited); }
+
+void BM_CompareMostlyEqualPagesOneThread(benchmark::State &state)
+{
+    compare(state, *inputs().pageA, *inputs().pageEdited, 1);
+}
+
+BENCHMARK(BM_CompareMostlyEqualPages)->Arg(0)->Arg(52)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompareMostlyEqualPagesOneThread)->Arg(0)->Arg(52)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComparePages)->Arg(0)->Arg(1)->Arg(52)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompareRandomPadded)->Arg(0)->Arg(1)->Arg(52)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceComparePages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

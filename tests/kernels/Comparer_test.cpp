@@ -261,6 +261,54 @@ TEST(Comparer, MatchesReferenceOnRandomInputs)
     }
 }
 
+// A real page pair is mostly rows of the same bytes. Each format, each kind of
+// comparison, with and without a mask: a copy with a few rows changed, one row
+// changed only in its padding past the pixels (the same pixels), and one whose
+// only change is a single byte of its last pixel.
+TEST(Comparer, MostlyEqualRowsMatchReference)
+{
+    std::mt19937 rng(311);
+    ImageComparerRaw comparer(testPlugins());
+    for (const Family &fam : kFamilies) {
+        for (const RawBitmapFormat f : fam.formats) {
+            for (const int tolerance : {0, 3, 200}) {
+                for (const int format : {0, 3, 4}) {
+                    for (const bool masked : {false, true}) {
+                        const int64_t w = 41, h = 29;
+                        auto a = qv::synthetic::randomBitmap(rng, w, h, f, 6);
+                        auto b = RawBitmap::create(w, h, f, a->RowBytes());
+                        ASSERT_NE(b, nullptr);
+                        std::memcpy(b->data(), a->data(), size_t(a->RowBytes() * h));
+                        for (const int64_t y : {int64_t(2), int64_t(17)})
+                            for (int64_t x = 0; x < w; x += 5)
+                                b->row(y)[x * b->PixelBytes()] ^= uint8_t(1 + rng() % 255);
+                        b->row(9)[b->rowPixelBytes()] ^= 0x5A;  // padding only
+                        b->row(h - 1)[b->rowPixelBytes() - 1] ^= 0x01;
+                        std::shared_ptr<qv::RawBitmapMask> mask;
+                        if (masked) {
+                            const auto values = qv::synthetic::randomBitmap(
+                                rng, w, h, qv::formatInfo(f)->depth == 8 ? RawBitmapFormat::Gray8 : RawBitmapFormat::Gray16);
+                            mask = qv::RawBitmapMask::create(*values, false, 0);
+                        }
+                        ASSERT_TRUE(comparer.setMask(mask.get()));
+                        const uint32_t found = 0xFF2200, notFound = 0x10EEDD;
+                        const auto want = qv::reference::referenceCompare(a.get(), b.get(), tolerance, format, found,
+                                                                          notFound, mask.get());
+                        auto got = comparer.Compare(a.get(), b.get(), tolerance, format, found, notFound);
+                        const std::string what = std::to_string(int(f)) + " tolerance " + std::to_string(tolerance) +
+                                                 " result " + std::to_string(format) + (masked ? " masked" : "");
+                        ASSERT_NE(got, nullptr) << what;
+                        ASSERT_NE(want.mask, nullptr) << what;
+                        EXPECT_EQ(comparer.ChangedPixelCount(), want.changed) << what;
+                        EXPECT_TRUE(got->samePixels(*want.mask)) << what;
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(comparer.setMask(nullptr));
+}
+
 TEST(Comparer, LargePagesAcrossAllCoresMatchReference)
 {
     auto a = qv::synthetic::pagePicture(700, 990, 1, 12);

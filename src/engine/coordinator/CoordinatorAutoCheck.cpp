@@ -103,9 +103,12 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
 {
     // Pictures of several pairs are rendered at once, as many as keep the render
     // threads busy and fit a memory budget of the pictures waiting for their turn.
+    // A pair is two render jobs: half as many pairs as threads, and two more to
+    // start while the oldest are compared, keep every thread busy. More only wait
+    // in memory, and each picture first touched costs the kernel's zeroing of it.
     constexpr double kBudgetBytes = 384.0 * 1024 * 1024;
     const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
-    int pairs = std::max(2, threads);
+    int pairs = std::max(2, std::min(threads, (threads + 1) / 2 + 2));
     if (rect && mAutocheckRasterParams) {
         const double f = mAutocheckRasterParams->rasterizeFactor();
         const double pairBytes = 2.0 * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);

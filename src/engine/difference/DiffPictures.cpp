@@ -1,7 +1,12 @@
 #include "engine/difference/DiffPictures.h"
 
+#include "engine/difference/DiffKit.h"
+#include "platform/rawbitmap/RawBitmap.h"
+
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace modDifference {
 
@@ -26,11 +31,19 @@ QImage newWhitePicture(int width, int height)
 {
     if (width < 1 || height < 1 || qint64(width) * qint64(height) > kMaxPixels)
         return {};
-    QImage img(width, height, QImage::Format_ARGB32);
-    if (img.isNull())
-        return img;
-    img.fill(0xFFFFFFFFu);
-    return img;
+    // Over the bitmaps' block cache: a page-sized picture made on every page turn
+    // then takes the memory of the last one instead of fresh pages.
+    std::string error;
+    kit::Bitmap white = qv::RawBitmap::create(width, height, qv::RawBitmapFormat::PageBGRA32, 0, &error,
+                                              qv::RawBitmap::Init::Uninitialised);
+    if (!white)
+        return {};
+    std::memset(white->data(), 0xFF, size_t(white->RowBytes()) * size_t(height));
+    try {
+        return kit::toPicture(std::move(white));
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 bool padToCommonSize(const QImage &pic1, const QImage &pic2, QImage &out1, QImage &out2)

@@ -210,6 +210,19 @@ std::shared_ptr<ImageComparerRaw::Job> ImageComparerRaw::prepare(const RawBitmap
     return job;
 }
 
+namespace {
+template <class JobT>
+void writeResultRow(const JobT &job, int resultFormat, const uint8_t *fl, int64_t n, uint8_t *o)
+{
+    if (resultFormat == 0)
+        rows::writeGray(fl, n, job.found[0], job.notFound[0], o);
+    else if (resultFormat == 3)
+        rows::writeRgb(fl, n, job.found, job.notFound, o);
+    else
+        rows::writeWords(fl, n, job.foundWord, job.notFoundWord, qv::asWords(o));
+}
+}  // namespace
+
 void ImageComparerRaw::runJob(Job &job)
 {
     const RawBitmap &p1 = *job.p1;
@@ -221,9 +234,18 @@ void ImageComparerRaw::runJob(Job &job)
     const int pb1 = f1.pixelBytes, pb2 = f2.pixelBytes;
     const int resultFormat = int(out.Format());
 
+    // Most rows of a real page pair are the same bytes. In one format, equal bytes
+    // are equal pixels under every kind of comparison (a distance of 0 is below
+    // every threshold), so such a row has no changed pixel whatever the mask says,
+    // and its result row is all "not found": one memcmp and one copy.
+    const bool sameBytesSamePixels = p1.Format() == p2.Format() && pb1 == pb2;
+    const size_t pixelRowBytes = size_t(n) * size_t(pb1);
+    const size_t resultRowBytes = size_t(out.rowPixelBytes());
+
     auto band = [&](int64_t first, int64_t end) {
         std::vector<uint8_t> flags(static_cast<size_t>(n));
         std::vector<uint32_t> scratch1(static_cast<size_t>(n)), scratch2(static_cast<size_t>(n));
+        std::vector<uint8_t> unchangedRow;  // the result row of an equal row, made when first needed
         uint8_t *fl = flags.data();
         int64_t count = 0;
         int64_t y = first;
@@ -232,6 +254,16 @@ void ImageComparerRaw::runJob(Job &job)
                 break;
             const uint8_t *r1 = p1.row(y);
             const uint8_t *r2 = p2.row(y);
+            if (sameBytesSamePixels && std::memcmp(r1, r2, pixelRowBytes) == 0) {
+                if (unchangedRow.empty()) {
+                    unchangedRow.resize(resultRowBytes);
+                    std::memset(fl, 0, size_t(n));
+                    writeResultRow(job, resultFormat, fl, n, unchangedRow.data());
+                }
+                std::memcpy(out.row(y), unchangedRow.data(), resultRowBytes);
+                advanceProgress();
+                continue;
+            }
             switch (job.kind) {
             case Kind::ExactSame8:
                 withPixels(r1, pb1, r2, pb2, n, scratch1.data(), scratch2.data(),
@@ -309,13 +341,7 @@ void ImageComparerRaw::runJob(Job &job)
                     rows::applyMask16(job.mask->row16(y), n, fl);
             }
             count += rows::countFlags(fl, n);
-            uint8_t *o = out.row(y);
-            if (resultFormat == 0)
-                rows::writeGray(fl, n, job.found[0], job.notFound[0], o);
-            else if (resultFormat == 3)
-                rows::writeRgb(fl, n, job.found, job.notFound, o);
-            else
-                rows::writeWords(fl, n, job.foundWord, job.notFoundWord, qv::asWords(o));
+            writeResultRow(job, resultFormat, fl, n, out.row(y));
             advanceProgress();
         }
         // Rows a cancelled band never reached hold no stale memory.

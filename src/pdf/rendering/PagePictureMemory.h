@@ -2,8 +2,9 @@
 // Memory for page pictures. A page picture is megabytes of memory that the kernel
 // hands over page by page, zeroed, on first touch, and takes back when it is freed:
 // rendering page after page, that costs about as much as the drawing of a light page.
-// Blocks of pictures that have died are kept for the next ones (a few, up to a
-// limit), and large ones are asked for in huge pages. Safe on any thread.
+// Blocks of pictures that have died are kept for the next ones (about as many as
+// the all-pages check has in flight, in the cache the comparer's bitmaps use
+// too), and large ones are asked for in huge pages. Safe on any thread.
 #include <QImage>
 #include <cstddef>
 #include <cstdint>

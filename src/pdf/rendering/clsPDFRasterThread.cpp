@@ -49,6 +49,8 @@ void clsPDFRasterThread::Run()
     ResultSink sink = mSink ? mSink : ResultSink(modRenderServices::picReady);
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
     const auto failure = clsRasterizationResult::failure(job.type, job.id, job.generation);
+    // One lane per document of the pair: a render thread keeps to one document's fonts.
+    const bool second = job.type == ResultType::kPDF2Page || job.type == ResultType::kCheckPDF2Page;
     const bool queued = pool.submit([job = std::move(job), sink] {
         const clsRasterizationResult result = doRenderPic(job);
         try {
@@ -56,7 +58,7 @@ void clsPDFRasterThread::Run()
         } catch (const std::exception &e) {
             modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
         }
-    });
+    }, second ? 1 : 0);
     if (queued)
         return;
     // A job the pool refuses still hands back its record, or whoever waits for

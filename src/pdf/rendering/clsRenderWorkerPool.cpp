@@ -21,7 +21,7 @@ clsRenderWorkerPool::clsRenderWorkerPool(int threads)
     modRenderMemory::shareCacheBudget(n + kOtherContexts);
     for (int i = 0; i < n; ++i) {
         try {
-            mThreads.emplace_back([this] { loop(); });
+            mThreads.emplace_back([this, i, n] { loop(n >= kLanes ? i % kLanes : kAnyLane); });
         } catch (const std::system_error &e) {
             modDebug::debug(QStringLiteral("clsRenderWorkerPool - ") + QString::fromUtf8(e.what()));
             break;
@@ -41,14 +41,15 @@ clsRenderWorkerPool &clsRenderWorkerPool::shared()
 
 int clsRenderWorkerPool::defaultThreadCount() { return std::clamp(qv::usableCpuCount(), 2, kMaxThreads); }
 
-bool clsRenderWorkerPool::submit(std::function<void()> task)
+bool clsRenderWorkerPool::submit(std::function<void()> task, int lane)
 {
     {
         std::lock_guard<std::mutex> l(mLock);
         if (mStopping)
             return false;
-        mTasks.push_back(std::move(task));
+        mTasks.push_back({std::move(task), lane < 0 ? kAnyLane : lane % kLanes});
     }
+    // Every thread may take any task, so one woken thread is enough.
     mWork.notify_one();
     return true;
 }
@@ -79,7 +80,7 @@ void clsRenderWorkerPool::shutdown()
     mIdle.notify_all();
 }
 
-void clsRenderWorkerPool::loop()
+void clsRenderWorkerPool::loop(int lane)
 {
     for (;;) {
         std::function<void()> task;
@@ -88,8 +89,13 @@ void clsRenderWorkerPool::loop()
             mWork.wait(l, [this] { return mStopping || !mTasks.empty(); });
             if (mStopping)
                 return;
-            task = std::move(mTasks.front());
-            mTasks.pop_front();
+            // The oldest task of this thread's lane (or of none); else the oldest of all.
+            auto it = std::find_if(mTasks.begin(), mTasks.end(),
+                                   [lane](const Task &t) { return lane == kAnyLane || t.lane == lane || t.lane == kAnyLane; });
+            if (it == mTasks.end())
+                it = mTasks.begin();
+            task = std::move(it->run);
+            mTasks.erase(it);
             ++mBusy;
         }
         try {

@@ -1,7 +1,10 @@
 #pragma once
 // The threads that render pages. They live as long as the pool, so each keeps its own
 // PDF library context and its open documents from one job to the next. Tasks run in
-// the order they were queued, on whichever thread is free.
+// the order they were queued, on whichever thread is free. A task may name a lane
+// (the document it renders): a thread takes its own lane's tasks first, so its
+// fonts and glyphs stay those of one document, and any other task when its lane
+// is empty, so no thread idles while work waits.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,7 +29,9 @@ public:
 
     // Queues a task; false (and the task is not run) once the pool is shut down.
     // A task must not throw; whatever it throws is dropped.
-    bool submit(std::function<void()> task);
+    bool submit(std::function<void()> task, int lane = kAnyLane);
+    static constexpr int kAnyLane = -1;
+    static constexpr int kLanes = 2;  // one per document of a pair
     // Waits until nothing is queued or running; false when the time ran out.
     bool waitIdle(int msecs = -1);
     // Drops the tasks not yet started, waits for the running ones and ends the
@@ -36,12 +41,16 @@ public:
     int threadCount() const { return int(mThreads.size()); }
 
 private:
-    void loop();
+    struct Task {
+        std::function<void()> run;
+        int lane;
+    };
+    void loop(int lane);
 
     std::mutex mLock;
     std::condition_variable mWork;
     std::condition_variable mIdle;
-    std::deque<std::function<void()>> mTasks;
+    std::deque<Task> mTasks;
     int mBusy = 0;
     bool mStopping = false;
     std::vector<std::thread> mThreads;

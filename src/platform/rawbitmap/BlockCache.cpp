@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <sys/mman.h>
 #include <vector>
 
 namespace qv::blockcache {
@@ -12,9 +13,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A few pages at 300 ppi and their grey copies; more than that goes back at once.
-constexpr size_t kMaxBytes = size_t(192) << 20;
-constexpr size_t kMaxBlocks = 8;
+// The pictures of the all-pages check's pairs in flight (its look-ahead budget of
+// 384 MiB) and their grey copies and masks; more than that goes back at once.
+constexpr size_t kMaxBytes = size_t(448) << 20;
+constexpr size_t kMaxBlocks = 160;
+constexpr size_t kHugePage = size_t(2) << 20;
 // Kept no longer than this, counted from when the block was given back; an
 // idle program returns its blocks at its next bitmap.
 constexpr auto kMaxAge = std::chrono::seconds(5);
@@ -85,6 +88,12 @@ public:
             std::free(b);
     }
 
+    size_t kept()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mBlocks.size();
+    }
+
 private:
     struct Entry {
         uint8_t *block;
@@ -139,6 +148,26 @@ void give(uint8_t *block, size_t size)
         }
     }
     std::free(block);
+}
+
+uint8_t *takeOrAllocate(size_t bytes, size_t align, size_t *size)
+{
+    const size_t rounded = (bytes + align - 1) & ~(align - 1);
+    if (uint8_t *kept = take(rounded, size))
+        return kept;
+    auto *block = static_cast<uint8_t *>(std::aligned_alloc(align, rounded));
+#ifdef MADV_HUGEPAGE
+    if (block && align >= kHugePage && rounded >= 2 * kHugePage)
+        madvise(block, rounded, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+#endif
+    *size = block ? rounded : 0;
+    return block;
+}
+
+size_t keptBlocks()
+{
+    Cache *cache = Cache::instance();
+    return cache ? cache->kept() : 0;
 }
 
 }  // namespace qv::blockcache

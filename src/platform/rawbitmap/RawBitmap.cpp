@@ -5,7 +5,6 @@
 #include "platform/rawbitmap/RowRunner.h"
 
 #include <cstdlib>
-#include <sys/mman.h>
 #include <cstring>
 #include <new>
 
@@ -32,22 +31,15 @@ std::unique_ptr<RawBitmap> RawBitmap::create(int64_t width, int64_t height, RawB
         return nullptr;
     }
     // 64-byte alignment keeps the vector loops on whole cache lines. Page-sized
-    // bitmaps are new memory every time, and touching it first costs more than
-    // the effects themselves: in 2 MB huge pages that is 1/512 of the faults,
-    // and a block given back a moment ago costs none.
+    // bitmaps would be new memory every time, and touching it first costs more
+    // than the effects themselves: a block given back a moment ago costs none, and
+    // in 2 MB huge pages a new one takes 1/512 of the faults.
     const bool huge = rowBytes * height >= kHugePage * 2;
     const size_t align = huge ? size_t(kHugePage) : 64;
-    size_t bytes = (size_t(rowBytes * height) + align - 1) & ~(align - 1);
-    uint8_t *mem = huge ? blockcache::take(bytes, &bytes) : nullptr;
+    size_t bytes = 0;
+    uint8_t *mem = blockcache::takeOrAllocate(size_t(rowBytes * height), align, &bytes);
     if (!mem) {
-        mem = static_cast<uint8_t *>(std::aligned_alloc(align, bytes));
-#ifdef MADV_HUGEPAGE
-        if (mem && huge)
-            madvise(mem, bytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
-#endif
-    }
-    if (!mem) {
-        setError(error, "RawBitmap.create - out of memory for " + std::to_string(bytes) + " bytes");
+        setError(error, "RawBitmap.create - out of memory for " + std::to_string(rowBytes * height) + " bytes");
         return nullptr;
     }
     if (init == Init::Zero)

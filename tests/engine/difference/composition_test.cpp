@@ -1,5 +1,7 @@
 #include "DiffTestSupport.h"
 #include "engine/difference/DifferenceComposition.h"
+#include "engine/difference/DiffPictures.h"
+#include "platform/rawbitmap/BlockCache.h"
 #include "platform/shapes/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +171,24 @@ TEST(ReportComposite, FailureGivesNoPicture)
     // Smaller than one cell of 20 pixels.
     EXPECT_TRUE(getCombineDiffPicWithPDFPics(page, page, diff, prm, 1.0).isNull());
     EXPECT_TRUE(getCombineDiffPicWithPDFPics(QImage(), page, diff, params(1), 1.0).isNull());
+}
+
+// The ghost's white base is made on every page turn: a page-sized one leaves its
+// memory to the bitmaps' block cache for the next, instead of to the system.
+TEST(DifferenceComposition, PageSizedWhitePicturesReuseTheirMemory)
+{
+    size_t kept = 0;
+    {
+        const QImage white = modDifference::newWhitePicture(1240, 1754);
+        ASSERT_FALSE(white.isNull());
+        EXPECT_EQ(white.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(white.pixel(0, 0), 0xFFFFFFFFu);
+        EXPECT_EQ(white.pixel(1239, 1753), 0xFFFFFFFFu);
+        kept = qv::blockcache::keptBlocks();
+    }
+    EXPECT_EQ(qv::blockcache::keptBlocks(), kept + 1);
+    const QImage again = modDifference::newWhitePicture(1240, 1754);
+    EXPECT_EQ(qv::blockcache::keptBlocks(), kept);
+    EXPECT_EQ(again.pixel(620, 900), 0xFFFFFFFFu);
+    EXPECT_TRUE(modDifference::newWhitePicture(0, 10).isNull());
 }

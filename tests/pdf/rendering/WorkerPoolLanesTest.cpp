@@ -1,0 +1,92 @@
+#include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Holds one pool thread each until released, and tells which thread that was.
+struct Gates {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::array<std::thread::id, 2> holder{};
+    std::array<bool, 2> open{false, false};
+
+    std::function<void()> gate(int k)
+    {
+        return [this, k] {
+            std::unique_lock<std::mutex> l(lock);
+            holder[size_t(k)] = std::this_thread::get_id();
+            changed.notify_all();
+            changed.wait(l, [&] { return open[size_t(k)]; });
+        };
+    }
+    void waitHeld()
+    {
+        std::unique_lock<std::mutex> l(lock);
+        changed.wait(l, [&] { return holder[0] != std::thread::id() && holder[1] != std::thread::id(); });
+    }
+    void release(int k)
+    {
+        std::lock_guard<std::mutex> l(lock);
+        open[size_t(k)] = true;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+// A render thread keeps to the pages of one document: freed, it takes the task of
+// its own lane even when another lane's task waits longer; the other thread then
+// takes the rest.
+TEST(WorkerPoolLanes, AFreedThreadTakesItsOwnLaneFirstAndNoTaskIsLeft)
+{
+    clsRenderWorkerPool pool(2);
+    ASSERT_EQ(pool.threadCount(), 2);
+    std::thread::id first;
+    std::array<int, 2> firstLaneOfRound{-1, -1};
+    for (int round = 0; round < 2; ++round) {
+        Gates gates;
+        ASSERT_TRUE(pool.submit(gates.gate(0)));
+        ASSERT_TRUE(pool.submit(gates.gate(1)));
+        gates.waitHeld();
+        std::mutex lock;
+        std::condition_variable ran;
+        int took = -1, done = 0;
+        auto task = [&](int lane) {
+            return [&, lane] {
+                std::lock_guard<std::mutex> l(lock);
+                if (took < 0)
+                    took = lane;
+                ++done;
+                ran.notify_all();
+            };
+        };
+        // The older task is of the other lane in one round than in the other.
+        const int older = round == 0 ? 1 : 0;
+        ASSERT_TRUE(pool.submit(task(older), older));
+        ASSERT_TRUE(pool.submit(task(1 - older), 1 - older));
+        // The same thread is freed first in both rounds.
+        if (round == 0)
+            first = gates.holder[0];
+        const int k = gates.holder[0] == first ? 0 : 1;
+        gates.release(k);
+        {
+            std::unique_lock<std::mutex> l(lock);
+            ASSERT_TRUE(ran.wait_for(l, std::chrono::seconds(10), [&] { return done >= 1; }));
+            firstLaneOfRound[size_t(round)] = took;
+        }
+        gates.release(1 - k);
+        std::unique_lock<std::mutex> l(lock);
+        ASSERT_TRUE(ran.wait_for(l, std::chrono::seconds(10), [&] { return done == 2; }));
+        l.unlock();
+        ASSERT_TRUE(pool.waitIdle(10000));
+    }
+    EXPECT_EQ(firstLaneOfRound[0], firstLaneOfRound[1]);
+}
