@@ -22,4 +22,10 @@ public:
 private:
     std::shared_ptr<clsRasterizationManager> manager() const;
     std::shared_ptr<clsRasterizationManager> mManager;
+
+public:
+    // The comparison-rectangle picker on the coordinator; a failing step is logged and
+    // answers as a cancel.
+    bool getComparisonRectOK(const clsDynaPDFMBSPtr &pdf1, const clsDynaPDFMBSPtr &pdf2, const QString &file1,
+                             const QString &file2, qint64 page1, qint64 page2, clsPDFRasterParams &params) override;
 };
