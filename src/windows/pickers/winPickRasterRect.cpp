@@ -62,6 +62,9 @@ bool winPickRasterRect::getComparisonRectOK(const clsDynaPDFMBSPtr &pdf1, const 
     p.setAlign2Box(4);
     mView->setRasterParams(mMyPrivatePDFRasterParams);
     doRasterize();
+    // The pictures are queued; taken now, the dialog's first paint already shows them
+    // instead of the coordinator's pictures it would show until its loop ran.
+    mManager->processResults();
     exec();
     if (mOKPushed)
         applyCrop(pdf1, pdf2, params);

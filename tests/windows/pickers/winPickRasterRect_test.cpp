@@ -45,14 +45,22 @@ public:
     void start()
     {
         mTimer.start();
-        QTimer::singleShot(0, [this] { poll(); });
+        const int epoch = sEpoch;
+        QTimer::singleShot(0, [this, epoch] { poll(epoch); });
     }
+    // A driver replaced or gone stops polling: a run that never opened the dialog
+    // must not poll on into later tests.
+    ~Driver() { ++sEpoch; }
+    Driver() = default;
+    Driver &operator=(Driver &&) = default;
     bool finished() const { return mNext == mSteps.size(); }
     static bool picturesIn(winPickRasterRect &d) { return !d.pic(1).isNull() && !d.pic(2).isNull(); }
 
 private:
-    void poll()
+    void poll(int epoch)
     {
+        if (epoch != sEpoch)
+            return;
         auto *dialog = dynamic_cast<winPickRasterRect *>(QApplication::activeModalWidget());
         if (mTimer.elapsed() > 20000) {
             ADD_FAILURE() << "the modal run timed out at step " << mNext;
@@ -65,11 +73,12 @@ private:
             ++mNext;
         }
         if (mNext < mSteps.size())
-            QTimer::singleShot(5, [this] { poll(); });
+            QTimer::singleShot(5, [this, epoch] { poll(epoch); });
     }
     std::vector<std::pair<Check, Act>> mSteps;
     size_t mNext = 0;
     QElapsedTimer mTimer;
+    static inline int sEpoch = 0;
 };
 
 // The bounding box of the pixels of a colour (or of dark pixels) in a picture.
