@@ -5,7 +5,9 @@
 // included) against two bare renders of the same pages by the raw-bitmap renderer
 // alone. Times are the main thread's processor time (the renders run on it). Target:
 // open_over_bare at most 1.25 (the picture view painted with both pictures in);
-// shown_over_bare adds the rest of the new window's first show and paint.
+// shown_over_bare adds the rest of the new window's first show and paint. The bare
+// renders run on documents already rendered once; bare_fresh_ms renders documents
+// just opened, as the dialog's are (the first render of a document costs more).
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -151,8 +153,9 @@ void BM_Opening(benchmark::State &state)
     double made = 0, madeMs = 0, shown = 0, shownMs = 0;
     openingMs(made, shown);  // warm: the first render of a size fills the caches
     bareRendersMs(docs);
-    double openMs = 0, bareMs = 0;
+    double openMs = 0, bareMs = 0, freshMs = 0;
     for (auto _ : state) {
+        freshMs += bareRendersMs(workingDocuments());
         openMs += openingMs(made, shown);
         madeMs += made;
         shownMs += shown;
@@ -163,6 +166,8 @@ void BM_Opening(benchmark::State &state)
     state.counters["open_ms"] = openMs / n;
     state.counters["bare_ms"] = bareMs / n;
     state.counters["open_over_bare"] = openMs / bareMs;
+    state.counters["bare_fresh_ms"] = freshMs / n;
+    state.counters["open_over_fresh"] = openMs / freshMs;
     state.counters["shown_ms"] = shownMs / n;
     state.counters["shown_over_bare"] = shownMs / bareMs;
 }
