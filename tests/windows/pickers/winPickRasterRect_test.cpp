@@ -382,3 +382,45 @@ TEST_F(ComparisonRectPicker, AFileGoneSinceLoadingShowsTheCoordinatorsPicture)
                 });
     pressCustomCrop();
 }
+
+TEST_F(ComparisonRectPicker, ItOpensWhereItWasMovedToButAtTheFormsSize)
+{
+    load(squarePage(PdfRect(0, 300, 400, 0), 150, 120));
+    driver.then(Driver::picturesIn, [](winPickRasterRect &d) {
+        d.resize(1000, 700);
+        d.move(40, 60);
+        pushCancel(d);
+    });
+    pressCustomCrop();
+    const auto pref = [](const char *what) {
+        return modV4Globals::gThePrefs->getPref(QStringLiteral("winPickComparisonRect") + what).toLongLong();
+    };
+    EXPECT_EQ(pref("Left"), 40);
+    EXPECT_EQ(pref("Top"), 60);
+    EXPECT_EQ(pref("Width"), 1000);
+    // The small display of the offscreen platform cannot hold the dialog where it was,
+    // so only its size is checked here: the form's.
+    driver = Driver();
+    driver.then([](winPickRasterRect &d) {
+        EXPECT_EQ(d.size(), QSize(900, 760));
+        pushCancel(d);
+    });
+    pressCustomCrop();
+}
+
+TEST_F(ComparisonRectPicker, AFailingStepLeavesNoDialogSubscribed)
+{
+    load(squarePage(PdfRect(0, 300, 400, 0), 150, 120));
+    const qsizetype before = coordinator->subscriberCount();
+    clsPDFRasterParams params = coordinator->getRasterParamsClone();
+    // Without both documents the view has no rectangles to offer: the request fails,
+    // is logged and answers as a cancel.
+    const QString a = coordinator->getPDF1FolderItem(), b = coordinator->getPDF2FolderItem();
+    coordinator->clear(true);
+    settle();
+    clsControllerPickersRole role(
+        std::shared_ptr<clsRasterizationManager>(coordinator.get(), [](clsRasterizationManager *) {}));
+    EXPECT_FALSE(role.getComparisonRectOK(nullptr, nullptr, a, b, 1, 1, params));
+    EXPECT_EQ(coordinator->subscriberCount(), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
