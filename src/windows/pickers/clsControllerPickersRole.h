@@ -1,7 +1,7 @@
 #pragma once
 // The control window's pickers as the program has them: the four custom alignments
-// (by points or matching rectangles, with or without PDF 2's scale). The other
-// pickers of the role still answer with the role's stand-ins.
+// (by points or matching rectangles, with or without PDF 2's scale) and the
+// comparison rectangle. The page-map editor still answers with the role's stand-in.
 #include "windows/controller/settings/ifControllerPickersRole.h"
 
 #include <memory>
@@ -17,6 +17,10 @@ public:
                                       std::shared_ptr<ifAlignmentPickers> alignmentPickers = nullptr);
 
     void doCustomAlignment(CustomAlignment how) override;
+    // The comparison-rectangle picker on the coordinator; a failing step is logged and
+    // answers as a cancel.
+    bool getComparisonRectOK(const clsDynaPDFMBSPtr &pdf1, const clsDynaPDFMBSPtr &pdf2, const QString &file1,
+                             const QString &file2, qint64 page1, qint64 page2, clsPDFRasterParams &params) override;
 
 private:
     std::shared_ptr<clsRasterizationManager> manager() const;

@@ -65,8 +65,14 @@ public:
     void start()
     {
         mTimer.start();
-        QTimer::singleShot(0, [this] { poll(); });
+        const int epoch = sEpoch;
+        QTimer::singleShot(0, [this, epoch] { poll(epoch); });
     }
+    // A driver replaced or gone stops polling: a run that never opened the dialog
+    // must not poll on into later tests.
+    ~ModalDriver() { ++sEpoch; }
+    ModalDriver() = default;
+    ModalDriver &operator=(ModalDriver &&) = default;
     bool finished() const { return mNext == mSteps.size(); }
 
     static bool picturesIn(winPickMatchingPoints &d)
@@ -75,8 +81,10 @@ public:
     }
 
 private:
-    void poll()
+    void poll(int epoch)
     {
+        if (epoch != sEpoch)
+            return;
         auto *dialog = dynamic_cast<winPickMatchingPoints *>(QApplication::activeModalWidget());
         if (mTimer.elapsed() > 20000) {
             ADD_FAILURE() << "the modal run timed out at step " << mNext;
@@ -89,12 +97,13 @@ private:
             ++mNext;
         }
         if (mNext < mSteps.size())
-            QTimer::singleShot(5, [this] { poll(); });
+            QTimer::singleShot(5, [this, epoch] { poll(epoch); });
     }
 
     std::vector<Step> mSteps;
     size_t mNext = 0;
     QElapsedTimer mTimer;
+    static inline int sEpoch = 0;
 };
 
 class PickerTest : public CoordinatorTest {

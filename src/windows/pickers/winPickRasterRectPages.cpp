@@ -1,0 +1,185 @@
+// The dialog's working documents, the renders of both pages and their hand-back, and
+// which of the two pictures the view shows.
+#include "controls/zoomCtrl2.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modDebug.h"
+#include "pdf/rendering/RenderPlan.h"
+#include "pdf/rendering/clsPDFRasterObj_RawBM.h"
+#include "view/PictureViewContainer.h"
+#include "windows/pickers/PickerControls.h"
+#include "windows/pickers/winPickRasterRect.h"
+
+#include <QFileInfo>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+constexpr qint64 kImportEverything = 0x0FFFFFFE;
+constexpr qint64 kMediaBox = 4;
+
+void log(const QString &where, const QString &message)
+{
+    modDebug::debug(QStringLiteral("winPickRasterRect.") + where + QStringLiteral(" - ") + message);
+}
+}  // namespace
+
+void winPickRasterRect::setPDF(int n, const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    auto doc = std::make_shared<clsDynaPDFMBS>(kMediaBox);
+    doc->CreateNewPDF();
+    doc->Append();
+    doc->SetImportFlags(kImportEverything);
+    try {
+        doc->OpenImportFile(file, 0, QString());
+    } catch (const std::exception &e) {
+        // The file changed or went since it was loaded: that side keeps the
+        // coordinator's picture.
+        log(QStringLiteral("setPDF"), QStringLiteral("PDF %1 (%2) cannot be read: %3")
+                                          .arg(n)
+                                          .arg(QFileInfo(file).fileName(), QString::fromUtf8(e.what())));
+        (n == 1 ? mPDF1 : mPDF2).reset();
+        return;
+    }
+    (n == 1 ? mPDF1 : mPDF2) = doc;
+    setPage(n, n == 1 ? mPageNum1 : mPageNum2);
+}
+
+void winPickRasterRect::setPage(int n, qint64 page)
+{
+    clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
+    while (doc->GetPageCount() > 0)
+        doc->DeletePage(1);
+    doc->Append();
+    if (page < 1 || page > doc->GetInPageCount() || !doc->IsInPageReadable(page)) {
+        log(QStringLiteral("setPage"), QStringLiteral("page %1 of PDF %2 cannot be read").arg(page).arg(n));
+        doc.reset();
+        return;
+    }
+    const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
+    const double s = n == 1 ? p.PDF1Scale() : p.PDF2Scale();
+    doc->ImportPageEx(page, s, s);
+    doc->SetOrientation(n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
+}
+
+void winPickRasterRect::doRasterize()
+{
+    clsPDFRasterObj_RawBM raster1(QString::fromLatin1(kJobPDF1));
+    clsPDFRasterObj_RawBM raster2(QString::fromLatin1(kJobPDF2));
+    // The pictures go through this dialog's coordinator (the program's, or a test's).
+    const std::shared_ptr<clsRasterizationManager> manager = mManager;
+    const auto render = [this, manager](clsPDFRasterObj_RawBM &raster, int n, const QString &file, qint64 type) {
+        if (file.isEmpty() || !QFileInfo::exists(file)) {
+            if (!file.isEmpty())
+                log(QStringLiteral("doRasterize"), QStringLiteral("the file of PDF %1 is gone: %2").arg(n).arg(file));
+            return;
+        }
+        setPDF(n, file);
+        const clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
+        if (!doc)
+            return;
+        raster.setProps(type, doc, n == 1 ? mPageNum1 : mPageNum2, *mMyPrivatePDFRasterParams);
+        raster.setResultSink([manager](const clsRasterizationResult &r) { manager->picReady(r); });
+        raster.setPageSource(&manager->overlaySource());
+        raster.run();
+    };
+    render(raster1, 1, mPDFfile1, 13);
+    render(raster2, 2, mPDFfile2, 14);
+}
+
+void winPickRasterRect::picReady(const clsRasterizationResult &result)
+{
+    // Only the dialog's own pictures count: a late result of the comparison must not
+    // switch the document "Crop" applies to.
+    const bool first = result.mID == QLatin1String(kJobPDF1);
+    if (!first && result.mID != QLatin1String(kJobPDF2))
+        return;
+    // A failed render hands back no picture; that side keeps the coordinator's.
+    if (!result.mPic.isNull()) {
+        if (first) {
+            mMyMediaBox72dpiPicPDF1 = result.mPic;
+            mView->setPrivatePDF1Pic(result.mPic);
+        } else {
+            mMyMediaBox72dpiPicPDF2 = result.mPic;
+            mView->setPrivatePDF2Pic(result.mPic);
+        }
+        placeRectangle(first ? 1 : 2);
+    }
+    setPDFbeingDisplayed(0);
+    selectSegment(0);
+    mView->updateScrollBars();
+}
+
+void winPickRasterRect::placeRectangle(int n)
+{
+    // The view placed its rectangles, when it opened, about the centre of a render of
+    // this kind before this one (none in a new program). The rectangle's group has the
+    // media box's top-left corner at its origin, so on this picture of the whole media
+    // box it goes where that corner shows, or a turned page's rectangle lies off the page.
+    const clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
+    const auto page = doc ? doc->GetPage(1) : nullptr;
+    const std::optional<PdfRect> media = page ? page->BBox(kBoxMedia) : std::nullopt;
+    if (!media)
+        return;
+    const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
+    const qint64 a = modRenderPlan::foldRotation(n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
+    // Where that corner shows depends on the page's size and turn, not on where its
+    // media box lies.
+    const PdfRect atOrigin(0, std::fabs(media->Height()), std::fabs(media->Width()), 0);
+    const modRenderPlan::VectorCenter c = modRenderPlan::vectorCenter(atOrigin, atOrigin, a);
+    (n == 1 ? mView->mPDF1MediaVectorCenterX : mView->mPDF2MediaVectorCenterX) = c.x;
+    (n == 1 ? mView->mPDF1MediaVectorCenterY : mView->mPDF2MediaVectorCenterY) = c.y;
+}
+
+void winPickRasterRect::rasterizationBegun() { mView->Clear(); }
+
+void winPickRasterRect::setPDFbeingDisplayed(qint64 n)
+{
+    mPDFBeingDisplayed = n;
+    mCurrentDisplayPic = n;
+    mTheTitle = n == 0 ? QStringLiteral("PDF 1") : QStringLiteral("PDF 2");
+    renderChanged();
+}
+
+void winPickRasterRect::renderChanged()
+{
+    const QString caption = mPDFBeingDisplayed == 0 ? QStringLiteral("PDF 1") : QStringLiteral("PDF 2");
+    mView->setDisplayPic(mPDFBeingDisplayed);
+    mView->setTitle(caption);
+}
+
+void winPickRasterRect::segCtrlPDFDisplay_Action(int index)
+{
+    (void)index;
+    if (mSelfUpdateInProgress)
+        return;
+    for (int i = 0; i < mSegments->segmentCount(); ++i)
+        if (mSegments->segment(i)->isChecked()) {
+            setPDFbeingDisplayed(i);
+            return;
+        }
+    setPDFbeingDisplayed(0);
+}
+
+void winPickRasterRect::showDocument(qint64 n)
+{
+    mTheTitle = n == 0 ? QStringLiteral("PDF 1") : QStringLiteral("PDF 2");
+    mCurrentDisplayPic = n;
+    mPDFBeingDisplayed = n;
+    mView->setDisplayPic(n);
+    mView->setTitle(mTheTitle);
+    selectSegment(n);
+}
+
+void winPickRasterRect::selectSegment(qint64 n)
+{
+    mSelfUpdateInProgress = true;
+    for (int i = 0; i < mSegments->segmentCount(); ++i)
+        mSegments->segment(i)->setChecked(i == n);
+    mSelfUpdateInProgress = false;
+}
+
+modV4Globals::pdfViewParams winPickRasterRect::getRenderParams() const { return mView->getParams(); }
+
+void winPickRasterRect::setScales(qint64 percent) { mView->setScaleFactor(double(percent) / 100.0, true); }
