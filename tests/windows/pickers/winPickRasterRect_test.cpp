@@ -387,8 +387,8 @@ TEST_F(ComparisonRectPicker, ItOpensWhereItWasMovedToButAtTheFormsSize)
 {
     load(squarePage(PdfRect(0, 300, 400, 0), 150, 120));
     driver.then(Driver::picturesIn, [](winPickRasterRect &d) {
-        d.resize(1000, 700);
-        d.move(40, 60);
+        // The stored place is the client area, as every window's is.
+        d.setGeometry(40, 60, 1000, 700);
         pushCancel(d);
     });
     pressCustomCrop();
