@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QTemporaryDir>
+#include "CoordinatorBenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -39,36 +40,9 @@ struct DifferenceCounter : ifPDFRasterizationObserver {
     }
 };
 
-// The main thread's own processor time: the machine's other load does not count.
-double threadMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-std::vector<PdfFixture::Page> a4Pages(bool changed)
-{
-    PdfFixture::Page p;
-    p.media = PdfRect(0, 842, 595, 0);
-    for (int line = 0; line < 40; ++line)
-        p.texts.push_back({"Helvetica", 11, 56, 790.0 - line * 18, "A line of body text on an A4 page, number " +
-                                                                      std::to_string(line + (changed && line == 20))});
-    p.rects.push_back({PdfRect(300, 400, 420, 330), changed ? 0xCC3333u : 0x3366CCu});
-    return {p};
-}
+using benchPair::threadMs;
+using benchPair::waitFor;
+const auto a4Pages = benchPair::a4Page;
 
 struct Setup {
     QTemporaryDir dir;

@@ -16,77 +16,20 @@
 #include "view/PictureViewContainer.h"
 #include "windows/pickers/winPickRasterRect.h"
 
+#include "CoordinatorBenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace {
 
-struct DifferenceCounter : ifPDFRasterizationObserver {
-    int differences = 0;
-    void picReady(const clsRasterizationResult &r) override { differences += r.mType == 3; }
-};
-
-double threadMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-std::vector<PdfFixture::Page> a4Page(bool changed)
-{
-    PdfFixture::Page p;
-    p.media = PdfRect(0, 842, 595, 0);
-    for (int line = 0; line < 40; ++line)
-        p.texts.push_back({"Helvetica", 11, 56, 790.0 - line * 18, "A line of body text on an A4 page, number " +
-                                                                      std::to_string(line + (changed && line == 20))});
-    p.rects.push_back({PdfRect(300, 400, 420, 330), changed ? 0xCC3333u : 0x3366CCu});
-    return {p};
-}
-
-struct Setup {
-    QTemporaryDir dir;
-    clsRenderWorkerPool pool{clsRenderWorkerPool::defaultThreadCount()};
-    std::shared_ptr<clsRasterizationManager> coordinator = std::make_shared<clsRasterizationManager>();
-    DifferenceCounter counter;
-
-    Setup()
-    {
-        coordinator->setRenderPool(&pool);
-        PdfFixture::writeFixture(dir.filePath("a.pdf"), a4Page(false));
-        PdfFixture::writeFixture(dir.filePath("b.pdf"), a4Page(true));
-        coordinator->subscribe(&counter);
-        coordinator->setPDF1(dir.filePath("a.pdf"));
-        coordinator->setPDF2(dir.filePath("b.pdf"));
-        waitFor([this] { return counter.differences > 0; });
-        clsRenderDifferenceThread::waitForAll(60000);
-    }
-    ~Setup()
-    {
-        coordinator->unSubscribe(&counter);
-        coordinator->cancelAndJoinWorkers();
-        clsRenderDifferenceThread::waitForAll(60000);
-    }
-};
+using benchPair::threadMs;
+using benchPair::waitFor;
+using Setup = benchPair::ComparedPair;
 
 Setup *gSetup = nullptr;
 
