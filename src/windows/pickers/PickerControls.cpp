@@ -1,8 +1,23 @@
 #include "windows/pickers/PickerControls.h"
 
+#include "foundation/modV4WindowPlacement.h"
+
 #include <QButtonGroup>
+#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+
+QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
+                       Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setFont(modV4Globals::smallSystemFont());
+    label->setAlignment(alignment);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
 
 clsSegmentedControl::clsSegmentedControl(QWidget *parent) : QWidget(parent), mGroup(new QButtonGroup(this))
 {

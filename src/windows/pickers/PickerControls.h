@@ -1,5 +1,5 @@
 #pragma once
-// Two small controls of the matching-points picker: the zoom segments and the
+// Small controls of the pickers: their labels, the zoom segments and the
 // alignment preview's canvas.
 #include <QImage>
 #include <QWidget>
@@ -7,7 +7,12 @@
 #include <vector>
 
 class QButtonGroup;
+class QLabel;
 class QToolButton;
+
+// A plain-text label of the pickers' forms, in the small system font.
+QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
+                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // Segments side by side, one checked at a time, each of a fixed width; a click on
 // one reports its index. The control is as wide as its segments.

@@ -12,18 +12,6 @@
 
 namespace {
 
-QLabel *newLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setFont(modV4Globals::smallSystemFont());
-    label->setAlignment(alignment);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 clsEnlargedPDFViewingCanvas *newView(QWidget *parent, const char *name, int left)
 {
     auto *view = new clsEnlargedPDFViewingCanvas(parent);
@@ -55,12 +43,12 @@ void winPickMatchingPoints::CreateControls()
     connect(mOKCancel, &containerOKCancel::okPushed, this, [this] { containerOKCancel1_okPushed(); });
     connect(mOKCancel, &containerOKCancel::cancelPushed, this, [this] { containerOKCancel1_cancelPushed(); });
 
-    mLabel1 = newLabel(this, "Label1", QRect(22, 45, 922, 20),
+    mLabel1 = newPickerLabel(this, "Label1", QRect(22, 45, 922, 20),
                        QStringLiteral("Click on the corresponding feature in both views below. Press 'OK' or "
                                       "'Cancel' when done."),
                        Qt::AlignHCenter | Qt::AlignVCenter);
-    mLabelCoords1 = newLabel(this, "labelCoords1", QRect(20, 399, 298, 20), QString());
-    mLabelCoords2 = newLabel(this, "labelCoords2", QRect(648, 399, 298, 20), QString());
+    mLabelCoords1 = newPickerLabel(this, "labelCoords1", QRect(20, 399, 298, 20), QString());
+    mLabelCoords2 = newPickerLabel(this, "labelCoords2", QRect(648, 399, 298, 20), QString());
 
     mCanvas2 = newView(this, "Canvas2", 646);
     connect(mCanvas2, &clsEnlargedPDFViewingCanvas::pointClicked, this,
@@ -75,10 +63,10 @@ void winPickMatchingPoints::CreateControls()
         return Canvas1_KeyDown(code, shift);
     });
 
-    mLabelPrompt = newLabel(this, "labelPrompt", QRect(20, 14, 924, 27), QString(), Qt::AlignHCenter | Qt::AlignVCenter);
+    mLabelPrompt = newPickerLabel(this, "labelPrompt", QRect(20, 14, 924, 27), QString(), Qt::AlignHCenter | Qt::AlignVCenter);
     mLabelPrompt->setWordWrap(true);
-    mLabel2 = newLabel(this, "Label2", QRect(21, 75, 298, 20), QStringLiteral("PDF1"));
-    mLabel3 = newLabel(this, "Label3", QRect(647, 75, 298, 20), QStringLiteral("PDF2"));
+    mLabel2 = newPickerLabel(this, "Label2", QRect(21, 75, 298, 20), QStringLiteral("PDF1"));
+    mLabel3 = newPickerLabel(this, "Label3", QRect(647, 75, 298, 20), QStringLiteral("PDF2"));
 
     mSegments = new clsSegmentedControl(this);
     mSegments->setObjectName("SegmentedControl1");
@@ -95,7 +83,7 @@ void winPickMatchingPoints::CreateControls()
     mCanvasAlignment->setGeometry(333, 94, modPickerGeometry::kPicDim, modPickerGeometry::kPicDim);
     mCanvasAlignment->setFocusPolicy(Qt::NoFocus);
 
-    mLabel4 = newLabel(this, "Label4", QRect(334, 75, 298, 20), QStringLiteral("Alignment"));
+    mLabel4 = newPickerLabel(this, "Label4", QRect(334, 75, 298, 20), QStringLiteral("Alignment"));
 
     setTabOrder(mCanvas1, mCanvas2);
 }

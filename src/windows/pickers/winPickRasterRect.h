@@ -125,8 +125,6 @@ private:
     void AddMenuHandlers();
     void Open();
 
-    void setPDF(int n, const QString &file);
-    void setPage(int n, qint64 page);
     void doRasterize();
     void placeRectangle(int n);
     void showDocument(qint64 n);

@@ -2,90 +2,30 @@
 // which of the two pictures the view shows.
 #include "controls/zoomCtrl2.h"
 #include "engine/coordinator/clsRasterizationManager.h"
-#include "foundation/modDebug.h"
 #include "pdf/rendering/RenderPlan.h"
-#include "pdf/rendering/clsPDFRasterObj_RawBM.h"
 #include "view/PictureViewContainer.h"
 #include "windows/pickers/PickerControls.h"
+#include "windows/pickers/PickerWorkingPages.h"
 #include "windows/pickers/winPickRasterRect.h"
 
-#include <QFileInfo>
 #include <QToolButton>
 #include <cmath>
 
-namespace {
-constexpr qint64 kImportEverything = 0x0FFFFFFE;
-constexpr qint64 kMediaBox = 4;
-
-void log(const QString &where, const QString &message)
-{
-    modDebug::debug(QStringLiteral("winPickRasterRect.") + where + QStringLiteral(" - ") + message);
-}
-}  // namespace
-
-void winPickRasterRect::setPDF(int n, const QString &file)
-{
-    if (file.isEmpty())
-        return;
-    auto doc = std::make_shared<clsDynaPDFMBS>(kMediaBox);
-    doc->CreateNewPDF();
-    doc->Append();
-    doc->SetImportFlags(kImportEverything);
-    try {
-        doc->OpenImportFile(file, 0, QString());
-    } catch (const std::exception &e) {
-        // The file changed or went since it was loaded: that side keeps the
-        // coordinator's picture.
-        log(QStringLiteral("setPDF"), QStringLiteral("PDF %1 (%2) cannot be read: %3")
-                                          .arg(n)
-                                          .arg(QFileInfo(file).fileName(), QString::fromUtf8(e.what())));
-        (n == 1 ? mPDF1 : mPDF2).reset();
-        return;
-    }
-    (n == 1 ? mPDF1 : mPDF2) = doc;
-    setPage(n, n == 1 ? mPageNum1 : mPageNum2);
-}
-
-void winPickRasterRect::setPage(int n, qint64 page)
-{
-    clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-    while (doc->GetPageCount() > 0)
-        doc->DeletePage(1);
-    doc->Append();
-    if (page < 1 || page > doc->GetInPageCount() || !doc->IsInPageReadable(page)) {
-        log(QStringLiteral("setPage"), QStringLiteral("page %1 of PDF %2 cannot be read").arg(page).arg(n));
-        doc.reset();
-        return;
-    }
-    const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
-    const double s = n == 1 ? p.PDF1Scale() : p.PDF2Scale();
-    doc->ImportPageEx(page, s, s);
-    doc->SetOrientation(n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
-}
-
 void winPickRasterRect::doRasterize()
 {
-    clsPDFRasterObj_RawBM raster1(QString::fromLatin1(kJobPDF1));
-    clsPDFRasterObj_RawBM raster2(QString::fromLatin1(kJobPDF2));
-    // The pictures go through this dialog's coordinator (the program's, or a test's).
-    const std::shared_ptr<clsRasterizationManager> manager = mManager;
-    const auto render = [this, manager](clsPDFRasterObj_RawBM &raster, int n, const QString &file, qint64 type) {
-        if (file.isEmpty() || !QFileInfo::exists(file)) {
-            if (!file.isEmpty())
-                log(QStringLiteral("doRasterize"), QStringLiteral("the file of PDF %1 is gone: %2").arg(n).arg(file));
-            return;
-        }
-        setPDF(n, file);
-        const clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-        if (!doc)
-            return;
-        raster.setProps(type, doc, n == 1 ? mPageNum1 : mPageNum2, *mMyPrivatePDFRasterParams);
-        raster.setResultSink([manager](const clsRasterizationResult &r) { manager->picReady(r); });
-        raster.setPageSource(&manager->overlaySource());
-        raster.run();
+    const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
+    const auto render = [this, &p](int n, const QString &file, qint64 page, qint64 type) {
+        clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
+        doc = modPickerWorkingPages::openPage(QStringLiteral("winPickRasterRect"), n, file, page,
+                                              n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
+                                              n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
+        // The pictures go through this dialog's coordinator (the program's, or a test's).
+        if (doc)
+            modPickerWorkingPages::render(*mManager, QString::fromLatin1(n == 1 ? kJobPDF1 : kJobPDF2), type, doc,
+                                          page, p);
     };
-    render(raster1, 1, mPDFfile1, 13);
-    render(raster2, 2, mPDFfile2, 14);
+    render(1, mPDFfile1, mPageNum1, 13);
+    render(2, mPDFfile2, mPageNum2, 14);
 }
 
 void winPickRasterRect::picReady(const clsRasterizationResult &result)

@@ -45,21 +45,27 @@ struct FloaterCalls : ifApplicationRole {
     void showHideFloaters(bool show) override { calls << (show ? "show" : "hide"); }
 };
 
-// Steps run one after the other inside the dialog's modal run, each once its
+inline bool hasBothPictures(winPickMatchingPoints &d)
+{
+    return !d.Canvas1()->pic().isNull() && !d.Canvas2()->pic().isNull();
+}
+
+// Steps run one after the other inside a dialog's modal run, each once its
 // condition holds; a run that does not finish in time is cancelled (and fails).
-class ModalDriver {
+template <typename Dialog>
+class ModalDriverT {
 public:
     struct Step {
-        std::function<bool(winPickMatchingPoints &)> ready;
-        std::function<void(winPickMatchingPoints &)> act;
+        std::function<bool(Dialog &)> ready;
+        std::function<void(Dialog &)> act;
     };
-    void then(std::function<bool(winPickMatchingPoints &)> ready, std::function<void(winPickMatchingPoints &)> act)
+    void then(std::function<bool(Dialog &)> ready, std::function<void(Dialog &)> act)
     {
         mSteps.push_back({std::move(ready), std::move(act)});
     }
-    void then(std::function<void(winPickMatchingPoints &)> act)
+    void then(std::function<void(Dialog &)> act)
     {
-        then([](winPickMatchingPoints &) { return true; }, std::move(act));
+        then([](Dialog &) { return true; }, std::move(act));
     }
     // Starts polling; call right before the request.
     void start()
@@ -70,22 +76,20 @@ public:
     }
     // A driver replaced or gone stops polling: a run that never opened the dialog
     // must not poll on into later tests.
-    ~ModalDriver() { ++sEpoch; }
-    ModalDriver() = default;
-    ModalDriver &operator=(ModalDriver &&) = default;
+    ~ModalDriverT() { ++sEpoch; }
+    ModalDriverT() = default;
+    ModalDriverT &operator=(ModalDriverT &&) = default;
     bool finished() const { return mNext == mSteps.size(); }
 
-    static bool picturesIn(winPickMatchingPoints &d)
-    {
-        return !d.Canvas1()->pic().isNull() && !d.Canvas2()->pic().isNull();
-    }
+    // Both of the dialog's own pictures are in (hasBothPictures of the dialog).
+    static bool picturesIn(Dialog &d) { return hasBothPictures(d); }
 
 private:
     void poll(int epoch)
     {
         if (epoch != sEpoch)
             return;
-        auto *dialog = dynamic_cast<winPickMatchingPoints *>(QApplication::activeModalWidget());
+        auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
         if (mTimer.elapsed() > 20000) {
             ADD_FAILURE() << "the modal run timed out at step " << mNext;
             if (dialog)
@@ -105,6 +109,8 @@ private:
     QElapsedTimer mTimer;
     static inline int sEpoch = 0;
 };
+
+using ModalDriver = ModalDriverT<winPickMatchingPoints>;
 
 class PickerTest : public CoordinatorTest {
 protected:
