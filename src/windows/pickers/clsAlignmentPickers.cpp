@@ -1,7 +1,7 @@
 #include "windows/pickers/clsAlignmentPickers.h"
 
-#include "foundation/modDebug.h"
 #include "windows/pickers/winPickMatchingPoints.h"
+#include "windows/pickers/winPickMatchingRects.h"
 
 clsAlignmentPickers::clsAlignmentPickers(std::shared_ptr<clsRasterizationManager> manager)
     : mManager(std::move(manager))
@@ -15,11 +15,11 @@ bool clsAlignmentPickers::getPreciseCoordinates(const QString &file1, const QStr
     return picker.getPreciseCoordinates(file1, file2, page1, page2, pt1, pt2, prompt);
 }
 
-bool clsAlignmentPickers::getMatchingRects(const clsDynaPDFMBSPtr &, const clsDynaPDFMBSPtr &, const QString &,
-                                           const QString &, qint64, qint64, qint64 &, qint64 &, const QString &,
-                                           const clsPDFRasterParams &)
+bool clsAlignmentPickers::getMatchingRects(const clsDynaPDFMBSPtr &pdf1, const clsDynaPDFMBSPtr &pdf2,
+                                           const QString &file1, const QString &file2, qint64 page1, qint64 page2,
+                                           qint64 &index1, qint64 &index2, const QString &prompt,
+                                           const clsPDFRasterParams &params)
 {
-    modDebug::debug(QStringLiteral("clsAlignmentPickers.getMatchingRects - not built yet: the matching-rectangles "
-                                   "picker; answered as cancelled"));
-    return false;
+    winPickMatchingRects picker(mManager);
+    return picker.getMatchingRects(pdf1, pdf2, file1, file2, page1, page2, index1, index2, prompt, params);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The program's pickers for the custom alignments: the matching-points dialog on the
-// coordinator, and for the matching rectangles a stand-in that logs that the dialog
-// is not built yet and answers as a cancelled one.
+// The program's pickers for the custom alignments: the matching-points and the
+// matching-rectangles dialogs on the coordinator, a new dialog for each request.
 #include "windows/pickers/ifAlignmentPickers.h"
 
 #include <memory>

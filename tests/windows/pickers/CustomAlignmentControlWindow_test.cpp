@@ -6,7 +6,16 @@
 #include "windows/controller/settings/ifControllerPickersRole.h"
 #include "windows/pickers/clsControllerPickersRole.h"
 
+#include "controls/containerOKCancel.h"
+#include "view/PictureViewContainer.h"
+#include "view/ScrollCanvas.h"
+#include "windows/pickers/winPickMatchingRects.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -199,18 +208,55 @@ TEST_F(CustomAlignmentFromTheControlWindow, PDF2AtHalfSizeByRectanglesIsScaledTw
     EXPECT_LE(changedPixelsAfter(), 20);
 }
 
-TEST_F(CustomAlignmentFromTheControlWindow, ByObjectsWithTheProgramsPickersIsNotBuiltYetAndChangesNothing)
+// The centre of the pixels of that colour in a picture.
+QPointF colourCentre(const QImage &picture, QRgb rgb)
+{
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF))
+                sx += x + 0.5, sy += y + 0.5, ++n;
+    return n > 0 ? QPointF(sx / n, sy / n) : QPointF(-1, -1);
+}
+
+// A click, as the user makes it, on the blue shape of the dialog's own picture in a view.
+void clickBlue(winPickMatchingRects &d, int pdfNum)
+{
+    PictureViewContainer *view = pdfNum == 1 ? d.PictureViewContainer1() : d.PictureViewContainer2();
+    view->repaint();
+    const QPointF at = colourCentre(d.pic(pdfNum), 0x3366CC);
+    qint64 x = 0, y = 0;
+    view->translateRealCoordToScreenCoord(at.x(), at.y(), x, y);
+    QTest::mouseClick(view->Canvas1(), Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
+}
+
+TEST_F(CustomAlignmentFromTheControlWindow, ByObjectsWithTheProgramsPickerLinesUpTheClickedRectangles)
 {
     mRole.reset();
     const modRoles::ScopedRole<ifControllerPickersRole> program(std::make_shared<clsControllerPickersRole>(
         std::shared_ptr<clsRasterizationManager>(coordinator.get(), [](clsRasterizationManager *) {})));
     loadPair(contentPage(kMedia, 0, 0), contentPage(kMedia, 36, -24), 0);
-    const clsPDFRasterParams before = coordinator->getRasterParamsClone();
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = dynamic_cast<winPickMatchingRects *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d->pic(1).isNull() || d->pic(2).isNull())
+            return;
+        if (!clicked) {
+            clicked = true;  // the picked ones next time round, once the view has painted
+            return;
+        }
+        clickBlue(*d, 1);
+        clickBlue(*d, 2);
+        poll.stop();
+        d->containerOKCancel1()->PushButton2()->click();
+    });
+    poll.start();
     choose(window().bbAlignByPoints(), "By objects");
-    choose(window().bbAlignAndScaleByPoints(), "By objects");
-    settle();
-    EXPECT_TRUE(coordinator->getRasterParams() == before);
-    EXPECT_EQ(observer.count("paramsChanged"), 0);
+    EXPECT_FALSE(poll.isActive());
+    EXPECT_EQ(coordinator->getRasterParams().Align2Box(), 100);
+    EXPECT_EQ(changedPixelsAfter(), 0);
 }
 
 }  // namespace
