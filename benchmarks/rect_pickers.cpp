@@ -1,5 +1,5 @@
 // deps: qv_windows qv_coordinator qv_difference
-// The comparison-rectangle picker's opening on an A4 text page pair, on the real
+// The comparison-rectangle and the matching-rectangles pickers' openings on an A4 text page pair, on the real
 // coordinator: from making the dialog to its first paint with both pictures in (the
 // working documents, both renders and their trip through the coordinator's queue
 // included) against two bare renders of the same pages by the raw-bitmap renderer
@@ -14,6 +14,7 @@
 #include "pdf/rendering/clsPDFRasterObj_RawBM.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "view/PictureViewContainer.h"
+#include "windows/pickers/winPickMatchingRects.h"
 #include "windows/pickers/winPickRasterRect.h"
 
 #include "CoordinatorBenchmarkPair.h"
@@ -33,28 +34,48 @@ using Setup = benchPair::ComparedPair;
 
 Setup *gSetup = nullptr;
 
+void repaintViews(winPickRasterRect &picker) { picker.PictureViewContainer1()->repaint(); }
+void repaintViews(winPickMatchingRects &picker)
+{
+    picker.PictureViewContainer1()->repaint();
+    picker.PictureViewContainer2()->repaint();
+}
+
+void request(winPickRasterRect &picker)
+{
+    clsPDFRasterParams params = gSetup->coordinator->getRasterParamsClone();
+    picker.getComparisonRectOK(gSetup->coordinator->getPDF1(), gSetup->coordinator->getPDF2(),
+                               gSetup->dir.filePath("a.pdf"), gSetup->dir.filePath("b.pdf"), 1, 1, params);
+}
+void request(winPickMatchingRects &picker)
+{
+    qint64 idx1 = 0, idx2 = 0;
+    picker.getMatchingRects(gSetup->coordinator->getPDF1(), gSetup->coordinator->getPDF2(),
+                            gSetup->dir.filePath("a.pdf"), gSetup->dir.filePath("b.pdf"), 1, 1, idx1, idx2,
+                            QString(), gSetup->coordinator->getRasterParamsClone());
+}
+
 // The request until the dialog has painted with both pictures in; then cancelled.
 // made: the time of making the dialog (its form) before the request.
 // shown: until the whole dialog's first show and paint have been handled as well.
+template <typename Picker>
 double openingMs(double &made, double &shown)
 {
-    clsPDFRasterParams params = gSetup->coordinator->getRasterParamsClone();
     const double t0 = threadMs();
-    winPickRasterRect picker(gSetup->coordinator);
+    Picker picker(gSetup->coordinator);
     const double t = threadMs();
     made = t - t0;
     double opened = 0;
     QTimer::singleShot(0, [&picker, &opened, &shown, t] {
         while (picker.pic(1).isNull() || picker.pic(2).isNull())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        picker.PictureViewContainer1()->repaint();
+        repaintViews(picker);
         opened = threadMs() - t;
         QCoreApplication::processEvents();
         shown = threadMs() - t;
         picker.containerOKCancel1_cancelPushed();
     });
-    picker.getComparisonRectOK(gSetup->coordinator->getPDF1(), gSetup->coordinator->getPDF2(),
-                               gSetup->dir.filePath("a.pdf"), gSetup->dir.filePath("b.pdf"), 1, 1, params);
+    request(picker);
     return opened;
 }
 
@@ -90,16 +111,17 @@ std::array<clsDynaPDFMBSPtr, 2> workingDocuments()
     return docs;
 }
 
-void BM_Opening(benchmark::State &state)
+template <typename Picker>
+void openingRow(benchmark::State &state)
 {
     const auto docs = workingDocuments();
     double made = 0, madeMs = 0, shown = 0, shownMs = 0;
-    openingMs(made, shown);  // warm: the first render of a size fills the caches
+    openingMs<Picker>(made, shown);  // warm: the first render of a size fills the caches
     bareRendersMs(docs);
     double openMs = 0, bareMs = 0, freshMs = 0;
     for (auto _ : state) {
         freshMs += bareRendersMs(workingDocuments());
-        openMs += openingMs(made, shown);
+        openMs += openingMs<Picker>(made, shown);
         madeMs += made;
         shownMs += shown;
         bareMs += bareRendersMs(docs);
@@ -114,7 +136,11 @@ void BM_Opening(benchmark::State &state)
     state.counters["shown_ms"] = shownMs / n;
     state.counters["shown_over_bare"] = shownMs / bareMs;
 }
+void BM_Opening(benchmark::State &state) { openingRow<winPickRasterRect>(state); }
+void BM_MatchingRectsOpening(benchmark::State &state) { openingRow<winPickMatchingRects>(state); }
+
 BENCHMARK(BM_Opening)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchingRectsOpening)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
