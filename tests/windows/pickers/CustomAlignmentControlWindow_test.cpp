@@ -83,8 +83,9 @@ protected:
             ADD_FAILURE() << "the comparison's settings were not taken";
             return;
         }
-        if (observer.count("rasterizationBegun") > 0)
+        if (observer.count("rasterizationBegun") > 0) {
             ASSERT_TRUE(waitForDifference());
+        }
         settle();
         ASSERT_GT(coordinator->getNumDiffPixels(), 1000);
         observer.reset();
