@@ -78,18 +78,7 @@ double bareRendersMs(winPickMatchingPoints &picker, const std::array<clsDynaPDFM
     return total;
 }
 
-std::array<clsDynaPDFMBSPtr, 2> workingDocuments()
-{
-    std::array<clsDynaPDFMBSPtr, 2> docs;
-    for (int n = 0; n < 2; ++n) {
-        docs[size_t(n)] = std::make_shared<clsDynaPDFMBS>(5);
-        docs[size_t(n)]->CreateNewPDF();
-        docs[size_t(n)]->Append();
-        docs[size_t(n)]->OpenImportFile(gSetup->dir.filePath(n == 0 ? "a.pdf" : "b.pdf"));
-        docs[size_t(n)]->ImportPageEx(1, 1, 1);
-    }
-    return docs;
-}
+std::array<clsDynaPDFMBSPtr, 2> workingDocuments() { return gSetup->workingDocuments(5); }
 
 void BM_ZoomStep(benchmark::State &state)
 {
