@@ -88,6 +88,9 @@ public:
     void setFloaterShowing(Floater floater, bool showing) override;
     void showHideFloaters(bool show) override;
     void startupComplete() override;
+    QString appShortVersion() override { return getShortVersion(); }
+    QDateTime appBuildDate() override { return BuildDate(); }
+    qint64 appStageCode() override { return getStageCode(); }
     void unhandledException(const QString &className, const QString &text) override
     {
         Event_UnhandledException(className, text);

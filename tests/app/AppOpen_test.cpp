@@ -142,8 +142,9 @@ TEST_F(AppOpenTest, FailingStepsAreReportedAndTheControlWindowStillAppears)
         EXPECT_FALSE(failing.callsStartingWith("errorReport").isEmpty()) << c.failing;
         // Start-up went on to its last step.
         EXPECT_TRUE(failing.calls.contains("aboutBoxDoStartup")) << c.failing;
-        if (c.storeFails)
+        if (c.storeFails) {
             EXPECT_FALSE(modV4Globals::gThePrefs) << c.failing;
+        }
         ASSERT_TRUE(runUntilStartupFinished(app)) << c.failing;
         EXPECT_TRUE(failing.calls.contains("showControlWindow")) << c.failing;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What windows and the coordinator ask of the application object.
 #include <QCursor>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -22,6 +23,12 @@ public:
     // control of the program; none hands the cursor back to the controls.
     virtual std::optional<QCursor> MouseCursor() { return std::nullopt; }
     virtual void setMouseCursor(const std::optional<QCursor> &cursor) { (void)cursor; }
+    // The version record, for windows that may not reach the application object:
+    // the short version ("4.0.47.0"), the build moment and the release stage
+    // (2 beta, 3 final).
+    virtual QString appShortVersion() { return QStringLiteral("0.0.0.0"); }
+    virtual QDateTime appBuildDate() { return {}; }
+    virtual qint64 appStageCode() { return 3; }
     // An exception nobody caught: logged and shown in the error report window.
     virtual void unhandledException(const QString &className, const QString &text);
 };
