@@ -74,12 +74,14 @@ endfunction()
 # excepted); its tests are
 # registered one by one with ctest. GUI tests run on the offscreen platform, and the
 # test main sets QUORVEL_TEST=1 (a list-valued ENVIRONMENT does not survive test discovery).
-# TSAN labels the program's tests "tsan": CI runs those again under ThreadSanitizer.
+# TSAN labels the program's tests "tsan": CI runs those again under ThreadSanitizer,
+# building only them (the target "tsan_tests").
 function(quorvel_test name)
   cmake_parse_arguments(Q "TSAN" "" "DEPS" ${ARGN})
   set(_labels "")
   if(Q_TSAN)
     set(_labels LABELS tsan)
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_TSAN_TESTS ${name})
   endif()
   quorvel_collect_sources(_src)
   add_executable(${name} ${_src})

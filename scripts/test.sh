@@ -21,7 +21,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cd "$top/build-asan"
 elif [ "${1:-}" = "--tsan" ]; then
-  BUILD_TYPE=RelWithDebInfo bash "$top/scripts/build.sh" build-tsan -DQUORVEL_TSAN=ON -DQUORVEL_BENCHMARKS=OFF
+  BUILD_TYPE=RelWithDebInfo BUILD_TARGETS=tsan_tests bash "$top/scripts/build.sh" build-tsan -DQUORVEL_TSAN=ON -DQUORVEL_BENCHMARKS=OFF
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   cd "$top/build-tsan"
   only=(-L tsan)
