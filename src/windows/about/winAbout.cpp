@@ -257,12 +257,11 @@ void winAbout::Event_close()
 
 void winAbout::runModal()
 {
-    ifApplicationRole &app = modRoles::get<ifApplicationRole>();
-    app.showHideFloaters(false);
+    modRoles::get<ifApplicationRole>().showHideFloaters(false);
     mInModalRun = true;
     exec();
     mInModalRun = false;
-    app.showHideFloaters(true);
+    modRoles::get<ifApplicationRole>().showHideFloaters(true);
     // Closing destroys the window: the next use builds a new one.
     if (theWindow() == this)
         theWindow() = nullptr;

@@ -113,11 +113,11 @@ struct WhenShown {
             }
             ran = true;
             step(*window);
-            QPointer<winAbout> open(window);
-            QTimer::singleShot(1500, [this, open] {
-                if (open && open->isVisible()) {
+            // Tied to the window: it goes with it.
+            QTimer::singleShot(1500, window, [this, window] {
+                if (window->isVisible()) {
                     closedByTest = true;
-                    open->done(0);
+                    window->done(0);
                 }
             });
             *poll = nullptr;
