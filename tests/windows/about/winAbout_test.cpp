@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMutex>
 #include <QPointer>
@@ -327,6 +328,8 @@ TEST_F(AboutBoxTest, SplashIgnoresKeysAndClicksAndTheStartUpGoesOnAfterItsTimer)
     EXPECT_TRUE(whenShown.ran);
     EXPECT_FALSE(whenShown.closedByTest) << "the timer did not close the splash";
     EXPECT_EQ(seen.title, "Welcome to Quorvel 4");
+    // Room for the whole title in a window manager's title bar.
+    EXPECT_LT(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(seen.title) + 120, 400);
     EXPECT_TRUE(seen.wheel);
     EXPECT_TRUE(seen.spinning);
     EXPECT_TRUE(seen.initializing);
