@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/ExportSettingsDialogAdapter.h"
-#include "app/ShellStandIns.h"
 #include "app/clsWindowManager.h"
 #include "app/menus/clsMenuRole.h"
 #include "foundation/modRoles.h"
@@ -18,6 +17,7 @@
 #include "report/clsJobFilesRole.h"
 #include "report/clsResultsReportRole.h"
 #include "view/clsKeyTracker.h"
+#include "windows/about/clsStartupWindowsRole.h"
 #include "windows/autocheck/clsAutoCheckWindows.h"
 #include "windows/controller/clsControlWindowRole.h"
 #include "windows/filedrop/clsFileOpeningRole.h"
@@ -29,7 +29,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
 {
     modRoles::install<ifApplicationRole>(app);
     modRoles::install<ifControlWindowRole>(std::make_shared<clsControlWindowRole>());
-    modRoles::install<ifStartupWindowsRole>(std::make_shared<StandInAboutBox>());
+    modRoles::install<ifStartupWindowsRole>(std::make_shared<clsStartupWindowsRole>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
     modRoles::install<ifFileOpeningRole>(std::make_shared<clsFileOpeningRole>());
     modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());

@@ -1,11 +1,14 @@
 #include "FakeShell.h"
 #include "app/App.h"
 #include "app/QuorvelApplication.h"
-#include "app/ShellStandIns.h"
+#include "app/AppRoles.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifControlWindowRole.h"
+#include "foundation/roles/ifStartupWindowsRole.h"
+#include "windows/about/clsStartupWindowsRole.h"
 #include "windows/workaroundWindow.h"
 #include <QApplication>
-#include <QLabel>
-#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -102,31 +105,26 @@ TEST(AppMouseCursorTest, SettingClearingAndReplacingKeepOneOverride)
 
 }  // namespace
 
-// The splash is laid out as the about box: room for its whole title in a window
-// manager's title bar, the icon, the three version lines and "Initializing...".
-TEST(StandInSplash, HasTheAboutBoxSizeAndItsLines)
+// The start-up as the program wires it: the real about box's role, the real
+// application object, and the real control window coming up at its end.
+TEST(StartupWiring, TheInstalledAboutBoxCompletesTheStartUpAndTheControlWindowComes)
 {
-    const std::unique_ptr<QDialog> splash = StandInAboutBox::makeSplash();
-    EXPECT_EQ(splash->windowTitle(), QStringLiteral("Welcome to Quorvel 4"));
-    EXPECT_EQ(splash->size(), QSize(400, 250));
-    EXPECT_EQ(splash->minimumSize(), splash->maximumSize()) << "not resizable";
-    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
-    EXPECT_LT(title.horizontalAdvance(splash->windowTitle()) + 120, splash->width());
+    const auto app = std::make_shared<App>();
+    AppRoles::installProgramRoles(app);
+    ASSERT_NE(dynamic_cast<clsStartupWindowsRole *>(&modRoles::get<ifStartupWindowsRole>()), nullptr);
+    QWidget *control = modRoles::get<ifControlWindowRole>().controlWindow();
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->isVisible());
 
-    const auto *icon = splash->findChild<QLabel *>(QStringLiteral("Canvas1"));
-    ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->geometry(), QRect(20, 26, 128, 128));
-    EXPECT_EQ(icon->pixmap().size(), QSize(128, 128));
-    const auto *version = splash->findChild<QLabel *>(QStringLiteral("StaticText1"));
-    ASSERT_TRUE(version);
-    const QStringList lines = version->text().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("Quorvel 4"));
-    EXPECT_EQ(lines[1], QStringLiteral("Version 4.0.47.0 "));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Built: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(lines[2]).hasMatch())
-        << qPrintable(lines[2]);
-    const auto *wait = splash->findChild<QLabel *>(QStringLiteral("StaticText2"));
-    ASSERT_TRUE(wait);
-    EXPECT_EQ(wait->text(), QStringLiteral("Initializing..."));
-    EXPECT_GE(wait->width(), wait->fontMetrics().horizontalAdvance(wait->text()));
+    bool finished = false;
+    QObject::connect(app.get(), &App::startupFinished, [&] { finished = true; });
+    modRoles::get<ifStartupWindowsRole>().aboutBoxDoStartup();
+    QElapsedTimer waited;
+    waited.start();
+    while (!finished && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(app->mControlWindowShowing);
+    AppRoles::removeProgramRoles();
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The About box and the start-up splash, as the shell reaches them.
+#include "foundation/roles/ifStartupWindowsRole.h"
+
+class clsStartupWindowsRole final : public ifStartupWindowsRole {
+public:
+    // The splash, the update check, then startupComplete. Tests and the offscreen
+    // platform have nobody to show the splash to: they go straight on.
+    void aboutBoxDoStartup() override;
+    void doAbout() override;
+
+    static bool splashSkipped();
+};
