@@ -1,11 +1,12 @@
 // The progress dialog over real all-pages checks with the real report: the bar pair by
 // pair, the close at completion amid other observers, the report then whole; a cancel
-// from each place that cancels, the repeated cancellation, and a new run on a dialog
-// left open after a cancel.
+// from each place that cancels, the repeated cancellation, a document file gone before
+// the run, and a new run on a dialog left open after a cancel.
 #include "ProgressTestSupport.h"
 
 #include "platform/pdflib/PdfDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -158,4 +159,18 @@ TEST_F(ProgressRun, ANewRunOnADialogLeftOpenAfterACancelStartsAfresh)
     EXPECT_EQ(seen.front(), (ProgressLook{"Exporting results for all pages.", 1, 6, true, false}));
     EXPECT_EQ(observer.count("autoCheckComplete"), 1);
     EXPECT_EQ(pdflib::Document::open(dir.filePath("Second.pdf").toStdString()).pageCount(), 6);
+}
+
+TEST_F(ProgressRun, ADocumentFileGoneBeforeTheRunLeavesAWayOut)
+{
+    loadPages(3);
+    observer.reset();
+    ASSERT_TRUE(QFile::remove(dir.filePath("b.pdf")));
+    winProgress &d = startExport(dir.filePath("Gone.pdf"));
+    // The coordinator cannot open it again and cancels at once: the notice, and OK.
+    EXPECT_EQ(lookOf(d), (ProgressLook{"Process cancelled", 0, 100, false, true}));
+    settle();
+    EXPECT_EQ(observer.events, QStringList{"autoCheckCancelled 0"});
+    click(okButton(d));
+    EXPECT_TRUE(dialogGone());
 }
