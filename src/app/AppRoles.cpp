@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExportSettingsDialogAdapter.h"
+#include "app/ProgressWindowAdapter.h"
 #include "app/clsWindowManager.h"
 #include "app/menus/clsMenuRole.h"
 #include "foundation/modRoles.h"
@@ -36,6 +37,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
     modRoles::install<ifExportSettingsDialogRole>(std::make_shared<ExportSettingsDialogAdapter>());
+    modRoles::install<ifProgressWindowRole>(std::make_shared<ProgressWindowAdapter>());
     modRoles::install<ifMenuRole>(std::make_shared<clsMenuRole>(&app->menuCommands()));
     modRoles::install<ifWindowRegistryRole>(std::make_shared<clsWindowManager>());
     modRoles::install<ifControllerPickersRole>(std::make_shared<clsControllerPickersRole>());
@@ -46,6 +48,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
 void removeProgramRoles()
 {
     modRoles::install<ifExportSettingsDialogRole>(nullptr);
+    modRoles::install<ifProgressWindowRole>(nullptr);
     modRoles::install<ifControllerPickersRole>(nullptr);
     modRoles::install<ifStartupWindowsRole>(nullptr);
     modRoles::install<ifControlWindowRole>(nullptr);
