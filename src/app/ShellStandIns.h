@@ -2,6 +2,7 @@
 // The shell's own stand-ins for windows still to come. Each plays its window's role
 // with what exists today, and goes when that window is installed in AppRoles.cpp.
 #include "foundation/roles/ifStartupWindowsRole.h"
+#include "windows/diagnostics/modDiagnosticsWindows.h"
 
 #include <QDialog>
 
@@ -12,6 +13,9 @@
 class StandInAboutBox final : public ifStartupWindowsRole {
 public:
     void aboutBoxDoStartup() override;
+    void showErrorReport(const QString &className, const QString &text) override { modDiagnosticsWindows::showErrorReport(className, text); }
+    void showDebugWindow() override { modDiagnosticsWindows::showDebugWindow(); }
+    void emailBugReport() override { modDiagnosticsWindows::emailBugReport(); }
 
     // The splash as the about box's form lays it out, 400 x 250 and not resizable,
     // so a window manager has room for its whole title: the program's icon, the
