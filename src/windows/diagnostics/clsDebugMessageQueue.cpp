@@ -12,9 +12,19 @@ bool clsDebugMessageQueue::append(const QString &message)
 QStringList clsDebugMessageQueue::takeAll()
 {
     const std::lock_guard<std::mutex> hold(mLock);
-    if (mWaiting.isEmpty())
+    if (mWaiting.isEmpty()) {
         mArmed = false;
-    return std::exchange(mWaiting, QStringList());
+        return {};
+    }
+    return std::exchange(mWaiting, std::exchange(mSpare, QStringList()));
+}
+
+void clsDebugMessageQueue::giveBack(QStringList &&shown)
+{
+    shown.clear();  // keeps the room; the texts go outside the lock
+    const std::lock_guard<std::mutex> hold(mLock);
+    if (shown.capacity() > mSpare.capacity())
+        mSpare = std::move(shown);
 }
 
 bool clsDebugMessageQueue::armed() const

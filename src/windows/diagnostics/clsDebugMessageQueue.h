@@ -15,11 +15,15 @@ public:
     bool append(const QString &message);
     // Main thread. Every waiting message, oldest first; none switches the timer off.
     QStringList takeAll();
+    // Main thread: a list takeAll gave, once shown. Its room is kept for the senders,
+    // so a steady stream of messages costs them no growth of the list.
+    void giveBack(QStringList &&shown);
 
     bool armed() const;
 
 private:
     mutable std::mutex mLock;
-    QStringList mWaiting;
     bool mArmed = false;
+    QStringList mWaiting;
+    QStringList mSpare;
 };

@@ -92,6 +92,8 @@ void winDebug::CreateControls()
     mEditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mEditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mEditField1->setTabChangesFocus(true);
+    // A log only grows: an undo record of every message would grow with it.
+    mEditField1->setUndoRedoEnabled(false);
 
     const auto button = [this](const char *name, const QString &caption, int left) {
         auto *b = new QPushButton(caption, mForm);
@@ -134,8 +136,10 @@ void winDebug::handleMessage(const QString &message)
 
 void winDebug::processWaitingMessages()
 {
-    for (QStringList batch = mWaitingMessages.takeAll(); !batch.isEmpty(); batch = mWaitingMessages.takeAll())
+    for (QStringList batch = mWaitingMessages.takeAll(); !batch.isEmpty(); batch = mWaitingMessages.takeAll()) {
         insertMessages(batch);
+        mWaitingMessages.giveBack(std::move(batch));
+    }
     mTimer1->stop();
 }
 
