@@ -98,6 +98,9 @@ TEST_F(ReportWindowTest, CopyPutsTheReportWithTheCommentsOnTheClipboardAndOnlyCa
     EXPECT_TRUE(w->isVisible());
 
     MailCatcher mail;
+    QTest::keyClick(w->TA_Report(), Qt::Key_Return);
+    EXPECT_TRUE(mail.urls.isEmpty()) << "Return in the comments is a line end, not OK";
+    EXPECT_TRUE(w->TA_Report()->toPlainText().endsWith('\n'));
     QTest::mouseClick(w->containerOKCancel1()->PushButton2(), Qt::LeftButton);
     QTest::mouseClick(w->containerOKCancel1()->PushButton2(), Qt::LeftButton);
     ASSERT_EQ(mail.urls.size(), 2) << "each press opens a message";
