@@ -9,6 +9,7 @@
 #include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "kernels/loader/KernelPlugins.h"
+#include "windows/diagnostics/clsTracedError.h"
 #include <QApplication>
 #include <QWidget>
 #include <QTimer>
@@ -88,6 +89,13 @@ int quorvelMain(int argc, char **argv)
     if (quitAfterStartup)
         QObject::connect(&app, &App::startupFinished, &qtApp, [&qtApp, quitAfterMs] {
             QTimer::singleShot(std::max(0, quitAfterMs), &qtApp, &QCoreApplication::quit);
+        });
+
+    // Test hook: QUORVEL_FAIL_AFTER_STARTUP=1 throws from an event handler once
+    // start-up is over, as a fault would, so a run can meet the error report window.
+    if (qEnvironmentVariableIntValue("QUORVEL_FAIL_AFTER_STARTUP") == 1)
+        QObject::connect(&app, &App::startupFinished, &qtApp, [&qtApp] {
+            QTimer::singleShot(0, &qtApp, [] { throw clsTracedError("a failure injected for a test run"); });
         });
 
     QTimer::singleShot(0, &app, [&app, &line] {

@@ -1,6 +1,7 @@
 #pragma once
 // The About box and the start-up splash, as the shell reaches them.
 #include "foundation/roles/ifStartupWindowsRole.h"
+#include "windows/diagnostics/modDiagnosticsWindows.h"
 
 class clsStartupWindowsRole final : public ifStartupWindowsRole {
 public:
@@ -8,6 +9,12 @@ public:
     // platform have nobody to show the splash to: they go straight on.
     void aboutBoxDoStartup() override;
     void doAbout() override;
+    void showErrorReport(const QString &className, const QString &text) override
+    {
+        modDiagnosticsWindows::showErrorReport(className, text);
+    }
+    void showDebugWindow() override { modDiagnosticsWindows::showDebugWindow(); }
+    void emailBugReport() override { modDiagnosticsWindows::emailBugReport(); }
 
     static bool splashSkipped();
 };
