@@ -2,7 +2,7 @@
 #include "FakeShell.h"
 #include "app/App.h"
 #include "app/QuorvelApplication.h"
-#include "app/ShellStandIns.h"
+#include "windows/about/clsStartupWindowsRole.h"
 #include "windows/diagnostics/clsTracedError.h"
 #include "windows/diagnostics/winReportError.h"
 
@@ -35,7 +35,7 @@ QString withoutLoadAverage(QString text)
 TEST(ErrorReportPathTest, TwoEscapedExceptionsOpenTwoReportWindows)
 {
     FakeShell env;
-    modRoles::ScopedRole<ifStartupWindowsRole> startupWindows(std::make_shared<StandInAboutBox>());
+    modRoles::ScopedRole<ifStartupWindowsRole> startupWindows(std::make_shared<clsStartupWindowsRole>());
     App app;
     EXPECT_FALSE(QuorvelApplication::guardedNotify([]() -> bool { throw std::logic_error("bad state"); }));
     EXPECT_FALSE(QuorvelApplication::guardedNotify([]() -> bool { throw clsTracedError("traced state"); }));
