@@ -69,6 +69,14 @@ function(quorvel_library name)
   target_link_libraries(${name} PUBLIC ${Q_DEPS})
 endfunction()
 
+# The test programs' shared precompiled headers (tests/support). Debug info of tests is
+# line tables only (-g1): enough for a backtrace, and it cuts a test file's compile
+# by a quarter.
+function(quorvel_use_test_pch target)
+  target_link_libraries(${target} PRIVATE qv_testpch)
+  target_precompile_headers(${target} REUSE_FROM qv_testpch)
+endfunction()
+
 # quorvel_test(<name> [TSAN] DEPS <targets...>)
 # A GoogleTest program from every source below the calling folder (subfolder targets
 # excepted); its tests are
@@ -86,6 +94,7 @@ function(quorvel_test name)
   quorvel_collect_sources(_src)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
+  quorvel_use_test_pch(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels}

@@ -126,7 +126,8 @@ TEST_F(LayersUsed, EveryKindOfPageGivesTheParsersAnswer)
         {"an unterminated string", "/OC /a BDC EMC (never closed /OC /b BDC EMC", {}, {0}, false},
         {"a missing picture", "/Nothing Do /OC /a BDC EMC", {}, {0}, false},
     };
-    const std::string resources = std::string(kProperties) + " " + kXObjects;
+    std::string resources = kProperties;
+    resources.append(" ").append(kXObjects);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const bool twoParts = !c.secondPart.empty();
