@@ -89,5 +89,5 @@ void winPickMatchingRects::Open()
     mManager->subscribe(this);
     mSubscribed = true;
     renderChanged();
-    handleSegmentedControl(0);
+    // "Fit" is applied when the dialog shows (showEvent): only then are the views laid out.
 }
