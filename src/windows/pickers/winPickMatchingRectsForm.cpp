@@ -64,6 +64,9 @@ void winPickMatchingRects::CreateControls()
         view->setCoordinator(mManager.get());
         view->SetMode(1);
         view->setDoShowRectangles(false);
+        // A new view draws no page picture until told: the user picks the rectangles on
+        // the pages themselves, not on bare outlines.
+        view->setPDFVisible(true);
         mLocks.add(view, frame, edges);
         view->installEventFilter(this);
         return view;

@@ -145,6 +145,8 @@ TEST_F(MatchingRectsPicker, OpensWithItsFormAndCancelChangesNothing)
         EXPECT_EQ(d.PictureViewContainer2()->geometry(), QRect(490, 80, 456, 334));
         EXPECT_EQ(d.PictureViewContainer1()->mCurrentMode, 2);
         EXPECT_TRUE(d.PictureViewContainer2()->doShowRectangles());
+        EXPECT_TRUE(d.PictureViewContainer1()->getParams().pdfVisible);
+        EXPECT_TRUE(d.PictureViewContainer2()->getParams().pdfVisible);
         EXPECT_FALSE(okEnabled(d));
     });
     driver.then(RectsDriver::picturesIn, [](winPickMatchingRects &) {});
