@@ -108,4 +108,9 @@ void placeFloatingWindow(QWidget *window);
 // previous one, cut to the display's available area unless keepSize.
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 
+// A window with no stored place and no window to follow (the first viewer) that would
+// lie over the control window moves beside it, on the control window's display, where
+// that display has the room for it; where it has not, the window keeps its place.
+void placeClearOfControlWindow(QWidget *window);
+
 }  // namespace modV4Globals
