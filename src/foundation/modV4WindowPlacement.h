@@ -110,7 +110,8 @@ void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 
 // A window with no stored place and no window to follow (the first viewer) that would
 // lie over the control window moves beside it, on the control window's display, where
-// that display has the room for it; where it has not, the window keeps its place.
+// that display is wide enough for both (a window taller than the display then starts at
+// its top); where it is not, the window keeps its place.
 void placeClearOfControlWindow(QWidget *window);
 
 }  // namespace modV4Globals

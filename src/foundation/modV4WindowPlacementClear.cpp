@@ -178,7 +178,10 @@ void placeClearOfControlWindow(QWidget *window)
         return;
     // The same room at the area's far edges as a floating window keeps.
     const QRect area = displayAreaFor(controlFrame).marginsRemoved(QMargins(0, 0, kGap, kGap));
-    if (const std::optional<QPoint> p = clearPlace(frame.size(), {controlFrame}, area, kGap))
+    // Room beside it is a matter of width: a window taller than the display goes beside
+    // it all the same, at the top, reaching below the display's edge as it would anyway.
+    const QSize needed(frame.width(), std::min(frame.height(), area.height()));
+    if (const std::optional<QPoint> p = clearPlace(needed, {controlFrame}, area, kGap))
         moveFrameTo(window, *p, margins, client);
 }
 

@@ -112,6 +112,7 @@ TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoo
         bool moves;
     } cases[] = {
         {"room right of the control window", QRect(0, 0, 1600, 1000), true},
+        {"room right of it on a display lower than the window", QRect(0, 0, 1366, 768), true},
         {"no room: the centred place is kept", QRect(0, 0, 1280, 800), false},
         {"centred clear of it already", QRect(0, 0, 1920, 1200), false},
     };
@@ -128,10 +129,17 @@ TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoo
         }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_FALSE(window.frameGeometry().intersects(controlFrame)) << c.what;
-        EXPECT_TRUE(c.display.contains(window.frameGeometry())) << c.what;
+        const QRect frame = window.frameGeometry();
+        EXPECT_FALSE(frame.intersects(controlFrame)) << c.what;
+        EXPECT_GT(frame.left(), controlFrame.right()) << c.what;
+        EXPECT_LE(frame.right(), c.display.right()) << c.what;
         EXPECT_EQ(window.size(), viewer) << c.what;
-        // Beside it, tops aligned, as the floating windows open.
-        EXPECT_EQ(window.geometry().top(), control.window().geometry().top()) << c.what;
+        if (frame.height() <= c.display.height()) {
+            // Beside it, tops aligned, as the floating windows open.
+            EXPECT_TRUE(c.display.contains(frame)) << c.what;
+            EXPECT_EQ(window.geometry().top(), control.window().geometry().top()) << c.what;
+        } else {
+            EXPECT_EQ(frame.top(), c.display.top()) << c.what;
+        }
     }
 }
