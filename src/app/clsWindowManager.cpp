@@ -85,12 +85,15 @@ winPDFviewer *clsWindowManager::makeViewer()
             viewer->setSplitterPos(getWindowSplitterPos(viewer));
             viewer->setPDFbeingDisplayed(getPDF2DisplayIndex(viewer));
             // A place never stored: the first viewer keeps the form's size and the
-            // centred placement, a later one opens below and right of the last.
+            // centred placement unless that covers the control window and the display
+            // has room beside it; a later one opens below and right of the last.
             const QString prefix = keyPrefix(indexOf(viewer));
             if (modV4Globals::hasStoredPlacement(prefix))
                 modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false);
             else if (previous && previous->isVisible())
                 modV4Globals::placeAfter(viewer, previous, false);
+            else
+                modV4Globals::placeClearOfControlWindow(viewer);
         } catch (...) {
             forgetUnfinished(viewer);
             throw;

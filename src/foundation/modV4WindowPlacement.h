@@ -108,4 +108,10 @@ void placeFloatingWindow(QWidget *window);
 // previous one, cut to the display's available area unless keepSize.
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 
+// A window with no stored place and no window to follow (the first viewer) that would
+// lie over the control window moves beside it, on the control window's display, where
+// that display is wide enough for both (a window taller than the display then starts at
+// its top); where it is not, the window keeps its place.
+void placeClearOfControlWindow(QWidget *window);
+
 }  // namespace modV4Globals

@@ -1,5 +1,6 @@
-// Places for windows that open for the first time: a floating window beside the
-// control window rather than over it, a new viewer below and right of the last one.
+// Places for windows that open for the first time: a floating window and the first
+// viewer beside the control window rather than over it, a new viewer below and right
+// of the last one.
 #include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4WindowPlacement.h"
@@ -160,6 +161,28 @@ void placeFloatingWindow(QWidget *window)
     else
         modDebug::debug(QStringLiteral("modV4Globals.placeFloatingWindow - no room beside the control window for ") +
                         window->windowTitle());
+}
+
+void placeClearOfControlWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    QWidget *control = modRoles::get<ifControlWindowRole>().controlWindow();
+    if (!control || control == window || !control->isVisible())
+        return;
+    const QMargins margins = frameMargins(control);
+    const QRect controlFrame = control->frameGeometry();
+    const QSize client = window->size();
+    const QRect frame = frameOf(window, margins);
+    if (!frame.intersects(controlFrame))
+        return;
+    // The same room at the area's far edges as a floating window keeps.
+    const QRect area = displayAreaFor(controlFrame).marginsRemoved(QMargins(0, 0, kGap, kGap));
+    // Room beside it is a matter of width: a window taller than the display goes beside
+    // it all the same, at the top, reaching below the display's edge as it would anyway.
+    const QSize needed(frame.width(), std::min(frame.height(), area.height()));
+    if (const std::optional<QPoint> p = clearPlace(needed, {controlFrame}, area, kGap))
+        moveFrameTo(window, *p, margins, client);
 }
 
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize)

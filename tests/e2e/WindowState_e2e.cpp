@@ -3,7 +3,8 @@
 // viewer, "Document Check" and "Text differences" are where they were and as large
 // after three restarts, with the "Px" choice and the text differences shown; windows
 // opened for the first time (New View, Document Check, Text differences, the drop pad)
-// do not cover each other; the page thumbnails go at quit and after a crash.
+// do not cover each other, and at the first start on a screen with the room the viewer
+// opens beside the control window; the page thumbnails go at quit and after a crash.
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
 
@@ -229,6 +230,31 @@ TEST_F(WindowStateE2e, NewViewAndFloatingWindowsOpenClearOfEachOther)
             EXPECT_FALSE(frameRect(opened[later].window).contains(titleBar(opened[earlier].window)))
                 << opened[later].name << " covers " << opened[earlier].name;
     ASSERT_TRUE(quit(*control));
+}
+
+// A screen with room beside the control window for a viewer of the form's size.
+class WideScreenWindowStateE2e : public WindowStateE2e {
+protected:
+    QSize screenSize() const override { return {1600, 1000}; }
+};
+
+TEST_F(WideScreenWindowStateE2e, AtTheFirstStartTheViewerOpensBesideTheControlWindow)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startOnThePair());
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(viewer);
+    QThread::msleep(300);
+    screenshot("first-start");
+    viewer = refreshed(*viewer);
+    const std::optional<e2e::Window> controlNow = refreshed(*control);
+    ASSERT_TRUE(viewer && controlNow);
+    const QRect viewerFrame = frameRect(*viewer), controlFrame = frameRect(*controlNow);
+    EXPECT_FALSE(viewerFrame.intersects(controlFrame)) << describe(viewerFrame) << " over " << describe(controlFrame);
+    EXPECT_TRUE(QRect(QPoint(0, 0), screenSize()).contains(viewerFrame)) << describe(viewerFrame);
+    ASSERT_TRUE(quit(*controlNow));
 }
 
 TEST_F(WindowStateE2e, ThumbnailsGoAtQuitAndWhatACrashLeftGoesAtTheNextStart)

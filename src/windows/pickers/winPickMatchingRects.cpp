@@ -73,9 +73,8 @@ bool winPickMatchingRects::getMatchingRects(const clsDynaPDFMBSPtr &pdf1, const 
     mView2->setRasterParams(mMyPrivatePDFRasterParams);
     doRasterize();
     // The pictures are queued; taken now, the first paint already shows them, and the
-    // zoom chosen fits them rather than the coordinator's pictures shown until then.
+    // zoom chosen as the dialog shows fits them rather than the coordinator's pictures.
     mManager->processResults();
-    handleSegmentedControl(mSegments->selectedIndex());
     exec();
     if (mOKPushed) {
         idx1 = mPDF1SelectedIndex;
@@ -116,6 +115,18 @@ void winPickMatchingRects::containerOKCancel1_cancelPushed()
 }
 
 void winPickMatchingRects::reject() { containerOKCancel1_cancelPushed(); }
+
+void winPickMatchingRects::showEvent(QShowEvent *event)
+{
+    workaroundDialog::showEvent(event);
+    // A view lays out its canvas when it first shows (its children are shown before
+    // this event); before that its canvas has the view's design size, far larger than
+    // the form gives it, and "Fit" would overfill it.
+    if (mZoomedOnShow)
+        return;
+    mZoomedOnShow = true;
+    handleSegmentedControl(mSegments->selectedIndex());
+}
 
 void winPickMatchingRects::resizeEvent(QResizeEvent *event)
 {

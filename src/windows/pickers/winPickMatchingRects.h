@@ -91,6 +91,8 @@ protected:
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The segment chosen (at first "Fit") is applied once the views have their sizes.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Layout();
@@ -117,5 +119,6 @@ private:
     std::shared_ptr<clsPDFRasterParams> mMyPrivatePDFRasterParams;
     QImage mMyMediaBox72dpiPicPDF1, mMyMediaBox72dpiPicPDF2;
     bool mOKPushed = false;
+    bool mZoomedOnShow = false;
     qint64 mPDF1SelectedIndex = 0, mPDF2SelectedIndex = 0;
 };

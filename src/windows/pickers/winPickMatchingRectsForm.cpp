@@ -64,6 +64,9 @@ void winPickMatchingRects::CreateControls()
         view->setCoordinator(mManager.get());
         view->SetMode(1);
         view->setDoShowRectangles(false);
+        // A new view draws no page picture until told: the user picks the rectangles on
+        // the pages themselves, not on bare outlines.
+        view->setPDFVisible(true);
         mLocks.add(view, frame, edges);
         view->installEventFilter(this);
         return view;
@@ -89,5 +92,5 @@ void winPickMatchingRects::Open()
     mManager->subscribe(this);
     mSubscribed = true;
     renderChanged();
-    handleSegmentedControl(0);
+    // "Fit" is applied when the dialog shows (showEvent): only then are the views laid out.
 }

@@ -6,6 +6,7 @@
 #include "app/menus/MenuBarSet.h"
 #include "app/menus/clsMenuRole.h"
 #include "app/menus/clsViewMenuItem.h"
+#include "ControlWindowStandIn.h"
 #include "foundation/roles/ifMenuRole.h"
 #include <QMenu>
 #include <stdexcept>
@@ -179,6 +180,19 @@ TEST_F(WindowRegistryTest, ANewViewerOpensBelowAndRightOfTheLast)
     modV4Globals::gThePrefs->putIntegerPref("winViewer_3_Height", 600);
     winPDFviewer &stored = newViewer();
     EXPECT_EQ(stored.geometry(), QRect(110, 120, 900, 600));
+    modV4Globals::setDisplayAreasForTesting(std::nullopt);
+}
+
+TEST_F(WindowRegistryTest, TheFirstViewerOpensClearOfTheControlWindowWhereThereIsRoom)
+{
+    modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    winPDFviewer &first = newViewer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    EXPECT_FALSE(first.frameGeometry().intersects(control.window().frameGeometry()))
+        << first.x() << "," << first.y();
+    EXPECT_EQ(first.size(), QSize(winPDFviewer::kDesignWidth, first.height()));
     modV4Globals::setDisplayAreasForTesting(std::nullopt);
 }
 

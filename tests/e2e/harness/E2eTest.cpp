@@ -48,7 +48,7 @@ void E2eTest::SetUp()
     mArtifacts = QDir(mArtifacts).canonicalPath();
     mScratch = std::make_unique<QTemporaryDir>(QDir::temp().filePath("quorvel-e2e-XXXXXX"));
     ASSERT_TRUE(mScratch->isValid());
-    mDisplay = std::make_unique<XvfbDisplay>(mScratch->path());
+    mDisplay = std::make_unique<XvfbDisplay>(mScratch->path(), screenSize());
     ASSERT_TRUE(mDisplay->isRunning()) << qPrintable(mDisplay->error());
     mProgram = std::make_unique<ProgramUnderTest>(*mDisplay, mScratch->path());
 }

@@ -44,6 +44,8 @@ class E2eTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The size of the run's screen; a run that needs another one overrides it.
+    virtual QSize screenSize() const { return {1280, 800}; }
 
     // A path in the run's scratch folder (fixtures, files the program should open).
     QString scratchPath(const QString &name) const;

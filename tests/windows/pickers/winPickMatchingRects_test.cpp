@@ -145,6 +145,8 @@ TEST_F(MatchingRectsPicker, OpensWithItsFormAndCancelChangesNothing)
         EXPECT_EQ(d.PictureViewContainer2()->geometry(), QRect(490, 80, 456, 334));
         EXPECT_EQ(d.PictureViewContainer1()->mCurrentMode, 2);
         EXPECT_TRUE(d.PictureViewContainer2()->doShowRectangles());
+        EXPECT_TRUE(d.PictureViewContainer1()->getParams().pdfVisible);
+        EXPECT_TRUE(d.PictureViewContainer2()->getParams().pdfVisible);
         EXPECT_FALSE(okEnabled(d));
     });
     driver.then(RectsDriver::picturesIn, [](winPickMatchingRects &) {});
@@ -259,15 +261,27 @@ TEST_F(MatchingRectsPicker, FitTakesTheTighterOfBothPagesAndFixedZoomsAreAsTheyS
     EXPECT_DOUBLE_EQ(*fit, 25.0 / 66.0);
     EXPECT_FALSE(winPickMatchingRects::fitZoom(QSizeF(400, 300), QImage(), 2, QSizeF(400, 300), turned, 2));
 
+    // The comparison renders at 2 and halves both pages; the views show the dialog's
+    // own pictures, the whole 400 by 300 point pages at one pixel per point.
     load(page({{kBlue, kBlueRgb}}), page({{kBlue, kBlueRgb}}));
     clsPDFRasterParams p = coordinator->getRasterParamsClone();
     p.setRasterizeFactor(2);
+    p.setPDF1Scale(0.5);
+    p.setPDF2Scale(0.5);
     coordinator->setRasterParams(p, true);
     settle();
     driver.then(RectsDriver::picturesIn, [](winPickMatchingRects &) {});
     driver.then([](winPickMatchingRects &d) {
         PictureViewContainer *v1 = d.PictureViewContainer1(), *v2 = d.PictureViewContainer2();
+        // At the form's size each view's canvas is 403 by 267: the pages fit at 267 / 300.
+        EXPECT_EQ(QSize(int(v1->getDisplayWidth()), int(v1->getDisplayHeight())), QSize(403, 267));
+        EXPECT_EQ(QSize(int(v2->getDisplayWidth()), int(v2->getDisplayHeight())), QSize(403, 267));
+        EXPECT_DOUBLE_EQ(v1->mScaleFactor, 267.0 / 300.0);
         EXPECT_DOUBLE_EQ(v2->mScaleFactor, v1->mScaleFactor);
+        // Chosen again, Fit gives the same.
+        d.SegmentedControl1()->segment(4)->click();
+        d.SegmentedControl1()->segment(0)->click();
+        EXPECT_DOUBLE_EQ(v1->mScaleFactor, 267.0 / 300.0);
         const std::pair<int, double> fixed[] = {{1, 0.25}, {4, 1.0}, {7, 3.0}};
         for (const auto &[segment, zoom] : fixed) {
             d.SegmentedControl1()->segment(segment)->click();
@@ -292,6 +306,43 @@ TEST_F(MatchingRectsPicker, AFileGoneSinceLoadingShowsTheCoordinatorsPicture)
                 });
     qint64 idx1 = 0, idx2 = 0;
     EXPECT_FALSE(request(idx1, idx2));
+}
+
+TEST_F(MatchingRectsPicker, AFailingStepStillResetsTheOutlinesUnsubscribesAndCloses)
+{
+    // A dialog whose answer cannot be taken after the user picked in both views.
+    struct FailingPicker : winPickMatchingRects {
+        using winPickMatchingRects::winPickMatchingRects;
+        int exec() override
+        {
+            winPickMatchingRects::exec();
+            throw std::runtime_error("the answer could not be taken");
+        }
+    };
+    load(page({{kBlue, kBlueRgb}}), page({{moved(kBlue, 20, -10), kBlueRgb}}));
+    const qsizetype before = coordinator->subscriberCount();
+    driver.then(RectsDriver::picturesIn, [](winPickMatchingRects &) {});
+    driver.then([this](winPickMatchingRects &d) {
+        clickColour(d, 1, kBlueRgb);
+        clickColour(d, 2, kBlueRgb);
+        EXPECT_FALSE(allOutlines(Qt::black));
+        pushOK(d);
+    });
+    FailingPicker picker(shared());
+    driver.start();
+    qint64 idx1 = 7, idx2 = 9;
+    EXPECT_THROW(picker.getMatchingRects(coordinator->getPDF1(), coordinator->getPDF2(),
+                                         coordinator->getPDF1FolderItem(), coordinator->getPDF2FolderItem(), 1, 1,
+                                         idx1, idx2, QStringLiteral("Pick two"), coordinator->getRasterParamsClone()),
+                 std::runtime_error);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(idx1, 7);
+    EXPECT_EQ(idx2, 9);
+    EXPECT_TRUE(allOutlines(Qt::black));
+    EXPECT_FALSE(picker.subscribed());
+    EXPECT_EQ(coordinator->subscriberCount(), before);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -97,3 +97,49 @@ TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
               second.frameGeometry().top() - first.frameGeometry().top());
     EXPECT_EQ(second.size(), first.size());
 }
+
+// The first viewer, centred on the display, leaves the control window's frame alone
+// where the display has room beside it, and keeps the centred place where it has not.
+TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoom)
+{
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    const QRect controlFrame = control.window().frameGeometry();
+    const QSize viewer(940, 790);
+    const struct {
+        const char *what;
+        QRect display;
+        bool moves;
+    } cases[] = {
+        {"room right of the control window", QRect(0, 0, 1600, 1000), true},
+        {"room right of it on a display lower than the window", QRect(0, 0, 1366, 768), true},
+        {"no room: the centred place is kept", QRect(0, 0, 1280, 800), false},
+        {"centred clear of it already", QRect(0, 0, 1920, 1200), false},
+    };
+    for (const auto &c : cases) {
+        setDisplayAreasForTesting(QList<QRect>{c.display});
+        QWidget window;
+        window.resize(viewer);
+        const QPoint centred = c.display.center() - QPoint(viewer.width() / 2, viewer.height() / 2);
+        window.move(centred);
+        placeClearOfControlWindow(&window);
+        if (!c.moves) {
+            EXPECT_EQ(window.pos(), centred) << c.what;
+            continue;
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        EXPECT_FALSE(frame.intersects(controlFrame)) << c.what;
+        EXPECT_GT(frame.left(), controlFrame.right()) << c.what;
+        EXPECT_LE(frame.right(), c.display.right()) << c.what;
+        EXPECT_EQ(window.size(), viewer) << c.what;
+        if (frame.height() <= c.display.height()) {
+            // Beside it, tops aligned, as the floating windows open.
+            EXPECT_TRUE(c.display.contains(frame)) << c.what;
+            EXPECT_EQ(window.geometry().top(), control.window().geometry().top()) << c.what;
+        } else {
+            EXPECT_EQ(frame.top(), c.display.top()) << c.what;
+        }
+    }
+}
