@@ -6,6 +6,7 @@
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/roles/ifUpdateRole.h"
+#include "windows/help/winHelpViewer.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -70,3 +71,5 @@ void StandInAboutBox::aboutBoxDoStartup()
     modRoles::get<ifUpdateRole>().checkForUpdatesIfNecessary();
     app.startupComplete();
 }
+
+void StandInAboutBox::showHelpViewer() { modHelpViewer::showHelpViewer(); }

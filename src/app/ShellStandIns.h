@@ -12,6 +12,7 @@
 class StandInAboutBox final : public ifStartupWindowsRole {
 public:
     void aboutBoxDoStartup() override;
+    void showHelpViewer() override;
 
     // The splash as the about box's form lays it out, 400 x 250 and not resizable,
     // so a window manager has room for its whole title: the program's icon, the
