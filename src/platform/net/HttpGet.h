@@ -4,6 +4,7 @@
 // named, never the check turned off). Blocks the calling thread: call it from a
 // worker (HttpGetJob does), never from the main thread.
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 
@@ -46,3 +47,5 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel = n
 bool isFetchable(const QUrl &url);
 
 }  // namespace qvnet
+
+Q_DECLARE_METATYPE(qvnet::GetResult)
