@@ -98,6 +98,8 @@ TEST_P(HelpViewerFallbackTest, OneAlertThenTheLocalPages)
     EXPECT_EQ(alerts, QStringList{onlineAlert()});
     EXPECT_EQ(w.windowTitle(), "Quorvel Help [LOCAL]");
     EXPECT_FALSE(w.ZirconSwitch1()->Value());
+    // Drawn on its "Local" side once it has slid there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bluePixels(w.ZirconSwitch1()->grab().toImage()) == 0; }, 1000));
     EXPECT_TRUE(w.HTMLViewerLocal()->isVisible());
     EXPECT_FALSE(w.HTMLViewerRemote()->isVisible());
     EXPECT_TRUE(shownText(w.HTMLViewerLocal()).contains("Local index"));

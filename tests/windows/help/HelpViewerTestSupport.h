@@ -117,6 +117,17 @@ protected:
         return QTest::qWaitFor([&] { return viewer->toPlainText().contains(text); }, ms);
     }
 
+    static int bluePixels(const QImage &image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - 0x17) < 30 && std::abs(c.green() - 0x7D) < 30 && std::abs(c.blue() - 0xF2) < 30;
+            }
+        return n;
+    }
+
     static QColor colour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
 };
 
