@@ -164,15 +164,16 @@ TEST_F(HelpViewerTest, LocalAskedWhileTheLocalPagesAreMissingStaysOnline)
 
 TEST_F(HelpViewerTest, AnOnlinePageArrivingAfterTheSwitchToLocalIsDropped)
 {
-    server.setStall(guidePath);
-    winHelpViewer::setTransferTimeoutForTesting(std::chrono::milliseconds(5000));
+    // The answer is handed over by the event loop: it cannot be in before the switch.
     winHelpViewer &w = openFromHelpCommand();
     QSignalSpy remoteDone(w.HTMLViewerRemote(), &HelpPageViewer::DocumentComplete);
     QSignalSpy remoteError(w.HTMLViewerRemote(), &HelpPageViewer::Error);
     w.useLocalMode(true);
     EXPECT_TRUE(w.usingLocalMode());
-    QTest::qWait(100);
+    // Long enough for a page from 127.0.0.1 (a few milliseconds) to have come.
+    QTest::qWait(300);
     EXPECT_EQ(remoteDone.count() + remoteError.count(), 0);
+    EXPECT_TRUE(w.usingLocalMode());
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(w.windowTitle(), "Quorvel Help [LOCAL]");
 }
