@@ -56,6 +56,13 @@ TEST_F(HelpViewerE2e, HelpMenuShowsTheLocalIndexWhenNoServerIsSet)
     }
     // "Source" under the switch is black.
     EXPECT_GT(e2e::countPixels(shot, QRect(112, bar + 30, 95, 20), [](QRgb c) { return qGray(c) < 60; }), 10);
+
+    // The Edit menu's Select All and Copy reach the page that has the focus.
+    ASSERT_TRUE(click(*help, {400, bar + 300}));
+    ASSERT_TRUE(key(*help, "ctrl+a"));
+    ASSERT_TRUE(key(*help, "ctrl+c"));
+    EXPECT_TRUE(waitUntil([&] { return clipboardText().contains("Quorvel compares two PDF documents"); }, 5000))
+        << qPrintable(clipboardText());
 }
 
 }  // namespace
