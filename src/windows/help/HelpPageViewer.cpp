@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -183,6 +184,28 @@ void HelpPageViewer::doSetSource(const QUrl &name, QTextDocument::ResourceType t
         QTextBrowser::doSetSource(name, type);
     else
         go(absolute(name), Step::Open);
+}
+
+void HelpPageViewer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & Qt::AltModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            event->accept();
+            GoBack();
+            return;
+        case Qt::Key_Right:
+            event->accept();
+            GoForward();
+            return;
+        case Qt::Key_Up:
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QTextBrowser::keyPressEvent(event);
 }
 
 void HelpPageViewer::followLink(const QUrl &link)

@@ -76,6 +76,9 @@ signals:
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
     void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override;
+    // Alt+Left and Alt+Right walk the history as Back and Forward do (QTextBrowser's own
+    // would step past the window's page events); Alt+Up, its jump home, is left out.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     enum class Step { Open, Back, Forward };

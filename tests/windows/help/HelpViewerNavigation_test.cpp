@@ -85,7 +85,16 @@ TEST_F(HelpViewerTest, BackAndForwardFollowTheShownViewersHistory)
     click(w.myButtonForward());
     EXPECT_TRUE(shownText(local).contains("Local second"));
     expectState(w, true, true);
-    ASSERT_EQ(whileLoading.size(), 5);
+    // Alt+Left and Alt+Right in the page do what the buttons do.
+    QTest::keyClick(local, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(shownText(local).contains("Local index"));
+    expectState(w, false, true);
+    QTest::keyClick(local, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(shownText(local).contains("Local second"));
+    expectState(w, true, true);
+    QTest::keyClick(local, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(shownText(local).contains("Local second"));
+    ASSERT_EQ(whileLoading.size(), 7);
     for (const Navigation &n : whileLoading)
         EXPECT_FALSE(n.back || n.forward);
 }
