@@ -233,7 +233,7 @@ bool HelpPageViewer::allowedLocal(const QUrl &url) const
 
 QUrl HelpPageViewer::absolute(const QUrl &name) const { return name.isRelative() ? mCurrentUrl.resolved(name) : name; }
 
-void HelpPageViewer::fetchResource(const QUrl &url)
+void HelpPageViewer::fetchResource(const QUrl &url, int type)
 {
     if (!qvnet::isFetchable(url) || mPendingResources.contains(url) || mResourceFetches >= kMaxResourcesPerPage)
         return;
@@ -246,7 +246,7 @@ void HelpPageViewer::fetchResource(const QUrl &url)
     request.maxBytes = kMaxPageBytes;
     auto *job = new qvnet::HttpGetJob(request, this);
     const quint64 generation = mGeneration;
-    connect(job, &qvnet::HttpGetJob::finished, this, [this, job, url, generation](const qvnet::GetResult &result) {
+    connect(job, &qvnet::HttpGetJob::finished, this, [this, job, url, type, generation](const qvnet::GetResult &result) {
         job->deleteLater();
         if (generation != mGeneration)
             return;
@@ -262,8 +262,15 @@ void HelpPageViewer::fetchResource(const QUrl &url)
         }
         mFetchedBytes += result.body.size();
         mFetched.insert(url, result.body);
-        // Laid out again, the page asks for the picture once more and now gets it.
-        document()->markContentsDirty(0, document()->characterCount());
+        if (type == QTextDocument::StyleSheetResource) {
+            // A style sheet applies as the page is read: the page is read again.
+            mShowing = true;
+            reload();
+            mShowing = false;
+        } else {
+            // Laid out again, the page asks for the picture once more and now gets it.
+            document()->markContentsDirty(0, document()->characterCount());
+        }
     });
 }
 
@@ -279,7 +286,7 @@ QVariant HelpPageViewer::loadResource(int type, const QUrl &name)
         const auto it = mFetched.constFind(url);
         if (it == mFetched.cend()) {
             if (type != QTextDocument::HtmlResource)
-                fetchResource(url);
+                fetchResource(url, type);
             return {};
         }
         bytes = *it;

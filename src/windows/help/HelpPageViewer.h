@@ -90,7 +90,7 @@ private:
     void followLink(const QUrl &link);
     bool allowedLocal(const QUrl &url) const;
     QUrl absolute(const QUrl &name) const;
-    void fetchResource(const QUrl &url);
+    void fetchResource(const QUrl &url, int type);
 
     const Kind mKind;
     Transfer mTransfer;

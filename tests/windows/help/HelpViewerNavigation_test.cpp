@@ -5,6 +5,7 @@
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QBuffer>
+#include <QTextCursor>
 #include <QImageWriter>
 #include <QtEndian>
 
@@ -208,4 +209,23 @@ TEST_F(HelpViewerTest, WithoutAPreferencesStoreItOpensOnlineAndKeepsNothing)
     // No server is known without the store: the local pages follow the alert.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 5000));
     EXPECT_EQ(alerts, QStringList{onlineAlert()});
+}
+
+TEST_F(HelpViewerTest, AnOnlineStyleSheetAppliesOnceItHasCome)
+{
+    server.setPage(guidePath + "guide.css", "h1 { color: #ff0000; }", "text/css");
+    server.setPage(guidePath, "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"guide.css\"></head>"
+                              "<body><h1>Online guide</h1></body></html>");
+    winHelpViewer &w = openFromHelpCommand();
+    HelpPageViewer *remote = w.HTMLViewerRemote();
+    const auto headingColour = [&] {
+        QTextCursor c(remote->document());
+        c.movePosition(QTextCursor::NextCharacter);
+        return c.charFormat().foreground().color();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return headingColour() == QColor(0xff, 0, 0); }, 5000));
+    EXPECT_TRUE(shownText(remote).contains("Online guide"));
+    EXPECT_FALSE(remote->CanGoBack());
+    EXPECT_EQ(server.requests(guidePath), 1);
+    EXPECT_EQ(server.requests(guidePath + "guide.css"), 1);
 }
