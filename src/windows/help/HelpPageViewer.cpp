@@ -81,9 +81,11 @@ void HelpPageViewer::stop()
         // The superseded transfer stops on its own thread; its answer is dropped.
         disconnect(mPageJob, nullptr, this, nullptr);
         connect(mPageJob, &qvnet::HttpGetJob::finished, mPageJob, &QObject::deleteLater);
-        mPageJob->cancel();
         mPageJob = nullptr;
     }
+    // The page's picture and style sheet fetches go with it.
+    for (qvnet::HttpGetJob *job : findChildren<qvnet::HttpGetJob *>(Qt::FindDirectChildrenOnly))
+        job->cancel();
     mPendingResources.clear();
     mResourceFetches = 0;
 }
@@ -132,19 +134,27 @@ void HelpPageViewer::go(const QUrl &url, Step step)
         }
         // Keep it under the address asked for and, after redirects, under the one
         // that answered: links on the page are relative to that one.
-        for (const QUrl &u : {mCurrentUrl, result.finalUrl}) {
-            if (mFetchedBytes + result.body.size() > kMaxFetchedBytes) {
-                mFetched.clear();
-                mFetchedBytes = 0;
-            }
-            mFetchedBytes += result.body.size();
-            mFetched.insert(u, result.body);
-        }
+        remember(mCurrentUrl, result.body);
+        if (result.finalUrl.isValid() && result.finalUrl != mCurrentUrl)
+            remember(result.finalUrl, result.body);
         // Back and Forward step through the history as it stands.
         if (step == Step::Open && result.finalUrl.isValid())
             mCurrentUrl = result.finalUrl;
         show(mCurrentUrl, step);
     });
+}
+
+void HelpPageViewer::remember(const QUrl &url, const QByteArray &bytes)
+{
+    const auto old = mFetched.constFind(url);
+    if (old != mFetched.cend())
+        mFetchedBytes -= old->size();
+    if (mFetchedBytes + bytes.size() > kMaxFetchedBytes) {
+        mFetched.clear();
+        mFetchedBytes = 0;
+    }
+    mFetched.insert(url, bytes);
+    mFetchedBytes += bytes.size();
 }
 
 void HelpPageViewer::show(const QUrl &url, Step step)
@@ -256,12 +266,7 @@ void HelpPageViewer::fetchResource(const QUrl &url, int type)
                             url.toString());
             return;
         }
-        if (mFetchedBytes + result.body.size() > kMaxFetchedBytes) {
-            mFetched.clear();
-            mFetchedBytes = 0;
-        }
-        mFetchedBytes += result.body.size();
-        mFetched.insert(url, result.body);
+        remember(url, result.body);
         if (type == QTextDocument::StyleSheetResource) {
             // A style sheet applies as the page is read: the page is read again.
             mShowing = true;

@@ -91,6 +91,8 @@ private:
     bool allowedLocal(const QUrl &url) const;
     QUrl absolute(const QUrl &name) const;
     void fetchResource(const QUrl &url, int type);
+    // Keeps an online answer, within the budget of all kept answers.
+    void remember(const QUrl &url, const QByteArray &bytes);
 
     const Kind mKind;
     Transfer mTransfer;
