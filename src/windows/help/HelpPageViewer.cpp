@@ -103,13 +103,13 @@ void HelpPageViewer::go(const QUrl &url, Step step)
             return fail(-1, QStringLiteral("no help page at ") + url.toString());
         if (info.size() > kMaxPageBytes)
             return fail(-2, QStringLiteral("help page larger than the limit: ") + url.toString());
-        show(url, step);
+        showPage(url, step);
         return;
     }
     if (!qvnet::isFetchable(url))
         return fail(-1, QStringLiteral("not an http(s) address: ") + url.toString());
     if (step != Step::Open && mFetched.contains(url)) {
-        show(url, step);
+        showPage(url, step);
         return;
     }
     qvnet::GetRequest request;
@@ -140,7 +140,7 @@ void HelpPageViewer::go(const QUrl &url, Step step)
         // Back and Forward step through the history as it stands.
         if (step == Step::Open && result.finalUrl.isValid())
             mCurrentUrl = result.finalUrl;
-        show(mCurrentUrl, step);
+        showPage(mCurrentUrl, step);
     });
 }
 
@@ -157,7 +157,7 @@ void HelpPageViewer::remember(const QUrl &url, const QByteArray &bytes)
     mFetchedBytes += bytes.size();
 }
 
-void HelpPageViewer::show(const QUrl &url, Step step)
+void HelpPageViewer::showPage(const QUrl &url, Step step)
 {
     mShowing = true;
     switch (step) {

@@ -85,7 +85,7 @@ private:
     // The one path of every page change: checks the address, fetches it first when it
     // is online and not yet at hand, then shows it.
     void go(const QUrl &url, Step step);
-    void show(const QUrl &url, Step step);
+    void showPage(const QUrl &url, Step step);
     void fail(int number, const QString &message);
     void followLink(const QUrl &link);
     bool allowedLocal(const QUrl &url) const;
