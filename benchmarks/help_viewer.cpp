@@ -12,16 +12,27 @@
 #include "windows/help/winHelpViewer.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
+// The resources are found from the program's folder, once the application exists.
+bool haveLocalIndex(benchmark::State &state)
+{
+    if (QFileInfo::exists(modHelpSources::localIndexFile()))
+        return true;
+    state.SkipWithError(qPrintable(QStringLiteral("no local help index at ") + modHelpSources::localIndexFile()));
+    return false;
+}
+
 void BM_BareTextBrowser_LocalIndex(benchmark::State &state)
 {
+    if (!haveLocalIndex(state))
+        return;
     const QUrl index = QUrl::fromLocalFile(modHelpSources::localIndexFile());
     for (auto _ : state) {
         QTextBrowser browser;
@@ -35,6 +46,8 @@ void BM_BareTextBrowser_LocalIndex(benchmark::State &state)
 
 void BM_HelpWindow_LocalIndex(benchmark::State &state)
 {
+    if (!haveLocalIndex(state))
+        return;
     QTemporaryDir dir;
     modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(dir.path(), QString(), "prefs");
     modV4Globals::gThePrefs->putPref(modHelpSources::kUseLocalKey, true);
@@ -57,11 +70,4 @@ void BM_HelpWindow_LocalIndex(benchmark::State &state)
 BENCHMARK(BM_BareTextBrowser_LocalIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HelpWindow_LocalIndex)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (!QFileInfo::exists(modHelpSources::localIndexFile())) {
-        std::fprintf(stderr, "no local help index at %s\n", qPrintable(modHelpSources::localIndexFile()));
-        return 1;
-    }
-    return runWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }
