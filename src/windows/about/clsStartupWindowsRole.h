@@ -2,6 +2,7 @@
 // The About box and the start-up splash, as the shell reaches them.
 #include "foundation/roles/ifStartupWindowsRole.h"
 #include "windows/diagnostics/modDiagnosticsWindows.h"
+#include "windows/help/winHelpViewer.h"
 
 class clsStartupWindowsRole final : public ifStartupWindowsRole {
 public:
@@ -15,6 +16,7 @@ public:
     }
     void showDebugWindow() override { modDiagnosticsWindows::showDebugWindow(); }
     void emailBugReport() override { modDiagnosticsWindows::emailBugReport(); }
+    void showHelpViewer() override { modHelpViewer::showHelpViewer(); }
 
     static bool splashSkipped();
 };

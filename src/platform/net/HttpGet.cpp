@@ -1,0 +1,159 @@
+#include "platform/net/HttpGet.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace qvnet {
+
+namespace {
+
+void initialiseCurlOnce()
+{
+    // curl_global_init is not thread-safe itself; every transfer passes here first.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    QByteArray body;
+    int64_t maxBytes = 0;
+    bool tooLarge = false;
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+size_t writeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    if (static_cast<int64_t>(t->body.size()) + static_cast<int64_t>(n) > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;  // stops the transfer with CURLE_WRITE_ERROR
+    }
+    t->body.append(data, static_cast<qsizetype>(n));
+    return n;
+}
+
+int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *t = static_cast<const Transfer *>(user);
+    return t->cancel && t->cancel->load() ? 1 : 0;
+}
+
+GetResult::Failure failureOf(CURLcode code, const Transfer &t)
+{
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return GetResult::Failure::TooLarge;
+    switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        return GetResult::Failure::Cancelled;
+    case CURLE_OPERATION_TIMEDOUT:
+        return GetResult::Failure::Timeout;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        return GetResult::Failure::Connection;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return GetResult::Failure::Certificate;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return GetResult::Failure::BadUrl;
+    default:
+        return GetResult::Failure::Other;
+    }
+}
+
+}  // namespace
+
+bool isFetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
+{
+    GetResult result;
+    result.finalUrl = request.url;
+    if (!isFetchable(request.url)) {
+        result.failure = GetResult::Failure::BadUrl;
+        result.error = QStringLiteral("not an http(s) address: ") + request.url.toString();
+        return result;
+    }
+    initialiseCurlOnce();
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        result.failure = GetResult::Failure::Other;
+        result.error = QStringLiteral("curl_easy_init failed");
+        return result;
+    }
+    Transfer t;
+    t.maxBytes = std::max<int64_t>(0, request.maxBytes);
+    t.cancel = cancel;
+    char message[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = request.url.toEncoded();
+    const QByteArray ca = request.caFile.toLocal8Bit();
+    CURL *c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    const long ms = static_cast<long>(std::max<int64_t>(1, request.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    // Signals would reach whichever thread libcurl runs on.
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvel");
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+
+    const CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    result.httpStatus = status;
+    char *type = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        result.contentType = QString::fromLatin1(type);
+    char *effective = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        result.finalUrl = QUrl::fromEncoded(QByteArray(effective));
+
+    if (code != CURLE_OK) {
+        result.failure = failureOf(code, t);
+        result.error = result.failure == GetResult::Failure::TooLarge
+                           ? QStringLiteral("answer larger than %1 bytes").arg(t.maxBytes)
+                       : result.failure == GetResult::Failure::Timeout
+                           ? QStringLiteral("time-out after %1 ms").arg(ms)
+                           : QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+        return result;
+    }
+    if (status >= 400) {
+        result.failure = GetResult::Failure::HttpStatus;
+        result.error = QStringLiteral("HTTP %1").arg(status);
+        return result;
+    }
+    result.ok = true;
+    result.body = std::move(t.body);
+    return result;
+}
+
+}  // namespace qvnet

@@ -1,0 +1,51 @@
+#pragma once
+// One HTTP(S) GET over libcurl. Only http and https are fetched, redirects included;
+// the server's certificate and host name are always checked (a private CA can be
+// named, never the check turned off). Blocks the calling thread: call it from a
+// worker (HttpGetJob does), never from the main thread.
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace qvnet {
+
+struct GetRequest {
+    QUrl url;
+    // The whole transfer, connection and redirects included.
+    std::chrono::milliseconds timeout{std::chrono::seconds(10)};
+    // A longer answer is an error, stopped as soon as it grows past the limit.
+    int64_t maxBytes = 4 * 1024 * 1024;
+    // A PEM file of the certificate authorities to trust instead of the system's
+    // (a private server, a test's own CA); empty: the system's.
+    QString caFile;
+    int maxRedirects = 5;
+};
+
+struct GetResult {
+    bool ok = false;
+    long httpStatus = 0;   // the last response's status; 0 when none came
+    QByteArray body;       // the answer when ok
+    QString contentType;   // as the server named it, may be empty
+    QUrl finalUrl;         // where redirects ended
+    // Why it failed, for the log: "HTTP 404", "time-out", a libcurl message.
+    QString error;
+    // The kind of failure, for callers that tell them apart.
+    enum class Failure { None, BadUrl, Connection, Timeout, Certificate, HttpStatus, TooLarge, Cancelled, Other };
+    Failure failure = Failure::None;
+};
+
+// Fetches the request's URL. A status of 400 or above is a failure (its body is
+// dropped). cancel, when given, stops the transfer soon after it turns true.
+GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel = nullptr);
+
+// True for the schemes httpGet fetches (http, https) with a host.
+bool isFetchable(const QUrl &url);
+
+}  // namespace qvnet
+
+Q_DECLARE_METATYPE(qvnet::GetResult)

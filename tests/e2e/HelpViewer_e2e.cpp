@@ -1,0 +1,68 @@
+// The help window in the real program: Help > "Quorvel Help..." from the control
+// window's menu bar, with no help server set, tells that the online guide is not
+// available and shows the local index, the switch on "Local" and both directions
+// closed.
+#include "ProgramWindowsE2e.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+class HelpViewerE2e : public e2e::ProgramWindowsE2e {};
+
+TEST_F(HelpViewerE2e, HelpMenuShowsTheLocalIndexWhenNoServerIsSet)
+{
+    ASSERT_TRUE(startProgram({"--debug"}));
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*control, {1000, 0}));
+    ASSERT_TRUE(key(*control, "alt+h"));
+    QThread::msleep(300);
+    ASSERT_TRUE(key(*control, "Return"));
+
+    std::optional<e2e::Window> help = waitForWindow("Quorvel Help [LOCAL]", 15000);
+    ASSERT_TRUE(help) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*help, {0, 0}));
+    ASSERT_TRUE(raiseWindow(*help));
+    help = refreshed(*help);
+    ASSERT_TRUE(help);
+    const int bar = help->rect.height() - 380;
+    ASSERT_GE(bar, 0) << help->rect.height();
+
+    const auto blue = [](QRgb c) { return e2e::isNear(c, qRgb(0x17, 0x7D, 0xF2), 40); };
+    // The switch slides to "Local" while the page comes up.
+    const QRect sw(112, bar + 14, 95, 16);
+    const QImage shot = waitForPicture(*help, "local-index", [&](const QImage &s) {
+        return e2e::countPixels(s, QRect(0, bar + 48, s.width(), 60), blue) > 40 && e2e::countPixels(s, sw, blue) == 0;
+    });
+    ASSERT_FALSE(shot.isNull());
+    // The alert before it, in the debug log (tests log alerts instead of showing them).
+    QFile log(QDir(program().home()).filePath("Desktop/QuorvelLog.txt"));
+    if (!log.exists())
+        log.setFileName(QDir(program().home()).filePath("QuorvelLog.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << qPrintable(log.fileName());
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count("Sorry. Online documentation is not available."), 1);
+    // The page: its blue heading and dark body text below the band of 48.
+    const QRect page(0, bar + 48, shot.width(), shot.height() - bar - 48);
+    EXPECT_GT(e2e::countPixels(shot, page, [](QRgb c) { return e2e::isDark(c, 80); }), 500);
+    // The switch shows its "Local" side: light grey.
+    EXPECT_GT(e2e::countPixels(shot, sw, [](QRgb c) { return e2e::isNear(c, qRgb(0xEE, 0xEE, 0xEE), 6); }), 300);
+    // "Back" and "Forward" are grey: none of their ink is black.
+    for (const QRect &label : {QRect(63, bar + 30, 27, 20), QRect(216, bar + 30, 42, 20)}) {
+        EXPECT_GT(e2e::countPixels(shot, label, [](QRgb c) { return qGray(c) < 200; }), 10);
+        EXPECT_EQ(e2e::countPixels(shot, label, [](QRgb c) { return qGray(c) < 100; }), 0);
+    }
+    // "Source" under the switch is black.
+    EXPECT_GT(e2e::countPixels(shot, QRect(112, bar + 30, 95, 20), [](QRgb c) { return qGray(c) < 60; }), 10);
+
+    // The Edit menu's Select All and Copy reach the page that has the focus.
+    ASSERT_TRUE(click(*help, {400, bar + 300}));
+    ASSERT_TRUE(key(*help, "ctrl+a"));
+    ASSERT_TRUE(key(*help, "ctrl+c"));
+    EXPECT_TRUE(waitUntil([&] { return clipboardText().contains("Quorvel compares two PDF documents"); }, 5000))
+        << qPrintable(clipboardText());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// A small HTTP or HTTPS server on 127.0.0.1 for tests of transfers: pages a test
+// sets, 404 for every other path, redirects, answers without a length, and paths
+// that take the request and never answer (past any time-out). An HTTPS server makes
+// a throw-away self-signed certificate for 127.0.0.1 when it starts; caFile() is
+// the file a client trusts it by. Serves from threads of its own until destroyed.
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testnet {
+
+class TestHttpServer {
+public:
+    enum class Scheme { Http, Https };
+
+    explicit TestHttpServer(Scheme scheme = Scheme::Https);
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer &) = delete;
+    TestHttpServer &operator=(const TestHttpServer &) = delete;
+
+    bool isListening() const { return mListener >= 0; }
+    int port() const { return mPort; }
+    // "127.0.0.1:<port>"
+    QString hostAndPort() const;
+    QUrl url(const QString &path) const;
+    // The PEM certificate of an HTTPS server (its own CA); empty for HTTP.
+    QString caFile() const { return mCaFile; }
+
+    // What a GET of path answers. streamed: without a Content-Length, the end of the
+    // answer is the connection's.
+    void setPage(const QString &path, const QByteArray &body, const QByteArray &contentType = "text/html",
+                 int status = 200, bool streamed = false);
+    void setRedirect(const QString &path, const QString &location);
+    // The request is read and never answered while the server lives.
+    void setStall(const QString &path);
+
+    // GETs of path so far (any answer).
+    int requests(const QString &path) const;
+
+    // A port on 127.0.0.1 where nobody listens (a connection is refused).
+    static int refusedPort();
+
+private:
+    struct Answer {
+        int status = 200;
+        QByteArray contentType;
+        QByteArray body;
+        QByteArray location;
+        bool streamed = false;
+        bool stall = false;
+    };
+    void acceptLoop();
+    void serve(int socket);
+    bool makeCertificate();
+
+    const Scheme mScheme;
+    int mListener = -1;
+    int mPort = 0;
+    QTemporaryDir mDir;
+    QString mCaFile;
+    void *mSslContext = nullptr;  // SSL_CTX
+    std::atomic<bool> mStop{false};
+    mutable std::mutex mMutex;
+    QMap<QString, Answer> mAnswers;
+    QMap<QString, int> mRequests;
+    std::vector<std::thread> mConnections;
+    std::thread mAcceptor;
+};
+
+}  // namespace testnet
