@@ -55,6 +55,14 @@ void winPageMapping::fillLB(qint64 which, bool ignoredList, modPageMapRows::Rows
     model->rowsReplaced();
 }
 
+void winPageMapping::fillLists(modPageMapRows::EditedLists lists)
+{
+    fillLB(1, false, std::move(lists.pages[0]));
+    fillLB(2, false, std::move(lists.pages[1]));
+    fillLB(1, true, std::move(lists.ignored[0]));
+    fillLB(2, true, std::move(lists.ignored[1]));
+}
+
 std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
 {
     clsRasterizationManager &m = *mManager;
@@ -65,10 +73,12 @@ std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
     modPageMapRows::Rows hidden2 = listOf(m.getPDF2VirtualPagesHiddenClone());
     const clsPageMapPtr current1 = m.getPDF1PageMap(), current2 = m.getPDF2PageMap();
 
-    fillLB(1, false, std::move(pages1));
-    fillLB(2, false, std::move(pages2));
-    fillLB(1, true, std::move(hidden1));
-    fillLB(2, true, std::move(hidden2));
+    modPageMapRows::EditedLists lists;
+    lists.pages[0] = std::move(pages1);
+    lists.pages[1] = std::move(pages2);
+    lists.ignored[0] = std::move(hidden1);
+    lists.ignored[1] = std::move(hidden2);
+    fillLists(std::move(lists));
 
     ifApplicationRole &app = modRoles::get<ifApplicationRole>();
     app.setFloaterShowing(ifApplicationRole::Floater::MappingWindow, true);
@@ -146,6 +156,8 @@ void winPageMapping::setFocusedList(qint64 focus)
 
 qint64 winPageMapping::rotationOf(qint64 pdfNum) const
 {
+    if (!mManager)
+        return 0;
     const clsPDFRasterParams &p = mManager->getRasterParams();
     return pdfNum == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle();
 }

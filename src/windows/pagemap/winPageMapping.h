@@ -66,6 +66,12 @@ public:
     // none) in place of the user when set (tests).
     static std::function<QAction *(QMenu &)> contextMenuHook;
 
+    // Fills the four lists: pages and ignored pages of both documents (getPageMapping
+    // fills them from the coordinator's maps).
+    void fillLists(modPageMapRows::EditedLists lists);
+    // The refresh tick: repaints the thumbnail cells in view whose thumbnails are there.
+    void Timer1_Action();
+
     void resizeLBWidths();
     void showIgnoredPDF(qint64 pdfNum, bool show);
 
@@ -84,7 +90,6 @@ private:
     void place(QWidget *control, const QRect &logical);
 
     void fillLB(qint64 which, bool ignoredList, modPageMapRows::Rows pages);
-    void Timer1_Action();
     void dropIgnored(qint64 pdfNum, qint64 ignoredRow, modPageMapRows::DropTarget target);
     void moveRows(qint64 pdfNum, const modPageMapRows::Indexes &rows, qint64 insertAt);
     void showContextMenu(qint64 pdfNum, QPoint globalPos);
