@@ -68,6 +68,11 @@ void PageMapCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     painter->setClipRect(cell);
 
+    // PDF 1's list and the ignored lists paint the page under the selection, which
+    // then leaves the thumbnail cell bare; PDF 2's list paints it over the selection.
+    const bool pictureUnder = mKind != Kind::PDF2Pages;
+    if (selected && pictureUnder && column == 0)
+        painter->fillRect(cell, option.palette.brush(QPalette::Base));  // over the style's row highlight
     if (row % 2 == 0 && !selected)
         painter->fillRect(cell, modV4Globals::getAlternatingRowColor());
     if (mKind != Kind::Ignored && mDropTarget) {
@@ -77,9 +82,6 @@ void PageMapCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             painter->fillRect(QRect(cell.left(), y, cell.width(), 4), Qt::black);
         }
     }
-    // PDF 1's list and the ignored lists paint the page under the selection, which
-    // then leaves the thumbnail cell bare; PDF 2's list paints it over the selection.
-    const bool pictureUnder = mKind != Kind::PDF2Pages;
     if (pictureUnder && page)
         paintPicture(painter, cell, column, page);
     if (selected && !(pictureUnder && column == 0)) {

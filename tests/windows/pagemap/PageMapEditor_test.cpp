@@ -209,9 +209,21 @@ TEST_F(PageMapEditorTest, ContextMenuAndBarItemsEditAndOKComparesTheNewPairs)
         QContextMenuEvent click(QContextMenuEvent::Mouse, rowPoint(e.lbPDF2(), 1),
                                 e.lbPDF2()->viewport()->mapToGlobal(rowPoint(e.lbPDF2(), 1)));
         QApplication::sendEvent(e.lbPDF2()->viewport(), &click);
-        winPageMapping::contextMenuHook = nullptr;
         EXPECT_EQ(shape(e.lists().pages[1]), "1 2L 2R 3");
         EXPECT_EQ(e.lbPDF2()->pageModel()->names()[2], "Page 3 (PDF2 pg 2 RIGHT)");
+        // The selection emptied while the menu is up, or the menu dismissed: nothing runs.
+        e.lbPDF2()->selectRows(0);
+        winPageMapping::contextMenuHook = [&](QMenu &menu) {
+            e.lbPDF2()->clearSelection();
+            return menu.actions().value(7);
+        };
+        QApplication::sendEvent(e.lbPDF2()->viewport(), &click);
+        winPageMapping::contextMenuHook = [](QMenu &) { return nullptr; };
+        e.lbPDF2()->selectRows(0);
+        QApplication::sendEvent(e.lbPDF2()->viewport(), &click);
+        winPageMapping::contextMenuHook = nullptr;
+        EXPECT_EQ(shape(e.lists().pages[1]), "1 2L 2R 3");
+        EXPECT_TRUE(e.lists().ignored[1].empty());
         // Rejoined through the bar's shortcut, on the row selected now.
         e.lbPDF2()->selectRows(2);
         QTest::keyClick(e.lbPDF2(), Qt::Key_J, Qt::ControlModifier);
