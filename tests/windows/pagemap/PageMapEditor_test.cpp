@@ -186,7 +186,7 @@ TEST_F(PageMapEditorTest, OpensWithItsFormAndCancelChangesNothing)
         choose(e.lbPDF1(), 0, "MappingIgnore");
         e.close();
     });
-    map(ok);
+    map([](winPageMapping &e) { QTest::keyClick(e.lbPDF1(), Qt::Key_Return); });  // OK is the default button
     EXPECT_EQ(coordinator->getPDF1PageMap(), before1);
     EXPECT_EQ(coordinator->getPDF2PageMap(), before2);
 }
