@@ -1,8 +1,8 @@
 // The page-map editor in the real program: a.pdf holds one spread whose left half is
 // b.pdf's first page and whose right half is b.pdf's second. The user presses "Map",
-// sees both documents' thumbnails, selects the spread, splits it with Ctrl+S and
-// presses OK: the viewer then compares the left half with b.pdf's first page and
-// finds nothing different.
+// sees both documents' thumbnails, drags PDF 2's pages into the other order and back,
+// selects the spread, splits it with Ctrl+S and presses OK: the viewer then compares
+// the left half with b.pdf's first page and finds nothing different.
 #include "fixtures/PdfFixtures.h"
 #include "ProgramWindowsE2e.h"
 
@@ -92,6 +92,22 @@ TEST_F(PageMapEditorE2e, SplittingTheSpreadPairsItsLeftHalfWithTheFirstPage)
     EXPECT_LT(std::abs(blue1.top - red1.top), 3);
     const Span blue2 = spanOf(opened, pictures2, isBlue), red2 = spanOf(opened, pictures2, isRed);
     EXPECT_GT(red2.top, blue2.bottom);
+
+    // PDF 2's second page dragged above its first, and back again: real drags.
+    const auto red2AboveBlue2 = [&](const QImage &s) {
+        const Span b = spanOf(s, pictures2, isBlue), r = spanOf(s, pictures2, isRed);
+        return b.count > 300 && r.count > 300 && r.bottom < b.top;
+    };
+    // The second row's middle and the first row's upper part, below the header.
+    const int row0Top = blue2.top - 10, rowHeight = 102;
+    ASSERT_TRUE(drag(*editor, {416 + 200, row0Top + rowHeight + 51}, {416 + 200, row0Top + 12}));
+    ASSERT_FALSE(waitForPicture(*editor, "reordered", red2AboveBlue2).isNull()) << qPrintable(program().output());
+    ASSERT_TRUE(drag(*editor, {416 + 200, row0Top + rowHeight + 51}, {416 + 200, row0Top + 12}));
+    ASSERT_FALSE(waitForPicture(*editor, "reordered-back", [&](const QImage &s) {
+                     const Span b = spanOf(s, pictures2, isBlue), r = spanOf(s, pictures2, isRed);
+                     return b.count > 300 && r.count > 300 && b.bottom < r.top;
+                 }).isNull())
+        << qPrintable(program().output());
 
     // The spread's row selected, then Split Spread by its shortcut.
     ASSERT_TRUE(click(*editor, {20 + 200, bar + 20 + 70}));

@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <map>
 #include <cmath>
 
 const char *const PageMapListView::kIgnoredRowType = "application/x-quorvel-ignored-row";
@@ -97,13 +96,13 @@ qint64 PageMapListView::ignoredRowFromPayload(const QByteArray &payload, qint64 
 }
 
 namespace {
-// The data of the drags this program's lists started, each with its list, for as long
-// as the data lives: a drop whose data is not among them came from elsewhere.
-std::map<const QMimeData *, QPointer<PageMapListView>> &dragOrigins()
-{
-    static std::map<const QMimeData *, QPointer<PageMapListView>> origins;
-    return origins;
-}
+// The data of a drag that one of this program's lists started, naming that list: data
+// that reaches a list from anywhere else is of another class.
+class PageMapDragData : public QMimeData {
+public:
+    explicit PageMapDragData(PageMapListView *origin) : origin(origin) {}
+    const QPointer<PageMapListView> origin;
+};
 }  // namespace
 
 QMimeData *PageMapListView::makeDragData()
@@ -111,7 +110,7 @@ QMimeData *PageMapListView::makeDragData()
     const modPageMapRows::Indexes rows = selectedRows();
     if (rows.empty())
         return nullptr;
-    auto *data = new QMimeData;
+    auto *data = new PageMapDragData(this);
     if (mKind == Kind::Ignored) {
         data->setData(kIgnoredRowType, ignoredRowPayload(mPdfNum, rows.front()));
     } else {
@@ -120,8 +119,6 @@ QMimeData *PageMapListView::makeDragData()
             list += ',' + QByteArray::number(rows[i]);
         data->setData(kPageRowsType, list);
     }
-    dragOrigins()[data] = this;
-    QObject::connect(data, &QObject::destroyed, [data] { dragOrigins().erase(data); });
     return data;
 }
 
@@ -129,8 +126,8 @@ PageMapListView *PageMapListView::dragOrigin(const QDropEvent *event)
 {
     if (auto *source = dynamic_cast<PageMapListView *>(event->source()))
         return source;
-    const auto it = dragOrigins().find(event->mimeData());
-    return it == dragOrigins().end() ? nullptr : it->second.data();
+    const auto *data = dynamic_cast<const PageMapDragData *>(event->mimeData());
+    return data ? data->origin.data() : nullptr;
 }
 
 void PageMapListView::startDrag(Qt::DropActions)
