@@ -163,7 +163,4 @@ BENCHMARK(BM_RenameAfterDrop)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    return runWidgetBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

@@ -103,10 +103,12 @@ TEST_F(PageMapEditorE2e, SplittingTheSpreadPairsItsLeftHalfWithTheFirstPage)
     ASSERT_TRUE(drag(*editor, {416 + 200, row0Top + rowHeight + 51}, {416 + 200, row0Top + 12}));
     ASSERT_FALSE(waitForPicture(*editor, "reordered", red2AboveBlue2).isNull()) << qPrintable(program().output());
     ASSERT_TRUE(drag(*editor, {416 + 200, row0Top + rowHeight + 51}, {416 + 200, row0Top + 12}));
-    ASSERT_FALSE(waitForPicture(*editor, "reordered-back", [&](const QImage &s) {
-                     const Span b = spanOf(s, pictures2, isBlue), r = spanOf(s, pictures2, isRed);
-                     return b.count > 300 && r.count > 300 && b.bottom < r.top;
-                 }).isNull())
+    ASSERT_FALSE(waitForPicture(*editor, "reordered-back",
+                                [&](const QImage &s) {
+                                    const Span b = spanOf(s, pictures2, isBlue), r = spanOf(s, pictures2, isRed);
+                                    return b.count > 300 && r.count > 300 && b.bottom < r.top;
+                                })
+                     .isNull())
         << qPrintable(program().output());
 
     // The spread's row selected, then Split Spread by its shortcut.

@@ -14,7 +14,8 @@ constexpr int kReducedKept = 512;
 
 PageMapCellDelegate::PageMapCellDelegate(Kind kind, const PageMapTableModel &model, const QImage &placeholder,
                                          std::function<modPageMapRows::DropTarget()> dropTarget, QObject *parent)
-    : QStyledItemDelegate(parent), mKind(kind), mModel(model), mPlaceholder(placeholder), mDropTarget(std::move(dropTarget))
+    : QStyledItemDelegate(parent), mKind(kind), mModel(model), mPlaceholder(placeholder),
+      mDropTarget(std::move(dropTarget))
 {
 }
 
@@ -37,7 +38,8 @@ QImage PageMapCellDelegate::drawable(const QImage &picture) const
     return reduced;
 }
 
-void PageMapCellDelegate::paintPicture(QPainter *painter, const QRect &cell, int column, const clsVirtualPagePtr &page) const
+void PageMapCellDelegate::paintPicture(QPainter *painter, const QRect &cell, int column,
+                                       const clsVirtualPagePtr &page) const
 {
     if (column == 0) {
         const QImage thumbnail = page->Thumbnail();
@@ -85,7 +87,8 @@ void PageMapCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (pictureUnder && page)
         paintPicture(painter, cell, column, page);
     if (selected && !(pictureUnder && column == 0)) {
-        const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
     }
     if (!pictureUnder && page)
@@ -93,7 +96,8 @@ void PageMapCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     if (column == 1) {
         const QString name = index.data(Qt::DisplayRole).toString();
-        const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         const QRect text = cell.adjusted(4, 0, -4, 0);

@@ -18,9 +18,10 @@ Outcome run(EditedLists &lists, qint64 focusedList, qint64 tag, const Indexes &s
     const Availability a = availability(rows, sel, rotationAngle);
     const bool known = tag == kSplit || tag == kRejoin || tag == kIgnore;
     if (known && !sel.empty() && !a.allows(Command(tag)))
-        modDebug::debug(QStringLiteral("winPageMapping.handleHitMenuItem - command %1 not available for the %2 selected rows")
-                            .arg(tag)
-                            .arg(sel.size()));
+        modDebug::debug(
+            QStringLiteral("winPageMapping.handleHitMenuItem - command %1 not available for the %2 selected rows")
+                .arg(tag)
+                .arg(sel.size()));
     else if (known && !sel.empty()) {
         out.changed = true;
         if (tag == kSplit)

@@ -7,9 +7,9 @@
 namespace modPageMapCommands {
 
 struct Outcome {
-    bool handled = false;   // a page list held the focus
-    bool changed = false;   // the command ran on the rows
-    qint64 listIndex = -1;  // the row to select afterwards (-1 none)
+    bool handled = false;                  // a page list held the focus
+    bool changed = false;                  // the command ran on the rows
+    qint64 listIndex = -1;                 // the row to select afterwards (-1 none)
     modPageMapRows::Indexes alsoSelected;  // rows selected besides it (the right halves of a split)
 };
 

@@ -26,7 +26,8 @@ PageMapListView::PageMapListView(Kind kind, qint64 pdfNum, PageMapTableModel *mo
     const auto delegateKind = kind == Kind::Ignored ? PageMapCellDelegate::Kind::Ignored
                               : pdfNum == 1         ? PageMapCellDelegate::Kind::PDF1Pages
                                                     : PageMapCellDelegate::Kind::PDF2Pages;
-    mDelegate = new PageMapCellDelegate(delegateKind, *model, placeholder, [this] { return mDropTarget; }, this);
+    const auto target = [this] { return mDropTarget; };
+    mDelegate = new PageMapCellDelegate(delegateKind, *model, placeholder, target, this);
     setItemDelegate(mDelegate);
     setFont(modV4Globals::smallSystemFont());
     setShowGrid(false);
@@ -157,7 +158,8 @@ bool PageMapListView::acceptsDrag(const QDropEvent *event) const
     // Only this editor's own drags: another program's data, even of the same type, is refused.
     const PageMapListView *origin = dragOrigin(event);
     if (data->hasFormat(kIgnoredRowType))
-        return origin && origin == mIgnoredSource.data() && ignoredRowFromPayload(data->data(kIgnoredRowType), mPdfNum) >= 0;
+        return origin && origin == mIgnoredSource.data()
+               && ignoredRowFromPayload(data->data(kIgnoredRowType), mPdfNum) >= 0;
     if (data->hasFormat(kPageRowsType))
         return origin == this;
     return false;

@@ -27,8 +27,9 @@ Indexes liveSelection(Indexes selected, qint64 rowCount)
 {
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    selected.erase(std::remove_if(selected.begin(), selected.end(), [rowCount](qint64 r) { return r < 0 || r >= rowCount; }),
-                   selected.end());
+    selected.erase(
+        std::remove_if(selected.begin(), selected.end(), [rowCount](qint64 r) { return r < 0 || r >= rowCount; }),
+        selected.end());
     return selected;
 }
 
@@ -57,7 +58,9 @@ void rejoin(Rows &rows, const Indexes &selected)
 {
     const Indexes sel = liveSelection(selected, qint64(rows.size()));
     std::vector<qint64> consumed;
-    const auto isConsumed = [&consumed](qint64 r) { return std::find(consumed.begin(), consumed.end(), r) != consumed.end(); };
+    const auto isConsumed = [&consumed](qint64 r) {
+        return std::find(consumed.begin(), consumed.end(), r) != consumed.end();
+    };
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         const qint64 r = *it;
         if (isConsumed(r) || !rows[r] || rows[r]->SideOfSpread() == clsVirtualPage::kWholePage)

@@ -27,10 +27,7 @@ std::function<QAction *(QMenu &)> winPageMapping::contextMenuHook;
 namespace {
 const char *const kCommandItems[3] = {"PageMapSplit", "MappingRejoin", "MappingIgnore"};
 
-qint64 tagOf(const QAction *item)
-{
-    return item ? item->property("Tag").toLongLong() : 0;
-}
+qint64 tagOf(const QAction *item) { return item ? item->property("Tag").toLongLong() : 0; }
 }  // namespace
 
 winPageMapping::winPageMapping(std::shared_ptr<clsRasterizationManager> manager, QWidget *parent)
@@ -188,7 +185,8 @@ void winPageMapping::dropIgnored(qint64 pdfNum, qint64 ignoredRow, modPageMapRow
     const int i = int(pdfNum - 1);
     const qint64 at = modPageMapRows::dropIgnoredPage(mEdited.pages[i], mEdited.ignored[i], ignoredRow, target);
     if (at < 0) {
-        modDebug::debug(QStringLiteral("winPageMapping.DropObject - no ignored row %1 of PDF %2").arg(ignoredRow).arg(pdfNum));
+        modDebug::debug(
+            QStringLiteral("winPageMapping.DropObject - no ignored row %1 of PDF %2").arg(ignoredRow).arg(pdfNum));
         return;
     }
     mModels[i]->rowInserted(at);

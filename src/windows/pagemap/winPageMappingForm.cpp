@@ -85,8 +85,12 @@ void winPageMapping::CreateControls()
         PageMapListView *list = mLists[i];
         list->setIgnoredSource(mIgnored[i]);
         list->onFocus = [this](qint64 focus) { setFocusedList(focus); };
-        list->onIgnoredDropped = [this](qint64 pdf, qint64 row, modPageMapRows::DropTarget t) { dropIgnored(pdf, row, t); };
-        list->onRowsMoved = [this](qint64 pdf, const modPageMapRows::Indexes &rows, qint64 at) { moveRows(pdf, rows, at); };
+        list->onIgnoredDropped = [this](qint64 pdf, qint64 row, modPageMapRows::DropTarget t) {
+            dropIgnored(pdf, row, t);
+        };
+        list->onRowsMoved = [this](qint64 pdf, const modPageMapRows::Indexes &rows, qint64 at) {
+            moveRows(pdf, rows, at);
+        };
         list->onContextMenu = [this](qint64 pdf, QPoint at) { showContextMenu(pdf, at); };
     }
     connect(mShowIgnored, &QCheckBox::toggled, this, [this](bool on) {
@@ -106,8 +110,9 @@ void winPageMapping::Event_Open()
 {
     // The command numbers the page commands dispatch on.
     ifMenuRole &menus = modRoles::get<ifMenuRole>();
-    const std::pair<const char *, qint64> tags[] = {
-        {"MappingIgnore", modPageMapRows::kIgnore}, {"MappingRejoin", modPageMapRows::kRejoin}, {"PageMapSplit", modPageMapRows::kSplit}};
+    const std::pair<const char *, qint64> tags[] = {{"MappingIgnore", modPageMapRows::kIgnore},
+                                                    {"MappingRejoin", modPageMapRows::kRejoin},
+                                                    {"PageMapSplit", modPageMapRows::kSplit}};
     for (const auto &[name, tag] : tags)
         if (QAction *item = menus.pageMappingItemNamed(QString::fromLatin1(name)))
             item->setProperty("Tag", tag);
@@ -175,7 +180,8 @@ void winPageMapping::showIgnoredPDF(qint64 pdfNum, bool show)
     }
     ignored->setVisible(show);
     if (show) {
-        const modPageMapGeometry::IgnoredLayout layout = modPageMapGeometry::showIgnored(c->logical.top(), i->logical.height());
+        const modPageMapGeometry::IgnoredLayout layout =
+            modPageMapGeometry::showIgnored(c->logical.top(), i->logical.height());
         i->logical.moveTop(layout.ignoredTop);
         p->logical.setHeight(layout.pageListHeight);
     } else {

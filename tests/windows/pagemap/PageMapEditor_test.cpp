@@ -162,7 +162,8 @@ TEST_F(PageMapEditorTest, OpensWithItsFormAndCancelChangesNothing)
         e.cbShowIgnored1()->setChecked(false);
         EXPECT_EQ(e.lbPDF1()->height(), 513);
         EXPECT_FALSE(e.lbPDFIgnored2()->isVisible());
-        for (const auto &[w, width, left2] : {std::tuple{1000, 472, 508}, {817, 380, 416}, {64, 4, 40}, {816, 380, 416}}) {
+        for (const auto &[w, width, left2] :
+             {std::tuple{1000, 472, 508}, {817, 380, 416}, {64, 4, 40}, {816, 380, 416}}) {
             e.resize(w, e.height());
             QCoreApplication::processEvents();
             ASSERT_EQ(e.content()->width(), w);
@@ -250,8 +251,8 @@ TEST_F(PageMapEditorTest, ContextMenuAndBarItemsEditAndOKComparesTheNewPairs)
         EXPECT_EQ(shape(e.lists().ignored[0]), "1i");
         ok(e);
     });
-    EXPECT_EQ(captions, (QStringList{"Previous Page (off)", "Next Page", "First Page (off)", "Last Page", "Split Spread",
-                                     "Rejoin Page (off)", "Ignore Page"}));
+    EXPECT_EQ(captions, (QStringList{"Previous Page (off)", "Next Page", "First Page (off)", "Last Page",
+                                     "Split Spread", "Rejoin Page (off)", "Ignore Page"}));
     // Pair 1 now compares PDF 1's page 2 with PDF 2's first page, the same page.
     EXPECT_EQ(coordinator->getPDF1MappedPageCount(), 2);
     EXPECT_EQ(coordinator->getPDF2MappedPageCount(), 3);
@@ -285,13 +286,15 @@ TEST_F(PageMapEditorTest, DragsWithinAndBetweenListsAndRefusedDrops)
         EXPECT_EQ(shape(e.lists().pages[1]), "3 1 2");
         EXPECT_EQ(shape(e.lists().ignored[0]), "2i");
         // Text from another program, even in the editor's own words, is refused.
-        for (const auto &[type, text] : {std::pair{"text/plain", "PDF1|0"}, {PageMapListView::kIgnoredRowType, "PDF1|999"}}) {
+        for (const auto &[type, text] :
+             {std::pair{"text/plain", "PDF1|0"}, {PageMapListView::kIgnoredRowType, "PDF1|999"}}) {
             QMimeData data;
             data.setData(type, text);
             QDragEnterEvent enter(rowPoint(e.lbPDF1(), 0), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(e.lbPDF1()->viewport(), &enter);
             EXPECT_FALSE(enter.isAccepted()) << type;
-            QDropEvent drop(QPointF(rowPoint(e.lbPDF1(), 0)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+            QDropEvent drop(QPointF(rowPoint(e.lbPDF1(), 0)), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            {});
             QApplication::sendEvent(e.lbPDF1()->viewport(), &drop);
         }
         EXPECT_EQ(shape(e.lists().pages[0]), "3 1");

@@ -55,11 +55,13 @@ std::vector<std::string> names(const Rows &rows)
 TEST(PageMapRows, NamesCountOnlyPagesNotIgnored)
 {
     Rows rows = wholePages({1, 2, 3}, 2);
-    EXPECT_EQ(names(rows), (std::vector<std::string>{"Page 1 (PDF2 pg 1 full PDF page)", "Page 2 (PDF2 pg 2 full PDF page)",
-                                                     "Page 3 (PDF2 pg 3 full PDF page)"}));
+    EXPECT_EQ(names(rows),
+              (std::vector<std::string>{"Page 1 (PDF2 pg 1 full PDF page)", "Page 2 (PDF2 pg 2 full PDF page)",
+                                        "Page 3 (PDF2 pg 3 full PDF page)"}));
     rows[1]->setDoIgnorePage(true);
-    EXPECT_EQ(names(rows), (std::vector<std::string>{"Page 1 (PDF2 pg 1 full PDF page)", "IGNORED (PDF2 pg 2 full PDF page)",
-                                                     "Page 2 (PDF2 pg 3 full PDF page)"}));
+    EXPECT_EQ(names(rows),
+              (std::vector<std::string>{"Page 1 (PDF2 pg 1 full PDF page)", "IGNORED (PDF2 pg 2 full PDF page)",
+                                        "Page 2 (PDF2 pg 3 full PDF page)"}));
     Rows halves{page(4), page(5, 1), page(5, 2), nullptr, page(6)};
     const std::vector<QString> before{"", "", "", "kept", ""};
     const std::vector<QString> n = rowNames(halves, before);
@@ -122,7 +124,7 @@ TEST(PageMapRows, RejoinKeepsTheProcessedRowAndRemovesThePartner)
 TEST(PageMapRows, IgnoreMovesPagesToTheTopOfTheIgnoredList)
 {
     Rows rows = wholePages({1, 2, 3, 4, 5});  // A ... E
-    Rows ignored = wholePages({24, 25});     // X, Y
+    Rows ignored = wholePages({24, 25});      // X, Y
     for (const clsVirtualPagePtr &p : ignored)
         p->setDoIgnorePage(true);
     ignore(rows, ignored, {1, 3});
@@ -198,8 +200,8 @@ TEST(PageMapRows, AvailabilityByTheSelectionAndTheRotation)
         {{1}, 0, "Split Spread", "Rejoin Page", "Ignore Page", false, true, true},
         {{0, 2}, 0, "Split Spreads", "Rejoin Pages", "Ignore Pages", true, true, true},
         {{0, 1, 2, 3}, 0, "Split Spreads", "Rejoin Pages", "Ignore Pages", true, true, false},
-        {{0}, 90, "Split Spread not supported for rotated PDF", "Rejoin Page not supported for rotated PDF", "Ignore Page",
-         false, false, true},
+        {{0}, 90, "Split Spread not supported for rotated PDF", "Rejoin Page not supported for rotated PDF",
+         "Ignore Page", false, false, true},
         {{0, 1}, 270, "Split Spreads not supported for rotated PDF", "Rejoin Pages not supported for rotated PDF",
          "Ignore Pages", false, false, true},
     };
@@ -230,13 +232,13 @@ TEST(PageMapRows, WhereADraggedPageLands)
         qint64 insertAt;
     };
     const Case cases[] = {
-        {2, 1, 20 + 2 * 102 + 10, 5, 2, true, 2},     // upper half of row 2
-        {2, 2, 20 + 2 * 102 + 80, 5, 2, false, 3},    // lower half
-        {4, 4, 20 + 4 * 102 + 80, 5, 4, false, 5},    // lower half of the last row
-        {4, 3, 20 + 4 * 102 + 10, 5, 4, true, 4},     // upper half of the last row
-        {-1, 4, 20 + 6 * 102, 5, 4, false, 5},        // below the last row
-        {-1, -1, 10, 5, -1, false, 0},                // over the header
-        {-1, -1, 300, 0, -1, false, 0},               // an empty list
+        {2, 1, 20 + 2 * 102 + 10, 5, 2, true, 2},   // upper half of row 2
+        {2, 2, 20 + 2 * 102 + 80, 5, 2, false, 3},  // lower half
+        {4, 4, 20 + 4 * 102 + 80, 5, 4, false, 5},  // lower half of the last row
+        {4, 3, 20 + 4 * 102 + 10, 5, 4, true, 4},   // upper half of the last row
+        {-1, 4, 20 + 6 * 102, 5, 4, false, 5},      // below the last row
+        {-1, -1, 10, 5, -1, false, 0},              // over the header
+        {-1, -1, 300, 0, -1, false, 0},             // an empty list
     };
     for (const Case &c : cases) {
         const DropTarget t = dropTarget(c.r, c.rAbove, c.y, 102, c.count);
@@ -323,7 +325,8 @@ TEST(PageMapGeometry, ListsAcrossTheWindowAndBelowThePageLists)
     struct Case {
         int w, width, left2;
     };
-    for (const Case &c : {Case{64, 4, 40}, Case{816, 380, 416}, Case{817, 380, 416}, Case{818, 381, 417}, Case{1000, 472, 508}}) {
+    for (const Case &c :
+         {Case{64, 4, 40}, Case{816, 380, 416}, Case{817, 380, 416}, Case{818, 381, 417}, Case{1000, 472, 508}}) {
         const modPageMapGeometry::Columns columns = modPageMapGeometry::resizeLBWidths(c.w);
         EXPECT_EQ(columns.width, c.width) << c.w;
         EXPECT_EQ(columns.left2, c.left2) << c.w;
@@ -345,10 +348,8 @@ TEST(PageMapGeometry, ThumbnailsFitTheirSquare)
     const Case cases[] = {
         {{100, 100}, 2, 1, {1, 1, 100, 100}},  // the placeholder in PDF 1's list
         {{100, 100}, 10, 5, {1, 5, 92, 92}},   // and in PDF 2's
-        {{144, 200}, 2, 1, {15, 1, 72, 100}},
-        {{144, 200}, 10, 5, {13, 5, 66.24, 92}},
-        {{200, 144}, 2, 1, {1, 15, 100, 72}},
-        {{200, 144}, 10, 5, {1, 17, 92, 66.24}},
+        {{144, 200}, 2, 1, {15, 1, 72, 100}}, {{144, 200}, 10, 5, {13, 5, 66.24, 92}},
+        {{200, 144}, 2, 1, {1, 15, 100, 72}}, {{200, 144}, 10, 5, {1, 17, 92, 66.24}},
         {{50, 50}, 2, 1, {1, 1, 100, 100}},
     };
     for (const Case &c : cases) {
