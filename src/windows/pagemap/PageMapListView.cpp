@@ -35,6 +35,8 @@ PageMapListView::PageMapListView(Kind kind, qint64 pdfNum, PageMapTableModel *mo
     setCornerButtonEnabled(false);
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control, as in the form's tab order.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(kind == Kind::Pages ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

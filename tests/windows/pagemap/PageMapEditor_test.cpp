@@ -146,6 +146,13 @@ TEST_F(PageMapEditorTest, OpensWithItsFormAndCancelChangesNothing)
         EXPECT_EQ(e.lbPDF2()->geometry(), QRect(416, 20, 380, 513));
         EXPECT_GE(e.lbPDFIgnored1()->y(), 578);
         EXPECT_EQ(e.focusedList(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), e.lbPDF1());
+        // Tab from OK wraps round to PDF 2's list before PDF 1's.
+        e.containerOKCancel1()->PushButton2()->setFocus();
+        QTest::keyClick(e.containerOKCancel1()->PushButton2(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), e.lbPDF2());
+        QTest::keyClick(e.lbPDF2(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), e.lbPDF1());
         EXPECT_EQ(e.lbPDF1()->model()->headerData(0, Qt::Horizontal).toString(), "PDF1 Active");
         EXPECT_EQ(e.lbPDF2()->model()->headerData(1, Qt::Horizontal).toString(), " ");
         EXPECT_EQ(e.lbPDF2()->pageModel()->names()[0], "Page 1 (PDF2 pg 1 full PDF page)");
@@ -280,11 +287,17 @@ TEST_F(PageMapEditorTest, DragsWithinAndBetweenListsAndRefusedDrops)
         // PDF 2's last row dragged above its first.
         dragRow(e.lbPDF2(), 2, e.lbPDF2(), rowPoint(e.lbPDF2(), 0, -30));
         EXPECT_EQ(shape(e.lists().pages[1]), "3 1 2");
+        EXPECT_EQ(e.lbPDF2()->pageModel()->names()[0], "Page 1 (PDF2 pg 3 full PDF page)");
         // An ignored page of one document never reaches the other's list.
         choose(e.lbPDF1(), 0, "MappingIgnore");
         dragRow(e.lbPDFIgnored1(), 0, e.lbPDF2(), rowPoint(e.lbPDF2(), 0));
         EXPECT_EQ(shape(e.lists().pages[1]), "3 1 2");
         EXPECT_EQ(shape(e.lists().ignored[0]), "2i");
+        // A contextual click in an ignored-page list does nothing, not even select.
+        e.lbPDFIgnored1()->clearSelection();
+        QTest::mousePress(e.lbPDFIgnored1()->viewport(), Qt::RightButton, {}, rowPoint(e.lbPDFIgnored1(), 0));
+        QTest::mouseRelease(e.lbPDFIgnored1()->viewport(), Qt::RightButton, {}, rowPoint(e.lbPDFIgnored1(), 0));
+        EXPECT_TRUE(e.lbPDFIgnored1()->selectedRows().empty());
         // Text from another program, even in the editor's own words, is refused.
         for (const auto &[type, text] :
              {std::pair{"text/plain", "PDF1|0"}, {PageMapListView::kIgnoredRowType, "PDF1|999"}}) {
