@@ -38,12 +38,7 @@ winPageMapping::winPageMapping(std::shared_ptr<clsRasterizationManager> manager,
     Event_Open();
 }
 
-winPageMapping::~winPageMapping()
-{
-    // The lists' delegates ask their models while the views go; the views go first.
-    delete mContent;
-    mContent = nullptr;
-}
+winPageMapping::~winPageMapping() = default;
 
 void winPageMapping::fillLB(qint64 which, bool ignoredList, modPageMapRows::Rows pages)
 {
