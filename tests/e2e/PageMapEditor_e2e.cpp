@@ -1,8 +1,9 @@
 // The page-map editor in the real program: a.pdf holds one spread whose left half is
 // b.pdf's first page and whose right half is b.pdf's second. The user presses "Map",
 // sees both documents' thumbnails, drags PDF 2's pages into the other order and back,
-// selects the spread, splits it with Ctrl+S and presses OK: the viewer then compares
-// the left half with b.pdf's first page and finds nothing different.
+// splits the spread from its contextual menu, rejoins it with Ctrl+J, splits it again
+// with Ctrl+S and presses OK: the viewer then compares the left half with b.pdf's
+// first page and finds nothing different.
 #include "fixtures/PdfFixtures.h"
 #include "ProgramWindowsE2e.h"
 
@@ -15,6 +16,7 @@ const QPoint kMapButton(288 + 21, 148 + 11);
 
 bool isBlue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90; }
 bool isRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool isInk(QRgb c) { return qGray(c) < 60; }
 
 // The rows (screen lines) of an area that hold a colour.
 struct Span {
@@ -111,14 +113,35 @@ TEST_F(PageMapEditorE2e, SplittingTheSpreadPairsItsLeftHalfWithTheFirstPage)
                      .isNull())
         << qPrintable(program().output());
 
-    // The spread's row selected, then Split Spread by its shortcut.
-    ASSERT_TRUE(click(*editor, {20 + 200, bar + 20 + 70}));
-    QThread::msleep(150);
-    ASSERT_TRUE(key(*editor, "ctrl+s"));
-    const QImage split = waitForPicture(*editor, "split", [&](const QImage &s) {
+    // The spread split from its row's contextual menu (a copy of the Page menu),
+    // rejoined by Ctrl+J, split again by Ctrl+S.
+    const auto isSplit = [&](const QImage &s) {
         const Span b = spanOf(s, pictures1, isBlue), r = spanOf(s, pictures1, isRed);
         return b.count > 1500 && r.count > 1500 && r.top > b.bottom;
+    };
+    const auto isWhole = [&](const QImage &s) {
+        const Span b = spanOf(s, pictures1, isBlue), r = spanOf(s, pictures1, isRed);
+        return b.count > 300 && r.count > 300 && std::abs(b.top - r.top) < 3;
+    };
+    const QPoint spreadRow(20 + 200, blue2.top + 40);
+    ASSERT_TRUE(click(*editor, spreadRow, 3));
+    // The menu opens at the pointer; its one item in dark ink is the one open to a
+    // single whole page.
+    const QRect menuArea(spreadRow.x() + 10, spreadRow.y() + 5, 150, 220);
+    const QImage menu = waitForPicture(*editor, "contextual-menu", [&](const QImage &s) {
+        return spanOf(s, menuArea, isInk).count > 30;
     });
+    ASSERT_FALSE(menu.isNull()) << qPrintable(program().output());
+    const Span item = spanOf(menu, menuArea, isInk);
+    ASSERT_LT(item.bottom - item.top, 20);
+    ASSERT_TRUE(click(*editor, {menuArea.left() + 40, (item.top + item.bottom) / 2}));
+    ASSERT_FALSE(waitForPicture(*editor, "split-from-menu", isSplit).isNull()) << qPrintable(program().output());
+    ASSERT_TRUE(key(*editor, "ctrl+j"));
+    ASSERT_FALSE(waitForPicture(*editor, "rejoined", isWhole).isNull()) << qPrintable(program().output());
+    ASSERT_TRUE(click(*editor, spreadRow));
+    QThread::msleep(150);
+    ASSERT_TRUE(key(*editor, "ctrl+s"));
+    const QImage split = waitForPicture(*editor, "split", isSplit);
     ASSERT_FALSE(split.isNull()) << qPrintable(program().output());
     // Each half has a row of its own, its thumbnail drawn at twice the spread's scale.
     EXPECT_GT(spanOf(split, pictures1, isBlue).count, 3 * blue1.count);
