@@ -57,6 +57,10 @@ void winPageMapping::fillLists(modPageMapRows::EditedLists lists)
 
 std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
 {
+    if (!mManager) {
+        modDebug::debug(QStringLiteral("winPageMapping.getPageMapping - no comparison to map"));
+        return {};
+    }
     clsRasterizationManager &m = *mManager;
     const auto listOf = [](const clsVirtualPageListPtr &list) { return list ? *list : modPageMapRows::Rows(); };
     modPageMapRows::Rows pages1 = listOf(m.getPDF1VirtualPagesClone());
