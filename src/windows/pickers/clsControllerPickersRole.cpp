@@ -3,6 +3,7 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "foundation/modDebug.h"
+#include "windows/pagemap/winPageMapping.h"
 #include "windows/pickers/clsAlignmentPickers.h"
 #include "windows/pickers/clsCustomAlignment.h"
 #include "windows/pickers/winPickRasterRect.h"
@@ -23,6 +24,17 @@ bool clsControllerPickersRole::getComparisonRectOK(const clsDynaPDFMBSPtr &pdf1,
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsControllerPickersRole.getComparisonRectOK - ") + QString::fromUtf8(e.what()));
         return false;
+    }
+}
+
+std::vector<clsPageMapPtr> clsControllerPickersRole::getPageMapping()
+{
+    try {
+        winPageMapping editor(manager());
+        return editor.getPageMapping();
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsControllerPickersRole.getPageMapping - ") + QString::fromUtf8(e.what()));
+        return {};
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The control window's pickers as the program has them: the four custom alignments
 // (by points or matching rectangles, with or without PDF 2's scale) and the
-// comparison rectangle. The page-map editor still answers with the role's stand-in.
+// comparison rectangle, and the page-map editor.
 #include "windows/controller/settings/ifControllerPickersRole.h"
 
 #include <memory>
@@ -21,6 +21,9 @@ public:
     // answers as a cancel.
     bool getComparisonRectOK(const clsDynaPDFMBSPtr &pdf1, const clsDynaPDFMBSPtr &pdf2, const QString &file1,
                              const QString &file2, qint64 page1, qint64 page2, clsPDFRasterParams &params) override;
+    // The page-map editor on the coordinator; a failing step is logged and answers as
+    // a cancel, so no document's map changes.
+    std::vector<clsPageMapPtr> getPageMapping() override;
 
 private:
     std::shared_ptr<clsRasterizationManager> manager() const;

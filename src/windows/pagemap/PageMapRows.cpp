@@ -1,0 +1,208 @@
+#include "windows/pagemap/PageMapRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace modPageMapRows {
+
+std::vector<QString> rowNames(const Rows &rows, const std::vector<QString> &before)
+{
+    std::vector<QString> names;
+    names.reserve(rows.size());
+    qint64 n = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const clsVirtualPagePtr &page = rows[i];
+        if (!page) {
+            names.push_back(i < before.size() ? before[i] : QString());
+            continue;
+        }
+        const QString prefix = page->DoIgnorePage() ? QStringLiteral("IGNORED") : QStringLiteral("Page %1").arg(++n);
+        names.push_back(prefix + page->getDisplayText());
+    }
+    return names;
+}
+
+Indexes liveSelection(Indexes selected, qint64 rowCount)
+{
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    selected.erase(
+        std::remove_if(selected.begin(), selected.end(), [rowCount](qint64 r) { return r < 0 || r >= rowCount; }),
+        selected.end());
+    return selected;
+}
+
+Indexes split(Rows &rows, const Indexes &selected)
+{
+    const Indexes sel = liveSelection(selected, qint64(rows.size()));
+    std::unordered_set<const clsVirtualPage *> rightHalves;
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+        const qint64 r = *it;
+        if (!rows[r])
+            continue;
+        clsVirtualPagePtr right = rows[r]->splitSpreadAndReturnRightPage();
+        if (!right)
+            continue;
+        rightHalves.insert(right.get());
+        rows.insert(rows.begin() + r + 1, std::move(right));
+    }
+    Indexes at;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rightHalves.count(rows[i].get()))
+            at.push_back(qint64(i));
+    return at;
+}
+
+void rejoin(Rows &rows, const Indexes &selected)
+{
+    const Indexes sel = liveSelection(selected, qint64(rows.size()));
+    std::vector<qint64> consumed;
+    const auto isConsumed = [&consumed](qint64 r) {
+        return std::find(consumed.begin(), consumed.end(), r) != consumed.end();
+    };
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+        const qint64 r = *it;
+        if (isConsumed(r) || !rows[r] || rows[r]->SideOfSpread() == clsVirtualPage::kWholePage)
+            continue;
+        qint64 partner = -1;
+        for (qint64 i = qint64(rows.size()) - 1; i >= 0; --i)
+            if (i != r && rows[i] && rows[i]->ParentPageNum() == rows[r]->ParentPageNum()) {
+                partner = i;
+                break;
+            }
+        if (partner < 0)
+            continue;
+        rows[r]->RejoinSplitPageWithOtherPage(*rows[partner]);
+        consumed.push_back(partner);
+    }
+    for (qint64 i = qint64(rows.size()) - 1; i >= 0; --i)
+        if (isConsumed(i))
+            rows.erase(rows.begin() + i);
+}
+
+void moveRowsToIgnored(Rows &rows, Rows &ignored, const Indexes &selected)
+{
+    const Indexes sel = liveSelection(selected, qint64(rows.size()));
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+        clsVirtualPagePtr page = std::move(rows[*it]);
+        rows.erase(rows.begin() + *it);
+        ignored.insert(ignored.begin(), std::move(page));
+    }
+}
+
+void ignore(Rows &rows, Rows &ignored, const Indexes &selected)
+{
+    const Indexes sel = liveSelection(selected, qint64(rows.size()));
+    for (const qint64 r : sel)
+        if (rows[r])
+            rows[r]->setDoIgnorePage(true);
+    moveRowsToIgnored(rows, ignored, sel);
+}
+
+qint64 finalListIndex(qint64 start, qint64 rowCount)
+{
+    if (start < 0 || rowCount <= 0)
+        return -1;
+    return std::min(start, rowCount - 1);
+}
+
+Availability availability(const Rows &rows, const Indexes &selected, qint64 rotationAngle)
+{
+    const Indexes sel = liveSelection(selected, qint64(rows.size()));
+    Availability a;
+    if (sel.empty())
+        return a;
+    a.anyRowSelected = true;
+    bool canSplit = false, canRejoin = false, canIgnore = false;
+    for (const qint64 r : sel) {
+        const clsVirtualPagePtr &page = rows[r];
+        if (!page)
+            continue;
+        if (page->SideOfSpread() == clsVirtualPage::kWholePage)
+            canSplit = true;
+        else
+            canRejoin = true;
+        if (!page->DoIgnorePage())
+            canIgnore = true;
+    }
+    const bool one = sel.size() == 1;
+    const bool rotated = rotationAngle != 0;
+    const QString rotatedNote = rotated ? QStringLiteral(" not supported for rotated PDF") : QString();
+    a.captions[0] = (one ? QStringLiteral("Split Spread") : QStringLiteral("Split Spreads")) + rotatedNote;
+    a.captions[1] = (one ? QStringLiteral("Rejoin Page") : QStringLiteral("Rejoin Pages")) + rotatedNote;
+    a.captions[2] = one ? QStringLiteral("Ignore Page") : QStringLiteral("Ignore Pages");
+    a.enabled[0] = canSplit && !rotated;
+    a.enabled[1] = canRejoin && !rotated;
+    a.enabled[2] = canIgnore && sel.size() < rows.size();
+    return a;
+}
+
+DropTarget dropTarget(qint64 r, qint64 rAbove, double y, double h, qint64 rowCount)
+{
+    if (r == -1 && y > h)
+        return {rowCount - 1, false};
+    return {r, r != rAbove};
+}
+
+qint64 dropInsertIndex(const DropTarget &target, qint64 rowCount)
+{
+    const qint64 t = std::min(target.row, rowCount - 1);
+    qint64 at = 0;
+    if (t == rowCount - 1)
+        at = target.upper ? t : rowCount;
+    else
+        at = target.upper ? t : t + 1;
+    return std::clamp<qint64>(at, 0, rowCount);
+}
+
+qint64 dropIgnoredPage(Rows &rows, Rows &ignored, qint64 n, const DropTarget &target)
+{
+    if (n < 0 || n >= qint64(ignored.size()) || !ignored[n])
+        return -1;
+    clsVirtualPagePtr page = ignored[n];
+    const qint64 at = dropInsertIndex(target, qint64(rows.size()));
+    page->setDoIgnorePage(false);
+    rows.insert(rows.begin() + at, std::move(page));
+    ignored.erase(ignored.begin() + n);
+    return at;
+}
+
+Indexes moveRows(Rows &rows, const Indexes &selected, qint64 insertAt)
+{
+    const Indexes sel = liveSelection(selected, qint64(rows.size()));
+    insertAt = std::clamp<qint64>(insertAt, 0, qint64(rows.size()));
+    Rows moved;
+    moved.reserve(sel.size());
+    qint64 before = 0;
+    for (const qint64 r : sel) {
+        moved.push_back(rows[r]);
+        if (r < insertAt)
+            ++before;
+    }
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it)
+        rows.erase(rows.begin() + *it);
+    const qint64 at = insertAt - before;
+    rows.insert(rows.begin() + at, moved.begin(), moved.end());
+    Indexes now;
+    for (qint64 i = 0; i < qint64(moved.size()); ++i)
+        now.push_back(at + i);
+    return now;
+}
+
+std::vector<clsPageMapPtr> editedMaps(const clsPageMapPtr &current1, const clsPageMapPtr &current2,
+                                      const EditedLists &lists)
+{
+    if (!current1 || !current2)
+        return {};
+    const clsPageMapPtr clone1 = current1->clone(), clone2 = current2->clone();
+    clone1->setVirtualPages(std::make_shared<Rows>(lists.pages[0]));
+    clone1->setVirtualPagesHidden(std::make_shared<Rows>(lists.ignored[0]));
+    clone2->setVirtualPages(std::make_shared<Rows>(lists.pages[1]));
+    clone2->setVirtualPagesHidden(std::make_shared<Rows>(lists.ignored[1]));
+    if (clone1->operator_Compare(*current1) == 0 && clone2->operator_Compare(*current2) == 0)
+        return {};
+    return {clone1, clone2};
+}
+
+}  // namespace modPageMapRows

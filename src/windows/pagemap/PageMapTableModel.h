@@ -1,0 +1,40 @@
+#pragma once
+// One list of the editor as the view sees it: a row per virtual page of the rows it
+// is given (the editor owns them), an empty thumbnail column and the name column.
+#include "windows/pagemap/PageMapRows.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+class PageMapTableModel : public QAbstractTableModel {
+public:
+    PageMapTableModel(modPageMapRows::Rows &rows, const QString &pictureHeader, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The page of a row, or none past the last row.
+    clsVirtualPagePtr page(qint64 row) const;
+    modPageMapRows::Rows &rows() { return mRows; }
+    const std::vector<QString> &names() const { return mNames; }
+
+    // The rows changed as a whole: the view starts afresh and the rows are named.
+    void rowsReplaced();
+    // One row was inserted at `row`: the view keeps its place and the rows are renamed.
+    void rowInserted(qint64 row);
+    // One row was removed at `row`.
+    void rowRemoved(qint64 row);
+    // The order, sides or flags changed but not the number of rows: names and pictures
+    // are drawn again.
+    void rowsRenamed();
+
+private:
+    void rename();
+
+    modPageMapRows::Rows &mRows;
+    std::vector<QString> mNames;
+    QString mPictureHeader;
+};
