@@ -35,7 +35,7 @@ qint64 DynaPDFAnnotationExMBS::typeCodeForSubtype(const std::string &subtype)
 }
 
 DynaPDFAnnotationExMBS DynaPDFAnnotationExMBS::fromPdf(const pdflib::Annotation &a, qint64 pdfNum,
-                                                       const QString &documentID, qint64 index)
+                                                       const QString &documentID)
 {
     DynaPDFAnnotationExMBS r;
     r.Type = typeCodeForSubtype(a.subtype);
@@ -49,10 +49,12 @@ DynaPDFAnnotationExMBS DynaPDFAnnotationExMBS::fromPdf(const pdflib::Annotation 
         r.BorderColor = packed(*a.color);
     r.Subtype = QString::fromStdString(a.subtype);
     r.Content = QString::fromStdString(a.contents);
+    r.ModDate = QString::fromStdString(a.modDate);
+    r.Author = QString::fromStdString(a.author);
     r.Flags = a.flags;
     r.PDFNum = pdfNum;
     r.DocumentID = documentID;
-    r.Index = index;
+    r.Index = a.place;
     return r;
 }
 

@@ -16,6 +16,8 @@ struct RawAnnot {
     float color[4] = {0, 0, 0, 0}, interior[4] = {0, 0, 0, 0};
     int flags = 0;
     const char *contents = nullptr;  // borrowed from the document
+    const char *modDate = nullptr;   // borrowed from the document
+    const char *author = nullptr;    // borrowed from the document
 };
 
 void readColor(fz_context *ctx, pdf_obj *arr, float out[4], int *n)
@@ -77,6 +79,8 @@ std::vector<Annotation> Document::annotations(int index) const
             readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(IC)), a.interior, &a.interiorN);
             a.flags = pdf_to_int(ctx, pdf_dict_get(ctx, o, PDF_NAME(F)));
             a.contents = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(Contents)));
+            a.modDate = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(M)));
+            a.author = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(T)));
         });
         if (!a.isDict)
             continue;
@@ -90,6 +94,9 @@ std::vector<Annotation> Document::annotations(int index) const
             an.interiorColor = toRgb(a.interior, a.interiorN);
         an.flags = a.flags;
         an.contents = a.contents ? a.contents : "";
+        an.modDate = a.modDate ? a.modDate : "";
+        an.author = a.author ? a.author : "";
+        an.place = i;
         out.push_back(std::move(an));
     }
     return out;
