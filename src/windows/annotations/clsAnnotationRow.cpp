@@ -1,18 +1,16 @@
 #include "windows/annotations/clsAnnotationRow.h"
 
-#include "foundation/modV4TextHelpers.h"
-
 #include <QTextDocument>
+#include <algorithm>
 #include <utility>
 
-clsAnnotationRow::clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number)
-    : QTreeWidgetItem(kRowType), mAnnotation(std::move(annotation)), mPdfNum(pdfNum)
+clsAnnotationRow::clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number,
+                                   const QString &dateText)
+    : QTreeWidgetItem({QString::number(pdfNum), QString::number(number).rightJustified(4, QLatin1Char('0')), dateText,
+                       cellText(annotation->Content)},
+                      kRowType),
+      mAnnotation(std::move(annotation)), mPdfNum(pdfNum)
 {
-    setText(0, QString::number(pdfNum));
-    setText(1, QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
-    setText(2, modV4ClassExtenders::getPDFDateStrForUI(mAnnotation->ModDate));
-    setText(3, cellText(mAnnotation->Content));
-    setData(0, Qt::UserRole, pdfNum);
 }
 
 QVariant clsAnnotationRow::data(int column, int role) const
@@ -20,16 +18,22 @@ QVariant clsAnnotationRow::data(int column, int role) const
     // Made when asked: a page of thousands of rows keeps no second copy of each text.
     if (role == Qt::ToolTipRole)
         return toolTipText(mAnnotation->Content);
+    if (column == 0 && role == Qt::UserRole)
+        return mPdfNum;
     return QTreeWidgetItem::data(column, role);
 }
 
 QString clsAnnotationRow::cellText(const QString &contents)
 {
-    QString shown = contents.left(kMaxCellText);
-    for (QChar &c : shown)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
+    auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    };
+    const QStringView head = QStringView(contents).left(kMaxCellText);
+    if (head.size() == contents.size() && std::none_of(head.begin(), head.end(), isBreak))
+        return contents;  // shared, not copied: the usual one-line comment
+    QString shown = head.toString();
+    std::replace_if(shown.begin(), shown.end(), isBreak, QLatin1Char(' '));
     return shown;
 }
 

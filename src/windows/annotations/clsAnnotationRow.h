@@ -15,8 +15,9 @@ public:
     static constexpr qsizetype kMaxToolTipText = 4096;
     static constexpr int kRowType = QTreeWidgetItem::UserType + 30;
 
-    // number: the value of the hidden column, written with at least four digits.
-    clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number);
+    // number: the value of the hidden column, written with at least four digits;
+    // dateText: the annotation's date as shown.
+    clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number, const QString &dateText);
 
     // The row tag: never null.
     const DynaPDFAnnotationExRef &annotation() const { return mAnnotation; }
