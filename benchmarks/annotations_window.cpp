@@ -16,10 +16,8 @@
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
-#include "windows/annotations/clsAnnotationDates.h"
 #include "windows/annotations/clsAnnotationRow.h"
 #include "windows/annotations/winPDFComments.h"
-#include "foundation/modV4TextHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -235,41 +233,4 @@ int main(int argc, char **argv)
         run();
         gSetup.reset();
     });
-}
-namespace {
-void BM_Probe(benchmark::State &state)
-{
-    Setup &s = setup();
-    double fetch = 0, dates = 0, rows = 0, page = 0;
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
-        const auto a = s.coordinator.getAnnotationsPDF1();
-        const auto b = s.coordinator.getAnnotationsPDF2();
-        fetch += t.nsecsElapsed() / 1e6;
-        t.start();
-        clsAnnotationDates d;
-        for (const auto &x : *a)
-            benchmark::DoNotOptimize(d.text(x->ModDate));
-        for (const auto &x : *b)
-            benchmark::DoNotOptimize(d.text(x->ModDate));
-        dates += t.nsecsElapsed() / 1e6;
-        t.start();
-        {
-            std::vector<std::unique_ptr<clsAnnotationRow>> r;
-            for (const auto &x : *a)
-                r.push_back(std::make_unique<clsAnnotationRow>(x, 1, 1, QString()));
-        }
-        rows += t.nsecsElapsed() / 1e6;
-        t.start();
-        s.window->newPage();
-        page += t.nsecsElapsed() / 1e6;
-    }
-    const double n = double(state.iterations());
-    state.counters["fetch_ms"] = fetch / n;
-    state.counters["dates_ms"] = dates / n;
-    state.counters["rows2500_ms"] = rows / n;
-    state.counters["newPage_ms"] = page / n;
-}
-BENCHMARK(BM_Probe)->Iterations(10)->Unit(benchmark::kMillisecond);
 }

@@ -62,6 +62,7 @@ std::vector<Annotation> Document::annotations(int index) const
         count = pdf_array_len(ctx, annots);
     });
     std::vector<Annotation> out;
+    out.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         RawAnnot a;
         detail::mu(ctx, [&] {
@@ -70,17 +71,32 @@ std::vector<Annotation> Document::annotations(int index) const
                 return;
             a.isDict = 1;
             a.num = pdf_is_indirect(ctx, o) ? pdf_to_num(ctx, o) : 0;
-            a.subtype = pdf_to_name(ctx, pdf_dict_get(ctx, o, PDF_NAME(Subtype)));
-            pdf_obj *r = pdf_dict_get(ctx, o, PDF_NAME(Rect));
-            if (pdf_array_len(ctx, r) == 4)
-                for (int k = 0; k < 4; ++k)
-                    a.rect[k] = pdf_to_real(ctx, pdf_array_get(ctx, r, k));
-            readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(C)), a.color, &a.colorN);
-            readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(IC)), a.interior, &a.interiorN);
-            a.flags = pdf_to_int(ctx, pdf_dict_get(ctx, o, PDF_NAME(F)));
-            a.contents = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(Contents)));
-            a.modDate = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(M)));
-            a.author = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(T)));
+            // One pass over the entries: a page of thousands of annotations would
+            // otherwise search each dictionary once per key.
+            pdf_obj *d = pdf_resolve_indirect(ctx, o);
+            for (int k = 0, n = pdf_dict_len(ctx, d); k < n; ++k) {
+                pdf_obj *key = pdf_dict_get_key(ctx, d, k);
+                pdf_obj *v = pdf_dict_get_val(ctx, d, k);
+                if (key == PDF_NAME(Subtype)) {
+                    a.subtype = pdf_to_name(ctx, v);
+                } else if (key == PDF_NAME(Rect)) {
+                    if (pdf_array_len(ctx, v) == 4)
+                        for (int j = 0; j < 4; ++j)
+                            a.rect[j] = pdf_to_real(ctx, pdf_array_get(ctx, v, j));
+                } else if (key == PDF_NAME(C)) {
+                    readColor(ctx, v, a.color, &a.colorN);
+                } else if (key == PDF_NAME(IC)) {
+                    readColor(ctx, v, a.interior, &a.interiorN);
+                } else if (key == PDF_NAME(F)) {
+                    a.flags = pdf_to_int(ctx, v);
+                } else if (key == PDF_NAME(Contents)) {
+                    a.contents = pdf_to_text_string(ctx, v);
+                } else if (key == PDF_NAME(M)) {
+                    a.modDate = pdf_to_text_string(ctx, v);
+                } else if (key == PDF_NAME(T)) {
+                    a.author = pdf_to_text_string(ctx, v);
+                }
+            }
         });
         if (!a.isDict)
             continue;

@@ -1,21 +1,33 @@
 #include "windows/annotations/clsAnnotationRow.h"
 
+#include "windows/annotations/clsAnnotationDates.h"
+
 #include <QTextDocument>
 #include <algorithm>
 #include <utility>
 
 clsAnnotationRow::clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number,
-                                   const QString &dateText)
-    : QTreeWidgetItem({QString::number(pdfNum), QString::number(number).rightJustified(4, QLatin1Char('0')), dateText,
-                       cellText(annotation->Content)},
-                      kRowType),
-      mAnnotation(std::move(annotation)), mPdfNum(pdfNum)
+                                   std::shared_ptr<clsAnnotationDates> dates)
+    : QTreeWidgetItem(kRowType), mAnnotation(std::move(annotation)), mDates(std::move(dates)), mPdfNum(pdfNum),
+      mNumber(number)
 {
+}
+
+QString clsAnnotationRow::cell(int column) const
+{
+    switch (column) {
+    case 0: return QString::number(mPdfNum);
+    case 1: return QString::number(mNumber).rightJustified(4, QLatin1Char('0'));
+    case 2: return mDates->text(mAnnotation->ModDate);
+    case 3: return cellText(mAnnotation->Content);
+    default: return {};
+    }
 }
 
 QVariant clsAnnotationRow::data(int column, int role) const
 {
-    // Made when asked: a page of thousands of rows keeps no second copy of each text.
+    if (role == Qt::DisplayRole)
+        return cell(column);
     if (role == Qt::ToolTipRole)
         return toolTipText(mAnnotation->Content);
     if (column == 0 && role == Qt::UserRole)

@@ -2,10 +2,15 @@
 // One row of the "Comments" list: the document number in the first cell (and as that
 // cell's tag), the hidden running number, the date and the contents, holding its
 // annotation as a shared record for as long as the row lives. The row's tooltip is
-// the annotation's contents.
+// the annotation's contents. The cells' texts are made when the list asks for them:
+// a page of thousands of annotations shows a screenful, and keeps no second copy of
+// each text.
 #include "engine/overlays/DynaPDFAnnotationExMBS.h"
 
 #include <QTreeWidgetItem>
+#include <memory>
+
+class clsAnnotationDates;
 
 class clsAnnotationRow : public QTreeWidgetItem {
 public:
@@ -16,8 +21,9 @@ public:
     static constexpr int kRowType = QTreeWidgetItem::UserType + 30;
 
     // number: the value of the hidden column, written with at least four digits;
-    // dateText: the annotation's date as shown.
-    clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number, const QString &dateText);
+    // dates: the date texts of the fill the row belongs to.
+    clsAnnotationRow(DynaPDFAnnotationExRef annotation, qint64 pdfNum, qint64 number,
+                     std::shared_ptr<clsAnnotationDates> dates);
 
     // The row tag: never null.
     const DynaPDFAnnotationExRef &annotation() const { return mAnnotation; }
@@ -34,6 +40,10 @@ public:
     static QString toolTipText(const QString &contents);
 
 private:
+    QString cell(int column) const;
+
     DynaPDFAnnotationExRef mAnnotation;
+    std::shared_ptr<clsAnnotationDates> mDates;
     qint64 mPdfNum = 0;
+    qint64 mNumber = 0;
 };

@@ -43,16 +43,16 @@ void winPDFComments::newPage()
     });
     // PDF 1's rows are numbered by the annotation's place in the page's list, so
     // the pop-ups left out leave gaps; PDF 2's by the row's own place in the list.
-    clsAnnotationDates dates;
+    const auto dates = std::make_shared<clsAnnotationDates>();
     for (const DynaPDFAnnotationExRef &a : *pdf1) {
         if (a->Type == kPopupType)
             continue;
-        rows.push_back(std::make_unique<clsAnnotationRow>(a, 1, a->Index + 1, dates.text(a->ModDate)));
+        rows.push_back(std::make_unique<clsAnnotationRow>(a, 1, a->Index + 1, dates));
     }
     for (const DynaPDFAnnotationExRef &a : *pdf2) {
         if (a->Type == kPopupType)
             continue;
-        rows.push_back(std::make_unique<clsAnnotationRow>(a, 2, qint64(rows.size()) + 1, dates.text(a->ModDate)));
+        rows.push_back(std::make_unique<clsAnnotationRow>(a, 2, qint64(rows.size()) + 1, dates));
     }
 }
 
