@@ -54,23 +54,30 @@ TEST_F(AnnotationsWindowE2e, ShowCommentsKeyOpensTheListAndAClickedRowShowsItsDe
     comments = refreshed(*comments);
     ASSERT_TRUE(comments);
 
-    // The list: a header, then rows 20 high from the list's top at 38; the first row
-    // lies within 40 points of it whatever the header's height.
-    const QImage listed = waitForPicture(*comments, "listed", [](const QImage &img) {
-        return e2e::countPixels(img, QRect(30, 45, 300, 60), isStripe) > 3000;
-    });
+    // The list under the menu bar: a header, then rows 20 high, the first one striped.
+    auto firstStripedRow = [](const QImage &img) {
+        for (int top = 40; top < 140; ++top) {
+            int run = 0;
+            while (run < 20 && isStripe(img.pixel(360, top + run)))  // past the texts
+                ++run;
+            if (run == 20)
+                return top;
+        }
+        return -1;
+    };
+    const QImage listed =
+        waitForPicture(*comments, "listed", [&](const QImage &img) { return firstStripedRow(img) > 0; });
     ASSERT_FALSE(listed.isNull()) << qPrintable(program().output());
+    const int firstRow = firstStripedRow(listed);
 
-    ASSERT_TRUE(click(*comments, {120, 68}));
+    ASSERT_TRUE(click(*comments, {120, firstRow + 10}));
     const QImage shot = waitForPicture(*comments, "selected", [&](const QImage &img) {
-        return e2e::countPixels(img, QRect(30, 45, 300, 60), isSelection) > 3000 &&
+        return e2e::countPixels(img, QRect(30, firstRow, 300, 20), isSelection) > 5000 &&
                e2e::countPixels(img, QRect(62, 450, 140, 18), [](QRgb c) { return e2e::isDark(c, 80); }) > 20;
     });
     ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
     // Inside the list's frame, which takes the highlight colour too while focused.
-    const QRect selected = e2e::boundsOf(shot.copy(30, 45, 300, 75), isSelection);
-    EXPECT_EQ(selected.height(), 20);
-    const int firstRow = 45 + selected.top();
+    EXPECT_EQ(e2e::boundsOf(shot.copy(30, firstRow - 10, 300, 60), isSelection).height(), 20);
     // Rows 1 and 3 keep the list's background, row 2 is striped; PDF 1's pop-up has
     // no row, so there is no row 4 (it would be striped). Looked at past the texts.
     auto stripes = [&](int row) { return e2e::countPixels(shot, QRect(300, firstRow + 20 * row + 2, 70, 16), isStripe); };

@@ -2,10 +2,13 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
+#include "foundation/roles/ifMenuRole.h"
 #include "windows/annotations/AnnotationRowDelegate.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -52,6 +55,9 @@ winPDFComments::winPDFComments(clsRasterizationManager *manager, QWidget *parent
     setMinimumSize(400, 500);
     setMaximumSize(32000, 32000);
     setCentralWidget(new QWidget(this));
+    // The controls follow the form, the window less its menu bar.
+    centralWidget()->installEventFilter(this);
+    modRoles::get<ifMenuRole>().installMainMenuBarOn(this);
     CreateControls();
     Layout();
 }
@@ -141,12 +147,20 @@ void winPDFComments::Layout()
     placeControls();
 }
 
+bool winPDFComments::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placeControls();
+    return workaroundWindow::eventFilter(watched, event);
+}
+
 void winPDFComments::placeControls()
 {
     if (!mListbox1)
         return;
-    const int dx = width() - kFormWidth;
-    const int dy = height() - kFormHeight;
+    const QSize form = centralWidget()->size();
+    const int dx = form.width() - kFormWidth;
+    const int dy = form.height() - kFormHeight;
     mListbox1->setGeometry(20, 38, std::max(0, 495 + dx), std::max(0, 300 + dy));
     mStaticText1->setGeometry(20, 339 + dy, std::max(0, 497 + dx), 37);
     mGroupBox1->setGeometry(20, 377 + dy, std::max(0, 495 + dx), 103);
@@ -216,6 +230,5 @@ void winPDFComments::moveEvent(QMoveEvent *event)
 void winPDFComments::resizeEvent(QResizeEvent *event)
 {
     workaroundWindow::resizeEvent(event);
-    placeControls();
     savePlacement();
 }
