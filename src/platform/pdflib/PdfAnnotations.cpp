@@ -61,14 +61,16 @@ std::vector<Annotation> Document::annotations(int index) const
         annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots));
         count = pdf_array_len(ctx, annots);
     });
-    std::vector<Annotation> out;
-    out.reserve(size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        RawAnnot a;
-        detail::mu(ctx, [&] {
+    // Read in one go into plain records (nothing inside the library's try may own
+    // memory), then turned into annotations.
+    std::vector<RawAnnot> raw(size_t(std::max(count, 0)));
+    RawAnnot *raws = raw.data();
+    detail::mu(ctx, [&] {
+        for (int i = 0; i < count; ++i) {
+            RawAnnot &a = raws[i];
             pdf_obj *o = pdf_array_get(ctx, annots, i);
             if (!pdf_is_dict(ctx, o))
-                return;
+                continue;
             a.isDict = 1;
             a.num = pdf_is_indirect(ctx, o) ? pdf_to_num(ctx, o) : 0;
             // One pass over the entries: a page of thousands of annotations would
@@ -97,7 +99,12 @@ std::vector<Annotation> Document::annotations(int index) const
                     a.author = pdf_to_text_string(ctx, v);
                 }
             }
-        });
+        }
+    });
+    std::vector<Annotation> out;
+    out.reserve(raw.size());
+    for (int i = 0; i < count; ++i) {
+        const RawAnnot &a = raw[size_t(i)];
         if (!a.isDict)
             continue;
         Annotation an;
