@@ -105,7 +105,8 @@ void winPDFComments::CreateControls()
     header->resizeSection(1, 0);
     header->resizeSection(2, 140);
     QObject::connect(mListbox1, &QTreeWidget::itemSelectionChanged, this, [this] { Listbox1_Change(); });
-    QObject::connect(mListbox1, &QTreeWidget::itemDoubleClicked, this, [this] { Listbox1_DoubleClick(); });
+    // A double-click anywhere in the list: below the rows it still means the selected one.
+    mListbox1->viewport()->installEventFilter(this);
 
     mGroupBox1 = new QGroupBox(QStringLiteral("Details"), form);
     mGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -151,6 +152,8 @@ bool winPDFComments::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         placeControls();
+    else if (mListbox1 && watched == mListbox1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        Listbox1_DoubleClick();
     return workaroundWindow::eventFilter(watched, event);
 }
 

@@ -46,6 +46,15 @@ TEST_F(AnnotationsWindowTest, ADoubleClickAsksForTheZoomAndNothingWithoutASelect
     EXPECT_EQ(last.pdfNum, 2);
     EXPECT_TRUE(last.zoom);
     EXPECT_EQ(w.tfUser1().text(), QStringLiteral("Bo"));
+
+    // Below the last row (a click there keeps the selection) it still means the
+    // selected one.
+    selections.selections.clear();
+    QTest::mouseDClick(w.Listbox1().viewport(), Qt::LeftButton, {}, QPoint(third.center().x(), third.bottom() + 60));
+    ASSERT_EQ(w.ListIndex(), 2);
+    ASSERT_FALSE(selections.selections.empty());
+    EXPECT_TRUE(selections.selections.back().zoom);
+    EXPECT_EQ(selections.selections.back().pdfNum, 2);
 }
 
 TEST_F(AnnotationsWindowTest, ASelectionMadeElsewhereSelectsItsRowAndTheEchoEndsAfterOneRound)
