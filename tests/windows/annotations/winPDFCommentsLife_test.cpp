@@ -54,6 +54,8 @@ TEST_F(AnnotationsWindowTest, ParameterChangesShowAndHideTheSameWindow)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(window(), &w);  // hidden, not closed
     EXPECT_FALSE(windows->annotationsWindowVisible());
+    coordinator->clear(false);  // hidden, it still follows the comparison
+    EXPECT_EQ(w.ListCount(), 0);
     params.setShowAnnotations(true);
     coordinator->setRasterParams(params, true);
     EXPECT_TRUE(w.isVisible());
