@@ -64,8 +64,10 @@ winPDFComments::winPDFComments(clsRasterizationManager *manager, QWidget *parent
 
 winPDFComments::~winPDFComments()
 {
-    if (clsRasterizationManager *m = manager())
-        m->unSubscribe(this);
+    // Never the program's coordinator by way of its accessor: at quit it may be gone
+    // (the observer base leaves every coordinator on its own anyway).
+    if (mManager)
+        mManager->unSubscribe(this);
 }
 
 clsRasterizationManager *winPDFComments::manager() const
