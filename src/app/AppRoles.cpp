@@ -19,7 +19,7 @@
 #include "report/clsResultsReportRole.h"
 #include "view/clsKeyTracker.h"
 #include "windows/about/clsStartupWindowsRole.h"
-#include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/clsFloatingWindows.h"
 #include "windows/controller/clsControlWindowRole.h"
 #include "windows/filedrop/clsFileOpeningRole.h"
 #include "windows/pickers/clsControllerPickersRole.h"
@@ -33,7 +33,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifStartupWindowsRole>(std::make_shared<clsStartupWindowsRole>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
     modRoles::install<ifFileOpeningRole>(std::make_shared<clsFileOpeningRole>());
-    modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsAutoCheckWindows>());
+    modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsFloatingWindows>());
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
     modRoles::install<ifExportSettingsDialogRole>(std::make_shared<ExportSettingsDialogAdapter>());
@@ -42,7 +42,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifWindowRegistryRole>(std::make_shared<clsWindowManager>());
     modRoles::install<ifControllerPickersRole>(std::make_shared<clsControllerPickersRole>());
     // Still played by their roles' own stand-ins:
-    // ifUpdateRole; of ifFloatingWindowsRole the annotations and text differences windows.
+    // ifUpdateRole.
 }
 
 void removeProgramRoles()

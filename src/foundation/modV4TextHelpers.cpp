@@ -276,6 +276,11 @@ QString getPDFDateStrForUI(const QString &pdfDate) { return getPDFDateStrForUI(p
 
 QString getPDFDateStrForUI(const QString &pdfDate, const QLocale &locale)
 {
+    return getPDFDateStrForUI(pdfDate, locale, QDateTime::currentDateTime().offsetFromUtc());
+}
+
+QString getPDFDateStrForUI(const QString &pdfDate, const QLocale &locale, int localOffset)
+{
     using modV4Globals::plainNumber;
     QString text = pdfDate.trimmed();
     if (text.isEmpty())
@@ -327,7 +332,6 @@ QString getPDFDateStrForUI(const QString &pdfDate, const QLocale &locale)
     utc = utc.addSecs(static_cast<qint64>(hour) * 3600 + minute * 60 + second);
     utc = utc.addSecs(-std::llround(offsetHours * 3600));
     // The local offset in effect now, not on that date.
-    const int localOffset = QDateTime::currentDateTime().offsetFromUtc();
     const QDateTime local = utc.addSecs(localOffset);
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(local.time(), QLocale::ShortFormat);

@@ -63,6 +63,9 @@ namespace modV4ClassExtenders {
 // short formats. The input comes back unchanged when it is too short to read.
 QString getPDFDateStrForUI(const QString &pdfDate);
 QString getPDFDateStrForUI(const QString &pdfDate, const QLocale &locale);
+// The same with the local offset from UTC in effect now, in seconds, given: asking the
+// system for it costs more than the rest, so a caller with many dates asks once.
+QString getPDFDateStrForUI(const QString &pdfDate, const QLocale &locale, int localOffsetSeconds);
 
 // True when the file's first five bytes are "%PDF-" (letter case ignored); false for
 // an empty path or a shorter file. A file that cannot be opened throws std::runtime_error.

@@ -23,11 +23,13 @@ std::optional<AnnotationList> getAnnotations(const clsDynaPDFMBS *pdf, qint64 pd
 {
     if (!pdf)
         return std::nullopt;
-    AnnotationList list;
     const auto all = pdf->GetPageAnnots();
-    for (size_t i = 0; i < all.size(); ++i)
+    const QString documentID = pdf->getGUID();
+    AnnotationList list;
+    list.reserve(all.size());
+    for (const pdflib::Annotation &a : all)
         list.push_back(std::make_shared<const DynaPDFAnnotationExMBS>(
-            DynaPDFAnnotationExMBS::fromPdf(all[i], pdfNum, pdf->getGUID(), qint64(i))));
+            DynaPDFAnnotationExMBS::fromPdf(a, pdfNum, documentID)));
     return list;
 }
 
@@ -54,7 +56,7 @@ DynaPDFAnnotationExRef getAnnotationAtPoint(const ifOverlaySource &source, qint6
         const PdfRect &b = all[i].rect;
         if (b.Left < x && x < b.Right && b.Bottom < y && y < b.Top)
             return std::make_shared<const DynaPDFAnnotationExMBS>(
-                DynaPDFAnnotationExMBS::fromPdf(all[i], pdfNum, pdf->getGUID(), qint64(i)));
+                DynaPDFAnnotationExMBS::fromPdf(all[i], pdfNum, pdf->getGUID()));
     }
     return nullptr;
 }

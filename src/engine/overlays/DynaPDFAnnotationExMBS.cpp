@@ -24,21 +24,37 @@ quint32 packed(uint32_t rgb)
     return modV4Globals::packRGB(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
+// The place of a /Subtype name in kCodes; kCodes.size() for names it lacks.
+size_t codeIndex(const std::string &subtype)
+{
+    for (size_t i = 0; i < kCodes.size(); ++i)
+        if (subtype == kCodes[i].first)
+            return i;
+    return kCodes.size();
+}
+
 }  // namespace
 
 qint64 DynaPDFAnnotationExMBS::typeCodeForSubtype(const std::string &subtype)
 {
-    for (const auto &[name, code] : kCodes)
-        if (subtype == name)
-            return code;
-    return 24;
+    const size_t i = codeIndex(subtype);
+    return i < kCodes.size() ? kCodes[i].second : 24;
 }
 
 DynaPDFAnnotationExMBS DynaPDFAnnotationExMBS::fromPdf(const pdflib::Annotation &a, qint64 pdfNum,
-                                                       const QString &documentID, qint64 index)
+                                                       const QString &documentID)
 {
+    // The names of the table, made once and shared by every record (main thread
+    // and workers alike read them; nothing writes them after they are made).
+    static const std::array<QString, kCodes.size()> kNames = [] {
+        std::array<QString, kCodes.size()> names;
+        for (size_t i = 0; i < kCodes.size(); ++i)
+            names[i] = QString::fromLatin1(kCodes[i].first);
+        return names;
+    }();
     DynaPDFAnnotationExMBS r;
-    r.Type = typeCodeForSubtype(a.subtype);
+    const size_t code = codeIndex(a.subtype);
+    r.Type = code < kCodes.size() ? kCodes[code].second : 24;
     r.Handle = a.handle;
     r.BBox = a.rect;
     r.HasBackColor = a.interiorColor.has_value();
@@ -47,12 +63,14 @@ DynaPDFAnnotationExMBS DynaPDFAnnotationExMBS::fromPdf(const pdflib::Annotation 
         r.BackColor = packed(*a.interiorColor);
     if (a.color)
         r.BorderColor = packed(*a.color);
-    r.Subtype = QString::fromStdString(a.subtype);
+    r.Subtype = code < kCodes.size() ? kNames[code] : QString::fromStdString(a.subtype);
     r.Content = QString::fromStdString(a.contents);
+    r.ModDate = QString::fromStdString(a.modDate);
+    r.Author = QString::fromStdString(a.author);
     r.Flags = a.flags;
     r.PDFNum = pdfNum;
     r.DocumentID = documentID;
-    r.Index = index;
+    r.Index = a.place;
     return r;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One annotation of a document's current page, as the overlays, the relays and the
-// annotations window see it: the library's type code, its identifier, its /Rect and
-// its two colours, plus which document and which place in the page's list it came
-// from, so that an annotation is recognised across calls (isSameAnnotation).
+// annotations window see it: the library's type code, its identifier, its /Rect, its
+// two colours, its text, date and author, plus which document and which place in the
+// page's list it came from, so that an annotation is recognised across calls
+// (isSameAnnotation).
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfTypes.h"
 
@@ -28,19 +29,20 @@ struct DynaPDFAnnotationExMBS {
     bool HasBorderColor = false;
     QString Subtype;
     QString Content;
+    QString ModDate;         // /M as written, a PDF date text when well made
+    QString Author;          // /T
     qint64 Flags = 0;
 
     qint64 PDFNum = 0;       // 1 or 2: the document it was read from
     QString DocumentID;      // that document's identifier
-    qint64 Index = -1;       // its place in the page's list, from 0
+    qint64 Index = -1;       // its place in the page's /Annots, from 0
 
     static constexpr quint32 kNoColor = 0xFFFFFF;
 
     // The library's type code of a /Subtype name; 24 (unknown) for names it lacks.
     static qint64 typeCodeForSubtype(const std::string &subtype);
-    // The record of an annotation read from document pdfNum at list place index.
-    static DynaPDFAnnotationExMBS fromPdf(const pdflib::Annotation &a, qint64 pdfNum, const QString &documentID,
-                                          qint64 index);
+    // The record of an annotation read from document pdfNum.
+    static DynaPDFAnnotationExMBS fromPdf(const pdflib::Annotation &a, qint64 pdfNum, const QString &documentID);
 };
 
 using DynaPDFAnnotationExRef = std::shared_ptr<const DynaPDFAnnotationExMBS>;

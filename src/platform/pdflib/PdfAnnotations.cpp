@@ -16,6 +16,8 @@ struct RawAnnot {
     float color[4] = {0, 0, 0, 0}, interior[4] = {0, 0, 0, 0};
     int flags = 0;
     const char *contents = nullptr;  // borrowed from the document
+    const char *modDate = nullptr;   // borrowed from the document
+    const char *author = nullptr;    // borrowed from the document
 };
 
 void readColor(fz_context *ctx, pdf_obj *arr, float out[4], int *n)
@@ -59,25 +61,50 @@ std::vector<Annotation> Document::annotations(int index) const
         annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots));
         count = pdf_array_len(ctx, annots);
     });
-    std::vector<Annotation> out;
-    for (int i = 0; i < count; ++i) {
-        RawAnnot a;
-        detail::mu(ctx, [&] {
+    // Read in one go into plain records (nothing inside the library's try may own
+    // memory), then turned into annotations.
+    std::vector<RawAnnot> raw(size_t(std::max(count, 0)));
+    RawAnnot *raws = raw.data();
+    detail::mu(ctx, [&] {
+        for (int i = 0; i < count; ++i) {
+            RawAnnot &a = raws[i];
             pdf_obj *o = pdf_array_get(ctx, annots, i);
             if (!pdf_is_dict(ctx, o))
-                return;
+                continue;
             a.isDict = 1;
             a.num = pdf_is_indirect(ctx, o) ? pdf_to_num(ctx, o) : 0;
-            a.subtype = pdf_to_name(ctx, pdf_dict_get(ctx, o, PDF_NAME(Subtype)));
-            pdf_obj *r = pdf_dict_get(ctx, o, PDF_NAME(Rect));
-            if (pdf_array_len(ctx, r) == 4)
-                for (int k = 0; k < 4; ++k)
-                    a.rect[k] = pdf_to_real(ctx, pdf_array_get(ctx, r, k));
-            readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(C)), a.color, &a.colorN);
-            readColor(ctx, pdf_dict_get(ctx, o, PDF_NAME(IC)), a.interior, &a.interiorN);
-            a.flags = pdf_to_int(ctx, pdf_dict_get(ctx, o, PDF_NAME(F)));
-            a.contents = pdf_to_text_string(ctx, pdf_dict_get(ctx, o, PDF_NAME(Contents)));
-        });
+            // One pass over the entries: a page of thousands of annotations would
+            // otherwise search each dictionary once per key.
+            pdf_obj *d = pdf_resolve_indirect(ctx, o);
+            for (int k = 0, n = pdf_dict_len(ctx, d); k < n; ++k) {
+                pdf_obj *key = pdf_dict_get_key(ctx, d, k);
+                pdf_obj *v = pdf_dict_get_val(ctx, d, k);
+                if (key == PDF_NAME(Subtype)) {
+                    a.subtype = pdf_to_name(ctx, v);
+                } else if (key == PDF_NAME(Rect)) {
+                    if (pdf_array_len(ctx, v) == 4)
+                        for (int j = 0; j < 4; ++j)
+                            a.rect[j] = pdf_to_real(ctx, pdf_array_get(ctx, v, j));
+                } else if (key == PDF_NAME(C)) {
+                    readColor(ctx, v, a.color, &a.colorN);
+                } else if (key == PDF_NAME(IC)) {
+                    readColor(ctx, v, a.interior, &a.interiorN);
+                } else if (key == PDF_NAME(F)) {
+                    a.flags = pdf_to_int(ctx, v);
+                } else if (key == PDF_NAME(Contents)) {
+                    a.contents = pdf_to_text_string(ctx, v);
+                } else if (key == PDF_NAME(M)) {
+                    a.modDate = pdf_to_text_string(ctx, v);
+                } else if (key == PDF_NAME(T)) {
+                    a.author = pdf_to_text_string(ctx, v);
+                }
+            }
+        }
+    });
+    std::vector<Annotation> out;
+    out.reserve(raw.size());
+    for (int i = 0; i < count; ++i) {
+        const RawAnnot &a = raw[size_t(i)];
         if (!a.isDict)
             continue;
         Annotation an;
@@ -90,6 +117,9 @@ std::vector<Annotation> Document::annotations(int index) const
             an.interiorColor = toRgb(a.interior, a.interiorN);
         an.flags = a.flags;
         an.contents = a.contents ? a.contents : "";
+        an.modDate = a.modDate ? a.modDate : "";
+        an.author = a.author ? a.author : "";
+        an.place = i;
         out.push_back(std::move(an));
     }
     return out;

@@ -36,6 +36,9 @@ struct Annotation {
     std::optional<uint32_t> interiorColor;  // /IC as 0xRRGGBB
     int flags = 0;                // /F
     std::string contents;         // /Contents, UTF-8
+    std::string modDate;          // /M as written ("D:20240131235959+01'00'"), UTF-8
+    std::string author;           // /T, UTF-8
+    int place = 0;                // its place in the page's /Annots, from 0
 };
 
 // Renders above this many pixels are refused.

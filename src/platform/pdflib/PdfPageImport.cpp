@@ -63,12 +63,15 @@ void putBoxes(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dict, int pageNumber)
     }
 }
 
-// Of an annotation, the overlays read only these; everything else (actions,
-// destinations, popups, parents, appearances) could lead anywhere in the file.
+// Of an annotation, the overlays and the annotations window read only these;
+// everything else (actions, destinations, links to pop-ups and parents, appearances)
+// could lead anywhere in the file. Pop-ups come along as annotations of their own,
+// and an entry that cannot come along leaves a null behind: each annotation keeps
+// its place in the page's list, which is how the window numbers them.
 void copyAnnotations(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumber)
 {
-    static pdf_obj *const keys[] = {PDF_NAME(Subtype), PDF_NAME(Rect), PDF_NAME(C),
-                                    PDF_NAME(IC),      PDF_NAME(F),    PDF_NAME(Contents)};
+    static pdf_obj *const keys[] = {PDF_NAME(Subtype), PDF_NAME(Rect),     PDF_NAME(C), PDF_NAME(IC),
+                                    PDF_NAME(F),       PDF_NAME(Contents), PDF_NAME(M), PDF_NAME(T)};
     pdf_obj *annots = pdf_dict_get(ctx, srcPage, PDF_NAME(Annots));
     const int count = pdf_array_len(ctx, annots);
     if (count <= 0)
@@ -76,13 +79,15 @@ void copyAnnotations(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, pdf_obj *ds
     pdf_obj *dstAnnots = pdf_dict_put_array(ctx, dstPage, PDF_NAME(Annots), count);
     for (int i = 0; i < count; ++i) {
         pdf_obj *a = pdf_array_get(ctx, annots, i);
-        if (!pdf_is_dict(ctx, a) || pdf_name_eq(ctx, pdf_dict_get(ctx, a, PDF_NAME(Subtype)), PDF_NAME(Popup)))
+        if (!pdf_is_dict(ctx, a)) {
+            pdf_array_push(ctx, dstAnnots, PDF_NULL);
             continue;
+        }
         pdf_obj *copy = nullptr;
         fz_var(copy);
         fz_try(ctx)
         {
-            copy = pdf_new_dict(ctx, m.dst, 8);
+            copy = pdf_new_dict(ctx, m.dst, 10);
             pdf_dict_put(ctx, copy, PDF_NAME(Type), PDF_NAME(Annot));
             for (pdf_obj *key : keys) {
                 pdf_obj *v = graftFlat(ctx, m.dst, pdf_dict_get(ctx, a, key));
@@ -97,6 +102,8 @@ void copyAnnotations(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, pdf_obj *ds
         {
             fz_warn(ctx, "page %d: annotation %d cannot be copied (%s): left out", pageNumber, i + 1,
                     fz_caught_message(ctx));
+            if (pdf_array_len(ctx, dstAnnots) == i)
+                pdf_array_push(ctx, dstAnnots, PDF_NULL);
         }
     }
 }

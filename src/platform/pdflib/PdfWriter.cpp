@@ -614,7 +614,9 @@ void Writer::addAnnotation(int page, const AnnotationSpec &a)
         pdf_obj *annots = pdf_dict_get(c, pageObj, PDF_NAME(Annots));
         if (!pdf_is_array(c, annots))
             annots = pdf_dict_put_array(c, pageObj, PDF_NAME(Annots), 2);
-        pdf_obj *dict = pdf_add_new_dict(c, d, 8);
+        pdf_obj *dict = a.direct ? pdf_new_dict(c, d, 10) : pdf_add_new_dict(c, d, 10);
+        pdf_obj *popup = nullptr;
+        fz_var(popup);
         fz_try(c)
         {
             pdf_dict_put(c, dict, PDF_NAME(Type), PDF_NAME(Annot));
@@ -627,6 +629,10 @@ void Writer::addAnnotation(int page, const AnnotationSpec &a)
                 putColor(c, dict, PDF_NAME(IC), *a.interiorColor);
             if (!a.contents.empty())
                 pdf_dict_put_text_string(c, dict, PDF_NAME(Contents), a.contents.c_str());
+            if (a.modDate)
+                pdf_dict_put_string(c, dict, PDF_NAME(M), a.modDate->data(), a.modDate->size());
+            if (!a.author.empty())
+                pdf_dict_put_text_string(c, dict, PDF_NAME(T), a.author.c_str());
             if (quads) {
                 const PdfRect &r = a.rect;
                 pdf_obj *q = pdf_dict_put_array(c, dict, PDF_NAME(QuadPoints), 8);
@@ -636,8 +642,22 @@ void Writer::addAnnotation(int page, const AnnotationSpec &a)
             }
             pdf_dict_put(c, dict, PDF_NAME(P), pageObj);
             pdf_array_push(c, annots, dict);
+            if (a.popup && !a.direct) {
+                popup = pdf_add_new_dict(c, d, 6);
+                pdf_dict_put(c, popup, PDF_NAME(Type), PDF_NAME(Annot));
+                pdf_dict_put(c, popup, PDF_NAME(Subtype), PDF_NAME(Popup));
+                putRect(c, popup, PDF_NAME(Rect), *a.popup);
+                pdf_dict_put(c, popup, PDF_NAME(Parent), dict);
+                pdf_dict_put(c, popup, PDF_NAME(P), pageObj);
+                pdf_dict_put(c, dict, PDF_NAME(Popup), popup);
+                pdf_array_push(c, annots, popup);
+            }
         }
-        fz_always(c) { pdf_drop_obj(c, dict); }
+        fz_always(c)
+        {
+            pdf_drop_obj(c, popup);
+            pdf_drop_obj(c, dict);
+        }
         fz_catch(c) { fz_rethrow(c); }
     });
 }

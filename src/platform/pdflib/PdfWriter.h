@@ -31,6 +31,13 @@ struct AnnotationSpec {
     std::optional<uint32_t> interiorColor;  // /IC, 0xRRGGBB
     std::string contents;                   // UTF-8
     int flags = 4;                          // /F (4 = print)
+    std::optional<std::string> modDate;     // /M, written as given (any text)
+    std::string author;                     // /T, UTF-8; no key when empty
+    // A pop-up of its own after it in /Annots (/Popup and /Parent link the two).
+    std::optional<PdfRect> popup;
+    // Written into /Annots itself rather than as an object of its own (no object
+    // number); a direct annotation gets no pop-up.
+    bool direct = false;
 };
 
 struct SaveOptions {

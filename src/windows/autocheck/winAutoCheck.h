@@ -6,7 +6,7 @@
 // back to an idle look when the check completes or is cancelled, and shows a row's
 // page on a double-click or with Ctrl+Up/Down (Ctrl+Shift or Ctrl+Alt: the nearest
 // page with differences). Main thread only; one window at a time (see
-// clsAutoCheckWindows, its accessor).
+// clsAutoCheckWindow, its accessor).
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "windows/autocheck/clsAutoCheckResult.h"
 #include "windows/workaroundWindow.h"

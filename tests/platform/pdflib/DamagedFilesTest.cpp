@@ -53,15 +53,16 @@ TEST_F(DamagedFiles, AnnotationsBringOnlyWhatTheOverlaysRead)
     Document bare = Document::create();
     bare.importPage(src, 1);  // the same kind of page, without annotations
     work.importPage(src, 0);
-    // The page, its content and two annotations; nothing of the other pages.
-    EXPECT_LE(work.objectCount(), bare.objectCount() + 2);
+    // The page, its content and three annotations; nothing of the other pages.
+    EXPECT_LE(work.objectCount(), bare.objectCount() + 3);
     const auto annots = work.annotations(0);
-    ASSERT_EQ(annots.size(), 2u);  // the popup stays behind
+    ASSERT_EQ(annots.size(), 3u);
     EXPECT_EQ(annots[0].subtype, "Link");
     EXPECT_EQ(annots[0].rect, PdfRect(20, 60, 120, 30));
-    EXPECT_EQ(annots[1].subtype, "Text");
-    EXPECT_EQ(annots[1].contents, "Note");
-    EXPECT_EQ(annots[1].color, 0xFF0000u);
+    EXPECT_EQ(annots[1].subtype, "Popup");  // an annotation of its own, unlinked
+    EXPECT_EQ(annots[2].subtype, "Text");
+    EXPECT_EQ(annots[2].contents, "Note");
+    EXPECT_EQ(annots[2].color, 0xFF0000u);
 }
 
 TEST_F(DamagedFiles, BoxesAreTakenAsTheLibraryDrawsThem)

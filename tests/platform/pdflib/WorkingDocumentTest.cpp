@@ -94,7 +94,8 @@ TEST_F(WorkingDocument, ImportDeleteAndCopiedAnnotations)
     ASSERT_EQ(work.pageCount(), 1);
 
     const auto annots = work.annotations(0);
-    ASSERT_EQ(annots.size(), 1u);  // the popup stays behind
+    ASSERT_EQ(annots.size(), 2u);
+    EXPECT_EQ(annots[1].subtype, "Popup");
     EXPECT_EQ(annots[0].subtype, "Square");
     EXPECT_EQ(annots[0].rect, PdfRect(10, 50, 50, 10));
     EXPECT_EQ(annots[0].color, 0x00FF00u);

@@ -9,7 +9,7 @@
 #include "foundation/tqXMLPrefs.h"
 #include "windows/autocheck/AutoCheckListModel.h"
 #include "windows/autocheck/AutoCheckListbox.h"
-#include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/clsFloatingWindows.h"
 #include "windows/autocheck/winAutoCheck.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ protected:
         CoordinatorTest::SetUp();
         mApp.emplace(app);
         usePrefs(true);
-        windows = std::make_unique<clsAutoCheckWindows>(coordinator.get());
+        windows = std::make_unique<clsFloatingWindows>(coordinator.get());
     }
     void TearDown() override
     {
@@ -58,7 +58,7 @@ protected:
             present ? std::make_shared<tqXMLPrefs>(prefsDir.path(), QString(), QStringLiteral("prefs")) : nullptr;
     }
 
-    winAutoCheck &window() { return windows->window(); }
+    winAutoCheck &window() { return windows->autoCheck().window(); }
 
     // Feeds a check's progress as the coordinator sends it.
     void progress(winAutoCheck &w, qint64 pages, qint64 page, double share, qint64 pixels)
@@ -95,7 +95,7 @@ protected:
 
     std::shared_ptr<RecordingApp> app = std::make_shared<RecordingApp>();
     QTemporaryDir prefsDir;
-    std::unique_ptr<clsAutoCheckWindows> windows;
+    std::unique_ptr<clsFloatingWindows> windows;
 
 private:
     std::optional<modRoles::ScopedRole<ifApplicationRole>> mApp;

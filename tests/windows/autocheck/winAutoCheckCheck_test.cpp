@@ -20,7 +20,7 @@ protected:
     {
         windows->showAutoCheckWindow();
         coordinator->doAutocheck(modV4Globals::gLastUsedExportSettings, nullptr);
-        return *windows->existingWindow();
+        return *windows->autoCheck().existingWindow();
     }
     bool waitForIdle(winAutoCheck &w)
     {
@@ -169,7 +169,7 @@ TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
 {
     loadChangedPair();
     windows->showAutoCheckWindow();
-    winAutoCheck &w = *windows->existingWindow();
+    winAutoCheck &w = *windows->autoCheck().existingWindow();
     w.Timer1()->setInterval(5);
     auto report = std::make_shared<CountingReport>();
     bool blinked = false;
@@ -191,13 +191,13 @@ TEST_F(AutoCheckRun, ClosingTheWindowLeavesTheCheckRunning)
     ASSERT_TRUE(waitFor([&] { return w.rows()->rowCount() >= 1; }));
     w.close();
     EXPECT_FALSE(app->autocheckShowing);
-    EXPECT_EQ(windows->existingWindow(), nullptr);
+    EXPECT_EQ(windows->autoCheck().existingWindow(), nullptr);
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
     EXPECT_EQ(coordinator->autoCheckResultsDict().size(), 12u);
     // The application coming to the front does not bring it back; a new check makes
     // a new window with an empty list that fills again.
     windows->hideAutoCheckWindow();
-    EXPECT_EQ(windows->existingWindow(), nullptr);
+    EXPECT_EQ(windows->autoCheck().existingWindow(), nullptr);
     winAutoCheck &fresh = checkAllPages();
     ASSERT_TRUE(waitForIdle(fresh));
     EXPECT_EQ(fresh.rows()->rowCount(), 12);

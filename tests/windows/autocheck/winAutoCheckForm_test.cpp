@@ -70,10 +70,10 @@ TEST_F(AutoCheckForm, OpensAsANarrowFloatingWindowWithItsControls)
     w.close();
     EXPECT_FALSE(app->autocheckShowing);
     EXPECT_EQ(coordinator->subscriberCount(), 1);
-    EXPECT_EQ(windows->existingWindow(), nullptr);
+    EXPECT_EQ(windows->autoCheck().existingWindow(), nullptr);
     // The next showing makes a new, empty window.
     windows->showAutoCheckWindow();
-    EXPECT_NE(windows->existingWindow(), nullptr);
+    EXPECT_NE(windows->autoCheck().existingWindow(), nullptr);
     EXPECT_TRUE(app->autocheckShowing);
 }
 
@@ -291,6 +291,6 @@ TEST_F(AutoCheckForm, CancelAsksTheCoordinatorAndTheNoticeDoesTheRest)
     EXPECT_FALSE(w.isVisible());
     windows->showAutoCheckWindow();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(&windows->window(), &w);
+    EXPECT_EQ(&windows->autoCheck().window(), &w);
     EXPECT_EQ(w.rows()->rowCount(), 1);
 }

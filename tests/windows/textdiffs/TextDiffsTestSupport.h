@@ -8,7 +8,7 @@
 #include "foundation/tqXMLPrefs.h"
 #include "platform/widgets/CustomScrollableEditField.h"
 #include "controls/myBevelButton.h"
-#include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/clsFloatingWindows.h"
 #include "windows/textdiffs/DiffWin.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ protected:
     {
         CoordinatorTest::SetUp();
         modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(prefsDir.path(), QString(), QStringLiteral("prefs"));
-        windows = std::make_shared<clsAutoCheckWindows>(coordinator.get());
+        windows = std::make_shared<clsFloatingWindows>(coordinator.get());
         mRole.emplace(windows);
         coordinator->subscribe(&boxes);
     }
@@ -70,7 +70,7 @@ protected:
     }
 
     QTemporaryDir prefsDir;
-    std::shared_ptr<clsAutoCheckWindows> windows;
+    std::shared_ptr<clsFloatingWindows> windows;
     BoxObserver boxes;
 
 private:

@@ -1,25 +1,25 @@
-#include "windows/autocheck/clsAutoCheckWindows.h"
+#include "windows/autocheck/clsAutoCheckWindow.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
 #include "windows/autocheck/winAutoCheck.h"
 
-clsAutoCheckWindows::clsAutoCheckWindows(clsRasterizationManager *manager) : mManager(manager), mTextDiffs(manager) {}
+clsAutoCheckWindow::clsAutoCheckWindow(clsRasterizationManager *manager) : mManager(manager) {}
 
-clsAutoCheckWindows::~clsAutoCheckWindows()
+clsAutoCheckWindow::~clsAutoCheckWindow()
 {
     // At quit the window goes with the role, before the coordinator.
     delete mWindow.data();
 }
 
-winAutoCheck *clsAutoCheckWindows::existingWindow() const
+winAutoCheck *clsAutoCheckWindow::existingWindow() const
 {
     if (mWindow && mWindow->isClosed())
         mWindow = nullptr;
     return mWindow.data();
 }
 
-winAutoCheck &clsAutoCheckWindows::window()
+winAutoCheck &clsAutoCheckWindow::window()
 {
     if (winAutoCheck *open = existingWindow())
         return *open;
@@ -31,14 +31,14 @@ winAutoCheck &clsAutoCheckWindows::window()
     return *made;
 }
 
-void clsAutoCheckWindows::showAutoCheckWindow()
+void clsAutoCheckWindow::show()
 {
     winAutoCheck &w = window();
     w.show();
     w.raise();
 }
 
-void clsAutoCheckWindows::hideAutoCheckWindow()
+void clsAutoCheckWindow::hide()
 {
     if (winAutoCheck *open = existingWindow())
         open->hide();
