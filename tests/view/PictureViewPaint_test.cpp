@@ -251,8 +251,16 @@ TEST_F(PictureViewTest, PassesWrittenStraightLookAsPassesThroughThePainter)
 {
     openView();
     PdfFixture::Page a = squarePage(200, 150, kSquare1);
-    a.annotations.push_back({"Circle", PdfRect(100, 140, 140, 110), 0xFF0000, std::nullopt, "one", 4});
-    a.annotations.push_back({"Square", PdfRect(30, 60, 90, 30), 0x0000FF, std::nullopt, "two", 4});
+    const auto mark = [](const char *subtype, PdfRect rect, uint32_t color, const char *contents) {
+        pdflib::AnnotationSpec spec;
+        spec.subtype = subtype;
+        spec.rect = rect;
+        spec.color = color;
+        spec.contents = contents;
+        return spec;
+    };
+    a.annotations.push_back(mark("Circle", PdfRect(100, 140, 140, 110), 0xFF0000, "one"));
+    a.annotations.push_back(mark("Square", PdfRect(30, 60, 90, 30), 0x0000FF, "two"));
     loadPair({a}, {squarePage(200, 150, kSquare2)});
     view->setPDFVisible(true);
     view->setPDFBoxesVisible(true);
