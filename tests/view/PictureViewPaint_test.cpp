@@ -31,6 +31,17 @@ QRect onCanvas(const PdfRect &r, double pageHeight, double s = 1)
 
 }  // namespace
 
+// A coloured annotation with its contents, the other fields left as they come.
+static pdflib::AnnotationSpec mark(const char *subtype, PdfRect rect, uint32_t color, const char *contents)
+{
+    pdflib::AnnotationSpec spec;
+    spec.subtype = subtype;
+    spec.rect = rect;
+    spec.color = color;
+    spec.contents = contents;
+    return spec;
+}
+
 TEST_F(PictureViewTest, OnlyTheBackgroundUntilBothDocumentsAndAPictureAreThere)
 {
     openView();
@@ -251,14 +262,6 @@ TEST_F(PictureViewTest, PassesWrittenStraightLookAsPassesThroughThePainter)
 {
     openView();
     PdfFixture::Page a = squarePage(200, 150, kSquare1);
-    const auto mark = [](const char *subtype, PdfRect rect, uint32_t color, const char *contents) {
-        pdflib::AnnotationSpec spec;
-        spec.subtype = subtype;
-        spec.rect = rect;
-        spec.color = color;
-        spec.contents = contents;
-        return spec;
-    };
     a.annotations.push_back(mark("Circle", PdfRect(100, 140, 140, 110), 0xFF0000, "one"));
     a.annotations.push_back(mark("Square", PdfRect(30, 60, 90, 30), 0x0000FF, "two"));
     loadPair({a}, {squarePage(200, 150, kSquare2)});
@@ -356,8 +359,8 @@ TEST_F(PictureViewTest, AnnotationsAreDrawnOverThePictureTheyBelongTo)
 {
     openView();
     PdfFixture::Page a = squarePage(200, 150, kSquare1), b = squarePage(200, 150, kSquare1);
-    a.annotations.push_back({"Square", PdfRect(100, 140, 140, 110), 0xFF0000, std::nullopt, "one", 4});
-    b.annotations.push_back({"Square", PdfRect(100, 60, 140, 30), 0x0000FF, std::nullopt, "two", 4});
+    a.annotations.push_back(mark("Square", PdfRect(100, 140, 140, 110), 0xFF0000, "one"));
+    b.annotations.push_back(mark("Square", PdfRect(100, 60, 140, 30), 0x0000FF, "two"));
     loadPair({a}, {b});
     auto params = std::make_shared<clsPDFRasterParams>();
     view->setRasterParams(params);

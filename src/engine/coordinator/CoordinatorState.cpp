@@ -17,6 +17,7 @@
 #include "pdf/rendering/clsThumbnailFolders.h"
 #include "pdf/rendering/modRenderServices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 clsRasterizationManager::clsRasterizationManager()
@@ -88,6 +89,13 @@ std::shared_ptr<clsRasterizationManager> clsRasterizationManager::getSingletonIn
         auto made = std::make_shared<clsRasterizationManager>();
         made->installProgramServices();
         myInstance = std::move(made);
+        // Its thumbnail workers write pictures through Qt's image plug-ins, which go
+        // with the application object, long before the statics: the workers stop
+        // first, however the program ends (a test program's end included).
+        qAddPostRoutine([] {
+            if (myInstance && !myInstance->mJoined)
+                myInstance->cancelAndJoinWorkers();
+        });
     }
     return myInstance;
 }
