@@ -91,6 +91,7 @@ public:
     QString appShortVersion() override { return getShortVersion(); }
     QDateTime appBuildDate() override { return BuildDate(); }
     qint64 appStageCode() override { return getStageCode(); }
+    QString appPrefFolder() override { return PrefFolder(); }
     void unhandledException(const QString &className, const QString &text) override
     {
         Event_UnhandledException(className, text);

@@ -17,6 +17,7 @@
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "report/clsJobFilesRole.h"
 #include "report/clsResultsReportRole.h"
+#include "update/clsDiriUpdateManager.h"
 #include "view/clsKeyTracker.h"
 #include "windows/about/clsStartupWindowsRole.h"
 #include "windows/clsFloatingWindows.h"
@@ -41,8 +42,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifMenuRole>(std::make_shared<clsMenuRole>(&app->menuCommands()));
     modRoles::install<ifWindowRegistryRole>(std::make_shared<clsWindowManager>());
     modRoles::install<ifControllerPickersRole>(std::make_shared<clsControllerPickersRole>());
-    // Still played by their roles' own stand-ins:
-    // ifUpdateRole.
+    modRoles::install<ifUpdateRole>(std::make_shared<clsDiriUpdateManager>());
 }
 
 void removeProgramRoles()

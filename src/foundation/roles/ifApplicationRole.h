@@ -29,6 +29,9 @@ public:
     virtual QString appShortVersion() { return QStringLiteral("0.0.0.0"); }
     virtual QDateTime appBuildDate() { return {}; }
     virtual qint64 appStageCode() { return 3; }
+    // App.PrefFolder: the updater's working folder "QRVL4_Updater" (absolute), made
+    // by the open event; empty while there is none.
+    virtual QString appPrefFolder() { return {}; }
     // An exception nobody caught: logged and shown in the error report window.
     virtual void unhandledException(const QString &className, const QString &text);
 };
