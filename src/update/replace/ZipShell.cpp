@@ -50,6 +50,8 @@ ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &argument
     QProcess process;
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    // No tool may wait on a question (a password, say).
+    process.setStandardInputFile(QProcess::nullDevice());
     process.start(tool(name), arguments);
     if (!process.waitForStarted() || !process.waitForFinished(kToolTimeoutMs)) {
         process.kill();
@@ -114,7 +116,27 @@ bool ZipShell::Compress(const QString &source, const QString &destination)
                  item.absolutePath());
 }
 
-QString ZipShell::checkArchive(const QString &archive) const
+// An entry that would be written through a link already in the folder, to a place
+// outside it.
+static QString refusalOfWayIn(const QString &folder, const QString &entry)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    QString path = folder;
+    const QStringList parts = entry.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        path = QDir(path).filePath(part);
+        const QFileInfo step(path);
+        if (!step.isSymLink())
+            continue;
+        const QString target = step.canonicalFilePath();
+        if (target.isEmpty() || (target != root && !target.startsWith(root + QLatin1Char('/'))))
+            return QStringLiteral("the entry \"%1\" would be written through the link %2 out of the folder")
+                .arg(entry, path);
+    }
+    return {};
+}
+
+QString ZipShell::checkArchive(const QString &archive, const QString &folder) const
 {
     for (const QString &name : {QStringLiteral("unzip"), QStringLiteral("zipinfo")})
         if (!QFileInfo(tool(name)).isExecutable())
@@ -140,6 +162,8 @@ QString ZipShell::checkArchive(const QString &archive) const
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (QString why = RefusalOfEntryName(entries.at(i)); !why.isEmpty())
             return why;
+        if (QString why = refusalOfWayIn(folder, entries.at(i)); !why.isEmpty())
+            return why;
         if (modes.at(i).startsWith(QLatin1Char('l'))) {
             const Run target = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entries.at(i)});
             if (target.exitCode != 0)
@@ -161,7 +185,7 @@ bool ZipShell::Decompress(const QString &archive, const QString &destination)
     const QString folder = destination.isEmpty() ? file.absolutePath() : QFileInfo(destination).absoluteFilePath();
     if (!canWriteIn(folder))
         return refuse(QStringLiteral("the folder \"%1\" cannot be written").arg(folder));
-    if (const QString why = checkArchive(file.absoluteFilePath()); !why.isEmpty())
+    if (const QString why = checkArchive(file.absoluteFilePath(), folder); !why.isEmpty())
         return refuse(why);
 
     ResultFolderItem = folder;
@@ -193,6 +217,7 @@ bool ZipShell::start(const QString &toolName, const QStringList &arguments, cons
     mProcess = std::make_unique<QProcess>();
     if (!workingFolder.isEmpty())
         mProcess->setWorkingDirectory(workingFolder);
+    mProcess->setStandardInputFile(QProcess::nullDevice());
     connect(mProcess.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString error = QString::fromUtf8(mProcess->readAllStandardError()).trimmed();
         DoCompleted(status == QProcess::NormalExit ? code : -1, error);

@@ -62,7 +62,7 @@ private:
     // Synchronous run of a tool; false (and a message) when it could not run.
     Run runTool(const QString &name, const QStringList &arguments, const QString &workingFolder = {}) const;
     bool refuse(const QString &message);
-    QString checkArchive(const QString &archive) const;
+    QString checkArchive(const QString &archive, const QString &folder) const;
     bool start(const QString &toolName, const QStringList &arguments, const QString &workingFolder);
     void DoCompleted(int exitCode, const QString &errorOutput);
     void resetToIdle();

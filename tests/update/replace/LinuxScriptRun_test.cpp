@@ -61,6 +61,7 @@ protected:
         write(mNew + "/prog", QByteArray(program).replace("%1", "new"), true);
         write(mNew + "/libOstrel.so", "new lib");
         write(mNew + "/resources/icon", "new icon");
+        write(mNew + "/it's a \"note\".txt", "kept one word");
 
         mRunning.start("/bin/sleep", {"60"});
         ASSERT_TRUE(mRunning.waitForStarted());
@@ -142,7 +143,8 @@ TEST_F(LinuxScriptRun, WaitsForTheProgramThenSwapsAndStartsTheNewCopy)
     EXPECT_EQ(read(mOld + "/resources/icon"), "new icon");
     EXPECT_TRUE(read(mOld + "/prog").contains("echo new"));
     EXPECT_EQ(read(mOld + "/keep.txt"), "only the old copy has it");
-    EXPECT_EQ(QDir(mOld).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4)
+    EXPECT_EQ(read(mOld + "/it's a \"note\".txt"), "kept one word");
+    EXPECT_EQ(QDir(mOld).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 5)
         << QDir(mOld).entryList().join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(mTemp));
     EXPECT_TRUE(waitFor([&] { return read(mMarks) == "new\n"; })) << read(mMarks).toStdString();

@@ -20,13 +20,19 @@ class Initiater : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A home of its own: the cache location, and so the update folder, lies below
+        // it, and runs of these tests side by side must not share one.
+        mSavedHome = qgetenv("HOME");
+        ASSERT_TRUE(mHome.isValid());
+        qputenv("HOME", QFile::encodeName(mHome.path()));
         mAlerts.emplace(std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
             mShown << r.message;
             return 0;
         }));
-        ASSERT_TRUE(QDir(UpdatesBaseFolder()).removeRecursively());
         mBase = UpdatesBaseFolder();
+        ASSERT_TRUE(mBase.startsWith(mHome.path())) << mBase.toStdString();
     }
+    void TearDown() override { qputenv("HOME", mSavedHome); }
     QStringList baseEntries() const { return QDir(mBase).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
     // A writer that records its arguments and whether the PID file held this process.
     UpdateInitiater::ScriptWriter recording()
@@ -46,7 +52,8 @@ protected:
     QString mBase, mTemporaryFolder, mPidFile;
     QByteArray mPidText;
     int mWrites = 0;
-    QTemporaryDir mScratch;
+    QTemporaryDir mHome, mScratch;
+    QByteArray mSavedHome;
 };
 
 }  // namespace

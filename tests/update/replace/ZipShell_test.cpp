@@ -149,6 +149,17 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         QFile::remove(archive);
         EXPECT_EQ(snapshotOf(mScratch.path()), before) << bad.what;
     }
+    // A link already in the folder does not lead an entry out of it.
+    const QString outside = mScratch.filePath("outside");
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, mOut + "/app"));
+    const auto before = snapshotOf(mScratch.path());
+    EXPECT_FALSE(shell.Decompress(zipOf({{"app/x", "x"}}, "through.zip"), mOut));
+    EXPECT_TRUE(shell.ErrorMessage().contains("through the link")) << shell.ErrorMessage().toStdString();
+    QFile::remove(mScratch.filePath("through.zip"));
+    EXPECT_EQ(snapshotOf(mScratch.path()), before);
+    QFile::remove(mOut + "/app");
+
     // A link that stays inside is fine.
     ASSERT_TRUE(shell.Decompress(zipOf({{"app/", "", false, true}, {"app/lib.so", "x"}, {"app/lib.so.1", "lib.so", true}}),
                                  mOut))
