@@ -163,6 +163,17 @@ TEST_F(LinuxScriptRun, AProgramThatNeverEndsChangesNothing)
     EXPECT_EQ(snapshotOf(mScratch.path()), before);
 }
 
+TEST_F(LinuxScriptRun, APidFileGoneWhileTheProgramRunsStillWaits)
+{
+    mReplacement.waitSeconds = 1;
+    const QString script = writeScript();
+    QFile::remove(mPidFile);
+    const auto before = snapshotOf(mScratch.path());
+    startScript(script);
+    EXPECT_EQ(finish(), 1);
+    EXPECT_EQ(snapshotOf(mScratch.path()), before);
+}
+
 TEST_F(LinuxScriptRun, TheProgramGoneButItsPidFileLeftStillWaits)
 {
     mReplacement.waitSeconds = 1;
