@@ -14,6 +14,7 @@ packages=(
   xdotool imagemagick x11-utils xdg-utils xclip libxcb1-dev openbox
   clang libclang-rt-14-dev libtasn1-doc
   dpkg-dev file lintian
+  zip unzip
 )
 
 missing=()

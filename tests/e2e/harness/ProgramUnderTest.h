@@ -34,6 +34,10 @@ public:
     bool kill(int signal, int timeoutMs = 5000);
 
     QString home() const { return mHome; }
+    // The running program's process (0 when none) and the environment it was given:
+    // what a helper that outlives it (an update script) starts the next copy with.
+    qint64 processId() const { return mProcess.processId(); }
+    QProcessEnvironment environment() const { return mProcess.processEnvironment(); }
     QString output() const;  // everything the program printed so far
     QString error() const { return mError; }
 

@@ -1,0 +1,94 @@
+#pragma once
+// A ZIP archive written byte by byte (stored entries, Unix modes), so a test can hold
+// entries that zip itself would never write: "..", absolute names, links out.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace zipbytes {
+
+struct Entry {
+    QByteArray name;
+    QByteArray data;  // a link's target for a link
+    bool link = false;
+    bool folder = false;
+};
+
+inline uint32_t crc32(const QByteArray &data)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        crc ^= static_cast<uint8_t>(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline void put16(QByteArray &out, uint32_t v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+inline void put32(QByteArray &out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+inline QByteArray archive(const std::vector<Entry> &entries)
+{
+    QByteArray out, central;
+    for (const Entry &e : entries) {
+        const uint32_t offset = uint32_t(out.size());
+        const uint32_t crc = crc32(e.data);
+        const uint32_t mode = e.link ? 0120777 : e.folder ? 040755 : 0100644;
+        put32(out, 0x04034b50);
+        put16(out, 10);
+        put16(out, 0);
+        put16(out, 0);  // stored
+        put16(out, 0);
+        put16(out, 0x21);
+        put32(out, crc);
+        put32(out, uint32_t(e.data.size()));
+        put32(out, uint32_t(e.data.size()));
+        put16(out, uint32_t(e.name.size()));
+        put16(out, 0);
+        out += e.name;
+        out += e.data;
+
+        put32(central, 0x02014b50);
+        put16(central, (3 << 8) | 30);  // made on Unix
+        put16(central, 10);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0x21);
+        put32(central, crc);
+        put32(central, uint32_t(e.data.size()));
+        put32(central, uint32_t(e.data.size()));
+        put16(central, uint32_t(e.name.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, mode << 16);
+        put32(central, offset);
+        central += e.name;
+    }
+    const uint32_t centralOffset = uint32_t(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, uint32_t(entries.size()));
+    put16(out, uint32_t(entries.size()));
+    put32(out, uint32_t(central.size()));
+    put32(out, centralOffset);
+    put16(out, 0);
+    return out;
+}
+
+}  // namespace zipbytes

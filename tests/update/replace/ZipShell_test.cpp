@@ -1,0 +1,230 @@
+#include "TreeSnapshot.h"
+#include "ZipBytes.h"
+#include "update/replace/ZipShell.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Diri;
+
+namespace {
+
+void write(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+}
+
+class Archives : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mScratch.isValid());
+        mSource = mScratch.filePath("NewVersion-2.0");
+        write(mSource + "/quorvel", "program");
+        write(mSource + "/resources/ButtonPDFs/a.pdf", "%PDF-1.4 icon");
+        write(mSource + "/libOstrel.so", QByteArray(5000, 'x'));
+        ASSERT_TRUE(QFile::link("libOstrel.so", mSource + "/libOstrel.so.1"));
+        mOut = mScratch.filePath("out");
+        QDir().mkpath(mOut);
+        write(mOut + "/already.txt", "there before");
+    }
+    QString zipOf(const std::vector<zipbytes::Entry> &entries, const QString &name = "test.zip")
+    {
+        const QString path = mScratch.filePath(name);
+        write(path, zipbytes::archive(entries));
+        return path;
+    }
+
+    QTemporaryDir mScratch;
+    QString mSource, mOut;
+};
+
+}  // namespace
+
+TEST_F(Archives, ARoundTripGivesTheFolderBack)
+{
+    ZipShell shell;
+    ASSERT_TRUE(shell.Compress(mSource)) << shell.ErrorMessage().toStdString();
+    const QString archive = mScratch.filePath("NewVersion-2.0.zip");
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+    EXPECT_EQ(shell.ContentsOf(archive), "NewVersion-2.0");
+    EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::None);
+
+    ASSERT_TRUE(shell.Decompress(archive, mOut)) << shell.ErrorMessage().toStdString();
+    EXPECT_EQ(snapshotOf(mOut + "/NewVersion-2.0"), snapshotOf(mSource));
+    EXPECT_TRUE(QFileInfo(mOut + "/NewVersion-2.0/libOstrel.so.1").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(mOut + "/already.txt"));
+
+    // Into a folder as destination; an archive there is replaced whole.
+    write(mOut + "/NewVersion-2.0.zip", "an older archive");
+    ASSERT_TRUE(shell.Compress(mSource, mOut));
+    EXPECT_EQ(shell.ContentsOf(mOut + "/NewVersion-2.0.zip"), "NewVersion-2.0");
+    EXPECT_EQ(QDir(mOut).entryList({".partial*"}, QDir::Hidden | QDir::Files), QStringList());
+    // A single file as the archived item, under a name of its own.
+    ASSERT_TRUE(shell.Compress(mSource + "/quorvel", mScratch.filePath("one.zip")));
+    EXPECT_EQ(shell.ContentsOf(mScratch.filePath("one.zip")), "quorvel");
+}
+
+TEST_F(Archives, ContentsOfAnEmptyListingIsEmpty)
+{
+    ZipShell shell;
+    EXPECT_EQ(shell.ContentsOf(zipOf({{"file.txt", "x"}, {"z/", "", false, true}})), "file.txt");
+    write(mScratch.filePath("not.zip"), "not an archive");
+    EXPECT_EQ(shell.ContentsOf(mScratch.filePath("not.zip")), QString());
+}
+
+TEST_F(Archives, AsynchronousDecompressReportsArchiveAndFolder)
+{
+    const QString archive = zipOf({{"app/", "", false, true}, {"app/prog", "new"}});
+    ZipShell shell;
+    shell.setMode(ZipShell::Asynchronous);
+    QSignalSpy done(&shell, &ZipShell::DecompressCompleted);
+    QSignalSpy failed(&shell, &ZipShell::Error);
+    ASSERT_TRUE(shell.Decompress(archive, mOut));
+    EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::Decompress);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(done.first().at(0).toString(), archive);
+    EXPECT_EQ(done.first().at(1).toString(), mOut);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::None);
+    QFile prog(mOut + "/app/prog");
+    ASSERT_TRUE(prog.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prog.readAll(), "new");
+}
+
+TEST_F(Archives, AFailingToolRaisesErrorOnlyAndLeavesTheShellIdle)
+{
+    // A stand-in zip that always fails, in a tool folder of its own.
+    const QString tools = mScratch.filePath("tools");
+    write(tools + "/zip", "#!/bin/sh\necho broken >&2\nexit 12\n");
+    QFile::setPermissions(tools + "/zip", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ZipShell shell;
+    shell.setMode(ZipShell::Asynchronous);
+    shell.setToolFolder(tools);
+    QSignalSpy compressed(&shell, &ZipShell::CompressCompleted);
+    QSignalSpy failed(&shell, &ZipShell::Error);
+    ASSERT_TRUE(shell.Compress(mSource));
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(compressed.count(), 0);
+    EXPECT_EQ(shell.ErrorCode(), 12);
+    EXPECT_TRUE(shell.ErrorMessage().contains("broken"));
+    EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::None);
+    EXPECT_FALSE(QFileInfo::exists(mScratch.filePath("NewVersion-2.0.zip")));
+    EXPECT_EQ(QDir(mScratch.path()).entryList({".partial*"}, QDir::Hidden | QDir::Files), QStringList());
+}
+
+TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
+{
+    struct Bad {
+        const char *what;
+        std::vector<zipbytes::Entry> entries;
+        const char *reason;
+    };
+    const std::vector<Bad> cases = {
+        {"climbs", {{"../evil", "x"}}, "climbs out"},
+        {"climbs inside", {{"a/", "", false, true}, {"a/../../evil", "x"}}, "climbs out"},
+        {"absolute", {{"/tmp/evil", "x"}}, "absolute path"},
+        {"quote", {{"it's", "x"}}, "not allowed"},
+        {"double quote", {{"a\"b", "x"}}, "not allowed"},
+        {"blank", {{"a b", "x"}}, "not allowed"},
+        {"line break", {{"a\nb", "x"}}, "not allowed"},
+        {"backslash", {{"a\\..\\b", "x"}}, "not allowed"},
+        {"link out", {{"app/", "", false, true}, {"app/l", "../../etc", true}}, "points out"},
+        {"absolute link", {{"l", "/etc/passwd", true}}, "points out"},
+    };
+    ZipShell shell;
+    for (const Bad &bad : cases) {
+        const auto before = snapshotOf(mScratch.path());
+        const QString archive = mScratch.filePath("bad.zip");
+        QFile::remove(archive);
+        write(archive, zipbytes::archive(bad.entries));
+        const auto withArchive = snapshotOf(mScratch.path());
+        EXPECT_FALSE(shell.Decompress(archive, mOut)) << bad.what;
+        EXPECT_TRUE(shell.ErrorMessage().contains(bad.reason)) << bad.what << ": " << shell.ErrorMessage().toStdString();
+        EXPECT_EQ(snapshotOf(mScratch.path()), withArchive) << bad.what;
+        QFile::remove(archive);
+        EXPECT_EQ(snapshotOf(mScratch.path()), before) << bad.what;
+    }
+    // A link already in the folder does not lead an entry out of it.
+    const QString outside = mScratch.filePath("outside");
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, mOut + "/app"));
+    const auto before = snapshotOf(mScratch.path());
+    EXPECT_FALSE(shell.Decompress(zipOf({{"app/x", "x"}}, "through.zip"), mOut));
+    EXPECT_TRUE(shell.ErrorMessage().contains("through the link")) << shell.ErrorMessage().toStdString();
+    QFile::remove(mScratch.filePath("through.zip"));
+    EXPECT_EQ(snapshotOf(mScratch.path()), before);
+    QFile::remove(mOut + "/app");
+
+    // A link that stays inside is fine.
+    ASSERT_TRUE(shell.Decompress(zipOf({{"app/", "", false, true}, {"app/lib.so", "x"}, {"app/lib.so.1", "lib.so", true}}),
+                                 mOut))
+        << shell.ErrorMessage().toStdString();
+    EXPECT_EQ(QFileInfo(mOut + "/app/lib.so.1").symLinkTarget(), mOut + "/app/lib.so");
+}
+
+TEST_F(Archives, DamagedArchivesMissingToolsAndClosedFoldersAreRefused)
+{
+    ZipShell shell;
+    ASSERT_TRUE(shell.Compress(mSource));
+    const QString good = mScratch.filePath("NewVersion-2.0.zip");
+    QFile full(good);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray bytes = full.readAll();
+    write(mScratch.filePath("truncated.zip"), bytes.left(bytes.size() / 2));
+    QByteArray flipped = bytes;
+    flipped[100] = char(flipped[100] ^ 0x5A);  // inside the first entry's data
+    write(mScratch.filePath("damaged.zip"), flipped);
+    write(mScratch.filePath("text.zip"), "just some text\n");
+    const QString emptyTools = mScratch.filePath("no tools");
+    QDir().mkpath(emptyTools);
+    write(mScratch.filePath("a file"), "not a folder");
+
+    struct Bad {
+        const char *what;
+        QString archive;
+        QString folder;
+        QString tools;
+        const char *reason;
+    };
+    const std::vector<Bad> cases = {
+        {"truncated", mScratch.filePath("truncated.zip"), mOut, {}, "not a ZIP archive or is damaged"},
+        {"damaged", mScratch.filePath("damaged.zip"), mOut, {}, "not a ZIP archive or is damaged"},
+        {"not a zip", mScratch.filePath("text.zip"), mOut, {}, "not a ZIP archive or is damaged"},
+        {"missing archive", mScratch.filePath("none.zip"), mOut, {}, "no archive"},
+        {"missing tool", good, mOut, emptyTools, "is missing"},
+        {"folder is a file", good, mScratch.filePath("a file"), {}, "cannot be written"},
+        {"folder missing", good, mScratch.filePath("nowhere"), {}, "cannot be written"},
+        {"read-only folder", good, "/proc", {}, "cannot be written"},
+    };
+    for (const Bad &bad : cases) {
+        ZipShell s;
+        if (!bad.tools.isEmpty())
+            s.setToolFolder(bad.tools);
+        const auto before = snapshotOf(mScratch.path());
+        EXPECT_FALSE(s.Decompress(bad.archive, bad.folder)) << bad.what;
+        EXPECT_TRUE(s.ErrorMessage().contains(bad.reason)) << bad.what << ": " << s.ErrorMessage().toStdString();
+        EXPECT_EQ(snapshotOf(mScratch.path()), before) << bad.what;
+    }
+    ZipShell noZip;
+    noZip.setToolFolder(emptyTools);
+    EXPECT_FALSE(noZip.Compress(mSource, mOut));
+    EXPECT_TRUE(noZip.ErrorMessage().contains("is missing"));
+    EXPECT_FALSE(noZip.Compress(mSource, "/proc/x.zip"));
+}
+
+TEST_F(Archives, ARefusalInAsynchronousModeArrivesAsError)
+{
+    ZipShell shell;
+    shell.setMode(ZipShell::Asynchronous);
+    QSignalSpy failed(&shell, &ZipShell::Error);
+    write(mScratch.filePath("text.zip"), "just some text\n");
+    EXPECT_FALSE(shell.Decompress(mScratch.filePath("text.zip"), mOut));
+    EXPECT_EQ(failed.count(), 0);  // after the call has returned
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::None);
+}
