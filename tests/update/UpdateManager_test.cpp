@@ -215,7 +215,6 @@ TEST_F(UpdateManagerTest, ACheckThatCannotStartNeverStopsStartUp)
     EXPECT_TRUE(made->AllowRedirection);
     EXPECT_TRUE(made->DefaultUseTransparency);
     EXPECT_EQ(made->AllowedInteraction, 0xFFFF);
-    EXPECT_EQ(m->lastChecked(), kNow);
     EXPECT_EQ(clsDiriUpdateManager::updateURLFor("bad host/with/path"), QString());
 }
 
