@@ -6,8 +6,11 @@
 // alone. Times are the main thread's processor time (the renders run on it). Target:
 // open_over_bare at most 1.25 (the picture view painted with both pictures in);
 // shown_over_bare adds the rest of the new window's first show and paint. The bare
-// renders run on documents already rendered once; bare_fresh_ms renders documents
-// just opened, as the dialog's are (the first render of a document costs more).
+// renders run on documents already rendered once, as the dialogs' kept working
+// documents are from their second opening on a page; bare_fresh_ms renders documents
+// just opened, as a first opening's are (the first render of a document costs more).
+// The rows are repeated and reported as mean, median and spread: the machine is
+// shared, and the median ratio is the figure to read.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -128,8 +131,18 @@ void openingRow(benchmark::State &state)
 void BM_Opening(benchmark::State &state) { openingRow<winPickRasterRect>(state); }
 void BM_MatchingRectsOpening(benchmark::State &state) { openingRow<winPickMatchingRects>(state); }
 
-BENCHMARK(BM_Opening)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MatchingRectsOpening)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Opening)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MatchingRectsOpening)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

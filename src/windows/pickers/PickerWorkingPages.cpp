@@ -2,7 +2,9 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modDebug.h"
+#include "pdf/rendering/FileStamp.h"
 #include "pdf/rendering/clsPDFRasterObj_RawBM.h"
+#include "windows/pickers/PickerKeptPages.h"
 
 #include <QFileInfo>
 
@@ -46,6 +48,29 @@ clsDynaPDFMBSPtr openPage(const QString &who, int n, const QString &file, qint64
     }
     doc->ImportPageEx(page, scale, scale);
     doc->SetOrientation(rotation);
+    return doc;
+}
+
+clsDynaPDFMBSPtr keptOrOpenPage(const std::shared_ptr<clsRasterizationManager> &manager, const QString &who, int n,
+                                const QString &file, qint64 page, double scale, qint64 rotation)
+{
+    PickerKeptPages &kept = PickerKeptPages::instance();
+    // The version is taken before the file is read: a change meanwhile makes the next
+    // opening read it again.
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!manager || !stamp) {
+        kept.forget(who, n);
+        return openPage(who, n, file, page, scale, rotation);
+    }
+    const clsDynaPDFMBSPtr source = n == 1 ? manager->getPDF1() : manager->getPDF2();
+    const PickerKeptPages::Key key{who, n, file, *stamp, page, scale, rotation};
+    if (clsDynaPDFMBSPtr doc = kept.find(manager.get(), key, source))
+        return doc;
+    clsDynaPDFMBSPtr doc = openPage(who, n, file, page, scale, rotation);
+    if (doc)
+        kept.keep(manager.get(), key, source, doc);
+    else
+        kept.forget(who, n);
     return doc;
 }
 

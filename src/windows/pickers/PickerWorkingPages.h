@@ -6,6 +6,7 @@
 #include "pdf/clsDynaPDFMBS.h"
 
 #include <QString>
+#include <memory>
 
 class clsRasterizationManager;
 
@@ -15,6 +16,12 @@ namespace modPickerWorkingPages {
 // none when the file is gone, unreadable or has no such page; `who` names the
 // logging picker ("winPickRasterRect" ...).
 clsDynaPDFMBSPtr openPage(const QString &who, int n, const QString &file, qint64 page, double scale, qint64 rotation);
+
+// The document openPage makes, or the one made so at an earlier opening of the picker
+// while the file on disk, the page and the coordinator's document of that side are
+// the same (PickerKeptPages): a kept document renders without loading its fonts again.
+clsDynaPDFMBSPtr keptOrOpenPage(const std::shared_ptr<clsRasterizationManager> &manager, const QString &who, int n,
+                                const QString &file, qint64 page, double scale, qint64 rotation);
 
 // Renders the document's page (the whole media box of the parameters) and hands the
 // picture, as job `job` of type `type`, to the coordinator's results queue.

@@ -13,9 +13,9 @@ void winPickMatchingRects::doRasterize()
     const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
     const auto render = [this, &p](int n, const QString &file, qint64 page, qint64 type) {
         clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-        doc = modPickerWorkingPages::openPage(QStringLiteral("winPickMatchingRects"), n, file, page,
-                                              n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
-                                              n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
+        doc = modPickerWorkingPages::keptOrOpenPage(mManager, QStringLiteral("winPickMatchingRects"), n, file, page,
+                                                    n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
+                                                    n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
         if (!doc)
             return;
         // Layers hidden in the comparison stay hidden in the picture the user picks on.

@@ -16,9 +16,9 @@ void winPickRasterRect::doRasterize()
     const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
     const auto render = [this, &p](int n, const QString &file, qint64 page, qint64 type) {
         clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-        doc = modPickerWorkingPages::openPage(QStringLiteral("winPickRasterRect"), n, file, page,
-                                              n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
-                                              n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
+        doc = modPickerWorkingPages::keptOrOpenPage(mManager, QStringLiteral("winPickRasterRect"), n, file, page,
+                                                    n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
+                                                    n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
         // The pictures go through this dialog's coordinator (the program's, or a test's).
         if (doc)
             modPickerWorkingPages::render(*mManager, QString::fromLatin1(n == 1 ? kJobPDF1 : kJobPDF2), type, doc,
