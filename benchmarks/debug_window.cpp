@@ -6,7 +6,8 @@
 //   BM_DrainIntoEmptyArea / BM_DrainInto100kLines: the timer's drain of 1,000 waiting
 //     messages into an empty text area and into one that holds 10^5 lines. The area
 //     is grown by drains, as a window's is, and cut back to its lines after each run
-//     (outside the timing). An area filled at once by setPlainText holds its text in
+//     (outside the timing); each drain is timed by the main thread's processor time.
+//     An area filled at once by setPlainText holds its text in
 //     buffers of exactly its size, so the first drain into it pays for copying all of
 //     them: a cost the window never meets, which would swamp what is measured here.
 //   BM_SendersWindowCost: both sender runs taken in turns within each iteration, so
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,13 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void sendFromThreads()
@@ -153,13 +162,14 @@ public:
             mWindow->handleMessage(message);
     }
 
-    // Timed: the timer's drain, then the paint that follows it.
+    // Timed: the timer's drain, then the paint that follows it. The main thread's own
+    // time, so that on a loaded machine the time it waits for a core is not counted.
     double drain() const
     {
-        const Clock::time_point start = Clock::now();
+        const double start = threadSeconds();
         mWindow->processWaitingMessages();
         edit()->viewport()->repaint();
-        return secondsSince(start);
+        return threadSeconds() - start;
     }
 
     // Untimed: back to the lines it had.
