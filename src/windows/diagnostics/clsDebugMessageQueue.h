@@ -1,29 +1,44 @@
 #pragma once
 // The debug window's waiting messages, handed from any sender's thread to the main
-// thread. One lock covers the list and the display timer's state, so a message is
-// never left waiting while the timer is off: appending and arming are one step, and
-// so are finding the list empty and switching the timer off.
+// thread. Each sending thread keeps its messages in a list of its own, so that senders
+// (who append while they hold the log's lock) never write to memory another sender
+// wrote a moment before; the main thread gathers the lists and puts the messages back
+// in the order they were received. A message is never left waiting while the timer is
+// off: a sender arms it after its message is in, and the main thread, having switched
+// the timer off on finding nothing, looks once more.
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 class clsDebugMessageQueue {
 public:
+    clsDebugMessageQueue();
+    ~clsDebugMessageQueue();
+    clsDebugMessageQueue(const clsDebugMessageQueue &) = delete;
+    clsDebugMessageQueue &operator=(const clsDebugMessageQueue &) = delete;
+
     // Any thread. True when this message arms the timer (it was off): the caller then
     // has the timer started on the main thread.
     bool append(const QString &message);
     // Main thread. Every waiting message, oldest first; none switches the timer off.
     QStringList takeAll();
-    // Main thread: a list takeAll gave, once shown. Its room is kept for the senders,
-    // so a steady stream of messages costs them no growth of the list.
-    void giveBack(QStringList &&shown);
 
     bool armed() const;
 
 private:
-    mutable std::mutex mLock;
-    bool mArmed = false;
-    QStringList mWaiting;
-    QStringList mSpare;
+    struct Sender;
+    Sender &mine();
+    // Every waiting message, oldest first.
+    QStringList gather();
+
+    const std::uint64_t mId;  // tells this queue from an earlier one at the same address
+    std::atomic<std::uint64_t> mNext{0};  // the place of the next message received
+    std::atomic<bool> mArmed{false};
+    std::mutex mSendersLock;
+    std::vector<std::shared_ptr<Sender>> mSenders;
 };

@@ -136,10 +136,8 @@ void winDebug::handleMessage(const QString &message)
 
 void winDebug::processWaitingMessages()
 {
-    for (QStringList batch = mWaitingMessages.takeAll(); !batch.isEmpty(); batch = mWaitingMessages.takeAll()) {
+    for (QStringList batch = mWaitingMessages.takeAll(); !batch.isEmpty(); batch = mWaitingMessages.takeAll())
         insertMessages(batch);
-        mWaitingMessages.giveBack(std::move(batch));
-    }
     mTimer1->stop();
 }
 

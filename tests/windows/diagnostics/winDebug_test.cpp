@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -191,6 +193,84 @@ TEST(DebugMessageQueueTest, ArmsOnTheFirstMessageAndSwitchesOffWhenFoundEmpty)
     EXPECT_EQ(queue.takeAll(), QStringList());
     EXPECT_FALSE(queue.armed());
     EXPECT_TRUE(queue.append("d"));
+}
+
+// Each thread keeps its own list: the messages still come out in the order received,
+// also from threads that have ended, and a new queue hears nothing of an old one.
+TEST(DebugMessageQueueTest, KeepsTheOrderReceivedAcrossThreadsThatHaveEnded)
+{
+    std::optional<clsDebugMessageQueue> queue(std::in_place);
+    const auto fromThread = [&queue](const QString &message) {
+        std::thread([&queue, message] { queue->append(message); }).join();
+    };
+    fromThread("a1");
+    queue->append("main1");
+    fromThread("b1");
+    fromThread("a2");
+    queue->append("main2");
+    EXPECT_EQ(queue->takeAll(), (QStringList{"a1", "main1", "b1", "a2", "main2"}));
+    EXPECT_EQ(queue->takeAll(), QStringList());
+    EXPECT_FALSE(queue->armed());
+
+    queue->append("old");
+    queue.reset();
+    queue.emplace();  // most likely at the same address
+    EXPECT_TRUE(queue->append("new"));
+    fromThread("new2");
+    EXPECT_EQ(queue->takeAll(), (QStringList{"new", "new2"}));
+}
+
+// Senders append while the main thread drains and switches the timer off: every
+// message comes out once, each sender's in its order, and the main thread, draining
+// only while the timer is armed (as the timer fires only then), is never left with
+// messages waiting and the timer off.
+TEST(DebugMessageQueueTest, UnderThreadsNoMessageWaitsWhileTheTimerIsOff)
+{
+    clsDebugMessageQueue queue;
+    constexpr int kThreads = 6;
+    constexpr int kEach = 3000;
+    std::atomic<int> arms{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t) {
+        senders.emplace_back([&queue, &arms, t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (queue.append(QStringLiteral("%1 %2").arg(t).arg(i)))
+                    arms.fetch_add(1);
+            }
+        });
+    }
+    std::vector<int> next(kThreads, 0);
+    int seen = 0;
+    int offs = 0;
+    const auto drain = [&] {
+        // As the window does: until found empty, which switches the timer off.
+        for (QStringList batch = queue.takeAll(); !batch.isEmpty(); batch = queue.takeAll()) {
+            for (const QString &line : batch) {
+                const QStringList parts = line.split(' ');
+                const int t = parts[0].toInt();
+                ASSERT_EQ(parts[1].toInt(), next[t]) << "sender " << t;
+                ++next[t];
+                ++seen;
+            }
+        }
+        ++offs;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen < kThreads * kEach && std::chrono::steady_clock::now() < deadline) {
+        if (queue.armed())
+            drain();
+        else
+            std::this_thread::yield();
+        if (HasFatalFailure())
+            break;
+    }
+    for (std::thread &s : senders)
+        s.join();
+    EXPECT_EQ(seen, kThreads * kEach);
+    EXPECT_FALSE(queue.armed());
+    // Every drain began on an arming since the last one ended (one drain may also
+    // meet a sender that armed the timer in its last look).
+    EXPECT_GE(arms.load(), offs);
 }
 
 }  // namespace
