@@ -138,11 +138,10 @@ void clsRasterizationManager::doAutoCheckNextPage()
     }
     if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum)
         mAutoCheckNextToStart = mCurrentAutoCheckPageNum;
-    // As many pairs are drawn at once as the lookahead allows; pairs that need no
+    // As many pairs are drawn at once as the lookahead allows. Pairs that need no
     // picture hold no memory and do not count, so the check goes on past them while
-    // a changed pair is drawn.
-    // A few dozen of those at a time, each the main thread's work of a fraction of a
-    // millisecond, keep the windows answering during a long run of them.
+    // a changed pair is drawn; a few dozen of them at a time (each a fraction of a
+    // millisecond of the main thread) keep the windows answering.
     constexpr qint64 kMostUnchangedAhead = 48;
     while (mAutoCheckNextToStart <= last && mAutoCheckPairsDrawing < mAutoCheckLookahead &&
            qint64(mAutoCheckPending.size()) < mAutoCheckLookahead + kMostUnchangedAhead)

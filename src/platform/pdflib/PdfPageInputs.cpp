@@ -123,23 +123,7 @@ struct PageInputDigests::Walk {
     int depth = 0;
     int64_t objectsRead = 0, newBytes = 0;
 
-    bool pageTree = false;  // the library's page lookup table is held
-
-    // Finding a page walks the page tree from its root unless the library's lookup
-    // table is loaded, which is ours to drop again.
-    Walk(fz_context *c, pdf_document *d, const std::vector<bool> &l) : ctx(c), doc(d), layers(l)
-    {
-        try {
-            detail::mu(ctx, [&] { pdf_load_page_tree(ctx, doc); });
-            pageTree = true;
-        } catch (const PdfError &) {
-        }
-    }
-    ~Walk()
-    {
-        if (pageTree)
-            pdf_drop_page_tree(ctx, doc);
-    }
+    Walk(fz_context *c, pdf_document *d, const std::vector<bool> &l) : ctx(c), doc(d), layers(l) {}
     Walk(const Walk &) = delete;
     Walk &operator=(const Walk &) = delete;
 
@@ -167,8 +151,9 @@ struct PageInputDigests::Walk {
         int &depth;
         explicit Deeper(int &d) : depth(d)
         {
-            if (++depth > kMostDepth)
+            if (depth >= kMostDepth)
                 throw Unknown{};
+            ++depth;
         }
         ~Deeper() { --depth; }
     };
@@ -292,7 +277,7 @@ struct PageInputDigests::Walk {
             path.pop_back();
             if (!done.inLoop) {
                 memo[key] = Memo{true, d};  // the same wherever it is met
-            } else {
+            } else if (!path.empty()) {
                 path.back().backTo = std::min(path.back().backTo, done.backTo);
                 path.back().inLoop = true;
             }
@@ -460,8 +445,9 @@ std::optional<PageInputDigest> PageInputDigests::page(int index)
     } catch (const PdfError &) {
         return std::nullopt;
     }
-    // The lookup table hands the page's dictionary itself, the tree walk a reference.
-    const int num = pdf_is_indirect(ctx, ref) ? pdf_to_num(ctx, ref) : pdf_obj_parent_num(ctx, ref);
+    // The page tree holds references; a page held in place (which the library
+    // tolerates) has no number of its own and is drawn.
+    const int num = pdf_is_indirect(ctx, ref) ? pdf_to_num(ctx, ref) : 0;
     if (num <= 0)
         return std::nullopt;
     // The page is read as the first object of the path, so what leads back to it
