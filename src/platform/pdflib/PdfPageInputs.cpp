@@ -123,7 +123,66 @@ struct PageInputDigests::Walk {
     int depth = 0;
     int64_t objectsRead = 0, newBytes = 0;
 
+    // The object numbers of the pages in order, read from the page tree in one go
+    // (the library's lookup walks the tree from its root for every page); empty:
+    // each page is looked up.
+    std::optional<std::vector<int>> pages;
+
     Walk(fz_context *c, pdf_document *d, const std::vector<bool> &l) : ctx(c), doc(d), layers(l) {}
+
+    // The library's lookup trusts each node's /Count to skip the nodes before the
+    // page; where every count is true it finds the pages in the order the tree holds
+    // them, which is the list given here. Any doubt gives the empty list.
+    std::vector<int> listPages(int expected)
+    {
+        std::vector<int> found;
+        std::unordered_map<int, bool> seen;
+        try {
+            pdf_obj *root = nullptr;
+            detail::mu(ctx, [&] { root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"); });
+            if (!listNode(root, 0, found, seen) || int(found.size()) != expected)
+                found.clear();
+        } catch (const PdfError &) {
+            found.clear();
+        } catch (const Unknown &) {
+            found.clear();
+        }
+        return found;
+    }
+
+    bool listNode(pdf_obj *node, int level, std::vector<int> &found, std::unordered_map<int, bool> &seen)
+    {
+        if (!pdf_is_indirect(ctx, node) || level > kMostDepth || !seen.emplace(pdf_to_num(ctx, node), true).second)
+            return false;
+        HeldObject held{ctx};
+        load(pdf_to_num(ctx, node), held);
+        int kidCount = 0, count = 0;
+        detail::mu(ctx, [&] {
+            kidCount = pdf_array_len(ctx, pdf_dict_get(ctx, held.obj, PDF_NAME(Kids)));
+            count = pdf_dict_get_int(ctx, held.obj, PDF_NAME(Count));
+        });
+        const size_t before = found.size();
+        for (int i = 0; i < kidCount; ++i) {
+            pdf_obj *kid = nullptr;
+            int isNode = 0;
+            detail::mu(ctx, [&] {
+                kid = pdf_array_get(ctx, pdf_dict_get(ctx, held.obj, PDF_NAME(Kids)), i);
+                // As the lookup tells a node from a page.
+                pdf_obj *type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+                isNode = type ? pdf_name_eq(ctx, type, PDF_NAME(Pages))
+                              : pdf_dict_get(ctx, kid, PDF_NAME(Kids)) && !pdf_dict_get(ctx, kid, PDF_NAME(MediaBox));
+            });
+            if (isNode) {
+                if (!listNode(kid, level + 1, found, seen))
+                    return false;
+            } else {
+                if (!pdf_is_indirect(ctx, kid))
+                    return false;
+                found.push_back(pdf_to_num(ctx, kid));
+            }
+        }
+        return found.size() - before == size_t(count);
+    }
     Walk(const Walk &) = delete;
     Walk &operator=(const Walk &) = delete;
 
@@ -433,21 +492,29 @@ std::optional<PageInputDigest> PageInputDigests::page(int index)
     w.newBytes = 0;
     w.depth = 0;
 
+    if (!w.pages)
+        w.pages = w.listPages(impl.countPages());
     pdf_obj *ref = nullptr;
     pdf_obj *inherited[4] = {};
+    int num = 0;
     try {
         detail::mu(ctx, [&] {
-            ref = pdf_lookup_page_obj(ctx, impl.doc, index);
+            if (w.pages->empty())
+                ref = pdf_lookup_page_obj(ctx, impl.doc, index);
+            else
+                ref = pdf_new_indirect(ctx, impl.doc, (*w.pages)[size_t(index)], 0);
+            // The page tree holds references; a page held in place (which the
+            // library tolerates) has no number of its own and is drawn.
+            num = pdf_is_indirect(ctx, ref) ? pdf_to_num(ctx, ref) : 0;
             pdf_obj *keys[4] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)};
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; num > 0 && i < 4; ++i)
                 inherited[i] = pdf_dict_get_inheritable(ctx, ref, keys[i]);
+            if (!w.pages->empty())
+                pdf_drop_obj(ctx, ref);  // what the inherited values point into stays in the document
         });
     } catch (const PdfError &) {
         return std::nullopt;
     }
-    // The page tree holds references; a page held in place (which the library
-    // tolerates) has no number of its own and is drawn.
-    const int num = pdf_is_indirect(ctx, ref) ? pdf_to_num(ctx, ref) : 0;
     if (num <= 0)
         return std::nullopt;
     // The page is read as the first object of the path, so what leads back to it

@@ -161,3 +161,28 @@ TEST_F(PageInputs, InputsThatCannotBeReadInFullOrNestTooDeepHaveNoDigest)
     EXPECT_FALSE(formsPage("deep.pdf", 120));
     EXPECT_TRUE(formsPage("nested.pdf", 8));
 }
+
+// Pages are found in the order the tree holds them, nodes within nodes, whatever
+// their object numbers.
+TEST_F(PageInputs, PagesOfANestedTreeAreTheOnesItHolds)
+{
+    const std::string red = "1 0 0 rg 100 100 200 200 re f";
+    writeRaw(path("nested.pdf"),
+             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+              "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+              "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+              "<< /Type /Page /Parent 4 0 R /Contents 7 0 R >>", "<< /Type /Page /Parent 3 0 R /Contents 8 0 R >>",
+              rawStream(kBlueSquare), rawStream(red)});
+    const auto alone = [this](const char *name, const std::string &content) {
+        writeRaw(path(name), {"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+                              "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>", rawStream(content)});
+        return digestOf(path(name));
+    };
+    const Document doc = Document::open(path("nested.pdf").toStdString());
+    PageInputDigests digests(doc, {});
+    const auto first = digests.page(0), second = digests.page(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first, alone("red.pdf", red));
+    EXPECT_EQ(second, alone("blue.pdf", kBlueSquare));
+}
