@@ -129,6 +129,8 @@ struct PageInputDigests::Walk {
     std::optional<std::vector<int>> pages;
 
     Walk(fz_context *c, pdf_document *d, const std::vector<bool> &l) : ctx(c), doc(d), layers(l) {}
+    Walk(const Walk &) = delete;
+    Walk &operator=(const Walk &) = delete;
 
     // The library's lookup trusts each node's /Count to skip the nodes before the
     // page; where every count is true it finds the pages in the order the tree holds
@@ -183,8 +185,6 @@ struct PageInputDigests::Walk {
         }
         return found.size() - before == size_t(count);
     }
-    Walk(const Walk &) = delete;
-    Walk &operator=(const Walk &) = delete;
 
     // The object `num` as it is stored, resolved; Unknown when it is missing or broken.
     void load(int num, HeldObject &held)

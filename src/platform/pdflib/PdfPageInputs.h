@@ -9,12 +9,13 @@
 // optional-content group reached (the visibilities a render applies) and the
 // document's optional-content settings that decide how groups are judged. Objects
 // are read by what they hold, not by their object numbers, so equal objects under
-// other numbers give the same digest. Back references that draw nothing (/Parent,
-// an annotation's /P, /Popup, actions and destinations) are left out.
+// other numbers give the same digest; a reference back to an object being read (a
+// form listed in the resources it uses) is read as how far back it leads. References
+// that draw nothing (/Parent, an annotation's /P, /Popup, actions and destinations)
+// are left out.
 //
 // A page whose inputs cannot all be read (a missing or damaged object, a stream that
-// cannot be loaded), that loops back on itself or nests too deep has no digest: it
-// must be drawn.
+// cannot be loaded) or nest too deep has no digest: it must be drawn.
 #include "PdfDocument.h"
 
 #include <array>
