@@ -3,10 +3,11 @@
 // per compared page pair, its number, the changed-pixel count and the percentage,
 // then how many page pairs per second were checked.
 //
-//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--json]
+//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--json]
 //
 // --threads sets the number of render threads (default: the processors this process
-// may use, as the program chooses).
+// may use, as the program chooses). --render-all draws every pair, also those whose
+// pages are drawn from the same inputs (which the check takes as unchanged unseen).
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
@@ -33,12 +34,14 @@ struct Options {
     double ppi = 72;
     std::optional<double> tolerance;
     int threads = 0;  // 0: the program's default
+    bool renderAll = false;
     bool json = false;
 };
 
 void usage()
 {
-    std::fprintf(stderr, "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--json]\n");
+    std::fprintf(stderr,
+                 "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--json]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -57,6 +60,8 @@ std::optional<Options> parse(const QStringList &args)
         } else if (a == QLatin1String("--threads") && i + 1 < args.size()) {
             o.threads = args[++i].toInt(&ok);
             ok = ok && o.threads >= 1 && o.threads <= 256;
+        } else if (a == QLatin1String("--render-all")) {
+            o.renderAll = true;
         } else if (a == QLatin1String("--json")) {
             o.json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -177,6 +182,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         }
         std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
                     pairsPerSecond);
+        std::printf("%lld page pairs needed no picture\n", static_cast<long long>(coordinator.autoCheckPairsSkipped()));
     }
     return status;
 }
@@ -214,6 +220,7 @@ int main(int argc, char **argv)
         clsRasterizationManager coordinator;
         if (pool)
             coordinator.setRenderPool(pool.get());
+        coordinator.setAutoCheckSkipsUnchangedPairs(!options->renderAll);
         CheckObserver observer;
         coordinator.subscribe(&observer);
 

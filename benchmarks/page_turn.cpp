@@ -11,7 +11,7 @@
 //   render1Ms/render2Ms  the workers' own render time of each picture
 //   diffOverRenders  diffMs over the two renders, taken in the same turn
 // Quit is timed too: cancelAndJoinWorkers and the coordinator's end with two
-// documents open and a turn in flight.
+// documents open and a turn in flight, and once their thumbnails are on the disk.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
@@ -19,6 +19,7 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +194,40 @@ void BM_QuitWithTwoDocuments(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QuitWithTwoDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Quit once every thumbnail of both documents is written and on the disk, as after a
+// while with the documents open: the coordinator's end removes the run's thumbnail
+// folder. Target: <= 300 ms.
+void BM_QuitWithThumbnailsOnDisk(benchmark::State &state)
+{
+    if (!documents().ok) {
+        state.SkipWithError("the manual or mutool is missing (scripts/install-deps.sh)");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>(150.0);
+        const auto written = [&] {
+            int pngs = 0;
+            for (const qint64 n : {1, 2})
+                pngs += QDir(s->coordinator->getThumbnailFolder(n)).entryList({"*.png"}, QDir::Files).size();
+            return pngs >= 2 * 36;
+        };
+        if (!waitFor(written, 60000)) {
+            state.SkipWithError("the thumbnails were not written");
+            return;
+        }
+        ::sync();
+        state.ResumeTiming();
+        s->coordinator->unSubscribe(&s->observer);
+        s->coordinator->cancelAndJoinWorkers();
+        s->coordinator.reset();
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QuitWithThumbnailsOnDisk)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

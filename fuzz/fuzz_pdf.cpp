@@ -1,8 +1,9 @@
 // Arbitrary bytes through everything the program does with a PDF it is handed:
 // open, import into a working document, parse the content, extract the text,
-// read the annotations and the layers, render a small region.
+// read the annotations and the layers, render a small region, digest the pages' inputs.
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfPageInputs.h"
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             source.parseContent(0, again);
             if (quick && used != std::vector<int>(again.layers.begin(), again.layers.end()))
                 __builtin_trap();
+        }
+        // What the all-pages check reads to know a pair unchanged: every page's inputs,
+        // twice, the second time from what the first kept; the same answer both times.
+        {
+            pdflib::PageInputDigests digests(source, {true, false});
+            const int read = std::min(source.pageCount(), 4);
+            std::vector<std::optional<pdflib::PageInputDigest>> first;
+            for (int i = 0; i < read; ++i)
+                first.push_back(digests.page(i));
+            for (int i = 0; i < read; ++i)
+                if (first[size_t(i)] && digests.page(i) != first[size_t(i)])
+                    __builtin_trap();
         }
         const int pages = std::min(source.pageCount(), 4);
         for (int i = 0; i < pages; ++i) {

@@ -9,6 +9,8 @@
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
+
+#include <QElapsedTimer>
 #include <exception>
 
 // The application never refuses to quit.
@@ -22,7 +24,12 @@ bool App::Event_CancelClose()
 bool App::runQuitStep(const char *step, const std::function<void()> &body)
 {
     try {
+        QElapsedTimer took;
+        took.start();
         body();
+        // Where a slow quit spends its time, in the log of a debug run.
+        if (modDebug::gDebuggingON)
+            modDebug::debug(QStringLiteral("App.Event_Close - %1: %2 ms").arg(QLatin1String(step)).arg(took.elapsed()));
         return true;
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("App.Event_Close - %1: %2").arg(step, e.what()));

@@ -119,6 +119,7 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
 
 void clsDynaPDFMBS::CloseImportFile()
 {
+    mImportInputs.reset();
     mImport.reset();
     mImportPath.clear();
 }
@@ -162,6 +163,36 @@ bool clsDynaPDFMBS::ImportPageEx(qint64 page, double scaleX, double scaleY)
     try {
         const int at = int(mOpenPage - 1);
         mDoc.importPage(*mImport, int(page - 1), at);
+        mDoc.deletePage(at + 1);  // the empty page that was open
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
+std::optional<pdflib::PageInputDigest> clsDynaPDFMBS::importPageInputs(qint64 page,
+                                                                       const std::vector<bool> &layers) const
+{
+    if (!mImport || page < 1 || page > GetInPageCount())
+        return std::nullopt;
+    try {
+        if (!mImportInputs || mImportInputs->layers() != layers)
+            mImportInputs = std::make_unique<pdflib::PageInputDigests>(*mImport, layers);
+        return mImportInputs->page(int(page - 1));
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsDynaPDFMBS.importPageInputs - ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+bool clsDynaPDFMBS::ImportPageFrame(qint64 page)
+{
+    if (!mImport || mOpenPage <= 0 || page < 1 || page > GetInPageCount())
+        return false;
+    try {
+        const int at = int(mOpenPage - 1);
+        mDoc.importPageFrame(*mImport, int(page - 1), at);
         mDoc.deletePage(at + 1);  // the empty page that was open
         return true;
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@
 #include "model/clsPageMap.h"
 #include "pdf/NilObjectException.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfPageInputs.h"
 #include "platform/pdflib/PdfTypes.h"
 
 #include <QImage>
@@ -70,7 +71,16 @@ public:
     // the scales 1 are supported. False when there is no open page, no such page, or
     // the library failed (reported through Error).
     bool ImportPageEx(qint64 page, double scaleX, double scaleY);
+    // As ImportPageEx, but the open page gets only the imported page's boxes and
+    // rotation (and its file's layers): a page to measure whose pictures come from
+    // the file itself.
+    bool ImportPageFrame(qint64 page);
     bool DeletePage(qint64 page);
+    // A digest of everything page `page` (from 1) of the import file is drawn from
+    // when renders apply the layer visibilities `layers` (see pdflib::PageInputDigests);
+    // none when its inputs cannot be known in full. Objects shared between pages
+    // are read once while the import file and the layers stay the same.
+    std::optional<pdflib::PageInputDigest> importPageInputs(qint64 page, const std::vector<bool> &layers) const;
     qint64 GetPageCount() const;
     // The boxes and orientation of a page of the working document as they are now;
     // null when there is no such page.
@@ -165,6 +175,7 @@ private:
 
     pdflib::Document mDoc;
     std::optional<pdflib::Document> mImport;
+    mutable std::unique_ptr<pdflib::PageInputDigests> mImportInputs;  // of mImport
     QString mImportPath;
     qint64 mImportFlags = 0;
     qint64 mOpenPage = 0;           // 1-based; 0 when no page is open

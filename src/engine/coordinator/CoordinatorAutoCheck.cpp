@@ -11,6 +11,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
+#include "pdf/rendering/clsPageRenderJob.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
 
@@ -58,7 +59,9 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mCurrentAutoCheckPageNum = 0;
     mAutoCheckNextToStart = 1;
     mAutoCheckLookahead = 1;
+    mAutoCheckPairsSkipped = 0;
     mAutoCheckPending.clear();
+    mAutoCheckPairsDrawing = 0;
     // Whatever an earlier check still delivers is dropped.
     mAutoCheckGeneration = -1;
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
@@ -135,7 +138,13 @@ void clsRasterizationManager::doAutoCheckNextPage()
     }
     if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum)
         mAutoCheckNextToStart = mCurrentAutoCheckPageNum;
-    while (mAutoCheckNextToStart <= last && mAutoCheckNextToStart < mCurrentAutoCheckPageNum + mAutoCheckLookahead)
+    // As many pairs are drawn at once as the lookahead allows. Pairs that need no
+    // picture hold no memory and do not count, so the check goes on past them while
+    // a changed pair is drawn; a few dozen of them at a time (each a fraction of a
+    // millisecond of the main thread) keep the windows answering.
+    constexpr qint64 kMostUnchangedAhead = 48;
+    while (mAutoCheckNextToStart <= last && mAutoCheckPairsDrawing < mAutoCheckLookahead &&
+           qint64(mAutoCheckPending.size()) < mAutoCheckLookahead + kMostUnchangedAhead)
         startAutoCheckPair(mAutoCheckNextToStart++);
     takeUpAutoCheckPair();
 }
@@ -145,6 +154,7 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
     const qint64 generation = mAutoCheckGeneration;
     const QString id = QString::number(n);
     mAutoCheckPending[n] = PendingPair{};
+    ++mAutoCheckPairsDrawing;
     if (!setAutoPage(n)) {
         // A page that cannot be imported is a pair that cannot be compared, never a
         // blank page that compares as equal.
@@ -157,6 +167,7 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
     mAutoCheckPending[n].rotation1 = mAutocheckRasterParams->PDF1RotAngle();
     mAutoCheckPending[n].rotation2 = mAutocheckRasterParams->PDF2RotAngle();
 
+    std::optional<clsPageRenderJob> jobs[2];
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
         const clsDynaPDFMBSPtr &pdf = docNum == 1 ? mAutoPDF1 : mAutoPDF2;
         const qint64 type = docNum == 1 ? ResultType::kCheckPDF1Page : ResultType::kCheckPDF2Page;
@@ -183,9 +194,29 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
         // Each pair's workers carry its number, so pictures rendered ahead find their pair.
         auto &worker = docNum == 1 ? mAutocheckThread1 : mAutocheckThread2;
         worker = std::make_unique<clsPDFRasterThread>(id);
-        startPageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect,
-                        mAutoCheckPages.get());
+        preparePageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect,
+                          mAutoCheckPages.get());
+        jobs[docNum - 1] = worker->makeJob();
     }
+    if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
+        // Its result comes later from the event loop, as the others do, so a check
+        // never ends within the call that starts it and the windows stay live.
+        PendingPair &pair = mAutoCheckPending[n];
+        pair.arrived1 = pair.arrived2 = pair.unchanged = true;
+        --mAutoCheckPairsDrawing;
+        ++mAutoCheckPairsSkipped;
+        clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), id, 0.0, nullptr, 0.0, 0);
+        unchanged.mGeneration = generation;
+        if (!mMainThreadTarget)
+            mMainThreadTarget = std::make_unique<QObject>();
+        QMetaObject::invokeMethod(
+            mMainThreadTarget.get(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
+        return;
+    }
+    if (jobs[0])
+        mAutocheckThread1->Run(std::move(*jobs[0]));
+    if (jobs[1])
+        mAutocheckThread2->Run(std::move(*jobs[1]));
 }
 
 bool clsRasterizationManager::setAutoPage(qint64 pageNum)
@@ -204,7 +235,8 @@ bool clsRasterizationManager::setAutoPage(qint64 pageNum)
                 break;
         pdf.Append();
         const qint64 original = originalPage(docNum == 1 ? mAutoPDF1 : mAutoPDF2, pageNum);
-        const bool ok = original >= 1 && pdf.ImportPageEx(original, 1.0, 1.0);
+        // The check measures its working pages; their pictures come from the files.
+        const bool ok = original >= 1 && pdf.ImportPageFrame(original);
         if (!ok)
             logLine("doAutoCheckNextPage", original >= 1 && !pdf.IsInPageReadable(original)
                                                ? QStringLiteral("page %1 of PDF %2 cannot be read").arg(original).arg(docNum)
@@ -259,7 +291,7 @@ void clsRasterizationManager::startAutoCheckDifferences()
     for (auto &[n, pair] : mAutoCheckPending) {
         if (running >= most || mShuttingDown)
             return;
-        if (!pair.arrived1 || !pair.arrived2 || pair.failed || pair.comparing || pair.compared)
+        if (!pair.arrived1 || !pair.arrived2 || pair.failed || pair.comparing || pair.compared || pair.unchanged)
             continue;
         const QString id = QString::number(n);
         pair.diffParams = mDifferenceParams;
@@ -292,11 +324,18 @@ void clsRasterizationManager::takeUpAutoCheckPair()
         return;
     const PendingPair pair = std::move(it->second);
     mAutoCheckPending.erase(it);
+    if (!pair.unchanged)
+        --mAutoCheckPairsDrawing;
     mAutoCheckPairRotation1 = pair.rotation1;
     mAutoCheckPairRotation2 = pair.rotation2;
     if (pair.failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(n));
         recordAutoCheckPair(n, -1, -1, true);
+        finishAutoCheckPair(n);
+        return;
+    }
+    if (pair.unchanged) {
+        recordAutoCheckPair(n, 0.0, 0, false);
         finishAutoCheckPair(n);
         return;
     }
@@ -434,6 +473,7 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
 void clsRasterizationManager::dropAutoCheckDocuments()
 {
     mAutoCheckPending.clear();
+    mAutoCheckPairsDrawing = 0;
     mCurrentAutoCheckPDF1Pic = QImage();
     mCurrentAutoCheckPDF2Pic = QImage();
     mAutoPDF1.reset();

@@ -65,13 +65,21 @@ void clsRasterizationManager::startPageWorker(clsPDFRasterThread &worker, qint64
                                               const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
                                               const ifDisplayedPageSource *pages)
 {
+    preparePageWorker(worker, type, generation, pdf, page, params, rect, pages);
+    worker.Run();
+}
+
+void clsRasterizationManager::preparePageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation,
+                                                const clsDynaPDFMBSPtr &pdf, qint64 page,
+                                                const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
+                                                const ifDisplayedPageSource *pages)
+{
     worker.setProps(type, pdf, page, params, rect);
     worker.setGeneration(generation);
     worker.setSourceStamp(stampFor(pdf));
     worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
     worker.setPageSource(pages ? pages : mOverlaySource.get());
     worker.setPool(mPool);
-    worker.Run();
 }
 
 void clsRasterizationManager::handOffFailure(qint64 type, const QString &id, qint64 generation, const QString &why)

@@ -43,6 +43,7 @@ class clsRasterizationManagerTimer;
 class clsThumbnailFolders;
 class CheckPageSource;
 class ifDisplayedPageSource;
+struct clsPageRenderJob;
 
 class clsRasterizationManager {
 public:
@@ -181,6 +182,11 @@ public:
     const std::map<qint64, double> &autoCheckResultsDict() const { return mAutoCheckResultsDict; }
     const std::map<qint64, qint64> &autoCheckPixelResultsDict() const { return mAutoCheckPixelResultsDict; }
     bool isAutoCheckPageError(qint64 pageNum) const { return mAutoCheckErrorPages.count(pageNum) > 0; }
+    // Whether the check takes a pair whose pages are drawn from the same inputs as
+    // unchanged without drawing it (on by default; a report draws every pair anyway).
+    void setAutoCheckSkipsUnchangedPairs(bool skip) { mAutoCheckSkipsUnchangedPairs = skip; }
+    // The pairs of the last check that were taken as unchanged without a picture.
+    qint64 autoCheckPairsSkipped() const { return mAutoCheckPairsSkipped; }
     const std::vector<double> &autoCheckResults() const { return mAutoCheckResults; }
 
     // --- layers ------------------------------------------------------------------------
@@ -266,6 +272,10 @@ private:
     void startPageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation, const clsDynaPDFMBSPtr &pdf,
                          qint64 page, const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
                          const ifDisplayedPageSource *pages = nullptr);
+    // The same inputs given to the worker, not run yet.
+    void preparePageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation, const clsDynaPDFMBSPtr &pdf,
+                           qint64 page, const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
+                           const ifDisplayedPageSource *pages = nullptr);
     void handOffFailure(qint64 type, const QString &id, qint64 generation, const QString &why);
     void handleResult(const clsRasterizationResult &r);
     void deliverPicReady(const clsRasterizationResult &r);
@@ -285,6 +295,9 @@ private:
     void setAutoPDF(Slot slot, const QString &file);
     void doAutoCheckNextPage();
     bool setAutoPage(qint64 pageNum);
+    // True when the pair's two jobs would draw the same picture: same geometry and
+    // settings, both files as they were read, and pages drawn from the same inputs.
+    bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
     void startAutoCheckPair(qint64 pageNum);
     struct PendingPair;
     void takeUpAutoCheckPair();
@@ -371,12 +384,16 @@ private:
         bool arrived1 = false, arrived2 = false, failed = false;
         qint64 rotation1 = 0, rotation2 = 0;
         bool comparing = false, compared = false;
+        bool unchanged = false;  // known equal without pictures
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
     std::map<qint64, PendingPair> mAutoCheckPending;
     qint64 mAutoCheckNextToStart = 1;  // the first pair whose pictures are not asked for yet
     int mAutoCheckLookahead = 1;       // pairs rendered at once
+    int mAutoCheckPairsDrawing = 0;    // pending pairs that are not known unchanged
+    bool mAutoCheckSkipsUnchangedPairs = true;
+    qint64 mAutoCheckPairsSkipped = 0;
     qint64 mAutoCheckPairRotation1 = 0, mAutoCheckPairRotation2 = 0;  // of the pair being compared
     clsDynaPDFMBSPtr mAutoPDF1, mAutoPDF2;
     std::shared_ptr<const PdfPageBoxes> mAutoPDF1PageObj, mAutoPDF2PageObj;

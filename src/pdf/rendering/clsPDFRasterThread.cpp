@@ -43,9 +43,10 @@ clsPageRenderJob clsPDFRasterThread::makeJob() const
     return job;
 }
 
-void clsPDFRasterThread::Run()
+void clsPDFRasterThread::Run() { Run(makeJob()); }
+
+void clsPDFRasterThread::Run(clsPageRenderJob job)
 {
-    clsPageRenderJob job = makeJob();
     ResultSink sink = mSink ? mSink : ResultSink(modRenderServices::picReady);
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
     const auto failure = clsRasterizationResult::failure(job.type, job.id, job.generation);

@@ -46,6 +46,8 @@ public:
 
     // Makes the job of the stored inputs and queues it. Main thread.
     void Run();
+    // Queues a job made by makeJob (the caller looked at it first). Main thread.
+    void Run(clsPageRenderJob job);
     // The job Run would queue now. Main thread.
     clsPageRenderJob makeJob() const;
 

@@ -16,7 +16,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -63,9 +65,42 @@ bool lockHeld(const fs::path &folder)
     return held;
 }
 
+// The files of a folder, unlinked from several threads at once. Where the file
+// system frees blocks with a discard, each unlink of a file already written back
+// waits for the journal to commit: one after the other, a run's few hundred
+// thumbnails took seconds at quit; side by side they share the commits.
+void unlinkFilesSideBySide(const fs::path &folder)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->symlink_status(ec).type() != fs::file_type::directory)  // a link is removed itself
+            files.push_back(it->path());
+    constexpr size_t kPerThread = 8, kMostThreads = 32;
+    const size_t threads = std::min(kMostThreads, files.size() / kPerThread);
+    if (threads < 2)
+        return;  // remove_all does as well
+    std::vector<std::thread> unlinking;
+    try {
+        for (size_t t = 0; t < threads; ++t)
+            unlinking.emplace_back([&files, t, threads] {
+                for (size_t i = t; i < files.size(); i += threads) {
+                    std::error_code ignored;  // remove_all afterwards reports what is left
+                    fs::remove(files[i], ignored);
+                }
+            });
+    } catch (const std::system_error &) {
+        // No more threads: those that run do their share, remove_all the rest.
+    }
+    for (std::thread &t : unlinking)
+        t.join();
+}
+
 bool removeEntry(const fs::path &p)
 {
     std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(p, ec)))
+        unlinkFilesSideBySide(p);
     fs::remove_all(p, ec);  // a link is removed itself, never what it points to
     if (ec)
         modDebug::debug(QStringLiteral("clsThumbnailFolders - cannot remove %1: %2")

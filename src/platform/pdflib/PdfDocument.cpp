@@ -287,7 +287,14 @@ void Document::deletePage(int index)
     mImpl->layerUse.reset();
 }
 
-void Document::importPage(const Document &source, int srcIndex, int at)
+void Document::importPage(const Document &source, int srcIndex, int at) { importPage(source, srcIndex, at, false); }
+
+void Document::importPageFrame(const Document &source, int srcIndex, int at)
+{
+    importPage(source, srcIndex, at, true);
+}
+
+void Document::importPage(const Document &source, int srcIndex, int at, bool frameOnly)
 {
     CallGuard g(*mImpl);
     const Impl &src = *source.mImpl;
@@ -321,7 +328,7 @@ void Document::importPage(const Document &source, int srcIndex, int at)
     try {
         detail::mu(ctx, [&] {
             pdf_obj *srcPage = pdf_lookup_page_obj(ctx, map.src, srcIndex);
-            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, firstFromSource);
+            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, firstFromSource, frameOnly);
         });
     } catch (...) {
         detail::graftAbandon(map);

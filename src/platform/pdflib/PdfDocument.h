@@ -81,6 +81,10 @@ public:
     // optional content comes along (its layers keep working here) and the page's
     // annotations are copied without dragging in the rest of the source.
     void importPage(const Document &source, int srcIndex, int at = -1);
+    // The page's frame only: its boxes, /Rotate and /UserUnit (and the source's optional
+    // content, as importPage brings it). It draws nothing: a page to measure, when its
+    // pictures come from the source file.
+    void importPageFrame(const Document &source, int srcIndex, int at = -1);
     void deletePage(int index);
 
     // Optional-content groups, by their index in /OCProperties/OCGs.
@@ -127,6 +131,7 @@ public:
 
 private:
     explicit Document(std::unique_ptr<Impl> impl);
+    void importPage(const Document &source, int srcIndex, int at, bool frameOnly);
     std::unique_ptr<Impl> mImpl;
 };
 

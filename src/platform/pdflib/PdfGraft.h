@@ -53,6 +53,9 @@ void graftCommit(GraftMap &map);
 // the overlays read. With withLayers the source's optional-content list comes along
 // through the same map. The page enters the page tree last, so a failure leaves
 // none behind. Answers whether the destination's layer list changed.
-int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, int at, bool withLayers);
+// With frameOnly the page gets its boxes, /Rotate and /UserUnit only: it draws
+// nothing, for a working page that is only measured.
+int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
+              bool frameOnly = false);
 
 }  // namespace pdflib::detail

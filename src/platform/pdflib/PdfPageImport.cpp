@@ -155,7 +155,8 @@ int mergeLayers(fz_context *ctx, GraftMap &m)
 
 }  // namespace
 
-int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, int at, bool withLayers)
+int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
+              bool frameOnly)
 {
     pdf_obj *dict = nullptr;
     pdf_obj *ref = nullptr;
@@ -168,15 +169,17 @@ int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, in
         dict = pdf_new_dict(ctx, m.dst, 12);
         pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
         // What draws the page; nothing that leads to other pages (/Parent, /Annots, /B).
-        pdf_obj *v = graftValue(ctx, m, pdf_dict_get(ctx, srcPage, PDF_NAME(Contents)));
-        if (v)
-            pdf_dict_put_drop(ctx, dict, PDF_NAME(Contents), v);
-        v = graftValue(ctx, m, pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(Resources)));
-        if (v)
-            pdf_dict_put_drop(ctx, dict, PDF_NAME(Resources), v);
-        v = graftValue(ctx, m, pdf_dict_get(ctx, srcPage, PDF_NAME(Group)));
-        if (v)
-            pdf_dict_put_drop(ctx, dict, PDF_NAME(Group), v);
+        if (!frameOnly) {
+            pdf_obj *v = graftValue(ctx, m, pdf_dict_get(ctx, srcPage, PDF_NAME(Contents)));
+            if (v)
+                pdf_dict_put_drop(ctx, dict, PDF_NAME(Contents), v);
+            v = graftValue(ctx, m, pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(Resources)));
+            if (v)
+                pdf_dict_put_drop(ctx, dict, PDF_NAME(Resources), v);
+            v = graftValue(ctx, m, pdf_dict_get(ctx, srcPage, PDF_NAME(Group)));
+            if (v)
+                pdf_dict_put_drop(ctx, dict, PDF_NAME(Group), v);
+        }
         pdf_obj *rotate = pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(Rotate));
         if (pdf_is_number(ctx, rotate))
             pdf_dict_put_int(ctx, dict, PDF_NAME(Rotate), pdf_to_int(ctx, rotate));
@@ -185,7 +188,8 @@ int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, in
             pdf_dict_put_real(ctx, dict, PDF_NAME(UserUnit), pdf_to_real(ctx, unit));
         putBoxes(ctx, srcPage, dict, pageNumber);
         ref = pdf_add_object(ctx, m.dst, dict);
-        copyAnnotations(ctx, m, srcPage, ref, pageNumber);
+        if (!frameOnly)
+            copyAnnotations(ctx, m, srcPage, ref, pageNumber);
         graftDrain(ctx, m);
         if (withLayers)
             layers = mergeLayers(ctx, m);

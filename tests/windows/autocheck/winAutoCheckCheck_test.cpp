@@ -67,6 +67,9 @@ TEST_F(AutoCheckRun, RowsMatchTheCoordinatorsCountsAndCompletionIsIdle)
 TEST_F(AutoCheckRun, CancelInMidCheckKeepsTheRowsAndGivesTheIdleLook)
 {
     loadPair(write("a.pdf", textPages(20)), write("b.pdf", textPages(20, {3})));
+    // Every pair drawn, even those known unchanged unseen: the check is still on its
+    // way when Cancel is clicked.
+    coordinator->setAutoCheckSkipsUnchangedPairs(false);
     winAutoCheck &w = checkAllPages();
     ASSERT_TRUE(waitFor([&] { return w.rows()->rowCount() >= 2; }));
     ASSERT_TRUE(w.pbCancel()->isEnabled());

@@ -1,0 +1,55 @@
+#pragma once
+// A digest of everything a page's picture is drawn from, so that two pages whose
+// digests match are known to draw the same pixels under the same render settings
+// without drawing either.
+//
+// The digest covers the page dictionary with its inherited /Resources, /MediaBox,
+// /CropBox and /Rotate, every object reached from it (content, resources, fonts,
+// pictures, forms, annotations), each stream's bytes as stored, the state of every
+// optional-content group reached (the visibilities a render applies) and the
+// document's optional-content settings that decide how groups are judged. Objects
+// are read by what they hold, not by their object numbers, so equal objects under
+// other numbers give the same digest; a reference back to an object being read (a
+// form listed in the resources it uses) is read as how far back it leads. References
+// that draw nothing (/Parent, an annotation's /P, /Popup, actions and destinations)
+// are left out.
+//
+// A page whose inputs cannot all be read (a missing or damaged object, a stream that
+// cannot be loaded) or nest too deep has no digest: it must be drawn.
+#include "PdfDocument.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pdflib {
+
+using PageInputDigest = std::array<uint8_t, 32>;
+
+class PageInputDigests {
+public:
+    // `layers`: the layer visibilities by index that renders of the document apply;
+    // layers beyond its end keep the document's own state. The document must outlive
+    // this object and stay unchanged while it is used; same thread as the document.
+    PageInputDigests(const Document &doc, std::vector<bool> layers);
+    ~PageInputDigests();
+    PageInputDigests(const PageInputDigests &) = delete;
+    PageInputDigests &operator=(const PageInputDigests &) = delete;
+
+    // Page `index` (from 0); none when its inputs cannot be known in full. Objects
+    // shared between pages are read once.
+    std::optional<PageInputDigest> page(int index);
+
+    const std::vector<bool> &layers() const { return mLayers; }
+
+    struct Walk;
+
+private:
+    const Document &mDoc;
+    std::vector<bool> mLayers;
+    std::unique_ptr<Walk> mWalk;
+};
+
+}  // namespace pdflib

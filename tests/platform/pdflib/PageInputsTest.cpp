@@ -1,0 +1,188 @@
+// Page-input digests: pages drawn from the same inputs match whatever numbers their
+// objects have, any input that draws differently parts them, and a page whose
+// inputs cannot be read in full, or loop, has none.
+#include "PdfTestUtil.h"
+
+#include "fixtures/DamagedPdfFixtures.h"
+#include "fixtures/PageInputFixtures.h"
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfPageInputs.h"
+
+using namespace PdfFixture;
+using pdflib::Document;
+using pdflib::PageInputDigests;
+
+namespace {
+
+struct DigestCase {
+    const char *name;
+    InputsPage a, b;
+    std::vector<bool> layersA, layersB;
+    bool same;
+};
+
+InputsPage with(void (*change)(InputsPage &))
+{
+    InputsPage p;
+    change(p);
+    return p;
+}
+
+std::vector<DigestCase> digestCases()
+{
+    const InputsPage plain;
+    const InputsPage layered = with([](InputsPage &p) { p.layer = true; });
+    return {
+        {"the same file written twice", plain, plain, {}, {}, true},
+        {"equal objects under other numbers", plain, with([](InputsPage &p) { p.renumbered = true; }), {}, {}, true},
+        {"resources inherited from the page tree", plain, with([](InputsPage &p) { p.inheritResources = true; }), {},
+         {}, true},
+        {"the same content with another font object", plain, with([](InputsPage &p) { p.font = "Times-Roman"; }),
+         {}, {}, false},
+        {"inherited resources that differ", with([](InputsPage &p) { p.inheritResources = true; }),
+         with([](InputsPage &p) {
+             p.inheritResources = true;
+             p.font = "Courier";
+         }),
+         {}, {}, false},
+        {"another /Rotate", plain, with([](InputsPage &p) { p.pageKeys = "/Rotate 90"; }), {}, {}, false},
+        {"another crop box", plain, with([](InputsPage &p) { p.pageKeys = "/CropBox [0 0 600 780]"; }), {}, {},
+         false},
+        {"another default state of a layer", layered, with([](InputsPage &p) {
+             p.layer = true;
+             p.layerHidden = true;
+         }),
+         {}, {}, false},
+        {"a layer the render hides", layered, layered, {}, {false}, false},
+        {"a layer the render shows as it is shown anyway", layered, layered, {}, {true}, true},
+        {"an annotation of another colour", with([](InputsPage &p) { p.annotationColor = "1 0 0"; }),
+         with([](InputsPage &p) { p.annotationColor = "0 0 1"; }), {}, {}, false},
+        {"an annotation more", plain, with([](InputsPage &p) { p.annotationColor = "1 0 0"; }), {}, {}, false},
+    };
+}
+
+// Objects 5 .. 4 + depth: forms each drawing the next, the last a blue square.
+std::vector<std::string> formChain(int depth)
+{
+    std::vector<std::string> forms;
+    for (int i = 0; i + 1 < depth; ++i)
+        forms.push_back(rawStream("/Fm Do", "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject "
+                                            "<< /Fm " + std::to_string(6 + i) + " 0 R >> >>"));
+    forms.push_back(rawStream(kBlueSquare, "/Type /XObject /Subtype /Form /BBox [0 0 10 10]"));
+    return forms;
+}
+
+class PageInputs : public FixtureDirTest {
+protected:
+    std::optional<pdflib::PageInputDigest> digestOf(const QString &file, int page = 0,
+                                                    const std::vector<bool> &layers = {})
+    {
+        const Document doc = Document::open(file.toStdString());
+        PageInputDigests digests(doc, layers);
+        return digests.page(page);
+    }
+};
+
+}  // namespace
+
+TEST_F(PageInputs, MatchExactlyWhenThePageIsDrawnFromTheSameInputs)
+{
+    for (const DigestCase &c : digestCases()) {
+        SCOPED_TRACE(c.name);
+        writeInputsPage(path("a.pdf"), c.a);
+        writeInputsPage(path("b.pdf"), c.b);
+        const auto a = digestOf(path("a.pdf"), 0, c.layersA);
+        const auto b = digestOf(path("b.pdf"), 0, c.layersB);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(*a == *b, c.same);
+    }
+}
+
+TEST_F(PageInputs, PagesOfOneDocumentThatShareTheirObjectsMatch)
+{
+    writeFixture(path("two.pdf"), {Page(), Page()});
+    const Document doc = Document::open(path("two.pdf").toStdString());
+    PageInputDigests digests(doc, {});
+    const auto first = digests.page(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(digests.page(1), first);
+    EXPECT_EQ(digests.page(0), first);  // read again from what the first reading kept
+    EXPECT_FALSE(digests.page(2));
+}
+
+// The library stops a form that draws itself where it meets the same form again, so
+// a loop of one form and a loop of two forms alike draw differently.
+TEST_F(PageInputs, LoopsAreReadAsTheyLieNotUnrolled)
+{
+    const std::string page = "/MediaBox [0 0 612 792] /Resources << /XObject << /Fm 5 0 R >> >>";
+    const auto form = [](int next) {
+        return rawStream("0 0 1 rg 0 0 10 10 re f /Fm Do", "/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                                             "/Matrix [0.5 0 0 0.5 20 20] /Resources << /XObject "
+                                                             "<< /Fm " + std::to_string(next) + " 0 R >> >>");
+    };
+    writeRaw(path("one.pdf"), rawPages(1, [&](int) { return page; }, {form(5)}, "/Fm Do"));
+    writeRaw(path("two.pdf"), rawPages(1, [&](int) { return page; }, {form(6), form(5)}, "/Fm Do"));
+    writeRaw(path("one-again.pdf"), rawPages(1, [&](int) { return page; }, {form(5), "<< /Unused true >>"}, "/Fm Do"));
+    const auto one = digestOf(path("one.pdf"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(digestOf(path("one-again.pdf")), one);
+    const auto two = digestOf(path("two.pdf"));
+    ASSERT_TRUE(two);
+    EXPECT_NE(*two, *one);
+    // Read from a document whose other pages were read first, the loop reads the same.
+    writeRaw(path("shared.pdf"),
+             rawPages(2, [&](int) { return "/MediaBox [0 0 612 792] /Resources << /XObject << /Fm 7 0 R >> >>"; },
+                      {rawStream("0 0 1 rg 0 0 10 10 re f /Fm Do", "/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                                                   "/Matrix [0.5 0 0 0.5 20 20] /Resources << "
+                                                                   "/XObject << /Fm 7 0 R >> >>")},
+                      "/Fm Do"));
+    const Document shared = Document::open(path("shared.pdf").toStdString());
+    PageInputDigests digests(shared, {});
+    EXPECT_EQ(digests.page(0), one);
+    EXPECT_EQ(digests.page(1), one);
+}
+
+TEST_F(PageInputs, InputsThatCannotBeReadInFullOrNestTooDeepHaveNoDigest)
+{
+    writeDanglingReferences(path("dangling.pdf"));
+    EXPECT_FALSE(digestOf(path("dangling.pdf")));
+
+    writeLoopingPageTree(path("loop.pdf"));
+    EXPECT_TRUE(digestOf(path("loop.pdf"), 1));
+    EXPECT_FALSE(digestOf(path("loop.pdf"), 2));  // the page the tree lost
+
+    // Forms nested deeper than any drawing needs, and nested as drawings do.
+    const auto formsPage = [this](const char *name, int depth) {
+        writeRaw(path(name),
+                 rawPages(1, [](int) { return "/MediaBox [0 0 612 792] /Resources << /XObject << /Fm 5 0 R >> >>"; },
+                          formChain(depth), "/Fm Do"));
+        return digestOf(path(name));
+    };
+    EXPECT_FALSE(formsPage("deep.pdf", 120));
+    EXPECT_TRUE(formsPage("nested.pdf", 8));
+}
+
+// Pages are found in the order the tree holds them, nodes within nodes, whatever
+// their object numbers.
+TEST_F(PageInputs, PagesOfANestedTreeAreTheOnesItHolds)
+{
+    const std::string red = "1 0 0 rg 100 100 200 200 re f";
+    writeRaw(path("nested.pdf"),
+             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+              "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+              "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+              "<< /Type /Page /Parent 4 0 R /Contents 7 0 R >>", "<< /Type /Page /Parent 3 0 R /Contents 8 0 R >>",
+              rawStream(kBlueSquare), rawStream(red)});
+    const auto alone = [this](const char *name, const std::string &content) {
+        writeRaw(path(name), {"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>",
+                              "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>", rawStream(content)});
+        return digestOf(path(name));
+    };
+    const Document doc = Document::open(path("nested.pdf").toStdString());
+    PageInputDigests digests(doc, {});
+    const auto first = digests.page(0), second = digests.page(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first, alone("red.pdf", red));
+    EXPECT_EQ(second, alone("blue.pdf", kBlueSquare));
+}
