@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <tuple>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,8 +59,16 @@ PdfFixture::Page a4Page(bool changed)
         const double x = 60 + (i % 4) * 120, y = 200 - (i / 4) * 50;
         p.rects.push_back({PdfRect(x, y, x + 100 + (changed && i == 5 ? 6 : 0), y - 40), 0x3366CC});
     }
-    p.annotations.push_back({"Square", PdfRect(400, 800, 520, 760), 0xFF0000, std::nullopt, "check", 4});
-    p.annotations.push_back({"Circle", PdfRect(80, 300, 160, 250), 0x00AA00, std::nullopt, "here", 4});
+    for (const auto &[subtype, rect, color, contents] :
+         {std::tuple{"Square", PdfRect(400, 800, 520, 760), 0xFF0000u, "check"},
+          std::tuple{"Circle", PdfRect(80, 300, 160, 250), 0x00AA00u, "here"}}) {
+        pdflib::AnnotationSpec a;
+        a.subtype = subtype;
+        a.rect = rect;
+        a.color = color;
+        a.contents = contents;
+        p.annotations.push_back(a);
+    }
     return p;
 }
 

@@ -196,11 +196,13 @@ protected:
             const std::vector<Row> skipping = check(true);
             EXPECT_EQ(skipping, drawn);
             ASSERT_FALSE(drawn.empty());
-            if (c.skipped >= 0)
+            if (c.skipped >= 0) {
                 EXPECT_EQ(coordinator->autoCheckPairsSkipped(), c.skipped);
-            if (c.changed >= 0)
+            }
+            if (c.changed >= 0) {
                 EXPECT_EQ(std::any_of(drawn.begin(), drawn.end(), [](const Row &r) { return r.count > 0; }),
                           c.changed == 1);
+            }
 
             coordinator->setRasterParams(plain, false);
         }
