@@ -70,19 +70,10 @@ protected:
 TEST_F(MatchingPointsPickerE2e, TwoPicksAt10XLineThePagesUp)
 {
     writeShiftedPair();
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    std::optional<e2e::Window> control = waitForControlWindow();
-    ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 20000);
-    ASSERT_TRUE(viewer) << qPrintable(program().output());
-    ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
-    ASSERT_TRUE(moveWindow(*control, {1000, 0}));
-    control = refreshed(*control);
-    viewer = refreshed(*viewer);
-    ASSERT_TRUE(control && viewer);
+    const std::optional<ComparedPairWindows> pair = openDifferingPair();
+    ASSERT_TRUE(pair);
+    std::optional<e2e::Window> control = pair->control, viewer = pair->viewer;
     QString status;
-    ASSERT_TRUE(waitForViewerStatus(*viewer, "pixels)", status)) << qPrintable(status);
-    EXPECT_FALSE(status.contains("(0 pixels)")) << qPrintable(status);
 
     // "Cust. Align" (27, 567 in the control window's content, 88 x 22), its first row.
     ASSERT_TRUE(clickControl(*control, {27 + 44, 567 + 11}));

@@ -58,19 +58,10 @@ protected:
 TEST_F(MatchingRectsPickerE2e, ABlockClickedInBothViewsLinesThePagesUp)
 {
     writeShiftedPair();
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    std::optional<e2e::Window> control = waitForControlWindow();
-    ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 20000);
-    ASSERT_TRUE(viewer) << qPrintable(program().output());
-    ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
-    ASSERT_TRUE(moveWindow(*control, {1000, 0}));
-    control = refreshed(*control);
-    viewer = refreshed(*viewer);
-    ASSERT_TRUE(control && viewer);
+    const std::optional<ComparedPairWindows> pair = openDifferingPair();
+    ASSERT_TRUE(pair);
+    std::optional<e2e::Window> control = pair->control, viewer = pair->viewer;
     QString status;
-    ASSERT_TRUE(waitForViewerStatus(*viewer, "pixels)", status)) << qPrintable(status);
-    EXPECT_FALSE(status.contains("(0 pixels)")) << qPrintable(status);
     // Shown as the difference, the two blocks are apart and marked red.
     ASSERT_TRUE(key(*viewer, "ctrl+alt+3"));
     const QImage before = waitForPicture(*viewer, "before-difference", [](const QImage &s) {

@@ -31,6 +31,35 @@ protected:
         return refreshed(*viewer);
     }
 
+    // The scratch folder's a.pdf and b.pdf given on the command line, as the picker
+    // runs start: the viewer at the screen's top left, the control window at x 1000
+    // beside it, and the viewer's status line counting changed pixels. Null (with the
+    // reason reported) when a step failed.
+    struct ComparedPairWindows {
+        Window control, viewer;
+    };
+    std::optional<ComparedPairWindows> openDifferingPair()
+    {
+        if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")})) {
+            ADD_FAILURE() << "the program did not start";
+            return std::nullopt;
+        }
+        std::optional<Window> control = waitForControlWindow();
+        std::optional<Window> viewer = control ? waitForWindow("a / b @ 100 %", 20000) : std::nullopt;
+        if (!viewer || !moveWindow(*viewer, {0, 0}) || !moveWindow(*control, {1000, 0}) ||
+            !(control = refreshed(*control)) || !(viewer = refreshed(*viewer))) {
+            ADD_FAILURE() << "no control window and viewer in place: " << qPrintable(program().output());
+            return std::nullopt;
+        }
+        QString status;
+        if (!waitForViewerStatus(*viewer, "pixels)", status) || status.contains("(0 pixels)") ||
+            status.contains("No differences")) {
+            ADD_FAILURE() << "the viewer shows no difference: " << qPrintable(status);
+            return std::nullopt;
+        }
+        return ComparedPairWindows{*control, *viewer};
+    }
+
     // The control window's menu bar: what lies above its content.
     static int menuBarHeight(const Window &control) { return control.rect.height() - kControlContentHeight; }
 
