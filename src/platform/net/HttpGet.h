@@ -43,6 +43,17 @@ struct GetResult {
 // dropped). cancel, when given, stops the transfer soon after it turns true.
 GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel = nullptr);
 
+// One HEAD request, redirects not followed: the status and the "Location" header
+// exactly as the server sent it (empty when none). ok is false when no answer came
+// (time-out, refused, certificate, a header longer than libcurl takes).
+struct HeadResult {
+    bool ok = false;
+    long httpStatus = 0;
+    QByteArray location;
+    QString error;
+};
+HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile = {});
+
 // True for the schemes httpGet fetches (http, https) with a host.
 bool isFetchable(const QUrl &url);
 
