@@ -7,6 +7,7 @@
 #include "foundation/tqXMLPrefs.h"
 #include "update/clsDiriUpdateManager.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -219,6 +220,22 @@ TEST_F(UpdateManagerTest, ACheckThatCannotStartNeverStopsStartUp)
     EXPECT_TRUE(made->CAFile.isEmpty());
     EXPECT_EQ(made->Digest, Diri::SignatureDigest::Sha1);
     EXPECT_EQ(clsDiriUpdateManager::updateURLFor("bad host/with/path"), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdateManagerTest, QuitWritesTheSkippedVersionsAgain)
+{
+    const auto m = manager(kNow);
+    checker->IgnoreVersion("4.1");
+    const QString file = dir.filePath("Diri_Preferences");
+    ASSERT_TRUE(QFile::remove(file));
+    m->savePrefs();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\"4.1\""));
 }
 
 }  // namespace
