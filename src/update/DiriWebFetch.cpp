@@ -87,7 +87,12 @@ RedirectResult GetRedirectAddress(const QString &address, int timeoutSeconds, in
     for (int hop = 0; maxHops <= 0 || hop < maxHops; ++hop) {
         const qvnet::HeadResult head =
             qvnet::httpHead(current, std::chrono::seconds(std::max(1, timeoutSeconds)), caFile);
-        if (!head.ok || head.location.isEmpty())
+        // No answer at all: the fetch would wait as long again for the same failure.
+        if (!head.ok) {
+            result.error = QStringLiteral("no answer from ") + loggable(current) + QStringLiteral(": ") + head.error;
+            return result;
+        }
+        if (head.location.isEmpty())
             break;
         const QUrl target = current.resolved(QUrl(QString::fromUtf8(head.location), QUrl::StrictMode));
         const bool downgrade = current.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&

@@ -23,14 +23,15 @@ FetchResult getHTTPSynchWithCURL(const QString &address, int timeoutSeconds, con
 
 struct RedirectResult {
     QString address;  // where the walk ended, trimmed
-    QString error;    // empty unless a hop was refused (an unsafe target)
+    QString error;    // empty unless a hop was refused (an unsafe target) or had no answer
 };
 
 // Follows the "Location" of HEAD answers from address, at most maxHops of them
 // (each HEAD limited to timeoutSeconds). A relative target is resolved against the
 // address it came from; a move from https to http, or to a scheme or host that may
-// not be fetched, is refused. A HEAD that fails ends the walk where it is: the
-// fetch of that address then reports the failure.
+// not be fetched, is refused. A HEAD without an answer (time-out, refused, a
+// certificate not trusted) ends the walk with its error; an answer without a
+// "Location" ends it where it is.
 RedirectResult GetRedirectAddress(const QString &address, int timeoutSeconds, int maxHops, const QString &caFile = {});
 
 // https with a host, or http to a loopback host; credentials only over https.

@@ -9,6 +9,7 @@
 #include "update/DiriLocale.h"
 #include "update/DiriUpdateChecker.h"
 #include "update/DiriUpdateInformation.h"
+#include "update/DiriWebFetch.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -186,6 +187,7 @@ TEST_F(UpdateCheckTest, TryAgainFetchesAgainAtOnce)
     EXPECT_EQ(run(), UpdateChecker::kUpdatesOffered);
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(server.requests(kPath), 3) << "one HEAD of the walk, then two fetches";
+    EXPECT_EQ(checker->Result(), UpdateChecker::kUpdatesOffered);
 }
 
 TEST_F(UpdateCheckTest, RedirectionsAreFollowedSafelyAndNoFurtherThanFiveHops)
@@ -247,7 +249,7 @@ TEST_F(UpdateCheckTest, NoAnswerEndsInTheTransferMessage)
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(run(), UpdateChecker::kErrorGaveUp) << url.toStdString();
-        EXPECT_LT(timer.elapsed(), 5000) << url.toStdString();
+        EXPECT_LT(timer.elapsed(), 1800) << url.toStdString() << ": the failure is waited for once";
         ASSERT_EQ(shown.size(), 1) << url.toStdString();
         EXPECT_TRUE(shown.first().startsWith(DiriLocale::kErrorTransferFailed())) << shown.first().toStdString();
     }
@@ -255,6 +257,26 @@ TEST_F(UpdateCheckTest, NoAnswerEndsInTheTransferMessage)
     checker->CAFile = other.caFile();
     checker->UpdateURL = other.url(kPath).toString();
     EXPECT_EQ(run(), UpdateChecker::kUpdatesOffered) << "trusted by its own CA";
+}
+
+TEST_F(UpdateCheckTest, TheRedirectWalkOnItsOwn)
+{
+    server.setRedirect("/one", "/two");
+    server.setRedirect("/two", "/three");
+    server.setPage("/three", "end");
+    const QString ca = server.caFile();
+    EXPECT_EQ(Diri::GetRedirectAddress("", 5, 5, ca).address, QString());
+    EXPECT_EQ(Diri::GetRedirectAddress("  " + server.url("/three").toString() + " ", 5, 5, ca).address,
+              server.url("/three").toString());
+    EXPECT_EQ(server.requests("/three"), 1);
+    EXPECT_EQ(Diri::GetRedirectAddress(server.url("/one").toString(), 5, 1, ca).address, server.url("/two").toString());
+    EXPECT_EQ(server.requests("/two"), 0) << "the last hop's target is not asked";
+    const Diri::RedirectResult walk = Diri::GetRedirectAddress(server.url("/one").toString(), 5, 5, ca);
+    EXPECT_EQ(walk.address, server.url("/three").toString());
+    EXPECT_TRUE(walk.error.isEmpty());
+    EXPECT_FALSE(Diri::GetRedirectAddress("https://user:secret@127.0.0.1:1/x", 5, 5, ca).error.contains("secret"));
+    EXPECT_FALSE(Diri::GetRedirectAddress("http://user:pw@127.0.0.1/x", 5, 5, ca).error.isEmpty())
+        << "no credentials over plain http";
 }
 
 TEST_F(UpdateCheckTest, WithoutServerOrKeyNothingIsAsked)
