@@ -2,7 +2,8 @@
 // One HTTP(S) GET over libcurl. Only http and https are fetched, redirects included;
 // the server's certificate and host name are always checked (a private CA can be
 // named, never the check turned off). Blocks the calling thread: call it from a
-// worker (HttpGetJob does), never from the main thread.
+// worker (HttpGetJob does); only the update check's small transfers run on the main
+// thread, each within its few seconds' time-out, while the user waits for the answer.
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
