@@ -17,6 +17,7 @@
     X(kErrorIncorrectPacketMarker, "The update packet signature marker was incorrect.")                      \
     X(kErrorIncorrectPacketSignature, "The RSA signature of the update packet cannot be verified.")          \
     X(kErrorNoUpdateData, "No update data was available.")                                                   \
+    X(kErrorTransferFailed, "The update information cannot be fetched from the server.")                  \
     X(kErrorOccurredMessage, "An error has occurred. Would you like to try again now or later?")             \
     X(kGenericErrorMessage, "An error has occurred.")                                                        \
     X(kInstallButton, "Download Installer")                                                                  \

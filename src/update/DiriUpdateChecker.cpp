@@ -1,12 +1,34 @@
 #include "update/DiriUpdateChecker.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modV4Alerts.h"
 #include "update/DiriException.h"
+#include "update/DiriLocale.h"
+#include "update/DiriUpdateInformation.h"
+#include "update/DiriVersions.h"
+#include "update/DiriWebFetch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 namespace Diri {
+
+namespace {
+
+constexpr int kRedirectHops = 5;
+const QByteArray kMarker = "DIRI ";
+const QString kIgnoreVersionsKey = QStringLiteral("IgnoreVersionsPref");
+
+void log(const QString &where, const QString &message)
+{
+    modDebug::debug(QStringLiteral("Diri.UpdateChecker.") + where + QStringLiteral(" - ") + message);
+}
+
+}  // namespace
 
 UpdateChecker::UpdateChecker(const QString &preferenceFolder, const QString &preferenceFileName)
 {
@@ -14,15 +36,236 @@ UpdateChecker::UpdateChecker(const QString &preferenceFolder, const QString &pre
         throw DiriException(QStringLiteral("There is no updater folder: ") + preferenceFolder,
                             QStringLiteral("Diri.UpdateChecker.Constructor"));
     mPreferenceFile = QDir(preferenceFolder).filePath(preferenceFileName);
+    LoadPrefs();
+}
+
+UpdateChecker::~UpdateChecker() { SavePrefs(); }
+
+bool UpdateChecker::IsAllowed(qint64 bits) const
+{
+    return bits == 0 ? AllowedInteraction == 0 : (AllowedInteraction & bits) == bits;
+}
+
+bool UpdateChecker::HandleError(const QString &message)
+{
+    log(QStringLiteral("HandleError"), message);
+    if (!IsAllowed(kInteractionErrorDialog)) {
+        setResult(kErrorGaveUp);
+        return false;
+    }
+    const bool again = modV4Globals::doInfoAlert(DiriLocale::kErrorOccurredMessage(), message,
+                                                 DiriLocale::kTryAgainButton(), DiriLocale::kLaterButton());
+    if (!again)
+        setResult(kErrorGaveUp);
+    return again;
+}
+
+bool UpdateChecker::transferFailed(const QString &why)
+{
+    return HandleError(DiriLocale::kErrorTransferFailed() + QStringLiteral(" (") + why + QStringLiteral(")"));
 }
 
 void UpdateChecker::Execute()
 {
-    // The fetch, the signature check and the choice of updates are not built
-    // yet. A run that never asked the server must not say the copy is up to date
-    // nor count as a check: it ends as a check given up does.
-    modDebug::debug(QStringLiteral("Diri.UpdateChecker.Execute - the update check run is not built yet: no answer"));
-    setResult(kErrorGaveUp);
+    if (UpdateWindowIsOpen && UpdateWindowIsOpen()) {
+        setResult(kWindowAlreadyOpen);
+        return;
+    }
+    mDryRun = false;
+    // Without a server and its key there is nothing to ask and nothing to trust:
+    // the run ends as a check given up, never as "up to date".
+    if (UpdateURL.trimmed().isEmpty() || !isUsablePublicKey(ServerPublicRSAKey)) {
+        log(QStringLiteral("Execute"), UpdateURL.trimmed().isEmpty()
+                                           ? QStringLiteral("no update server is set: no check")
+                                           : QStringLiteral("no usable server key is set: no check"));
+        setResult(kErrorGaveUp);
+        return;
+    }
+    QString address = UpdateURL.trimmed();
+    if (AllowRedirection) {
+        for (;;) {
+            const RedirectResult walk = GetRedirectAddress(address, TransferTimeoutSeconds, kRedirectHops, CAFile);
+            if (walk.error.isEmpty()) {
+                address = walk.address;
+                break;
+            }
+            if (!transferFailed(walk.error))
+                return;
+        }
+    }
+    while (!attempt(address)) {
+    }
 }
+
+bool UpdateChecker::attempt(const QString &address)
+{
+    const FetchResult fetched = getHTTPSynchWithCURL(address, TransferTimeoutSeconds, CAFile, kMaxPacketBytes);
+    if (fetched.httpStatus == 404) {
+        setResult(kNoUpdate);
+        return true;
+    }
+    if (!fetched.ok)
+        return !transferFailed(fetched.error);
+    if (fetched.body.isEmpty())
+        return !HandleError(DiriLocale::kErrorNoUpdateData());
+    QByteArray firstLine;
+    QByteArray data;
+    SeparatePacket(fetched.body, firstLine, data);
+    if (!firstLine.startsWith(kMarker))
+        return !HandleError(DiriLocale::kErrorIncorrectPacketMarker());
+    const SignatureProblem problem =
+        verifyPacketSignature(ServerPublicRSAKey, firstLine.mid(kMarker.size()), data, Digest);
+    if (problem != SignatureProblem::None) {
+        log(QStringLiteral("Execute"), describe(problem));
+        return !HandleError(DiriLocale::kErrorIncorrectPacketSignature());
+    }
+    return ProcessUpdateData(data);
+}
+
+void UpdateChecker::TestUpdate(const QByteArray &updateList)
+{
+    if (UpdateWindowIsOpen && UpdateWindowIsOpen()) {
+        setResult(kWindowAlreadyOpen);
+        return;
+    }
+    mDryRun = true;
+    while (!ProcessUpdateData(updateList)) {
+    }
+}
+
+bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
+{
+    setResult(kNoUpdate);
+    UpdateList kept;
+    bool required = false;
+    try {
+        QJsonArray entries;
+        if (!data.trimmed().isEmpty()) {
+            QJsonParseError parseError;
+            const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+            if (parseError.error != QJsonParseError::NoError)
+                throw DiriException(QStringLiteral("not JSON: ") + parseError.errorString(),
+                                    QStringLiteral("Diri.UpdateChecker.ProcessUpdateData"));
+            if (!document.isArray())
+                throw DiriException(QStringLiteral("the update list is no array"),
+                                    QStringLiteral("Diri.UpdateChecker.ProcessUpdateData"));
+            entries = document.array();
+        }
+        const double running = DryRun() ? -1 : VersionToDouble(AppVersionString());
+        for (const QJsonValue &value : entries) {
+            if (!value.isObject())
+                throw DiriException(QStringLiteral("an update entry is no object"),
+                                    QStringLiteral("Diri.UpdateChecker.ProcessUpdateData"));
+            auto entry = std::make_shared<UpdateInformation>(value.toObject());
+            if (!entry->PlatformBinarySameBitness() || entry->StageCode() < AllowedStage ||
+                running >= entry->VersionAsDouble())
+                continue;
+            if (!entry->MinimumRequiredVersion.isEmpty() && VersionToDouble(entry->MinimumRequiredVersion) > running) {
+                required = true;
+                kept.append(entry);
+                continue;
+            }
+            if (HonorIgnored && mIgnoreVersionsPref.contains(entry->Version)) {
+                setResult(kUpdatesAllSkipped);
+                continue;
+            }
+            kept.append(entry);
+        }
+        if (!kept.isEmpty()) {
+            setResult(required ? kRequiredUpdateOffered : kUpdatesOffered);
+            if (IsAllowed(kInteractionUpdateWindow)) {
+                if (ChooseUpdate)
+                    ChooseUpdate(*this, kept);
+                else
+                    ChooseUpdateLater(*this, kept);
+            }
+        }
+    } catch (const std::exception &e) {
+        log(QStringLiteral("ProcessUpdateData"), QString::fromUtf8(e.what()));
+        return !HandleError(DiriLocale::kErrorBadUpdateData());
+    }
+    return true;
+}
+
+void UpdateChecker::ChooseUpdateLater(UpdateChecker &, UpdateList &updates)
+{
+    QStringList versions;
+    for (const auto &u : updates)
+        versions.append(u->Version);
+    modDebug::debug(QStringLiteral("DiriUpdateWindow.ChooseUpdate - the update window is not built yet; "
+                                   "left for later: ") +
+                    versions.join(QStringLiteral(", ")));
+}
+
+void UpdateChecker::IgnoreVersion(const QString &version)
+{
+    if (version.isEmpty() || mIgnoreVersionsPref.contains(version))
+        return;
+    mIgnoreVersionsPref.append(version);
+    SavePrefs();
+}
+
+void UpdateChecker::ResetIgnored()
+{
+    mIgnoreVersionsPref.clear();
+    SavePrefs();
+}
+
+void UpdateChecker::LoadPrefs()
+{
+    QFile file(mPreferenceFile);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        log(QStringLiteral("LoadPrefs"), QStringLiteral("cannot read ") + mPreferenceFile + QStringLiteral(": ") +
+                                             file.errorString());
+        return;
+    }
+    const QByteArray text = file.readAll().trimmed();
+    if (text.isEmpty())
+        return;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    const QJsonValue member = document.object().value(kIgnoreVersionsKey);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject() ||
+        (!member.isUndefined() && !member.isArray())) {
+        log(QStringLiteral("LoadPrefs"), QStringLiteral("damaged, no version is skipped: ") + mPreferenceFile);
+        return;
+    }
+    if (member.isArray())
+        mIgnoreVersionsPref = JSONToStringArray(member.toArray());
+}
+
+bool UpdateChecker::SavePrefs() const
+{
+    QJsonObject object;
+    object.insert(kIgnoreVersionsKey, StringArrayToJSON(mIgnoreVersionsPref));
+    QSaveFile file(mPreferenceFile);
+    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0 &&
+        file.commit())
+        return true;
+    log(QStringLiteral("SavePrefs"), QStringLiteral("cannot write ") + mPreferenceFile + QStringLiteral(": ") +
+                                         file.errorString());
+    return false;
+}
+
+QStringList UpdateChecker::JSONToStringArray(const QJsonArray &array)
+{
+    QStringList list;
+    list.reserve(array.size());
+    for (const QJsonValue &v : array) {
+        if (v.isString())
+            list.append(v.toString());
+        else if (v.isDouble())
+            list.append(QString::number(v.toDouble(), 'g', 17));
+        else if (v.isBool())
+            list.append(v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+        else
+            list.append(QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+    }
+    return list;
+}
+
+QJsonArray UpdateChecker::StringArrayToJSON(const QStringList &list) { return QJsonArray::fromStringList(list); }
 
 }  // namespace Diri

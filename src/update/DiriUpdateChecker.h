@@ -1,10 +1,23 @@
 #pragma once
-// The update checker: its settings, and one run (Execute) that leaves its outcome
-// in Result.
+// The update checker: its settings, the skipped versions with their file, and one
+// run (Execute): the redirect walk, the fetch of the signed update packet, its
+// signature check, and the choice of the updates that apply to this copy, handed
+// to the update window. The outcome stays in Result. Main thread only.
+#include "update/DiriPacket.h"
+
+#include <QJsonArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
+
 namespace Diri {
+
+class UpdateInformation;
+using UpdateList = QList<std::shared_ptr<UpdateInformation>>;
 
 class UpdateChecker {
 public:
@@ -20,25 +33,60 @@ public:
         kUpdatesOffered = 2,
         kRequiredUpdateOffered = 3,
     };
+    // AllowedInteraction bits.
+    static constexpr qint64 kInteractionErrorDialog = 8;
+    static constexpr qint64 kInteractionUpdateWindow = 128;
+    // The packet is a few kilobytes; anything past this is refused unread.
+    static constexpr qint64 kMaxPacketBytes = 1024 * 1024;
 
     // preferenceFolder: the updater's working folder, which must exist; the
-    // checker keeps its file preferenceFileName there. Raises DiriException
-    // when there is no such folder.
+    // checker keeps its file preferenceFileName there (loaded here). Raises
+    // DiriException when there is no such folder.
     UpdateChecker(const QString &preferenceFolder, const QString &preferenceFileName);
-    virtual ~UpdateChecker() = default;
+    // Writes the skipped versions once more.
+    virtual ~UpdateChecker();
     UpdateChecker(const UpdateChecker &) = delete;
     UpdateChecker &operator=(const UpdateChecker &) = delete;
 
-    // One check: fetches and verifies the update information and, when updates
-    // are found, opens the update window; blocks until that is done.
+    // One check; blocks until it is done (each transfer at most its time-out, the
+    // error dialog until it is answered).
     virtual void Execute();
     qint64 Result() const { return mResult; }
+    bool DryRun() const { return mDryRun; }
+    // The choice of updates on a packet's data, neither fetched nor verified, every
+    // entry counted as newer; again and again until it is finished.
+    void TestUpdate(const QByteArray &updateList);
+    bool IsAllowed(qint64 bits) const;
+    // Shows the error dialog with message as its explanation; true for "Try Again".
+    bool HandleError(const QString &message);
+
+    // The choice of updates from verified data; false when the user asked to
+    // fetch again after a failure.
+    bool ProcessUpdateData(const QByteArray &data);
+
+    // The skipped versions, written to the file at once.
+    void IgnoreVersion(const QString &version);
+    void ResetIgnored();
+    const QStringList &ignoredVersions() const { return mIgnoreVersionsPref; }
+    // A missing or damaged file leaves an empty list (the damage is logged and the
+    // file written anew at the next save).
+    void LoadPrefs();
+    // Written whole to a new file that then replaces the old one; false on failure
+    // (logged).
+    bool SavePrefs() const;
+    static QStringList JSONToStringArray(const QJsonArray &array);
+    static QJsonArray StringArrayToJSON(const QStringList &list);
 
     QString preferenceFile() const { return mPreferenceFile; }
 
     bool AllowRedirection = false;
     QString ServerPublicRSAKey;
     QString UpdateURL;
+    // A PEM file of the authorities to trust instead of the system's; empty: the
+    // system's.
+    QString CAFile;
+    SignatureDigest Digest = SignatureDigest::Sha1;
+    int TransferTimeoutSeconds = 5;
     bool DefaultUseTransparency = false;
     qint64 AllowedInteraction = 0;
     qint64 AllowedStage = 0;
@@ -46,11 +94,27 @@ public:
     bool QuitOnCancelIfRequired = true;
     bool Allow32bitTo64bitUpdates = true;
 
+    // What shows the chosen updates (non-empty, packet order) and lets the user
+    // pick one; unset: the stand-in ChooseUpdateLater. Returns at once.
+    std::function<void(UpdateChecker &, UpdateList &)> ChooseUpdate;
+    // Whether an update window is open; unset: none is.
+    std::function<bool()> UpdateWindowIsOpen;
+
+    // Stand-in for the update window until it exists: logs what would be offered,
+    // as if the user chose to be reminded later.
+    static void ChooseUpdateLater(UpdateChecker &checker, UpdateList &updates);
+
 protected:
     void setResult(qint64 result) { mResult = result; }
 
 private:
+    // One fetch and check of the packet; true when the run is finished.
+    bool attempt(const QString &address);
+    bool transferFailed(const QString &why);
+
     QString mPreferenceFile;
+    QStringList mIgnoreVersionsPref;
+    bool mDryRun = false;
     qint64 mResult = kNoRunYet;
 };
 

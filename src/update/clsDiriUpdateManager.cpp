@@ -65,6 +65,10 @@ std::shared_ptr<Diri::UpdateChecker> clsDiriUpdateManager::makeChecker() const
     checker->AllowRedirection = true;
     checker->ServerPublicRSAKey = setting(kPublicKeyKey);
     checker->UpdateURL = updateURLFor(setting(kServerKey));
+    checker->CAFile = setting(kCAFileKey);
+    checker->Digest = setting(kSignatureDigestKey).compare(QStringLiteral("SHA-256"), Qt::CaseInsensitive) == 0
+                          ? Diri::SignatureDigest::Sha256
+                          : Diri::SignatureDigest::Sha1;
     checker->DefaultUseTransparency = true;
     checker->AllowedInteraction = 0xFFFF;
     return checker;
@@ -141,6 +145,8 @@ void clsDiriUpdateManager::savePrefs()
         return;
     prefs->putPref(kLastCheckKey, mLastChecked.isValid() ? QVariant(mLastChecked) : QVariant());
     prefs->putIntegerPref(kFrequencyKey, mUpdateCheckFrequency);
+    if (mUpdateChecker)
+        mUpdateChecker->SavePrefs();
 }
 
 void clsDiriUpdateManager::checkForUpdatesIfNecessary()

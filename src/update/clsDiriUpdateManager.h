@@ -36,6 +36,11 @@ public:
     // by default.
     static inline const QString kServerKey = QStringLiteral("DiriUpdateServer");
     static inline const QString kPublicKeyKey = QStringLiteral("DiriServerPublicRSAKey");
+    // A PEM file of the authorities the update server's certificate is checked
+    // against instead of the system's (a private server), and "SHA-256" when the
+    // server signs with that digest (else SHA-1).
+    static inline const QString kCAFileKey = QStringLiteral("DiriUpdateCAFile");
+    static inline const QString kSignatureDigestKey = QStringLiteral("DiriSignatureDigest");
     static inline const QString kUpdatePath = QStringLiteral("/downloads/QRVL4/UpdateInformation.html");
     static inline const QString kPreferenceFileName = QStringLiteral("Diri_Preferences");
 

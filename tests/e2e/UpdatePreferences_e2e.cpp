@@ -76,7 +76,7 @@ TEST_F(UpdatePreferencesE2e, TheScheduleChosenInTheDialogIsInThePreferencesAfter
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly)) << qPrintable(prefs.fileName());
     const QString text = QString::fromUtf8(prefs.readAll());
     EXPECT_TRUE(text.contains(QRegularExpression(R"(<key>DiriFrequency</key>\s*<integer>0</integer>)"))) << qPrintable(text);
-    // The start-up's check cannot reach a server yet: it counts as no check.
+    // No update server is set: the start-up's check asked nothing, so it is no check.
     EXPECT_FALSE(text.contains(QRegularExpression(R"(<key>DiriLastCheck</key>\s*<date>)"))) << qPrintable(text);
 }
 

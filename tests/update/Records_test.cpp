@@ -256,7 +256,8 @@ TEST(UpdateTexts, DefaultsExactlyWithTheirMarks)
 #define QV_COUNT_TEXT(name, english) ++count;
     QV_DIRI_LOCALE_TEXTS(QV_COUNT_TEXT)
 #undef QV_COUNT_TEXT
-    EXPECT_EQ(count, 35);
+    EXPECT_EQ(count, 36);
+    EXPECT_EQ(DiriLocale::kErrorTransferFailed(), "The update information cannot be fetched from the server.");
     EXPECT_EQ(DiriLocale::kWindowTitle(), "Update Available");
     EXPECT_EQ(DiriLocale::kMainNotice(), "A new version of <<AppName>> is available!");
     EXPECT_EQ(DiriLocale::kCancelButton(), "&Cancel");

@@ -7,6 +7,7 @@
 #include "foundation/tqXMLPrefs.h"
 #include "update/clsDiriUpdateManager.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,8 +203,9 @@ TEST_F(UpdateManagerTest, ACheckThatCannotStartNeverStopsStartUp)
     EXPECT_FALSE(m->lastChecked().isValid());
     EXPECT_ANY_THROW(m->doCheckForUpdate(false)) << "asked for by the user, the failure reaches the caller";
 
-    // With the folder there, the checker is made with the manager's settings and
-    // its run (not built yet) gives up: it claims no answer and stamps no check.
+    // With the folder there, the checker is made with the manager's settings; with
+    // a server but no key to trust its answers by, its run asks nothing and gives
+    // up: it claims no answer and stamps no check.
     app->folder = dir.path();
     store(clsDiriUpdateManager::kServerKey, QStringLiteral("updates.example.org"));
     m->doCheckForUpdate(true);
@@ -215,7 +217,25 @@ TEST_F(UpdateManagerTest, ACheckThatCannotStartNeverStopsStartUp)
     EXPECT_TRUE(made->AllowRedirection);
     EXPECT_TRUE(made->DefaultUseTransparency);
     EXPECT_EQ(made->AllowedInteraction, 0xFFFF);
+    EXPECT_TRUE(made->CAFile.isEmpty());
+    EXPECT_EQ(made->Digest, Diri::SignatureDigest::Sha1);
     EXPECT_EQ(clsDiriUpdateManager::updateURLFor("bad host/with/path"), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdateManagerTest, QuitWritesTheSkippedVersionsAgain)
+{
+    const auto m = manager(kNow);
+    checker->IgnoreVersion("4.1");
+    const QString file = dir.filePath("Diri_Preferences");
+    ASSERT_TRUE(QFile::remove(file));
+    m->savePrefs();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\"4.1\""));
 }
 
 }  // namespace

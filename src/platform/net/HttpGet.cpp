@@ -70,7 +70,68 @@ GetResult::Failure failureOf(CURLcode code, const Transfer &t)
     }
 }
 
+size_t discardBody(char *, size_t size, size_t count, void *) { return size * count; }
+
+size_t keepLocation(char *data, size_t size, size_t count, void *user)
+{
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+    static const QByteArray kName = "location:";
+    // Each response of the exchange starts again (a 100 Continue, say).
+    if (line.startsWith("HTTP/"))
+        static_cast<QByteArray *>(user)->clear();
+    else if (line.size() >= kName.size() && line.left(kName.size()).toLower() == kName)
+        *static_cast<QByteArray *>(user) = line.mid(kName.size()).trimmed();
+    return n;
+}
+
 }  // namespace
+
+HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile)
+{
+    HeadResult result;
+    if (!isFetchable(url)) {
+        result.error = QStringLiteral("not an http(s) address");
+        return result;
+    }
+    initialiseCurlOnce();
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        result.error = QStringLiteral("curl_easy_init failed");
+        return result;
+    }
+    char message[CURL_ERROR_SIZE] = {0};
+    const QByteArray encoded = url.toEncoded();
+    const QByteArray ca = caFile.toLocal8Bit();
+    CURL *c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    const long ms = static_cast<long>(std::max<int64_t>(1, timeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discardBody);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepLocation);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &result.location);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvel");
+    const CURLcode code = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    if (code != CURLE_OK) {
+        result.location.clear();
+        result.error = code == CURLE_OPERATION_TIMEDOUT ? QStringLiteral("time-out after %1 ms").arg(ms)
+                                                        : QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
 
 bool isFetchable(const QUrl &url)
 {

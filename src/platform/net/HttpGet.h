@@ -2,7 +2,8 @@
 // One HTTP(S) GET over libcurl. Only http and https are fetched, redirects included;
 // the server's certificate and host name are always checked (a private CA can be
 // named, never the check turned off). Blocks the calling thread: call it from a
-// worker (HttpGetJob does), never from the main thread.
+// worker (HttpGetJob does); only the update check's small transfers run on the main
+// thread, each within its few seconds' time-out, while the user waits for the answer.
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -42,6 +43,17 @@ struct GetResult {
 // Fetches the request's URL. A status of 400 or above is a failure (its body is
 // dropped). cancel, when given, stops the transfer soon after it turns true.
 GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel = nullptr);
+
+// One HEAD request, redirects not followed: the status and the "Location" header
+// exactly as the server sent it (empty when none). ok is false when no answer came
+// (time-out, refused, certificate, a header longer than libcurl takes).
+struct HeadResult {
+    bool ok = false;
+    long httpStatus = 0;
+    QByteArray location;
+    QString error;
+};
+HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile = {});
 
 // True for the schemes httpGet fetches (http, https) with a host.
 bool isFetchable(const QUrl &url);

@@ -276,7 +276,7 @@ void TestHttpServer::serve(int socket)
     if (!a.streamed)
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (c.write(head))
+    if (c.write(head) && words[0] != "HEAD")
         c.write(a.body);
 }
 

@@ -1,0 +1,114 @@
+#include "update/DiriWebFetch.h"
+
+#include "platform/net/HttpGet.h"
+
+#include <QStringList>
+
+namespace Diri {
+
+namespace {
+
+bool isLoopback(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (host == QLatin1String("::1"))
+        return true;
+    const QStringList parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts.first() != QLatin1String("127"))
+        return false;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 0 || n > 255)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isAllowedUpdateAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    // Credentials never travel in the clear, not even to this machine.
+    return scheme == QLatin1String("http") && isLoopback(url.host()) && url.userInfo().isEmpty();
+}
+
+QString loggable(const QUrl &url) { return url.toString(QUrl::RemoveUserInfo); }
+
+FetchResult getHTTPSynchWithCURL(const QString &address, int timeoutSeconds, const QString &caFile, qint64 maxBytes)
+{
+    FetchResult result;
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!isAllowedUpdateAddress(url)) {
+        result.error = QStringLiteral("the address is not a secure web address: ") + loggable(url);
+        return result;
+    }
+    qvnet::GetRequest request;
+    request.url = url;
+    request.timeout = std::chrono::seconds(std::max(1, timeoutSeconds));
+    request.maxBytes = maxBytes;
+    request.caFile = caFile;
+    // The redirections were walked, each target checked, before the fetch.
+    request.maxRedirects = 0;
+    const qvnet::GetResult got = qvnet::httpGet(request);
+    result.httpStatus = got.httpStatus;
+    if (!got.ok) {
+        result.error = got.failure == qvnet::GetResult::Failure::TooLarge
+                           ? QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes)
+                           : got.error;
+        return result;
+    }
+    if (got.httpStatus >= 300 && got.httpStatus < 400) {
+        result.error = QStringLiteral("the server redirects further (HTTP %1)").arg(got.httpStatus);
+        return result;
+    }
+    result.ok = true;
+    result.body = got.body;
+    return result;
+}
+
+RedirectResult GetRedirectAddress(const QString &address, int timeoutSeconds, int maxHops, const QString &caFile)
+{
+    RedirectResult result;
+    result.address = address.trimmed();
+    if (result.address.isEmpty())
+        return result;
+    QUrl current(result.address, QUrl::StrictMode);
+    if (!isAllowedUpdateAddress(current)) {
+        result.error = QStringLiteral("the address is not a secure web address: ") + loggable(current);
+        return result;
+    }
+    for (int hop = 0; maxHops <= 0 || hop < maxHops; ++hop) {
+        const qvnet::HeadResult head =
+            qvnet::httpHead(current, std::chrono::seconds(std::max(1, timeoutSeconds)), caFile);
+        // No answer at all: the fetch would wait as long again for the same failure.
+        if (!head.ok) {
+            result.error = QStringLiteral("no answer from ") + loggable(current) + QStringLiteral(": ") + head.error;
+            return result;
+        }
+        if (head.location.isEmpty())
+            break;
+        const QUrl target = current.resolved(QUrl(QString::fromUtf8(head.location), QUrl::StrictMode));
+        const bool downgrade = current.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                               target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        if (!target.isValid() || downgrade || !isAllowedUpdateAddress(target)) {
+            result.error = QStringLiteral("a redirection to an address that is not secure was refused: ") +
+                           loggable(target).left(200);
+            return result;
+        }
+        current = target;
+        // A guard against an endless cycle when no maximum is given.
+        if (maxHops <= 0 && hop >= 20)
+            break;
+    }
+    result.address = current.toString().trimmed();
+    return result;
+}
+
+}  // namespace Diri
