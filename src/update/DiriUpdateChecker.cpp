@@ -72,12 +72,14 @@ void UpdateChecker::Execute()
         return;
     }
     mDryRun = false;
+    mNothingToAsk = false;
     // Without a server and its key there is nothing to ask and nothing to trust:
     // the run ends as a check given up, never as "up to date".
     if (UpdateURL.trimmed().isEmpty() || !isUsablePublicKey(ServerPublicRSAKey)) {
         log(QStringLiteral("Execute"), UpdateURL.trimmed().isEmpty()
                                            ? QStringLiteral("no update server is set: no check")
                                            : QStringLiteral("no usable server key is set: no check"));
+        mNothingToAsk = true;
         setResult(kErrorGaveUp);
         return;
     }

@@ -53,6 +53,8 @@ public:
     virtual void Execute();
     qint64 Result() const { return mResult; }
     bool DryRun() const { return mDryRun; }
+    // The last run asked no server: none, or no usable key, is set.
+    bool NothingToAsk() const { return mNothingToAsk; }
     // The choice of updates on a packet's data, neither fetched nor verified, every
     // entry counted as newer; again and again until it is finished.
     void TestUpdate(const QByteArray &updateList);
@@ -115,6 +117,7 @@ private:
     QString mPreferenceFile;
     QStringList mIgnoreVersionsPref;
     bool mDryRun = false;
+    bool mNothingToAsk = false;
     qint64 mResult = kNoRunYet;
 };
 

@@ -194,6 +194,12 @@ void clsDiriUpdateManager::doCheckForUpdate(bool silent)
     ensurePrefsLoaded();
     const std::shared_ptr<Diri::UpdateChecker> checker = updateChecker();
     checker->Execute();
+    // Asked for by the user, a check that could ask nobody says so rather than
+    // ending without a word (the silent start-up check stays quiet).
+    if (!silent && checker->NothingToAsk())
+        modV4Globals::doInfoAlert(QStringLiteral("Quorvel cannot check for updates"),
+                                  QStringLiteral("No update server is set in the preferences."), QStringLiteral("OK"),
+                                  QString());
     switch (checker->Result()) {
     case Diri::UpdateChecker::kNoUpdate:
         modDebug::debug(QStringLiteral("No updates available"));

@@ -238,4 +238,19 @@ TEST_F(UpdateManagerTest, QuitWritesTheSkippedVersionsAgain)
     EXPECT_TRUE(written.readAll().contains("\"4.1\""));
 }
 
+// With no update server set, the real run asks nobody: the user's command says so,
+// the start-up's check stays quiet, and neither counts as a check.
+TEST_F(UpdateManagerTest, ACheckWithNoServerSetSaysSoOnlyWhenAskedFor)
+{
+    const auto m = std::make_shared<clsDiriUpdateManager>();
+    m->setClock([] { return kNow; });
+    m->doCheckForUpdate(true);
+    EXPECT_TRUE(alerts.isEmpty());
+    m->doCheckForUpdate(false);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].message, "Quorvel cannot check for updates");
+    EXPECT_EQ(alerts[0].explanation, "No update server is set in the preferences.");
+    EXPECT_FALSE(m->lastChecked().isValid());
+}
+
 }  // namespace
