@@ -5,7 +5,7 @@
 // against two bare renders of the same two regions by the picture renderer alone.
 // Times are the main thread's processor time (the renders run on it). Targets:
 // step_over_bare at most 1.3 at every enlargement; BM_FiftyOverFit's ratio (a 50X
-// step over a Fit step) at most 2.
+// step over a Fit step) at most 2. Each row runs seven times; read the _median lines.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -100,7 +100,9 @@ void BM_ZoomStep(benchmark::State &state)
     state.counters["bare_ms"] = bareMs / n;
     state.counters["step_over_bare"] = stepMs / bareMs;
 }
-BENCHMARK(BM_ZoomStep)->ArgName("segment")->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The machine may be loaded: each row is repeated and its ratios read as the median.
+BENCHMARK(BM_ZoomStep)->ArgName("segment")->Arg(0)->Arg(1)->Arg(3)->Arg(5)->Iterations(30)->Repetitions(7)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FiftyOverFit(benchmark::State &state)
 {
@@ -118,7 +120,8 @@ void BM_FiftyOverFit(benchmark::State &state)
     state.counters["fifty_ms"] = fiftyMs / n;
     state.counters["fifty_over_fit"] = fiftyMs / fitMs;
 }
-BENCHMARK(BM_FiftyOverFit)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FiftyOverFit)->Iterations(30)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The preview of two 300 x 300 regions alone (both moved, as after a pick).
 void BM_AlignmentPreview(benchmark::State &state)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -48,13 +49,15 @@ qv::ChannelTable fiftyPercentMapping()
 // puts it (paper where it has none), so no shifted copies, conversions or effect
 // runs are made; the arithmetic is the kit's invert, map and multiply blend, looked
 // up per pair of channel values.
-QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offset2, const qv::ChannelTable &mapping)
+QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offset2, const qv::ChannelTable &mapping,
+             QImage reuse)
 {
     if (pic1.isNull() || pic2.isNull())
         return {};
     const QImage a = asRgb32(pic1), b = asRgb32(pic2);
     const int w = a.width(), h = a.height();
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out = reuse.size() == QSize(w, h) && reuse.format() == QImage::Format_RGB32 ? std::move(reuse)
+                                                                                      : QImage(w, h, QImage::Format_RGB32);
     if (out.isNull())
         throw std::runtime_error("createAlignmentPic - no picture of " + std::to_string(w) + " x " +
                                  std::to_string(h));

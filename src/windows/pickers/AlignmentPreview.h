@@ -15,8 +15,10 @@ qv::ChannelTable fiftyPercentMapping();
 
 // The preview, as large as pic1; pic1 drawn at -offset1, pic2 at -offset2 (offsets of
 // each picked point from its view's centre). Null when either picture is missing.
-// Throws std::runtime_error when the kit refuses a step.
+// Throws std::runtime_error when the kit refuses a step. `reuse`, when of the preview's
+// size and held nowhere else, is written over instead of a fresh picture: a zoom step
+// then faults in no new pages for it.
 QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offset2,
-             const qv::ChannelTable &mapping);
+             const qv::ChannelTable &mapping, QImage reuse = {});
 
 }  // namespace modAlignmentPreview

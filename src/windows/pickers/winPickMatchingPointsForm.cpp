@@ -84,6 +84,12 @@ void winPickMatchingPoints::CreateControls()
     mCanvasAlignment->setFocusPolicy(Qt::NoFocus);
 
     mLabel4 = newPickerLabel(this, "Label4", QRect(334, 75, 298, 20), QStringLiteral("Alignment"));
+    // The title labels reach one row into the views below them. Views on top, painting
+    // every pixel themselves, keep a view's repaint from repainting the titles too.
+    mCanvasAlignment->setAttribute(Qt::WA_OpaquePaintEvent);
+    for (QWidget *view : {static_cast<QWidget *>(mCanvas1), static_cast<QWidget *>(mCanvas2),
+                          static_cast<QWidget *>(mCanvasAlignment)})
+        view->raise();
 
     setTabOrder(mCanvas1, mCanvas2);
 }

@@ -175,12 +175,16 @@ void winPickMatchingPoints::picReady(const clsRasterizationResult &result)
 
 void winPickMatchingPoints::createAlignmentPic()
 {
-    if (atFit())
+    if (atFit()) {
         mAlignmentPic = QImage();
-    else
+    } else {
+        // The view lets go of the last preview so that its pixels can be written over.
+        mCanvasAlignment->setPicture(QImage());
         // No preview until both regions are there.
         mAlignmentPic = modAlignmentPreview::build(mPic1, QPoint(int(mDX1), int(mDY1)), mPic2,
-                                                   QPoint(int(mDX2), int(mDY2)), mFiftyPercentMappingArr);
+                                                   QPoint(int(mDX2), int(mDY2)), mFiftyPercentMappingArr,
+                                                   std::move(mAlignmentPic));
+    }
     mCanvasAlignment->setPicture(mAlignmentPic);
     mCanvasAlignment->update();
 }
