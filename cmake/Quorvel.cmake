@@ -69,9 +69,7 @@ function(quorvel_library name)
   target_link_libraries(${name} PUBLIC ${Q_DEPS})
 endfunction()
 
-# The test programs' shared precompiled headers (tests/support). Debug info of tests is
-# line tables only (-g1): enough for a backtrace, and it cuts a test file's compile
-# by a quarter.
+# The test programs' shared precompiled headers (tests/support).
 function(quorvel_use_test_pch target)
   target_link_libraries(${target} PRIVATE qv_testpch)
   target_precompile_headers(${target} REUSE_FROM qv_testpch)
