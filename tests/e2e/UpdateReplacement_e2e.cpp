@@ -154,8 +154,11 @@ protected:
             ADD_FAILURE() << "cannot bring the control window into the open";
         const std::optional<e2e::Window> placed = refreshed(control);
         ASSERT_TRUE(placed);
+        // A window not yet painted is all black: wait for its light window colour.
         const QImage shot = waitForPicture(*placed, name, [](const QImage &s) {
-            return e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 300;
+            const qint64 all = qint64(s.width()) * s.height();
+            return e2e::countPixels(s, [](QRgb c) { return qGray(c) > 200; }) > all / 2 &&
+                   e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 300;
         });
         ASSERT_FALSE(shot.isNull());
         const qint64 all = qint64(shot.width()) * shot.height();
