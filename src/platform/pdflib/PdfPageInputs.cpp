@@ -497,20 +497,22 @@ std::optional<PageInputDigest> PageInputDigests::page(int index)
     pdf_obj *ref = nullptr;
     pdf_obj *inherited[4] = {};
     int num = 0;
+    // A reference made here is ours to drop, also when the lookups below throw.
+    HeldObject made{ctx};
     try {
         detail::mu(ctx, [&] {
-            if (w.pages->empty())
+            if (w.pages->empty()) {
                 ref = pdf_lookup_page_obj(ctx, impl.doc, index);
-            else
-                ref = pdf_new_indirect(ctx, impl.doc, (*w.pages)[size_t(index)], 0);
+            } else {
+                made.obj = pdf_new_indirect(ctx, impl.doc, (*w.pages)[size_t(index)], 0);
+                ref = made.obj;
+            }
             // The page tree holds references; a page held in place (which the
             // library tolerates) has no number of its own and is drawn.
             num = pdf_is_indirect(ctx, ref) ? pdf_to_num(ctx, ref) : 0;
             pdf_obj *keys[4] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)};
             for (int i = 0; num > 0 && i < 4; ++i)
                 inherited[i] = pdf_dict_get_inheritable(ctx, ref, keys[i]);
-            if (!w.pages->empty())
-                pdf_drop_obj(ctx, ref);  // what the inherited values point into stays in the document
         });
     } catch (const PdfError &) {
         return std::nullopt;

@@ -151,6 +151,13 @@ TEST_F(PageInputs, InputsThatCannotBeReadInFullOrNestTooDeepHaveNoDigest)
     EXPECT_TRUE(digestOf(path("loop.pdf"), 1));
     EXPECT_FALSE(digestOf(path("loop.pdf"), 2));  // the page the tree lost
 
+    // A page that is its own parent: the inherited lookup fails midway, and
+    // what was taken for it is given back (the leak check sees it).
+    writeRaw(path("own-parent.pdf"), {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                      "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                                      rawStream(kBlueSquare)});
+    EXPECT_FALSE(digestOf(path("own-parent.pdf")));
+
     // Forms nested deeper than any drawing needs, and nested as drawings do.
     const auto formsPage = [this](const char *name, int depth) {
         writeRaw(path(name),
