@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap();
         }
         // What the all-pages check reads to know a pair unchanged: every page's inputs,
-        // twice, the second time from what the first kept; the same answer both times.
+        // twice, the second time from what the first kept; the same answer both times,
+        // or none the second time (a read in between may have rebuilt a damaged file).
         {
             pdflib::PageInputDigests digests(source, {true, false});
             const int read = std::min(source.pageCount(), 4);
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int i = 0; i < read; ++i)
                 first.push_back(digests.page(i));
             for (int i = 0; i < read; ++i)
-                if (first[size_t(i)] && digests.page(i) != first[size_t(i)])
+                if (const auto again = digests.page(i); first[size_t(i)] && again && again != first[size_t(i)])
                     __builtin_trap();
         }
         const int pages = std::min(source.pageCount(), 4);

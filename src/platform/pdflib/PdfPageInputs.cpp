@@ -128,7 +128,15 @@ struct PageInputDigests::Walk {
     // each page is looked up.
     std::optional<std::vector<int>> pages;
 
-    Walk(fz_context *c, pdf_document *d, const std::vector<bool> &l) : ctx(c), doc(d), layers(l) {}
+    Walk(fz_context *c, pdf_document *d, const std::vector<bool> &l)
+        : ctx(c), doc(d), layers(l), repairedAtStart(pdf_was_repaired(c, d) != 0)
+    {
+    }
+    // A damaged file is rebuilt the first time an object fails to load, and what the
+    // rebuilt file holds under a number may differ from what was read before: from
+    // then on nothing read here stands for what a fresh opening draws.
+    const bool repairedAtStart;
+    bool rebuiltSince() const { return (pdf_was_repaired(ctx, doc) != 0) != repairedAtStart; }
     Walk(const Walk &) = delete;
     Walk &operator=(const Walk &) = delete;
 
@@ -484,6 +492,8 @@ std::optional<PageInputDigest> PageInputDigests::page(int index)
     if (!mWalk)
         mWalk = std::make_unique<Walk>(ctx, impl.doc, mLayers);
     Walk &w = *mWalk;
+    if (w.rebuiltSince())
+        return std::nullopt;
     if (!w.header)
         w.header = readHeader(w, mDoc);
     if (!*w.header)
@@ -557,6 +567,8 @@ std::optional<PageInputDigest> PageInputDigests::page(int index)
         result.reset();
     }
     w.path.clear();
+    if (w.rebuiltSince())
+        result.reset();
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfPageInputs.h"
 
+#include <QFile>
+
 using namespace PdfFixture;
 using pdflib::Document;
 using pdflib::PageInputDigests;
@@ -167,6 +169,37 @@ TEST_F(PageInputs, InputsThatCannotBeReadInFullOrNestTooDeepHaveNoDigest)
     };
     EXPECT_FALSE(formsPage("deep.pdf", 120));
     EXPECT_TRUE(formsPage("nested.pdf", 8));
+}
+
+// A damaged file rebuilt midway: what was read before stands for a fresh opening of
+// the file, nothing read after the rebuild does (the rebuilt file may hold another
+// object under a number already read).
+TEST_F(PageInputs, NothingIsDigestedOnceTheFileWasRebuilt)
+{
+    const std::string red = "1 0 0 rg 100 100 200 200 re f";
+    const QString file = path("rebuilt.pdf");
+    writeRaw(file, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
+                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R >>",
+                    rawStream(kBlueSquare), rawStream(red)});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    // Object 6's entry points at object 1, and a later copy of object 5 draws red.
+    const auto entry = [&bytes](const char *object) {
+        return QByteArray::number(bytes.indexOf(object)).rightJustified(10, '0') + " 00000 n";
+    };
+    bytes.replace(entry("6 0 obj"), entry("1 0 obj"));
+    bytes += "5 0 obj\n" + QByteArray::fromStdString(rawStream(red)) + "\nendobj\n";
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    const Document doc = Document::open(file.toStdString());
+    PageInputDigests digests(doc, {});
+    EXPECT_EQ(digests.page(0), digestOf(file, 0));
+    EXPECT_FALSE(digests.page(1));  // its reading rebuilds the file
+    EXPECT_FALSE(digests.page(0));
 }
 
 // Pages are found in the order the tree holds them, nodes within nodes, whatever
