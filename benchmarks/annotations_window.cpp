@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "CoordinatorBenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -55,18 +56,6 @@ PdfFixture::Page annotatedPage(int count, int seed)
     return p;
 }
 
-bool waitFor(const std::function<bool()> &condition, int msecs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > msecs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // Page 1: 2,500 annotations a document; page 2: 5,000 a document.
 struct Setup {
     QTemporaryDir dir;
@@ -87,7 +76,7 @@ struct Setup {
             std::fprintf(stderr, "the annotated pair did not load\n");
             return;
         }
-        settle();
+        benchPair::settle(pool);
         window = std::make_unique<winPDFComments>(&coordinator);
         window->show();
         window->Event_Open();
@@ -100,15 +89,6 @@ struct Setup {
         window.reset();
         coordinator.cancelAndJoinWorkers();
         pool.shutdown();
-    }
-    // The pair's comparison runs its course before anything is timed.
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            pool.waitIdle(60000);
-            clsRenderDifferenceThread::waitForAll(60000);
-            QCoreApplication::processEvents();
-        }
     }
 };
 
@@ -189,7 +169,7 @@ void BM_MatchLast(benchmark::State &state)
         return;
     }
     s.coordinator.setPage(2);
-    s.settle();
+    benchPair::settle(s.pool);
     winPDFComments &w = *s.window;
     const auto pdf2 = s.coordinator.getAnnotationsPDF2();
     if (w.ListCount() != 10000 || !pdf2 || pdf2->empty()) {
@@ -214,7 +194,7 @@ void BM_MatchLast(benchmark::State &state)
     if (gBareFillMs > 0)
         state.counters["share"] = matchMs / n / gBareFillMs;
     s.coordinator.setPage(1);
-    s.settle();
+    benchPair::settle(s.pool);
 }
 BENCHMARK(BM_MatchLast)->Iterations(50)->Unit(benchmark::kMillisecond);
 

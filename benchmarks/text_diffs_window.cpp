@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "CoordinatorBenchmarkPair.h"
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -75,18 +76,6 @@ PdfFixture::Page densePage(bool changed)
     return p;
 }
 
-bool waitFor(const std::function<bool()> &condition, int msecs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > msecs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // The coordinator on the dense pair, the window following it.
 struct Setup {
     QTemporaryDir dir;
@@ -106,16 +95,11 @@ struct Setup {
             std::fprintf(stderr, "the dense pair did not load\n");
             return;
         }
-        // The pair's first comparison runs its course before anything is timed.
-        for (int i = 0; i < 3; ++i) {
-            pool.waitIdle(60000);
-            clsRenderDifferenceThread::waitForAll(60000);
-            QCoreApplication::processEvents();
-        }
+        benchPair::settle(pool);
         window = std::make_unique<DiffWin>(&coordinator);
         window->show();
         window->Event_Open();
-        ok = waitFor([&] { return !window->labelDiffs().text().isEmpty() && window->DiffProcessor().CharDiffs(); },
+        ok = benchPair::waitFor([&] { return !window->labelDiffs().text().isEmpty() && window->DiffProcessor().CharDiffs(); },
                      60000);
         if (!ok)
             std::fprintf(stderr, "the window did not count the differences\n");
@@ -156,7 +140,7 @@ void BM_NewPageToCount(benchmark::State &state)
     int64_t runs = 0, differences = 0;
     for (auto _ : state) {
         // A new page finds the window at rest: the last page coloured and painted.
-        waitFor([&] {
+        benchPair::waitFor([&] {
             return w.EditFieldLeft().EditField().highlighter().finished() &&
                    w.EditFieldRight().EditField().highlighter().finished();
         }, 60000);
@@ -165,7 +149,7 @@ void BM_NewPageToCount(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         w.newPage();
-        if (!waitFor([&] { return !w.labelDiffs().text().isEmpty(); }, 60000)) {
+        if (!benchPair::waitFor([&] { return !w.labelDiffs().text().isEmpty(); }, 60000)) {
             state.SkipWithError("no count");
             return;
         }

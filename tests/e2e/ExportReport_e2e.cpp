@@ -87,14 +87,7 @@ TEST_F(ExportReportE2e, ThePageReportHoldsThePicturesWhereTheLayoutPutsThem)
 
     // File > Export Page Results..., the file typed as a user types it, then OK.
     const QString report = scratchPath("Results of a.pdf");
-    ASSERT_TRUE(key(*viewer, "ctrl+e"));
-    const std::optional<e2e::Window> save = waitForWindow("Export Comparison Result");
-    ASSERT_TRUE(save) << qPrintable(program().output());
-    ASSERT_TRUE(key(*save, "ctrl+a"));
-    ASSERT_TRUE(type(*save, report));
-    ASSERT_TRUE(key(*save, "Return"));
-    ASSERT_TRUE(waitForWindowGone(*save));
-    const std::optional<e2e::Window> choices = waitForWindow("Export Settings");
+    const std::optional<e2e::Window> choices = exportSettingsFor(*viewer, "ctrl+e", report);
     ASSERT_TRUE(choices) << qPrintable(program().output());
     screenshot(*choices, "export-settings");
     ASSERT_TRUE(key(*choices, "Return"));

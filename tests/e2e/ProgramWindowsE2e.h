@@ -147,6 +147,19 @@ protected:
     }
     static constexpr int kSidePanelRight = 40;
 
+    // An export started by the viewer's keys: the report's file typed into the save
+    // dialog as a user types it, then the "Export Settings" window that follows (left
+    // open for the caller); none when a step fails.
+    std::optional<Window> exportSettingsFor(const Window &viewer, const char *keys, const QString &file)
+    {
+        if (!key(viewer, keys))
+            return std::nullopt;
+        const std::optional<Window> save = waitForWindow("Export Comparison Result");
+        if (!save || !key(*save, "ctrl+a") || !type(*save, file) || !key(*save, "Return") || !waitForWindowGone(*save))
+            return std::nullopt;
+        return waitForWindow("Export Settings");
+    }
+
     // Ctrl+Q on the control window; true when the program then ended with 0.
     [[nodiscard]] bool quitFrom(const Window &control)
     {

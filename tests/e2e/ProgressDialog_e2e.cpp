@@ -69,14 +69,7 @@ TEST_F(ProgressDialogE2e, FollowsTheExportOfAllPagesAndClosesWhenTheReportIsWrit
 
     // File > Export All Page Results...: the file, then the choices as offered.
     const QString report = scratchPath("All pages.pdf");
-    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+e"));
-    const std::optional<e2e::Window> save = waitForWindow("Export Comparison Result");
-    ASSERT_TRUE(save) << qPrintable(program().output());
-    ASSERT_TRUE(key(*save, "ctrl+a"));
-    ASSERT_TRUE(type(*save, report));
-    ASSERT_TRUE(key(*save, "Return"));
-    ASSERT_TRUE(waitForWindowGone(*save));
-    const std::optional<e2e::Window> choices = waitForWindow("Export Settings");
+    const std::optional<e2e::Window> choices = exportSettingsFor(*viewer, "ctrl+shift+alt+e", report);
     ASSERT_TRUE(choices) << qPrintable(program().output());
     ASSERT_TRUE(key(*choices, "Return"));
 

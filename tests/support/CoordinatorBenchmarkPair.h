@@ -27,16 +27,27 @@ inline double threadMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-inline bool waitFor(const std::function<bool()> &condition)
+inline bool waitFor(const std::function<bool()> &condition, int msecs = 60000)
 {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
-        if (t.elapsed() > 60000)
+        if (t.elapsed() > msecs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// A freshly loaded pair's comparison runs its course before anything is timed: its
+// renders, the difference they lead to and what the main thread makes of it.
+inline void settle(clsRenderWorkerPool &pool)
+{
+    for (int i = 0; i < 3; ++i) {
+        pool.waitIdle(60000);
+        clsRenderDifferenceThread::waitForAll(60000);
+        QCoreApplication::processEvents();
+    }
 }
 
 // Forty lines of body text and a block; the changed page has another number on line 21
