@@ -7,6 +7,8 @@
 #include "update/DiriUpdateInformation.h"
 #include "update/DiriVersions.h"
 #include "update/DiriWebFetch.h"
+#include "update/window/DiriPictures.h"
+#include "update/window/DiriUpdateWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +69,7 @@ bool UpdateChecker::transferFailed(const QString &why)
 
 void UpdateChecker::Execute()
 {
-    if (UpdateWindowIsOpen && UpdateWindowIsOpen()) {
+    if (UpdateWindowIsOpen ? UpdateWindowIsOpen() : DiriUpdateWindow::isOpen()) {
         setResult(kWindowAlreadyOpen);
         return;
     }
@@ -126,7 +128,7 @@ bool UpdateChecker::attempt(const QString &address)
 
 void UpdateChecker::TestUpdate(const QByteArray &updateList)
 {
-    if (UpdateWindowIsOpen && UpdateWindowIsOpen()) {
+    if (UpdateWindowIsOpen ? UpdateWindowIsOpen() : DiriUpdateWindow::isOpen()) {
         setResult(kWindowAlreadyOpen);
         return;
     }
@@ -179,7 +181,7 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
                 if (ChooseUpdate)
                     ChooseUpdate(*this, kept);
                 else
-                    ChooseUpdateLater(*this, kept);
+                    ChooseUpdateInWindow(*this, kept);
             }
         }
     } catch (const std::exception &e) {
@@ -189,14 +191,17 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
     return true;
 }
 
-void UpdateChecker::ChooseUpdateLater(UpdateChecker &, UpdateList &updates)
+void UpdateChecker::ChooseUpdateInWindow(UpdateChecker &checker, UpdateList &updates)
 {
-    QStringList versions;
-    for (const auto &u : updates)
-        versions.append(u->Version);
-    modDebug::debug(QStringLiteral("DiriUpdateWindow.ChooseUpdate - the update window is not built yet; "
-                                   "left for later: ") +
-                    versions.join(QStringLiteral(", ")));
+    // The window fetches pictures with the checker's trust, as the notes.
+    const QString caFile = checker.CAFile;
+    UpdateInformation::setPictureFetcher([caFile](const QString &url) {
+        PictureSource source;
+        source.caFile = caFile;
+        source.timeoutSeconds = DiriUpdateWindow::transferTimeoutSeconds();
+        return FetchPicture(url, source);
+    });
+    DiriUpdateWindow::instance().ChooseUpdate(checker, updates);
 }
 
 void UpdateChecker::IgnoreVersion(const QString &version)
