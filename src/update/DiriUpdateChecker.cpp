@@ -7,7 +7,6 @@
 #include "update/DiriUpdateInformation.h"
 #include "update/DiriVersions.h"
 #include "update/DiriWebFetch.h"
-#include "update/window/DiriPictures.h"
 #include "update/window/DiriUpdateWindow.h"
 
 #include <QDir>
@@ -193,14 +192,6 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
 
 void UpdateChecker::ChooseUpdateInWindow(UpdateChecker &checker, UpdateList &updates)
 {
-    // The window fetches pictures with the checker's trust, as the notes.
-    const QString caFile = checker.CAFile;
-    UpdateInformation::setPictureFetcher([caFile](const QString &url) {
-        PictureSource source;
-        source.caFile = caFile;
-        source.timeoutSeconds = DiriUpdateWindow::transferTimeoutSeconds();
-        return FetchPicture(url, source);
-    });
     DiriUpdateWindow::instance().ChooseUpdate(checker, updates);
 }
 

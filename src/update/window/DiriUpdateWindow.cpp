@@ -13,6 +13,7 @@
 #include "update/replace/UpdateInitiater.h"
 #include "update/replace/ZipShell.h"
 #include "update/window/DiriNotesViewer.h"
+#include "update/window/DiriPictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -271,9 +272,10 @@ void DiriUpdateWindow::closeWindow()
 
 void DiriUpdateWindow::closeEvent(QCloseEvent *event)
 {
-    // The window manager's close is the user's Cancel, decided after this event (a
-    // close made inside it would be swallowed).
-    if (event->spontaneous() && !mClosingByCode) {
+    // A close the window did not make itself (the window manager's) is the user's
+    // Cancel, run after this event: a close made inside it would be swallowed. The
+    // program's quit closes no window; it destroys this one.
+    if (!mClosingByCode) {
         event->ignore();
         QTimer::singleShot(0, this, [this] { CancelClose(); });
         return;
@@ -322,6 +324,14 @@ void DiriUpdateWindow::ChooseUpdate(Diri::UpdateChecker &checker, Diri::UpdateLi
 {
     mChecker = &checker;
     mCurrentStage = Stage::ChoosingUpdate;
+    // Pictures come with the checker's trust, as the notes do.
+    const QString caFile = checker.CAFile;
+    Diri::UpdateInformation::setPictureFetcher([caFile](const QString &url) {
+        Diri::PictureSource source;
+        source.caFile = caFile;
+        source.timeoutSeconds = transferTimeoutSeconds();
+        return Diri::FetchPicture(url, source);
+    });
     // Each number once, before the list moves; a stable sort and the reversal leave
     // equal versions in the opposite of the order given.
     std::vector<std::pair<double, std::shared_ptr<Diri::UpdateInformation>>> keyed;
