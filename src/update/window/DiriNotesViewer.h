@@ -29,7 +29,6 @@ public:
     // own), as written in the page.
     const QList<QUrl> &newWindowLinks() const { return mNewWindowLinks; }
 
-protected:
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
