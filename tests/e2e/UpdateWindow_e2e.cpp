@@ -2,7 +2,7 @@
 // the due check): an HTTPS server of the test's own publishes one newer update whose
 // notes and picture it also serves, and the window comes up after the splash with the
 // notes as HTML, the half-transparent picture behind the controls and the frame
-// round the notes; "Remind Me Later" (Escape) closes it.
+// round the notes; the window manager's close is "Remind Me Later" and closes it.
 #include "../update/PacketSigner.h"
 #include "ProgramWindowsE2e.h"
 #include "TestHttpServer.h"
@@ -109,8 +109,9 @@ TEST_F(UpdateWindowE2e, AfterTheSplashTheWindowShowsTheNotesAndThePicture)
     // The headline in bold dark ink.
     EXPECT_GT(e2e::countPixels(content, QRect(149, 14, 400, 20), ink), 100);
 
-    ASSERT_TRUE(key(*window, "Escape"));
-    EXPECT_TRUE(waitForWindowGone(*window)) << "Remind Me Later closes it";
+    ASSERT_TRUE(closeWindow(*window));
+    EXPECT_TRUE(waitForWindowGone(*window)) << "the close is Remind Me Later, which closes it";
+    EXPECT_TRUE(program().isRunning()) << "an update that is not required: the program goes on";
 }
 
 }  // namespace
