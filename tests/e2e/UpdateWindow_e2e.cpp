@@ -88,9 +88,14 @@ TEST_F(UpdateWindowE2e, AfterTheSplashTheWindowShowsTheNotesAndThePicture)
     const int bar = window->rect.height() - kHeight;
     EXPECT_GE(bar, 0) << "the content area is 712 x 448 below the menu bar";
 
+    // Painted in full: the notes' text on their white and the picture (a window not
+    // yet painted is all black, which passes for ink).
     const QImage shot = waitForPicture(*window, "update-window", [&](const QImage &s) {
         const QImage content = s.copy(0, bar, kWidth, kHeight);
-        return e2e::countPixels(content, kNotes.adjusted(10, 10, -10, -10), ink) > 300;
+        return e2e::countPixels(content, kNotes.adjusted(10, 10, -10, -10), ink) > 300 &&
+               e2e::countPixels(content, kNotes.adjusted(5, 5, -5, -5), [](QRgb c) { return qGray(c) > 240; }) >
+                   kNotes.width() * kNotes.height() / 2 &&
+               e2e::countPixels(content, QRect(5, 150, 130, 200), halfOrange) > 130 * 200 * 9 / 10;
     });
     ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
     const QImage content = shot.copy(0, bar, kWidth, kHeight);
