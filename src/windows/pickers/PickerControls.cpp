@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QToolButton>
 
 QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
@@ -17,6 +18,16 @@ QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry,
     label->setAlignment(alignment);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+void fillAroundPicture(QPainter &painter, const QRect &area, const QImage &picture, const QColor &colour)
+{
+    if (picture.isNull() || picture.hasAlphaChannel()) {
+        painter.fillRect(area, colour);
+        return;
+    }
+    for (const QRect &strip : QRegion(area).subtracted(QRegion(picture.rect())))
+        painter.fillRect(strip, colour);
 }
 
 clsSegmentedControl::clsSegmentedControl(QWidget *parent) : QWidget(parent), mGroup(new QButtonGroup(this))
@@ -58,7 +69,7 @@ int clsSegmentedControl::selectedIndex() const { return mGroup->checkedId(); }
 void clsPreviewCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    fillAroundPicture(painter, rect(), mPicture, Qt::white);
     if (!mPicture.isNull())
         painter.drawImage(QPointF(0, 0), mPicture);
 }
