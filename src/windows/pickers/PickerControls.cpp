@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QToolButton>
+#include <cmath>
 
 QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
                        Qt::Alignment alignment)
@@ -26,7 +27,11 @@ void fillAroundPicture(QPainter &painter, const QRect &area, const QImage &pictu
         painter.fillRect(area, colour);
         return;
     }
-    for (const QRect &strip : QRegion(area).subtracted(QRegion(picture.rect())))
+    // Drawn at its own pixel ratio: what it covers in the view's units, cut down to
+    // whole units so that no part uncovered is left unfilled.
+    const QSizeF covers = picture.deviceIndependentSize();
+    const QRect drawn(0, 0, int(std::floor(covers.width())), int(std::floor(covers.height())));
+    for (const QRect &strip : QRegion(area).subtracted(QRegion(drawn)))
         painter.fillRect(strip, colour);
 }
 
