@@ -73,6 +73,8 @@ double bareRendersMs(winPickMatchingPoints &picker, const std::array<clsDynaPDFM
         raster.setProps(10 + n, docs[size_t(n - 1)], 1, p);
         const double t = threadMs();
         raster.run();
+        // A step lets go of the pictures it replaces: so does this.
+        raster = clsPDFRasterObj_PIC(QStringLiteral("bare"));
         total += threadMs() - t;
     }
     return total;
@@ -123,15 +125,19 @@ void BM_FiftyOverFit(benchmark::State &state)
 BENCHMARK(BM_FiftyOverFit)->Iterations(30)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The preview of two 300 x 300 regions alone (both moved, as after a pick).
+// The preview of two 300 x 300 regions alone (both moved, as after a pick), written
+// over the last preview as the picker does.
 void BM_AlignmentPreview(benchmark::State &state)
 {
-    QImage a(300, 300, QImage::Format_ARGB32), b(300, 300, QImage::Format_ARGB32);
+    QImage a(300, 300, QImage::Format_RGB32), b(300, 300, QImage::Format_RGB32);
     a.fill(Qt::white);
     b.fill(Qt::lightGray);
     const qv::ChannelTable table = modAlignmentPreview::fiftyPercentMapping();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(modAlignmentPreview::build(a, {50, -30}, b, {-10, 10}, table));
+    QImage preview;
+    for (auto _ : state) {
+        preview = modAlignmentPreview::build(a, {50, -30}, b, {-10, 10}, table, std::move(preview));
+        benchmark::DoNotOptimize(preview.constBits());
+    }
 }
 BENCHMARK(BM_AlignmentPreview)->Unit(benchmark::kMillisecond);
 

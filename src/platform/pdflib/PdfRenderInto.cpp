@@ -1,6 +1,7 @@
 #include "PdfRenderInto.h"
 
 #include "DocumentImpl.h"
+#include "PdfGlyphCull.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,7 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             const fz_rect shown = fz_transform_rect(media, m);
             const double pageArea = double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0);
             if (pageArea > 16.0 * double(pw) * double(ph)) {
+                detail::fillOnlyGlyphsWithin(dev, fz_make_rect(0, 0, float(pw), float(ph)));
                 list = annots ? fz_new_display_list_from_page(ctx, &page->super)
                               : fz_new_display_list_from_page_contents(ctx, &page->super);
                 fz_run_display_list(ctx, list, dev, transform, fz_make_rect(0, 0, float(pw), float(ph)), nullptr);

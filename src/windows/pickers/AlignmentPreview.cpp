@@ -7,11 +7,16 @@
 #include <vector>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace modAlignmentPreview {
 
 namespace {
 
 constexpr QRgb kPaper = 0xFFFFFFFFu;
+constexpr QRgb kOpaque = 0xFF000000u;
 
 uint32_t div255(uint32_t v)
 {
@@ -19,13 +24,64 @@ uint32_t div255(uint32_t v)
     return (v + (v >> 8)) >> 8;
 }
 
-// One channel: PDF 2's value inverted and mapped, multiplied by PDF 1's at half
-// strength, as the kit's multiply blend at opacity 0.5 does it.
-uint32_t blended(uint32_t pdf1, uint32_t pdf2, const qv::ChannelTable &mapping)
+// One channel: s is PDF 2's value inverted and mapped; it is multiplied by PDF 1's
+// value at half strength, as the kit's multiply blend at opacity 0.5 does it:
+// (s * 128 + product * 128 + 128) >> 8, which is the mean of s and the product,
+// rounded up.
+uint32_t blended(uint32_t pdf1, uint32_t s) { return (s + div255(s * pdf1) + 1u) >> 1; }
+
+// The usual tone table (128 + i div 2) applied to the inverted value: worked out, as
+// a lookup a byte would cost more than the whole blend.
+uint32_t usualMapped(uint32_t v) { return 128u + ((255u - v) >> 1); }
+
+// A row of the preview from PDF 1's pixels and PDF 2's, which are either raw (the
+// usual table is applied here) or already mapped. Every pixel is blended, paper
+// included: a test for paper costs more in mispredicted branches at the edges of the
+// glyphs than the blend it saves.
+void blendRow(const QRgb *pdf1, const QRgb *pdf2, bool pdf2Raw, QRgb *out, int w)
 {
-    const uint32_t s = mapping[255u - pdf2];
-    const uint32_t product = div255(s * pdf1);
-    return (s * 128u + product * 128u + 128u) >> 8;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), opaque = _mm_set1_epi32(int(kOpaque));
+    const __m128i ones = _mm_set1_epi8(char(0xFF)), low7 = _mm_set1_epi8(0x7F), top = _mm_set1_epi8(char(0x80));
+    const auto product = [&](__m128i a, __m128i s) {  // div255(s * a) in 16-bit lanes
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, s), half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= w; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pdf1 + x));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pdf2 + x));
+        if (pdf2Raw)  // each byte: 0x80 | (~v >> 1)
+            s = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(_mm_xor_si128(s, ones), 1), low7), top);
+        const __m128i p = _mm_packus_epi16(product(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(s, zero)),
+                                           product(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(s, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_or_si128(_mm_avg_epu8(s, p), opaque));
+    }
+#endif
+    for (; x < w; ++x) {
+        const QRgb a = pdf1[x], b = pdf2[x];
+        const auto channel = [&](int shift) {
+            const uint32_t v = b >> shift & 255u;
+            return blended(a >> shift & 255u, pdf2Raw ? usualMapped(v) : v) << shift;
+        };
+        out[x] = kOpaque | channel(16) | channel(8) | channel(0);
+    }
+}
+
+// Row y of the picture as the preview's row sees it, shifted by dx: the picture's own
+// pixels where they cover the whole row, else a copy in `scratch` with paper where
+// the picture has none. `copy` asks for the copy in any case.
+const QRgb *shiftedRow(const QImage &picture, int y, int dx, int w, std::vector<QRgb> &scratch, bool copy)
+{
+    const bool inside = y >= 0 && y < picture.height();
+    const int x0 = std::clamp(-dx, 0, w), x1 = std::clamp(picture.width() - dx, x0, w);
+    const auto *source = inside ? reinterpret_cast<const QRgb *>(picture.constScanLine(y)) : nullptr;
+    if (source && x0 == 0 && x1 == w && !copy)
+        return source + dx;
+    std::fill(scratch.begin(), scratch.end(), kPaper);
+    if (source)
+        std::copy_n(source + x0 + dx, x1 - x0, scratch.begin() + x0);
+    return scratch.data();
 }
 
 QImage asRgb32(const QImage &picture)
@@ -45,10 +101,9 @@ qv::ChannelTable fiftyPercentMapping()
     return table;
 }
 
-// One pass over the preview's pixels: each picture's pixel is read where its shift
-// puts it (paper where it has none), so no shifted copies, conversions or effect
-// runs are made; the arithmetic is the kit's invert, map and multiply blend, looked
-// up per pair of channel values.
+// One pass over the preview's rows: each picture's row is read where its shift puts
+// it (paper where it has none), so no shifted copies, conversions or effect runs are
+// made; the arithmetic is the kit's invert, map and multiply blend.
 QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offset2, const qv::ChannelTable &mapping,
              QImage reuse)
 {
@@ -61,40 +116,15 @@ QImage build(const QImage &pic1, QPoint offset1, const QImage &pic2, QPoint offs
     if (out.isNull())
         throw std::runtime_error("createAlignmentPic - no picture of " + std::to_string(w) + " x " +
                                  std::to_string(h));
-    // [pdf1 value][pdf2 value], kept for the next preview of the same tone table.
-    static thread_local qv::ChannelTable tableFor{};
-    static thread_local std::vector<uint8_t> table;
-    if (table.empty() || tableFor != mapping) {
-        table.assign(256 * 256, 0);
-        for (uint32_t v1 = 0; v1 < 256; ++v1)
-            for (uint32_t v2 = 0; v2 < 256; ++v2)
-                table[v1 * 256 + v2] = uint8_t(blended(v1, v2, mapping));
-        tableFor = mapping;
-    }
-    const uint8_t *t = table.data();
-    const auto mix = [t](QRgb p1, QRgb p2) {
-        return 0xFF000000u | uint32_t(t[(p1 >> 16 & 255u) * 256 + (p2 >> 16 & 255u)]) << 16 |
-               uint32_t(t[(p1 >> 8 & 255u) * 256 + (p2 >> 8 & 255u)]) << 8 | t[(p1 & 255u) * 256 + (p2 & 255u)];
-    };
-    const QRgb paper = mix(kPaper, kPaper);
-    // The columns where each picture has pixels.
-    const int a0 = std::clamp(-offset1.x(), 0, w), a1 = std::clamp(a.width() - offset1.x(), a0, w);
-    const int b0 = std::clamp(-offset2.x(), 0, w), b1 = std::clamp(b.width() - offset2.x(), b0, w);
+    const bool usualTable = mapping == fiftyPercentMapping();
     std::vector<QRgb> rowA(static_cast<size_t>(w)), rowB(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        const int ya = y + offset1.y(), yb = y + offset2.y();
-        std::fill(rowA.begin(), rowA.end(), kPaper);
-        std::fill(rowB.begin(), rowB.end(), kPaper);
-        if (ya >= 0 && ya < a.height())
-            std::copy_n(reinterpret_cast<const QRgb *>(a.constScanLine(ya)) + a0 + offset1.x(), a1 - a0, rowA.begin() + a0);
-        if (yb >= 0 && yb < b.height())
-            std::copy_n(reinterpret_cast<const QRgb *>(b.constScanLine(yb)) + b0 + offset2.x(), b1 - b0, rowB.begin() + b0);
-        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
-        // Most of a region is paper in both pictures: that pair has one answer.
-        for (int x = 0; x < w; ++x) {
-            const QRgb p1 = rowA[size_t(x)], p2 = rowB[size_t(x)];
-            o[x] = (p1 & p2 & 0x00FFFFFFu) == 0x00FFFFFFu ? paper : mix(p1, p2);
-        }
+        const QRgb *pdf1 = shiftedRow(a, y + offset1.y(), offset1.x(), w, rowA, false);
+        const QRgb *pdf2 = shiftedRow(b, y + offset2.y(), offset2.x(), w, rowB, !usualTable);
+        if (!usualTable)
+            for (QRgb &p : rowB)
+                p = qRgb(mapping[255 - qRed(p)], mapping[255 - qGreen(p)], mapping[255 - qBlue(p)]);
+        blendRow(pdf1, pdf2, usualTable, reinterpret_cast<QRgb *>(out.scanLine(y)), w);
     }
     return out;
 }

@@ -5,7 +5,9 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QToolButton>
+#include <cmath>
 
 QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
                        Qt::Alignment alignment)
@@ -17,6 +19,20 @@ QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry,
     label->setAlignment(alignment);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+void fillAroundPicture(QPainter &painter, const QRect &area, const QImage &picture, const QColor &colour)
+{
+    if (picture.isNull() || picture.hasAlphaChannel()) {
+        painter.fillRect(area, colour);
+        return;
+    }
+    // Drawn at its own pixel ratio: what it covers in the view's units, cut down to
+    // whole units so that no part uncovered is left unfilled.
+    const QSizeF covers = picture.deviceIndependentSize();
+    const QRect drawn(0, 0, int(std::floor(covers.width())), int(std::floor(covers.height())));
+    for (const QRect &strip : QRegion(area).subtracted(QRegion(drawn)))
+        painter.fillRect(strip, colour);
 }
 
 clsSegmentedControl::clsSegmentedControl(QWidget *parent) : QWidget(parent), mGroup(new QButtonGroup(this))
@@ -58,7 +74,7 @@ int clsSegmentedControl::selectedIndex() const { return mGroup->checkedId(); }
 void clsPreviewCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    fillAroundPicture(painter, rect(), mPicture, Qt::white);
     if (!mPicture.isNull())
         painter.drawImage(QPointF(0, 0), mPicture);
 }

@@ -8,11 +8,17 @@
 
 class QButtonGroup;
 class QLabel;
+class QPainter;
 class QToolButton;
 
 // A plain-text label of the pickers' forms, in the small system font.
 QLabel *newPickerLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
                        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// Fills `area` with `colour` where the picture, drawn at the top left, leaves it
+// uncovered, or all of it when the picture has transparent pixels: a view repainted
+// for every zoom step then writes each of its pixels once.
+void fillAroundPicture(QPainter &painter, const QRect &area, const QImage &picture, const QColor &colour);
 
 // Segments side by side, one checked at a time, each of a fixed width; a click on
 // one reports its index. The control is as wide as its segments.

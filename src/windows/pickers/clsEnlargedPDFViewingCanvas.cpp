@@ -1,6 +1,7 @@
 #include "windows/pickers/clsEnlargedPDFViewingCanvas.h"
 
 #include "foundation/modV4Globals.h"
+#include "windows/pickers/PickerControls.h"
 #include "windows/pickers/PointMarker.h"
 
 #include <QKeyEvent>
@@ -30,7 +31,7 @@ void clsEnlargedPDFViewingCanvas::setPic(const QImage &picture, const std::optio
 void clsEnlargedPDFViewingCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xAA, 0xAA, 0xAA));
+    fillAroundPicture(painter, rect(), mPic, QColor(0xAA, 0xAA, 0xAA));
     if (mPic.isNull())
         return;
     painter.drawImage(QPointF(0, 0), mPic);

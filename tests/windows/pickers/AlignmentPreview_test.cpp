@@ -2,6 +2,7 @@
 #include "windows/pickers/AlignmentPreview.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 QImage filled(QRgb c)
@@ -56,4 +57,36 @@ TEST(AlignmentPreview, ShiftUncoversStripsAndSizesFollowPdfOne)
               QSize(300, 300));
     // No preview without both pictures.
     EXPECT_TRUE(modAlignmentPreview::build(filled(qRgb(0, 0, 0)), {}, QImage(), {}, t).isNull());
+}
+
+// Every pair of channel values, with a tone table that is not the usual one, against
+// the kit's arithmetic done plainly: PDF 2 inverted and mapped to s, multiplied by
+// PDF 1 (rounded to the nearest of 255 steps) and blended at 128 of 256. The odd
+// width takes in the row ends that are done one pixel at a time.
+TEST(AlignmentPreview, EveryPairOfValuesBlendsAsTheKitDoes)
+{
+    qv::ChannelTable t{};
+    for (size_t i = 0; i < 256; ++i)
+        t[i] = uint8_t((i * 37 + 11) % 256);
+    QImage a(259, 256, QImage::Format_RGB32), b(259, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 259; ++x) {
+            a.setPixel(x, y, qRgb(x & 255, y, (x + y) & 255));
+            b.setPixel(x, y, qRgb(y, x & 255, (x * 7 + y) & 255));
+        }
+    const QImage preview = modAlignmentPreview::build(a, {}, b, {}, t);
+    ASSERT_EQ(preview.size(), a.size());
+    const auto kit = [&t](int pdf1, int pdf2) {
+        const int s = t[size_t(255 - pdf2)];
+        const int product = int(std::lround(s * pdf1 / 255.0));
+        return (s * 128 + product * 128 + 128) >> 8;
+    };
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 259; ++x) {
+            const QRgb p1 = a.pixel(x, y), p2 = b.pixel(x, y);
+            const QRgb want = qRgb(kit(qRed(p1), qRed(p2)), kit(qGreen(p1), qGreen(p2)), kit(qBlue(p1), qBlue(p2)));
+            wrong += preview.pixel(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
 }

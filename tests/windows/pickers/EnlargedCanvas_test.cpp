@@ -76,6 +76,34 @@ TEST(EnlargedCanvas, PaintsGreyWithoutAPictureAndTheMarkerOnOne)
     EXPECT_EQ(rgb(shot, 20, 20), 0xFFFFFFu);
 }
 
+// The view fills only what its picture leaves uncovered: an opaque picture a pixel
+// short, one at twice the pixel ratio (half as large in the view) and one with
+// transparent pixels over the grey.
+TEST(EnlargedCanvas, GreyWhereverThePictureDoesNotReach)
+{
+    QImage short1(299, 299, QImage::Format_RGB32);
+    short1.fill(qRgb(255, 255, 255));
+    QImage sharp(200, 200, QImage::Format_RGB32);
+    sharp.fill(qRgb(255, 255, 255));
+    sharp.setDevicePixelRatio(2);
+    QImage clear(300, 300, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const struct {
+        QImage picture;
+        QPoint white, grey;
+    } cases[] = {{short1, {298, 298}, {299, 150}}, {short1, {150, 298}, {150, 299}},
+                 {sharp, {99, 99}, {100, 20}}, {sharp, {20, 99}, {20, 100}}, {clear, {-1, -1}, {150, 20}}};
+    for (const auto &c : cases) {
+        clsEnlargedPDFViewingCanvas view;
+        view.resize(300, 300);
+        view.setPic(c.picture, std::nullopt);
+        const QImage shot = painted(view);
+        if (c.white.x() >= 0)
+            EXPECT_EQ(rgb(shot, c.white.x(), c.white.y()), 0xFFFFFFu) << c.white.x() << "," << c.white.y();
+        EXPECT_EQ(rgb(shot, c.grey.x(), c.grey.y()), 0xAAAAAAu) << c.grey.x() << "," << c.grey.y();
+    }
+}
+
 TEST(EnlargedCanvas, MouseLinesGreenWhereLevelWithThePoint)
 {
     clsEnlargedPDFViewingCanvas view;

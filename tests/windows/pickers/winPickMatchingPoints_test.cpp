@@ -4,6 +4,9 @@
 #include "PickerTestSupport.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 const PdfRect kAwayFromOrigin(100, 1000, 700, 200);  // 600 x 800, not at 0
@@ -242,6 +245,83 @@ TEST_F(Picker, HiddenLayersStayHiddenInTheRegions)
         request(d, pt1, pt2);
         EXPECT_TRUE(driver.finished());
     }
+}
+
+// Each enlargement's regions have the pixels of the whole page rendered at that
+// enlargement, where the region lies on it: at 25X and 50X, too, where only a small
+// part of the page is drawn and the glyphs beside it are left out. Lines of large
+// text run through both points and past the page's edge; the points and the regions'
+// edges fall on whole pixels at every enlargement, so the two renders line up. Where
+// the rasteriser cuts an outline at the region's edge, a pixel's coverage comes out a
+// few levels apart; a glyph lost or cut short would be a whole tone off.
+TEST_F(Picker, EveryEnlargementShowsThePixelsOfTheWholePageRendered)
+{
+    constexpr int kEdgeNoise = 16;
+    const PdfRect media(0, 50, 50, 0);
+    PdfFixture::Page page;
+    page.media = media;
+    for (double y : {43.0, 29.0, 17.0, 5.0})
+        page.texts.push_back({"Helvetica", 11, 1, y, "Hamburgefonstiv Hamburgefonstiv"});
+    page.rects.push_back({PdfRect(30, 36, 36, 30), 0x3366CC});
+    loadPair(write("a.pdf", {page}), write("b.pdf", {page}));
+    // The page alone, rendered whole at e, the part that view n shows cut out.
+    const auto wholePagePart = [&](winPickMatchingPoints &d, int n) {
+        auto doc = std::make_shared<clsDynaPDFMBS>(5);
+        doc->CreateNewPDF();
+        doc->Append();
+        doc->OpenImportFile(n == 1 ? coordinator->getPDF1FolderItem() : coordinator->getPDF2FolderItem());
+        doc->ImportPageEx(1, 1, 1);
+        pdflib::RenderRequest whole;
+        whole.clip = media;
+        whole.scale = d.enlargement();
+        whole.annotations = false;
+        const QImage all = doc->renderRegion(1, whole);
+        const QImage &shown = (n == 1 ? d.Canvas1() : d.Canvas2())->pic();
+        if (d.atFit())  // the square page fills the view
+            return std::make_pair(shown, all);
+        // The region's top-left corner: half a view up and left of the point.
+        const QPointF pt = *d.selectedPoint(n);
+        const QPoint at(int(std::lround(pt.x() * d.enlargement())) - 150,
+                        int(std::lround((media.Top - pt.y()) * d.enlargement())) - 150);
+        return std::make_pair(shown, all.copy(QRect(at, shown.size())));
+    };
+    // The largest difference of a channel between the two, or -1 for pictures of
+    // different sizes.
+    const auto worstDifference = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return -1;
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        return worst;
+    };
+    winPickMatchingPoints d(shared());
+    QPointF pt1(20, 31), pt2(26, 19);
+    const std::pair<int, double> steps[] = {{3, 10}, {4, 25}, {5, 50}, {0, 6}};
+    driver.then(ModalDriver::picturesIn, [](winPickMatchingPoints &d) { chooseSegment(d, 3); });
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const double e = steps[i].second;
+        driver.then([e](winPickMatchingPoints &d) { return ModalDriver::picturesIn(d) && d.enlargement() == e; },
+                    [&, i, e](winPickMatchingPoints &d) {
+                        SCOPED_TRACE(e);
+                        for (int n = 1; n <= 2; ++n) {
+                            const auto [shown, whole] = wholePagePart(d, n);
+                            const int worst = worstDifference(shown, whole);
+                            EXPECT_GE(worst, 0) << "view " << n;
+                            EXPECT_LE(worst, kEdgeNoise) << "view " << n;
+                        }
+                        if (i + 1 < std::size(steps))
+                            chooseSegment(d, steps[i + 1].first);
+                        else
+                            pushCancel(d);
+                    });
+    }
+    request(d, pt1, pt2);
+    EXPECT_TRUE(driver.finished());
 }
 
 TEST_F(Picker, NoPreviewBeforeBothPicturesAndForeignResultsChangeNothing)

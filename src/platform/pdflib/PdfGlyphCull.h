@@ -1,0 +1,19 @@
+#pragma once
+// Private to the PDF layer. At a large enlargement a glyph is too big for the glyph
+// cache, and the draw device fills its outline as a path, flattening every curve of
+// it at full size even when the glyph lies wholly outside the picture. A small part of
+// a much enlarged page (the picking dialogs' zoom) shows a glyph or two of a line
+// whose other glyphs would be flattened for nothing: this keeps them from the device.
+// A glyph left out would have covered no pixel of the picture, so the pixels are the
+// same.
+#include "MuContext.h"
+
+namespace pdflib::detail {
+
+// From now on, `dev` (a draw device) fills of each text only the glyphs whose outlines
+// reach into `area` (device space) or that are small enough for the glyph cache. Only
+// for glyphs of outline fonts; a glyph whose outline cannot be had is kept. Holds for
+// renders on the calling thread.
+void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area);
+
+}  // namespace pdflib::detail
