@@ -98,8 +98,9 @@ TEST(EnlargedCanvas, GreyWhereverThePictureDoesNotReach)
         view.resize(300, 300);
         view.setPic(c.picture, std::nullopt);
         const QImage shot = painted(view);
-        if (c.white.x() >= 0)
+        if (c.white.x() >= 0) {
             EXPECT_EQ(rgb(shot, c.white.x(), c.white.y()), 0xFFFFFFu) << c.white.x() << "," << c.white.y();
+        }
         EXPECT_EQ(rgb(shot, c.grey.x(), c.grey.y()), 0xAAAAAAu) << c.grey.x() << "," << c.grey.y();
     }
 }
