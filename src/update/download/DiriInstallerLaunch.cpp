@@ -14,7 +14,10 @@ namespace Diri {
 
 bool OpenInstaller(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 QString InstallerNotOpenedMessage(const QString &path)

@@ -36,7 +36,7 @@ void URLConnectionObj::GetAsyncronous(const QString &address, const QString &fil
     const auto seconds = std::chrono::seconds(std::max<qint64>(1, timeoutSeconds));
     request.connectTimeout = seconds;
     request.lowSpeedBytes = lowSpeedBytesPerSecond;
-    request.lowSpeedTime = seconds;
+    request.lowSpeedTime = lowSpeedSeconds > 0 ? std::chrono::seconds(lowSpeedSeconds) : seconds;
     mAddress = address;
     mFile = file;
     mJob = std::make_unique<qvnet::HttpDownloadJob>(request, [file](qvnet::DownloadResult &result) {

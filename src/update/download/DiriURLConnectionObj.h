@@ -40,10 +40,12 @@ public:
     QString receivedDigest() const { return mDigest; }
 
     // Settings of later transfers: the authorities to trust (empty: the system's),
-    // the largest body, the low-speed limit in bytes a second (0: none).
+    // the largest body, the low-speed limit in bytes a second (0: none) and the
+    // stretch it is measured over (0: the transfer's time-out).
     QString caFile;
     qint64 maxBytes = qint64(4) * 1024 * 1024 * 1024;
     qint64 lowSpeedBytesPerSecond = 1024;
+    int lowSpeedSeconds = 0;
 
 signals:
     void ReceivingProgressed(qint64 received, qint64 total);
