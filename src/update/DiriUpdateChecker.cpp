@@ -7,6 +7,7 @@
 #include "update/DiriUpdateInformation.h"
 #include "update/DiriVersions.h"
 #include "update/DiriWebFetch.h"
+#include "update/window/DiriUpdateWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ bool UpdateChecker::transferFailed(const QString &why)
 
 void UpdateChecker::Execute()
 {
-    if (UpdateWindowIsOpen && UpdateWindowIsOpen()) {
+    if (UpdateWindowIsOpen ? UpdateWindowIsOpen() : DiriUpdateWindow::isOpen()) {
         setResult(kWindowAlreadyOpen);
         return;
     }
@@ -126,7 +127,7 @@ bool UpdateChecker::attempt(const QString &address)
 
 void UpdateChecker::TestUpdate(const QByteArray &updateList)
 {
-    if (UpdateWindowIsOpen && UpdateWindowIsOpen()) {
+    if (UpdateWindowIsOpen ? UpdateWindowIsOpen() : DiriUpdateWindow::isOpen()) {
         setResult(kWindowAlreadyOpen);
         return;
     }
@@ -179,7 +180,7 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
                 if (ChooseUpdate)
                     ChooseUpdate(*this, kept);
                 else
-                    ChooseUpdateLater(*this, kept);
+                    ChooseUpdateInWindow(*this, kept);
             }
         }
     } catch (const std::exception &e) {
@@ -189,14 +190,9 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
     return true;
 }
 
-void UpdateChecker::ChooseUpdateLater(UpdateChecker &, UpdateList &updates)
+void UpdateChecker::ChooseUpdateInWindow(UpdateChecker &checker, UpdateList &updates)
 {
-    QStringList versions;
-    for (const auto &u : updates)
-        versions.append(u->Version);
-    modDebug::debug(QStringLiteral("DiriUpdateWindow.ChooseUpdate - the update window is not built yet; "
-                                   "left for later: ") +
-                    versions.join(QStringLiteral(", ")));
+    DiriUpdateWindow::instance().ChooseUpdate(checker, updates);
 }
 
 void UpdateChecker::IgnoreVersion(const QString &version)

@@ -5,6 +5,7 @@
 // to the update window. The outcome stays in Result. Main thread only.
 #include "update/DiriPacket.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -89,6 +90,8 @@ public:
     QString CAFile;
     SignatureDigest Digest = SignatureDigest::Sha1;
     int TransferTimeoutSeconds = 5;
+    // The picture the update window shows for an update without one; none is set.
+    QImage DefaultImage;
     bool DefaultUseTransparency = false;
     qint64 AllowedInteraction = 0;
     qint64 AllowedStage = 0;
@@ -97,14 +100,14 @@ public:
     bool Allow32bitTo64bitUpdates = true;
 
     // What shows the chosen updates (non-empty, packet order) and lets the user
-    // pick one; unset: the stand-in ChooseUpdateLater. Returns at once.
+    // pick one; unset: the update window (ChooseUpdateInWindow). Returns at once.
     std::function<void(UpdateChecker &, UpdateList &)> ChooseUpdate;
-    // Whether an update window is open; unset: none is.
+    // Whether an update window is open; unset: whether the update window is.
     std::function<bool()> UpdateWindowIsOpen;
 
-    // Stand-in for the update window until it exists: logs what would be offered,
-    // as if the user chose to be reminded later.
-    static void ChooseUpdateLater(UpdateChecker &checker, UpdateList &updates);
+    // Opens the update window (or takes the open one) and hands it the updates; the
+    // checker must live as long as the window.
+    static void ChooseUpdateInWindow(UpdateChecker &checker, UpdateList &updates);
 
 protected:
     void setResult(qint64 result) { mResult = result; }

@@ -1,0 +1,181 @@
+// Release notes: the page an address at the notes' start names, fetched from an
+// HTTPS server of the test's own, with the notes' own text standing in for a page
+// that cannot be had (never the failure's text); the notes viewer's one-shot load
+// permit; links aimed at a new window opened outside the program, web pages only.
+#include "UpdateWindowSupport.h"
+#include "UrlCatcher.h"
+#include "update/window/DiriReleaseNotes.h"
+
+#include <QDesktopServices>
+
+using namespace updatewindowtest;
+using testnet::TestHttpServer;
+
+namespace {
+
+class ReleaseNotes : public UpdateWindowTest {
+protected:
+    QString process(const QString &notes)
+    {
+        Diri::ReleaseNotesSource source;
+        source.caFile = server.caFile();
+        source.timeoutSeconds = 1;
+        return Diri::ProcessReleaseNotes(notes, source);
+    }
+};
+
+TEST_F(ReleaseNotes, NotesWithoutALeadingAddressStayAsTheyAre)
+{
+    struct Case {
+        QString notes;
+        QString shown;
+    };
+    const QString noInfo = QStringLiteral("<b>NO UPDATE INFORMATION</b>");
+    const Case cases[] = {
+        {"", noInfo},
+        {" \n\t ", noInfo},
+        {"  <p>Fixed</p>\n", "  <p>Fixed</p>\n"},
+        {"https://127.0.0.1:1/notes.html", "https://127.0.0.1:1/notes.html"},  // no line break after it
+        {"\nhttps://127.0.0.1:1/notes.html\nrest", "\nhttps://127.0.0.1:1/notes.html\nrest"},
+        {"Text https://127.0.0.1:1/n\nrest", "Text https://127.0.0.1:1/n\nrest"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(process(c.notes), c.shown) << c.notes.toStdString();
+    EXPECT_EQ(server.requests("/notes.html"), 0);
+}
+
+TEST_F(ReleaseNotes, AnAddressLineOrCommentIsReplacedByItsPage)
+{
+    server.setPage("/notes.html", "<p>From the server</p>");
+    const QString page = "<p>From the server</p>";
+    const QString address = https("/notes.html");
+    EXPECT_EQ(process(address + "  \r\n<p>own</p>"), page);
+    EXPECT_EQ(process("  HTTPS" + address.mid(5) + "\n<p>own</p>"), page) << "upper-case HTTP";
+    EXPECT_EQ(process("<!--\n " + address + " \n-->"), page) << "a comment needs no line break";
+    server.setRedirect("/moved.html", "/notes.html");
+    EXPECT_EQ(process("<!-- " + https("/moved.html") + " --><p>own</p>"), page);
+}
+
+TEST_F(ReleaseNotes, APageThatCannotBeHadGivesTheNotesOwnTextNeverTheError)
+{
+    server.setPage("/missing.html", "not found", "text/html", 404);
+    server.setPage("/empty.html", "  \n ");
+    server.setPage("/big.html", QByteArray(Diri::kMaxReleaseNotesBytes + 1, 'x'));
+    server.setRedirect("/loop-a", "/loop-b");
+    server.setRedirect("/loop-b", "/loop-a");
+    server.setStall("/slow.html");
+    const QString refused = QStringLiteral("https://127.0.0.1:%1/notes.html").arg(TestHttpServer::refusedPort());
+    const QStringList addresses = {
+        https("/missing.html"),      https("/empty.html"),  https("/big.html"), https("/loop-a"),
+        https("/slow.html"),         refused,
+        "http://example.invalid/n",  // plain http off this machine
+        "https://[bad/n",
+    };
+    for (const QString &address : addresses) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(process(address + "\n<p>See the web page.</p>\n"), "<p>See the web page.</p>") << address.toStdString();
+        EXPECT_EQ(process("<!-- " + address + " -->"), "<b>NO UPDATE INFORMATION</b>") << address.toStdString();
+        EXPECT_LT(clock.elapsed(), 6000) << "each request within its time-out: " << address.toStdString();
+    }
+}
+
+TEST_F(ReleaseNotes, ThePageIsReadInTheCharacterSetItDeclares)
+{
+    const QByteArray latin1 = "<meta charset = 'ISO-8859-1'><p>Gr\xfc\xdf" "e</p>";
+    server.setPage("/latin1.html", latin1);
+    EXPECT_EQ(process(https("/latin1.html") + "\n"), QString::fromLatin1(latin1));
+    const QByteArray utf8 = "<meta charset=\"x-no-such-set\"><p>Gr\xc3\xbc\xc3\x9f" "e</p>";
+    server.setPage("/unknown.html", utf8);
+    EXPECT_EQ(process(https("/unknown.html") + "\n"), QString::fromUtf8(utf8)) << "an unknown set reads as UTF-8";
+    const QByteArray unquoted = "<meta charset=ISO-8859-1><p>Gr\xc3\xbc\xc3\x9f" "e</p>";
+    server.setPage("/unquoted.html", unquoted);
+    EXPECT_EQ(process(https("/unquoted.html") + "\n"), QString::fromUtf8(unquoted));
+}
+
+class NotesViewer : public UpdateWindowTest {
+protected:
+    NotesViewer()
+    {
+        for (const char *scheme : {"http", "https", "file", "mailto", "quorvel"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    }
+    ~NotesViewer() override
+    {
+        for (const char *scheme : {"http", "https", "file", "mailto", "quorvel"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    UrlCatcher catcher;
+};
+
+const QString kLinks = QStringLiteral(
+    "<p id=top>Notes of 4.1</p>"
+    "<a href=\"https://example.org/same\">same window</a> "
+    "<a target=\"_blank\" href=\"https://example.org/new\">new web page</a> "
+    "<a href='http://example.org/plain' target='other'>new plain page</a> "
+    "<a target=_blank href=\"file:///etc/passwd\">a file</a> "
+    "<a target=\"_blank\" href=\"quorvel://run\">a scheme</a> "
+    "<a target=\"_blank\" href=\"local.html\">relative</a>");
+
+TEST_F(NotesViewer, OnlyTheWindowsOwnLoadGoesThroughAndNewWindowLinksOpenWebPagesOutside)
+{
+    DiriUpdateWindow &w = open({{"4.1.0", "Quorvel", kLinks}, {"4.0.50", "Quorvel", "<p>Older</p>"}});
+    DiriNotesViewer *notes = w.hvNotes();
+    EXPECT_TRUE(notes->toPlainText().startsWith("Notes of 4.1"));
+    EXPECT_FALSE(w.Loading()) << "the permit is spent by the load";
+    EXPECT_EQ(notes->document()->baseUrl(), QUrl::fromLocalFile(w.RelativeToFolderItem()));
+
+    emit notes->anchorClicked(QUrl("https://example.org/same"));
+    EXPECT_TRUE(notes->toPlainText().startsWith("Notes of 4.1")) << "an ordinary link changes nothing";
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "and opens nothing";
+    EXPECT_FALSE(notes->Navigate(QUrl("https://example.org/elsewhere")));
+
+    for (const char *href : {"https://example.org/new", "http://example.org/plain", "file:///etc/passwd",
+                             "quorvel://run", "local.html"})
+        emit notes->anchorClicked(QUrl(QString::fromLatin1(href)));
+    EXPECT_EQ(catcher.opened, QList<QUrl>({QUrl("https://example.org/new"), QUrl("http://example.org/plain")}))
+        << "web pages only";
+    EXPECT_FALSE(w.hvNewWindow()->isVisible());
+    EXPECT_TRUE(w.hvNewWindow()->toPlainText().isEmpty()) << "the hidden viewer loads nothing";
+    EXPECT_TRUE(notes->toPlainText().startsWith("Notes of 4.1"));
+
+    w.pumUpdates()->setCurrentIndex(1);
+    EXPECT_EQ(notes->toPlainText(), "Older") << "another version's notes load after clicks";
+}
+
+TEST_F(NotesViewer, ThePermitIsOneShotWhateverTheAddress)
+{
+    DiriUpdateWindow &w = open({{"4.1.0", "Quorvel", "<p>Notes</p>"}});
+    int answers = 0;
+    const auto permit = [&](const QUrl &url) {
+        ++answers;
+        return w.hvNotes_CancelLoad(url);
+    };
+    EXPECT_TRUE(permit(QUrl("https://example.org/a"))) << "spent: refused";
+    // Arming is the display's first step; a display of the shown row arms it again.
+    w.DisplayVersionInfo(w.selectedRowUpdate());
+    EXPECT_FALSE(w.Loading());
+    w.hvNotes()->CancelLoad = permit;
+    w.DisplayVersionInfo(w.selectedRowUpdate());
+    EXPECT_EQ(answers, 2);
+    EXPECT_TRUE(permit(QUrl("about:blank"))) << "then refused again";
+    w.hvNotes_Error(-1, "ignored");
+    EXPECT_EQ(w.CurrentStage(), DiriUpdateWindow::Stage::ChoosingUpdate);
+}
+
+TEST_F(NotesViewer, ThePageReachesNoFileOutsideTheWindowsOwnFolder)
+{
+    QFile outside(QDir(dir.path()).filePath("secret.png"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(png(filled(8, 8, Qt::red)));
+    outside.close();
+    DiriUpdateWindow &w = open({{"4.1.0", "Quorvel",
+                                 "<img src=\"" + QUrl::fromLocalFile(outside.fileName()).toString() +
+                                     "\"><img src=\"../secret.png\"><img src=\"https://example.org/p.png\">"}});
+    EXPECT_FALSE(w.hvNotes()->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(outside.fileName()))
+                     .isValid());
+    EXPECT_FALSE(w.hvNotes()->loadResource(QTextDocument::ImageResource, QUrl("../secret.png")).isValid());
+    EXPECT_FALSE(w.hvNotes()->loadResource(QTextDocument::ImageResource, QUrl("https://example.org/p.png")).isValid());
+}
+
+}  // namespace
