@@ -17,7 +17,7 @@ InstallerDownload::InstallerDownload(QObject *parent) : QObject(parent)
 {
     mStallTimer.setSingleShot(true);
     mStallTimer.setInterval(kStallMilliseconds);
-    connect(&mStallTimer, &QTimer::timeout, this, &InstallerDownload::onStall);
+    connect(&mStallTimer, &QTimer::timeout, this, &InstallerDownload::timedOut);
     connect(&mConnection, &URLConnectionObj::ReceivingProgressed, this, &InstallerDownload::onProgress);
     connect(&mConnection, &URLConnectionObj::fileReceived, this, &InstallerDownload::onFileReceived);
     connect(&mConnection, &URLConnectionObj::error, this, &InstallerDownload::onError);
@@ -38,12 +38,12 @@ void InstallerDownload::start(const QString &address, const QString &target, con
         fail(DiriLocale::kGenericErrorMessage());
         return;
     }
-    mStallTimer.start();
+    stallTimer().start();
 }
 
 void InstallerDownload::stop()
 {
-    mStallTimer.stop();
+    stallTimer().stop();
     mConnection.Disconnect();
     if (mRunning)
         removePartial();
@@ -54,8 +54,8 @@ void InstallerDownload::onProgress(qint64 received, qint64 total)
 {
     if (!mRunning)
         return;
-    if (mStallTimer.isActive())
-        mStallTimer.start();
+    if (stallTimer().isActive())
+        stallTimer().start();
     emit progressed(received, total);
 }
 
@@ -63,7 +63,7 @@ void InstallerDownload::onFileReceived(const QString &, qint64 status, const QSt
 {
     if (!mRunning)
         return;
-    mStallTimer.stop();
+    stallTimer().stop();
     if (status != 200) {
         modDebug::debug(QStringLiteral("Diri.InstallerDownload.onFileReceived - HTTP %1").arg(status));
         fail(DiriLocale::kGenericErrorMessage());
@@ -92,15 +92,21 @@ void InstallerDownload::onError(qint64 number, const QString &)
 {
     if (!mRunning)
         return;
-    mStallTimer.stop();
+    stallTimer().stop();
     fail(number == kTimedOutErrorNumber ? DiriLocale::kTimedOutMessage() : TransferErrorMessage(number));
 }
 
-void InstallerDownload::onStall()
+void InstallerDownload::useStallTimer(QTimer *timer)
+{
+    mStallTimer.stop();
+    mTimer = timer;
+}
+
+void InstallerDownload::timedOut()
 {
     if (!mRunning)
         return;
-    modDebug::debug(QStringLiteral("Diri.InstallerDownload.onStall - nothing received for %1 ms").arg(mStallTimer.interval()));
+    modDebug::debug(QStringLiteral("Diri.InstallerDownload.timedOut - nothing received for %1 ms").arg(stallTimer().interval()));
     fail(DiriLocale::kTimedOutMessage());
 }
 

@@ -10,6 +10,7 @@
 #include "update/download/DiriURLConnectionObj.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -34,7 +35,13 @@ public:
     static QString partialPath(const QString &target) { return target + QStringLiteral(".part"); }
 
     URLConnectionObj &connection() { return mConnection; }
-    QTimer &stallTimer() { return mStallTimer; }
+    // The stall timer in use: the own one, or the one given to useStallTimer.
+    QTimer &stallTimer() { return mTimer ? *mTimer : mStallTimer; }
+    // Starts, restarts and stops timer instead of the own one; its owner calls
+    // timedOut() when it fires.
+    void useStallTimer(QTimer *timer);
+    // The stall: the transfer is stopped and failed raised with the time-out text.
+    void timedOut();
 
 signals:
     void progressed(qint64 received, qint64 total);
@@ -45,12 +52,13 @@ private:
     void onProgress(qint64 received, qint64 total);
     void onFileReceived(const QString &url, qint64 status, const QString &file);
     void onError(qint64 number, const QString &message);
-    void onStall();
     void fail(const QString &message);
     void removePartial();
 
     URLConnectionObj mConnection;
     QTimer mStallTimer;
+    // Gone with its owner, possibly before this object: the own timer then serves.
+    QPointer<QTimer> mTimer;
     QString mTarget;
     QString mExpectedHash;
     bool mRunning = false;
