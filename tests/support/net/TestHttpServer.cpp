@@ -207,6 +207,16 @@ void TestHttpServer::setDrip(const QString &path, const QByteArray &body, int ch
     mAnswers[path] = a;
 }
 
+void TestHttpServer::setStallAfterHeaders(const QString &path, qint64 length)
+{
+    const std::lock_guard lock(mMutex);
+    Answer a;
+    a.contentType = "application/octet-stream";
+    a.declaredLength = length;
+    a.stallAfterHeaders = true;
+    mAnswers[path] = a;
+}
+
 void TestHttpServer::setRedirect(const QString &path, const QString &location)
 {
     const std::lock_guard lock(mMutex);
@@ -299,6 +309,10 @@ void TestHttpServer::serve(int socket)
     head += "Connection: close\r\n\r\n";
     if (!c.write(head) || words[0] == "HEAD")
         return;
+    if (a.stallAfterHeaders) {
+        c.holdUntilStopped();
+        return;
+    }
     if (a.chunkBytes <= 0) {
         c.write(a.body);
         return;

@@ -44,6 +44,9 @@ public:
     void setPageAnnouncing(const QString &path, const QByteArray &body, qint64 declaredLength);
     // A page sent in slices of chunkBytes with pauseMs between them (a server that drips).
     void setDrip(const QString &path, const QByteArray &body, int chunkBytes, int pauseMs);
+    // The headers of a page of length bytes, then nothing while the server lives (a
+    // HEAD is answered in full).
+    void setStallAfterHeaders(const QString &path, qint64 length);
     void setRedirect(const QString &path, const QString &location);
     // The request is read and never answered while the server lives.
     void setStall(const QString &path);
@@ -65,6 +68,7 @@ private:
         qint64 declaredLength = -1;
         int chunkBytes = 0;
         int pauseMs = 0;
+        bool stallAfterHeaders = false;
     };
     void acceptLoop();
     void serve(int socket);

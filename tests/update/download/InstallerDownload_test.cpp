@@ -142,7 +142,7 @@ TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
     QUrl refused = server.url(kPath);
     refused.setPort(testnet::TestHttpServer::refusedPort());
     download.start(refused.toString(), target, md5Of("x"));
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 10000));
     EXPECT_EQ(failed.at(0).at(0).toString(), kGeneric + "  (7)");
 
     // A folder that cannot hold files: its name is taken by a file.
@@ -152,7 +152,7 @@ TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
     blocker.close();
     target = dir.filePath("blocker/setup.deb");
     download.start(server.url(kPath).toString(), target, md5Of(installerBytes(1000)));
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 2; }, 10000));
     EXPECT_EQ(failed.at(1).at(0).toString(), kGeneric + "  (23)");
     EXPECT_EQ(filesIn(dir.path()), QStringList{"blocker"});
 }
@@ -181,7 +181,7 @@ TEST_F(InstallerDownloadTest, StopEndsTheTransferDeletesThePartAndSilencesEveryt
     QSignalSpy ready(&download, &InstallerDownload::ready);
     QSignalSpy failed(&download, &InstallerDownload::failed);
     download.start(server.url(kPath).toString(), target, md5Of(installerBytes(400000)));
-    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 10000));
     EXPECT_TRUE(QFile::exists(InstallerDownload::partialPath(target)));
     download.stop();
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
@@ -211,7 +211,7 @@ TEST_F(InstallerDownloadTest, TheEndOfTheDownloadDeletesThePart)
         InstallerDownload inner;
         inner.connection().caFile = server.caFile();
         inner.start(server.url(kPath).toString(), target, md5Of("x"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(InstallerDownload::partialPath(target)), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(InstallerDownload::partialPath(target)); }, 5000));
     }
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
