@@ -104,7 +104,8 @@ DiriUpdateWindow &DiriUpdateWindow::instance()
     if (QThread::currentThread() != qApp->thread())
         throw Diri::DiriException(QStringLiteral("the update window is made on the main thread only"),
                                   QStringLiteral("DiriUpdateWindow.DiriUpdateWindow"));
-    if (!theWindow()) {
+    // A closed window whose deletion is still queued is no longer the window.
+    if (!existing()) {
         auto *window = new DiriUpdateWindow();
         theWindow() = window;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);

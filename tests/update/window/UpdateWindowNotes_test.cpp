@@ -54,6 +54,12 @@ TEST_F(ReleaseNotes, AnAddressLineOrCommentIsReplacedByItsPage)
     EXPECT_EQ(process("<!--\n " + address + " \n-->"), page) << "a comment needs no line break";
     server.setRedirect("/moved.html", "/notes.html");
     EXPECT_EQ(process("<!-- " + https("/moved.html") + " --><p>own</p>"), page);
+    // Plain http only to this machine (a local test server).
+    TestHttpServer plain(TestHttpServer::Scheme::Http);
+    plain.setPage("/notes.html", "<p>Plain</p>");
+    EXPECT_EQ(process(plain.url("/notes.html").toString() + "\n<p>own</p>"), "<p>Plain</p>");
+    plain.setRedirect("/away.html", "http://example.org/notes.html");
+    EXPECT_EQ(process(plain.url("/away.html").toString() + "\n<p>own</p>"), "<p>own</p>");
 }
 
 TEST_F(ReleaseNotes, APageThatCannotBeHadGivesTheNotesOwnTextNeverTheError)

@@ -1,0 +1,103 @@
+// deps: qv_update
+// The update window on the offscreen platform:
+//   BM_SwitchVersions: choosing the other of two versions in the chooser (headline,
+//     explanation, the kept picture made half-transparent anew, notes written inline
+//     loaded into the notes viewer), against loading the same notes into a bare
+//     QTextBrowser, in the same run, alternating (counters window_ms, bare_ms, ratio;
+//     the target is a ratio of at most 2).
+#include "update/DiriUpdateChecker.h"
+#include "update/DiriUpdateInformation.h"
+#include "update/window/DiriNotesViewer.h"
+#include "update/window/DiriUpdateWindow.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include "WidgetBenchmarkMain.h"
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Release notes as a maker writes them: a heading and a few lists of changes.
+QString notesOf(int version)
+{
+    QString html = QStringLiteral("<h2>Quorvel %1</h2>").arg(version);
+    for (int section = 0; section < 6; ++section) {
+        html += QStringLiteral("<h3>Section %1</h3><ul>").arg(section);
+        for (int item = 0; item < 12; ++item)
+            html += QStringLiteral("<li>Change %1.%2: the <b>comparison</b> of long documents is "
+                                   "<i>faster</i> and the <a href=\"https://example.org/%1\">details</a> "
+                                   "are on the web.</li>")
+                        .arg(section)
+                        .arg(item);
+        html += QStringLiteral("</ul>");
+    }
+    return html;
+}
+
+QByteArray picturePng(QColor colour)
+{
+    QImage picture(712, 448, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+void BM_SwitchVersions(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    Diri::UpdateChecker checker(folder.path(), QStringLiteral("Diri_Preferences"));
+    checker.DefaultUseTransparency = true;
+    Diri::UpdateList updates;
+    for (int i = 0; i < 2; ++i) {
+        auto u = std::make_shared<Diri::UpdateInformation>();
+        u->AppName = QStringLiteral("Quorvel");
+        u->Version = QStringLiteral("5.%1.0").arg(i);
+        u->ReleaseNotes = notesOf(i);
+        u->ImageURL = QStringLiteral("https://example.org/%1.png").arg(i);
+        updates.append(u);
+    }
+    DiriUpdateWindow &window = DiriUpdateWindow::instance();
+    window.ChooseUpdate(checker, updates);
+    // The pictures are in memory: once fetched, an update keeps its picture.
+    Diri::UpdateInformation::setPictureFetcher(
+        [](const QString &url) { return picturePng(url.contains('0') ? Qt::red : Qt::blue); });
+    window.pumUpdates()->setCurrentIndex(1);
+    window.pumUpdates()->setCurrentIndex(0);
+
+    QTextBrowser bare;
+    bare.resize(543, 293);
+    bare.show();
+    const QString bareNotes[2] = {updates.at(0)->ReleaseNotes, updates.at(1)->ReleaseNotes};
+
+    double windowMs = 0;
+    double bareMs = 0;
+    int row = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        row = 1 - row;
+        clock.start();
+        window.pumUpdates()->setCurrentIndex(row);
+        windowMs += double(clock.nsecsElapsed()) / 1e6;
+        clock.start();
+        bare.setHtml(bareNotes[row]);
+        bareMs += double(clock.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["window_ms"] = windowMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["ratio"] = windowMs / std::max(bareMs, 1e-9);
+    window.Cancel();
+    Diri::UpdateInformation::setPictureFetcher({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_SwitchVersions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }
