@@ -41,6 +41,7 @@ struct Sink {
     bool writeFailed = false;
     const std::atomic<bool> *cancel = nullptr;
     const DownloadProgress *progress = nullptr;
+    const std::function<void(const char *, size_t)> *onWritten = nullptr;
 };
 
 size_t writeToFile(char *data, size_t size, size_t count, void *user)
@@ -58,6 +59,8 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
         return 0;
     }
     s->received += static_cast<int64_t>(n);
+    if (s->onWritten && *s->onWritten)
+        (*s->onWritten)(data, n);
     if (s->progress && *s->progress) {
         curl_off_t total = -1;
         curl_easy_getinfo(s->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
@@ -132,6 +135,7 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
     sink.maxBytes = std::max<int64_t>(0, request.maxBytes);
     sink.cancel = cancel;
     sink.progress = &progress;
+    sink.onWritten = &request.onWritten;
     char message[CURL_ERROR_SIZE] = {0};
     const QByteArray url = request.url.toEncoded();
     const QByteArray ca = request.caFile.toLocal8Bit();

@@ -31,6 +31,9 @@ struct DownloadRequest {
     QString caFile;
     // 0: a redirect answer is the result, its status says so.
     int maxRedirects = 0;
+    // Called on the transferring thread with each slice once it is written (a digest
+    // taken as the bytes go by saves reading the file again).
+    std::function<void(const char *data, size_t size)> onWritten;
 };
 
 struct DownloadResult {

@@ -1,9 +1,10 @@
 #include "update/download/DiriURLConnectionObj.h"
 
 #include "foundation/modDebug.h"
-#include "update/DiriFiles.h"
 #include "update/DiriWebFetch.h"
+#include "update/download/DiriStreamingDigest.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace Diri {
@@ -39,9 +40,14 @@ void URLConnectionObj::GetAsyncronous(const QString &address, const QString &fil
     request.lowSpeedTime = lowSpeedSeconds > 0 ? std::chrono::seconds(lowSpeedSeconds) : seconds;
     mAddress = address;
     mFile = file;
-    mJob = std::make_unique<qvnet::HttpDownloadJob>(request, [file](qvnet::DownloadResult &result) {
+    // The digest is taken of the bytes as they are written, beside the transfer: the
+    // same digest HashOfFile would read back, without a second pass over the file.
+    auto digest = std::make_shared<StreamingDigest>();
+    request.onWritten = [digest](const char *data, size_t size) { digest->add(data, size); };
+    mJob = std::make_unique<qvnet::HttpDownloadJob>(request, [digest](qvnet::DownloadResult &result) {
+        const QString hex = digest->finish();
         if (result.ok && result.httpStatus == 200)
-            result.fileDigest = HashOfFile(file);
+            result.fileDigest = hex;
     });
     connect(mJob.get(), &qvnet::HttpDownloadJob::progressed, this, &URLConnectionObj::ReceivingProgressed);
     connect(mJob.get(), &qvnet::HttpDownloadJob::finished, this, &URLConnectionObj::transferEnded);

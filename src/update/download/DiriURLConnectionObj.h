@@ -4,8 +4,8 @@
 // and its failure raised on the thread that started it. Each transfer first clears the
 // error state; a failure records its number (libcurl's code) and message before error
 // is raised, a completion sets the received flag after fileReceived has been handled.
-// The MD5 digest of a file received with status 200 is taken on the transfer's thread,
-// so a large installer never holds up the window. Disconnect ends a transfer at once:
+// The MD5 digest of a file received with status 200 is taken on the transfer's thread
+// as its bytes are written, so a large installer never holds up the window. Disconnect ends a transfer at once:
 // nothing is raised for it afterwards. One transfer at a time.
 #include "platform/net/HttpDownloadJob.h"
 
@@ -35,8 +35,8 @@ public:
     QString errorMessage() const { return mErrorMessage; }
     bool gotError() const { return mGotError; }
     bool hasReceivedFile() const { return mFileReceived; }
-    // The MD5 digest (hexadecimal) of the last file received with status 200, taken
-    // as Diri::HashOfFile takes it; empty otherwise.
+    // The MD5 digest (upper-case hexadecimal, as Diri::HashOfFile gives it) of the
+    // last file received with status 200; empty otherwise.
     QString receivedDigest() const { return mDigest; }
 
     // Settings of later transfers: the authorities to trust (empty: the system's),

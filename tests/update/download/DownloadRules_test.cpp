@@ -8,6 +8,7 @@
 #include "update/DiriUpdateChecker.h"
 #include "update/download/DiriDownloadRules.h"
 #include "update/download/DiriInstallerLaunch.h"
+#include "update/download/DiriStreamingDigest.h"
 
 #include <QDesktopServices>
 #include <QStandardPaths>
@@ -85,6 +86,23 @@ TEST(DownloadRules, ACancelQuitsOnlyForARequiredUpdateWhenTheCheckerSaysSo)
     EXPECT_TRUE(Diri::CancelQuitsProgram(checker));
     checker.QuitOnCancelIfRequired = false;
     EXPECT_FALSE(Diri::CancelQuitsProgram(checker));
+}
+
+TEST(StreamingDigest, SlicesOfAnySizeGiveTheFilesDigestAndAnUnfinishedOneIsDropped)
+{
+    const QByteArray bytes = downloadtest::installerBytes(3 * 1024 * 1024 + 333);
+    Diri::StreamingDigest digest;
+    qsizetype at = 0;
+    for (const qsizetype slice : {1, 7, 16384, 1 << 20, 3, 2 << 20}) {
+        const qsizetype n = std::min(slice, bytes.size() - at);
+        digest.add(bytes.constData() + at, size_t(n));
+        at += n;
+    }
+    digest.add(bytes.constData() + at, size_t(bytes.size() - at));
+    EXPECT_EQ(digest.finish(), downloadtest::md5Of(bytes).toUpper());
+    EXPECT_EQ(Diri::StreamingDigest().finish(), "D41D8CD98F00B204E9800998ECF8427E");
+    Diri::StreamingDigest dropped;
+    dropped.add(bytes.constData(), size_t(bytes.size()));
 }
 
 class QuitRecorder : public ifApplicationRole {
