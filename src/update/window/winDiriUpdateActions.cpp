@@ -28,8 +28,8 @@
 namespace {
 
 const QString kDownloadName = QStringLiteral("urlConnectionObj1");
-// The installer's redirect walk: each HEAD waits at most this long, at most this many.
-constexpr int kRedirectSecondsPerHop = 5;
+// The installer's redirect walk: at most this many hops, each HEAD waiting as long as
+// the window's other requests (5 s).
 constexpr int kRedirectHops = 5;
 
 Diri::InstallerDownload *findDownload(const QObject &window)
@@ -95,12 +95,14 @@ void DiriUpdateWindow::HandleOKButton()
 
     const QString caFile = mChecker ? mChecker->CAFile : QString();
     const Diri::RedirectResult walk =
-        Diri::GetRedirectAddress(binary->URL, kRedirectSecondsPerHop, kRedirectHops, caFile);
+        Diri::GetRedirectAddress(binary->URL, transferTimeoutSeconds(), kRedirectHops, caFile);
     if (mCurrentStage != Stage::Downloading)
         return;
     if (!walk.error.isEmpty()) {
         modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - ") + walk.error);
-        ShowError(QString());
+        // A server that takes the request and says nothing has timed out, as a stalled
+        // transfer has.
+        ShowError(walk.error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage() : QString());
         return;
     }
 

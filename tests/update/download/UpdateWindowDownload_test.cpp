@@ -218,6 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                     return s.url(kPath).toString();
                 },
                 "The operation has timed out."},
+        BadCase{"a server that never answers",
+                [](auto &s, const QByteArray &) {
+                    s.setStall(kPath);
+                    return s.url(kPath).toString();
+                },
+                "The operation has timed out."},
         BadCase{"404", [](auto &s, const QByteArray &) { return s.url(kPath).toString(); }, kGeneric},
         BadCase{"500",
                 [](auto &s, const QByteArray &b) {
