@@ -164,7 +164,8 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
 
     // The multi interface waits in slices, so a stop is seen while the server is silent.
     curl_multi_add_handle(multi.get(), c);
-    CURLcode code = CURLE_OK;
+    // Unless libcurl says otherwise, a transfer that stops running brought nothing.
+    CURLcode code = CURLE_GOT_NOTHING;
     bool cancelled = false;
     for (;;) {
         int running = 0;
@@ -182,7 +183,7 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
             break;
         }
         if (running == 0)
-            continue;  // the done message follows
+            break;
         curl_multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr);
     }
     long status = 0;
