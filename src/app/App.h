@@ -88,6 +88,7 @@ public:
     void setFloaterShowing(Floater floater, bool showing) override;
     void showHideFloaters(bool show) override;
     void startupComplete() override;
+    void quitApplication() override;
     QString appShortVersion() override { return getShortVersion(); }
     QDateTime appBuildDate() override { return BuildDate(); }
     qint64 appStageCode() override { return getStageCode(); }

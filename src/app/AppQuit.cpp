@@ -10,6 +10,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <exception>
 
@@ -35,6 +36,14 @@ bool App::runQuitStep(const char *step, const std::function<void()> &body)
         Event_UnhandledException("std::exception", QString("App.Event_Close - %1: %2").arg(step, e.what()));
         return false;
     }
+}
+
+// The quit sequence (Event_Close) runs once the event loop has ended, as for File > Quit.
+void App::quitApplication()
+{
+    if (Event_CancelClose())
+        return;
+    QCoreApplication::exit(0);
 }
 
 void App::Event_Close()

@@ -3,6 +3,8 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QScopeGuard>
@@ -132,6 +134,16 @@ TEST_F(AppQuitTest, AppearanceChangeNotifiesOnlyRealChangesAfterSettingTheFlag)
     app.Event_AppearanceChanged();
     EXPECT_TRUE(modV4Globals::gDarkModeOn);
     EXPECT_EQ(responder.flagWhenTold, QList<bool>{true});
+}
+
+// The quit a window asks for (the installer's launch, Cancel of a required update)
+// is File > Quit's: the event loop ends with exit code 0 and the quit sequence follows.
+TEST_F(AppQuitTest, QuitApplicationEndsTheEventLoopWithExitCodeZero)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [this] { static_cast<ifApplicationRole &>(app).quitApplication(); });
+    QTimer::singleShot(5000, &loop, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(loop.exec(), 0);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ public:
     // App.PrefFolder: the updater's working folder "QRVL4_Updater" (absolute), made
     // by the open event; empty while there is none.
     virtual QString appPrefFolder() { return {}; }
+    // Quits as File > Quit does: the event loop ends with exit code 0, then the quit
+    // sequence closes every window and stores the preferences.
+    virtual void quitApplication() {}
     // An exception nobody caught: logged and shown in the error report window.
     virtual void unhandledException(const QString &className, const QString &text);
 };

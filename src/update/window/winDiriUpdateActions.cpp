@@ -1,29 +1,189 @@
-// What the window's buttons start: the installer's download, skipping a version,
-// cancelling, and the window manager's close. Until the download is built, the
-// download and the skip only say so in the log; Cancel ends the window.
+// What the window's buttons start: the installer's download, checked against the
+// signed digest before it takes the chosen name, and its hand-over to the desktop;
+// skipping a version; cancelling (which stops a transfer and quits for a required
+// update); and the window manager's close.
 #include "update/window/DiriUpdateWindow.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Alerts.h"
+#include "foundation/roles/ifApplicationRole.h"
+#include "update/DiriBinaryInformation.h"
+#include "update/DiriLocale.h"
+#include "update/DiriUpdateInformation.h"
+#include "update/DiriVersions.h"
+#include "update/DiriWebFetch.h"
+#include "update/download/DiriDownloadRules.h"
+#include "update/download/DiriInstallerDownload.h"
+#include "update/download/DiriInstallerLaunch.h"
+#include "update/download/DiriSaveLocation.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
+
+namespace {
+
+const QString kDownloadName = QStringLiteral("urlConnectionObj1");
+// The installer's redirect walk: at most this many hops, each HEAD waiting as long as
+// the window's other requests (5 s).
+constexpr int kRedirectHops = 5;
+
+Diri::InstallerDownload *findDownload(const QObject &window)
+{
+    return window.findChild<Diri::InstallerDownload *>(kDownloadName, Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
 
 void DiriUpdateWindow::HandleOKButton()
 {
-    modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - the installer download is not built yet"));
+    switch (mCurrentStage) {
+    case Stage::InstallerReady:
+        Diri::LaunchInstallerAndQuit(mDownloadFile, this);
+        return;
+    case Stage::ChoosingUpdate:
+        break;
+    default:
+        return;
+    }
+    mSelectedUpdate.reset();
+    mSelectedBinary.reset();
+    const std::shared_ptr<Diri::UpdateInformation> update = selectedRowUpdate();
+    if (!update)
+        return;
+    const std::shared_ptr<Diri::BinaryInformation> binary = update->PlatformBinarySameBitness();
+    if (!binary)
+        return;
+    if (update->RequiresPayment && !Diri::AskPaymentConsent(this))
+        return;
+    mSelectedUpdate = update;
+    mSelectedBinary = binary;
+
+    mOK->setEnabled(false);
+    mCancel->setText(DiriLocale::kStopButton());
+    mSkipVersion->hide();
+    mProgress->setRange(0, 1);
+    mProgress->setValue(0);
+    mProgress->show();
+    mInstallMessage->show();
+    mUpdates->setEnabled(false);
+    mCurrentStage = Stage::Downloading;
+    mInstallMessage->setText(DiriLocale::kDownloadingMessage());
+
+    const QString file = Diri::AskDownloadLocation(this, binary->FileName());
+    if (mCurrentStage != Stage::Downloading)
+        return;  // cancelled while the dialog was open
+    if (file.isEmpty()) {
+        // Dismissing the dialog puts the window back to the choice, not into a
+        // download that never starts.
+        mSelectedUpdate.reset();
+        mSelectedBinary.reset();
+        mOK->setEnabled(true);
+        mCancel->setText(DiriLocale::kRemindMeLaterButton());
+        mSkipVersion->show();
+        mProgress->hide();
+        mInstallMessage->hide();
+        mUpdates->setEnabled(true);
+        mCurrentStage = Stage::ChoosingUpdate;
+        return;
+    }
+    mDownloadFile = file;
+
+    const QString caFile = mChecker ? mChecker->CAFile : QString();
+    const Diri::RedirectResult walk =
+        Diri::GetRedirectAddress(binary->URL, transferTimeoutSeconds(), kRedirectHops, caFile);
+    if (mCurrentStage != Stage::Downloading)
+        return;
+    if (!walk.error.isEmpty()) {
+        modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - ") + walk.error);
+        // A server that takes the request and says nothing has timed out, as a stalled
+        // transfer has.
+        ShowError(walk.error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage() : QString());
+        return;
+    }
+
+    Diri::InstallerDownload *download = findDownload(*this);
+    if (!download) {
+        download = new Diri::InstallerDownload(this);
+        download->setObjectName(kDownloadName);
+        download->useStallTimer(mTimeout);
+        // Every outcome is looked at in the stage of its arrival: after Cancel nothing
+        // of the transfer changes the window.
+        connect(download, &Diri::InstallerDownload::progressed, this, [this](qint64 received, qint64 total) {
+            if (mCurrentStage == Stage::Cancelled)
+                return;
+            const Diri::ProgressRange range = Diri::ScaleProgress(received, total);
+            if (range.maximum <= 0) {
+                // No announced length: the bar runs as a busy indicator.
+                mProgress->setRange(0, 0);
+                return;
+            }
+            mProgress->setRange(0, int(range.maximum));
+            mProgress->setValue(int(std::min(range.value, range.maximum)));
+        });
+        connect(download, &Diri::InstallerDownload::ready, this, [this](const QString &) {
+            if (mCurrentStage == Stage::Cancelled)
+                return;
+            mOK->setEnabled(true);
+            mOK->setText(DiriLocale::kQuitButton());
+            mCancel->show();
+            mCancel->setText(DiriLocale::kCancelButton());
+            mProgress->hide();
+            mInstallMessage->show();
+            mInstallMessage->setText(DiriLocale::kReadyMessage());
+            mCurrentStage = Stage::InstallerReady;
+        });
+        connect(download, &Diri::InstallerDownload::failed, this, [this](const QString &message) {
+            if (mCurrentStage == Stage::Cancelled)
+                return;
+            ShowError(message);
+        });
+    }
+    download->connection().caFile = caFile;
+    download->start(walk.address, mDownloadFile, binary->Hash);
 }
 
 void DiriUpdateWindow::btnSkipVersion_Action()
 {
-    modDebug::debug(QStringLiteral("DiriUpdateWindow.btnSkipVersion_Action - skipping is not built yet"));
+    const std::shared_ptr<Diri::UpdateInformation> update = selectedRowUpdate();
+    if (!update || !mChecker)
+        return;
+    if (!Diri::MaySkip(Diri::AppVersionString(), update->MinimumRequiredVersion)) {
+        modV4Globals::showMessageBox(Diri::CannotSkipMessage(update->MinimumRequiredVersion));
+        return;
+    }
+    mChecker->IgnoreVersion(update->Version);
+    if (mUpdates->count() == 1) {
+        mSelectedUpdate.reset();
+        closeWindow();
+        return;
+    }
+    {
+        // The display follows once, for row 0, whichever row the removal selected.
+        const QSignalBlocker quiet(mUpdates);
+        mUpdates->removeItem(mUpdates->currentIndex());
+        mUpdates->setCurrentIndex(0);
+    }
+    pumUpdates_Change();
 }
 
 void DiriUpdateWindow::Cancel()
 {
     mCurrentStage = Stage::Cancelled;
     mSelectedUpdate.reset();
+    // The transfer ends here and what it had written goes with it.
+    if (Diri::InstallerDownload *download = findDownload(*this))
+        download->stop();
     mTimeout->stop();
+    if (mChecker && Diri::CancelQuitsProgram(*mChecker)) {
+        // The quit closes the window with all the others.
+        modRoles::get<ifApplicationRole>().quitApplication();
+        return;
+    }
     closeWindow();
 }
 
@@ -31,7 +191,23 @@ void DiriUpdateWindow::CancelClose() { Cancel(); }
 
 void DiriUpdateWindow::ShowError(const QString &message)
 {
-    modDebug::debug(QStringLiteral("DiriUpdateWindow.ShowError - ") + message);
+    const QString shown = message.trimmed().isEmpty() ? DiriLocale::kGenericErrorMessage() : message;
+    modDebug::debug(QStringLiteral("DiriUpdateWindow.ShowError - ") + shown);
+    mInstallMessage->show();
+    mInstallMessage->setText(shown);
+    mProgress->hide();
+    mOK->setEnabled(false);
+    mCancel->setText(DiriLocale::kTryLaterButton());
+    mSkipVersion->hide();
+    mCurrentStage = Stage::Failed;
 }
 
-void DiriUpdateWindow::tmrTimeout_Action() {}
+void DiriUpdateWindow::tmrTimeout_Action()
+{
+    if (mCurrentStage == Stage::Cancelled)
+        return;
+    if (Diri::InstallerDownload *download = findDownload(*this); download && download->isRunning())
+        download->timedOut();
+    else
+        ShowError(DiriLocale::kTimedOutMessage());
+}

@@ -186,6 +186,37 @@ void TestHttpServer::setPage(const QString &path, const QByteArray &body, const 
     mAnswers[path] = a;
 }
 
+void TestHttpServer::setPageAnnouncing(const QString &path, const QByteArray &body, qint64 declaredLength)
+{
+    const std::lock_guard lock(mMutex);
+    Answer a;
+    a.contentType = "application/octet-stream";
+    a.body = body;
+    a.declaredLength = declaredLength;
+    mAnswers[path] = a;
+}
+
+void TestHttpServer::setDrip(const QString &path, const QByteArray &body, int chunkBytes, int pauseMs)
+{
+    const std::lock_guard lock(mMutex);
+    Answer a;
+    a.contentType = "application/octet-stream";
+    a.body = body;
+    a.chunkBytes = std::max(1, chunkBytes);
+    a.pauseMs = std::max(0, pauseMs);
+    mAnswers[path] = a;
+}
+
+void TestHttpServer::setStallAfterHeaders(const QString &path, qint64 length)
+{
+    const std::lock_guard lock(mMutex);
+    Answer a;
+    a.contentType = "application/octet-stream";
+    a.declaredLength = length;
+    a.stallAfterHeaders = true;
+    mAnswers[path] = a;
+}
+
 void TestHttpServer::setRedirect(const QString &path, const QString &location)
 {
     const std::lock_guard lock(mMutex);
@@ -274,10 +305,24 @@ void TestHttpServer::serve(int socket)
     if (!a.location.isEmpty())
         head += "Location: " + a.location + "\r\n";
     if (!a.streamed)
-        head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(a.declaredLength >= 0 ? a.declaredLength : a.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (c.write(head) && words[0] != "HEAD")
+    if (!c.write(head) || words[0] == "HEAD")
+        return;
+    if (a.stallAfterHeaders) {
+        c.holdUntilStopped();
+        return;
+    }
+    if (a.chunkBytes <= 0) {
         c.write(a.body);
+        return;
+    }
+    for (qsizetype done = 0; done < a.body.size() && !mStop; done += a.chunkBytes) {
+        if (!c.write(a.body.mid(done, a.chunkBytes)))
+            return;
+        for (int waited = 0; waited < a.pauseMs && !mStop; waited += kPollMs)
+            ::poll(nullptr, 0, std::min(kPollMs, a.pauseMs - waited));
+    }
 }
 
 bool TestHttpServer::makeCertificate()

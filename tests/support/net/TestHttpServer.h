@@ -39,6 +39,14 @@ public:
     // answer is the connection's.
     void setPage(const QString &path, const QByteArray &body, const QByteArray &contentType = "text/html",
                  int status = 200, bool streamed = false);
+    // A page whose Content-Length announces declaredLength bytes whatever the body
+    // holds (an answer cut short, or one longer than announced).
+    void setPageAnnouncing(const QString &path, const QByteArray &body, qint64 declaredLength);
+    // A page sent in slices of chunkBytes with pauseMs between them (a server that drips).
+    void setDrip(const QString &path, const QByteArray &body, int chunkBytes, int pauseMs);
+    // The headers of a page of length bytes, then nothing while the server lives (a
+    // HEAD is answered in full).
+    void setStallAfterHeaders(const QString &path, qint64 length);
     void setRedirect(const QString &path, const QString &location);
     // The request is read and never answered while the server lives.
     void setStall(const QString &path);
@@ -57,6 +65,10 @@ private:
         QByteArray location;
         bool streamed = false;
         bool stall = false;
+        qint64 declaredLength = -1;
+        int chunkBytes = 0;
+        int pauseMs = 0;
+        bool stallAfterHeaders = false;
     };
     void acceptLoop();
     void serve(int socket);
