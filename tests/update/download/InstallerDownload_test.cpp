@@ -34,7 +34,7 @@ protected:
         QSignalSpy ready(&download, &InstallerDownload::ready);
         QSignalSpy failed(&download, &InstallerDownload::failed);
         download.start(server.url(path).toString(), target, expectedHash);
-        QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 15000);
+        (void)QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 15000);  // checked below
         EXPECT_EQ(ready.size() + failed.size(), 1);
         return failed.isEmpty() ? QStringLiteral("ready") : failed.at(0).at(0).toString();
     }

@@ -100,7 +100,7 @@ protected:
     {
         saveAs(path);
         w.btnOK()->click();
-        QTest::qWaitFor([&] { return w.CurrentStage() != Stage::Downloading; }, timeoutMs);
+        (void)QTest::qWaitFor([&] { return w.CurrentStage() != Stage::Downloading; }, timeoutMs);  // the stage tells
         return w.CurrentStage();
     }
     Diri::InstallerDownload *transfer(DiriUpdateWindow &w)
