@@ -2,12 +2,15 @@
 #include "view/PictureViewMath.h"
 
 #include "foundation/modDebug.h"
+#include "platform/rawbitmap/PixelConvert.h"
+#include "platform/rawbitmap/RawBitmap.h"
 #include "platform/rawbitmap/RawBitmapConverter.h"
 #include "platform/rawbitmap/ShrinkEffect.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -62,6 +65,26 @@ private:
     bool mWas;
 };
 
+// The difference pictures come as 24-bit RGB, which the shrink does not read: widened
+// to 32 bits over all cores first, that costs a fraction of the framework's scaling on
+// one core (a page at 300 ppi: a few milliseconds against about a hundred).
+std::unique_ptr<const qv::RawBitmap> widenedCopy(const QImage &pic)
+{
+    std::string error;
+    const auto rgb = qv::RawBitmap::wrap(const_cast<uint8_t *>(pic.constBits()), pic.width(), pic.height(),
+                                         pic.bytesPerLine(), qv::RawBitmapFormat::RGB24, &error);
+    std::unique_ptr<qv::RawBitmap> wide;
+    if (rgb)
+        wide = qv::RawBitmap::create(pic.width(), pic.height(), qv::RawBitmapFormat::PageBGRA32, 0, &error,
+                                     qv::RawBitmap::Init::Uninitialised);
+    if (!wide) {
+        modDebug::debug(QStringLiteral("modPictureViewPaint.widenedCopy - ") + QString::fromStdString(error));
+        return nullptr;
+    }
+    qv::convertPixels(*rgb, *wide);
+    return wide;
+}
+
 }  // namespace
 
 namespace modPictureViewPaint {
@@ -80,7 +103,9 @@ QImage shrunkCopy(const QImage &pic, QSize size)
 {
     if (pic.isNull() || size.isEmpty())
         return {};
-    const auto source = qv::RawBitmapConverter::View(pic);
+    std::unique_ptr<const qv::RawBitmap> source = qv::RawBitmapConverter::View(pic);
+    if (!source && pic.format() == QImage::Format_RGB888)
+        source = widenedCopy(pic);
     if (!source)
         return pic.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Straight into the copy's memory, over all cores. The alpha bytes average to the
