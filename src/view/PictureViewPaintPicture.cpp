@@ -2,14 +2,15 @@
 #include "view/PictureViewMath.h"
 
 #include "foundation/modDebug.h"
-#include "platform/rawbitmap/PixelConvert.h"
 #include "platform/rawbitmap/RawBitmap.h"
 #include "platform/rawbitmap/RawBitmapConverter.h"
+#include "platform/rawbitmap/RowRunner.h"
 #include "platform/rawbitmap/ShrinkEffect.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -66,22 +67,29 @@ private:
 };
 
 // The difference pictures come as 24-bit RGB, which the shrink does not read: widened
-// to 32 bits over all cores first, that costs a fraction of the framework's scaling on
-// one core (a page at 300 ppi: a few milliseconds against about a hundred).
+// to opaque 32-bit words over all cores first, in memory the bitmaps reuse, that costs
+// a fraction of the framework's scaling on one core.
 std::unique_ptr<const qv::RawBitmap> widenedCopy(const QImage &pic)
 {
     std::string error;
-    const auto rgb = qv::RawBitmap::wrap(const_cast<uint8_t *>(pic.constBits()), pic.width(), pic.height(),
-                                         pic.bytesPerLine(), qv::RawBitmapFormat::RGB24, &error);
-    std::unique_ptr<qv::RawBitmap> wide;
-    if (rgb)
-        wide = qv::RawBitmap::create(pic.width(), pic.height(), qv::RawBitmapFormat::PageBGRA32, 0, &error,
-                                     qv::RawBitmap::Init::Uninitialised);
+    std::unique_ptr<qv::RawBitmap> wide = qv::RawBitmap::create(
+        pic.width(), pic.height(), qv::RawBitmapFormat::PageBGRA32, 0, &error, qv::RawBitmap::Init::Uninitialised);
     if (!wide) {
         modDebug::debug(QStringLiteral("modPictureViewPaint.widenedCopy - ") + QString::fromStdString(error));
         return nullptr;
     }
-    qv::convertPixels(*rgb, *wide);
+    const int64_t w = pic.width();
+    qv::runBanded(pic.height(), w, [&](int64_t first, int64_t end) {
+        for (int64_t y = first; y < end; ++y) {
+            const uchar *s = pic.constScanLine(int(y));
+            uint8_t *d = wide->row(y);
+            for (int64_t x = 0; x < w; ++x) {
+                const uint32_t word = 0xFF000000u | uint32_t(s[3 * x]) << 16 | uint32_t(s[3 * x + 1]) << 8 |
+                                      uint32_t(s[3 * x + 2]);
+                std::memcpy(d + 4 * x, &word, 4);
+            }
+        }
+    });
     return wide;
 }
 
