@@ -12,6 +12,7 @@
 //   paintedOverRenders   paintedMs over the two renders, taken in the same turn
 //   stalePaints   canvas paints per turn that drew the difference of the page before
 //   paintsPerTurn canvas paints per turn
+//   withinTargets 1 when paintedMs <= 60 and paintedOverRenders <= 3 (the targets at 150 ppi)
 // It shows on the offscreen platform unless QT_QPA_PLATFORM or DISPLAY says otherwise
 // (xvfb-run bench_page_turn_viewer measures with an X server's flushes).
 #include "app/AppMain.h"
@@ -195,6 +196,9 @@ void BM_PageTurnToPainted(benchmark::State &state)
                                  "stalePaints",    "paintsPerTurn"};
     for (size_t i = 0; i < std::size(names); ++i)
         state.counters[names[i]] = sum[i] / n;
+    // The targets (set for an A4 text page at 150 ppi): within 60 ms, and within three
+    // times the two renders of the same turns.
+    state.counters["withinTargets"] = sum[4] / n <= 60.0 && sum[7] / n <= 3.0 ? 1 : 0;
 }
 BENCHMARK(BM_PageTurnToPainted)->Arg(72)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(36)->UseManualTime();
 
