@@ -66,9 +66,9 @@ private:
     bool mWas;
 };
 
-// The difference pictures come as 24-bit RGB, which the shrink does not read: widened
-// to opaque 32-bit words over all cores first, in memory the bitmaps reuse, that costs
-// a fraction of the framework's scaling on one core.
+// The difference worker's pictures (the differences alone) are 24-bit RGB, which the
+// shrink does not read: widened to opaque 32-bit words over all cores first, in memory
+// the bitmaps reuse, they cost a fraction of the framework's scaling on one core.
 std::unique_ptr<const qv::RawBitmap> widenedCopy(const QImage &pic)
 {
     std::string error;

@@ -208,7 +208,7 @@ TEST(ShrunkPicture, IsKeptPerPictureForOneSize)
     EXPECT_EQ(bounded.count(), 0u);
 }
 
-// The difference pictures come as 24-bit RGB: shrunk, they show exactly what the same
+// The differences alone come as 24-bit RGB: shrunk, they show exactly what the same
 // pixels in 32 bits show (each pixel the mean of its area), opaque, and they stay as
 // they are.
 TEST(ShrunkPicture, A24BitPictureShrinksAsItsPixelsIn32Bits)
