@@ -2,12 +2,16 @@
 #include "view/PictureViewMath.h"
 
 #include "foundation/modDebug.h"
+#include "platform/rawbitmap/RawBitmap.h"
 #include "platform/rawbitmap/RawBitmapConverter.h"
+#include "platform/rawbitmap/RowRunner.h"
 #include "platform/rawbitmap/ShrinkEffect.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -62,6 +66,33 @@ private:
     bool mWas;
 };
 
+// The difference worker's pictures (the differences alone) are 24-bit RGB, which the
+// shrink does not read: widened to opaque 32-bit words over all cores first, in memory
+// the bitmaps reuse, they cost a fraction of the framework's scaling on one core.
+std::unique_ptr<const qv::RawBitmap> widenedCopy(const QImage &pic)
+{
+    std::string error;
+    std::unique_ptr<qv::RawBitmap> wide = qv::RawBitmap::create(
+        pic.width(), pic.height(), qv::RawBitmapFormat::PageBGRA32, 0, &error, qv::RawBitmap::Init::Uninitialised);
+    if (!wide) {
+        modDebug::debug(QStringLiteral("modPictureViewPaint.widenedCopy - ") + QString::fromStdString(error));
+        return nullptr;
+    }
+    const int64_t w = pic.width();
+    qv::runBanded(pic.height(), w, [&](int64_t first, int64_t end) {
+        for (int64_t y = first; y < end; ++y) {
+            const uchar *s = pic.constScanLine(int(y));
+            uint8_t *d = wide->row(y);
+            for (int64_t x = 0; x < w; ++x) {
+                const uint32_t word = 0xFF000000u | uint32_t(s[3 * x]) << 16 | uint32_t(s[3 * x + 1]) << 8 |
+                                      uint32_t(s[3 * x + 2]);
+                std::memcpy(d + 4 * x, &word, 4);
+            }
+        }
+    });
+    return wide;
+}
+
 }  // namespace
 
 namespace modPictureViewPaint {
@@ -80,7 +111,9 @@ QImage shrunkCopy(const QImage &pic, QSize size)
 {
     if (pic.isNull() || size.isEmpty())
         return {};
-    const auto source = qv::RawBitmapConverter::View(pic);
+    std::unique_ptr<const qv::RawBitmap> source = qv::RawBitmapConverter::View(pic);
+    if (!source && pic.format() == QImage::Format_RGB888)
+        source = widenedCopy(pic);
     if (!source)
         return pic.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Straight into the copy's memory, over all cores. The alpha bytes average to the

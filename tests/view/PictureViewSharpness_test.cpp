@@ -207,3 +207,20 @@ TEST(ShrunkPicture, IsKeptPerPictureForOneSize)
     EXPECT_TRUE(bounded.of(pdf1, QSize(200, 150), 1).isNull());
     EXPECT_EQ(bounded.count(), 0u);
 }
+
+// The differences alone come as 24-bit RGB: shrunk, they show exactly what the same
+// pixels in 32 bits show (each pixel the mean of its area), opaque, and they stay as
+// they are.
+TEST(ShrunkPicture, A24BitPictureShrinksAsItsPixelsIn32Bits)
+{
+    const QImage wide = randomPixels(403, 301, true);
+    const QImage rgb = wide.convertToFormat(QImage::Format_RGB888);
+    const QImage before = rgb.copy();
+    for (const QSize size : {QSize(96, 72), QSize(403, 301), QSize(1, 1)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const QImage fromRgb = modPictureViewPaint::shrunkCopy(rgb, size);
+        ASSERT_EQ(fromRgb.format(), QImage::Format_RGB32);
+        EXPECT_EQ(fromRgb, modPictureViewPaint::shrunkCopy(wide, size));
+    }
+    EXPECT_EQ(rgb, before);
+}

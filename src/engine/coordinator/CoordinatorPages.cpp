@@ -61,6 +61,10 @@ void clsRasterizationManager::setPage(qint64 page)
     mCurrentPageNum = page;
     mPic1 = QImage();
     mPic2 = QImage();
+    mPic1Failed = mPic2Failed = false;
+    // Nothing of the page before stands for this one, also when it cannot be shown.
+    mDiffOutputs.dropPDiff();
+    mDifferenceFailed = false;
     dropInteractiveRounds();
 
     const bool imported1 = importPage(*mPDF1, getActualPageNumPDF1(page));

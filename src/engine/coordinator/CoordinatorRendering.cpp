@@ -25,6 +25,10 @@ void clsRasterizationManager::DoRasterize()
         return;
     mPic1 = QImage();
     mPic2 = QImage();
+    mPic1Failed = mPic2Failed = false;
+    // The difference of the pictures before is no difference of the new ones.
+    mDiffOutputs.dropPDiff();
+    mDifferenceFailed = false;
     mThread1 = std::make_unique<clsPDFRasterThread>(QString());
     mThread2 = std::make_unique<clsPDFRasterThread>(QString());
     // Whatever the earlier workers still deliver belongs to pictures no longer shown.
@@ -34,7 +38,6 @@ void clsRasterizationManager::DoRasterize()
 
     const qint64 generation = nextGeneration();
     mCurrentRenderGeneration = generation;
-    notifyListenersRasterizationBegun();
 
     // Document 1's rectangle is computed and stored first: with box code 5 the
     // rectangle of document 2 reads it back.
@@ -57,6 +60,28 @@ void clsRasterizationManager::DoRasterize()
         }
         pdf->setCustomRenderingBox(rect);
         startPageWorker(worker, type, generation, pdf, page, *mRasterParams, rect);
+    }
+    // Told once the workers run: what the observers draw meanwhile (the views' covers)
+    // then does not hold the renders back. Their results wait for the main thread.
+    notifyListenersRasterizationBegun();
+}
+
+bool clsRasterizationManager::isPictureComing(qint64 type) const
+{
+    if (mCurrentRenderGeneration < 0)
+        return false;
+    const bool page1Coming = mPic1.isNull() && !mPic1Failed;
+    const bool page2Coming = mPic2.isNull() && !mPic2Failed;
+    switch (type) {
+    case ResultType::kPDF1Page:
+        return page1Coming;
+    case ResultType::kPDF2Page:
+        return page2Coming;
+    case ResultType::kDifference:
+        return mCurrentDiffGeneration >= 0 ||
+               (!mPic1Failed && !mPic2Failed && (page1Coming || page2Coming));
+    default:
+        return false;
     }
 }
 
@@ -130,6 +155,7 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
         const bool first = r.mType == ResultType::kPDF1Page;
         if (r.mFailed || r.mPic.isNull()) {
             logLine("processResults", QStringLiteral("the page of PDF %1 could not be rendered").arg(first ? 1 : 2));
+            (first ? mPic1Failed : mPic2Failed) = true;
         } else if (first) {
             mPic1 = r.mPic;
             mPDF1DisplayedPageBoxes = r.mPDFBoxes;

@@ -99,6 +99,10 @@ public:
     // True when the last difference of the current pair could not be computed (the
     // pictures then show no difference picture, which is not "no difference").
     bool differenceFailed() const { return mDifferenceFailed; }
+    // Whether the current round's picture of that type (kPDF1Page, kPDF2Page or
+    // kDifference) is still on its way: asked for and neither delivered nor failed.
+    // A view keeps its cover up meanwhile rather than show another page's picture.
+    bool isPictureComing(qint64 type) const;
     std::shared_ptr<Group2D> PDiffHighlightGroup2D();
     double HiliteGroup2DOriginalScale() const { return mDiffOutputs.HiliteGroup2DOriginalScale(); }
     void setHiliteGroup2DOriginalScale(double scale) { mDiffOutputs.setHiliteGroup2DOriginalScale(scale); }
@@ -344,7 +348,7 @@ private:
 
     // Pictures and difference outputs.
     QImage mPic1, mPic2;
-    bool mPic1Arrived = false, mPic2Arrived = false;
+    bool mPic1Failed = false, mPic2Failed = false;  // of the current round
     std::shared_ptr<Group2D> mPDF1DisplayedPageBoxes, mPDF2DisplayedPageBoxes;
     mutable clsDifferenceOutputs mDiffOutputs;
     bool mDifferenceFailed = false;

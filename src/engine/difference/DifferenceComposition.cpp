@@ -46,7 +46,13 @@ void combineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, const cls
         Bitmap diff = kit::viewOf(pDiff, keepDiff);
 
         Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), params.comparisonMode() == 0);
-        Bitmap composite = kit::blend(*diff, *ghost, 1.0);
+        // Multiplied at full strength either order gives the same bytes; the ghost's
+        // order gives the 32-bit page format, which the screen draws without widening
+        // the worker's 24-bit picture first. Only where the two cover each other and
+        // the difference has no alpha of its own to keep.
+        const bool ghostFirst = ghost->Width() == diff->Width() && ghost->Height() == diff->Height() &&
+                                !diff->info().hasAlpha && ghost->Format() == qv::RawBitmapFormat::PageBGRA32;
+        Bitmap composite = ghostFirst ? kit::blend(*ghost, *diff, 1.0) : kit::blend(*diff, *ghost, 1.0);
         ghost.reset();
 
         if (params.comparisonMode() != 2) {

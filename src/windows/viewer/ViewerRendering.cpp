@@ -32,6 +32,14 @@ void winPDFviewer::rasterizationBegun()
 {
     ++mRasterizationsBegun;
     mPictureViewContainer1->Clear();
+    showCover();
+    // On screen at once: the workers already run, so this costs them nothing.
+    if (isVisible())
+        repaint();
+}
+
+void winPDFviewer::showCover()
+{
     const QRect view = mPictureViewContainer1->geometry();
     const QRect cover(view.left() + 32, view.top() + 45, view.width() - 59, view.height() - 76);
     mLabelPleaseWait->setGeometry(cover);
@@ -46,9 +54,6 @@ void winPDFviewer::rasterizationBegun()
     mPictureViewContainer1->update();
     mRectPleaseWait->update();
     mLabelPleaseWait->update();
-    // On screen before the page workers start.
-    if (isVisible())
-        repaint();
 }
 
 void winPDFviewer::picReady(const clsRasterizationResult &result)
@@ -101,20 +106,28 @@ void winPDFviewer::renderChanged()
         const qint64 page = mManager->getCurrentPage();
         QImage picture;
         QString name;
+        qint64 type = ResultType::kDifference;
         switch (mPDFBeingDisplayed) {
         case 0:
             picture = mManager->getP1();
             name = QStringLiteral("PDF 1");
+            type = ResultType::kPDF1Page;
             break;
         case 1:
             picture = mManager->getP2();
             name = QStringLiteral("PDF 2");
+            type = ResultType::kPDF2Page;
             break;
         default:
             picture = mCbPDF->isChecked() ? mManager->getPDiff(false) : mManager->getPDiffsONLY();
             name = QStringLiteral("Difference");
             break;
         }
+        // The picture shown is still being made: the cover stays (or comes back) over
+        // the empty view until it is there, and nothing of another page shows meanwhile.
+        // (The differences alone stay over a re-render; the difference itself goes.)
+        const QImage &awaited = type == ResultType::kDifference ? mManager->getPDiff(false) : picture;
+        const bool coming = awaited.isNull() && mManager->getPDFsValid() && mManager->isPictureComing(type);
 
         mSelfUpdateInProgress = true;
         mMyBBDisplayPDF->setListIndex(mPDFBeingDisplayed);
@@ -122,7 +135,12 @@ void winPDFviewer::renderChanged()
 
         if (mManager->getPDFsValid()) {
             setDisplayEnabled(true);
-            mPictureViewContainer1->setDisplayPic(mPDFBeingDisplayed, picture);
+            if (coming) {
+                if (!mPictureViewContainer1->mDisplayPic.isNull())
+                    mPictureViewContainer1->Clear();
+            } else {
+                mPictureViewContainer1->setDisplayPic(mPDFBeingDisplayed, picture);
+            }
             mPictureViewContainer1->setTitle(name);
             setNumPages();
             mContPageSelector1->setPage(mManager->getCurrentPage());
@@ -132,6 +150,12 @@ void winPDFviewer::renderChanged()
             mPictureViewContainer1->setTitle(QString());
         }
 
+        if (coming) {
+            if (!mLabelPleaseWait->isVisible())
+                showCover();
+            titleSelf();
+            return;
+        }
         if (picture.isNull()) {
             mStNumBadPxels->setText(QString());
         } else if (mManager->differenceFailed()) {

@@ -215,6 +215,8 @@ private:
     void placeControls();
     void rebuildAnimateMenu(const QStringList &rows);
     void setDisplayEnabled(bool enabled);
+    // The please-wait cover over the picture view and "Rasterization in Progress".
+    void showCover();
 
     std::shared_ptr<clsRasterizationManager> mManagerHold;
     clsRasterizationManager *mManager = nullptr;

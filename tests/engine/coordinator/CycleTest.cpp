@@ -261,3 +261,41 @@ TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)
     EXPECT_EQ(coordinator->getDynaPDFRectForRectShapeIndex(1, 1), PdfRect(72, 600, 300, 560));
     EXPECT_GE(observer.count("refresh"), 2);  // one per document
 }
+
+// A page turn drops the difference of the page before at once, and says at each result
+// which of the new page's pictures are still on their way: the difference until it is
+// delivered, each page until its own picture is.
+TEST_F(CoordinatorTest, ATurnDropsTheDifferenceBeforeAndSaysWhatIsStillComing)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3, {1, 2, 3})));
+    ASSERT_FALSE(coordinator->getPDiff(false).isNull());
+    ASSERT_FALSE(coordinator->isPictureComing(ResultType::kDifference));
+
+    const auto coming = [&] {
+        QString s;
+        for (const qint64 type : {ResultType::kPDF1Page, ResultType::kPDF2Page, ResultType::kDifference})
+            s += coordinator->isPictureComing(type) ? QLatin1Char('c') : QLatin1Char('-');
+        return s;
+    };
+    QStringList atEachResult;
+    observer.reset();
+    observer.onEvent = [&](const QString &e) {
+        if (e.startsWith(QStringLiteral("picReady")))
+            atEachResult << e.section(QLatin1Char(' '), 1) + QLatin1Char(' ') + coming();
+    };
+    coordinator->setPage(2);
+    EXPECT_TRUE(coordinator->getPDiff(false).isNull());
+    EXPECT_EQ(coordinator->getPercentDiffPixels(), 0.0);
+    EXPECT_EQ(coming(), QStringLiteral("ccc"));
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    observer.onEvent = nullptr;
+
+    ASSERT_EQ(atEachResult.size(), 3);
+    const QString first = atEachResult[0].left(1);
+    EXPECT_EQ(atEachResult[0], first == QStringLiteral("1") ? QStringLiteral("1 -cc") : QStringLiteral("2 c-c"));
+    EXPECT_EQ(atEachResult[1], (first == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1")) + " --c");
+    EXPECT_EQ(atEachResult[2], QStringLiteral("3 ---"));
+    EXPECT_FALSE(coordinator->getPDiff(false).isNull());
+    EXPECT_GT(coordinator->getPercentDiffPixels(), 0.0);
+}

@@ -1,9 +1,11 @@
 #include "DiffTestSupport.h"
 #include "engine/difference/DifferenceComposition.h"
+#include "engine/difference/DiffKit.h"
 #include "engine/difference/DiffPictures.h"
 #include "platform/rawbitmap/BlockCache.h"
 #include "platform/shapes/Shapes.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace difftest;
@@ -110,6 +112,53 @@ TEST(DifferenceComposition, GhostIsPageOneWideAndPageTwoHigh)
     EXPECT_LT(qRed(shown.pixel(35, 5)), 250);                 // page 1 only
     EXPECT_GT(qRed(shown.pixel(35, 5)), qRed(shown.pixel(5, 5)));
     EXPECT_EQ(shown.pixel(5, 45) & 0xFFFFFF, 0xFFFFFFu);      // page 1 below page 2's height
+}
+
+// The shown picture comes in the 32-bit page format, whichever format the worker's
+// difference has, and to the byte as the difference multiplied over the ghost: random
+// pages and differences, in grey and in colour, and pages of other sizes.
+TEST(DifferenceComposition, TheShownPictureIs32BitsWithTheDifferenceOverTheGhost)
+{
+    using namespace modDifference;
+    QRandomGenerator random(41);
+    const auto noise = [&](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, 0xFF000000u | random.bounded(0x1000000u));
+        return img;
+    };
+    // The ghost's blends at a quarter, its grey, and the difference multiplied over it.
+    const auto overGhost = [](const QImage &p1, const QImage &p2, const QImage &d, bool grey) {
+        QImage keep1, keep2, keepD, keepW;
+        QImage white = newWhitePicture(p1.width(), p2.height());
+        kit::Bitmap ghost = kit::blend(*kit::viewOf(white, keepW), *kit::viewOf(p1, keep1), 0.25);
+        ghost = kit::blend(*ghost, *kit::viewOf(p2, keep2), 0.25);
+        if (grey)
+            ghost = kit::greyscale(*ghost);
+        return kit::toPicture(kit::blend(*kit::viewOf(d, keepD), *ghost, 1.0)).convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        QSize page2;
+        QImage::Format diff;
+        bool wide;
+    } cases[] = {{{61, 47}, QImage::Format_RGB888, true},
+                 {{61, 47}, QImage::Format_ARGB32, true},
+                 {{50, 40}, QImage::Format_RGB888, false}};
+    for (const auto &c : cases)
+        for (const qint64 mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", diff format " << c.diff << ", page 2 "
+                                            << c.page2.width() << " x " << c.page2.height());
+            const QImage page1 = noise(61, 47), page2 = noise(c.page2.width(), c.page2.height());
+            const QImage diff = noise(61, 47).convertToFormat(c.diff);
+            QImage shown = diff, only;
+            combineDiffPicWithPDFPics(page1, page2, params(mode), shown, only);
+            ASSERT_EQ(shown.size(), diff.size());
+            if (c.wide)
+                EXPECT_EQ(shown.depth(), 32);
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), overGhost(page1, page2, diff, mode == 0));
+            EXPECT_EQ(only.cacheKey(), diff.cacheKey());
+        }
 }
 
 TEST(ReportComposite, WithoutFlagsItIsTheComposite)
