@@ -154,8 +154,9 @@ TEST(DifferenceComposition, TheShownPictureIs32BitsWithTheDifferenceOverTheGhost
             QImage shown = diff, only;
             combineDiffPicWithPDFPics(page1, page2, params(mode), shown, only);
             ASSERT_EQ(shown.size(), diff.size());
-            if (c.wide)
+            if (c.wide) {
                 EXPECT_EQ(shown.depth(), 32);
+            }
             EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), overGhost(page1, page2, diff, mode == 0));
             EXPECT_EQ(only.cacheKey(), diff.cacheKey());
         }
