@@ -5,6 +5,7 @@
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include "app/clsFileDropTimer.h"
 #include "app/clsShowControlWindowTimer.h"
+#include "update/window/DiriUpdateWindow.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include <QCoreApplication>
@@ -133,6 +134,12 @@ void App::startupTimerAction()
         reopenTextDifferences();
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("opening the text differences window: ") + e.what());
+    }
+    // The start-up check ran before these windows opened: an update it found would
+    // otherwise lie hidden behind them.
+    if (DiriUpdateWindow *update = DiriUpdateWindow::existing()) {
+        update->raise();
+        update->activateWindow();
     }
     emit startupFinished();
 }

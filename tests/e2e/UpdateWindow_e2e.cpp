@@ -80,8 +80,10 @@ TEST_F(UpdateWindowE2e, AfterTheSplashTheWindowShowsTheNotesAndThePicture)
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     std::optional<e2e::Window> window = waitForWindow("Update Available", 20000);
     ASSERT_TRUE(window) << qPrintable(program().output());
+    // The start-up windows open after the check: the update window must not lie
+    // behind them (nothing here raises it).
+    ASSERT_TRUE(waitForControlWindow()) << qPrintable(program().output());
     ASSERT_TRUE(moveWindow(*window, {0, 0}));
-    ASSERT_TRUE(raiseWindow(*window));
     window = refreshed(*window);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->rect.width(), kWidth);
