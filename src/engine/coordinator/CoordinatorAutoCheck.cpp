@@ -352,16 +352,24 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
     const auto it = mAutoCheckPending.find(numeric ? n : mCurrentAutoCheckPageNum);
     if (it == mAutoCheckPending.end())
         return;
-    it->second.comparing = false;
-    it->second.compared = true;
-    it->second.difference = r;
+    PendingPair &pair = it->second;
+    pair.comparing = false;
+    pair.compared = true;
+    pair.difference = r;
+    pair.compareFailed = r.mFailed || r.mPic.isNull();
+    if (!mAutocheckExportPDFContext) {
+        // Only the report draws the pictures: without one, the pair is a count from
+        // here on and its memory goes to the pairs still being drawn.
+        pair.pic1 = pair.pic2 = QImage();
+        pair.difference.mPic = QImage();
+    }
     takeUpAutoCheckPair();
 }
 
 void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair)
 {
     const clsRasterizationResult &r = pair.difference;
-    const bool failed = r.mFailed || r.mPic.isNull();
+    const bool failed = pair.compareFailed;
     if (failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be compared").arg(pageNum));
         recordAutoCheckPair(pageNum, -1, -1, true);

@@ -384,6 +384,7 @@ private:
         bool arrived1 = false, arrived2 = false, failed = false;
         qint64 rotation1 = 0, rotation2 = 0;
         bool comparing = false, compared = false;
+        bool compareFailed = false;  // the difference did not come back as a picture
         bool unchanged = false;  // known equal without pictures
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
