@@ -304,6 +304,8 @@ private:
     void startAutoCheckDifferences();
     void takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
+    int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
+    int autoCheckThreads(const std::optional<PdfRect> &rect) const;
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
     void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
@@ -392,6 +394,8 @@ private:
     std::map<qint64, PendingPair> mAutoCheckPending;
     qint64 mAutoCheckNextToStart = 1;  // the first pair whose pictures are not asked for yet
     int mAutoCheckLookahead = 1;       // pairs rendered at once
+    int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
+    int mAutoCheckThreads = 1;         // render threads the check keeps busy
     int mAutoCheckPairsDrawing = 0;    // pending pairs that are not known unchanged
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;
