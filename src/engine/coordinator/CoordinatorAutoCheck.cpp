@@ -336,6 +336,8 @@ void clsRasterizationManager::startAutoCheckDifferences()
         }
         pair.comparing = true;
         ++running;
+        // Only the report draws the difference: without one, the count is all.
+        job->setCountOnly(!mAutocheckExportPDFContext);
         job->setGeneration(mAutoCheckGeneration);
         job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
         job->Run();
@@ -386,7 +388,7 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
     pair.comparing = false;
     pair.compared = true;
     pair.difference = r;
-    pair.compareFailed = r.mFailed || r.mPic.isNull();
+    pair.compareFailed = r.mFailed || (mAutocheckExportPDFContext && r.mPic.isNull());
     if (!mAutocheckExportPDFContext) {
         // Only the report draws the pictures: without one, the pair is a count from
         // here on and its memory goes to the pairs still being drawn.
