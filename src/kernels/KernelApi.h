@@ -14,7 +14,7 @@
 extern "C" {
 #endif
 
-#define QV_KERNEL_API_VERSION 1
+#define QV_KERNEL_API_VERSION 2
 #define QV_KERNEL_EXPORT __attribute__((visibility("default")))
 
 typedef struct QvRawImage {
@@ -61,6 +61,8 @@ typedef struct QvComparerApi {
     void (*setMultiprocessingHint)(QvComparer *self, int32_t hint);
     void (*setMaximumCPUCores)(QvComparer *self, int32_t cores);
     void (*freeImage)(QvRawImage *image);
+    // The changed pixels as compare counts them, without a result mask; -1 when refused.
+    int64_t (*countChanged)(QvComparer *self, const QvRawImage *p1, const QvRawImage *p2, int32_t tolerance);
 } QvComparerApi;
 
 typedef struct QvBlur QvBlur;

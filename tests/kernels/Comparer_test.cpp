@@ -106,6 +106,15 @@ TEST(Comparer, RefusalsLeaveTheLastCount)
         EXPECT_FALSE(fresh.errorText().isEmpty());
         EXPECT_EQ(comparer.Compare(c.p1, c.p2, c.tolerance, c.format, 0, 0xFFFFFF), nullptr);
         EXPECT_EQ(comparer.ChangedPixelCount(), 1);
+        if (c.format == 3) {
+            // Counting only refuses what comparing refuses, the same way.
+            ImageComparerRaw counting(testPlugins());
+            EXPECT_EQ(counting.CountChanged(c.p1, c.p2, c.tolerance), -1);
+            EXPECT_EQ(counting.Difference(), c.difference);
+            EXPECT_EQ(counting.ErrorCode(), c.errorCode);
+            EXPECT_EQ(comparer.CountChanged(c.p1, c.p2, c.tolerance), -1);
+            EXPECT_EQ(comparer.ChangedPixelCount(), 1);
+        }
     }
 }
 
@@ -301,6 +310,9 @@ TEST(Comparer, MostlyEqualRowsMatchReference)
                         ASSERT_NE(want.mask, nullptr) << what;
                         EXPECT_EQ(comparer.ChangedPixelCount(), want.changed) << what;
                         EXPECT_TRUE(got->samePixels(*want.mask)) << what;
+                        // Counting only skips the equal rows and makes no mask: the same count.
+                        EXPECT_EQ(comparer.CountChanged(a.get(), b.get(), tolerance), want.changed) << what;
+                        EXPECT_EQ(comparer.ChangedPixelCount(), want.changed) << what;
                     }
                 }
             }

@@ -59,6 +59,8 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mCurrentAutoCheckPageNum = 0;
     mAutoCheckNextToStart = 1;
     mAutoCheckLookahead = 1;
+    mAutoCheckMostPairs = 64;
+    mAutoCheckThreads = 1;
     mAutoCheckPairsSkipped = 0;
     mAutoCheckPending.clear();
     mAutoCheckPairsDrawing = 0;
@@ -104,21 +106,45 @@ void clsRasterizationManager::setAutoPDF(Slot slot, const QString &file)
 
 int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &rect) const
 {
-    // Pictures of several pairs are rendered at once, as many as keep the render
-    // threads busy and fit a memory budget of the pictures waiting for their turn.
-    // A pair is two render jobs: half as many pairs as threads, and two more to
-    // start while the oldest are compared, keep every thread busy. More only wait
-    // in memory, and each picture first touched costs the kernel's zeroing of it.
+    // Pictures of several pairs are rendered at once, as many as keep the check's
+    // render threads busy and fit a memory budget of the pictures waiting for their
+    // turn. A pair is two render jobs: half as many pairs as threads, and two more to
+    // start while the oldest are compared, keep every thread busy. More only wait in
+    // memory.
+    const int threads = mAutoCheckThreads;
+    return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 2)), autoCheckMostPairs(rect));
+}
+
+int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
+{
+    // The pictures waiting for their turn stay within a memory budget.
     constexpr double kBudgetBytes = 384.0 * 1024 * 1024;
-    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
-    int pairs = std::max(2, std::min(threads, (threads + 1) / 2 + 2));
     if (rect && mAutocheckRasterParams) {
         const double f = mAutocheckRasterParams->rasterizeFactor();
         const double pairBytes = 2.0 * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
         if (pairBytes > 0)
-            pairs = std::min(pairs, std::max(1, int(std::min(kBudgetBytes / pairBytes, 64.0))));
+            return std::max(1, int(std::min(kBudgetBytes / pairBytes, 64.0)));
     }
-    return pairs;
+    return 64;
+}
+
+// Every render thread reads each document's fonts and draws each glyph once for
+// itself, whatever the resolution; the drawing, clearing and comparing grow with
+// the pixels. Small pictures are cheap to draw and a few threads keep up with the
+// check, so the others need not pay their part of the fonts; large ones are worth
+// every thread.
+int clsRasterizationManager::autoCheckThreads(const std::optional<PdfRect> &rect) const
+{
+    constexpr int kFewest = 4;
+    constexpr double kThreadsPerMegapixel = 2.0;
+    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
+    double megapixels = 0;
+    if (rect && mAutocheckRasterParams) {
+        const double f = mAutocheckRasterParams->rasterizeFactor();
+        megapixels = std::abs(rect->Width() * f) * std::abs(rect->Height() * f) / 1e6;
+    }
+    const double wanted = kFewest + kThreadsPerMegapixel * megapixels;
+    return std::min(threads, int(std::min(wanted, double(threads))));
 }
 
 void clsRasterizationManager::doAutoCheckNextPage()
@@ -181,8 +207,11 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
             handOffFailure(type, id, generation, QStringLiteral("no rectangle to render on page pair %1").arg(n));
             continue;
         }
-        if (n == 1 && docNum == 1)
+        if (n == 1 && docNum == 1) {
+            mAutoCheckMostPairs = autoCheckMostPairs(rect);
+            mAutoCheckThreads = autoCheckThreads(rect);
             mAutoCheckLookahead = autoCheckLookahead(rect);
+        }
         pdf->setCustomRenderingBox(rect);
         if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mPDF1 : mPDF2) {
             try {
@@ -197,6 +226,7 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
         preparePageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect,
                           mAutoCheckPages.get());
         jobs[docNum - 1] = worker->makeJob();
+        jobs[docNum - 1]->threads = mAutoCheckThreads;
     }
     if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
         // Its result comes later from the event loop, as the others do, so a check
@@ -306,6 +336,8 @@ void clsRasterizationManager::startAutoCheckDifferences()
         }
         pair.comparing = true;
         ++running;
+        // Only the report draws the difference: without one, the count is all.
+        job->setCountOnly(!mAutocheckExportPDFContext);
         job->setGeneration(mAutoCheckGeneration);
         job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
         job->Run();
@@ -352,16 +384,24 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
     const auto it = mAutoCheckPending.find(numeric ? n : mCurrentAutoCheckPageNum);
     if (it == mAutoCheckPending.end())
         return;
-    it->second.comparing = false;
-    it->second.compared = true;
-    it->second.difference = r;
+    PendingPair &pair = it->second;
+    pair.comparing = false;
+    pair.compared = true;
+    pair.difference = r;
+    pair.compareFailed = r.mFailed || (mAutocheckExportPDFContext && r.mPic.isNull());
+    if (!mAutocheckExportPDFContext) {
+        // Only the report draws the pictures: without one, the pair is a count from
+        // here on and its memory goes to the pairs still being drawn.
+        pair.pic1 = pair.pic2 = QImage();
+        pair.difference.mPic = QImage();
+    }
     takeUpAutoCheckPair();
 }
 
 void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair)
 {
     const clsRasterizationResult &r = pair.difference;
-    const bool failed = r.mFailed || r.mPic.isNull();
+    const bool failed = pair.compareFailed;
     if (failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be compared").arg(pageNum));
         recordAutoCheckPair(pageNum, -1, -1, true);

@@ -308,6 +308,8 @@ private:
     void startAutoCheckDifferences();
     void takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
+    int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
+    int autoCheckThreads(const std::optional<PdfRect> &rect) const;
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
     void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
@@ -388,6 +390,7 @@ private:
         bool arrived1 = false, arrived2 = false, failed = false;
         qint64 rotation1 = 0, rotation2 = 0;
         bool comparing = false, compared = false;
+        bool compareFailed = false;  // the difference did not come back as a picture
         bool unchanged = false;  // known equal without pictures
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
@@ -395,6 +398,8 @@ private:
     std::map<qint64, PendingPair> mAutoCheckPending;
     qint64 mAutoCheckNextToStart = 1;  // the first pair whose pictures are not asked for yet
     int mAutoCheckLookahead = 1;       // pairs rendered at once
+    int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
+    int mAutoCheckThreads = 1;         // render threads the check keeps busy
     int mAutoCheckPairsDrawing = 0;    // pending pairs that are not known unchanged
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;

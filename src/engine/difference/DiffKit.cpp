@@ -41,6 +41,20 @@ Comparison compare(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t 
     return result;
 }
 
+std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t tolerance)
+{
+    requirePlugins();
+    kernels::ImageComparerRaw comparer;
+    if (!comparer.isValid())
+        throw MissingBitmap("the comparer cannot be created");
+    comparer.setMultiprocessingHint(1);
+    const int tol = tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
+    const std::int64_t count = comparer.CountChanged(&a, &b, tol);
+    if (count < 0)
+        throw MissingBitmap("the comparer refused the pictures: " + comparer.errorText().toStdString());
+    return count;
+}
+
 struct Blur::Impl {
     explicit Impl(int radius) : blur(radius) {}
     kernels::GaussianBlurEffectRaw blur;

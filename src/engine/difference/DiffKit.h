@@ -53,6 +53,8 @@ struct Comparison {
 };
 Comparison compare(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t tolerance,
                    QColor found, QColor notFound);
+// The changed pixels only, counted as compare counts them, with no mask made.
+std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t tolerance);
 
 // The plug-in blur, one object for several bitmaps so its tables are built once.
 class Blur {

@@ -187,6 +187,13 @@ clsRasterizationResult clsRenderDifferenceThread::doRenderDifference()
         }
 
         const std::int64_t tolerance = modDifference::toleranceFromSensitivity(mTheParams.toleranceValue());
+        if (mCountOnly) {
+            const double pixels = double(b1->Width()) * double(b1->Height());
+            const std::int64_t count = kit::countChanged(*b1, *b2, tolerance);
+            clsRasterizationResult result(resultType(), QImage(), mMyID, microsecondsSince(start), nullptr,
+                                          double(count) / pixels, count);
+            return result;
+        }
         kit::Comparison diff = kit::compare(*b1, *b2, tolerance, mTheParams.diffHilite(), QColor(Qt::white));
         b1.reset();
         b2.reset();

@@ -31,6 +31,9 @@ public:
     void setProps(const QImage &pic1, const QImage &pic2, const clsPDFDifferenceParams &params);
     void setGeneration(qint64 generation) { mGeneration = generation; }
     void setResultSink(ResultSink sink) { mSink = std::move(sink); }
+    // Only the count is wanted (the all-pages check without a report): no picture
+    // of the difference is made, and the result carries none.
+    void setCountOnly(bool countOnly) { mCountOnly = countOnly; }
 
     // Starts the job on the difference workers' threads. The job keeps itself
     // alive until it has handed back its record.
@@ -63,6 +66,7 @@ private:
     QImage mPic2;
     clsPDFDifferenceParams mTheParams;
     bool mPrepared = false;
+    bool mCountOnly = false;
     qint64 mGeneration = 0;
     ResultSink mSink;
 };

@@ -54,6 +54,14 @@ bool ImageComparerRaw::Compare(const qv::RawBitmap *p1, const qv::RawBitmap *p2)
     return mApi->anyDifference(mSelf, a.get(), b.get()) != 0;
 }
 
+int64_t ImageComparerRaw::CountChanged(const qv::RawBitmap *p1, const qv::RawBitmap *p2, int tolerance)
+{
+    if (!mSelf)
+        return -1;
+    const plugincall::OptionalView a(p1), b(p2);
+    return mApi->countChanged(mSelf, a.get(), b.get(), tolerance);
+}
+
 namespace {
 struct AsyncCall {
     const QvComparerApi *api;

@@ -30,6 +30,8 @@ public:
                                            uint32_t notFoundResultColor);
     // Whether any pixel differs exactly.
     bool Compare(const qv::RawBitmap *p1, const qv::RawBitmap *p2);
+    // The changed pixels as Compare counts them, without a result mask; -1 when refused.
+    int64_t CountChanged(const qv::RawBitmap *p1, const qv::RawBitmap *p2, int tolerance);
     // In the background; complete gets the result mask on a worker thread. The
     // inputs are kept alive until then. false (complete never called) when refused.
     using Completion = std::function<void(std::unique_ptr<qv::RawBitmap>)>;

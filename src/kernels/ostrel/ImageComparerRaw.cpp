@@ -123,7 +123,7 @@ void ImageComparerRaw::refuse(DifferenceValue d, int errorCode, std::string why)
 
 std::shared_ptr<ImageComparerRaw::Job> ImageComparerRaw::prepare(const RawBitmap *p1, const RawBitmap *p2,
                                                                   int tolerance, int format, uint32_t found,
-                                                                  uint32_t notFound)
+                                                                  uint32_t notFound, bool withResult)
 {
     if (!p1 || !p2) {
         refuse(DifferenceValue::ERROR, BadArguments, "no bitmap to compare");
@@ -157,16 +157,18 @@ std::shared_ptr<ImageComparerRaw::Job> ImageComparerRaw::prepare(const RawBitmap
         return nullptr;
     }
     std::string why;
-    job->result = RawBitmap::create(p1->Width(), p1->Height(), RawBitmapFormat(format), 0, &why,
-                                    RawBitmap::Init::Uninitialised);
-    if (!job->result) {
-        refuse(DifferenceValue::ERROR, CannotCreateBitmap, why);
-        return nullptr;
+    if (withResult) {
+        job->result = RawBitmap::create(p1->Width(), p1->Height(), RawBitmapFormat(format), 0, &why,
+                                        RawBitmap::Init::Uninitialised);
+        if (!job->result) {
+            refuse(DifferenceValue::ERROR, CannotCreateBitmap, why);
+            return nullptr;
+        }
     }
     job->p1 = p1;
     job->p2 = p2;
 
-    const RawFormatInfo &rf = job->result->info();
+    const RawFormatInfo &rf = *qv::formatInfo(RawBitmapFormat(format));
     if (format == 0) {
         job->found[0] = uint8_t((((found >> 16) & 255) + ((found >> 8) & 255) + (found & 255)) / 3);
         job->notFound[0] = uint8_t((((notFound >> 16) & 255) + ((notFound >> 8) & 255) + (notFound & 255)) / 3);
@@ -227,12 +229,13 @@ void ImageComparerRaw::runJob(Job &job)
 {
     const RawBitmap &p1 = *job.p1;
     const RawBitmap &p2 = *job.p2;
-    RawBitmap &out = *job.result;
+    // Counting only: no result rows to write.
+    RawBitmap *const out = job.result.get();
     const RawFormatInfo &f1 = p1.info();
     const RawFormatInfo &f2 = p2.info();
     const int64_t n = p1.Width();
     const int pb1 = f1.pixelBytes, pb2 = f2.pixelBytes;
-    const int resultFormat = int(out.Format());
+    const int resultFormat = out ? int(out->Format()) : 0;
 
     // Most rows of a real page pair are the same bytes. In one format, equal bytes
     // are equal pixels under every kind of comparison (a distance of 0 is below
@@ -240,7 +243,7 @@ void ImageComparerRaw::runJob(Job &job)
     // and its result row is all "not found": one memcmp and one copy.
     const bool sameBytesSamePixels = p1.Format() == p2.Format() && pb1 == pb2;
     const size_t pixelRowBytes = size_t(n) * size_t(pb1);
-    const size_t resultRowBytes = size_t(out.rowPixelBytes());
+    const size_t resultRowBytes = out ? size_t(out->rowPixelBytes()) : 0;
 
     auto band = [&](int64_t first, int64_t end) {
         std::vector<uint8_t> flags(static_cast<size_t>(n));
@@ -255,12 +258,16 @@ void ImageComparerRaw::runJob(Job &job)
             const uint8_t *r1 = p1.row(y);
             const uint8_t *r2 = p2.row(y);
             if (sameBytesSamePixels && std::memcmp(r1, r2, pixelRowBytes) == 0) {
+                if (!out) {
+                    advanceProgress();
+                    continue;
+                }
                 if (unchangedRow.empty()) {
                     unchangedRow.resize(resultRowBytes);
                     std::memset(fl, 0, size_t(n));
                     writeResultRow(job, resultFormat, fl, n, unchangedRow.data());
                 }
-                std::memcpy(out.row(y), unchangedRow.data(), resultRowBytes);
+                std::memcpy(out->row(y), unchangedRow.data(), resultRowBytes);
                 advanceProgress();
                 continue;
             }
@@ -341,12 +348,13 @@ void ImageComparerRaw::runJob(Job &job)
                     rows::applyMask16(job.mask->row16(y), n, fl);
             }
             count += rows::countFlags(fl, n);
-            writeResultRow(job, resultFormat, fl, n, out.row(y));
+            if (out)
+                writeResultRow(job, resultFormat, fl, n, out->row(y));
             advanceProgress();
         }
         // Rows a cancelled band never reached hold no stale memory.
-        for (; y < end; ++y)
-            std::memset(out.row(y), 0, size_t(out.rowPixelBytes()));
+        for (; out && y < end; ++y)
+            std::memset(out->row(y), 0, size_t(out->rowPixelBytes()));
         std::lock_guard<std::mutex> lock(job.countLock);
         job.changed += count;
     };
@@ -379,6 +387,23 @@ std::unique_ptr<RawBitmap> ImageComparerRaw::Compare(const RawBitmap *p1, const 
     }
     finish(*job);
     return std::move(job->result);
+}
+
+int64_t ImageComparerRaw::CountChanged(const RawBitmap *p1, const RawBitmap *p2, int tolerance)
+{
+    waitAsync();
+    auto job = prepare(p1, p2, tolerance, 3, 0, 0, false);
+    if (!job)
+        return -1;
+    beginRun();
+    try {
+        runJob(*job);
+    } catch (const std::exception &e) {
+        refuse(DifferenceValue::ERROR, CannotCreateBitmap, e.what());
+        return -1;
+    }
+    finish(*job);
+    return job->changed;
 }
 
 bool ImageComparerRaw::CompareAsync(const RawBitmap *p1, const RawBitmap *p2, int tolerance, int resultMaskFormat,

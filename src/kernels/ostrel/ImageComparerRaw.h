@@ -34,6 +34,9 @@ public:
     bool CompareAsync(const qv::RawBitmap *p1, const qv::RawBitmap *p2, int tolerance, int resultMaskFormat,
                       uint32_t foundDiffResultColor, uint32_t notFoundResultColor, std::function<void()> complete);
     std::unique_ptr<qv::RawBitmap> takeAsyncResult();
+    // The changed pixels only, counted as Compare counts them (the mask applies),
+    // without a result mask; -1 when refused. Sets Difference and ChangedPixelCount.
+    int64_t CountChanged(const qv::RawBitmap *p1, const qv::RawBitmap *p2, int tolerance);
     // Whether at least one pixel differs exactly; stops at the first difference.
     // Changes neither Difference nor ChangedPixelCount.
     bool Compare(const qv::RawBitmap *p1, const qv::RawBitmap *p2);
@@ -48,7 +51,7 @@ public:
 private:
     struct Job;
     std::shared_ptr<Job> prepare(const qv::RawBitmap *p1, const qv::RawBitmap *p2, int tolerance, int format,
-                                 uint32_t found, uint32_t notFound);
+                                 uint32_t found, uint32_t notFound, bool withResult = true);
     void runJob(Job &job);
     void finish(Job &job);
     void refuse(DifferenceValue d, int errorCode, std::string why);

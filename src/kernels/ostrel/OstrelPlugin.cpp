@@ -63,6 +63,21 @@ QvRawImage *compare(QvComparer *self, const QvRawImage *a, const QvRawImage *b, 
     }
 }
 
+int64_t countChanged(QvComparer *self, const QvRawImage *a, const QvRawImage *b, int32_t tolerance) noexcept
+{
+    try {
+        std::unique_ptr<qv::RawBitmap> p1, p2;
+        if (!borrowPair(self, a, b, p1, p2))
+            return -1;
+        const int64_t count = self->comparer.CountChanged(p1.get(), p2.get(), tolerance);
+        self->error = self->comparer.errorText();
+        return count;
+    } catch (...) {
+        self->error = "ImageComparerRaw.Compare - out of memory";
+        return -1;
+    }
+}
+
 struct AsyncInputs {
     std::unique_ptr<qv::RawBitmap> p1, p2;
 };
@@ -130,6 +145,7 @@ void freeImage(QvRawImage *image) noexcept { kernelboundary::freeImage(image); }
 const QvComparerApi kApi = {
     QV_KERNEL_API_VERSION, create, destroy, compare, compareAsync, takeAsyncResult, anyDifference, setMask,
     difference, changedPixelCount, errorCode, errorText, cancel, canceled, setHint, setMaxCores, freeImage,
+    countChanged,
 };
 
 }  // namespace

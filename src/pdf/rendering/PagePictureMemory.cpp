@@ -1,8 +1,11 @@
 #include "pdf/rendering/PagePictureMemory.h"
 
+#include "foundation/modDebug.h"
 #include "platform/rawbitmap/BlockCache.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace modPagePictureMemory {
@@ -10,16 +13,89 @@ namespace modPagePictureMemory {
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
+// The pictures of the all-pages check's pairs in flight, as its look-ahead sizes them.
+constexpr size_t kDefaultBudget = size_t(384) << 20;
 
 struct Block {
     uint8_t *memory = nullptr;
-    size_t bytes = 0;
+    size_t bytes = 0;     // the block's own size
+    size_t counted = 0;   // what it counts against the budget
+};
+
+class Budget {
+public:
+    static Budget &instance()
+    {
+        // Never destroyed: pictures may die on any thread during exit.
+        static Budget *budget = new Budget();
+        return *budget;
+    }
+
+    // Counts the bytes in, after waiting for room; false when the wait ran out
+    // (they are counted all the same).
+    bool enter(size_t bytes)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        auto fits = [&] { return mLive == 0 || mLive + bytes <= mBudget; };
+        bool inTime = true;
+        if (!fits()) {
+            ++mWaiting;
+            inTime = mReturned.wait_for(l, mLongestWait, fits);
+            --mWaiting;
+        }
+        mLive += bytes;
+        return inTime;
+    }
+
+    void leave(size_t bytes)
+    {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            mLive -= bytes;
+        }
+        mReturned.notify_all();
+    }
+
+    void set(size_t bytes, std::chrono::milliseconds wait)
+    {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            mBudget = bytes;
+            mLongestWait = wait;
+        }
+        mReturned.notify_all();
+    }
+
+    size_t budget()
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        return mBudget;
+    }
+    size_t live()
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        return mLive;
+    }
+    size_t waiting()
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        return mWaiting;
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mReturned;
+    size_t mBudget = kDefaultBudget;
+    std::chrono::milliseconds mLongestWait{2000};
+    size_t mLive = 0;
+    size_t mWaiting = 0;
 };
 
 void release(void *info)
 {
     const Block *b = static_cast<Block *>(info);
     qv::blockcache::give(b->memory, b->bytes);
+    Budget::instance().leave(b->counted);
     delete b;
 }
 
@@ -31,16 +107,26 @@ QImage newPicture(int64_t width, int64_t height)
         return QImage();
     const int64_t rowBytes = width * 4;
     const size_t bytes = size_t(rowBytes) * size_t(height);
+    Budget &budget = Budget::instance();
+    if (!budget.enter(bytes))
+        modDebug::debug(QStringLiteral("modPagePictureMemory.newPicture - no picture came back in time: "
+                                       "%1 MiB of pictures alive, the budget is %2 MiB")
+                            .arg(qulonglong(budget.live() >> 20))
+                            .arg(qulonglong(budget.budget() >> 20)));
     // Pictures share one cache with the comparer's bitmaps: a page picture that
     // dies leaves memory for the next page's picture, grey copy or mask.
     const size_t align = bytes >= 2 * kHugePage ? kHugePage : 64;
     Block block;
+    block.counted = bytes;
     block.memory = qv::blockcache::takeOrAllocate(bytes, align, &block.bytes);
-    if (!block.memory)
+    if (!block.memory) {
+        budget.leave(bytes);
         return QImage();
+    }
     Block *owned = new (std::nothrow) Block(block);
     if (!owned) {
         std::free(block.memory);
+        budget.leave(bytes);
         return QImage();
     }
     // The picture owns the block from here on, whichever thread lets it go last.
@@ -50,6 +136,14 @@ QImage newPicture(int64_t width, int64_t height)
         release(owned);
     return picture;
 }
+
+void setBudget(size_t bytes, std::chrono::milliseconds longestWait) { Budget::instance().set(bytes, longestWait); }
+
+size_t budgetBytes() { return Budget::instance().budget(); }
+
+size_t liveBytes() { return Budget::instance().live(); }
+
+size_t waitingPictures() { return Budget::instance().waiting(); }
 
 size_t keptBlocks() { return qv::blockcache::keptBlocks(); }
 

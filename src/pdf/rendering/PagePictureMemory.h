@@ -4,8 +4,14 @@
 // rendering page after page, that costs about as much as the drawing of a light page.
 // Blocks of pictures that have died are kept for the next ones (about as many as
 // the all-pages check has in flight, in the cache the comparer's bitmaps use
-// too), and large ones are asked for in huge pages. Safe on any thread.
+// too), and large ones are asked for in huge pages.
+//
+// The pictures alive at once stay within a budget: a picture that would go beyond
+// it waits until others come back. A picture is never refused for the budget: one
+// that waited too long (every picture held by pairs that wait for theirs), or that
+// alone is larger than the budget, is made beyond it. Safe on any thread.
 #include <QImage>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +20,14 @@ namespace modPagePictureMemory {
 // A new RGB32 picture of the size over such memory, its pixels not initialised; a
 // null picture when the memory cannot be had. The caller has checked the size.
 QImage newPicture(int64_t width, int64_t height);
+
+// The bytes of pictures alive at once before a new one waits (the render threads'
+// look-ahead budget unless set), and how long it waits at most.
+void setBudget(size_t bytes, std::chrono::milliseconds longestWait = std::chrono::seconds(2));
+size_t budgetBytes();
+// The bytes of the pictures alive now, and of those waiting for memory (for tests).
+size_t liveBytes();
+size_t waitingPictures();
 
 // The blocks kept for reuse now (for tests).
 size_t keptBlocks();

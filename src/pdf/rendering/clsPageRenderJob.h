@@ -22,6 +22,7 @@ struct clsPageRenderJob {
     qint64 type = 0;        // result type code
     QString id;             // job identifier, copied into the result
     qint64 generation = 0;  // the round the job belongs to
+    int threads = 0;        // the render pool's first threads it keeps to; 0: any
 
     // The page.
     QString sourcePath;     // the file the page is rendered from

@@ -20,8 +20,13 @@ clsRenderWorkerPool::clsRenderWorkerPool(int threads)
     modRenderMemory::keepPicturesOutOfThreadHeaps();
     modRenderMemory::shareCacheBudget(n + kOtherContexts);
     for (int i = 0; i < n; ++i) {
+        auto worker = std::make_unique<Worker>();
+        worker->lane = n >= kLanes ? i % kLanes : kAnyLane;
+        mWorkers.push_back(std::move(worker));
+    }
+    for (int i = 0; i < n; ++i) {
         try {
-            mThreads.emplace_back([this, i, n] { loop(n >= kLanes ? i % kLanes : kAnyLane); });
+            mThreads.emplace_back([this, i] { loop(i); });
         } catch (const std::system_error &e) {
             modDebug::debug(QStringLiteral("clsRenderWorkerPool - ") + QString::fromUtf8(e.what()));
             break;
@@ -41,17 +46,42 @@ clsRenderWorkerPool &clsRenderWorkerPool::shared()
 
 int clsRenderWorkerPool::defaultThreadCount() { return std::clamp(qv::usableCpuCount(), 2, kMaxThreads); }
 
-bool clsRenderWorkerPool::submit(std::function<void()> task, int lane)
+bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threads)
 {
     {
         std::lock_guard<std::mutex> l(mLock);
         if (mStopping)
             return false;
-        mTasks.push_back({std::move(task), lane < 0 ? kAnyLane : lane % kLanes});
+        const int taskLane = lane < 0 ? kAnyLane : lane % kLanes;
+        mTasks.push_back({std::move(task), taskLane, threads > 0 ? threads : kAllThreads});
+        wakeOneFor(mTasks.back());
     }
-    // Every thread may take any task, so one woken thread is enough.
-    mWork.notify_one();
     return true;
+}
+
+void clsRenderWorkerPool::wakeOneFor(const Task &task)
+{
+    const int lane = task.lane;
+    // Every thread may take any task, so one woken thread is enough; a thread busy
+    // now looks at the queue before it sleeps, so a task with no idle thread waits
+    // for the first that is done.
+    Worker *chosen = nullptr;
+    const size_t most = std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)});
+    for (size_t i = 0; i < most; ++i) {
+        Worker &w = *mWorkers[i];
+        if (!w.idle)
+            continue;
+        if (lane == kAnyLane || w.lane == kAnyLane || w.lane == lane) {
+            chosen = &w;
+            break;
+        }
+        if (!chosen)
+            chosen = &w;
+    }
+    if (!chosen)
+        return;
+    chosen->idle = false;
+    chosen->wake.notify_one();
 }
 
 bool clsRenderWorkerPool::waitIdle(int msecs)
@@ -71,8 +101,11 @@ void clsRenderWorkerPool::shutdown()
         std::lock_guard<std::mutex> l(mLock);
         mStopping = true;
         mTasks.clear();
+        for (auto &w : mWorkers) {
+            w->idle = false;
+            w->wake.notify_all();
+        }
     }
-    mWork.notify_all();
     for (auto &t : mThreads)
         if (t.joinable())
             t.join();
@@ -80,20 +113,30 @@ void clsRenderWorkerPool::shutdown()
     mIdle.notify_all();
 }
 
-void clsRenderWorkerPool::loop(int lane)
+void clsRenderWorkerPool::loop(int index)
 {
+    Worker &me = *mWorkers[size_t(index)];
+    const int lane = me.lane;
     for (;;) {
         std::function<void()> task;
         {
             std::unique_lock<std::mutex> l(mLock);
-            mWork.wait(l, [this] { return mStopping || !mTasks.empty(); });
+            // A task that keeps to fewer threads than this one's number is not for it.
+            const auto mine = [index](const Task &t) { return index < t.threads; };
+            const auto ownLane = [&](const Task &t) {
+                return mine(t) && (lane == kAnyLane || t.lane == lane || t.lane == kAnyLane);
+            };
+            auto it = mTasks.end();
+            while (!mStopping && (it = std::find_if(mTasks.begin(), mTasks.end(), mine)) == mTasks.end()) {
+                me.idle = true;
+                me.wake.wait(l, [&] { return mStopping || !me.idle; });
+            }
+            me.idle = false;
             if (mStopping)
                 return;
             // The oldest task of this thread's lane (or of none); else the oldest of all.
-            auto it = std::find_if(mTasks.begin(), mTasks.end(),
-                                   [lane](const Task &t) { return lane == kAnyLane || t.lane == lane || t.lane == kAnyLane; });
-            if (it == mTasks.end())
-                it = mTasks.begin();
+            if (const auto own = std::find_if(mTasks.begin(), mTasks.end(), ownLane); own != mTasks.end())
+                it = own;
             task = std::move(it->run);
             mTasks.erase(it);
             ++mBusy;

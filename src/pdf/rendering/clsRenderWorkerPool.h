@@ -4,10 +4,14 @@
 // the order they were queued, on whichever thread is free. A task may name a lane
 // (the document it renders): a thread takes its own lane's tasks first, so its
 // fonts and glyphs stay those of one document, and any other task when its lane
-// is empty, so no thread idles while work waits.
+// is empty, so no thread idles while work waits. A new task wakes the idle thread
+// of the lowest number (of its lane when one is idle): with fewer tasks in flight
+// than threads, the same few threads do the work and keep their caches warm, and
+// the others never load the documents' fonts.
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,9 +32,12 @@ public:
     static constexpr int kMaxThreads = 16;
 
     // Queues a task; false (and the task is not run) once the pool is shut down.
-    // A task must not throw; whatever it throws is dropped.
-    bool submit(std::function<void()> task, int lane = kAnyLane);
+    // A task must not throw; whatever it throws is dropped. `threads` > 0 keeps it
+    // to the pool's first that many threads, so work that would not gain from more
+    // threads does not make the others load its documents and fonts.
+    bool submit(std::function<void()> task, int lane = kAnyLane, int threads = kAllThreads);
     static constexpr int kAnyLane = -1;
+    static constexpr int kAllThreads = 0x7fffffff;
     static constexpr int kLanes = 2;  // one per document of a pair
     // Waits until nothing is queued or running; false when the time ran out.
     bool waitIdle(int msecs = -1);
@@ -44,11 +51,18 @@ private:
     struct Task {
         std::function<void()> run;
         int lane;
+        int threads;  // the first threads that may run it
     };
-    void loop(int lane);
+    struct Worker {
+        int lane = kAnyLane;
+        bool idle = false;  // waits for work and no task has woken it yet
+        std::condition_variable wake;
+    };
+    void loop(int index);
+    void wakeOneFor(const Task &task);  // under mLock
 
     std::mutex mLock;
-    std::condition_variable mWork;
+    std::vector<std::unique_ptr<Worker>> mWorkers;
     std::condition_variable mIdle;
     std::deque<Task> mTasks;
     int mBusy = 0;

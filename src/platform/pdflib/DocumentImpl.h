@@ -25,8 +25,20 @@ struct Document::Impl {
     mutable std::optional<std::vector<bool>> layerUse;  // which layers some content uses
     std::vector<bool> unreadable;  // by page index: stand-ins for pages a damaged tree lost
 
+    // The pages' objects in order, kept while the page tree stays as it was: a lookup
+    // from the root reads every kid before the page, so importing the pages of a flat
+    // tree of hundreds one by one read the tree over and over.
+    mutable std::vector<pdf_obj *> pageIndex;  // kept references
+    mutable uint64_t pageIndexVersion = ~uint64_t(0);
+    uint64_t treeVersion = 0;  // changes with every change of the page tree
+
     Impl();
     ~Impl();
+    // The page object at index, as pdf_lookup_page_obj finds it (borrowed); inside
+    // the library's frame.
+    pdf_obj *lookupPage(int index) const;
+    // Call whenever pages are added, removed or moved.
+    void pageTreeChanged();
     fz_context *ctx() const { return context->ctx; }
     // Throws for an index out of range and for a page that could not be read.
     void checkPage(int index) const;

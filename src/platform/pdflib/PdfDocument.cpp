@@ -55,9 +55,90 @@ Document::Impl::Impl() : context(detail::threadContext()), serial(gNextSerial++)
 Document::Impl::~Impl()
 {
     fz_context *c = ctx();
+    pageTreeChanged();
     for (auto &g : grafts)
         pdf_drop_document(c, g->map.src);
     pdf_drop_document(c, doc);
+}
+
+namespace {
+
+// Appends the page objects under node in order; false when the tree is not the plain
+// tree the library's lookup would walk the same way (too deep, or a kid that is
+// neither a page nor a node), and the caller then keeps to the library's lookup.
+bool collectPages(fz_context *ctx, pdf_obj *node, int depth, std::vector<pdf_obj *> &pages)
+{
+    if (depth > 64)
+        return false;
+    pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    const int n = pdf_array_len(ctx, kids);
+    for (int i = 0; i < n; ++i) {
+        pdf_obj *kid = pdf_array_get(ctx, kids, i);
+        if (pdf_mark_obj(ctx, kid)) {
+            return false;  // a loop: mended at open, so a tree changed since
+        }
+        bool ok = true;
+        fz_var(ok);
+        fz_try(ctx)
+        {
+            if (pdf_name_eq(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Type)), PDF_NAME(Pages)))
+                ok = collectPages(ctx, kid, depth + 1, pages);
+            else if (pdf_name_eq(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Type)), PDF_NAME(Page)))
+                pages.push_back(pdf_keep_obj(ctx, kid));
+            else
+                ok = false;
+        }
+        fz_always(ctx) { pdf_unmark_obj(ctx, kid); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Document::Impl::pageTreeChanged()
+{
+    ++treeVersion;
+    fz_context *c = ctx();
+    for (pdf_obj *o : pageIndex)
+        pdf_drop_obj(c, o);
+    pageIndex.clear();
+    pageIndexVersion = ~uint64_t(0);
+}
+
+pdf_obj *Document::Impl::lookupPage(int index) const
+{
+    fz_context *c = ctx();
+    const int count = pdf_count_pages(c, doc);
+    if (pageIndexVersion != treeVersion || int(pageIndex.size()) != count) {
+        for (pdf_obj *o : pageIndex)
+            pdf_drop_obj(c, o);
+        pageIndex.clear();
+        pageIndexVersion = ~uint64_t(0);
+        std::vector<pdf_obj *> pages;
+        pages.reserve(size_t(std::max(count, 0)));
+        bool ok = false;
+        fz_var(ok);
+        fz_try(c) { ok = collectPages(c, pdf_dict_getp(c, pdf_trailer(c, doc), "Root/Pages"), 0, pages); }
+        fz_catch(c)
+        {
+            for (pdf_obj *o : pages)
+                pdf_drop_obj(c, o);
+            fz_rethrow(c);
+        }
+        if (ok && int(pages.size()) == count) {
+            pageIndex = std::move(pages);
+            pageIndexVersion = treeVersion;
+        } else {
+            for (pdf_obj *o : pages)
+                pdf_drop_obj(c, o);
+        }
+    }
+    if (pageIndexVersion == treeVersion && index >= 0 && index < int(pageIndex.size()))
+        return pageIndex[size_t(index)];
+    return pdf_lookup_page_obj(c, doc, index);
 }
 
 int Document::Impl::countPages() const
@@ -276,6 +357,7 @@ void Document::addBlankPage(const PdfRect &mediaBox, int rotation, int at)
         fz_catch(ctx) { fz_rethrow(ctx); }
     });
     mImpl->layerUse.reset();
+    mImpl->pageTreeChanged();
 }
 
 void Document::deletePage(int index)
@@ -285,6 +367,7 @@ void Document::deletePage(int index)
     fz_context *ctx = mImpl->ctx();
     detail::mu(ctx, [&] { pdf_delete_page(ctx, mImpl->doc, index); });
     mImpl->layerUse.reset();
+    mImpl->pageTreeChanged();
 }
 
 void Document::importPage(const Document &source, int srcIndex, int at) { importPage(source, srcIndex, at, false); }
@@ -327,15 +410,17 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     int changedLayers = 0;
     try {
         detail::mu(ctx, [&] {
-            pdf_obj *srcPage = pdf_lookup_page_obj(ctx, map.src, srcIndex);
+            pdf_obj *srcPage = src.lookupPage(srcIndex);
             changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, firstFromSource, frameOnly);
         });
     } catch (...) {
         detail::graftAbandon(map);
+        mImpl->pageTreeChanged();
         throw;
     }
     detail::graftCommit(map);
     mImpl->layerUse.reset();
+    mImpl->pageTreeChanged();
 
     if (changedLayers && doc->ocg) {
         // The library has read the layer list already: read it again and keep the
@@ -357,6 +442,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
         } catch (...) {
             // A page whose import failed half-way must not stay behind.
             detail::mu(ctx, [&] { pdf_delete_page(ctx, doc, newIndex); });
+            mImpl->pageTreeChanged();
             throw;
         }
     }

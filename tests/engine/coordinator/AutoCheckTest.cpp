@@ -1,6 +1,10 @@
 // The all-pages check: per-pair results, cancellation, a report, shrinking maps.
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
+#include "pdf/rendering/RenderDocumentCache.h"
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 struct FakeReport : ifAutocheckReport {
@@ -289,4 +293,37 @@ TEST_F(CoordinatorTest, ARefusalSaysWhy)
     EXPECT_EQ(coordinator->getPDF1(), nullptr);
     EXPECT_EQ(alerts, QStringList{"locked.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
                                   "opened. The document is protected by a password."});
+}
+
+// Small pictures are cheap to draw: the check keeps to a few render threads, so the
+// other threads never open the documents and load their fonts.
+TEST_F(CoordinatorTest, ACheckOfSmallPicturesKeepsToAFewRenderThreads)
+{
+    loadPair(write("a.pdf", textPages(24)), write("b.pdf", textPages(24, {3, 9, 15, 21})));
+    clsRenderWorkerPool wide(12);
+    ASSERT_EQ(wide.threadCount(), 12);
+    coordinator->setRenderPool(&wide);
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    wide.waitIdle(20000);
+    clsRenderDifferenceThread::waitForAll(20000);
+
+    // One task on each thread at once tells whether that thread opened a document.
+    std::mutex lock;
+    std::condition_variable allIn;
+    int in = 0, opened = 0;
+    for (int i = 0; i < wide.threadCount(); ++i)
+        ASSERT_TRUE(wide.submit([&] {
+            std::unique_lock<std::mutex> l(lock);
+            ++in;
+            opened += RenderDocumentCache::forThisThread().opens() > 0 ? 1 : 0;
+            allIn.notify_all();
+            allIn.wait_for(l, std::chrono::seconds(20), [&] { return in == wide.threadCount(); });
+        }));
+    ASSERT_TRUE(wide.waitIdle(30000));
+    EXPECT_EQ(in, wide.threadCount());
+    // An A4 or Letter page at 72 ppi is half a megapixel: four threads and one more.
+    EXPECT_GE(opened, 2);
+    EXPECT_LE(opened, 5);
+    coordinator->setRenderPool(&pool);
 }

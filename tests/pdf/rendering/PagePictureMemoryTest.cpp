@@ -3,6 +3,9 @@
 #include "platform/rawbitmap/RawBitmap.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,4 +60,88 @@ TEST(PagePictureMemory, EveryPictureOfAFullCheckInFlightIsKeptAndServesTheCompar
     ASSERT_TRUE(grey && mask) << why;
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), mask->data()), blocks.end());
     EXPECT_EQ(modPagePictureMemory::keptBlocks(), kept - 1);
+}
+
+namespace {
+
+constexpr int kW = 1240, kH = 1754;
+constexpr size_t kPictureBytes = size_t(kW) * kH * 4;
+
+// Restores the program's budget whatever a test leaves behind.
+struct BudgetScope {
+    size_t saved = modPagePictureMemory::budgetBytes();
+    BudgetScope(size_t bytes, std::chrono::milliseconds wait) { modPagePictureMemory::setBudget(bytes, wait); }
+    ~BudgetScope() { modPagePictureMemory::setBudget(saved); }
+};
+
+bool eventually(const std::function<bool()> &holds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holds() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    return holds();
+}
+
+}  // namespace
+
+TEST(PagePictureMemory, APictureBeyondTheBudgetWaitsForOneToComeBackAndTakesItsBlock)
+{
+    const size_t before = modPagePictureMemory::liveBytes();
+    BudgetScope budget(before + 2 * kPictureBytes, std::chrono::seconds(30));
+    QImage a = modRenderCore::newWhitePicture({kW, kH});
+    QImage b = modRenderCore::newWhitePicture({kW, kH});
+    const uchar *freed = a.constBits();
+    QImage third;
+    std::thread renderer([&] { third = modRenderCore::newWhitePicture({kW, kH}); });
+    ASSERT_TRUE(eventually([] { return modPagePictureMemory::waitingPictures() == 1; }));
+    EXPECT_EQ(modPagePictureMemory::liveBytes(), before + 2 * kPictureBytes);
+    a = QImage();  // the comparer is done with it
+    renderer.join();
+    ASSERT_FALSE(third.isNull());
+    EXPECT_EQ(third.constBits(), freed);
+    EXPECT_EQ(third.pixel(kW - 1, kH - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(modPagePictureMemory::liveBytes(), before + 2 * kPictureBytes);
+}
+
+TEST(PagePictureMemory, APoolThatCannotGrowNeverFailsAPicture)
+{
+    // Every picture is held by a pair that waits for its partner: after the longest
+    // wait the picture is made beyond the budget. One larger than the budget alone
+    // is made when nothing else is alive.
+    const size_t before = modPagePictureMemory::liveBytes();
+    {
+        BudgetScope budget(before + kPictureBytes, std::chrono::milliseconds(20));
+        QImage held = modRenderCore::newWhitePicture({kW, kH});
+        QImage beyond = modRenderCore::newWhitePicture({kW, kH});
+        ASSERT_FALSE(beyond.isNull());
+        EXPECT_NE(beyond.constBits(), held.constBits());
+        EXPECT_EQ(modPagePictureMemory::liveBytes(), before + 2 * kPictureBytes);
+    }
+    if (before == 0) {
+        BudgetScope tiny(1024, std::chrono::seconds(30));
+        EXPECT_FALSE(modRenderCore::newWhitePicture({kW, kH}).isNull());
+    }
+    EXPECT_EQ(modPagePictureMemory::liveBytes(), before);
+}
+
+TEST(PagePictureMemory, ManyThreadsWithinABudgetAllGetTheirPictures)
+{
+    const size_t before = modPagePictureMemory::liveBytes();
+    BudgetScope budget(before + 3 * kPictureBytes, std::chrono::seconds(30));
+    std::atomic<size_t> highest{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 4; ++i) {
+                QImage p = modRenderCore::newWhitePicture({kW, kH});
+                ASSERT_FALSE(p.isNull());
+                size_t now = modPagePictureMemory::liveBytes(), seen = highest.load();
+                while (now > seen && !highest.compare_exchange_weak(seen, now)) {
+                }
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_LE(highest.load(), before + 3 * kPictureBytes);
+    EXPECT_EQ(modPagePictureMemory::liveBytes(), before);
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -89,4 +90,40 @@ TEST(WorkerPoolLanes, AFreedThreadTakesItsOwnLaneFirstAndNoTaskIsLeft)
         ASSERT_TRUE(pool.waitIdle(10000));
     }
     EXPECT_EQ(firstLaneOfRound[0], firstLaneOfRound[1]);
+}
+
+namespace {
+
+// Runs `count` tasks through the pool and gives back the threads that ran them;
+// `oneByOne` waits for each task before the next is queued.
+std::set<std::thread::id> threadsThatRan(clsRenderWorkerPool &pool, int count, int threads, bool oneByOne)
+{
+    std::mutex lock;
+    std::set<std::thread::id> ran;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(pool.submit(
+            [&] {
+                std::lock_guard<std::mutex> l(lock);
+                ran.insert(std::this_thread::get_id());
+            },
+            i % 2, threads));
+        if (oneByOne) {
+            EXPECT_TRUE(pool.waitIdle(10000));
+        }
+    }
+    EXPECT_TRUE(pool.waitIdle(10000));
+    return ran;
+}
+
+}  // namespace
+
+// Work that keeps to a few threads runs on those only, and a task queued while
+// every thread idles wakes the same low-numbered thread each time: the other
+// threads never open the documents or load their fonts.
+TEST(WorkerPoolLanes, TasksKeepToTheFirstThreadsTheyAreGivenAndIdleWorkGoesToTheLowest)
+{
+    clsRenderWorkerPool pool(6);
+    ASSERT_EQ(pool.threadCount(), 6);
+    EXPECT_LE(threadsThatRan(pool, 200, 2, false).size(), 2u);
+    EXPECT_EQ(threadsThatRan(pool, 12, clsRenderWorkerPool::kAllThreads, true).size(), 2u);  // one per lane
 }

@@ -1,5 +1,7 @@
 #include "PdfTestUtil.h"
 
+#include <cmath>
+
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
@@ -121,4 +123,39 @@ TEST_F(WorkingDocument, ObjectsStayOnTheirThread)
     });
     t.join();
     EXPECT_TRUE(refused);
+}
+
+// Frames of a flat page tree of many pages are imported from a page index kept
+// while the tree is unchanged; every frame is the page asked for, in any order, and
+// after the source's pages are added or removed the index follows.
+TEST_F(WorkingDocument, FramesOfAFlatTreeAreThePagesAskedForAlsoAfterTheTreeChanges)
+{
+    constexpr int kPages = 120;
+    PdfFixture::Pdf d;
+    for (int i = 0; i < kPages; ++i) {
+        Page p;
+        p.media = PdfRect(0, 300, 100 + i, 0);  // the width names the page
+        d.pages.push_back(p);
+    }
+    writeFixture(path("flat.pdf"), d);
+    Document source = Document::open(path("flat.pdf").toStdString());
+    ASSERT_EQ(source.pageCount(), kPages);
+    auto widthOf = [](const Document &doc, int index) {
+        const std::optional<PdfRect> m = doc.pageBoxes(index).BBox(kBoxMedia);
+        return m ? int(std::lround(std::abs(m->Right - m->Left))) : -1;
+    };
+    Document work = Document::create();
+    for (int k = 0; k < kPages; ++k) {
+        const int i = (k * 37) % kPages;  // every page once, out of order
+        work.importPageFrame(source, i);
+        ASSERT_EQ(widthOf(work, work.pageCount() - 1), 100 + i) << "page " << i;
+    }
+    source.deletePage(0);
+    source.addBlankPage(PdfRect(0, 300, 999, 0), 0, 5);
+    work.importPageFrame(source, 0);
+    EXPECT_EQ(widthOf(work, work.pageCount() - 1), 101);
+    work.importPageFrame(source, 5);
+    EXPECT_EQ(widthOf(work, work.pageCount() - 1), 999);
+    work.importPageFrame(source, kPages - 1);
+    EXPECT_EQ(widthOf(work, work.pageCount() - 1), 100 + kPages - 1);
 }
