@@ -17,7 +17,7 @@ const QString kManual = QStringLiteral("/usr/share/doc/libtasn1-doc/libtasn1.pdf
 // The script beside compare_pair.sh that changes the words.
 QString changeWords()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../benchmarks/change_words.js"));
+    return QStringLiteral(QUORVEL_BENCHMARKS_DIR "/change_words.js");
 }
 
 class AutoCheckWindowE2e : public e2e::ProgramWindowsE2e {
