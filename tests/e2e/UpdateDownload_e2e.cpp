@@ -111,20 +111,27 @@ TEST_F(UpdateDownloadE2e, DownloadInstallerSavesTheCheckedInstallerAndIsReadyToI
     const QString desktop = QDir(home).filePath("Desktop");
     const QString saved =
         QDir(QFileInfo(desktop).isDir() ? desktop : home).filePath("quorvel_99.0.0_amd64.deb");
+    const QImage choosing = before.copy(0, bar, kWidth, kHeight);
+    // The bar gone: its place shows what it showed before the download.
+    const auto barChanged = [&](const QImage &content) {
+        int changed = 0;
+        for (int y = kProgress.top(); y <= kProgress.bottom(); ++y)
+            for (int x = kProgress.left(); x <= kProgress.right(); ++x)
+                changed += qGray(content.pixel(x, y)) != qGray(choosing.pixel(x, y)) ? 1 : 0;
+        return changed;
+    };
+    // The file is in place before the window says so: wait for the window itself
+    // (while downloading, its status line has ink too, and the OK button is dimmed).
     const QImage ready = waitForPicture(*window, "ready-to-install", [&](const QImage &s) {
-        return QFile::exists(saved) && painted(s) && e2e::countPixels(s.copy(0, bar, kWidth, kHeight), kStatus, ink) > 40;
+        const QImage content = s.copy(0, bar, kWidth, kHeight);
+        return QFile::exists(saved) && painted(s) && e2e::countPixels(content, kStatus, ink) > 40 &&
+               barChanged(content) < 20 && e2e::countPixels(content, kOK, ink) > 20;
     });
     ASSERT_FALSE(ready.isNull()) << qPrintable(program().output());
     const QImage content = ready.copy(0, bar, kWidth, kHeight);
-    // The status line "Ready to install" in ink, the bar gone: its place shows what
-    // it showed before the download.
+    // The status line "Ready to install" in ink, the bar gone.
     EXPECT_GT(e2e::countPixels(content, kStatus, ink), 40);
-    const QImage choosing = before.copy(0, bar, kWidth, kHeight);
-    int changed = 0;
-    for (int y = kProgress.top(); y <= kProgress.bottom(); ++y)
-        for (int x = kProgress.left(); x <= kProgress.right(); ++x)
-            changed += qGray(content.pixel(x, y)) != qGray(choosing.pixel(x, y)) ? 1 : 0;
-    EXPECT_LT(changed, 20) << "no progress bar left";
+    EXPECT_LT(barChanged(content), 20) << "no progress bar left";
     // "Quit && Launch Installer" in the OK button's place.
     EXPECT_GT(e2e::countPixels(content, kOK, ink), 20);
 
