@@ -81,13 +81,15 @@ void clsRenderWorkerPool::wakeOneFor(const Task &task)
     if (!chosen)
         return;
     chosen->idle = false;
+    ++mWoken;
     chosen->wake.notify_one();
 }
 
 bool clsRenderWorkerPool::waitIdle(int msecs)
 {
     std::unique_lock<std::mutex> l(mLock);
-    auto idle = [this] { return mTasks.empty() && mBusy == 0; };
+    // Idle: every thread asleep, none woken for a task another thread took first.
+    auto idle = [this] { return mTasks.empty() && mBusy == 0 && (mWoken == 0 || mStopping); };
     if (msecs < 0) {
         mIdle.wait(l, idle);
         return true;
@@ -117,40 +119,43 @@ void clsRenderWorkerPool::loop(int index)
 {
     Worker &me = *mWorkers[size_t(index)];
     const int lane = me.lane;
+    // A task that keeps to fewer threads than this one's number is not for it.
+    const auto mine = [index](const Task &t) { return index < t.threads; };
+    const auto ownLane = [&](const Task &t) {
+        return mine(t) && (lane == kAnyLane || t.lane == lane || t.lane == kAnyLane);
+    };
+    // The lock is let go only to run a task or to sleep: a thread that has finished
+    // a task is idle again by the time anyone sees the pool idle, so the next task
+    // wakes the same low-numbered thread rather than one more.
+    std::unique_lock<std::mutex> l(mLock);
     for (;;) {
-        std::function<void()> task;
-        {
-            std::unique_lock<std::mutex> l(mLock);
-            // A task that keeps to fewer threads than this one's number is not for it.
-            const auto mine = [index](const Task &t) { return index < t.threads; };
-            const auto ownLane = [&](const Task &t) {
-                return mine(t) && (lane == kAnyLane || t.lane == lane || t.lane == kAnyLane);
-            };
-            auto it = mTasks.end();
-            while (!mStopping && (it = std::find_if(mTasks.begin(), mTasks.end(), mine)) == mTasks.end()) {
-                me.idle = true;
-                me.wake.wait(l, [&] { return mStopping || !me.idle; });
+        auto it = mTasks.end();
+        while (!mStopping && (it = std::find_if(mTasks.begin(), mTasks.end(), mine)) == mTasks.end()) {
+            me.idle = true;
+            me.wake.wait(l, [&] { return mStopping || !me.idle; });
+            if (!mStopping) {
+                --mWoken;
+                mIdle.notify_all();  // it may find nothing and sleep again
             }
-            me.idle = false;
-            if (mStopping)
-                return;
-            // The oldest task of this thread's lane (or of none); else the oldest of all.
-            if (const auto own = std::find_if(mTasks.begin(), mTasks.end(), ownLane); own != mTasks.end())
-                it = own;
-            task = std::move(it->run);
-            mTasks.erase(it);
-            ++mBusy;
         }
+        me.idle = false;
+        if (mStopping)
+            return;
+        // The oldest task of this thread's lane (or of none); else the oldest of all.
+        if (const auto own = std::find_if(mTasks.begin(), mTasks.end(), ownLane); own != mTasks.end())
+            it = own;
+        std::function<void()> task = std::move(it->run);
+        mTasks.erase(it);
+        ++mBusy;
+        l.unlock();
         try {
             task();
         } catch (...) {
             // Nothing leaves a render thread; the task reports its own failures.
         }
         task = nullptr;  // what the task holds dies on this thread, outside the lock
-        {
-            std::lock_guard<std::mutex> l(mLock);
-            --mBusy;
-        }
+        l.lock();
+        --mBusy;
         mIdle.notify_all();
     }
 }

@@ -66,6 +66,7 @@ private:
     std::condition_variable mIdle;
     std::deque<Task> mTasks;
     int mBusy = 0;
+    int mWoken = 0;  // threads a new task woke that have not looked at the queue yet
     bool mStopping = false;
     std::vector<std::thread> mThreads;
 };
