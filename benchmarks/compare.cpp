@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -181,6 +182,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
     // Threads that ended during the check (difference workers) are not counted.
     ThreadTimes main, others;
     int busyThreads = 0;
+    std::vector<long long> busiest;
     for (const auto &[tid, after] : threadTimes()) {
         const auto it = before.find(tid);
         const ThreadTimes spent{after.cpu - (it != before.end() ? it->second.cpu : 0),
@@ -192,7 +194,9 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         others.cpu += spent.cpu;
         others.waited += spent.waited;
         busyThreads += spent.cpu > 0 ? 1 : 0;
+        busiest.push_back(spent.cpu);
     }
+    std::sort(busiest.begin(), busiest.end(), std::greater<>());
     const double pairsPerSecond = seconds > 0 ? double(observer.rows.size()) / seconds : 0;
     if (observer.cancelled)
         status = 1;
@@ -228,6 +232,12 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
                     "%d other threads: %.3f s CPU, %.3f s waiting for a processor\n",
                     main.cpu / 1e9, observer.rows.empty() ? 0.0 : main.cpu / 1e6 / double(observer.rows.size()),
                     main.waited / 1e9, busyThreads, others.cpu / 1e9, others.waited / 1e9);
+        // A thread on a processor for the whole wall time limits the check; threads
+        // that are all far below it wait on something else.
+        std::printf("busiest threads: ");
+        for (size_t i = 0; i < busiest.size() && i < 8; ++i)
+            std::printf("%s%.0f %%", i ? ", " : "", seconds > 0 ? 100.0 * double(busiest[i]) / 1e9 / seconds : 0.0);
+        std::printf(" of the wall time on a processor\n");
     }
     return status;
 }

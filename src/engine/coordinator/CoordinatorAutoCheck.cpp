@@ -245,6 +245,9 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
                           mAutoCheckPages.get());
         jobs[docNum - 1] = worker->makeJob();
         jobs[docNum - 1]->threads = mAutoCheckThreads;
+        // Each pair is one job per document, so the threads of a document's lane stay
+        // as busy as the others' and need not load the other document's fonts.
+        jobs[docNum - 1]->keepToLane = true;
     }
     if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
         // Its result comes later from the event loop, as the others do, so a check
