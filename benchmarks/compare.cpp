@@ -23,9 +23,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +83,26 @@ std::optional<Options> parse(const QStringList &args)
     o.pdf1 = files[0];
     o.pdf2 = files[1];
     return o;
+}
+
+// Each thread's time on a processor and time waiting for one (nanoseconds), from
+// the kernel's scheduler statistics: what the check's wall time is made of.
+struct ThreadTimes {
+    long long cpu = 0, waited = 0;
+};
+std::map<long long, ThreadTimes> threadTimes()
+{
+    std::map<long long, ThreadTimes> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+        if (fields.size() >= 2)
+            times[tid.toLongLong()] = {fields[0].toLongLong(), fields[1].toLongLong()};
+    }
+    return times;
 }
 
 // Follows the check's notifications, keeps its per-pair results and ends the event
@@ -144,6 +170,7 @@ bool waitFor(CheckObserver &observer, const std::function<bool()> &until, int ms
 int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, const Options &options)
 {
     int status = 0;
+    const std::map<long long, ThreadTimes> before = threadTimes();
     QElapsedTimer timer;
     timer.start();
     coordinator.doAutocheck({}, nullptr);
@@ -152,6 +179,24 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         status = 1;
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // Threads that ended during the check (difference workers) are not counted.
+    ThreadTimes main, others;
+    int busyThreads = 0;
+    std::vector<long long> busiest;
+    for (const auto &[tid, after] : threadTimes()) {
+        const auto it = before.find(tid);
+        const ThreadTimes spent{after.cpu - (it != before.end() ? it->second.cpu : 0),
+                                after.waited - (it != before.end() ? it->second.waited : 0)};
+        if (tid == ::getpid()) {
+            main = spent;
+            continue;
+        }
+        others.cpu += spent.cpu;
+        others.waited += spent.waited;
+        busyThreads += spent.cpu > 0 ? 1 : 0;
+        busiest.push_back(spent.cpu);
+    }
+    std::sort(busiest.begin(), busiest.end(), std::greater<>());
     const double pairsPerSecond = seconds > 0 ? double(observer.rows.size()) / seconds : 0;
     if (observer.cancelled)
         status = 1;
@@ -183,6 +228,16 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
                     pairsPerSecond);
         std::printf("%lld page pairs needed no picture\n", static_cast<long long>(coordinator.autoCheckPairsSkipped()));
+        std::printf("main thread: %.3f s CPU (%.3f ms a pair), %.3f s waiting for a processor; "
+                    "%d other threads: %.3f s CPU, %.3f s waiting for a processor\n",
+                    main.cpu / 1e9, observer.rows.empty() ? 0.0 : main.cpu / 1e6 / double(observer.rows.size()),
+                    main.waited / 1e9, busyThreads, others.cpu / 1e9, others.waited / 1e9);
+        // A thread on a processor for the whole wall time limits the check; threads
+        // that are all far below it wait on something else.
+        std::printf("busiest threads: ");
+        for (size_t i = 0; i < busiest.size() && i < 8; ++i)
+            std::printf("%s%.0f %%", i ? ", " : "", seconds > 0 ? 100.0 * double(busiest[i]) / 1e9 / seconds : 0.0);
+        std::printf(" of the wall time on a processor\n");
     }
     return status;
 }

@@ -6,7 +6,8 @@
 # (-F ppm, what the comparison renders; -F pam would draw with alpha) without output.
 # Prints the check's CPU time over the render-only CPU time of both
 # documents, its wall time against that render CPU time divided by the usable cores, and
-# its peak memory.
+# its peak memory, and where its threads spent the wall time (on a processor, waiting
+# for one: another program busy on the machine shows there).
 # Usage: compare_cpu.sh [build-dir] [ppi] [extra bench_compare options...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,7 @@ read -r cu cs rss < <(QT_QPA_PLATFORM=offscreen measure "$bin/bench_compare" "$w
 wall=$(sed -n 's/.* page pairs in \([0-9.]*\) s:.*/\1/p' "$work/out")
 pairs=$(sed -n 's/^\([0-9]*\) page pairs in .*/\1/p' "$work/out")
 errors=$(grep -c ': error$' "$work/out" || true)
+grep -E '^(main thread|busiest threads):' "$work/out" || true
 awk -v mu="$mu1" -v ms="$ms1" -v nu="$mu2" -v ns="$ms2" -v cu="$cu" -v cs="$cs" -v w="$wall" -v c="$cores" \
     -v rss="$rss" -v p="$pairs" -v e="$errors" -v ppi="$ppi" 'BEGIN {
   render = mu + ms + nu + ns; check = cu + cs;

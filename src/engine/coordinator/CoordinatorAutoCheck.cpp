@@ -108,11 +108,11 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
 {
     // Pictures of several pairs are rendered at once, as many as keep the check's
     // render threads busy and fit a memory budget of the pictures waiting for their
-    // turn. A pair is two render jobs: half as many pairs as threads, and two more to
-    // start while the oldest are compared, keep every thread busy. More only wait in
-    // memory.
+    // turn. A pair is two render jobs: half as many pairs as threads, and one more to
+    // start while others are compared, keep every thread busy (a compared pair no
+    // longer counts, whether or not its turn has come). More only wait in memory.
     const int threads = mAutoCheckThreads;
-    return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 2)), autoCheckMostPairs(rect));
+    return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 1)), autoCheckMostPairs(rect));
 }
 
 int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
@@ -164,15 +164,32 @@ void clsRasterizationManager::doAutoCheckNextPage()
     }
     if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum)
         mAutoCheckNextToStart = mCurrentAutoCheckPageNum;
-    // As many pairs are drawn at once as the lookahead allows. Pairs that need no
-    // picture hold no memory and do not count, so the check goes on past them while
-    // a changed pair is drawn; a few dozen of them at a time (each a fraction of a
-    // millisecond of the main thread) keep the windows answering.
+    startAutoCheckPairs();
+    takeUpAutoCheckPair();
+}
+
+void clsRasterizationManager::startAutoCheckPairs()
+{
+    if (!mAutoCheckInProgress || mcancelAutocheckRequested || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
+        return;
+    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    // As many pairs are drawn at once as the lookahead allows. Pairs that hold no
+    // pictures (known unchanged, or compared for a count only) do not count, so the
+    // check goes on past them while a slow pair is drawn; a few dozen of them at a
+    // time (each a fraction of a millisecond of the main thread) keep the windows
+    // answering.
     constexpr qint64 kMostUnchangedAhead = 48;
     while (mAutoCheckNextToStart <= last && mAutoCheckPairsDrawing < mAutoCheckLookahead &&
            qint64(mAutoCheckPending.size()) < mAutoCheckLookahead + kMostUnchangedAhead)
         startAutoCheckPair(mAutoCheckNextToStart++);
-    takeUpAutoCheckPair();
+}
+
+void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
+{
+    if (!pair.drawing)
+        return;
+    pair.drawing = false;
+    --mAutoCheckPairsDrawing;
 }
 
 void clsRasterizationManager::startAutoCheckPair(qint64 n)
@@ -180,6 +197,7 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
     const qint64 generation = mAutoCheckGeneration;
     const QString id = QString::number(n);
     mAutoCheckPending[n] = PendingPair{};
+    mAutoCheckPending[n].drawing = true;
     ++mAutoCheckPairsDrawing;
     if (!setAutoPage(n)) {
         // A page that cannot be imported is a pair that cannot be compared, never a
@@ -227,13 +245,16 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
                           mAutoCheckPages.get());
         jobs[docNum - 1] = worker->makeJob();
         jobs[docNum - 1]->threads = mAutoCheckThreads;
+        // Each pair is one job per document, so the threads of a document's lane stay
+        // as busy as the others' and need not load the other document's fonts.
+        jobs[docNum - 1]->keepToLane = true;
     }
     if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
         // Its result comes later from the event loop, as the others do, so a check
         // never ends within the call that starts it and the windows stay live.
         PendingPair &pair = mAutoCheckPending[n];
         pair.arrived1 = pair.arrived2 = pair.unchanged = true;
-        --mAutoCheckPairsDrawing;
+        releaseAutoCheckPair(pair);
         ++mAutoCheckPairsSkipped;
         clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), id, 0.0, nullptr, 0.0, 0);
         unchanged.mGeneration = generation;
@@ -354,10 +375,9 @@ void clsRasterizationManager::takeUpAutoCheckPair()
         return;
     if (!it->second.failed && !it->second.compared)
         return;
+    releaseAutoCheckPair(it->second);
     const PendingPair pair = std::move(it->second);
     mAutoCheckPending.erase(it);
-    if (!pair.unchanged)
-        --mAutoCheckPairsDrawing;
     mAutoCheckPairRotation1 = pair.rotation1;
     mAutoCheckPairRotation2 = pair.rotation2;
     if (pair.failed) {
@@ -394,6 +414,9 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
         // here on and its memory goes to the pairs still being drawn.
         pair.pic1 = pair.pic2 = QImage();
         pair.difference.mPic = QImage();
+        // Pairs behind a slow one are drawn meanwhile: its results wait in order.
+        releaseAutoCheckPair(pair);
+        startAutoCheckPairs();
     }
     takeUpAutoCheckPair();
 }

@@ -302,9 +302,11 @@ private:
     // True when the pair's two jobs would draw the same picture: same geometry and
     // settings, both files as they were read, and pages drawn from the same inputs.
     bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
+    void startAutoCheckPairs();
     void startAutoCheckPair(qint64 pageNum);
     struct PendingPair;
     void takeUpAutoCheckPair();
+    void releaseAutoCheckPair(PendingPair &pair);
     void startAutoCheckDifferences();
     void takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
@@ -392,6 +394,7 @@ private:
         bool comparing = false, compared = false;
         bool compareFailed = false;  // the difference did not come back as a picture
         bool unchanged = false;  // known equal without pictures
+        bool drawing = false;    // its pictures are being made or held
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
@@ -400,7 +403,7 @@ private:
     int mAutoCheckLookahead = 1;       // pairs rendered at once
     int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
     int mAutoCheckThreads = 1;         // render threads the check keeps busy
-    int mAutoCheckPairsDrawing = 0;    // pending pairs that are not known unchanged
+    int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are made or held
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;
     qint64 mAutoCheckPairRotation1 = 0, mAutoCheckPairRotation2 = 0;  // of the pair being compared

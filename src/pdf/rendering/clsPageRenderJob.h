@@ -23,6 +23,7 @@ struct clsPageRenderJob {
     QString id;             // job identifier, copied into the result
     qint64 generation = 0;  // the round the job belongs to
     int threads = 0;        // the render pool's first threads it keeps to; 0: any
+    bool keepToLane = false;  // only the pool's threads of its document render it
 
     // The page.
     QString sourcePath;     // the file the page is rendered from

@@ -46,14 +46,18 @@ clsRenderWorkerPool &clsRenderWorkerPool::shared()
 
 int clsRenderWorkerPool::defaultThreadCount() { return std::clamp(qv::usableCpuCount(), 2, kMaxThreads); }
 
-bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threads)
+bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threads, bool keepToLane)
 {
     {
         std::lock_guard<std::mutex> l(mLock);
         if (mStopping)
             return false;
         const int taskLane = lane < 0 ? kAnyLane : lane % kLanes;
-        mTasks.push_back({std::move(task), taskLane, threads > 0 ? threads : kAllThreads});
+        const int allowed = threads > 0 ? threads : kAllThreads;
+        // Threads take lanes in turn, so any kLanes of the first threads hold one of
+        // each lane; with fewer, a task kept to its lane might never run.
+        const bool strict = keepToLane && taskLane != kAnyLane && std::min(allowed, int(mThreads.size())) >= kLanes;
+        mTasks.push_back({std::move(task), taskLane, allowed, strict});
         wakeOneFor(mTasks.back());
     }
     return true;
@@ -69,7 +73,7 @@ void clsRenderWorkerPool::wakeOneFor(const Task &task)
     const size_t most = std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)});
     for (size_t i = 0; i < most; ++i) {
         Worker &w = *mWorkers[i];
-        if (!w.idle)
+        if (!w.idle || (task.keepToLane && w.lane != lane))
             continue;
         if (lane == kAnyLane || w.lane == kAnyLane || w.lane == lane) {
             chosen = &w;
@@ -119,8 +123,11 @@ void clsRenderWorkerPool::loop(int index)
 {
     Worker &me = *mWorkers[size_t(index)];
     const int lane = me.lane;
-    // A task that keeps to fewer threads than this one's number is not for it.
-    const auto mine = [index](const Task &t) { return index < t.threads; };
+    // A task that keeps to fewer threads than this one's number is not for it, nor
+    // one kept to another lane.
+    const auto mine = [index, lane](const Task &t) {
+        return index < t.threads && (!t.keepToLane || t.lane == lane);
+    };
     const auto ownLane = [&](const Task &t) {
         return mine(t) && (lane == kAnyLane || t.lane == lane || t.lane == kAnyLane);
     };

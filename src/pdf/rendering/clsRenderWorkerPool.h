@@ -35,7 +35,10 @@ public:
     // A task must not throw; whatever it throws is dropped. `threads` > 0 keeps it
     // to the pool's first that many threads, so work that would not gain from more
     // threads does not make the others load its documents and fonts.
-    bool submit(std::function<void()> task, int lane = kAnyLane, int threads = kAllThreads);
+    // `keepToLane` leaves the task to the threads of its lane alone (when it may run on
+    // one), so no thread ever loads the other document's fonts: for work that comes
+    // in equal parts for both lanes, like the all-pages check's pairs.
+    bool submit(std::function<void()> task, int lane = kAnyLane, int threads = kAllThreads, bool keepToLane = false);
     static constexpr int kAnyLane = -1;
     static constexpr int kAllThreads = 0x7fffffff;
     static constexpr int kLanes = 2;  // one per document of a pair
@@ -52,6 +55,7 @@ private:
         std::function<void()> run;
         int lane;
         int threads;  // the first threads that may run it
+        bool keepToLane;  // only threads of its lane may run it
     };
     struct Worker {
         int lane = kAnyLane;

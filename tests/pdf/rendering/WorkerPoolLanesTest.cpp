@@ -127,3 +127,64 @@ TEST(WorkerPoolLanes, TasksKeepToTheFirstThreadsTheyAreGivenAndIdleWorkGoesToThe
     EXPECT_LE(threadsThatRan(pool, 200, 2, false).size(), 2u);
     EXPECT_EQ(threadsThatRan(pool, 12, clsRenderWorkerPool::kAllThreads, true).size(), 2u);  // one per lane
 }
+
+// The check's pages keep to their document's threads: with the one thread of its
+// lane busy, such a task waits for it although the other lane's thread is idle, and
+// that thread still takes its own lane's work meanwhile.
+TEST(WorkerPoolLanes, ATaskKeptToItsLaneWaitsForAThreadOfThatLane)
+{
+    clsRenderWorkerPool pool(2);
+    ASSERT_EQ(pool.threadCount(), 2);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false, markerRan = false;
+    std::thread::id holder, kept;
+    ASSERT_TRUE(pool.submit(
+        [&] {
+            std::unique_lock<std::mutex> l(lock);
+            holder = std::this_thread::get_id();
+            changed.notify_all();
+            changed.wait(l, [&] { return open; });
+        },
+        0, clsRenderWorkerPool::kAllThreads, true));
+    {
+        std::unique_lock<std::mutex> l(lock);
+        ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(10), [&] { return holder != std::thread::id(); }));
+    }
+    ASSERT_TRUE(pool.submit(
+        [&] {
+            std::lock_guard<std::mutex> l(lock);
+            kept = std::this_thread::get_id();
+            changed.notify_all();
+        },
+        0, clsRenderWorkerPool::kAllThreads, true));
+    ASSERT_TRUE(pool.submit(
+        [&] {
+            std::lock_guard<std::mutex> l(lock);
+            markerRan = true;
+            changed.notify_all();
+        },
+        1, clsRenderWorkerPool::kAllThreads, true));
+    {
+        std::unique_lock<std::mutex> l(lock);
+        ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(10), [&] { return markerRan; }));
+        EXPECT_EQ(kept, std::thread::id());
+        open = true;
+        changed.notify_all();
+        ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(10), [&] { return kept != std::thread::id(); }));
+    }
+    EXPECT_EQ(kept, holder);
+    ASSERT_TRUE(pool.waitIdle(10000));
+}
+
+// A pool of one thread has no thread of the second lane: a task kept to it runs all
+// the same.
+TEST(WorkerPoolLanes, ATaskKeptToALaneNoThreadHoldsStillRuns)
+{
+    clsRenderWorkerPool pool(1);
+    std::atomic<int> ran{0};
+    ASSERT_TRUE(pool.submit([&] { ++ran; }, 1, clsRenderWorkerPool::kAllThreads, true));
+    ASSERT_TRUE(pool.submit([&] { ++ran; }, 1, 1, true));
+    ASSERT_TRUE(pool.waitIdle(10000));
+    EXPECT_EQ(ran.load(), 2);
+}
