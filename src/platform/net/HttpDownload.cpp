@@ -1,5 +1,7 @@
 #include "platform/net/HttpDownload.h"
 
+#include "platform/net/CurlCommon.h"
+
 #include <curl/curl.h>
 
 #include <QFile>
@@ -17,12 +19,6 @@ namespace {
 constexpr int kStopPollMs = 20;
 constexpr size_t kFileBufferBytes = 1 << 20;
 constexpr long kCurlBufferBytes = 512 * 1024;
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct FileCloser {
     void operator()(std::FILE *f) const
@@ -69,35 +65,6 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
-GetResult::Failure failureOf(CURLcode code)
-{
-    switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-        return GetResult::Failure::Cancelled;
-    case CURLE_OPERATION_TIMEDOUT:
-        return GetResult::Failure::Timeout;
-    case CURLE_FILESIZE_EXCEEDED:
-        return GetResult::Failure::TooLarge;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-        return GetResult::Failure::Connection;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-        return GetResult::Failure::Certificate;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return GetResult::Failure::BadUrl;
-    default:
-        return GetResult::Failure::Other;
-    }
-}
 
 DownloadResult failed(int code, GetResult::Failure failure, const QString &error)
 {
@@ -116,7 +83,7 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
     if (!isFetchable(request.url))
         return failed(CURLE_UNSUPPORTED_PROTOCOL, GetResult::Failure::BadUrl,
                       QStringLiteral("not an http(s) address: ") + request.url.toString());
-    initialiseCurlOnce();
+    detail::initialiseCurlOnce();
     const std::unique_ptr<std::FILE, FileCloser> file(
         std::fopen(QFile::encodeName(request.filePath).constData(), "wbe"));
     if (!file)
@@ -208,7 +175,7 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
         result.error = QStringLiteral("cannot write %1: %2").arg(request.filePath, QString::fromLocal8Bit(std::strerror(errno)));
     } else if (code != CURLE_OK) {
         result.code = code;
-        result.failure = failureOf(code);
+        result.failure = detail::failureOf(code);
         result.error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
     } else {
         result.ok = true;

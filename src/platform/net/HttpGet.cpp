@@ -1,5 +1,7 @@
 #include "platform/net/HttpGet.h"
 
+#include "platform/net/CurlCommon.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -8,13 +10,6 @@
 namespace qvnet {
 
 namespace {
-
-void initialiseCurlOnce()
-{
-    // curl_global_init is not thread-safe itself; every transfer passes here first.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
     QByteArray body;
@@ -43,31 +38,7 @@ int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 GetResult::Failure failureOf(CURLcode code, const Transfer &t)
 {
-    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        return GetResult::Failure::TooLarge;
-    switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-        return GetResult::Failure::Cancelled;
-    case CURLE_OPERATION_TIMEDOUT:
-        return GetResult::Failure::Timeout;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-        return GetResult::Failure::Connection;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-        return GetResult::Failure::Certificate;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return GetResult::Failure::BadUrl;
-    default:
-        return GetResult::Failure::Other;
-    }
+    return t.tooLarge ? GetResult::Failure::TooLarge : detail::failureOf(code);
 }
 
 size_t discardBody(char *, size_t size, size_t count, void *) { return size * count; }
@@ -94,7 +65,7 @@ HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QS
         result.error = QStringLiteral("not an http(s) address");
         return result;
     }
-    initialiseCurlOnce();
+    detail::initialiseCurlOnce();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
         result.error = QStringLiteral("curl_easy_init failed");
@@ -149,7 +120,7 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
         result.error = QStringLiteral("not an http(s) address: ") + request.url.toString();
         return result;
     }
-    initialiseCurlOnce();
+    detail::initialiseCurlOnce();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
         result.failure = GetResult::Failure::Other;
