@@ -3,32 +3,17 @@
 // Now..." with a packet that offers nothing says the copy is up to date; with a
 // packet whose signature does not hold it shows the error alert with "Try Again"
 // and "Later", and "Later" closes it.
-#include "../update/PacketSigner.h"
-#include "ProgramWindowsE2e.h"
-#include "TestHttpServer.h"
-#include "foundation/tqXMLPrefs.h"
+
+#include "UpdateServerE2e.h"
 
 #include <QDir>
 #include <QThread>
 
 namespace {
 
-const QString kPath = QStringLiteral("/downloads/QRVL4/UpdateInformation.html");
 
-class UpdateCheckE2e : public e2e::ProgramWindowsE2e {
+class UpdateCheckE2e : public e2e::UpdateServerE2e {
 protected:
-    void storeSettings()
-    {
-        const QString folder = QDir(program().home()).filePath(".local/share/Varnholt Systems/Quorvel");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        tqXMLPrefs prefs(folder, QString(), "Varnholt Systems Quorvel 4");
-        prefs.putPref("DiriUpdateServer", server.hostAndPort());
-        prefs.putPref("DiriServerPublicRSAKey", signer.publicKeyHex());
-        prefs.putPref("DiriUpdateCAFile", server.caFile());
-        // No check of its own at start-up: only the one asked for.
-        prefs.putIntegerPref("DiriFrequency", 0);
-        ASSERT_TRUE(prefs.savePrefsOK());
-    }
     bool checkNow(const e2e::Window &control)
     {
         if (!key(control, "alt+h"))
@@ -50,9 +35,6 @@ protected:
             box = refreshed(*box);
         return box;
     }
-
-    updatetest::PacketSigner signer;
-    testnet::TestHttpServer server;
 };
 
 bool ink(QRgb c) { return qGray(c) < 100; }
@@ -80,8 +62,8 @@ int buttons(const QImage &shot)
 TEST_F(UpdateCheckE2e, UpToDateThenTheSignatureErrorWithTryAgainAndLater)
 {
     ASSERT_TRUE(server.isListening());
-    server.setPage(kPath, signer.packet("[]\n"), "text/plain");
-    storeSettings();
+    server.setPage(packetPath(), signer.packet("[]\n"), "text/plain");
+    storeServerSettings(0);  // no check of its own at start-up: only the one asked for
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     const std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
@@ -92,13 +74,13 @@ TEST_F(UpdateCheckE2e, UpToDateThenTheSignatureErrorWithTryAgainAndLater)
     ASSERT_TRUE(upToDate) << qPrintable(program().output());
     const QImage good = waitForPicture(*upToDate, "up-to-date", [](const QImage &s) { return inkRows(s) > 20; });
     ASSERT_FALSE(good.isNull());
-    EXPECT_EQ(server.requests(kPath), 2) << "the redirect walk's HEAD and the fetch";
+    EXPECT_EQ(server.requests(packetPath()), 2) << "the redirect walk's HEAD and the fetch";
     EXPECT_EQ(buttons(good), 1) << "OK alone";
     ASSERT_TRUE(key(*upToDate, "Return"));
     ASSERT_TRUE(waitForWindowGone(*upToDate));
 
     // The same packet signed by another key.
-    server.setPage(kPath, updatetest::PacketSigner().packet("[]\n"), "text/plain");
+    server.setPage(packetPath(), updatetest::PacketSigner().packet("[]\n"), "text/plain");
     ASSERT_TRUE(checkNow(*control));
     const std::optional<e2e::Window> error = alert();
     ASSERT_TRUE(error) << qPrintable(program().output());
@@ -110,7 +92,7 @@ TEST_F(UpdateCheckE2e, UpToDateThenTheSignatureErrorWithTryAgainAndLater)
     ASSERT_TRUE(key(*error, "Escape"));
     ASSERT_TRUE(waitForWindowGone(*error));
     QThread::msleep(300);
-    EXPECT_EQ(server.requests(kPath), 4) << "no fetch again after Later";
+    EXPECT_EQ(server.requests(packetPath()), 4) << "no fetch again after Later";
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 // the save dialog "Select Download Location" with the installer's name offered, Return
 // there saves it, and the window reaches "Ready to install": the status line in ink,
 // the progress bar gone, the checked installer in the user's folder and no partial file.
-#include "../update/PacketSigner.h"
-#include "ProgramWindowsE2e.h"
-#include "TestHttpServer.h"
-#include "foundation/tqXMLPrefs.h"
+
+#include "UpdateServerE2e.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +15,6 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/downloads/QRVL4/UpdateInformation.html");
 const QString kInstallerPath = QStringLiteral("/downloads/quorvel_99.0.0_amd64.deb");
 constexpr int kWidth = 712;
 constexpr int kHeight = 448;
@@ -34,18 +31,8 @@ QByteArray installer()
     return b;
 }
 
-class UpdateDownloadE2e : public e2e::ProgramWindowsE2e {
+class UpdateDownloadE2e : public e2e::UpdateServerE2e {
 protected:
-    void storeSettings()
-    {
-        const QString folder = QDir(program().home()).filePath(".local/share/Varnholt Systems/Quorvel");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        tqXMLPrefs prefs(folder, QString(), "Varnholt Systems Quorvel 4");
-        prefs.putPref("DiriUpdateServer", server.hostAndPort());
-        prefs.putPref("DiriServerPublicRSAKey", signer.publicKeyHex());
-        prefs.putPref("DiriUpdateCAFile", server.caFile());
-        ASSERT_TRUE(prefs.savePrefsOK());
-    }
     void publish()
     {
         server.setPage(kInstallerPath, installer(), "application/vnd.debian.binary-package");
@@ -57,12 +44,8 @@ protected:
             {"LinuxBinary64bit", QJsonObject{{"URL", server.url(kInstallerPath).toString()},
                                              {"Hash", hash},
                                              {"ExecutableName", "quorvel"}}}};
-        server.setPage(kPath, signer.packet("[" + QJsonDocument(update).toJson(QJsonDocument::Compact) + "]\n"),
-                       "text/plain");
+        publishUpdates(QJsonArray{update});
     }
-
-    updatetest::PacketSigner signer;
-    testnet::TestHttpServer server;
 };
 
 bool ink(QRgb c) { return qGray(c) < 100; }
@@ -72,7 +55,7 @@ TEST_F(UpdateDownloadE2e, DownloadInstallerSavesTheCheckedInstallerAndIsReadyToI
 {
     ASSERT_TRUE(server.isListening());
     publish();
-    storeSettings();
+    storeServerSettings();
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     std::optional<e2e::Window> window = waitForWindow("Update Available", 20000);
     ASSERT_TRUE(window) << qPrintable(program().output());

@@ -3,10 +3,8 @@
 // notes and picture it also serves, and the window comes up after the splash with the
 // notes as HTML, the half-transparent picture behind the controls and the frame
 // round the notes; the window manager's close is "Remind Me Later" and closes it.
-#include "../update/PacketSigner.h"
-#include "ProgramWindowsE2e.h"
-#include "TestHttpServer.h"
-#include "foundation/tqXMLPrefs.h"
+
+#include "UpdateServerE2e.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,7 +14,6 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/downloads/QRVL4/UpdateInformation.html");
 constexpr int kWidth = 712;
 constexpr int kHeight = 448;
 const QRect kNotes(149, 84, 543, 293);
@@ -32,19 +29,8 @@ QByteArray orangePicture()
     return bytes;
 }
 
-class UpdateWindowE2e : public e2e::ProgramWindowsE2e {
+class UpdateWindowE2e : public e2e::UpdateServerE2e {
 protected:
-    void storeSettings()
-    {
-        const QString folder = QDir(program().home()).filePath(".local/share/Varnholt Systems/Quorvel");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        tqXMLPrefs prefs(folder, QString(), "Varnholt Systems Quorvel 4");
-        prefs.putPref("DiriUpdateServer", server.hostAndPort());
-        prefs.putPref("DiriServerPublicRSAKey", signer.publicKeyHex());
-        prefs.putPref("DiriUpdateCAFile", server.caFile());
-        // No schedule and no last check: a first start, whose splash checks.
-        ASSERT_TRUE(prefs.savePrefsOK());
-    }
     void publish()
     {
         server.setPage("/notes/99.html",
@@ -59,12 +45,8 @@ protected:
             {"LinuxBinary64bit", QJsonObject{{"URL", server.url("/q.tgz").toString()},
                                              {"Hash", "00"},
                                              {"ExecutableName", "quorvel"}}}};
-        server.setPage(kPath, signer.packet("[" + QJsonDocument(update).toJson(QJsonDocument::Compact) + "]\n"),
-                       "text/plain");
+        publishUpdates(QJsonArray{update});
     }
-
-    updatetest::PacketSigner signer;
-    testnet::TestHttpServer server;
 };
 
 // The picture's orange at half strength over the window's light background.
@@ -76,7 +58,7 @@ TEST_F(UpdateWindowE2e, AfterTheSplashTheWindowShowsTheNotesAndThePicture)
 {
     ASSERT_TRUE(server.isListening());
     publish();
-    storeSettings();
+    storeServerSettings();
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     std::optional<e2e::Window> window = waitForWindow("Update Available", 20000);
     ASSERT_TRUE(window) << qPrintable(program().output());
