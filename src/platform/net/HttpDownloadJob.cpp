@@ -1,8 +1,17 @@
 #include "platform/net/HttpDownloadJob.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace qvnet {
+
+namespace {
+// Reports reach the main thread as plain events rather than queued calls of a
+// function object: a posted event lives and dies on the receiving thread, while a
+// queued function object can be freed by the sending thread after it ran.
+const QEvent::Type kProgressEvent = QEvent::Type(QEvent::User + 71);
+const QEvent::Type kFinishedEvent = QEvent::Type(QEvent::User + 72);
+}  // namespace
 
 HttpDownloadJob::HttpDownloadJob(DownloadRequest request, AfterTransfer afterTransfer, QObject *parent)
     : QObject(parent), mRequest(std::move(request)), mAfterTransfer(std::move(afterTransfer))
@@ -18,8 +27,12 @@ HttpDownloadJob::HttpDownloadJob(DownloadRequest request, AfterTransfer afterTra
             result.failure = GetResult::Failure::Other;
             result.error = QString::fromUtf8(e.what());
         }
-        // Queued on the job itself: a job destroyed meanwhile drops the call.
-        QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> l(mResultLock);
+            mResult = result;
+        }
+        // Posted to the job itself: a job destroyed meanwhile drops the event.
+        QCoreApplication::postEvent(this, new QEvent(kFinishedEvent));
     });
 }
 
@@ -47,7 +60,7 @@ void HttpDownloadJob::postProgress(int64_t received, int64_t total)
     mReceived = received;
     mTotal = total;
     if (!mProgressQueued.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { deliverProgress(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new QEvent(kProgressEvent));
 }
 
 void HttpDownloadJob::deliverProgress()
@@ -58,8 +71,26 @@ void HttpDownloadJob::deliverProgress()
         emit progressed(mReceived.load(), mTotal.load());
 }
 
-void HttpDownloadJob::deliver(const DownloadResult &result)
+bool HttpDownloadJob::event(QEvent *e)
 {
+    if (e->type() == kProgressEvent) {
+        deliverProgress();
+        return true;
+    }
+    if (e->type() == kFinishedEvent) {
+        deliver();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+void HttpDownloadJob::deliver()
+{
+    DownloadResult result;
+    {
+        std::lock_guard<std::mutex> l(mResultLock);
+        result = mResult;
+    }
     mFinished = true;
     if (!mStopped)
         emit finished(result);

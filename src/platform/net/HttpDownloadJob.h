@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace qvnet {
@@ -42,10 +43,13 @@ signals:
     void progressed(qint64 received, qint64 total);
     void finished(const qvnet::DownloadResult &result);
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     void postProgress(int64_t received, int64_t total);
     void deliverProgress();
-    void deliver(const DownloadResult &result);
+    void deliver();
 
     const DownloadRequest mRequest;
     const AfterTransfer mAfterTransfer;
@@ -53,6 +57,8 @@ private:
     std::atomic<int64_t> mReceived{0};
     std::atomic<int64_t> mTotal{-1};
     std::atomic<bool> mProgressQueued{false};
+    std::mutex mResultLock;
+    DownloadResult mResult;  // the thread's, handed over under the lock
     bool mStopped = false;
     bool mFinished = false;
     std::thread mThread;
