@@ -40,4 +40,17 @@ GetResult::Failure failureOf(CURLcode code)
     }
 }
 
+void setAddressAndTrust(CURL *c, const QUrl &url, const QString &caFile, char (&message)[CURL_ERROR_SIZE])
+{
+    curl_easy_setopt(c, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.toLocal8Bit().constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvel");
+}
+
 }  // namespace qvnet::detail

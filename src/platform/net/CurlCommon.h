@@ -5,6 +5,9 @@
 
 #include <curl/curl.h>
 
+#include <QString>
+#include <QUrl>
+
 namespace qvnet::detail {
 
 // curl_global_init is not thread-safe itself; every transfer, on whatever thread,
@@ -12,5 +15,11 @@ namespace qvnet::detail {
 void initialiseCurlOnce();
 
 GetResult::Failure failureOf(CURLcode code);
+
+// What every transfer sets the same way: the address, http(s) only, certificates and
+// host names always checked (against caFile too when given), no signals (they would
+// reach whichever thread libcurl runs on), the error text into message and our name.
+// libcurl copies the strings.
+void setAddressAndTrust(CURL *c, const QUrl &url, const QString &caFile, char (&message)[CURL_ERROR_SIZE]);
 
 }  // namespace qvnet::detail

@@ -104,30 +104,20 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
     sink.progress = &progress;
     sink.onWritten = &request.onWritten;
     char message[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = request.url.toEncoded();
-    const QByteArray ca = request.caFile.toLocal8Bit();
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    detail::setAddressAndTrust(c, request.url, request.caFile, message);
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, request.connectTimeout.count())));
     if (request.lowSpeedBytes > 0) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.lowSpeedBytes));
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<int64_t>(1, request.lowSpeedTime.count())));
     }
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.maxBytes));
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kCurlBufferBytes);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvel");
 
     // The multi interface waits in slices, so a stop is seen while the server is silent.
     curl_multi_add_handle(multi.get(), c);

@@ -72,26 +72,16 @@ HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QS
         return result;
     }
     char message[CURL_ERROR_SIZE] = {0};
-    const QByteArray encoded = url.toEncoded();
-    const QByteArray ca = caFile.toLocal8Bit();
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, encoded.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    detail::setAddressAndTrust(c, url, caFile, message);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     const long ms = static_cast<long>(std::max<int64_t>(1, timeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discardBody);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepLocation);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &result.location);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvel");
     const CURLcode code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.httpStatus);
     if (code != CURLE_OK) {
@@ -131,31 +121,20 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
     t.maxBytes = std::max<int64_t>(0, request.maxBytes);
     t.cancel = cancel;
     char message[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = request.url.toEncoded();
-    const QByteArray ca = request.caFile.toLocal8Bit();
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    detail::setAddressAndTrust(c, request.url, request.caFile, message);
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     const long ms = static_cast<long>(std::max<int64_t>(1, request.timeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    // Signals would reach whichever thread libcurl runs on.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvel");
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
 
     const CURLcode code = curl_easy_perform(c);
