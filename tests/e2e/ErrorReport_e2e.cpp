@@ -80,7 +80,17 @@ TEST_F(ErrorReportE2e, AnEscapedFailureOpensTheReportWindow)
     EXPECT_GE(bar, 0);
     EXPECT_LT(bar, 40);
 
-    const QImage shot = screenshot(*report, "report");
+    // The start-up's windows may still open over it, and under load it paints late:
+    // wait for the whole form, brought to the front until it shows.
+    const QImage shot = waitForPicture(*report, "report", [&](const QImage &s) {
+        const bool whole = textPixels(s, QRect(19, bar + 14, 483, 124)) > 1500
+            && showsText(s, QRect(24, bar + 352, 460, 120), 200)
+            && blank(s, QRect(26, bar + 176, 440, 130))
+            && textPixels(s, QRect(300, bar + 507, 200, 23)) > 40;
+        if (!whole)
+            (void)raiseWindow(*report);
+        return whole;
+    });
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(textPixels(shot, QRect(19, bar + 14, 483, 124)), 1500) << "the apology";
     EXPECT_GT(textPixels(shot, QRect(20, bar + 151, 100, 20)), 30) << "Your Comments:";
