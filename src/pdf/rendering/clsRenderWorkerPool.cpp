@@ -134,11 +134,16 @@ void clsRenderWorkerPool::loop(int index)
     // The lock is let go only to run a task or to sleep: a thread that has finished
     // a task is idle again by the time anyone sees the pool idle, so the next task
     // wakes the same low-numbered thread rather than one more.
+    // A thread starts asleep: one that starts late under load must not take a
+    // task that was meant to wake a lower thread.
     std::unique_lock<std::mutex> l(mLock);
+    bool starting = true;
     for (;;) {
         auto it = mTasks.end();
-        while (!mStopping && (it = std::find_if(mTasks.begin(), mTasks.end(), mine)) == mTasks.end()) {
-            me.idle = true;
+        while (!mStopping && (starting || (it = std::find_if(mTasks.begin(), mTasks.end(), mine)) == mTasks.end())) {
+            if (!starting)
+                me.idle = true;  // at the start, a wake given before the thread got here stays
+            starting = false;
             me.wake.wait(l, [&] { return mStopping || !me.idle; });
             if (!mStopping) {
                 --mWoken;

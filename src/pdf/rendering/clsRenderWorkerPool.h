@@ -59,7 +59,7 @@ private:
     };
     struct Worker {
         int lane = kAnyLane;
-        bool idle = false;  // waits for work and no task has woken it yet
+        bool idle = true;  // waits for work and no task has woken it yet (a thread starts so)
         std::condition_variable wake;
     };
     void loop(int index);
