@@ -196,7 +196,9 @@ void PictureViewContainer::handleResize()
         if (!r->ruler)
             continue;
         r->ruler->ChangeSize(r->width(), r->height());
-        r->update();
+        // The canvas keeps the old picture until it is handed the new one: without
+        // this it shows the ruler of the previous size, squeezed or cut short.
+        r->ruler->BlitRuler(r, 0, 0);
     }
     update();
 }

@@ -2,6 +2,7 @@
 #include "ViewTestSupport.h"
 #include "view/PictureViewBackdrop.h"
 #include "view/RulerCanvas.h"
+#include "view/GraphicRuler.h"
 #include "view/SCScrollBar.h"
 #include "view/contCoordinateDisplay.h"
 #include "view/qvUnitsEditField.h"
@@ -100,4 +101,19 @@ TEST_F(PictureViewTest, TitlesAreTheGroupBoxCaption)
     EXPECT_EQ(view->GroupBox1()->title(), QStringLiteral("   "));
     view->setTitle(QStringLiteral("PDF 1"));
     EXPECT_EQ(view->GroupBox1()->title(), QStringLiteral("PDF 1"));
+}
+
+TEST_F(PictureViewTest, ResizedRulersShowPicturesOfTheirNewSize)
+{
+    openView();
+    // Wider and then narrower: the canvas must show the picture drawn for its new size,
+    // neither the old one squeezed to it nor the old one with an unpainted strip beside.
+    for (const QSize size : {QSize(1000, 800), QSize(900, 700)}) {
+        view->resize(size);
+        for (RulerCanvas *ruler : {view->topRuler(), view->leftRuler()}) {
+            ASSERT_NE(ruler->mRulerPic, nullptr);
+            EXPECT_EQ(ruler->mRulerPic, ruler->ruler->rulerPic);
+            EXPECT_EQ(ruler->mRulerPic->deviceIndependentSize().toSize(), ruler->size());
+        }
+    }
 }
