@@ -2,8 +2,11 @@
 #include "engine/difference/clsRenderDifferenceThread.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <atomic>
+#include <map>
 
 using namespace difftest;
 
@@ -24,6 +27,22 @@ clsRasterizationResult runJob(const QString &id, const QImage &a, const QImage &
     job->setProps(a, b, p);
     job->setGeneration(generation);
     return job->Event_Run();
+}
+
+// Processor time (ns) of each of the comparer's band helper threads, by thread id.
+std::map<QString, qint64> bandHelperTimes()
+{
+    std::map<QString, qint64> times;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        QFile stat(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "qv-bands" ||
+            !stat.open(QIODevice::ReadOnly))
+            continue;
+        times[tid] = stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return times;
 }
 
 }  // namespace
@@ -141,6 +160,37 @@ TEST(DifferenceWorker, BlurSoftensJitter)
     auto lineArt = p;
     lineArt.setComparisonMode(2);
     EXPECT_EQ(runJob(QString(), a, b, lineArt).mNumBad, 80);
+}
+
+// The all-pages check counts several pairs side by side: the pair of a letter page
+// at 72 ppi is counted on the job's own thread, since waking helpers for it cost
+// more processor time than the count. Large pictures still share the work.
+TEST(DifferenceWorker, CountOfASmallPagePairStaysOnItsThread)
+{
+    // A full comparison of a large pair starts the helpers (when there are cores for them).
+    QImage large = picture(2400, 2400);
+    QImage largeChanged = large.copy();
+    fillRect(largeChanged, 0, 1200, 2400, 1, 0xFF000000);
+    EXPECT_EQ(runJob(QString(), large, largeChanged, params(1, 0)).mNumBad, 2400);
+
+    QImage a = picture(612, 792);
+    QImage b = a.copy();
+    for (int y = 0; y < 792; y += 8)
+        fillRect(b, 100, y, 7, 1, 0xFF000000);
+    const qint64 expected = runJob(QString(), a, b, params(1, 0)).mNumBad;
+    EXPECT_EQ(expected, 99 * 7);
+    const auto before = bandHelperTimes();
+    for (int i = 0; i < 20; ++i) {
+        auto job = std::make_shared<clsRenderDifferenceThread>(QStringLiteral("3"));
+        job->setProps(a, b, params(1, 0));
+        job->setCountOnly(true);
+        ASSERT_EQ(job->Event_Run().mNumBad, expected);
+    }
+    const auto after = bandHelperTimes();
+    for (const auto &[tid, time] : after) {
+        const auto it = before.find(tid);
+        EXPECT_TRUE(it != before.end() && it->second == time) << "helper " << tid.toStdString() << " worked";
+    }
 }
 
 TEST(DifferenceWorker, AllPagesCheckJobsCarryTheirPage)
