@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace pdflib {
 
@@ -38,6 +42,34 @@ Region regionOf(const RenderRequest &request)
     r.w = pixels(w);
     r.h = pixels(h);
     return r;
+}
+
+// The page's white, as the library clears a picture with alpha to 255. A picture
+// larger than a core's cache would be read into it only to be overwritten, and
+// the page drawn afterwards touches a small part of it: written past the caches,
+// the white costs half the memory traffic, which on a busy machine is what the
+// clearing waits for. Small pictures stay in the cache for the drawing.
+void fillWhite(unsigned char *samples, int64_t rowBytes, int64_t rows, int64_t stride)
+{
+    constexpr int64_t kPastCacheBytes = int64_t(1) << 20;
+#ifdef __SSE2__
+    if (rowBytes * rows >= kPastCacheBytes) {
+        const __m128i white = _mm_set1_epi8(char(0xFF));
+        for (int64_t y = 0; y < rows; ++y) {
+            unsigned char *row = samples + y * stride;
+            unsigned char *const end = row + rowBytes;
+            while (row < end && (reinterpret_cast<uintptr_t>(row) & 15) != 0)
+                *row++ = 0xFF;
+            for (; end - row >= 16; row += 16)
+                _mm_stream_si128(reinterpret_cast<__m128i *>(row), white);
+            std::memset(row, 0xFF, size_t(end - row));
+        }
+        _mm_sfence();  // the stores are seen before the drawing's
+        return;
+    }
+#endif
+    for (int64_t y = 0; y < rows; ++y)
+        std::memset(samples + y * stride, 0xFF, size_t(rowBytes));
 }
 
 }  // namespace
@@ -100,7 +132,7 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             // crop origin): cancel it so only ours counts.
             const fz_matrix transform = fz_concat(fz_invert_matrix(pageCtm), m);
             pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), int(pw), int(ph), nullptr, 1, stride, samples);
-            fz_clear_pixmap_with_value(ctx, pix, 255);
+            fillWhite(samples, pw * 4, ph, stride);  // fz_clear_pixmap_with_value(ctx, pix, 255), past the caches
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             // A small part of a much enlarged page (the picking dialogs' zoom): through a
             // display list run over that part only, so the text and paths beside it are
