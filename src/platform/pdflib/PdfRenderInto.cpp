@@ -4,6 +4,7 @@
 #include "PdfGlyphCull.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #ifdef __SSE2__
@@ -44,16 +45,28 @@ Region regionOf(const RenderRequest &request)
     return r;
 }
 
-// The page's white, as the library clears a picture with alpha to 255. A picture
-// larger than a core's cache would be read into it only to be overwritten, and
-// the page drawn afterwards touches a small part of it: written past the caches,
-// the white costs half the memory traffic, which on a busy machine is what the
-// clearing waits for. Small pictures stay in the cache for the drawing.
+// The bytes of the pictures being drawn now, on every thread.
+std::atomic<int64_t> gBytesBeingDrawn{0};
+
+struct BeingDrawn {
+    explicit BeingDrawn(int64_t b) : bytes(b) { gBytesBeingDrawn.fetch_add(bytes, std::memory_order_relaxed); }
+    ~BeingDrawn() { gBytesBeingDrawn.fetch_sub(bytes, std::memory_order_relaxed); }
+    BeingDrawn(const BeingDrawn &) = delete;
+    BeingDrawn &operator=(const BeingDrawn &) = delete;
+    const int64_t bytes;
+};
+
+// The page's white, as the library clears a picture with alpha to 255. While the
+// pictures being drawn at once fit the processor's shared cache, the drawing finds
+// its white there. When they do not (several render threads on large pages), the
+// clear would read each line from memory only to overwrite it, and the drawing
+// later touches a small part of the page: written past the caches, the white costs
+// half the memory traffic, which with every core drawing is what the clear waits for.
 void fillWhite(unsigned char *samples, int64_t rowBytes, int64_t rows, int64_t stride)
 {
-    constexpr int64_t kPastCacheBytes = int64_t(1) << 20;
+    constexpr int64_t kSharedCacheBytes = int64_t(16) << 20;  // about half the last-level cache of a current processor
 #ifdef __SSE2__
-    if (rowBytes * rows >= kPastCacheBytes) {
+    if (gBytesBeingDrawn.load(std::memory_order_relaxed) > kSharedCacheBytes) {
         const __m128i white = _mm_set1_epi8(char(0xFF));
         for (int64_t y = 0; y < rows; ++y) {
             unsigned char *row = samples + y * stride;
@@ -103,6 +116,7 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
     unsigned char *samples = target.pixels + y * target.rowBytes + x * 4;
     const int stride = int(target.rowBytes);
 
+    const BeingDrawn drawing(pw * ph * 4);
     fz_context *ctx = impl.ctx();
     pdf_document *doc = impl.doc;
     const bool annots = request.annotations;

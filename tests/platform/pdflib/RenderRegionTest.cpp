@@ -51,42 +51,44 @@ TEST_F(RenderRegion, SquareLandsWhereTheRotationPutsIt)
     }
 }
 
-// A picture of more than a megabyte is made white past the caches, row by row: into
-// part of a larger picture, at an offset and a row length that leave the rows out
-// of step with the 16-byte stores, every pixel of the region is drawn or opaque
-// white, and not one byte beside the region changes.
+// Pictures that do not fit the shared cache (here one of 17 MB) are made white
+// past the caches, row by row: into part of a larger picture, at an offset and a
+// row length that leave the rows out of step with the 16-byte stores, every pixel
+// of the region is drawn or opaque white, and not one byte beside the region changes.
 TEST_F(RenderRegion, ALargeRegionIsWhiteAroundTheDrawingAndNothingBesideItChanges)
 {
     const Document doc = squarePage();
     RenderRequest r;
     r.clip = PdfRect(120, 500, 400, 220);
-    r.scale = 2;  // 560 x 560, 1.25 MB
-    const int x0 = 3, y0 = 5;
-    QImage target(x0 + 560 + 7, y0 + 560 + 2, QImage::Format_RGB32);
+    r.scale = 7.5;  // 2100 x 2100
+    const int side = 2100, x0 = 3, y0 = 5;
+    QImage target(x0 + side + 7, y0 + side + 2, QImage::Format_RGB32);
     const QRgb before = qRgb(255, 0, 0);
     target.fill(before);
     ASSERT_NE(target.bytesPerLine() % 16, 0);
     pdflib::renderRegionInto(doc, 0, r, {target.bits(), target.width(), target.height(), target.bytesPerLine()}, x0,
                              y0);
-    QImage region(560, 560, QImage::Format_RGB32);
+    int dark = 0, white = 0;
+    QRect square;
     for (int y = 0; y < target.height(); ++y) {
         const auto *row = reinterpret_cast<const quint32 *>(target.constScanLine(y));
         for (int x = 0; x < target.width(); ++x) {
-            const bool inside = x >= x0 && y >= y0 && x < x0 + 560 && y < y0 + 560;
+            const bool inside = x >= x0 && y >= y0 && x < x0 + side && y < y0 + side;
             if (!inside) {
                 ASSERT_EQ(row[x], before) << x << "," << y;
-                continue;
+            } else if (row[x] == 0xFFFFFFFFu) {
+                ++white;
+            } else {
+                ASSERT_EQ(row[x] >> 24, 0xFFu) << x << "," << y;  // opaque
+                ASSERT_TRUE(isDark(row[x])) << x << "," << y;
+                ++dark;
+                square |= QRect(x - x0, y - y0, 1, 1);
             }
-            region.setPixel(x - x0, y - y0, row[x]);
-            ASSERT_EQ(row[x] >> 24, 0xFFu) << x << "," << y;  // opaque
         }
     }
-    EXPECT_EQ(pixelBounds(region, isDark), QRect(QPoint(60, 300), QPoint(259, 499)));
-    int notWhite = 0;
-    for (int y = 0; y < 560; ++y)
-        for (int x = 0; x < 560; ++x)
-            notWhite += region.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-    EXPECT_EQ(notWhite, 200 * 200);
+    EXPECT_EQ(square, QRect(QPoint(225, 1125), QPoint(974, 1874)));
+    EXPECT_EQ(dark, 750 * 750);
+    EXPECT_EQ(white, side * side - dark);
 }
 
 TEST_F(RenderRegion, SizeIsTruncatedAndExchangedWhenTurned)
