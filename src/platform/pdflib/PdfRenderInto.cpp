@@ -146,7 +146,7 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             // crop origin): cancel it so only ours counts.
             const fz_matrix transform = fz_concat(fz_invert_matrix(pageCtm), m);
             pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), int(pw), int(ph), nullptr, 1, stride, samples);
-            fillWhite(samples, pw * 4, ph, stride);  // fz_clear_pixmap_with_value(ctx, pix, 255), past the caches
+            fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             // A small part of a much enlarged page (the picking dialogs' zoom): through a
             // display list run over that part only, so the text and paths beside it are
