@@ -27,10 +27,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +91,7 @@ std::optional<Options> parse(const QStringList &args)
 // the kernel's scheduler statistics: what the check's wall time is made of.
 struct ThreadTimes {
     long long cpu = 0, waited = 0;
+    QByteArray name;  // as the thread named itself (the program's workers do)
 };
 std::map<long long, ThreadTimes> threadTimes()
 {
@@ -99,10 +102,54 @@ std::map<long long, ThreadTimes> threadTimes()
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray("?");
+        // Numbered threads of one kind count together.
+        while (!name.isEmpty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '-'))
+            name.chop(1);
         if (fields.size() >= 2)
-            times[tid.toLongLong()] = {fields[0].toLongLong(), fields[1].toLongLong()};
+            times[tid.toLongLong()] = {fields[0].toLongLong(), fields[1].toLongLong(), name};
     }
     return times;
+}
+
+// The processor time of the whole process so far (nanoseconds), ended threads included.
+long long processCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000000LL + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1000LL;
+}
+
+// Where the process's processor time went, by kind of thread: before the check
+// (start-up and the first pair on display) and during it. Threads that ended
+// before the check's end (the difference jobs' threads) show as one remainder.
+void printThreadKinds(const std::map<long long, ThreadTimes> &before, const std::map<long long, ThreadTimes> &after,
+                      long long processBefore, long long processAfter)
+{
+    struct Kind {
+        int threads = 0;
+        long long before = 0, during = 0;
+    };
+    std::map<QByteArray, Kind> kinds;
+    long long liveBefore = 0, liveAfter = 0;
+    for (const auto &[tid, t] : before)
+        liveBefore += t.cpu;
+    for (const auto &[tid, t] : after) {
+        const auto it = before.find(tid);
+        const long long earlier = it != before.end() ? it->second.cpu : 0;
+        Kind &k = kinds[tid == ::getpid() ? QByteArray("main") : t.name];
+        ++k.threads;
+        k.before += earlier;
+        k.during += t.cpu - earlier;
+        liveAfter += t.cpu;
+    }
+    std::printf("threads by kind, CPU s before the check + during it:");
+    for (const auto &[name, k] : kinds)
+        std::printf(" %s x%d %.3f + %.3f;", name.constData(), k.threads, k.before / 1e9, k.during / 1e9);
+    std::printf(" ended threads %.3f + %.3f; process %.3f + %.3f\n", (processBefore - liveBefore) / 1e9,
+                (processAfter - liveAfter - (processBefore - liveBefore)) / 1e9, processBefore / 1e9,
+                (processAfter - processBefore) / 1e9);
 }
 
 // Follows the check's notifications, keeps its per-pair results and ends the event
@@ -171,6 +218,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
 {
     int status = 0;
     const std::map<long long, ThreadTimes> before = threadTimes();
+    const long long processBefore = processCpu();
     QElapsedTimer timer;
     timer.start();
     coordinator.doAutocheck({}, nullptr);
@@ -179,14 +227,16 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         status = 1;
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const std::map<long long, ThreadTimes> after = threadTimes();
+    const long long processAfter = processCpu();
     // Threads that ended during the check (difference workers) are not counted.
     ThreadTimes main, others;
     int busyThreads = 0;
     std::vector<long long> busiest;
-    for (const auto &[tid, after] : threadTimes()) {
+    for (const auto &[tid, now] : after) {
         const auto it = before.find(tid);
-        const ThreadTimes spent{after.cpu - (it != before.end() ? it->second.cpu : 0),
-                                after.waited - (it != before.end() ? it->second.waited : 0)};
+        const ThreadTimes spent{now.cpu - (it != before.end() ? it->second.cpu : 0),
+                                now.waited - (it != before.end() ? it->second.waited : 0), now.name};
         if (tid == ::getpid()) {
             main = spent;
             continue;
@@ -238,6 +288,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         for (size_t i = 0; i < busiest.size() && i < 8; ++i)
             std::printf("%s%.0f %%", i ? ", " : "", seconds > 0 ? 100.0 * double(busiest[i]) / 1e9 / seconds : 0.0);
         std::printf(" of the wall time on a processor\n");
+        printThreadKinds(before, after, processBefore, processAfter);
     }
     return status;
 }

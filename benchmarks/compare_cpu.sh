@@ -33,7 +33,7 @@ read -r cu cs rss < <(QT_QPA_PLATFORM=offscreen measure "$bin/bench_compare" "$w
 wall=$(sed -n 's/.* page pairs in \([0-9.]*\) s:.*/\1/p' "$work/out")
 pairs=$(sed -n 's/^\([0-9]*\) page pairs in .*/\1/p' "$work/out")
 errors=$(grep -c ': error$' "$work/out" || true)
-grep -E '^(main thread|busiest threads):' "$work/out" || true
+grep -E '^(main thread|busiest threads|threads by kind)' "$work/out" || true
 awk -v mu="$mu1" -v ms="$ms1" -v nu="$mu2" -v ns="$ms2" -v cu="$cu" -v cs="$cs" -v w="$wall" -v c="$cores" \
     -v rss="$rss" -v p="$pairs" -v e="$errors" -v ppi="$ppi" 'BEGIN {
   render = mu + ms + nu + ns; check = cu + cs;

@@ -3,6 +3,7 @@
 #include "kernels/loader/GaussianBlurEffectRaw.h"
 #include "kernels/loader/ImageComparerRaw.h"
 
+#include <algorithm>
 #include <string>
 
 namespace modDifference::kit {
@@ -48,6 +49,12 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
     if (!comparer.isValid())
         throw MissingBitmap("the comparer cannot be created");
     comparer.setMultiprocessingHint(1);
+    // Counting reads two pictures at memory speed, mostly equal rows at one memcmp
+    // each, and the all-pages check counts several pairs side by side: a thread of
+    // its own per pair's share of a few megabytes costs less than waking helpers.
+    constexpr std::int64_t kPixelsPerThread = 512 * 1024;
+    const std::int64_t pixels = std::int64_t(a.Width()) * std::int64_t(a.Height());
+    comparer.setMaximumCPUCores(int(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, 256)));
     const int tol = tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
     const std::int64_t count = comparer.CountChanged(&a, &b, tol);
     if (count < 0)

@@ -5,6 +5,7 @@
 #include "engine/difference/DiffTolerance.h"
 #include "engine/difference/LineArtTables.h"
 #include "foundation/modDebug.h"
+#include "platform/rawbitmap/ThreadName.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +32,7 @@ public:
         ++mRunning;
         try {
             mThreads.push_back({std::thread([this, job = std::move(job), done] {
+                                    qv::nameThisThread("qv-difference");
                                     job();
                                     std::lock_guard<std::mutex> l(mLock);
                                     *done = true;

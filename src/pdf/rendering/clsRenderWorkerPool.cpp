@@ -2,10 +2,12 @@
 
 #include "foundation/modDebug.h"
 #include "pdf/rendering/RenderMemory.h"
+#include "platform/rawbitmap/ThreadName.h"
 #include "platform/rawbitmap/UsableCpus.h"
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -121,6 +123,7 @@ void clsRenderWorkerPool::shutdown()
 
 void clsRenderWorkerPool::loop(int index)
 {
+    qv::nameThisThread(("qv-render-" + std::to_string(index)).c_str());
     Worker &me = *mWorkers[size_t(index)];
     const int lane = me.lane;
     // A task that keeps to fewer threads than this one's number is not for it, nor

@@ -2,6 +2,7 @@
 
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderPlan.h"
+#include "platform/rawbitmap/ThreadName.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ void clsThumbnailGeneratorThread::Run()
     mRunning = true;
     try {
         mThread = std::thread([this] {
+            qv::nameThisThread("qv-thumbnails");
             try {
                 runPages();
             } catch (const std::exception &e) {

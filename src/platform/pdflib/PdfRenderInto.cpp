@@ -4,7 +4,12 @@
 #include "PdfGlyphCull.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace pdflib {
 
@@ -40,6 +45,46 @@ Region regionOf(const RenderRequest &request)
     return r;
 }
 
+// The bytes of the pictures being drawn now, on every thread.
+std::atomic<int64_t> gBytesBeingDrawn{0};
+
+struct BeingDrawn {
+    explicit BeingDrawn(int64_t b) : bytes(b) { gBytesBeingDrawn.fetch_add(bytes, std::memory_order_relaxed); }
+    ~BeingDrawn() { gBytesBeingDrawn.fetch_sub(bytes, std::memory_order_relaxed); }
+    BeingDrawn(const BeingDrawn &) = delete;
+    BeingDrawn &operator=(const BeingDrawn &) = delete;
+    const int64_t bytes;
+};
+
+// The page's white, as the library clears a picture with alpha to 255. While the
+// pictures being drawn at once fit the processor's shared cache, the drawing finds
+// its white there. When they do not (several render threads on large pages), the
+// clear would read each line from memory only to overwrite it, and the drawing
+// later touches a small part of the page: written past the caches, the white costs
+// half the memory traffic, which with every core drawing is what the clear waits for.
+void fillWhite(unsigned char *samples, int64_t rowBytes, int64_t rows, int64_t stride)
+{
+    constexpr int64_t kSharedCacheBytes = int64_t(16) << 20;  // about half the last-level cache of a current processor
+#ifdef __SSE2__
+    if (gBytesBeingDrawn.load(std::memory_order_relaxed) > kSharedCacheBytes) {
+        const __m128i white = _mm_set1_epi8(char(0xFF));
+        for (int64_t y = 0; y < rows; ++y) {
+            unsigned char *row = samples + y * stride;
+            unsigned char *const end = row + rowBytes;
+            while (row < end && (reinterpret_cast<uintptr_t>(row) & 15) != 0)
+                *row++ = 0xFF;
+            for (; end - row >= 16; row += 16)
+                _mm_stream_si128(reinterpret_cast<__m128i *>(row), white);
+            std::memset(row, 0xFF, size_t(end - row));
+        }
+        _mm_sfence();  // the stores are seen before the drawing's
+        return;
+    }
+#endif
+    for (int64_t y = 0; y < rows; ++y)
+        std::memset(samples + y * stride, 0xFF, size_t(rowBytes));
+}
+
 }  // namespace
 
 RegionSize regionPixelSize(const RenderRequest &request)
@@ -71,6 +116,7 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
     unsigned char *samples = target.pixels + y * target.rowBytes + x * 4;
     const int stride = int(target.rowBytes);
 
+    const BeingDrawn drawing(pw * ph * 4);
     fz_context *ctx = impl.ctx();
     pdf_document *doc = impl.doc;
     const bool annots = request.annotations;
@@ -100,7 +146,7 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             // crop origin): cancel it so only ours counts.
             const fz_matrix transform = fz_concat(fz_invert_matrix(pageCtm), m);
             pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), int(pw), int(ph), nullptr, 1, stride, samples);
-            fz_clear_pixmap_with_value(ctx, pix, 255);
+            fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             // A small part of a much enlarged page (the picking dialogs' zoom): through a
             // display list run over that part only, so the text and paths beside it are

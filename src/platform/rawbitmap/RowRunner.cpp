@@ -1,5 +1,6 @@
 #include "platform/rawbitmap/RowRunner.h"
 
+#include "platform/rawbitmap/ThreadName.h"
 #include "platform/rawbitmap/UsableCpus.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ private:
 
     void loop()
     {
+        nameThisThread("qv-bands");
         std::unique_lock<std::mutex> lock(mLock);
         for (;;) {
             Job *job = nullptr;

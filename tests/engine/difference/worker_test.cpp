@@ -2,8 +2,13 @@
 #include "engine/difference/clsRenderDifferenceThread.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
 
 using namespace difftest;
 
@@ -24,6 +29,42 @@ clsRasterizationResult runJob(const QString &id, const QImage &a, const QImage &
     job->setProps(a, b, p);
     job->setGeneration(generation);
     return job->Event_Run();
+}
+
+// Processor time (ns) of each of the comparer's band helper threads, by thread id,
+// once they are all asleep: two readings a moment apart find every helper sleeping
+// and none has run in between (a helper woken late by an earlier comparison has
+// gone back to sleep).
+std::map<QString, qint64> quietBandHelperTimes()
+{
+    const auto read = [](bool &allAsleep) {
+        std::map<QString, qint64> times;
+        allAsleep = true;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+            QFile sched(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+            QFile stat(tasks.filePath(tid) + QStringLiteral("/stat"));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "qv-bands" ||
+                !sched.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+                continue;
+            times[tid] = sched.readAll().split(' ').value(0).toLongLong();
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');  // the state follows the name
+            allAsleep = allAsleep && close >= 0 && line.mid(close + 2, 1) == "S";
+        }
+        return times;
+    };
+    std::map<QString, qint64> last;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        bool asleep = false, stillAsleep = false;
+        const auto first = read(asleep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        last = read(stillAsleep);
+        if (asleep && stillAsleep && first == last)
+            break;
+    }
+    return last;
 }
 
 }  // namespace
@@ -141,6 +182,29 @@ TEST(DifferenceWorker, BlurSoftensJitter)
     auto lineArt = p;
     lineArt.setComparisonMode(2);
     EXPECT_EQ(runJob(QString(), a, b, lineArt).mNumBad, 80);
+}
+
+// The all-pages check counts several pairs side by side: the pair of a letter page
+// at 72 ppi is counted on the job's own thread, since waking band helpers for it
+// costs more processor time than the count. (Without helpers yet, none is started.)
+TEST(DifferenceWorker, CountOfASmallPagePairStaysOnItsThread)
+{
+    QImage a = picture(612, 792);
+    QImage b = a.copy();
+    for (int y = 0; y < 792; y += 8)
+        fillRect(b, 100, y, 7, 1, 0xFF000000);
+    const auto before = quietBandHelperTimes();
+    for (int i = 0; i < 20; ++i) {
+        auto job = std::make_shared<clsRenderDifferenceThread>(QStringLiteral("3"));
+        job->setProps(a, b, params(1, 0));
+        job->setCountOnly(true);
+        ASSERT_EQ(job->Event_Run().mNumBad, 99 * 7);
+    }
+    const auto after = quietBandHelperTimes();
+    for (const auto &[tid, time] : after) {
+        const auto it = before.find(tid);
+        EXPECT_TRUE(it != before.end() && it->second == time) << "helper " << tid.toStdString() << " worked";
+    }
 }
 
 TEST(DifferenceWorker, AllPagesCheckJobsCarryTheirPage)

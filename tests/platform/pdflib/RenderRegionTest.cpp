@@ -3,6 +3,9 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfRenderInto.h"
+
+#include <cstring>
 
 using namespace PdfFixture;
 using pdflib::Document;
@@ -46,6 +49,46 @@ TEST_F(RenderRegion, SquareLandsWhereTheRotationPutsIt)
         EXPECT_EQ(pixelBounds(img, isDark), c.expected);
         EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
     }
+}
+
+// Pictures that do not fit the shared cache (here one of 17 MB) are made white
+// past the caches, row by row: into part of a larger picture, at an offset and a
+// row length that leave the rows out of step with the 16-byte stores, every pixel
+// of the region is drawn or opaque white, and not one byte beside the region changes.
+TEST_F(RenderRegion, ALargeRegionIsWhiteAroundTheDrawingAndNothingBesideItChanges)
+{
+    const Document doc = squarePage();
+    RenderRequest r;
+    r.clip = PdfRect(120, 500, 400, 220);
+    r.scale = 7.5;  // 2100 x 2100
+    const int side = 2100, x0 = 3, y0 = 5;
+    QImage target(x0 + side + 7, y0 + side + 2, QImage::Format_RGB32);
+    const QRgb before = qRgb(255, 0, 0);
+    target.fill(before);
+    ASSERT_NE(target.bytesPerLine() % 16, 0);
+    pdflib::renderRegionInto(doc, 0, r, {target.bits(), target.width(), target.height(), target.bytesPerLine()}, x0,
+                             y0);
+    int dark = 0, white = 0;
+    QRect square;
+    for (int y = 0; y < target.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(target.constScanLine(y));
+        for (int x = 0; x < target.width(); ++x) {
+            const bool inside = x >= x0 && y >= y0 && x < x0 + side && y < y0 + side;
+            if (!inside) {
+                ASSERT_EQ(row[x], before) << x << "," << y;
+            } else if (row[x] == 0xFFFFFFFFu) {
+                ++white;
+            } else {
+                ASSERT_EQ(row[x] >> 24, 0xFFu) << x << "," << y;  // opaque
+                ASSERT_TRUE(isDark(row[x])) << x << "," << y;
+                ++dark;
+                square |= QRect(x - x0, y - y0, 1, 1);
+            }
+        }
+    }
+    EXPECT_EQ(square, QRect(QPoint(225, 1125), QPoint(974, 1874)));
+    EXPECT_EQ(dark, 750 * 750);
+    EXPECT_EQ(white, side * side - dark);
 }
 
 TEST_F(RenderRegion, SizeIsTruncatedAndExchangedWhenTurned)
