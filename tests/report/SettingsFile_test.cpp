@@ -150,6 +150,28 @@ TEST(SettingsFile, RoundTripKeepsEveryFieldToThreeDecimalsWhateverTheSeparator)
     EXPECT_EQ(formatReal(1234567.5, QLocale(QLocale::German)), "1234567,500");  // never grouped
 }
 
+// Factors are written to three decimals; every resolution of the pop-up comes back
+// as itself (600 ppi came back as 599.976, which no row shows), and a factor that is
+// no whole resolution stays as written.
+TEST(SettingsFile, EveryResolutionComesBackAsItselfAndOtherFactorsAsWritten)
+{
+    for (const qint64 ppi : {36, 72, 108, 144, 150, 180, 216, 252, 288, 300, 400, 600}) {
+        SCOPED_TRACE(ppi);
+        clsPDFRasterParams r;
+        r.setRasterizeFactor(double(ppi) / 72.0);
+        const SettingsContents read =
+            readSettings(settingsDocument(r, clsPDFDifferenceParams(), 3, QLocale(QLocale::French)).toByteArray());
+        ASSERT_EQ(read.read, SettingsContents::Read::Complete);
+        EXPECT_EQ(read.raster.rasterizeFactor(), double(ppi) / 72.0);
+        EXPECT_EQ(qint64(std::trunc(read.raster.rasterizeFactor() * 72.0)), ppi);
+    }
+    const SettingsContents odd =
+        readSettings(settingsXml(group("Raster_Settings", value("rasterizeFactor", "1,234")),
+                                 group("Difference_Settings", value("toleranceValue", "0.2"))));
+    ASSERT_EQ(odd.read, SettingsContents::Read::Complete);
+    EXPECT_DOUBLE_EQ(odd.raster.rasterizeFactor(), 1.234);
+}
+
 TEST(SettingsFile, ReaderEdgeTable)
 {
     const QString fullDiff = group("Difference_Settings", value("toleranceValue", "0.2"));

@@ -145,6 +145,16 @@ bool validAlignBox(qint64 v) { return clsPDFRasterParams::isValidAlignBox(v == 0
 bool validBoxCode(qint64 v) { return clsPDFRasterParams::isValidBoxCode(v == 0 ? 4 : v); }
 bool validUnit(qint64 v) { return v >= 0 && v <= 4; }
 
+// Factors are written to three decimals, so 600 ppi (600/72) comes back as 8.333:
+// 599.976 ppi, which the resolution pop-up cannot show (it showed its first row,
+// 36) and which draws pages a little smaller. A factor that is a whole resolution
+// to within that rounding is read as that resolution.
+double wholeResolutionFactor(double factor)
+{
+    const double ppi = std::round(factor * 72.0);
+    return std::abs(factor - ppi / 72.0) <= 0.0005 ? ppi / 72.0 : factor;
+}
+
 void readRaster(const QDomElement &group, SettingsContents &out, Refusal &refusal)
 {
     clsPDFRasterParams &r = out.raster;
@@ -155,7 +165,7 @@ void readRaster(const QDomElement &group, SettingsContents &out, Refusal &refusa
     if (const auto v = checkedInteger(group, QStringLiteral("pdfBox2Rasterize"), validBoxCode, refusal))
         r.setPdfBox2Rasterize(*v);
     if (const auto v = checkedReal(group, QStringLiteral("rasterizeFactor"), validFactor, refusal))
-        r.setRasterizeFactor(*v);
+        r.setRasterizeFactor(wholeResolutionFactor(*v));
     if (const QDomElement e = child(group, QStringLiteral("PDF1Props")); !e.isNull())
         readProps(e, r, true, refusal);
     if (const QDomElement e = child(group, QStringLiteral("PDF2Props")); !e.isNull())
