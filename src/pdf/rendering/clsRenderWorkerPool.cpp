@@ -105,6 +105,9 @@ bool clsRenderWorkerPool::waitIdle(int msecs)
 
 void clsRenderWorkerPool::shutdown()
 {
+    // Pages being drawn are given up rather than finished: their tasks hand back
+    // failures, which nobody waits for once the pool stops.
+    mRenderStop.stop();
     {
         std::lock_guard<std::mutex> l(mLock);
         mStopping = true;
@@ -124,6 +127,7 @@ void clsRenderWorkerPool::shutdown()
 void clsRenderWorkerPool::loop(int index)
 {
     qv::nameThisThread(("qv-render-" + std::to_string(index)).c_str());
+    pdflib::RenderStop::setForThisThread(&mRenderStop);
     Worker &me = *mWorkers[size_t(index)];
     const int lane = me.lane;
     // A task that keeps to fewer threads than this one's number is not for it, nor

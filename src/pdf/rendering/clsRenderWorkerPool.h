@@ -8,6 +8,8 @@
 // of the lowest number (of its lane when one is idle): with fewer tasks in flight
 // than threads, the same few threads do the work and keep their caches warm, and
 // the others never load the documents' fonts.
+#include "platform/pdflib/PdfRenderStop.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,8 +46,9 @@ public:
     static constexpr int kLanes = 2;  // one per document of a pair
     // Waits until nothing is queued or running; false when the time ran out.
     bool waitIdle(int msecs = -1);
-    // Drops the tasks not yet started, waits for the running ones and ends the
-    // threads. Further tasks are refused.
+    // Drops the tasks not yet started, stops the page renders under way (their
+    // tasks end with failures), waits for the running tasks and ends the threads.
+    // Further tasks are refused.
     void shutdown();
 
     int threadCount() const { return int(mThreads.size()); }
@@ -72,5 +75,6 @@ private:
     int mBusy = 0;
     int mWoken = 0;  // threads a new task woke that have not looked at the queue yet
     bool mStopping = false;
+    pdflib::RenderStop mRenderStop;  // ends the renders under way at shutdown
     std::vector<std::thread> mThreads;
 };

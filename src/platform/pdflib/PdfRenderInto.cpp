@@ -2,6 +2,7 @@
 
 #include "DocumentImpl.h"
 #include "PdfGlyphCull.h"
+#include "PdfRenderStop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -117,6 +118,12 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
     const int stride = int(target.rowBytes);
 
     const BeingDrawn drawing(pw * ph * 4);
+    // The library looks at the cookie's abort flag as it interprets the page and then
+    // leaves the rest undrawn without a failure: a stopped render is failed here.
+    fz_cookie cookie{};
+    const RenderStop::Watch watch(RenderStop::forThisThread(), &cookie.abort);
+    if (watch.stopped())
+        throw PdfError("the render was stopped");
     fz_context *ctx = impl.ctx();
     pdf_document *doc = impl.doc;
     const bool annots = request.annotations;
@@ -158,11 +165,11 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
                 detail::fillOnlyGlyphsWithin(dev, fz_make_rect(0, 0, float(pw), float(ph)));
                 list = annots ? fz_new_display_list_from_page(ctx, &page->super)
                               : fz_new_display_list_from_page_contents(ctx, &page->super);
-                fz_run_display_list(ctx, list, dev, transform, fz_make_rect(0, 0, float(pw), float(ph)), nullptr);
+                fz_run_display_list(ctx, list, dev, transform, fz_make_rect(0, 0, float(pw), float(ph)), &cookie);
             } else if (annots) {
-                fz_run_page(ctx, &page->super, dev, transform, nullptr);
+                fz_run_page(ctx, &page->super, dev, transform, &cookie);
             } else {
-                fz_run_page_contents(ctx, &page->super, dev, transform, nullptr);
+                fz_run_page_contents(ctx, &page->super, dev, transform, &cookie);
             }
             fz_close_device(ctx, dev);
         }
@@ -175,6 +182,8 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
     });
+    if (watch.stopped())
+        throw PdfError("the render was stopped");
 }
 
 }  // namespace pdflib

@@ -188,3 +188,23 @@ TEST(WorkerPoolLanes, ATaskKeptToALaneNoThreadHoldsStillRuns)
     ASSERT_TRUE(pool.waitIdle(10000));
     EXPECT_EQ(ran.load(), 2);
 }
+
+// Shutting down stops the page renders under way instead of waiting for them: a
+// task on a render thread sees its thread's render stop set, which a render obeys.
+TEST(WorkerPoolLanes, ShutdownStopsTheRendersUnderWay)
+{
+    clsRenderWorkerPool pool(2);
+    std::atomic<bool> started{false}, sawStop{false};
+    ASSERT_TRUE(pool.submit([&] {
+        started = true;
+        const pdflib::RenderStop *stop = pdflib::RenderStop::forThisThread();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (stop && !stop->stopped() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        sawStop = stop && stop->stopped();
+    }));
+    while (!started)
+        std::this_thread::yield();
+    pool.shutdown();
+    EXPECT_TRUE(sawStop);
+}

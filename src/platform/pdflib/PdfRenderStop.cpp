@@ -1,0 +1,58 @@
+#include "PdfRenderStop.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace pdflib {
+
+namespace {
+thread_local RenderStop *tStop = nullptr;
+}  // namespace
+
+void RenderStop::stop()
+{
+    std::lock_guard<std::mutex> l(mLock);
+    mStopped = true;
+    // The library reads the flag as a plain int while it draws; the store is atomic
+    // on our side, and the library only ever tests it for non-zero.
+    for (int *flag : mFlags)
+        std::atomic_ref<int>(*flag).store(1, std::memory_order_relaxed);
+}
+
+bool RenderStop::stopped() const
+{
+    std::lock_guard<std::mutex> l(mLock);
+    return mStopped;
+}
+
+int RenderStop::rendersUnderWay() const
+{
+    std::lock_guard<std::mutex> l(mLock);
+    return int(mFlags.size());
+}
+
+void RenderStop::setForThisThread(RenderStop *stop) { tStop = stop; }
+
+RenderStop *RenderStop::forThisThread() { return tStop; }
+
+RenderStop::Watch::Watch(RenderStop *stop, int *flag) : mStop(stop), mFlag(flag)
+{
+    if (!mStop)
+        return;
+    std::lock_guard<std::mutex> l(mStop->mLock);
+    if (mStop->mStopped)
+        std::atomic_ref<int>(*mFlag).store(1, std::memory_order_relaxed);
+    mStop->mFlags.push_back(mFlag);
+}
+
+RenderStop::Watch::~Watch()
+{
+    if (!mStop)
+        return;
+    std::lock_guard<std::mutex> l(mStop->mLock);
+    mStop->mFlags.erase(std::find(mStop->mFlags.begin(), mStop->mFlags.end(), mFlag));
+}
+
+bool RenderStop::Watch::stopped() const { return std::atomic_ref<int>(*mFlag).load(std::memory_order_relaxed) != 0; }
+
+}  // namespace pdflib

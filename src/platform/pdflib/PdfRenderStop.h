@@ -1,0 +1,47 @@
+#pragma once
+// Ends page renders under way from another thread: at quit the render threads would
+// otherwise finish every page they have begun, which at a high resolution takes
+// seconds. A render that is stopped fails; it never hands back a part-drawn picture.
+#include <mutex>
+#include <vector>
+
+namespace pdflib {
+
+class RenderStop {
+public:
+    RenderStop() = default;
+    RenderStop(const RenderStop &) = delete;
+    RenderStop &operator=(const RenderStop &) = delete;
+
+    // Any thread. Renders under way end at their next drawing step, later ones at once.
+    void stop();
+    bool stopped() const;
+    // The renders watching this stop now.
+    int rendersUnderWay() const;
+
+    // The stop the region renders of this thread obey (none: they run to the end).
+    // Set by the thread itself, before its first render.
+    static void setForThisThread(RenderStop *stop);
+    static RenderStop *forThisThread();
+
+    // A render's abort flag, told of a stop while the render runs. Render threads only.
+    class Watch {
+    public:
+        Watch(RenderStop *stop, int *flag);
+        ~Watch();
+        Watch(const Watch &) = delete;
+        Watch &operator=(const Watch &) = delete;
+        bool stopped() const;
+
+    private:
+        RenderStop *mStop;
+        int *mFlag;
+    };
+
+private:
+    mutable std::mutex mLock;
+    bool mStopped = false;
+    std::vector<int *> mFlags;
+};
+
+}  // namespace pdflib
