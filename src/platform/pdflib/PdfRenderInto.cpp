@@ -86,6 +86,22 @@ void fillWhite(unsigned char *samples, int64_t rowBytes, int64_t rows, int64_t s
         std::memset(samples + y * stride, 0xFF, size_t(rowBytes));
 }
 
+// The library's non-separable blend modes (Hue, Saturation, Color, Luminosity) weigh
+// the channels by their places, the first as red: drawn as blue-green-red, such a
+// blend takes blue for red and comes out in other colours. A page the library finds
+// blending is drawn as red-green-blue and turned into the picture's order after.
+void swapRedAndBlue(unsigned char *samples, int64_t width, int64_t rows, int64_t stride)
+{
+    using Word = uint32_t __attribute__((may_alias));  // the rows of a 32-bit picture are word-aligned
+    for (int64_t y = 0; y < rows; ++y) {
+        Word *row = reinterpret_cast<Word *>(samples + y * stride);
+        for (int64_t x = 0; x < width; ++x) {
+            const uint32_t v = row[x];
+            row[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+}
+
 }  // namespace
 
 RegionSize regionPixelSize(const RenderRequest &request)
@@ -152,7 +168,9 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             // The page runner applies the page's own transform first (its /Rotate and
             // crop origin): cancel it so only ours counts.
             const fz_matrix transform = fz_concat(fz_invert_matrix(pageCtm), m);
-            pix = fz_new_pixmap_with_data(ctx, fz_device_bgr(ctx), int(pw), int(ph), nullptr, 1, stride, samples);
+            const bool blends = page->transparency != 0;
+            pix = fz_new_pixmap_with_data(ctx, blends ? fz_device_rgb(ctx) : fz_device_bgr(ctx), int(pw), int(ph),
+                                          nullptr, 1, stride, samples);
             fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             // A small part of a much enlarged page (the picking dialogs' zoom): through a
@@ -172,6 +190,8 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
                 fz_run_page_contents(ctx, &page->super, dev, transform, &cookie);
             }
             fz_close_device(ctx, dev);
+            if (blends)
+                swapRedAndBlue(samples, pw, ph, stride);
         }
         fz_always(ctx)
         {

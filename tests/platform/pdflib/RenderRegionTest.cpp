@@ -162,3 +162,40 @@ TEST_F(RenderRegion, ASmallPartOfAMuchEnlargedPageHasTheSamePixelsAsTheWholePage
         EXPECT_GT(pixelBounds(piece, isDark).width(), 50);
     }
 }
+
+// A blue-cyan square blended over a red one by the non-separable modes, which mix the
+// channels by their luminosity weights (red 0.3, green 0.59, blue 0.11): the overlap
+// has the colours the PDF blend formulas give, as on a red-green-blue picture.
+// Saturation and Multiply come out the same whatever the channels' order.
+TEST_F(RenderRegion, NonSeparableBlendModesMixTheChannelsAsRedGreenBlue)
+{
+    const struct {
+        const char *mode;
+        QRgb overlap;
+    } cases[] = {{"Color", qRgb(0, 94, 189)},       // the source's hue and saturation, red's luminosity
+                 {"Hue", qRgb(0, 94, 189)},         // the source's hue, red's saturation and luminosity
+                 {"Luminosity", qRgb(255, 38, 38)}, // red lightened to the source's luminosity
+                 {"Saturation", qRgb(255, 0, 0)},
+                 {"Multiply", qRgb(0, 0, 0)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string mode = c.mode;
+        writeRaw(path("blend.pdf"),
+                 {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R"
+                  " /Resources << /ExtGState << /B << /BM /" + mode + " >> >> >> >>",
+                  rawStream("1 0 0 rg 20 20 100 100 re f /B gs 0 0.5 1 rg 60 60 100 100 re f")});
+        const Document doc = Document::open(path("blend.pdf").toStdString());
+        RenderRequest r;
+        r.clip = PdfRect(0, 200, 200, 0);
+        const QImage img = doc.renderRegion(0, r);
+        ASSERT_EQ(img.size(), QSize(200, 200));
+        // Within the library's rounding of its blend arithmetic.
+        const auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3 && qAbs(qBlue(a) - qBlue(b)) <= 3;
+        };
+        EXPECT_PRED2(near, img.pixel(90, 110), c.overlap);
+        EXPECT_PRED2(near, img.pixel(30, 170), qRgb(255, 0, 0));    // red alone
+        EXPECT_PRED2(near, img.pixel(150, 50), qRgb(0, 128, 255));  // the source alone
+    }
+}
