@@ -4,8 +4,6 @@
 #include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
-#include <QThread>
-
 namespace {
 
 class MenusE2e : public e2e::E2eTest {

@@ -5,7 +5,6 @@
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
 
-
 namespace {
 
 class PictureViewE2e : public e2e::ProgramWindowsE2e, public ::testing::WithParamInterface<bool> {
