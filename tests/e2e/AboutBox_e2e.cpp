@@ -39,6 +39,13 @@ protected:
         return lines;
     }
 
+    static bool showsIconAndVersion(const QImage &shot)
+    {
+        return e2e::countPixels(shot, kIcon, isIconBlue) > 5000 && e2e::countPixels(shot, kIcon, isWhite) > 2000 &&
+               e2e::countPixels(shot, kIcon, isRed) > 40 && textLines(shot, kVersion) == 3 &&
+               e2e::countPixels(shot, kVersion, isInk) > 150;
+    }
+
     void expectIconAndVersion(const QImage &shot)
     {
         EXPECT_GT(e2e::countPixels(shot, kIcon, isIconBlue), 5000);
@@ -92,8 +99,17 @@ TEST_F(AboutBoxE2e, TheSplashAtStartUpThenTheAboutBoxFromTheHelpMenu)
     const std::optional<e2e::Window> about = waitForWindow("About Quorvel", 10000);
     ASSERT_TRUE(about) << qPrintable(program().output());
     EXPECT_EQ(about->rect.size(), QSize(400, 250));
-    QThread::msleep(300);
-    const QImage box = screenshot(*about, "about-box");
+    // Under load it paints late, and the control window may still cover it: the whole
+    // box is waited for, brought to the front until it shows.
+    const QImage box = waitForPicture(*about, "about-box", [&](const QImage &s) {
+        const bool whole = showsIconAndVersion(s) && s.copy(kVersion) == first.copy(kVersion) &&
+                           e2e::countPixels(s, kInitializingTop, isInk) == 0 &&
+                           e2e::countPixels(s, QRect(226, 197, 5, 8), isInk) == 0 &&
+                           e2e::countPixels(s, kOk, isInk) > 10 && e2e::countPixels(s, kOk, isButtonFace) > 150;
+        if (!whole)
+            (void)raiseWindow(*about);
+        return whole;
+    });
     ASSERT_FALSE(box.isNull());
     expectIconAndVersion(box);
     EXPECT_EQ(box.copy(kVersion), first.copy(kVersion)) << "the same version lines as the splash";

@@ -108,7 +108,12 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     ASSERT_TRUE(help);
     EXPECT_EQ(help->rect.size(), QSize(358, 88));
     EXPECT_LT(help->rect.bottom(), check->rect.bottom());
-    const QImage helpShot = screenshot(*help, "hotkey-help");
+    // Its text on a light ground: an unpainted window is all dark.
+    const QImage helpShot = waitForPicture(*help, "hotkey-help", [](const QImage &s) {
+        return e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 200 &&
+               e2e::countPixels(s, [](QRgb c) { return qGray(c) > 180; }) > s.width() * s.height() / 2;
+    });
+    ASSERT_FALSE(helpShot.isNull());
     EXPECT_GT(e2e::countPixels(helpShot, [](QRgb c) { return e2e::isDark(c); }), 200);
     ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, "90", "60"}).ok);
     EXPECT_TRUE(waitForWindowGone(*help));

@@ -3,8 +3,6 @@
 // pair, light and dark, checked on screenshots and driven with real clicks.
 #include "TestWindowE2e.h"
 
-#include <QThread>
-
 namespace {
 
 class CommonControlsWindow : public e2e::TestWindowE2e {
@@ -16,6 +14,38 @@ class CommonControlsE2e : public CommonControlsWindow, public ::testing::WithPar
 
 bool grey(QRgb c, int level, int tolerance = 6) { return e2e::isNear(c, qRgb(level, level, level), tolerance); }
 
+// Every control drawn in the appearance, as the test below checks them one by one: the
+// window paints late under load, and part-drawn it must not be taken.
+bool everyControlDrawn(const QImage &shot, bool dark)
+{
+    if (shot.size() != QSize(480, 200))
+        return false;
+    const int frame = dark ? 0x33 : 0x99;
+    const int face = dark ? 60 : 243;
+    const auto ink = [dark](QRgb c) { return dark ? qGray(c) > 200 : qGray(c) < 90; };
+    const auto iconDrawn = [&](const QRect &icon) {
+        return e2e::countPixels(shot, icon, [&](QRgb c) { return grey(c, face); }) > 150 &&
+               e2e::countPixels(shot, icon, ink) > 3;
+    };
+    if (e2e::countPixels(shot, QRect(14, 10, 200, 1), [&](QRgb c) { return grey(c, frame, 4); }) <= 150)
+        return false;
+    for (const int x : {12, 37, 141, 166, 191})
+        if (!iconDrawn(QRect(x + 2, 13, 21, 21)))
+            return false;
+    for (int i = 0; i < 13; ++i)
+        if (!iconDrawn(QRect(10 + 29 * i + 2, 52, 21, 21)))
+            return false;
+    const QRgb blue = dark ? qRgb(0x44, 0x44, 0xFF) : qRgb(0x00, 0x00, 0xC2);
+    return shot.copy(10 + 29 * 13, 50, 25, 25) == shot.copy(10 + 29 * 4, 50, 25, 25) &&
+           e2e::countPixels(shot, QRect(66, 14, 60, 20), ink) > 20 &&
+           e2e::countPixels(shot, QRect(14, 94, 80, 16), ink) > 20 &&
+           e2e::countPixels(shot, QRect(148, 100, 5, 5), [](QRgb c) { return e2e::isDark(c, 20); }) == 25 &&
+           e2e::countPixels(shot, QRect(178, 100, 5, 5), [](QRgb c) { return grey(c, 0x66, 2); }) == 25 &&
+           e2e::countPixels(shot, QRect(210, 94, 160, 18), [&](QRgb c) { return e2e::isNear(c, blue, 40); }) > 30 &&
+           e2e::countPixels(shot, QRect(296, 160, 80, 22), ink) > 15 &&
+           e2e::countPixels(shot, QRect(389, 160, 80, 22), ink) > 10;
+}
+
 TEST_P(CommonControlsE2e, EveryControlInTheAppearance)
 {
     const bool dark = GetParam();
@@ -23,8 +53,9 @@ TEST_P(CommonControlsE2e, EveryControlInTheAppearance)
     const auto window = waitForWindow(dark ? "Quorvel common controls (dark)" : "Quorvel common controls (light)");
     ASSERT_TRUE(window) << mWindow.readAll().constData();
     ASSERT_TRUE(waitForOutput("icons 30"));
-    QThread::msleep(300);
-    const QImage shot = screenshot(*window, dark ? "dark" : "light");
+    const QImage shot =
+        waitForPicture(*window, dark ? "dark" : "light", [dark](const QImage &s) { return everyControlDrawn(s, dark); });
+    ASSERT_FALSE(shot.isNull());
     ASSERT_EQ(shot.size(), QSize(480, 200));
 
     // The zoom control's frame: its top edge in the appearance's colour.
@@ -76,7 +107,12 @@ TEST_F(CommonControlsWindow, ClicksReachTheHost)
     EXPECT_TRUE(waitForOutput("open https://example.org/quorvel"));
     ASSERT_TRUE(click(*window, {420, 170}));
     EXPECT_TRUE(waitForOutput("okPushed"));
-    const QImage shot = screenshot(*window, "after-clicks");
+    // The chosen cell goes black on the next paint, in the light window.
+    const QImage shot = waitForPicture(*window, "after-clicks", [](const QImage &s) {
+        return e2e::countPixels(s, QRect(155, 107, 5, 5), [](QRgb c) { return e2e::isDark(c, 20); }) == 25 &&
+               e2e::countPixels(s, [](QRgb c) { return qGray(c) > 200; }) > s.width() * s.height() / 2;
+    });
+    ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(e2e::countPixels(shot, QRect(155, 107, 5, 5), [](QRgb c) { return e2e::isDark(c, 20); }), 25);
 }
 

@@ -52,7 +52,20 @@ TEST_F(ComparisonRectPickerE2e, CropToTheLeftHalfComparesOnlyThatHalf)
     ASSERT_TRUE(pair);
     std::optional<e2e::Window> control = pair->control, viewer = pair->viewer;
     QString status;
-    const QImage before = screenshot(*viewer, "before");
+    // The page's top-left corner is at (63, 85) of the viewer, 1 pixel a point.
+    const auto dark = [](QRgb c) { return qGray(c) < 60; };
+    const auto white = [](QRgb c) { return c == qRgb(255, 255, 255); };
+    const QRect leftBlock(63 + 50, 85 + 90, 60, 60), rightBlock(63 + 290, 85 + 90, 60, 60);
+    const QRect rightTop(63 + 210, 85 + 10, 180, 80);
+    // The status line comes before the page may be painted: the page is waited for.
+    const QImage before = waitForPicture(*viewer, "before", [&](const QImage &s) {
+        const bool shown = e2e::countPixels(s, rightBlock, dark) > 1000 &&
+                           e2e::countPixels(s, rightTop, white) > 180 * 80 * 9 / 10;
+        if (!shown)
+            (void)raiseWindow(*viewer);
+        return shown;
+    });
+    ASSERT_FALSE(before.isNull());
 
     // "Cust. Crop" (261, 567 in the control window's content, 70 x 22).
     ASSERT_TRUE(clickControl(*control, {261 + 35, 567 + 11}));
@@ -85,17 +98,21 @@ TEST_F(ComparisonRectPickerE2e, CropToTheLeftHalfComparesOnlyThatHalf)
     viewer = refreshed(*viewer);
     ASSERT_TRUE(viewer && raiseWindow(*viewer));
     ASSERT_TRUE(waitForViewerStatus(*viewer, "No differences detected", status, 20000)) << qPrintable(status);
-    const QImage after = screenshot(*viewer, "cropped");
     // The left block is shown, the right one is cut away with the right half of the
-    // page. The page's top-left corner is at (63, 85) of the viewer, 1 pixel a point.
-    const auto dark = [](QRgb c) { return qGray(c) < 60; };
-    const QRect leftBlock(63 + 50, 85 + 90, 60, 60), rightBlock(63 + 290, 85 + 90, 60, 60);
+    // page; the status line may come before the cropped page is painted.
+    const QImage after = waitForPicture(*viewer, "cropped", [&](const QImage &s) {
+        const bool cropped = e2e::countPixels(s, leftBlock, dark) > 1000 &&
+                             e2e::countPixels(s, rightBlock, dark) == 0 && e2e::countPixels(s, rightTop, white) == 0;
+        if (!cropped)
+            (void)raiseWindow(*viewer);
+        return cropped;
+    });
+    ASSERT_FALSE(after.isNull()) << qPrintable(program().output());
     EXPECT_GT(e2e::countPixels(before, rightBlock, dark), 1000);
     EXPECT_GT(e2e::countPixels(after, leftBlock, dark), 1000);
     EXPECT_EQ(e2e::countPixels(after, rightBlock, dark), 0);
-    const auto white = [](QRgb c) { return c == qRgb(255, 255, 255); };
-    EXPECT_GT(e2e::countPixels(before, QRect(63 + 210, 85 + 10, 180, 80), white), 180 * 80 * 9 / 10);
-    EXPECT_EQ(e2e::countPixels(after, QRect(63 + 210, 85 + 10, 180, 80), white), 0);
+    EXPECT_GT(e2e::countPixels(before, rightTop, white), 180 * 80 * 9 / 10);
+    EXPECT_EQ(e2e::countPixels(after, rightTop, white), 0);
     EXPECT_TRUE(program().isRunning());
 }
 

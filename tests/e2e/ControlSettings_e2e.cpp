@@ -91,9 +91,15 @@ TEST_F(ControlSettingsE2e, SensitivityAndLineArtChangeWhatTheViewerShows)
         return e2e::countPixels(page(s), [](QRgb c) { return isBlue(c); }) > 1000;
     });
     EXPECT_FALSE(lineArt.isNull());
-    const QImage controlShot = screenshot(*control, "control-line-art");
-    // The well beside "Line Art Colors" shows red over blue.
-    const QImage well = controlShot.copy(QRect(304 + 6, top + 385 + 6, 16, 16));
+    // The well beside "Line Art Colors" shows red over blue, once the control window
+    // has painted the new mode (it may come after the viewer's).
+    const QRect wellArea(304 + 6, top + 385 + 6, 16, 16);
+    const QImage controlShot = waitForPicture(*control, "control-line-art", [&](const QImage &s) {
+        const QImage w = s.copy(wellArea);
+        return e2e::isRed(w.pixel(1, 1)) && qBlue(w.pixel(14, 14)) > 200 && qRed(w.pixel(14, 14)) < 60;
+    });
+    ASSERT_FALSE(controlShot.isNull());
+    const QImage well = controlShot.copy(wellArea);
     EXPECT_TRUE(e2e::isRed(well.pixel(1, 1))) << std::hex << well.pixel(1, 1);
     EXPECT_TRUE(qBlue(well.pixel(14, 14)) > 200 && qRed(well.pixel(14, 14)) < 60) << std::hex << well.pixel(14, 14);
     EXPECT_TRUE(program().isRunning());

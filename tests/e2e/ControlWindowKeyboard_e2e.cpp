@@ -49,13 +49,21 @@ TEST_F(ControlWindowKeyboardE2e, TabReachesTheModePopUpAndTheKeyboardChoosesLine
     EXPECT_LT(ringAround(before, kModePopup), 10) << "a ring before the keyboard moved the focus";
 
     // Tab until the ring stands around the mode pop-up: ten controls lie before it.
+    // Every Tab moves the ring, so each picture is waited for until it differs from
+    // the one before: under load the ring is painted late, and a Tab counted before
+    // its ring shows would count one too many.
     int tabs = 0;
-    QImage focused;
+    QImage focused = before;
     while (tabs < 15) {
         ASSERT_TRUE(key(*control, "Tab"));
         ++tabs;
-        QThread::msleep(100);
-        focused = controlPicture(*control, QStringLiteral("tab-%1").arg(tabs));
+        const QImage previous = focused;
+        const QImage shot = waitForPicture(*control, QStringLiteral("tab-%1").arg(tabs), [&](const QImage &s) {
+            return s.height() >= kControlContentHeight &&
+                   s.copy(0, s.height() - kControlContentHeight, s.width(), kControlContentHeight) != previous;
+        });
+        ASSERT_FALSE(shot.isNull()) << "Tab " << tabs << " did not move the ring";
+        focused = shot.copy(0, shot.height() - kControlContentHeight, shot.width(), kControlContentHeight);
         if (ringAround(focused, kModePopup) > 100)
             break;
     }
@@ -84,8 +92,13 @@ TEST_F(ControlWindowKeyboardE2e, TabReachesTheModePopUpAndTheKeyboardChoosesLine
 
     // The next Tab takes the ring on to the colour well beside it.
     ASSERT_TRUE(key(*control, "Tab"));
-    QThread::msleep(150);
-    const QImage well = controlPicture(*control, "colour-well");
+    const QImage wellShot = waitForPicture(*control, "colour-well", [&](const QImage &s) {
+        const QImage c = s.copy(0, s.height() - kControlContentHeight, s.width(), kControlContentHeight);
+        return ringAround(c, kColourWell) > 60 && ringAround(c, kModePopup) < 10;
+    });
+    ASSERT_FALSE(wellShot.isNull());
+    const QImage well =
+        wellShot.copy(0, wellShot.height() - kControlContentHeight, wellShot.width(), kControlContentHeight);
     EXPECT_GT(ringAround(well, kColourWell), 60);
     EXPECT_LT(ringAround(well, kModePopup), 10);
     EXPECT_TRUE(program().isRunning());

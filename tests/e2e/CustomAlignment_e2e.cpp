@@ -148,16 +148,31 @@ TEST_F(CustomAlignmentE2e, TwoPointsTwiceScalePDF2AndLineThePagesUp)
     viewer = refreshed(*viewer);
     ASSERT_TRUE(viewer && raiseWindow(*viewer));
     ASSERT_TRUE(waitForViewerStatus(*viewer, "No differences detected", status, 20000)) << qPrintable(status);
-    QThread::msleep(500);
-    const QImage difference = screenshot(*viewer, "aligned-difference");
+    // The status line may come before the aligned page is painted: the page is waited
+    // for, drawn (mostly white) and without a red mark.
+    const auto white = [](QRgb c) { return qGray(c) > 250; };
+    const QImage difference = waitForPicture(*viewer, "aligned-difference", [&](const QImage &s) {
+        return e2e::countPixels(withoutSidePanel(s), isRed) == 0 &&
+               e2e::countPixels(s, kViewerPage, white) > kViewerPage.width() * kViewerPage.height() / 2;
+    });
+    ASSERT_FALSE(difference.isNull());
     EXPECT_EQ(e2e::countPixels(withoutSidePanel(difference), isRed), 0);
-    // PDF 2 shown twice as large: its blocks where PDF 1's are, and as large.
+    // PDF 2 shown twice as large: its blocks where PDF 1's are, and as large. Each
+    // document is waited for by the name the viewer shows above its page ("PDF 1",
+    // "PDF 2"), which changes with the shown document, and its two blocks in ink.
+    const auto showsOtherDocument = [](const QImage &was) {
+        return [was](const QImage &s) {
+            return shownDisplayName(s) != shownDisplayName(was) && blocks(s, kViewerPage).size() == 2;
+        };
+    };
     ASSERT_TRUE(key(*viewer, "ctrl+alt+1"));
-    QThread::msleep(800);
-    const std::vector<QRect> blocks1 = blocks(screenshot(*viewer, "aligned-pdf1"), kViewerPage);
+    const QImage pdf1 = waitForPicture(*viewer, "aligned-pdf1", showsOtherDocument(difference));
+    ASSERT_FALSE(pdf1.isNull());
+    const std::vector<QRect> blocks1 = blocks(pdf1, kViewerPage);
     ASSERT_TRUE(key(*viewer, "ctrl+alt+2"));
-    QThread::msleep(800);
-    const std::vector<QRect> blocks2 = blocks(screenshot(*viewer, "aligned-pdf2"), kViewerPage);
+    const QImage pdf2 = waitForPicture(*viewer, "aligned-pdf2", showsOtherDocument(pdf1));
+    ASSERT_FALSE(pdf2.isNull());
+    const std::vector<QRect> blocks2 = blocks(pdf2, kViewerPage);
     ASSERT_EQ(blocks1.size(), 2u);
     EXPECT_EQ(blocks1, blocks2);
     EXPECT_GE(blocks1[0].width(), 9);

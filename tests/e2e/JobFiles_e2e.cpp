@@ -48,7 +48,11 @@ TEST_F(JobFilesE2e, ASettingsFileOnTheCommandLineSetsTheResolutionOfTheCompariso
     EXPECT_TRUE(text.contains(QRegularExpression("Page 1 - .* differences \\(20000 pixels\\)"))) << qPrintable(text);
     EXPECT_FALSE(program().output().contains("Oops")) << qPrintable(program().output());
 
-    const QImage shot = screenshot(*window, "settings-applied");
+    // Text on the window's light face (an unpainted window is all dark).
+    const QImage shot = waitForPicture(*window, "settings-applied", [](const QImage &s) {
+        return !e2e::boundsOf(s, [](QRgb c) { return e2e::isDark(c); }).isNull() &&
+               e2e::countPixels(s, [](QRgb c) { return qGray(c) > 200; }) > s.width() * s.height() / 2;
+    });
     ASSERT_FALSE(shot.isNull());
     const QRect ink = e2e::boundsOf(shot, [](QRgb c) { return e2e::isDark(c); });
     EXPECT_FALSE(ink.isNull()) << "no text drawn";

@@ -89,11 +89,13 @@ TEST_F(MatchingPointsPickerE2e, TwoPicksAt10XLineThePagesUp)
 
     // Fit: both whole pages, no preview yet. PDF 1's block clicked on its middle, PDF 2's
     // a pixel (2 pt) off.
-    QImage fit = waitForPicture(*picker, "fit", [](const QImage &s) {
-        return blockCentre(s, kView1).has_value() && blockCentre(s, kView2).has_value();
+    const auto white = [](QRgb c) { return c == qRgb(255, 255, 255); };
+    QImage fit = waitForPicture(*picker, "fit", [&](const QImage &s) {
+        return blockCentre(s, kView1).has_value() && blockCentre(s, kView2).has_value() &&
+               e2e::countPixels(s, kPreview, white) == 300 * 300;
     });
     ASSERT_FALSE(fit.isNull()) << qPrintable(program().output());
-    EXPECT_EQ(e2e::countPixels(fit, kPreview, [](QRgb c) { return c == qRgb(255, 255, 255); }), 300 * 300);
+    EXPECT_EQ(e2e::countPixels(fit, kPreview, white), 300 * 300);
     ASSERT_TRUE(clickBlock(*picker, fit, kView1));
     ASSERT_TRUE(clickBlock(*picker, fit, kView2, {1, 1}));
 
@@ -110,12 +112,13 @@ TEST_F(MatchingPointsPickerE2e, TwoPicksAt10XLineThePagesUp)
     ASSERT_TRUE(clickBlock(*picker, zoomed, kView1));
     QThread::msleep(200);
     ASSERT_TRUE(clickBlock(*picker, zoomed, kView2));
-    const QImage both = waitForPicture(*picker, "both-picked", [](const QImage &s) {
-        return previewDark(s) < 600 && previewLight(s) < 600;
+    const auto doubled = [](QRgb c) { return qGray(c) < 110 || qGray(c) > 150; };
+    const QImage both = waitForPicture(*picker, "both-picked", [&](const QImage &s) {
+        return previewDark(s) < 600 && previewLight(s) < 600 && e2e::countPixels(s, kPreview, doubled) < 1200;
     });
     ASSERT_FALSE(both.isNull()) << previewDark(screenshot(*picker, "unmet")) << " dark pixels left";
     // The grey of the met blocks is the paper's: nothing doubled anywhere in the square.
-    EXPECT_LT(e2e::countPixels(both, kPreview, [](QRgb c) { return qGray(c) < 110 || qGray(c) > 150; }), 1200);
+    EXPECT_LT(e2e::countPixels(both, kPreview, doubled), 1200);
     // The coordinates read out under both views.
     screenshot(*picker, "labels");
 
@@ -125,14 +128,18 @@ TEST_F(MatchingPointsPickerE2e, TwoPicksAt10XLineThePagesUp)
     viewer = refreshed(*viewer);
     ASSERT_TRUE(viewer && raiseWindow(*viewer));
     ASSERT_TRUE(waitForViewerStatus(*viewer, "No differences detected", status, 20000)) << qPrintable(status);
-    screenshot(*viewer, "aligned");
-    // Shown as the difference, nothing of the page is marked changed.
+    const QImage aligned = waitForPicture(*viewer, "aligned", viewerPagePainted);
+    ASSERT_FALSE(aligned.isNull());
+    // Shown as the difference, nothing of the page is marked changed: waited for until
+    // the viewer names the new display, its page painted.
+    const auto isRed = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70; };
     ASSERT_TRUE(key(*viewer, "ctrl+alt+3"));
-    QThread::msleep(800);
-    const QImage difference = screenshot(*viewer, "aligned-difference");
-    EXPECT_EQ(e2e::countPixels(withoutSidePanel(difference),
-                               [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 70 && qBlue(c) < 70; }),
-              0);
+    const QImage difference = waitForPicture(*viewer, "aligned-difference", [&](const QImage &s) {
+        return shownDisplayName(s) != shownDisplayName(aligned) && viewerPagePainted(s) &&
+               e2e::countPixels(withoutSidePanel(s), isRed) == 0;
+    });
+    ASSERT_FALSE(difference.isNull());
+    EXPECT_EQ(e2e::countPixels(withoutSidePanel(difference), isRed), 0);
     EXPECT_TRUE(program().isRunning());
 }
 

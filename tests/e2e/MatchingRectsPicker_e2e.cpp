@@ -85,7 +85,8 @@ TEST_F(MatchingRectsPickerE2e, ABlockClickedInBothViewsLinesThePagesUp)
     // Both pages whole at Fit: 400 pt high in a canvas 267 high, the blocks 100 pt
     // wide about 67 pixels.
     const QImage opened = waitForPicture(*picker, "opened", [](const QImage &s) {
-        return boxOf(s, kView1, isBlue) && boxOf(s, kView2, isBlue);
+        const auto b1 = boxOf(s, kView1, isBlue), b2 = boxOf(s, kView2, isBlue);
+        return b1 && b2 && std::abs(b1->width() - 67) <= 3 && std::abs(b2->width() - 67) <= 3;
     });
     ASSERT_FALSE(opened.isNull()) << qPrintable(program().output());
     const QRect block1 = *boxOf(opened, kView1, isBlue), block2 = *boxOf(opened, kView2, isBlue);
@@ -99,8 +100,13 @@ TEST_F(MatchingRectsPickerE2e, ABlockClickedInBothViewsLinesThePagesUp)
     QThread::msleep(200);
     ASSERT_TRUE(click(*picker, block2.center()));
     // Each picked block is outlined in red.
-    const QImage picked = waitForPicture(*picker, "picked", [](const QImage &s) {
-        return boxOf(s, kView1, isOutline) && boxOf(s, kView2, isOutline);
+    const QImage picked = waitForPicture(*picker, "picked", [&](const QImage &s) {
+        for (const auto &[view, block] : {std::pair{kView1, block1}, std::pair{kView2, block2}}) {
+            const auto outline = boxOf(s, view, isOutline);
+            if (!outline || !outline->adjusted(-2, -2, 2, 2).contains(block) || !block.adjusted(-3, -3, 3, 3).contains(*outline))
+                return false;
+        }
+        return true;
     });
     ASSERT_FALSE(picked.isNull()) << qPrintable(program().output());
     // The outline lies around the block, and nowhere else.
@@ -115,8 +121,12 @@ TEST_F(MatchingRectsPickerE2e, ABlockClickedInBothViewsLinesThePagesUp)
     viewer = refreshed(*viewer);
     ASSERT_TRUE(viewer && raiseWindow(*viewer));
     ASSERT_TRUE(waitForViewerStatus(*viewer, "No differences detected", status, 20000)) << qPrintable(status);
-    QThread::msleep(500);
-    const QImage difference = screenshot(*viewer, "aligned-difference");
+    // The status line may come before the aligned page is painted: the page is waited
+    // for, painted and without a red mark.
+    const QImage difference = waitForPicture(*viewer, "aligned-difference", [](const QImage &s) {
+        return viewerPagePainted(s) && e2e::countPixels(withoutSidePanel(s), isRed) == 0;
+    });
+    ASSERT_FALSE(difference.isNull());
     EXPECT_EQ(e2e::countPixels(withoutSidePanel(difference), isRed), 0);
     EXPECT_TRUE(program().isRunning());
 }

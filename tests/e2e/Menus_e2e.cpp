@@ -4,37 +4,56 @@
 #include "ChangedBlock.h"
 #include "harness/E2eTest.h"
 
-#include <QThread>
-
 namespace {
 
 class MenusE2e : public e2e::E2eTest {
 protected:
     void writeDocuments() { e2e::writeMovedSquarePair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 
-    // The height of what the open View menu adds to the screen.
+    // The height of what the open View menu adds to the screen. A viewer just opened or
+    // raised paints in its own time, and so does the menu: the screen is taken once it
+    // holds still (the same twice in a row, the viewer's part painted light), and the
+    // open menu once its height holds.
     int viewMenuHeight(const e2e::Window &viewer, const QString &name)
     {
-        const QImage closed = screenshot(name + "-closed");
-        EXPECT_TRUE(key(viewer, "alt+v"));
-        QThread::msleep(600);
-        const QImage open = screenshot(name);
-        EXPECT_TRUE(key(viewer, "Escape"));
-        QThread::msleep(300);
-        if (closed.isNull() || open.isNull() || closed.size() != open.size())
+        const std::optional<e2e::Window> now = refreshed(viewer);
+        if (!now)
             return -1;
+        const QRect area = now->rect.intersected(QRect(QPoint(0, 0), screenSize()));
+        QImage previous;
+        const QImage closed = waitForScreen(name + "-closed", [&](const QImage &s) {
+            const bool settled = s == previous && e2e::countPixels(s, area, [](QRgb c) { return qGray(c) > 200; }) >
+                                                      qint64(area.width()) * area.height() / 2;
+            previous = s;
+            return settled;
+        });
         // The menu drops from the bar over the viewer's page: its lowest changed row,
         // counted from the viewer's top (each New View opens lower than the last).
-        const std::optional<e2e::Window> now = refreshed(viewer);
-        const int top = now ? std::max(0, now->rect.top()) + 30 : 30;
-        int bottom = -1;
-        for (int y = top; y < std::min(open.height(), 720); ++y)
-            for (int x = 300; x < std::min(open.width(), 670); ++x)
-                if (open.pixel(x, y) != closed.pixel(x, y)) {
-                    bottom = y;
-                    break;
-                }
-        return bottom < 0 ? 0 : bottom - top + 1;
+        const int top = std::max(0, now->rect.top()) + 30;
+        const auto height = [&](const QImage &open) {
+            int bottom = -1;
+            for (int y = top; y < std::min(open.height(), 720); ++y)
+                for (int x = 300; x < std::min(open.width(), 670); ++x)
+                    if (open.pixel(x, y) != closed.pixel(x, y)) {
+                        bottom = y;
+                        break;
+                    }
+            return bottom < 0 ? 0 : bottom - top + 1;
+        };
+        EXPECT_TRUE(key(viewer, "alt+v"));
+        int last = -1;
+        const QImage open = closed.isNull() ? QImage() : waitForScreen(name, [&](const QImage &s) {
+            if (s.size() != closed.size())
+                return false;
+            const int h = height(s);
+            const bool settled = h > 0 && h == last;
+            last = h;
+            return settled;
+        });
+        EXPECT_TRUE(key(viewer, "Escape"));
+        if (closed.isNull() || open.isNull() || closed.size() != open.size())
+            return -1;
+        return height(open);
     }
 };
 
@@ -52,7 +71,6 @@ TEST_F(MenusE2e, NewViewTwiceAndTheViewMenuListsEachViewer)
     ASSERT_TRUE(waitUntil([&] { return findWindows(title).size() == 3; }, 10000)) << qPrintable(program().output());
     viewer = findWindows(title).back();
     ASSERT_TRUE(raiseWindow(*viewer));
-    QThread::msleep(500);
     const int three = viewMenuHeight(*viewer, "view-menu-three-viewers");
 
     // Close View closes one; the menu is one entry shorter.
@@ -60,7 +78,6 @@ TEST_F(MenusE2e, NewViewTwiceAndTheViewMenuListsEachViewer)
     ASSERT_TRUE(waitUntil([&] { return findWindows(title).size() == 2; }, 10000)) << qPrintable(program().output());
     viewer = findWindows(title).back();
     ASSERT_TRUE(raiseWindow(*viewer));
-    QThread::msleep(500);
     const int two = viewMenuHeight(*viewer, "view-menu-two-viewers");
     EXPECT_GT(three, 300) << three;
     EXPECT_GT(three - two, 12) << three << " " << two;

@@ -152,7 +152,17 @@ TEST_F(PageMapEditorE2e, SplittingTheSpreadPairsItsLeftHalfWithTheFirstPage)
     viewer = refreshed(*viewer);
     ASSERT_TRUE(viewer && raiseWindow(*viewer));
     ASSERT_TRUE(waitForViewerStatus(*viewer, "No differences detected", status, 20000)) << qPrintable(status);
-    const QImage mapped = screenshot(*viewer, "mapped-pair");
+    // The status line may come before the mapped pair is painted: the whole picture is
+    // waited for, the viewer brought to the front until it shows.
+    const QImage mapped = waitForPicture(*viewer, "mapped-pair", [&](const QImage &s) {
+        const QImage p = withoutSidePanel(s);
+        const bool shown = e2e::countPixels(p, [](QRgb c) { return isBlue(c); }) > 20000 &&
+                           e2e::countPixels(p, [](QRgb c) { return isRed(c); }) == 0;
+        if (!shown)
+            (void)raiseWindow(*viewer);
+        return shown;
+    });
+    ASSERT_FALSE(mapped.isNull()) << qPrintable(program().output());
     // The left half's blue block is shown; the spread's red half is not.
     const QImage page = withoutSidePanel(mapped);
     EXPECT_GT(e2e::countPixels(page, [](QRgb c) { return isBlue(c); }), 20000);

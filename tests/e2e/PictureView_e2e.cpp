@@ -5,8 +5,6 @@
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
 
-#include <QThread>
-
 namespace {
 
 class PictureViewE2e : public e2e::ProgramWindowsE2e, public ::testing::WithParamInterface<bool> {
@@ -27,16 +25,17 @@ TEST_P(PictureViewE2e, TheChangedBlockLiesWhereItIsOnThePage)
     const std::optional<e2e::Window> window = viewerOnTheDifference(*control, "a / b @ 100 %");
     ASSERT_TRUE(window) << qPrintable(program().output());
 
-    QImage shot;
-    const bool shown = waitUntil(
-        [&] {
-            shot = withoutSidePanel(screenshot(*window, dark ? "dark" : "light"));
-            return !shot.isNull() && solidRedArea(shot).width() > 20;
-        },
-        10000, 300);
-    ASSERT_TRUE(shown) << qPrintable(program().output());
-    QThread::msleep(200);
-    shot = withoutSidePanel(screenshot(*window, dark ? "dark" : "light"));
+    // The view once it has settled on the zoomed page: the block shown, and the same
+    // picture twice in a row (the zoom steps paint in their own time).
+    QImage previous;
+    const QImage settled = waitForPicture(*window, dark ? "dark" : "light", [&](const QImage &s) {
+        const QImage now = withoutSidePanel(s);
+        const bool same = now == previous && solidRedArea(now).width() > 20;
+        previous = now;
+        return same;
+    });
+    ASSERT_FALSE(settled.isNull()) << qPrintable(program().output());
+    const QImage shot = withoutSidePanel(settled);
 
     // The changed block, and around it the white page it lies on: the run of white
     // through the block's middle row gives the page's sides, the column just inside its

@@ -130,9 +130,9 @@ protected:
                 return std::nullopt;
             QThread::msleep(150);
         }
+        // The smaller page paints in its own time: callers wait for the view to settle.
         if (!waitUntil([&] { return findWindows(title).empty(); }, 5000))
             return std::nullopt;
-        QThread::msleep(200);
         return refreshed(*viewer);
     }
 
@@ -146,6 +146,26 @@ protected:
         return shot;
     }
     static constexpr int kSidePanelRight = 40;
+
+    // A window painted in the light appearance with some text on it: mostly light, and
+    // at least ink dark pixels (an unpainted window is all dark).
+    static bool lightWithText(const QImage &shot, qint64 ink)
+    {
+        return countPixels(shot, [](QRgb c) { return isDark(c); }) > ink &&
+               countPixels(shot, [](QRgb c) { return qGray(c) > 200; }) > qint64(shot.width()) * shot.height() / 2;
+    }
+
+    // A viewer picture with its page painted: mostly white once the side panel is left
+    // out (an unpainted window is all black).
+    static bool viewerPagePainted(const QImage &viewerShot)
+    {
+        return countPixels(withoutSidePanel(viewerShot), [](QRgb c) { return qGray(c) > 250; }) >
+               qint64(viewerShot.width()) * viewerShot.height() / 4;
+    }
+
+    // The name of what the viewer shows ("PDF 1", "PDF 2", "Difference") above its page:
+    // it changes with the display, a sign that the new one is painted.
+    static QImage shownDisplayName(const QImage &viewerShot) { return viewerShot.copy(30, 40, 120, 20); }
 
     // An export started by the viewer's keys: the report's file typed into the save
     // dialog as a user types it, then the "Export Settings" window that follows (left

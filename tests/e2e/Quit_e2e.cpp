@@ -95,7 +95,10 @@ TEST_F(QuitE2e, ClosingTheLastViewerThenCancellingComparePdfsLeavesItRunningUnti
     ASSERT_TRUE(closeWindow(*viewer));
     ASSERT_TRUE(waitForWindowGone(*viewer)) << "the viewer did not close";
     ASSERT_TRUE(stillRunning()) << "closing the last viewer ended the program\n" << qPrintable(program().output());
-    const QImage afterViewer = controlPicture(*control, "after-the-viewer-closed");
+    const QImage afterViewer = waitForPicture(*control, "after-the-viewer-closed", [](const QImage &s) {
+        return lightWithText(s, 500);
+    });
+    ASSERT_FALSE(afterViewer.isNull());
     EXPECT_GT(e2e::countPixels(afterViewer, [](QRgb c) { return e2e::isDark(c); }), 500);
 
     // Compare PDFs, and its first dialog cancelled, with no viewer open.
@@ -127,8 +130,16 @@ TEST_F(QuitE2e, TheLastViewersCloseButtonSaysWhyItStays)
     // A click on the line's empty left end lets go of the selection that read it.
     ASSERT_TRUE(click(*viewer, {130, menuBarHeight(*control) + 13}));
     ASSERT_TRUE(raiseWindow(*viewer));
-    const QImage shot = screenshot(*viewer, "close-refused");
-    // The notice is written in the window's text colour across the top of the content.
+    // The notice is written in the window's text colour across the top of the content,
+    // on the light ground the selection left (it paints late under load).
+    const QRect notice(120, 0, 700, 60);
+    const QImage shot = waitForPicture(*viewer, "close-refused", [&](const QImage &s) {
+        const bool shown = lightWithText(s.copy(notice), 300);
+        if (!shown)
+            (void)raiseWindow(*viewer);
+        return shown;
+    });
+    ASSERT_FALSE(shot.isNull());
     EXPECT_GT(e2e::countPixels(shot, QRect(120, 0, 700, 60), [](QRgb c) { return e2e::isDark(c); }), 300);
     EXPECT_FALSE(findWindows(kTitle).empty());
 
@@ -151,7 +162,13 @@ TEST_F(QuitE2e, TheControlWindowsCloseAsksWhetherToQuit)
     ASSERT_TRUE(moveWindow(*question, {400, 300}));
     question = refreshed(*question);
     ASSERT_TRUE(question);
-    const QImage asked = screenshot(*question, "quit-question");
+    const QImage asked = waitForPicture(*question, "quit-question", [&](const QImage &s) {
+        const bool shown = lightWithText(s, 200);
+        if (!shown)
+            (void)raiseWindow(*question);
+        return shown;
+    });
+    ASSERT_FALSE(asked.isNull());
     EXPECT_GT(e2e::countPixels(asked, [](QRgb c) { return e2e::isDark(c); }), 200);
     ASSERT_TRUE(key(*question, "Escape"));
     ASSERT_TRUE(waitForWindowGone(*question));
@@ -173,9 +190,14 @@ TEST_F(QuitE2e, AnotherProgramInFrontLeavesTheControlWindowShown)
     ASSERT_TRUE(raiseWindow(*viewer));
     ASSERT_TRUE(key(*viewer, "ctrl+alt+3"));  // the viewer in front of everything of ours
     ASSERT_TRUE(anotherProgramInFront()) << "xmessage did not come up";
+    // A while for the control window to hide, which it must not do.
     QThread::msleep(1000);
     ASSERT_FALSE(findWindows("Quorvel Control").empty()) << "the control window hid while another program was in front";
-    const QImage shot = controlPicture(*control, "another-program-in-front");
+    // Shown as it is, not raised: that is what is checked.
+    const QImage shot = waitForPicture(*control, "another-program-in-front", [](const QImage &s) {
+        return lightWithText(s, 500);
+    });
+    ASSERT_FALSE(shot.isNull());
     EXPECT_GT(e2e::countPixels(shot, [](QRgb c) { return e2e::isDark(c); }), 500);
     control = refreshed(*control);
     ASSERT_TRUE(control);

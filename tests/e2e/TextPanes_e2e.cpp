@@ -19,29 +19,48 @@ TEST_F(TextPanesE2e, PageTextsMarkedByTheEngine)
     ASSERT_TRUE(startWindow("text_panes_window", false));
     const auto window = waitForWindow("Quorvel text panes");
     ASSERT_TRUE(window) << mWindow.readAll().constData();
-    // Marked once both passes have run, and coloured (no red text left).
-    const auto marked = [](const QImage &shot) {
+    auto tint = [](QRgb c) { return e2e::isNear(c, kTint, 2); };
+    // The tinted rows of the left pane, of the right one and of both.
+    struct Rows {
+        int left = 0, right = 0, both = 0;
+    };
+    const auto tintedRows = [&](const QImage &shot) {
+        const int x = 330;  // right of every text, inside both panes
+        Rows rows;
+        for (int y = kLeft.top(); y < kLeft.bottom(); ++y) {
+            const bool l = tint(shot.pixel(x, y)), r = tint(shot.pixel(x + 360, y));
+            rows.left += l;
+            rows.right += r;
+            rows.both += l && r;
+        }
+        return rows;
+    };
+    const auto textDrawn = [](const QImage &shot) {
+        return e2e::countPixels(shot, kLeft.adjusted(40, 0, 0, 0), [](QRgb c) { return e2e::isDark(c, 40); }) > 500 &&
+               e2e::countPixels(shot, QRect(12, 32, 30, 160), [](QRgb c) { return e2e::isNear(c, 0x888888, 40); }) > 30;
+    };
+    // Marked once both passes have run, and coloured (no red text left); the whole
+    // state below waited for, as the window paints it in its own time.
+    const auto marked = [&](const QImage &shot) {
+        if (shot.size() != QSize(720, 420))
+            return false;
+        const Rows rows = tintedRows(shot);
         return e2e::countPixels(shot, kLeft, [](QRgb c) { return e2e::isNear(c, kChange, 2); }) > 50 &&
                e2e::countPixels(shot, kRight, [](QRgb c) { return e2e::isNear(c, kChange, 2); }) > 50 &&
-               e2e::countPixels(shot, [](QRgb c) { return e2e::isNear(c, 0xB70E20, 30); }) == 0;
+               e2e::countPixels(shot, [](QRgb c) { return e2e::isNear(c, 0xB70E20, 30); }) == 0 &&
+               e2e::countPixels(shot, kLeft, tint) > 3 * 12 * 200 && e2e::countPixels(shot, kRight, tint) > 3 * 12 * 200 &&
+               rows.both > 2 * 12 && rows.left > rows.both + 10 && rows.right > rows.both + 10 && textDrawn(shot);
     };
     const QImage shot = waitForPicture(*window, "marked", marked);
     ASSERT_FALSE(shot.isNull());
     ASSERT_EQ(shot.size(), QSize(720, 420));
 
-    auto tint = [](QRgb c) { return e2e::isNear(c, kTint, 2); };
     // Both sides tint their changed lines: lines 2 and 3 and one more on each side.
     EXPECT_GT(e2e::countPixels(shot, kLeft, tint), 3 * 12 * 200);
     EXPECT_GT(e2e::countPixels(shot, kRight, tint), 3 * 12 * 200);
     // The right pane's tinted rows lie where the left pane's do, but for the moved block.
-    const int x = 330;  // right of every text, inside both panes
-    int leftRows = 0, rightRows = 0, bothRows = 0;
-    for (int y = kLeft.top(); y < kLeft.bottom(); ++y) {
-        const bool l = tint(shot.pixel(x, y)), r = tint(shot.pixel(x + 360, y));
-        leftRows += l;
-        rightRows += r;
-        bothRows += l && r;
-    }
+    const Rows rows = tintedRows(shot);
+    const int leftRows = rows.left, rightRows = rows.right, bothRows = rows.both;
     EXPECT_GT(bothRows, 2 * 12);      // the two changed lines
     EXPECT_GT(leftRows, bothRows + 10);  // the line only PDF 1 has, and the bar
     EXPECT_GT(rightRows, bothRows + 10);
@@ -54,7 +73,13 @@ TEST_F(TextPanesE2e, PageTextsMarkedByTheEngine)
     ASSERT_TRUE(click(*window, QPoint(200, 300)));
     ASSERT_TRUE(key(*window, "Tab"));
     ASSERT_TRUE(key(*window, "x"));
-    const QImage after = screenshot(*window, "after-tab");
+    // The right pane's caret shows once the Tab is handled and painted.
+    const QRect leftText = kLeft.adjusted(40, 0, -1, -100);
+    const QRect rightCaret(kRight.left() + 38, kRight.top() + 1, 12, 16);
+    const QImage after = waitForPicture(*window, "after-tab", [&](const QImage &s) {
+        return s.copy(leftText) == shot.copy(leftText) && s.copy(rightCaret) != shot.copy(rightCaret);
+    });
+    ASSERT_FALSE(after.isNull());
     // The left pane lost its caret, the right one shows it before its first character.
     EXPECT_EQ(after.copy(kLeft.adjusted(40, 0, -1, -100)), shot.copy(kLeft.adjusted(40, 0, -1, -100)));
     EXPECT_NE(after.copy(kRight.left() + 38, kRight.top() + 1, 12, 16), shot.copy(kRight.left() + 38, kRight.top() + 1, 12, 16));

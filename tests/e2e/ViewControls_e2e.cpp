@@ -3,7 +3,6 @@
 // checked on screenshots.
 #include "TestWindowE2e.h"
 
-#include <QThread>
 
 namespace {
 
@@ -24,12 +23,30 @@ TEST_P(ViewControlsE2e, RulersReadOutAndSliderInTheAppearance)
     ASSERT_TRUE(startWindow(dark));
     const auto window = waitForWindow(dark ? "Quorvel view controls (dark)" : "Quorvel view controls (light)");
     ASSERT_TRUE(window) << mWindow.readAll().constData();
-    QThread::msleep(300);
-    const QImage shot = screenshot(*window, dark ? "dark" : "light");
-    ASSERT_EQ(shot.size(), QSize(780, 330));
-
     const int grey = dark ? 100 : 210;
     const auto ink = [dark](QRgb c) { return dark ? qGray(c) > 200 : qGray(c) < 60; };
+    // The window paints late under load: every part the test checks below is waited for.
+    const auto whole = [&](const QImage &s) {
+        if (s.size() != QSize(780, 330))
+            return false;
+        for (int unit = 0; unit <= 4; ++unit) {
+            const QRect ruler(90, 10 + 30 * unit, 640, 22);
+            if (e2e::countPixels(s, ruler, [&](QRgb c) { return near(c, grey); }) <= 640 * 22 / 2 ||
+                e2e::countPixels(s, ruler.adjusted(2, 2, -2, -2), ink) <= 150 || !near(s.pixel(400, ruler.bottom()), 0))
+                return false;
+        }
+        return s.copy(90, 100, 640, 22) == s.copy(90, 130, 640, 22) && s.copy(90, 10, 190, 22) == s.copy(90, 40, 190, 22) &&
+               e2e::countPixels(s, QRect(285, 10, 10, 22),
+                                [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 150 && qBlue(c) < 150; }) > 3 &&
+               e2e::countPixels(s, QRect(740, 10, 22, 300), [&](QRgb c) { return near(c, grey); }) > 22 * 300 / 2 &&
+               e2e::countPixels(s, QRect(90, 170, 140, 16), ink) > 40 &&
+               e2e::countPixels(s, QRect(110, 172, 35, 13), ink) > 10 &&
+               e2e::countPixels(s, QRect(170, 172, 35, 13), ink) > 10 &&
+               e2e::countPixels(s, QRect(88, 206, 21, 20), [](QRgb c) { return qGray(c) < 120 || qGray(c) > 200; }) > 5;
+    };
+    const QImage shot = waitForPicture(*window, dark ? "dark" : "light", whole);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_EQ(shot.size(), QSize(780, 330));
     for (int unit = 0; unit <= 4; ++unit) {
         const QRect ruler(90, 10 + 30 * unit, 640, 22);
         // The 3D background, ticks and labels in the appearance's colour.

@@ -49,9 +49,15 @@ protected:
         return waitForWindow("Document Check");
     }
 
-    QImage listHeading(const e2e::Window &check, const QString &name)
+    // The list's heading once painted (its words on the light ground; an unpainted
+    // window is all dark) and as test wants it: the window paints in its own time.
+    QImage listHeading(const e2e::Window &check, const QString &name,
+                       const std::function<bool(const QImage &)> &test = [](const QImage &) { return true; })
     {
-        const QImage shot = screenshot(check, name);
+        const QImage shot = waitForPicture(check, name, [&](const QImage &s) {
+            const QImage heading = s.copy(kListHeading);
+            return lightWithText(heading, 10) && test(heading);
+        });
         return shot.isNull() ? shot : shot.copy(kListHeading);
     }
 
@@ -128,8 +134,8 @@ TEST_F(WindowStateE2e, ThreeRestartsFindEveryWindowWhereItWasWithItsChoices)
     screenshot("mode-menu");
     // The keys go to the open pop-up, which holds the keyboard.
     ASSERT_TRUE(xdotool({"key", "--delay", "60", "Down", "Down", "Return"}).ok);
-    QThread::msleep(300);
-    const QImage pixelHeading = listHeading(*w.check, "check-pixels");
+    const QImage pixelHeading =
+        listHeading(*w.check, "check-pixels", [&](const QImage &heading) { return heading != percentHeading; });
     ASSERT_NE(pixelHeading, percentHeading) << "the Mode pop-up did not switch the list to pixel counts";
 
     // Text differences, shown from the viewer's menu key.
@@ -154,15 +160,25 @@ TEST_F(WindowStateE2e, ThreeRestartsFindEveryWindowWhereItWasWithItsChoices)
         ASSERT_TRUE(again.diffs) << qPrintable(program().output());
         again.check = openDocumentCheck(*again.control);
         ASSERT_TRUE(again.check);
-        QThread::msleep(300);
-        for (auto *win : {&again.control, &again.viewer, &again.diffs, &again.check})
-            *win = refreshed(**win);
+        // The window manager places the windows in its own time.
+        waitUntil(
+            [&] {
+                for (auto *win : {&again.control, &again.viewer, &again.diffs, &again.check})
+                    if (!(*win = refreshed(**win)))
+                        return false;
+                return again.control->rect == placed.control->rect && again.viewer->rect == placed.viewer->rect &&
+                       again.check->rect == placed.check->rect && again.diffs->rect == placed.diffs->rect;
+            },
+            5000);
+        ASSERT_TRUE(again.control && again.viewer && again.diffs && again.check);
         screenshot("restart-" + QString::number(restart));
         EXPECT_EQ(describe(again.control->rect), describe(placed.control->rect)) << "control window";
         EXPECT_EQ(describe(again.viewer->rect), describe(placed.viewer->rect)) << "viewer";
         EXPECT_EQ(describe(again.check->rect), describe(placed.check->rect)) << "Document Check";
         EXPECT_EQ(describe(again.diffs->rect), describe(placed.diffs->rect)) << "Text differences";
-        EXPECT_EQ(listHeading(*again.check, "check-heading"), pixelHeading) << "Document Check lost its Px choice";
+        EXPECT_EQ(listHeading(*again.check, "check-heading", [&](const QImage &heading) { return heading == pixelHeading; }),
+                  pixelHeading)
+            << "Document Check lost its Px choice";
         ASSERT_TRUE(quit(*again.control));
     }
     EXPECT_EQ(thumbnailLeftovers().join("\n").toStdString(), "");

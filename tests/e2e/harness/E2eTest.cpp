@@ -360,6 +360,24 @@ QImage E2eTest::waitForPicture(const Window &window, const QString &name,
     return last;
 }
 
+QImage E2eTest::waitForScreen(const QString &name, const std::function<bool(const QImage &)> &test, int timeoutMs)
+{
+    QImage last;
+    const bool held = waitUntil(
+        [&] {
+            last = grab(name, {}, false);
+            return !last.isNull() && test(last);
+        },
+        timeoutMs, 200);
+    if (!last.isNull())
+        last.save(QDir(mArtifacts).filePath(nextShotName(name)));
+    if (!held) {
+        ADD_FAILURE() << "the screen never showed what \"" << qPrintable(name) << "\" waits for";
+        return {};
+    }
+    return last;
+}
+
 QString E2eTest::selectionText()
 {
     const ToolResult r = runTool("xclip", {"-o", "-selection", "primary"}, clientEnvironment(), 3000);

@@ -96,6 +96,8 @@ protected:
     // the last one is kept under name. Null, and a failure, when the time is up.
     QImage waitForPicture(const Window &window, const QString &name, const std::function<bool(const QImage &)> &test,
                           int timeoutMs = 10000);
+    // The same for the whole screen (pop-up menus and tips are windows of their own).
+    QImage waitForScreen(const QString &name, const std::function<bool(const QImage &)> &test, int timeoutMs = 10000);
 
     // The X primary selection (what the user last selected with the mouse) and the
     // clipboard (what was last copied).
