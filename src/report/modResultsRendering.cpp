@@ -23,6 +23,13 @@ qint64 cut(double v)
     return static_cast<qint64>(std::trunc(std::clamp(v, -9.0e18, 9.0e18)));
 }
 
+// A product such as (1 - 0.9) x 100 lands a hair below the whole number the control
+// window shows (9.999...), which a plain cut would take one lower: the hair goes first.
+qint64 cutShown(double v)
+{
+    return cut(std::isfinite(v) ? std::round(v * 1e6) / 1e6 : v);
+}
+
 QString fixed(double v, int decimals)
 {
     return QString::number(std::isfinite(v) ? v : 0.0, 'f', decimals);
@@ -154,7 +161,7 @@ int severityGrade(double fraction)
 
 int reportResolution(double rasterizeFactor)
 {
-    return int(std::clamp<qint64>(cut(rasterizeFactor * 72), 72, 1000000));
+    return int(std::clamp<qint64>(cutShown(rasterizeFactor * 72), 72, 1000000));
 }
 
 double dataFontSize(const PdfRect &area)
@@ -222,9 +229,9 @@ QString dataText(const PdfRect &area, const QString &path1, const QString &path2
     t += ld + ul + QStringLiteral("Percentage of different pixels found: ") + ul + fixed(100 * fraction, 2) +
          QStringLiteral("%") + br;
     t += ld + ul + QStringLiteral("Rasterization Settings: ") + ul + br;
-    t += ld + tab + QStringLiteral("Resolution: ") + QString::number(cut(rasterParams.rasterizeFactor() * 72)) +
+    t += ld + tab + QStringLiteral("Resolution: ") + QString::number(cutShown(rasterParams.rasterizeFactor() * 72)) +
          QStringLiteral(" ppi") + br;
-    t += ld + tab + QStringLiteral("Sensitivity: ") + QString::number(cut((1 - diffParams.toleranceValue()) * 100)) +
+    t += ld + tab + QStringLiteral("Sensitivity: ") + QString::number(cutShown((1 - diffParams.toleranceValue()) * 100)) +
          br;
     t += ld + tab + align + br;
     t += ld + tab + QStringLiteral("Comparison Mode: ") + mode + br;

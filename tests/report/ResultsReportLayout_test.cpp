@@ -200,11 +200,25 @@ TEST(ReportDataText, TheWorkedExampleExactly)
     EXPECT_EQ(text, expected);
 }
 
+// The sensitivity slider's 21 positions: the report names the value the slider shows
+// (its tolerance 0.9 once came out as "Sensitivity: 9" beside the slider's 10).
+TEST(ReportDataText, SensitivityIsWhatTheSliderShows)
+{
+    const clsPDFRasterParams raster;
+    const QDateTime when(QDate(2024, 1, 1), QTime(0, 0, 0));
+    for (int position = 0; position <= 20; ++position) {
+        clsPDFDifferenceParams diff;
+        diff.setToleranceValue(1.0 - double(position) / 20.0);
+        const QString text = dataText(PdfRect(0, 280, 100, 0), "a", "b", "1", "2", raster, diff, 0, 0, when);
+        EXPECT_TRUE(text.contains(QStringLiteral("\tSensitivity: %1\n").arg(position * 5))) << position;
+    }
+}
+
 TEST(ReportDataText, ValuesAndLiteralPaths)
 {
     clsPDFRasterParams raster;
     clsPDFDifferenceParams diff;
-    diff.setToleranceValue(0.34);
+    diff.setToleranceValue(0.34);  // (1 - 0.34) x 100 is 65.99999... in doubles: still 66
     diff.setComparisonMode(0);
     raster.setAlign2Box(5);
     const QDateTime when(QDate(2024, 1, 1), QTime(0, 0, 0));
@@ -212,7 +226,7 @@ TEST(ReportDataText, ValuesAndLiteralPaths)
                                   0, when);
     EXPECT_TRUE(text.contains("\\LD[25.0]"));
     EXPECT_TRUE(text.contains("\\FS[10.0]"));
-    EXPECT_TRUE(text.contains("Sensitivity: 65\n"));
+    EXPECT_TRUE(text.contains("Sensitivity: 66\n"));
     EXPECT_TRUE(text.contains("Resolution: 72 ppi\n"));
     EXPECT_TRUE(text.contains("\tAlign to PDF 'box': \n"));
     EXPECT_TRUE(text.contains("Compare HSV VALUE ONLY"));

@@ -172,6 +172,26 @@ TEST(SettingsFile, EveryResolutionComesBackAsItselfAndOtherFactorsAsWritten)
     EXPECT_DOUBLE_EQ(odd.raster.rasterizeFactor(), 1.234);
 }
 
+// The scale fields take hundredths of a percent and alignment by points makes any
+// factor: the scale comes back as the field showed it (97.25 % came back as 97.20 %).
+TEST(SettingsFile, ScalesComeBackAsTheFieldsShowedThem)
+{
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::French, QLocale::France)}) {
+        for (const double scale : {0.9725, 1.0001, 0.123456, 99.9999}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(scale));
+            clsPDFRasterParams r;
+            r.setPDF1Scale(scale);
+            r.setPDF2Scale(1.0 / scale);
+            const SettingsContents read =
+                readSettings(settingsDocument(r, clsPDFDifferenceParams(), 3, locale).toByteArray());
+            ASSERT_EQ(read.read, SettingsContents::Read::Complete);
+            EXPECT_NEAR(read.raster.PDF1Scale(), scale, 5e-7);
+            EXPECT_NEAR(read.raster.PDF2Scale(), 1.0 / scale, 5e-7);
+            EXPECT_EQ(QString::number(read.raster.PDF1Scale() * 100, 'f', 2), QString::number(scale * 100, 'f', 2));
+        }
+    }
+}
+
 TEST(SettingsFile, ReaderEdgeTable)
 {
     const QString fullDiff = group("Difference_Settings", value("toleranceValue", "0.2"));

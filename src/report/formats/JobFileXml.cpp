@@ -185,11 +185,11 @@ void writeJobFile(const QString &path, const QDomDocument &document)
         throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()).toStdString());
 }
 
-QString formatReal(double value, const QLocale &locale)
+QString formatReal(double value, const QLocale &locale, int decimals)
 {
-    QString text = QString::number(value, 'f', 3);
-    if (text == QLatin1String("-0.000"))
-        text = QStringLiteral("0.000");
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
+        text.remove(0, 1);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     if (point >= 0)
         text.replace(point, 1, locale.decimalPoint());

@@ -67,9 +67,9 @@ QDomElement appendRoot(QDomDocument &document);
 // std::runtime_error with the reason.
 void writeJobFile(const QString &path, const QDomDocument &document);
 
-// Reals as the settings file keeps them: three decimals, no grouping, the given
-// locale's decimal separator.
-QString formatReal(double value, const QLocale &locale);
+// Reals as the settings file keeps them: three decimals unless told, no grouping, the
+// given locale's decimal separator.
+QString formatReal(double value, const QLocale &locale, int decimals = 3);
 // A real written with either decimal mark: when both "," and "." occur, the later one
 // is the decimal mark and the others group digits. No number gives 0; the result may
 // be infinite or NaN only if the text spells such a number (callers check ranges).

@@ -43,6 +43,16 @@ QDomElement child(const QDomElement &parent, const QString &name)
     return modV4Globals::getChildElementFromElement(parent, name);
 }
 
+// Three decimals as every other real, more only where the scale needs them.
+QString formatScale(double scale, const QLocale &locale)
+{
+    constexpr int kMostDecimals = 6;
+    for (int decimals = 3; decimals < kMostDecimals; ++decimals)
+        if (std::abs(QString::number(scale, 'f', decimals).toDouble() - scale) < 5e-7)
+            return formatReal(scale, locale, decimals);
+    return formatReal(scale, locale, kMostDecimals);
+}
+
 void appendProps(QDomDocument &doc, QDomElement &group, const QString &name, modV4Globals::vhPoint p1,
                  modV4Globals::vhPoint p2, qint64 rotation, double scale, const QLocale &locale)
 {
@@ -52,7 +62,9 @@ void appendProps(QDomDocument &doc, QDomElement &group, const QString &name, mod
     e.setAttribute(QStringLiteral("refPt2X"), formatReal(p2.X, locale));
     e.setAttribute(QStringLiteral("refPt2Y"), formatReal(p2.Y, locale));
     e.setAttribute(QStringLiteral("rotAngle"), QString::number(rotation));
-    e.setAttribute(QStringLiteral("scale"), formatReal(scale, locale));
+    // The scale fields show hundredths of a percent (97.25 %, a factor of 0.9725), and
+    // alignment by points makes any factor: three decimals would load another scale.
+    e.setAttribute(QStringLiteral("scale"), formatScale(scale, locale));
     group.appendChild(e);
 }
 

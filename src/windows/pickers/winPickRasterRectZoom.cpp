@@ -10,8 +10,10 @@
 
 qint64 winPickRasterRect::percentOf(double scaleFactor)
 {
+    // p / 100 * 100 falls a hair short of p for many whole p (57 % gives 56.99...): the
+    // hair goes before the cut, or opening the zoom pop-up would zoom out by one.
     const double percent = scaleFactor * 100;
-    return std::isfinite(percent) ? qint64(std::trunc(percent)) : 0;
+    return std::isfinite(percent) ? qint64(std::trunc(percent + 1e-9 * std::max(1.0, std::fabs(percent)))) : 0;
 }
 
 qint64 winPickRasterRect::fitPercent(qint64 mode, double width, double height, const QImage &picture, double factor)

@@ -319,6 +319,13 @@ TEST_F(ComparisonRectPicker, FitsAndMarqueeZoomsGiveWholePercentages)
         d.userDraggedMarqueeEvent(2.3499);
         EXPECT_EQ(d.zoomCtrl1()->getCurrentVal(), 234);
         EXPECT_DOUBLE_EQ(d.PictureViewContainer1()->mScaleFactor, 2.34);
+        // A whole percentage stays itself when the zoom pop-up opens (57 % became 56 %).
+        for (const qint64 percent : {29, 57, 58, 113, 201, 1000}) {
+            d.zoomCtrl1_valChangedEvent(percent);
+            d.zoomCtrl1_Open2();
+            EXPECT_EQ(d.zoomCtrl1()->getCurrentVal(), percent);
+            EXPECT_DOUBLE_EQ(d.PictureViewContainer1()->mScaleFactor, double(percent) / 100);
+        }
         // Fit page measures the dialog's own picture of the shown document.
         d.zoomCtrl1()->setMode(-3);
         const qint64 expected = winPickRasterRect::fitPercent(
