@@ -340,42 +340,40 @@ QImage E2eTest::grab(const QString &name, const QRect &area, bool keep)
     return image;
 }
 
-QImage E2eTest::waitForPicture(const Window &window, const QString &name,
-                               const std::function<bool(const QImage &)> &test, int timeoutMs)
+QImage E2eTest::waitForGrab(const QString &name, const std::function<QImage()> &take,
+                            const std::function<bool(const QImage &)> &test, int timeoutMs, const char *what)
 {
     QImage last;
     const bool held = waitUntil(
         [&] {
-            const std::optional<Window> now = refreshed(window);
-            last = now ? grab(name, now->rect, false) : QImage();
+            last = take();
             return !last.isNull() && test(last);
         },
         timeoutMs, 200);
     if (!last.isNull())
         last.save(QDir(mArtifacts).filePath(nextShotName(name)));
     if (!held) {
-        ADD_FAILURE() << "the window never showed what \"" << qPrintable(name) << "\" waits for";
+        ADD_FAILURE() << "the " << what << " never showed what \"" << qPrintable(name) << "\" waits for";
         return {};
     }
     return last;
 }
 
+QImage E2eTest::waitForPicture(const Window &window, const QString &name,
+                               const std::function<bool(const QImage &)> &test, int timeoutMs)
+{
+    return waitForGrab(
+        name,
+        [&] {
+            const std::optional<Window> now = refreshed(window);
+            return now ? grab(name, now->rect, false) : QImage();
+        },
+        test, timeoutMs, "window");
+}
+
 QImage E2eTest::waitForScreen(const QString &name, const std::function<bool(const QImage &)> &test, int timeoutMs)
 {
-    QImage last;
-    const bool held = waitUntil(
-        [&] {
-            last = grab(name, {}, false);
-            return !last.isNull() && test(last);
-        },
-        timeoutMs, 200);
-    if (!last.isNull())
-        last.save(QDir(mArtifacts).filePath(nextShotName(name)));
-    if (!held) {
-        ADD_FAILURE() << "the screen never showed what \"" << qPrintable(name) << "\" waits for";
-        return {};
-    }
-    return last;
+    return waitForGrab(name, [&] { return grab(name, {}, false); }, test, timeoutMs, "screen");
 }
 
 QString E2eTest::selectionText()

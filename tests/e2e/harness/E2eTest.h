@@ -120,6 +120,9 @@ private:
     // A null area: the whole screen. Kept pictures are numbered in the order taken.
     QImage grab(const QString &name, const QRect &area, bool keep = true);
     QString nextShotName(const QString &name);
+    // Takes pictures until one passes `test` or the time runs out; the last is kept.
+    QImage waitForGrab(const QString &name, const std::function<QImage()> &take,
+                       const std::function<bool(const QImage &)> &test, int timeoutMs, const char *what);
 
     std::unique_ptr<QTemporaryDir> mScratch;
     std::unique_ptr<XvfbDisplay> mDisplay;
