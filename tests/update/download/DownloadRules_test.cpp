@@ -111,16 +111,6 @@ public:
     void quitApplication() override { ++quits; }
 };
 
-class FileCatcher : public QObject {
-    Q_OBJECT
-public:
-    FileCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
-    ~FileCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
-
 TEST(InstallerLaunch, TheVerifiedFileGoesToTheFileHandlerAndTheProgramQuits)
 {
     QTemporaryDir dir;
@@ -132,7 +122,7 @@ TEST(InstallerLaunch, TheVerifiedFileGoesToTheFileHandlerAndTheProgramQuits)
     const QFile::Permissions before = QFile::permissions(installer);
     const auto app = std::make_shared<QuitRecorder>();
     modRoles::ScopedRole<ifApplicationRole> role(app);
-    FileCatcher catcher;
+    downloadtest::FileCatcher catcher;
     EXPECT_TRUE(Diri::LaunchInstallerAndQuit(installer, nullptr));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0], QUrl::fromLocalFile(installer));
@@ -152,7 +142,7 @@ TEST(InstallerLaunch, WithoutAHandlerAnAlertNamesTheFolderAndTheProgramStays)
             return 0;
         }));
     // The file went before it could be opened: nothing is handed on.
-    FileCatcher catcher;
+    downloadtest::FileCatcher catcher;
     QTemporaryDir dir;
     EXPECT_FALSE(Diri::LaunchInstallerAndQuit(dir.filePath("gone.deb"), nullptr));
     EXPECT_TRUE(catcher.opened.isEmpty());
@@ -164,5 +154,3 @@ TEST(InstallerLaunch, WithoutAHandlerAnAlertNamesTheFolderAndTheProgramStays)
 }
 
 }  // namespace
-
-#include "DownloadRules_test.moc"

@@ -1,13 +1,28 @@
 #pragma once
 // What the download tests share: installer bytes and their MD5, a scratch folder,
-// and a file's presence.
+// a file's presence, and a catcher of the files handed to the desktop.
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QUrl>
 
 namespace downloadtest {
+
+// Catches the file: URLs the program hands to the desktop, for the life of a test.
+class FileCatcher : public QObject {
+    Q_OBJECT
+public:
+    FileCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
+    ~FileCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void openUrl(const QUrl &url) { opened.append(url); }
+};
 
 inline QByteArray installerBytes(int n)
 {

@@ -34,16 +34,6 @@ public:
     void quitApplication() override { ++quits; }
 };
 
-class FileCatcher : public QObject {
-    Q_OBJECT
-public:
-    FileCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
-    ~FileCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
-
 class UpdateWindowDownload : public updatewindowtest::UpdateWindowTest {
 protected:
     UpdateWindowDownload()
@@ -154,7 +144,7 @@ TEST_F(UpdateWindowDownload, AGoodDownloadIsReadyToInstallAndOKHandsItToTheDeskt
     EXPECT_EQ(filesIn(downloads.path()), QStringList{"quorvel_4.1.0_amd64.deb"});
     EXPECT_EQ(server.requests(kPath), 2) << "the walk's HEAD and the download";
 
-    FileCatcher catcher;
+    downloadtest::FileCatcher catcher;
     w.btnOK()->click();
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0], QUrl::fromLocalFile(target));
@@ -448,5 +438,3 @@ TEST_F(UpdateWindowDownload, SkippingTheOnlyVersionClosesTheWindowWithoutQuittin
 }
 
 }  // namespace
-
-#include "UpdateWindowDownload_test.moc"
