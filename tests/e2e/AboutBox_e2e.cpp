@@ -65,8 +65,10 @@ TEST_F(AboutBoxE2e, TheSplashAtStartUpThenTheAboutBoxFromTheHelpMenu)
     QElapsedTimer up;
     up.start();
     EXPECT_EQ(splash->rect.size(), QSize(400, 250));
+    // The whole splash: a window not painted yet is black, which passes for the wheel.
     const QImage first = waitForPicture(*splash, "splash", [](const QImage &s) {
-        return e2e::countPixels(s, kWheel, isInk) > 5;
+        return showsIconAndVersion(s) && e2e::countPixels(s, kWheel, isInk) > 5 &&
+               e2e::countPixels(s, kInitializingTop, isInk) > 5;
     });
     ASSERT_FALSE(first.isNull());
     expectIconAndVersion(first);

@@ -359,6 +359,25 @@ QImage E2eTest::waitForGrab(const QString &name, const std::function<QImage()> &
     return last;
 }
 
+namespace {
+
+// X shows a mapped window black until the program first paints it, and a black area
+// passes for ink: a window of one colour throughout is not drawn yet.
+bool isOneColour(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (row[x] != first)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QImage E2eTest::waitForPicture(const Window &window, const QString &name,
                                const std::function<bool(const QImage &)> &test, int timeoutMs)
 {
@@ -368,7 +387,7 @@ QImage E2eTest::waitForPicture(const Window &window, const QString &name,
             const std::optional<Window> now = refreshed(window);
             return now ? grab(name, now->rect, false) : QImage();
         },
-        test, timeoutMs, "window");
+        [&test](const QImage &picture) { return !isOneColour(picture) && test(picture); }, timeoutMs, "window");
 }
 
 QImage E2eTest::waitForScreen(const QString &name, const std::function<bool(const QImage &)> &test, int timeoutMs)
