@@ -69,7 +69,9 @@ TEST_F(AnnotationsWindowTest, ANewPageLeavesNoDetailsOfTheFormerSelection)
 
 TEST_F(AnnotationsWindowTest, TenThousandAnnotationsAndHostileTextsGivePlainCells)
 {
-    std::vector<pdflib::AnnotationSpec> many(10000, annotationSpec("Square", "", "garbage"));
+    // Watermarks: MuPDF makes no appearance for them at each page load, which for as many
+    // squares takes most of a minute under the sanitizers.
+    std::vector<pdflib::AnnotationSpec> many(10000, annotationSpec("Watermark", "", "garbage"));
     const std::string huge(100000, 'x');  // one run, no blank to break it at
     many[0] = annotationSpec("Text", "<b>not bold</b>\nsecond line", "D:2024");
     many[1] = annotationSpec("NoSuchKind", huge, "D:12");
