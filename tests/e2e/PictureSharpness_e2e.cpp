@@ -191,12 +191,18 @@ protected:
         EXPECT_TRUE(viewer) << "no fitted view";
         if (!viewer)
             return {};
-        // The strokes drawn, and two screenshots in a row alike.
+        // The strokes drawn on the whole page (its outline as tall as the page is for its
+        // width: under load the title shows the fitted zoom while the window still shows
+        // the page at 100 %, cut by the view), and two screenshots in a row alike.
         QImage last;
         const QImage shot = waitForPicture(*viewer, name, [&](const QImage &now) {
             const bool same = now == last;
             last = now;
-            return same && strokesIn(now).total() > 5;
+            const Strokes strokes = strokesIn(now);
+            const bool whole = strokes.page.height() > 0 &&
+                               std::abs(double(strokes.page.width()) / strokes.page.height() -
+                                        kPageWidth / kPageHeight) < 0.02;
+            return same && whole && strokes.total() > 5;
         });
         EXPECT_TRUE(quitFrom(*control)) << qPrintable(program().output());
         return shot.isNull() ? Strokes{} : strokesIn(shot);

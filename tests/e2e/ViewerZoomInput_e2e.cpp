@@ -25,10 +25,15 @@ protected:
         return control ? viewerInTheOpen(*control) : std::nullopt;
     }
 
-    // The blue square's place in the window, once it is drawn.
-    QRect square(const e2e::Window &viewer, const QString &name)
+    // The blue square's place in the window, once it is drawn at about the width a zoom
+    // gives it (the title shows a new zoom before the picture at it is painted; a width
+    // of 0 takes any square).
+    QRect square(const e2e::Window &viewer, const QString &name, int width = 0)
     {
-        const QImage shot = waitForPicture(viewer, name, [](const QImage &s) { return squareIn(s).width() > 50; });
+        const QImage shot = waitForPicture(viewer, name, [width](const QImage &s) {
+            const int drawn = squareIn(s).width();
+            return drawn > 50 && (width == 0 || std::abs(drawn - width) <= 3);
+        });
         return shot.isNull() ? QRect() : squareIn(shot);
     }
 
@@ -47,7 +52,7 @@ TEST_F(ViewerZoomInputE2e, CtrlWithTheWheelZoomsAStepPerNotchAtTheMouse)
 {
     const std::optional<e2e::Window> viewer = viewerOnTheSquare();
     ASSERT_TRUE(viewer) << qPrintable(program().output());
-    const QRect before = square(*viewer, "at-100");
+    const QRect before = square(*viewer, "at-100", 100);
     ASSERT_FALSE(before.isNull()) << qPrintable(program().output());
     EXPECT_NEAR(before.width(), 100, 3);
 
@@ -55,7 +60,7 @@ TEST_F(ViewerZoomInputE2e, CtrlWithTheWheelZoomsAStepPerNotchAtTheMouse)
     const QPoint mouse = before.topLeft() + QPoint(30, 20);
     ASSERT_TRUE(wheel(*viewer, mouse, 1, "ctrl"));
     ASSERT_TRUE(waitForWindow("a / b @ 125 %", 5000)) << qPrintable(program().output());
-    QRect after = square(*viewer, "at-125");
+    QRect after = square(*viewer, "at-125", 125);
     // One step: 125 %; the point under the mouse stayed there, so the square grew about it.
     EXPECT_NEAR(after.width(), 125, 3);
     EXPECT_NEAR(after.height(), 125, 3);
@@ -65,7 +70,7 @@ TEST_F(ViewerZoomInputE2e, CtrlWithTheWheelZoomsAStepPerNotchAtTheMouse)
     // Two notches toward the user: two steps out, to 75 %.
     ASSERT_TRUE(wheel(*viewer, mouse, -2, "ctrl"));
     ASSERT_TRUE(waitForWindow("a / b @ 75 %", 5000)) << qPrintable(program().output());
-    after = square(*viewer, "at-75");
+    after = square(*viewer, "at-75", 75);
     EXPECT_NEAR(after.width(), 75, 3);
 
     // Without Ctrl the wheel scrolls (the square moves up by a notch's three lines of
@@ -83,14 +88,14 @@ TEST_F(ViewerZoomInputE2e, CtrlPlusZoomsInWithShiftAndEqualsOrTheKeypad)
 {
     const std::optional<e2e::Window> viewer = viewerOnTheSquare();
     ASSERT_TRUE(viewer) << qPrintable(program().output());
-    ASSERT_FALSE(square(*viewer, "at-100").isNull()) << qPrintable(program().output());
+    ASSERT_FALSE(square(*viewer, "at-100", 100).isNull()) << qPrintable(program().output());
 
     ASSERT_TRUE(key(*viewer, "ctrl+shift+equal"));
     ASSERT_TRUE(waitForWindow("a / b @ 125 %", 5000)) << qPrintable(program().output());
-    EXPECT_NEAR(square(*viewer, "ctrl-shift-equal").width(), 125, 3);
+    EXPECT_NEAR(square(*viewer, "ctrl-shift-equal", 125).width(), 125, 3);
     ASSERT_TRUE(key(*viewer, "ctrl+KP_Add"));
     ASSERT_TRUE(waitForWindow("a / b @ 150 %", 5000)) << qPrintable(program().output());
-    EXPECT_NEAR(square(*viewer, "ctrl-keypad-plus").width(), 150, 3);
+    EXPECT_NEAR(square(*viewer, "ctrl-keypad-plus", 150).width(), 150, 3);
     // And Ctrl+= as before.
     ASSERT_TRUE(key(*viewer, "ctrl+equal"));
     EXPECT_TRUE(waitForWindow("a / b @ 175 %", 5000)) << qPrintable(program().output());
