@@ -2,6 +2,10 @@
 
 #include <mupdf/ucdn.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
 #include <cmath>
 
 namespace pdflib {
@@ -28,14 +32,36 @@ bool isStrong(char32_t c)
     return k == UCDN_BIDI_CLASS_L || k == UCDN_BIDI_CLASS_R || k == UCDN_BIDI_CLASS_AL;
 }
 
+// The letters a Latin ligature stands for (ff, fi, fl, ffi, ffl, long s t, st), or
+// none: a word set with the ligature character is the same word as one set without.
+const char32_t *ligatureLetters(char32_t c)
+{
+    static const char32_t *const letters[] = {U"ff", U"fi", U"fl", U"ffi", U"ffl", U"st", U"st"};
+    return c >= 0xFB00 && c <= 0xFB06 ? letters[c - 0xFB00] : nullptr;
+}
+
 PdfMatrix toPdf(const fz_matrix &m) { return PdfMatrix{m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+constexpr int kUnknownChar = 0xFFFD;  // what the library gives a glyph it found no character for
+
+// The characters of one font's glyphs as the font's own Unicode table gives them:
+// a font embedded without a character map of the PDF's still names them there.
+struct FontCharacters {
+    fz_font *font = nullptr;  // kept
+    int *ofGlyph = nullptr;   // glyph -> character, 0 for none (the library's memory)
+    int glyphs = 0;
+};
 
 // Plain data only: the library may jump over any frame that holds it.
 struct TextState {
     std::vector<TextRecord> *out = nullptr;
     fz_text *last = nullptr;  // kept: one text object arrives once per paint mode
     float *advances = nullptr;  // one span's glyph advances in ems (the library's memory)
+    int *chars = nullptr;       // one span's characters (the library's memory)
     int advancesCap = 0;
+    static constexpr int kFonts = 16;  // the fonts of a page; one more replaces the oldest
+    FontCharacters fonts[kFonts];
+    int nextFont = 0;
     bool failed = false;
     char message[256] = {0};
 };
@@ -46,6 +72,7 @@ struct SpanFacts {
     const char *fontName;
     float spaceEm;
     const float *advances;
+    const int *chars;  // the items' characters, those the library did not know looked up
 };
 
 struct TextDev {
@@ -94,11 +121,53 @@ struct Builder {
     }
 };
 
+// Library calls only: the characters of the font's glyphs from its Unicode table,
+// read once per font and extraction; none when the font has no such table.
+const FontCharacters *fontCharacters(fz_context *ctx, TextState &st, fz_font *font)
+{
+    for (const FontCharacters &f : st.fonts)
+        if (f.font == font)
+            return f.ofGlyph ? &f : nullptr;
+    FontCharacters &slot = st.fonts[st.nextFont];
+    st.nextFont = (st.nextFont + 1) % TextState::kFonts;
+    fz_drop_font(ctx, slot.font);
+    fz_free(ctx, slot.ofGlyph);
+    slot = FontCharacters();
+    slot.font = fz_keep_font(ctx, font);
+    auto *face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+    if (!face || face->num_glyphs <= 0)
+        return nullptr;
+    FT_CharMap unicode = nullptr;
+    for (int i = 0; i < face->num_charmaps; ++i)
+        if (face->charmaps[i]->encoding == FT_ENCODING_UNICODE)
+            unicode = face->charmaps[i];
+    if (!unicode)
+        return nullptr;
+    slot.ofGlyph = fz_malloc_array(ctx, face->num_glyphs, int);
+    slot.glyphs = int(face->num_glyphs);
+    std::fill_n(slot.ofGlyph, slot.glyphs, 0);
+    // The library draws with the face's chosen table: it gets it back.
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    const FT_CharMap drawn = face->charmap;
+    if (FT_Set_Charmap(face, unicode) == 0) {
+        FT_UInt gid = 0;
+        // Codes come in ascending order: a glyph of several characters keeps the first.
+        for (FT_ULong c = FT_Get_First_Char(face, &gid); gid != 0; c = FT_Get_Next_Char(face, c, &gid))
+            if (int(gid) < slot.glyphs && slot.ofGlyph[gid] == 0 && c <= 0x10FFFF)
+                slot.ofGlyph[gid] = int(c);
+        if (drawn)
+            FT_Set_Charmap(face, drawn);
+    }
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    return &slot;
+}
+
 // Library calls only: fills the facts of one span (its advances into the state's memory).
 void spanFacts(fz_context *ctx, TextState &st, const fz_text_span *sp, SpanFacts *facts)
 {
     if (sp->len > st.advancesCap) {
         st.advances = fz_realloc_array(ctx, st.advances, sp->len, float);
+        st.chars = fz_realloc_array(ctx, st.chars, sp->len, int);
         st.advancesCap = sp->len;
     }
     facts->fontName = fz_font_name(ctx, sp->font);
@@ -107,8 +176,15 @@ void spanFacts(fz_context *ctx, TextState &st, const fz_text_span *sp, SpanFacts
     for (int i = 0; i < sp->len; ++i) {
         const int gid = sp->items[i].gid;
         st.advances[i] = gid >= 0 ? fz_advance_glyph(ctx, sp->font, gid, sp->wmode) : 0.0f;
+        st.chars[i] = sp->items[i].ucs;
+        if (st.chars[i] == kUnknownChar && gid > 0) {
+            const FontCharacters *known = fontCharacters(ctx, st, sp->font);
+            if (known && gid < known->glyphs && known->ofGlyph[gid] != 0)
+                st.chars[i] = known->ofGlyph[gid];
+        }
     }
     facts->advances = st.advances;
+    facts->chars = st.chars;
 }
 
 // C++ only (the geometry helpers it uses are plain arithmetic): the records of one span.
@@ -149,8 +225,11 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
             b.rec.ctm = toPdf(ctm);
             b.rec.spaceWidth = double(facts.spaceEm) * b.size;
         }
-        if (it.ucs >= 0)
-            b.addChar(char32_t(it.ucs));
+        if (const char32_t *letters = facts.chars[i] >= 0 ? ligatureLetters(char32_t(facts.chars[i])) : nullptr)
+            for (; *letters; ++letters)
+                b.addChar(*letters);
+        else if (facts.chars[i] >= 0)
+            b.addChar(char32_t(facts.chars[i]));
         if (it.gid >= 0) {
             b.prevOrigin = p;
             b.prevAdvance = advEm * b.size;
@@ -264,6 +343,13 @@ std::vector<TextRecord> Document::textRecords(int index) const
             stp->last = nullptr;
             fz_free(ctx, stp->advances);
             stp->advances = nullptr;
+            fz_free(ctx, stp->chars);
+            stp->chars = nullptr;
+            for (FontCharacters &f : stp->fonts) {
+                fz_drop_font(ctx, f.font);
+                fz_free(ctx, f.ofGlyph);
+                f = FontCharacters();
+            }
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
     });
