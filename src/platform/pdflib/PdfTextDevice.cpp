@@ -52,6 +52,21 @@ struct FontCharacters {
     int glyphs = 0;
 };
 
+// Where the last record stopped, so that the next text object can go on with it:
+// generators that set every glyph (or every word) as a text object of its own place
+// each one where the last ended, and that is one run of text, not one per glyph.
+struct RecordTail {
+    bool valid = false;
+    fz_point start{0, 0};
+    fz_point pen{0, 0};
+    fz_point prevOrigin{0, 0};
+    float prevAdvance = 0;
+    bool pieceRtl = false;
+    fz_matrix unit = fz_identity;
+    fz_matrix ctm = fz_identity;
+    float size = 0;
+};
+
 // Plain data only: the library may jump over any frame that holds it.
 struct TextState {
     std::vector<TextRecord> *out = nullptr;
@@ -62,6 +77,7 @@ struct TextState {
     static constexpr int kFonts = 16;  // the fonts of a page; one more replaces the oldest
     FontCharacters fonts[kFonts];
     int nextFont = 0;
+    RecordTail tail;
     bool failed = false;
     char message[256] = {0};
 };
@@ -187,8 +203,19 @@ void spanFacts(fz_context *ctx, TextState &st, const fz_text_span *sp, SpanFacts
     facts->chars = st.chars;
 }
 
+bool sameMatrix(const fz_matrix &a, const fz_matrix &b)
+{
+    constexpr float kSlack = 1e-4f;
+    return std::fabs(a.a - b.a) < kSlack && std::fabs(a.b - b.b) < kSlack && std::fabs(a.c - b.c) < kSlack &&
+           std::fabs(a.d - b.d) < kSlack && std::fabs(a.e - b.e) < kSlack && std::fabs(a.f - b.f) < kSlack;
+}
+
 // C++ only (the geometry helpers it uses are plain arithmetic): the records of one span.
-void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, std::vector<TextRecord> &out)
+// The last record made goes on with this span's first glyph when that glyph is in
+// the same font and size, drawn into the same space, and placed where it would be
+// had both been one text object (the tests below decide).
+void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, std::vector<TextRecord> &out,
+                 RecordTail &tail)
 {
     Builder b;
     const fz_matrix trm = sp->trm;
@@ -196,6 +223,23 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
     const float size = b.size > 0 ? b.size : 1.0f;
     b.unit = fz_make_matrix(trm.a / size, trm.b / size, trm.c / size, trm.d / size, 0, 0);
     b.unitInv = fz_invert_matrix(b.unit);
+    const std::string fontName = facts.fontName ? facts.fontName : "";
+    // The last record's space to this span's: only a shift (as "q 1 0 0 1 x y cm"
+    // around each text object makes) lets the two be compared glyph by glyph.
+    const fz_matrix shift = fz_concat(tail.ctm, fz_invert_matrix(ctm));
+    const bool shiftOnly = sameMatrix(fz_make_matrix(shift.a, shift.b, shift.c, shift.d, 0, 0), fz_identity);
+    if (tail.valid && !out.empty() && out.back().fontName == fontName && std::fabs(tail.size - b.size) < 1e-4f &&
+        sameMatrix(tail.unit, b.unit) && shiftOnly) {
+        b.rec = std::move(out.back());
+        out.pop_back();
+        b.open = true;
+        b.start = fz_transform_point(tail.start, shift);
+        b.pen = fz_transform_point(tail.pen, shift);
+        b.prevOrigin = fz_transform_point(tail.prevOrigin, shift);
+        b.prevAdvance = tail.prevAdvance;
+        b.pieceRtl = tail.pieceRtl;
+    }
+    tail.valid = false;
     for (int i = 0; i < sp->len; ++i) {
         const fz_text_item &it = sp->items[i];
         const fz_point p = fz_make_point(it.x, it.y);
@@ -219,7 +263,7 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
         if (!b.open) {
             b.open = true;
             b.start = p;
-            b.rec.fontName = facts.fontName ? facts.fontName : "";
+            b.rec.fontName = fontName;
             b.rec.fontSize = b.size;
             b.rec.tm = toPdf(fz_make_matrix(b.unit.a, b.unit.b, b.unit.c, b.unit.d, p.x, p.y));
             b.rec.ctm = toPdf(ctm);
@@ -237,6 +281,17 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
             b.extend(b.pen);
         }
     }
+    if (b.open) {
+        tail.valid = true;
+        tail.start = b.start;
+        tail.pen = b.pen;
+        tail.prevOrigin = b.prevOrigin;
+        tail.prevAdvance = b.prevAdvance;
+        tail.pieceRtl = b.pieceRtl;
+        tail.unit = b.unit;
+        tail.ctm = ctm;
+        tail.size = b.size;
+    }
     b.close(out);
 }
 
@@ -245,7 +300,7 @@ void buildSpan(fz_context *ctx, TextState &st, const fz_text_span *sp, const Spa
 {
     bool failed = false;
     try {
-        collectSpan(sp, facts, ctm, *st.out);
+        collectSpan(sp, facts, ctm, *st.out, st.tail);
     } catch (const std::exception &e) {
         failed = true;
         std::snprintf(st.message, sizeof st.message, "%s", e.what());

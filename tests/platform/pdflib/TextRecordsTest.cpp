@@ -62,3 +62,36 @@ TEST_F(TextRecords, BackStepsWithinTheLastGlyphKeepTheRecordOpen)
         EXPECT_EQ(got, c.records);
     }
 }
+
+TEST_F(TextRecords, TextObjectsThatGoOnWhereTheLastEndedAreOneRecord)
+{
+    // Some generators set every glyph, or every piece of a word, as a text object of
+    // its own. Helvetica's W and a are 944 and 556 units: at 12 pt the second object
+    // starts 18 pt on, where the first ended.
+    const struct {
+        const char *name;
+        std::string content;
+        std::vector<std::u32string> records;
+    } cases[] = {
+        {"glyph by glyph", "BT /F1 12 Tf 72 700 Td (W) Tj ET BT /F1 12 Tf 83.328 700 Td (a) Tj ET "
+                           "BT /F1 12 Tf 90 700 Td (ter) Tj ET",
+         {U"Water"}},
+        // The same within a shifted space; a word gap, another baseline, size or font
+        // still part them.
+        {"word gap", "BT /F1 12 Tf 72 700 Td (Wa) Tj ET BT /F1 12 Tf 96 700 Td (ter) Tj ET", {U"Wa", U"ter"}},
+        {"next line", "BT /F1 12 Tf 72 700 Td (Wa) Tj ET BT /F1 12 Tf 90 686 Td (ter) Tj ET", {U"Wa", U"ter"}},
+        {"other size", "BT /F1 12 Tf 72 700 Td (Wa) Tj ET BT /F1 10 Tf 90 700 Td (ter) Tj ET", {U"Wa", U"ter"}},
+        {"other font", "BT /F1 12 Tf 72 700 Td (Wa) Tj ET BT /F2 12 Tf 90 700 Td (ter) Tj ET", {U"Wa", U"ter"}},
+        {"shifted space", "BT /F1 12 Tf 72 700 Td (Wa) Tj ET q 1 0 0 1 0 1 cm BT /F1 12 Tf 90 699 Td (ter) Tj ET Q",
+         {U"Water"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(path("t.pdf"), onePage(c.content));
+        const Document doc = Document::open(path("t.pdf").toStdString());
+        std::vector<std::u32string> got;
+        for (const auto &r : doc.textRecords(0))
+            got.push_back(joined(r));
+        EXPECT_EQ(got, c.records);
+    }
+}
