@@ -16,6 +16,9 @@ namespace {
 // stands start a new record: such gaps are word gaps made by positioning.
 constexpr float kGapEm = 0.15f;
 constexpr float kRiseEm = 0.05f;
+// After a space glyph a wider step is still the same line of words: word spacing
+// (Tw, or a justifying kern after the space) widens the space that is already there.
+constexpr float kWordSpacingEm = 2.0f;
 // A back-step as long as the previous glyph's width, give or take rounding, still
 // lands on that glyph.
 constexpr float kStepSlackEm = 0.01f;
@@ -61,6 +64,7 @@ struct RecordTail {
     fz_point pen{0, 0};
     fz_point prevOrigin{0, 0};
     float prevAdvance = 0;
+    bool prevSpace = false;
     bool pieceRtl = false;
     fz_matrix unit = fz_identity;
     fz_matrix ctm = fz_identity;
@@ -104,6 +108,7 @@ struct Builder {
     fz_point pen{0, 0};
     fz_point prevOrigin{0, 0};
     float prevAdvance = 0;  // along the baseline, in the span's space
+    bool prevSpace = false;  // the last glyph drawn was a space
     bool pieceRtl = false;
     fz_matrix unit = fz_identity, unitInv = fz_identity;
     float size = 0;
@@ -237,6 +242,7 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
         b.pen = fz_transform_point(tail.pen, shift);
         b.prevOrigin = fz_transform_point(tail.prevOrigin, shift);
         b.prevAdvance = tail.prevAdvance;
+        b.prevSpace = tail.prevSpace;
         b.pieceRtl = tail.pieceRtl;
     }
     tail.valid = false;
@@ -257,7 +263,8 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
             const bool forward = std::fabs(d.y) < rise && std::fabs(d.x) < gap;
             const bool backward = std::fabs(r.y) < rise && std::fabs(r.x) < gap;
             const bool backStep = std::fabs(d.y) < rise && d.x < 0 && -d.x < b.prevAdvance + kStepSlackEm * size;
-            if (!forward && !backward && !backStep)
+            const bool spaced = b.prevSpace && std::fabs(d.y) < rise && d.x > 0 && d.x < kWordSpacingEm * size;
+            if (!forward && !backward && !backStep && !spaced)
                 b.close(out);
         }
         if (!b.open) {
@@ -277,6 +284,7 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
         if (it.gid >= 0) {
             b.prevOrigin = p;
             b.prevAdvance = advEm * b.size;
+            b.prevSpace = facts.chars[i] == ' ';
             b.pen = fz_make_point(p.x + adv.x, p.y + adv.y);
             b.extend(b.pen);
         }
@@ -287,6 +295,7 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
         tail.pen = b.pen;
         tail.prevOrigin = b.prevOrigin;
         tail.prevAdvance = b.prevAdvance;
+        tail.prevSpace = b.prevSpace;
         tail.pieceRtl = b.pieceRtl;
         tail.unit = b.unit;
         tail.ctm = ctm;

@@ -95,3 +95,30 @@ TEST_F(TextRecords, TextObjectsThatGoOnWhereTheLastEndedAreOneRecord)
         EXPECT_EQ(got, c.records);
     }
 }
+
+TEST_F(TextRecords, WordSpacingWidensTheSpaceInsideTheRecord)
+{
+    // Justified text widens its spaces (Tw, or a kern after the space): the words
+    // stay one record, so the page text reads one space between them, as it does
+    // when the same line is set ragged. Helvetica's "Set " is 1779 units.
+    const struct {
+        const char *name;
+        std::string content;
+        std::vector<std::u32string> records;
+    } cases[] = {
+        {"word spacing", "BT /F1 12 Tf 3 Tw 72 700 Td (Set it wide) Tj ET", {U"Set it wide"}},
+        {"justifying kern", "BT /F1 12 Tf 72 700 Td [(Set ) -400 (it ) -400 (wide)] TJ ET", {U"Set it wide"}},
+        {"next object", "BT /F1 12 Tf 72 700 Td (Set ) Tj ET BT /F1 12 Tf 98.148 700 Td (wide) Tj ET", {U"Set wide"}},
+        // A step of a tab stop after the space still starts a record of its own.
+        {"tab stop", "BT /F1 12 Tf 72 700 Td [(Total ) -3000 (12.50)] TJ ET", {U"Total ", U"12.50"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(path("t.pdf"), onePage(c.content));
+        const Document doc = Document::open(path("t.pdf").toStdString());
+        std::vector<std::u32string> got;
+        for (const auto &r : doc.textRecords(0))
+            got.push_back(joined(r));
+        EXPECT_EQ(got, c.records);
+    }
+}
