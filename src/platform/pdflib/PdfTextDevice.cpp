@@ -176,8 +176,11 @@ const FontCharacters *fontCharacters(fz_context *ctx, TextState &st, fz_font *fo
         for (FT_ULong c = FT_Get_First_Char(face, &gid); gid != 0; c = FT_Get_Next_Char(face, c, &gid))
             if (int(gid) < slot.glyphs && slot.ofGlyph[gid] == 0 && c <= 0x10FFFF)
                 slot.ofGlyph[gid] = int(c);
+        // No table chosen (FT_Set_Charmap takes none) is put back as it was.
         if (drawn)
             FT_Set_Charmap(face, drawn);
+        else
+            face->charmap = nullptr;
     }
     fz_unlock(ctx, FZ_LOCK_FREETYPE);
     return &slot;
