@@ -220,8 +220,8 @@ bool sameMatrix(const fz_matrix &a, const fz_matrix &b)
 
 // C++ only (the geometry helpers it uses are plain arithmetic): the records of one span.
 // The last record made goes on with this span's first glyph when that glyph is in
-// the same font and size, drawn into the same space, and placed where it would be
-// had both been one text object (the tests below decide).
+// the same font and size, in the same space or one shifted from it, and placed as
+// a glyph of the same text object would have to be to go on with it.
 void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, std::vector<TextRecord> &out,
                  RecordTail &tail)
 {
