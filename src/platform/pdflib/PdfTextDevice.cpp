@@ -230,6 +230,11 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
     b.size = fz_matrix_expansion(trm);
     const float size = b.size > 0 ? b.size : 1.0f;
     b.unit = fz_make_matrix(trm.a / size, trm.b / size, trm.c / size, trm.d / size, 0, 0);
+    // Vertical writing runs down the text space's y axis: the record's own x axis
+    // is that direction, its y axis the text space's x, so that the tests and
+    // widths along "the baseline" hold for a column of glyphs as for a line.
+    if (sp->wmode != 0)
+        b.unit = fz_make_matrix(-b.unit.c, -b.unit.d, b.unit.a, b.unit.b, 0, 0);
     b.unitInv = fz_invert_matrix(b.unit);
     const std::string fontName = facts.fontName ? facts.fontName : "";
     // The last record's space to this span's: only a shift (as "q 1 0 0 1 x y cm"

@@ -122,3 +122,25 @@ TEST_F(TextRecords, WordSpacingWidensTheSpaceInsideTheRecord)
         EXPECT_EQ(got, c.records);
     }
 }
+
+TEST_F(TextRecords, AColumnOfVerticalWritingIsOneRecord)
+{
+    // Japanese set in vertical writing (the UniJIS UTF-16 vertical map, the
+    // library's own Japanese font): each column reads top to bottom as one record.
+    const std::string column1 = "<65E5672C8A9E306E7E26>", column2 = "<4E8C884C76EE>";  // 日本語の縦, 二行目
+    writeRaw(path("v.pdf"),
+             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+              "R >> >> >>",
+              rawStream("BT /F1 14 Tf 300 700 Td " + column1 + " Tj ET BT /F1 14 Tf 280 700 Td " + column2 + " Tj ET"),
+              "<< /Type /Font /Subtype /Type0 /BaseFont /Gothic /Encoding /UniJIS-UTF16-V /DescendantFonts [6 0 R] >>",
+              "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Gothic /CIDSystemInfo << /Registry (Adobe) /Ordering "
+              "(Japan1) /Supplement 6 >> /FontDescriptor 7 0 R >>",
+              "<< /Type /FontDescriptor /FontName /Gothic /Flags 4 /FontBBox [-200 -200 1200 1200] /ItalicAngle 0 "
+              "/Ascent 1000 /Descent -200 /CapHeight 700 /StemV 80 >>"});
+    const Document doc = Document::open(path("v.pdf").toStdString());
+    std::vector<std::u32string> got;
+    for (const auto &r : doc.textRecords(0))
+        got.push_back(joined(r));
+    EXPECT_EQ(got, (std::vector<std::u32string>{U"日本語の縦", U"二行目"}));
+}
