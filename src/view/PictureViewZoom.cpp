@@ -129,23 +129,38 @@ void PictureViewContainer::scaleAndScrollToFitBBoxInView(const PdfRect &rect, qi
     }
     if (!group)
         return;  // the pair of documents is not loaded: nothing to zoom to
-    const auto page = std::dynamic_pointer_cast<RectShape>(group->Item(0));
-    if (!page)
+    const auto mark = std::dynamic_pointer_cast<RectShape>(group->Item(1));
+    if (!mark)
         return;
-    const double pageHeight = page->Height();
+    // The box is drawn as the paint pass places it: turned with the page's boxes and
+    // scaled by the document's scale about the document's overlay origin.
+    clsRasterizationManager &m = thePDFManager();
+    const auto boxes = n == 1 ? m.getPDF1DisplayedPageBoxes() : m.getPDF2DisplayedPageBoxes();
+    const double turn = boxes ? boxes->Rotation() : 0.0;
+    double sN = n == 1 ? RasterParams().PDF1Scale() : RasterParams().PDF2Scale();
+    if (!modPictureViewMath::isUsableFactor(sN))
+        sN = 1;
+    const double originX =
+        n == 1 ? m.PDF1VectorCenterX + m.PDF1VectorOffsetX() : m.PDF2VectorCenterX + m.PDF2VectorOffsetX();
+    const double originY =
+        n == 1 ? m.PDF1VectorCenterY + m.PDF1VectorOffsetY() : m.PDF2VectorCenterY + m.PDF2VectorOffsetY();
+    group->setRotation(turn);  // as every paint pass turns it
+    const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+    const double drawnWidth = sN * (rect.Width() * c + rect.Height() * s);
+    const double drawnHeight = sN * (rect.Width() * s + rect.Height() * c);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     translateScreenCoordToRealCoord(5, 5, x1, y1);
     translateScreenCoordToRealCoord(mCanvas1->width() - 10, mCanvas1->height() - 10, x2, y2);
     const double visibleWidth = x2 - x1;
     const double visibleHeight = std::fabs(y2 - y1);
-    const auto factor = modPictureViewMath::fitFactor(visibleWidth, visibleHeight, rect.Width(), rect.Height(),
+    const auto factor = modPictureViewMath::fitFactor(visibleWidth, visibleHeight, drawnWidth, drawnHeight,
                                                       mScaleFactor);
     if (!factor) {
         invalidateCanvas(false);  // the highlight is shown even where no zoom fits
         return;
     }
-    const double cx = (rect.Right + rect.Left) * 0.5;
-    const double cy = pageHeight - (rect.Top + rect.Bottom) * 0.5;
+    const double cx = sN * (originX + mark->X());
+    const double cy = sN * (originY + mark->Y());
     qint64 sx = 0, sy = 0;
     translateRealCoordToScreenCoord(cx, cy, sx, sy);
     scaleAndCenter(*factor, sx, sy);

@@ -150,6 +150,46 @@ TEST_F(PictureViewTest, FitsAHighlightedRectangleIntoTheView)
                  view->mPDF2Group2DToHilite);
 }
 
+TEST_F(PictureViewTest, FitsAHighlightedRectangleOfATurnedPageWhereItIsDrawn)
+{
+    // "Zoom in to line" hands over the line's box in the page's own coordinates; on a
+    // page shown turned the view must zoom to where that box is drawn, not to where
+    // it would lie on the page unturned.
+    openView();
+    const PdfRect square(20, 80, 60, 40);
+    for (const int turn : {0, 90, 180, 270}) {
+        SCOPED_TRACE(turn);
+        loadPair({squarePage(200, 100, square)}, {squarePage(200, 100, square)});
+        clsPDFRasterParams raster = coordinator->getRasterParamsClone();
+        raster.setPDF1RotAngle(turn);
+        coordinator->setRasterParams(raster, true);
+        const QSize shown = turn % 180 ? QSize(100, 200) : QSize(200, 100);
+        ASSERT_TRUE(waitFor([&] { return coordinator->getP1().size() == shown; }));
+        settle();
+        view->resize(815 + 53, 615 + 67);  // a canvas of 815 x 615
+        view->setPDFVisible(true);
+        view->setDisplayPic(0);
+        view->setScaleFactor(1, false);
+        view->doScroll(0, 0);
+        events.scrolls.clear();
+        view->scaleAndScrollToFitBBoxInView(square, 1);
+        view->clearHighlightedBBox();
+        ASSERT_EQ(events.scrolls.size(), 1u);
+        view->doScroll(events.scrolls[0].first, events.scrolls[0].second);
+        const QImage seen = pass();
+        QRect dark;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                if (qGray(seen.pixel(x, y)) < 64)
+                    dark |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(dark.isEmpty());
+        // The 40 x 40 square fills the canvas's height, in its middle.
+        EXPECT_NEAR(dark.center().x(), seen.width() / 2, 20);
+        EXPECT_NEAR(dark.center().y(), seen.height() / 2, 20);
+        EXPECT_GT(dark.height(), seen.height() / 2);
+    }
+}
+
 TEST_F(PictureViewTest, FittingWithoutDocumentsOnlyKeepsTheRectangle)
 {
     openView();

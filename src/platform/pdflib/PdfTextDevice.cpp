@@ -2,6 +2,10 @@
 
 #include <mupdf/ucdn.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
 #include <cmath>
 
 namespace pdflib {
@@ -12,6 +16,9 @@ namespace {
 // stands start a new record: such gaps are word gaps made by positioning.
 constexpr float kGapEm = 0.15f;
 constexpr float kRiseEm = 0.05f;
+// After a space glyph a wider step is still the same line of words: word spacing
+// (Tw, or a justifying kern after the space) widens the space that is already there.
+constexpr float kWordSpacingEm = 2.0f;
 // A back-step as long as the previous glyph's width, give or take rounding, still
 // lands on that glyph.
 constexpr float kStepSlackEm = 0.01f;
@@ -28,14 +35,53 @@ bool isStrong(char32_t c)
     return k == UCDN_BIDI_CLASS_L || k == UCDN_BIDI_CLASS_R || k == UCDN_BIDI_CLASS_AL;
 }
 
+// The letters a Latin ligature stands for (ff, fi, fl, ffi, ffl, long s t, st), or
+// none: a word set with the ligature character is the same word as one set without.
+const char32_t *ligatureLetters(char32_t c)
+{
+    static const char32_t *const letters[] = {U"ff", U"fi", U"fl", U"ffi", U"ffl", U"st", U"st"};
+    return c >= 0xFB00 && c <= 0xFB06 ? letters[c - 0xFB00] : nullptr;
+}
+
 PdfMatrix toPdf(const fz_matrix &m) { return PdfMatrix{m.a, m.b, m.c, m.d, m.e, m.f}; }
+
+constexpr int kUnknownChar = 0xFFFD;  // what the library gives a glyph it found no character for
+
+// The characters of one font's glyphs as the font's own Unicode table gives them:
+// a font embedded without a character map of the PDF's still names them there.
+struct FontCharacters {
+    fz_font *font = nullptr;  // kept
+    int *ofGlyph = nullptr;   // glyph -> character, 0 for none (the library's memory)
+    int glyphs = 0;
+};
+
+// Where the last record stopped, so that the next text object can go on with it:
+// generators that set every glyph (or every word) as a text object of its own place
+// each one where the last ended, and that is one run of text, not one per glyph.
+struct RecordTail {
+    bool valid = false;
+    fz_point start{0, 0};
+    fz_point pen{0, 0};
+    fz_point prevOrigin{0, 0};
+    float prevAdvance = 0;
+    bool prevSpace = false;
+    bool pieceRtl = false;
+    fz_matrix unit = fz_identity;
+    fz_matrix ctm = fz_identity;
+    float size = 0;
+};
 
 // Plain data only: the library may jump over any frame that holds it.
 struct TextState {
     std::vector<TextRecord> *out = nullptr;
     fz_text *last = nullptr;  // kept: one text object arrives once per paint mode
     float *advances = nullptr;  // one span's glyph advances in ems (the library's memory)
+    int *chars = nullptr;       // one span's characters (the library's memory)
     int advancesCap = 0;
+    static constexpr int kFonts = 16;  // the fonts of a page; one more replaces the oldest
+    FontCharacters fonts[kFonts];
+    int nextFont = 0;
+    RecordTail tail;
     bool failed = false;
     char message[256] = {0};
 };
@@ -46,6 +92,7 @@ struct SpanFacts {
     const char *fontName;
     float spaceEm;
     const float *advances;
+    const int *chars;  // the items' characters, those the library did not know looked up
 };
 
 struct TextDev {
@@ -61,6 +108,7 @@ struct Builder {
     fz_point pen{0, 0};
     fz_point prevOrigin{0, 0};
     float prevAdvance = 0;  // along the baseline, in the span's space
+    bool prevSpace = false;  // the last glyph drawn was a space
     bool pieceRtl = false;
     fz_matrix unit = fz_identity, unitInv = fz_identity;
     float size = 0;
@@ -94,11 +142,56 @@ struct Builder {
     }
 };
 
+// Library calls only: the characters of the font's glyphs from its Unicode table,
+// read once per font and extraction; none when the font has no such table.
+const FontCharacters *fontCharacters(fz_context *ctx, TextState &st, fz_font *font)
+{
+    for (const FontCharacters &f : st.fonts)
+        if (f.font == font)
+            return f.ofGlyph ? &f : nullptr;
+    FontCharacters &slot = st.fonts[st.nextFont];
+    st.nextFont = (st.nextFont + 1) % TextState::kFonts;
+    fz_drop_font(ctx, slot.font);
+    fz_free(ctx, slot.ofGlyph);
+    slot = FontCharacters();
+    slot.font = fz_keep_font(ctx, font);
+    auto *face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+    if (!face || face->num_glyphs <= 0)
+        return nullptr;
+    FT_CharMap unicode = nullptr;
+    for (int i = 0; i < face->num_charmaps; ++i)
+        if (face->charmaps[i]->encoding == FT_ENCODING_UNICODE)
+            unicode = face->charmaps[i];
+    if (!unicode)
+        return nullptr;
+    slot.ofGlyph = fz_malloc_array(ctx, face->num_glyphs, int);
+    slot.glyphs = int(face->num_glyphs);
+    std::fill_n(slot.ofGlyph, slot.glyphs, 0);
+    // The library draws with the face's chosen table: it gets it back.
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    const FT_CharMap drawn = face->charmap;
+    if (FT_Set_Charmap(face, unicode) == 0) {
+        FT_UInt gid = 0;
+        // Codes come in ascending order: a glyph of several characters keeps the first.
+        for (FT_ULong c = FT_Get_First_Char(face, &gid); gid != 0; c = FT_Get_Next_Char(face, c, &gid))
+            if (int(gid) < slot.glyphs && slot.ofGlyph[gid] == 0 && c <= 0x10FFFF)
+                slot.ofGlyph[gid] = int(c);
+        // No table chosen (FT_Set_Charmap takes none) is put back as it was.
+        if (drawn)
+            FT_Set_Charmap(face, drawn);
+        else
+            face->charmap = nullptr;
+    }
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    return &slot;
+}
+
 // Library calls only: fills the facts of one span (its advances into the state's memory).
 void spanFacts(fz_context *ctx, TextState &st, const fz_text_span *sp, SpanFacts *facts)
 {
     if (sp->len > st.advancesCap) {
         st.advances = fz_realloc_array(ctx, st.advances, sp->len, float);
+        st.chars = fz_realloc_array(ctx, st.chars, sp->len, int);
         st.advancesCap = sp->len;
     }
     facts->fontName = fz_font_name(ctx, sp->font);
@@ -107,19 +200,60 @@ void spanFacts(fz_context *ctx, TextState &st, const fz_text_span *sp, SpanFacts
     for (int i = 0; i < sp->len; ++i) {
         const int gid = sp->items[i].gid;
         st.advances[i] = gid >= 0 ? fz_advance_glyph(ctx, sp->font, gid, sp->wmode) : 0.0f;
+        st.chars[i] = sp->items[i].ucs;
+        if (st.chars[i] == kUnknownChar && gid > 0) {
+            const FontCharacters *known = fontCharacters(ctx, st, sp->font);
+            if (known && gid < known->glyphs && known->ofGlyph[gid] != 0)
+                st.chars[i] = known->ofGlyph[gid];
+        }
     }
     facts->advances = st.advances;
+    facts->chars = st.chars;
+}
+
+bool sameMatrix(const fz_matrix &a, const fz_matrix &b)
+{
+    constexpr float kSlack = 1e-4f;
+    return std::fabs(a.a - b.a) < kSlack && std::fabs(a.b - b.b) < kSlack && std::fabs(a.c - b.c) < kSlack &&
+           std::fabs(a.d - b.d) < kSlack && std::fabs(a.e - b.e) < kSlack && std::fabs(a.f - b.f) < kSlack;
 }
 
 // C++ only (the geometry helpers it uses are plain arithmetic): the records of one span.
-void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, std::vector<TextRecord> &out)
+// The last record made goes on with this span's first glyph when that glyph is in
+// the same font and size, in the same space or one shifted from it, and placed as
+// a glyph of the same text object would have to be to go on with it.
+void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, std::vector<TextRecord> &out,
+                 RecordTail &tail)
 {
     Builder b;
     const fz_matrix trm = sp->trm;
     b.size = fz_matrix_expansion(trm);
     const float size = b.size > 0 ? b.size : 1.0f;
     b.unit = fz_make_matrix(trm.a / size, trm.b / size, trm.c / size, trm.d / size, 0, 0);
+    // Vertical writing runs down the text space's y axis: the record's own x axis
+    // is that direction, its y axis the text space's x, so that the tests and
+    // widths along "the baseline" hold for a column of glyphs as for a line.
+    if (sp->wmode != 0)
+        b.unit = fz_make_matrix(-b.unit.c, -b.unit.d, b.unit.a, b.unit.b, 0, 0);
     b.unitInv = fz_invert_matrix(b.unit);
+    const std::string fontName = facts.fontName ? facts.fontName : "";
+    // The last record's space to this span's: only a shift (as "q 1 0 0 1 x y cm"
+    // around each text object makes) lets the two be compared glyph by glyph.
+    const fz_matrix shift = fz_concat(tail.ctm, fz_invert_matrix(ctm));
+    const bool shiftOnly = sameMatrix(fz_make_matrix(shift.a, shift.b, shift.c, shift.d, 0, 0), fz_identity);
+    if (tail.valid && !out.empty() && out.back().fontName == fontName && std::fabs(tail.size - b.size) < 1e-4f &&
+        sameMatrix(tail.unit, b.unit) && shiftOnly) {
+        b.rec = std::move(out.back());
+        out.pop_back();
+        b.open = true;
+        b.start = fz_transform_point(tail.start, shift);
+        b.pen = fz_transform_point(tail.pen, shift);
+        b.prevOrigin = fz_transform_point(tail.prevOrigin, shift);
+        b.prevAdvance = tail.prevAdvance;
+        b.prevSpace = tail.prevSpace;
+        b.pieceRtl = tail.pieceRtl;
+    }
+    tail.valid = false;
     for (int i = 0; i < sp->len; ++i) {
         const fz_text_item &it = sp->items[i];
         const fz_point p = fz_make_point(it.x, it.y);
@@ -137,26 +271,43 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
             const bool forward = std::fabs(d.y) < rise && std::fabs(d.x) < gap;
             const bool backward = std::fabs(r.y) < rise && std::fabs(r.x) < gap;
             const bool backStep = std::fabs(d.y) < rise && d.x < 0 && -d.x < b.prevAdvance + kStepSlackEm * size;
-            if (!forward && !backward && !backStep)
+            const bool spaced = b.prevSpace && std::fabs(d.y) < rise && d.x > 0 && d.x < kWordSpacingEm * size;
+            if (!forward && !backward && !backStep && !spaced)
                 b.close(out);
         }
         if (!b.open) {
             b.open = true;
             b.start = p;
-            b.rec.fontName = facts.fontName ? facts.fontName : "";
+            b.rec.fontName = fontName;
             b.rec.fontSize = b.size;
             b.rec.tm = toPdf(fz_make_matrix(b.unit.a, b.unit.b, b.unit.c, b.unit.d, p.x, p.y));
             b.rec.ctm = toPdf(ctm);
             b.rec.spaceWidth = double(facts.spaceEm) * b.size;
         }
-        if (it.ucs >= 0)
-            b.addChar(char32_t(it.ucs));
+        if (const char32_t *letters = facts.chars[i] >= 0 ? ligatureLetters(char32_t(facts.chars[i])) : nullptr)
+            for (; *letters; ++letters)
+                b.addChar(*letters);
+        else if (facts.chars[i] >= 0)
+            b.addChar(char32_t(facts.chars[i]));
         if (it.gid >= 0) {
             b.prevOrigin = p;
             b.prevAdvance = advEm * b.size;
+            b.prevSpace = facts.chars[i] == ' ';
             b.pen = fz_make_point(p.x + adv.x, p.y + adv.y);
             b.extend(b.pen);
         }
+    }
+    if (b.open) {
+        tail.valid = true;
+        tail.start = b.start;
+        tail.pen = b.pen;
+        tail.prevOrigin = b.prevOrigin;
+        tail.prevAdvance = b.prevAdvance;
+        tail.prevSpace = b.prevSpace;
+        tail.pieceRtl = b.pieceRtl;
+        tail.unit = b.unit;
+        tail.ctm = ctm;
+        tail.size = b.size;
     }
     b.close(out);
 }
@@ -166,7 +317,7 @@ void buildSpan(fz_context *ctx, TextState &st, const fz_text_span *sp, const Spa
 {
     bool failed = false;
     try {
-        collectSpan(sp, facts, ctm, *st.out);
+        collectSpan(sp, facts, ctm, *st.out, st.tail);
     } catch (const std::exception &e) {
         failed = true;
         std::snprintf(st.message, sizeof st.message, "%s", e.what());
@@ -264,6 +415,13 @@ std::vector<TextRecord> Document::textRecords(int index) const
             stp->last = nullptr;
             fz_free(ctx, stp->advances);
             stp->advances = nullptr;
+            fz_free(ctx, stp->chars);
+            stp->chars = nullptr;
+            for (FontCharacters &f : stp->fonts) {
+                fz_drop_font(ctx, f.font);
+                fz_free(ctx, f.ofGlyph);
+                f = FontCharacters();
+            }
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
     });

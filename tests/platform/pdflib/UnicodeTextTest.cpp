@@ -5,6 +5,7 @@
 #include "platform/pdflib/PdfText.h"
 #include "platform/pdflib/PdfWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -60,4 +61,45 @@ TEST(UnicodeText, WrittenInAnEmbeddedFontAndReadBackWithItsAdvances)
     // The drawn width is the sum of the advances (the font's widths went in with it).
     const double width = std::accumulate(advances.begin(), advances.end(), 0.0);
     EXPECT_NEAR(records[0].textWidth, width, 1.0);
+}
+
+TEST(UnicodeText, LigaturesAndGlyphsWithoutAMapReadAsTheirLetters)
+{
+    // A word set with a ligature character is the word; a font embedded without the
+    // PDF's character map (as many print workflows write them) still names its
+    // glyphs in its own Unicode table, so a changed digit there is a changed digit,
+    // not one unknown character in place of another.
+    ASSERT_TRUE(QFileInfo(QString::fromLatin1(kDejaVu)).isFile());
+    QTemporaryDir dir;
+    const QString mapped = dir.filePath("mapped.pdf"), unmapped = dir.filePath("unmapped.pdf");
+    {
+        pdflib::Writer writer;
+        const std::string font = writer.unicodeFont(kDejaVu);
+        pdflib::PageSpec page;
+        page.content = writer.text(font, 20, 72, 700, "\xEF\xAC\x81nal \xEF\xAC\x82ow") +
+                       writer.text(font, 20, 72, 650, "Unit price 12.60");
+        writer.addPage(page);
+        pdflib::SaveOptions plain;
+        plain.compress = false;
+        writer.save(mapped.toStdString(), plain);
+    }
+    {
+        QFile in(mapped);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        // The same length, so the cross-reference still holds: the font has no map.
+        ASSERT_TRUE(bytes.contains("/ToUnicode"));
+        bytes.replace("/ToUnicode", "/ToUnicodX");
+        QFile out(unmapped);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    for (const QString &file : {mapped, unmapped}) {
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<pdflib::TextRecord> records = pdflib::Document::open(file.toStdString()).textRecords(0);
+        std::vector<std::string> texts;
+        for (const pdflib::TextRecord &r : records)
+            texts.push_back(utf8Of(r));
+        EXPECT_EQ(texts, (std::vector<std::string>{"final flow", "Unit price 12.60"}));
+    }
 }
