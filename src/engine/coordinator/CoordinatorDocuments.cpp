@@ -1,5 +1,6 @@
 // Opening the two documents and their thumbnails.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/DocumentRefusal.h"
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
@@ -9,17 +10,23 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace {
-constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
-
-// `why`: what is known of the reason, in words for the user (may be empty).
-void refuseFile(const QString &filePath, qint64 pdfNum, const QString &why = QString())
+namespace modDocumentRefusal {
+void refuse(const QString &filePath, qint64 pdfNum, const QString &why)
 {
     QString explanation = QStringLiteral("PDF %1 could not be opened.").arg(pdfNum);
     if (!why.isEmpty())
         explanation += QLatin1Char(' ') + why;
     modV4Globals::doErrorAlert(QFileInfo(filePath).fileName() + QStringLiteral(" is either not a PDF file, or cannot be read."),
                                explanation, nullptr, true);
+}
+}  // namespace modDocumentRefusal
+
+namespace {
+constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
+
+void refuseFile(const QString &filePath, qint64 pdfNum, const QString &why = QString())
+{
+    modDocumentRefusal::refuse(filePath, pdfNum, why);
 }
 
 // A damaged page tree loses pages: they are named once at opening, then each shows

@@ -2,6 +2,8 @@
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
 
+#include <QFile>
+
 TEST_F(CoordinatorTest, LoadingBothDocumentsRendersComparesAndNotifiesInOrder)
 {
     const QString a = write("a.pdf", textPages(3));
@@ -244,6 +246,45 @@ TEST_F(CoordinatorTest, AFileChangedOnDiskIsOpenedAgainBeforeItsPagesAreShown)
     coordinator->DoRasterize();
     settle();
     EXPECT_EQ(coordinator->getPDF1(), pdf);
+}
+
+// The all-pages check reads the files again: one deleted or spoilt since it was opened
+// stops it with the alert that names it, never with an empty list and no word.
+TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
+{
+    const QString b = write("b.pdf", textPages(2));
+    loadPair(write("a.pdf", textPages(2)), b);
+    ASSERT_TRUE(QFile::remove(b));
+    alerts.clear();
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    settle();
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().startsWith("b.pdf is either not a PDF file, or cannot be read. | PDF 2 could not be "
+                                          "opened. The pages cannot be checked. The file cannot be read"))
+        << alerts.first().toStdString();
+    EXPECT_TRUE(alerts.first().contains("No such file or directory")) << alerts.first().toStdString();
+
+    // Written over with something that is not a PDF: the reload refuses it, and so does the check.
+    write("b.pdf", textPages(2));
+    const QString a = coordinator->getPDF1FolderItem();
+    ASSERT_FALSE(a.isEmpty());
+    {
+        QFile spoilt(a);
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly));
+        spoilt.write("%PDF-1.4\nnot really\n");
+    }
+    alerts.clear();
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    settle();
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_TRUE(alerts.last().startsWith("a.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
+                                         "opened. The pages cannot be checked."))
+        << alerts.join('\n').toStdString();
 }
 
 TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)
