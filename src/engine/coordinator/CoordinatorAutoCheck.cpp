@@ -84,7 +84,8 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
         // A file that changed or went away since it was opened: the check cannot start.
         logLine("doAutocheck", QString::fromUtf8(e.what()));
         dropAutoCheckDocuments();
-        closeAutocheckReport();
+        // Dropped unwritten: a report of no pair would replace an earlier one of that name.
+        mAutocheckExportPDFContext.reset();
         notifyListenersAutoCheckCancelled(false);
         const QString reason = clsDynaPDFMBS::refusalReason(e);
         modDocumentRefusal::refuse(opening == Slot::PDF1 ? mPDF1File : mPDF2File, opening == Slot::PDF1 ? 1 : 2,

@@ -248,8 +248,23 @@ TEST_F(CoordinatorTest, AFileChangedOnDiskIsOpenedAgainBeforeItsPagesAreShown)
     EXPECT_EQ(coordinator->getPDF1(), pdf);
 }
 
+namespace {
+struct UnwrittenReport : ifAutocheckReport {
+    int pages = 0, closed = 0;
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &, const QImage &,
+                                       const QImage &, const QString &, const QString &, const QString &,
+                                       const QString &, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
+                                       double, qint64) override
+    {
+        ++pages;
+    }
+    void CloseFile() override { ++closed; }
+};
+}  // namespace
+
 // The all-pages check reads the files again: one deleted or spoilt since it was opened
-// stops it with the alert that names it, never with an empty list and no word.
+// stops it with the alert that names it, never with an empty list and no word, and a
+// report asked for is not written (a blank one would replace an earlier report).
 TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
 {
     const QString b = write("b.pdf", textPages(2));
@@ -257,9 +272,12 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
     ASSERT_TRUE(QFile::remove(b));
     alerts.clear();
     observer.reset();
-    coordinator->doAutocheck({}, nullptr);
+    const auto report = std::make_shared<UnwrittenReport>();
+    coordinator->doAutocheck({}, report);
     settle();
     EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
+    EXPECT_EQ(report->closed, 0);
+    EXPECT_EQ(report->pages, 0);
     EXPECT_FALSE(coordinator->AutocheckInProgress());
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.first().startsWith("b.pdf is either not a PDF file, or cannot be read. | PDF 2 could not be "
