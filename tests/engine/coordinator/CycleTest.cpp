@@ -305,6 +305,40 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
         << alerts.join('\n').toStdString();
 }
 
+// A page tree that claims far more pages than it holds names the missing ones in an
+// alert that fits the screen: runs as ranges, and past a few dozen items only their count.
+TEST_F(CoordinatorTest, ATreeClaimingBillionsOfPagesNamesThemInAShortList)
+{
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>";
+    const QString big = dir.filePath("big.pdf");
+    PdfFixture::writeRaw(big, {"<< /Type /Catalog /Pages 2 0 R >>",
+                               "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", page,
+                               PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")});
+    // Thirty branches that each hold one of the two pages they claim: thirty gaps.
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", page,
+                                        PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")};
+    std::string kids;
+    for (int i = 0; i < 30; ++i) {
+        const int number = int(objects.size()) + 1;
+        kids += std::to_string(number) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 2 >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 60 >>";
+    const QString gaps = dir.filePath("gaps.pdf");
+    PdfFixture::writeRaw(gaps, objects);
+
+    alerts.clear();
+    coordinator->setPDF1(big);
+    coordinator->setPDF2(gaps);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0], QStringLiteral("Some pages of big.pdf cannot be read. | Pages 2\u2013%1 of PDF 1 could not "
+                                        "be found in the file; they are shown and checked as errors.")
+                             .arg(coordinator->getPDF1TotalPageCount()));
+    EXPECT_EQ(alerts[1], "Some pages of gaps.pdf cannot be read. | Pages 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, "
+                         "26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48 and 6 more of PDF 2 could not be found in "
+                         "the file; they are shown and checked as errors.");
+}
+
 TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)
 {
     loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(2)));
