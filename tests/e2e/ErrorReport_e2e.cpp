@@ -2,6 +2,9 @@
 // and the error report window a failure nobody caught opens.
 #include "harness/E2eTest.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 class ErrorReportE2e : public e2e::E2eTest {
@@ -115,6 +118,63 @@ TEST_F(ErrorReportE2e, AnEscapedFailureOpensTheReportWindow)
         ADD_FAILURE() << "Cancel left the window open";
     }
     EXPECT_TRUE(program().isRunning()) << "the program goes on";
+}
+
+// On a desktop without a mail program the desktop's mail tool (xdg-email) only ends
+// with status 3: "Prepare Email for support" says so in an alert instead of nothing.
+TEST_F(ErrorReportE2e, PrepareEmailWithoutAMailProgramSaysSo)
+{
+    const QString bin = scratchPath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile tool(QDir(bin).filePath("xdg-email"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\necho \"xdg-email: no method available for opening '$1'\" >&2\nexit 3\n");
+    tool.close();
+    ASSERT_TRUE(tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner));
+    ASSERT_TRUE(startProgram({}, {{"QUORVEL_FAIL_AFTER_STARTUP", "1"},
+                                  {"QUORVEL_TEST", ""},
+                                  {"PATH", bin + ":" + qEnvironmentVariable("PATH")}}));
+    auto report = waitForWindow("An unexpected error occured", 20000);
+    ASSERT_TRUE(report) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*report, {700, 0}));
+    ASSERT_TRUE(raiseWindow(*report));
+    report = refreshed(*report);
+    ASSERT_TRUE(report);
+    const int bar = report->rect.height() - 547;
+    const QImage shot = waitForPicture(*report, "report", [&](const QImage &s) {
+        const bool drawn = textPixels(s, QRect(300, bar + 507, 200, 23)) > 40;
+        if (!drawn)
+            (void)raiseWindow(*report);
+        return drawn;
+    });
+    ASSERT_FALSE(shot.isNull());
+
+    // The alert has only a _NET_WM_NAME, which xdotool's name search misses: it is the
+    // program's one new window.
+    const auto programWindows = [this] {
+        return xdotool({"search", "--onlyvisible", "--class", "quorvel"}).out.split('\n');
+    };
+    const QList<QByteArray> before = programWindows();
+    ASSERT_TRUE(click(*report, {400, bar + 518}));  // Prepare Email for support
+    std::optional<e2e::Window> alert;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QByteArray &id : programWindows())
+                if (!id.trimmed().isEmpty() && !before.contains(id))
+                    if (const auto w = refreshed(e2e::Window{QString::fromLatin1(id.trimmed()), {}});
+                        w && w->rect.width() < 700 && w->rect.height() < 500)
+                        alert = w;
+            return alert.has_value();
+        },
+        10000))
+        << "no alert: " << qPrintable(program().output());
+    const QImage told = waitForPicture(*alert, "no-mail-program", [&](const QImage &s) {
+        return e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 1500;
+    });
+    ASSERT_FALSE(told.isNull()) << "the alert tells nothing";
+    ASSERT_TRUE(key(*alert, "Return"));
+    EXPECT_TRUE(waitForWindowGone(*alert));
+    EXPECT_TRUE(program().isRunning());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/roles/ifDocumentFilesRole.h"
 
 #include "engine/coordinator/CoordinatorOverlaySource.h"
+#include "engine/coordinator/DocumentRefusal.h"
 #include "engine/difference/DifferenceComposition.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "foundation/modDebug.h"
@@ -74,15 +75,22 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     if (!mPDF1 || !mPDF2)
         return;
     mAutocheckRasterParams = std::make_shared<clsPDFRasterParams>(mRasterParams->Clone());
+    Slot opening = Slot::PDF1;
     try {
         setAutoPDF(Slot::PDF1, mPDF1File);
+        opening = Slot::PDF2;
         setAutoPDF(Slot::PDF2, mPDF2File);
     } catch (const std::exception &e) {
         // A file that changed or went away since it was opened: the check cannot start.
         logLine("doAutocheck", QString::fromUtf8(e.what()));
         dropAutoCheckDocuments();
-        closeAutocheckReport();
+        // Dropped unwritten: a report of no pair would replace an earlier one of that name.
+        mAutocheckExportPDFContext.reset();
         notifyListenersAutoCheckCancelled(false);
+        const QString reason = clsDynaPDFMBS::refusalReason(e);
+        modDocumentRefusal::refuse(opening == Slot::PDF1 ? mPDF1File : mPDF2File, opening == Slot::PDF1 ? 1 : 2,
+                                   QStringLiteral("The pages cannot be checked.") +
+                                       (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
         return;
     }
     mAutoCheckGeneration = nextGeneration();

@@ -1,5 +1,6 @@
 // Opening the two documents and their thumbnails.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/DocumentRefusal.h"
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
@@ -9,17 +10,52 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace {
-constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
-
-// `why`: what is known of the reason, in words for the user (may be empty).
-void refuseFile(const QString &filePath, qint64 pdfNum, const QString &why = QString())
+namespace modDocumentRefusal {
+void refuse(const QString &filePath, qint64 pdfNum, const QString &why)
 {
     QString explanation = QStringLiteral("PDF %1 could not be opened.").arg(pdfNum);
     if (!why.isEmpty())
         explanation += QLatin1Char(' ') + why;
     modV4Globals::doErrorAlert(QFileInfo(filePath).fileName() + QStringLiteral(" is either not a PDF file, or cannot be read."),
                                explanation, nullptr, true);
+}
+}  // namespace modDocumentRefusal
+
+namespace {
+constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
+
+void refuseFile(const QString &filePath, qint64 pdfNum, const QString &why = QString())
+{
+    modDocumentRefusal::refuse(filePath, pdfNum, why);
+}
+
+// Ascending page numbers as the user reads them: runs of three or more as "5–9", and
+// after a few dozen items the count of the rest (a tree that claims two billion pages
+// must not make an alert taller than the screen).
+QString pageListText(const std::vector<qint64> &pages)
+{
+    constexpr qsizetype kMostItems = 24;
+    QStringList items;
+    qsizetype rest = 0;
+    for (size_t i = 0; i < pages.size();) {
+        size_t end = i;
+        while (end + 1 < pages.size() && pages[end + 1] == pages[end] + 1)
+            ++end;
+        const size_t run = end - i + 1;
+        if (items.size() >= kMostItems) {
+            rest += qsizetype(run);
+        } else if (run >= 3) {
+            items << QStringLiteral("%1–%2").arg(pages[i]).arg(pages[end]);
+        } else {
+            for (size_t k = i; k <= end; ++k)
+                items << QString::number(pages[k]);
+        }
+        i = end + 1;
+    }
+    QString text = items.join(QStringLiteral(", "));
+    if (rest > 0)
+        text += QStringLiteral(" and %1 more").arg(rest);
+    return text;
 }
 
 // A damaged page tree loses pages: they are named once at opening, then each shows
@@ -29,10 +65,7 @@ void tellUnreadablePages(const clsDynaPDFMBS &pdf, const QString &filePath, qint
     const std::vector<qint64> pages = pdf.unreadableInPages();
     if (pages.empty())
         return;
-    QStringList numbers;
-    for (const qint64 p : pages)
-        numbers << QString::number(p);
-    const QString list = numbers.join(QStringLiteral(", "));
+    const QString list = pageListText(pages);
     modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - pages that cannot be read: %2").arg(pdfNum).arg(list));
     modV4Globals::doErrorAlert(
         QStringLiteral("Some pages of %1 cannot be read.").arg(QFileInfo(filePath).fileName()),

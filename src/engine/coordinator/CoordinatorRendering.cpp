@@ -85,6 +85,22 @@ bool clsRasterizationManager::isPictureComing(qint64 type) const
     }
 }
 
+bool clsRasterizationManager::isPictureFailed(qint64 type) const
+{
+    if (mCurrentRenderGeneration < 0)
+        return false;
+    switch (type) {
+    case ResultType::kPDF1Page:
+        return mPic1Failed;
+    case ResultType::kPDF2Page:
+        return mPic2Failed;
+    case ResultType::kDifference:
+        return mPic1Failed || mPic2Failed;
+    default:
+        return false;
+    }
+}
+
 void clsRasterizationManager::startPageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation,
                                               const clsDynaPDFMBSPtr &pdf, qint64 page,
                                               const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,

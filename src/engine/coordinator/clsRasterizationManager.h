@@ -103,6 +103,9 @@ public:
     // kDifference) is still on its way: asked for and neither delivered nor failed.
     // A view keeps its cover up meanwhile rather than show another page's picture.
     bool isPictureComing(qint64 type) const;
+    // Whether the current round's page of PDF 1 or PDF 2 (kPDF1Page, kPDF2Page) could
+    // not be rendered; for kDifference, whether either could not.
+    bool isPictureFailed(qint64 type) const;
     std::shared_ptr<Group2D> PDiffHighlightGroup2D();
     double HiliteGroup2DOriginalScale() const { return mDiffOutputs.HiliteGroup2DOriginalScale(); }
     void setHiliteGroup2DOriginalScale(double scale) { mDiffOutputs.setHiliteGroup2DOriginalScale(scale); }

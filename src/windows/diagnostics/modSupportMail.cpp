@@ -4,6 +4,7 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
 #include "foundation/tqXMLPrefs.h"
+#include "windows/diagnostics/MailOpener.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -123,7 +124,12 @@ QByteArray errorReportUrl(const ErrorReport &report)
 
 void handOver(const QByteArray &url)
 {
-    QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode));
+    // Tests catch the URL with a handler of Qt's and never start a desktop program.
+    if (qEnvironmentVariable("QUORVEL_TEST") == QLatin1String("1")) {
+        QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode));
+        return;
+    }
+    modMailOpener::openWith(modMailOpener::desktopMailer(), url, supportAddress());
 }
 
 void emailBugReport()

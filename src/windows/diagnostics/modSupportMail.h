@@ -41,8 +41,8 @@ QByteArray mailtoUrl(const QString &address, const QString &body);
 // it all). Comments and system information are never cut.
 QByteArray errorReportUrl(const ErrorReport &report);
 
-// Hands the URL to the desktop (QDesktopServices: xdg-email opens the mail program);
-// its outcome is not known.
+// Hands the URL to the desktop's mail composer (xdg-email); when no mail program
+// opens, the user is told so and where to write instead (MailOpener.h).
 void handOver(const QByteArray &url);
 
 // The Help menu's "Email Bug Report/Comment...": composes and hands over the message.

@@ -10,6 +10,7 @@
 #include "foundation/modV4Alerts.h"
 #include "view/PictureViewContainer.h"
 #include "view/contPageSelector.h"
+#include "windows/controller/settings/RenderSizeCheck.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -156,7 +157,16 @@ void winPDFviewer::renderChanged()
             titleSelf();
             return;
         }
-        if (picture.isNull()) {
+        // A blank view with no word would pass for an empty page, and the other page's
+        // picture with no difference for "No differences detected".
+        const bool pdf1Failed = mManager->isPictureFailed(ResultType::kPDF1Page);
+        const bool pdf2Failed = mManager->isPictureFailed(ResultType::kPDF2Page);
+        if ((pdf1Failed || pdf2Failed) && mManager->getPDFsValid()) {
+            const bool tooLarge =
+                modRenderSizeCheck::renderSizeProblem(*mManager, mManager->getRasterParams()).has_value();
+            setTextColour(mStNumBadPxels, modV4Globals::getRedColor());
+            mStNumBadPxels->setText(modViewerStatus::renderFailedText(page, pdf1Failed, pdf2Failed, tooLarge));
+        } else if (picture.isNull()) {
             mStNumBadPxels->setText(QString());
         } else if (mManager->differenceFailed()) {
             // A difference that could not be computed is no "no differences".

@@ -2,6 +2,8 @@
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
 
+#include <QFile>
+
 TEST_F(CoordinatorTest, LoadingBothDocumentsRendersComparesAndNotifiesInOrder)
 {
     const QString a = write("a.pdf", textPages(3));
@@ -244,6 +246,97 @@ TEST_F(CoordinatorTest, AFileChangedOnDiskIsOpenedAgainBeforeItsPagesAreShown)
     coordinator->DoRasterize();
     settle();
     EXPECT_EQ(coordinator->getPDF1(), pdf);
+}
+
+namespace {
+struct UnwrittenReport : ifAutocheckReport {
+    int pages = 0, closed = 0;
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &, const QImage &,
+                                       const QImage &, const QString &, const QString &, const QString &,
+                                       const QString &, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
+                                       double, qint64) override
+    {
+        ++pages;
+    }
+    void CloseFile() override { ++closed; }
+};
+}  // namespace
+
+// The all-pages check reads the files again: one deleted or spoilt since it was opened
+// stops it with the alert that names it, never with an empty list and no word, and a
+// report asked for is not written (a blank one would replace an earlier report).
+TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
+{
+    const QString b = write("b.pdf", textPages(2));
+    loadPair(write("a.pdf", textPages(2)), b);
+    ASSERT_TRUE(QFile::remove(b));
+    alerts.clear();
+    observer.reset();
+    const auto report = std::make_shared<UnwrittenReport>();
+    coordinator->doAutocheck({}, report);
+    settle();
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
+    EXPECT_EQ(report->closed, 0);
+    EXPECT_EQ(report->pages, 0);
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().startsWith("b.pdf is either not a PDF file, or cannot be read. | PDF 2 could not be "
+                                          "opened. The pages cannot be checked. The file cannot be read"))
+        << alerts.first().toStdString();
+    EXPECT_TRUE(alerts.first().contains("No such file or directory")) << alerts.first().toStdString();
+
+    // Written over with something that is not a PDF: the reload refuses it, and so does the check.
+    write("b.pdf", textPages(2));
+    const QString a = coordinator->getPDF1FolderItem();
+    ASSERT_FALSE(a.isEmpty());
+    {
+        QFile spoilt(a);
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly));
+        spoilt.write("%PDF-1.4\nnot really\n");
+    }
+    alerts.clear();
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    settle();
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_TRUE(alerts.last().startsWith("a.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
+                                         "opened. The pages cannot be checked."))
+        << alerts.join('\n').toStdString();
+}
+
+// A page tree that claims far more pages than it holds names the missing ones in an
+// alert that fits the screen: runs as ranges, and past a few dozen items only their count.
+TEST_F(CoordinatorTest, ATreeClaimingBillionsOfPagesNamesThemInAShortList)
+{
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>";
+    const QString big = dir.filePath("big.pdf");
+    PdfFixture::writeRaw(big, {"<< /Type /Catalog /Pages 2 0 R >>",
+                               "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", page,
+                               PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")});
+    // Thirty branches that each hold one of the two pages they claim: thirty gaps.
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", page,
+                                        PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")};
+    std::string kids;
+    for (int i = 0; i < 30; ++i) {
+        const int number = int(objects.size()) + 1;
+        kids += std::to_string(number) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 2 >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 60 >>";
+    const QString gaps = dir.filePath("gaps.pdf");
+    PdfFixture::writeRaw(gaps, objects);
+
+    alerts.clear();
+    coordinator->setPDF1(big);
+    coordinator->setPDF2(gaps);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0], QStringLiteral("Some pages of big.pdf cannot be read. | Pages 2\u2013%1 of PDF 1 could not "
+                                        "be found in the file; they are shown and checked as errors.")
+                             .arg(coordinator->getPDF1TotalPageCount()));
+    EXPECT_EQ(alerts[1], "Some pages of gaps.pdf cannot be read. | Pages 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, "
+                         "26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48 and 6 more of PDF 2 could not be found in "
+                         "the file; they are shown and checked as errors.");
 }
 
 TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)

@@ -130,3 +130,45 @@ TEST_F(ViewerTest, QuickTurnsShowOnlyEachPagesOwnDifferenceAndEndOnTheLast)
                                                << " was painted for page " << page;
     }
 }
+
+// A page that cannot be rendered leaves no blank view without a word, whichever
+// picture is shown: the status line names the document, and says when the page is too
+// large for the resolution; the other page's picture is never "No differences detected".
+TEST_F(ViewerTest, APageThatCannotBeRenderedIsNamedInTheStatusLine)
+{
+    PdfFixture::Page poster;  // 200 x 200 inches
+    poster.media = PdfRect(0, 14400, 14400, 0);
+    clsPDFRasterParams params = coordinator->getRasterParamsClone();
+    params.setRasterizeFactor(300.0 / 72.0);
+    coordinator->setRasterParams(params, false);
+    coordinator->setPDF1(write(QStringLiteral("poster.pdf"), {poster}));
+    coordinator->setPDF2(write(QStringLiteral("b.pdf"), squarePage(100)));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 1 failed")) == 1; }));
+    settle();
+    winPDFviewer &v = firstViewer();
+    const QString tooLarge = QStringLiteral("Page 1 - The page is too large to render at this resolution and scale");
+    for (const qint64 display : {0, 1, 2}) {
+        v.setPDFbeingDisplayed(display);
+        v.renderChanged();
+        EXPECT_EQ(v.stNumBadPxels()->text(), tooLarge) << "display " << display;
+        EXPECT_FALSE(v.labelPleaseWait()->isVisible()) << "display " << display;
+    }
+
+    // A page its file lacks cannot be rendered at any size.
+    coordinator->setPDF1(write(QStringLiteral("a.pdf"), squarePage(140)));
+    params.setRasterizeFactor(1.0);
+    coordinator->setRasterParams(params, false);
+    settle();
+    auto map = coordinator->getPDF2PageMap();
+    auto pages = map->getVirtualPagesClone();
+    (*pages)[0]->setParentPageNum(99);
+    map->setVirtualPages(pages);
+    observer.reset();
+    coordinator->DoRasterize();
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 2 failed")) == 1 &&
+                                     observer.count(QStringLiteral("picReady 1")) == 1; }));
+    settle();
+    v.setPDFbeingDisplayed(0);
+    v.renderChanged();
+    EXPECT_EQ(v.stNumBadPxels()->text(), QStringLiteral("Page 1 - PDF 2 could not be rendered"));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The alert for a document that cannot be opened: the file's name followed by " is
+// either not a PDF file, or cannot be read.", with "PDF n could not be opened." and
+// what is known of the reason as the explanation.
+#include <QString>
+
+namespace modDocumentRefusal {
+
+// `why`: the reason in words for the user, appended to the explanation (may be empty).
+void refuse(const QString &filePath, qint64 pdfNum, const QString &why = QString());
+
+}  // namespace modDocumentRefusal

@@ -1,0 +1,84 @@
+#include "foundation/modRoles.h"
+#include "foundation/modV4Alerts.h"
+#include "windows/diagnostics/MailOpener.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kAddress = QStringLiteral("help@quorvel.example");
+const QByteArray kUrl = "mailto:help@quorvel.example?subject=Quorvel%20Bug%20Report&body=x";
+
+class MailOpenerTest : public ::testing::Test {
+protected:
+    QStringList alerts;
+    modRoles::ScopedRole<modV4Globals::ifAlertPresenter> presenter{
+        std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
+            alerts << r.message + QStringLiteral(" | ") + r.explanation;
+            return 1000;
+        })};
+
+    // Runs the event loop until the condition holds or the time is up.
+    static bool waitFor(const std::function<bool()> &condition, int msecs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > msecs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+};
+
+// A stand-in for the desktop's tool: a shell script with the given body.
+QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+// What the desktop's tools do when no mail program is set up: xdg-email ends with
+// status 3; a tool that is missing never starts.
+TEST_F(MailOpenerTest, NoMailProgramIsToldWithTheAddressToWriteTo)
+{
+    QTemporaryDir dir;
+    const QString exits3 = script(dir, QStringLiteral("exits3"), "echo 'no method available' >&2; exit 3");
+    for (const QString &program : {QString(), dir.filePath(QStringLiteral("no-such-mailer")), exits3}) {
+        alerts.clear();
+        modMailOpener::openWith(program, kUrl, kAddress);
+        ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); })) << program.toStdString();
+        ASSERT_EQ(alerts.size(), 1) << program.toStdString();
+        EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("No e-mail program could be opened. | ")));
+        EXPECT_TRUE(alerts.first().contains(kAddress)) << alerts.first().toStdString();
+    }
+}
+
+// A tool that opened the mail program ends well or keeps running with it; a mail
+// program that ends in failure long after it opened is the user's business.
+TEST_F(MailOpenerTest, AMailProgramThatOpensOrKeepsRunningIsLeftAlone)
+{
+    QTemporaryDir dir;
+    modMailOpener::openWith(script(dir, QStringLiteral("opens"), "exit 0"), kUrl, kAddress);
+    modMailOpener::openWith(script(dir, QStringLiteral("runs"), "sleep 2"), kUrl, kAddress);
+    modMailOpener::openWith(script(dir, QStringLiteral("failsLate"), "sleep 0.2; exit 1"), kUrl, kAddress, 50ms);
+    QElapsedTimer timer;
+    timer.start();
+    waitFor([&] { return timer.elapsed() > 600; }, 1000);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+}  // namespace
