@@ -167,8 +167,10 @@ const FontCharacters *fontCharacters(fz_context *ctx, TextState &st, fz_font *fo
     slot.ofGlyph = fz_malloc_array(ctx, face->num_glyphs, int);
     slot.glyphs = int(face->num_glyphs);
     std::fill_n(slot.ofGlyph, slot.glyphs, 0);
-    // The library draws with the face's chosen table: it gets it back.
-    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    // The library draws with the face's chosen table: it gets it back. The context's
+    // own lock functions, not fz_lock: without NDEBUG that also calls the library's lock
+    // checker, which the installed library is built without.
+    ctx->locks.lock(ctx->locks.user, FZ_LOCK_FREETYPE);
     const FT_CharMap drawn = face->charmap;
     if (FT_Set_Charmap(face, unicode) == 0) {
         FT_UInt gid = 0;
@@ -182,7 +184,7 @@ const FontCharacters *fontCharacters(fz_context *ctx, TextState &st, fz_font *fo
         else
             face->charmap = nullptr;
     }
-    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    ctx->locks.unlock(ctx->locks.user, FZ_LOCK_FREETYPE);
     return &slot;
 }
 
