@@ -2,6 +2,7 @@
 // What the window benchmarks on the real coordinator share: the main thread's own
 // processor time, a wait that keeps the event loop turning, and an A4 text page pair
 // loaded into a coordinator of its own, compared once before any row is timed.
+#include "EventLoopWait.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -29,14 +30,7 @@ inline double threadMs()
 
 inline bool waitFor(const std::function<bool()> &condition, int msecs = 60000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > msecs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return testsupport::waitFor(condition, msecs);
 }
 
 // A freshly loaded pair's comparison runs its course before anything is timed: its

@@ -1,6 +1,7 @@
 #pragma once
 // A coordinator of its own per test, on render threads of its own, with an observer
 // that writes down every notification, and small fixture documents.
+#include "EventLoopWait.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "fixtures/PdfFixtures.h"
 #include "foundation/modRoles.h"
@@ -115,14 +116,7 @@ protected:
     // Runs the event loop until the condition holds; false after the time-out.
     static bool waitFor(const std::function<bool()> &condition, int msecs = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > msecs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return testsupport::waitFor(condition, msecs);
     }
 
     // Lets every worker finish and every result be handled.

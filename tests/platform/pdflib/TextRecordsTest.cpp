@@ -30,7 +30,19 @@ std::u32string joined(const pdflib::TextRecord &r)
 
 }  // namespace
 
-class TextRecords : public FixtureDirTest {};
+class TextRecords : public FixtureDirTest {
+protected:
+    // The page text's records of a one-page file with this content, each joined.
+    std::vector<std::u32string> recordsOf(const std::string &content)
+    {
+        writeRaw(path("t.pdf"), onePage(content));
+        const Document doc = Document::open(path("t.pdf").toStdString());
+        std::vector<std::u32string> got;
+        for (const auto &r : doc.textRecords(0))
+            got.push_back(joined(r));
+        return got;
+    }
+};
 
 TEST_F(TextRecords, BackStepsWithinTheLastGlyphKeepTheRecordOpen)
 {
@@ -53,13 +65,7 @@ TEST_F(TextRecords, BackStepsWithinTheLastGlyphKeepTheRecordOpen)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeRaw(path("t.pdf"), onePage(c.content));
-        const Document doc = Document::open(path("t.pdf").toStdString());
-        const auto recs = doc.textRecords(0);
-        std::vector<std::u32string> got;
-        for (const auto &r : recs)
-            got.push_back(joined(r));
-        EXPECT_EQ(got, c.records);
+        EXPECT_EQ(recordsOf(c.content), c.records);
     }
 }
 
@@ -87,12 +93,7 @@ TEST_F(TextRecords, TextObjectsThatGoOnWhereTheLastEndedAreOneRecord)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeRaw(path("t.pdf"), onePage(c.content));
-        const Document doc = Document::open(path("t.pdf").toStdString());
-        std::vector<std::u32string> got;
-        for (const auto &r : doc.textRecords(0))
-            got.push_back(joined(r));
-        EXPECT_EQ(got, c.records);
+        EXPECT_EQ(recordsOf(c.content), c.records);
     }
 }
 
@@ -114,12 +115,7 @@ TEST_F(TextRecords, WordSpacingWidensTheSpaceInsideTheRecord)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeRaw(path("t.pdf"), onePage(c.content));
-        const Document doc = Document::open(path("t.pdf").toStdString());
-        std::vector<std::u32string> got;
-        for (const auto &r : doc.textRecords(0))
-            got.push_back(joined(r));
-        EXPECT_EQ(got, c.records);
+        EXPECT_EQ(recordsOf(c.content), c.records);
     }
 }
 

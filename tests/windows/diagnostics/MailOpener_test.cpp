@@ -1,3 +1,4 @@
+#include "EventLoopWait.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "windows/diagnostics/MailOpener.h"
@@ -27,14 +28,7 @@ protected:
     // Runs the event loop until the condition holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int msecs = 5000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > msecs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return testsupport::waitFor(condition, msecs);
     }
 };
 

@@ -1,5 +1,6 @@
 // Two documents dropped together on the pad reach the real coordinator in the order
 // of the PDF 1 rule and are compared.
+#include "EventLoopWait.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -35,14 +36,7 @@ private:
 
 bool waitFor(const std::function<bool()> &condition, int msecs = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > msecs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testsupport::waitFor(condition, msecs);
 }
 
 TEST(DropPadComparison, BothDocumentsAreLoadedInRuleOrderAndCompared)
