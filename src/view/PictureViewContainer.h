@@ -287,6 +287,14 @@ private:
     void paintAnnotations(QPainter &g, const PassValues &v);
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
+    // A box of document pdfNum as the paint pass draws it at zoom 1: its centre (x, y in
+    // the document's overlay units, down from the media box's top) turned with the
+    // page's boxes and scaled by the document's scale about the document's overlay
+    // origin, and its w x h as drawn (swapped on a quarter turn).
+    struct DrawnBox {
+        double centreX = 0, centreY = 0, width = 0, height = 0;
+    };
+    DrawnBox drawnBox(qint64 pdfNum, double x, double y, double w, double h) const;
     // The pictures shown averaged down to the size they are drawn at, while they are
     // drawn smaller than their pixels (made by the pass, kept until the size changes).
     modPictureViewPaint::ShrunkPicture mShrunkPic;

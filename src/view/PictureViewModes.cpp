@@ -7,11 +7,14 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/overlays/DraggableRectGroup.h"
 #include "engine/overlays/clsDraggableRect.h"
+#include "engine/overlays/ifOverlaySource.h"
 #include "foundation/modV4Globals.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/NilObjectException.h"
+#include "pdf/clsDynaPDFMBS.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -102,17 +105,21 @@ void PictureViewContainer::selectAnnotation(const DynaPDFAnnotationExRef &annota
         invalidateCanvas(false);
         return;
     }
+    // The box is measured down from the media box's top of the annotation's page, as
+    // its mark is, and turned and scaled with the rest of that document's overlays;
+    // the difference shows both documents, each placed as its own.
     const PdfRect &box = annotation->BBox;
     const double w = box.Width();
     const double h = box.Top - box.Bottom;
-    double pageHeight = 0;
-    if (mCurrentPicIndex == 1 || mCurrentPicIndex == 2)
-        pageHeight = thePDFManager().getCurrentPageHeight(mCurrentPicIndex);
-    else if (mCurrentPicIndex == 3)
-        pageHeight = thePDFManager().getCurrentPageHeight(pdfNum == 1 ? 1 : 2);
-    const double x = (box.Left + w * 0.5) * mScaleFactor + mCanvas1->xOrigin;
-    const double y = (pageHeight - box.Top + h * 0.5) * mScaleFactor + mCanvas1->yOrigin;
-    const double zoom = modPictureViewMath::annotationZoomFactor(mCanvas1->width(), mCanvas1->height(), w, h);
+    const qint64 n = mCurrentPicIndex == 1 || mCurrentPicIndex == 2 ? mCurrentPicIndex : (pdfNum == 1 ? 1 : 2);
+    const clsDynaPDFMBS *pdf = thePDFManager().overlaySource().getPDF(n);
+    const std::optional<PdfRect> media = pdf ? pdf->GetBBox(kBoxMedia) : std::nullopt;
+    const double mediaTop = media ? media->Top : 0;
+    const DrawnBox drawn = drawnBox(n, box.Left + w * 0.5, mediaTop - box.Top + h * 0.5, w, h);
+    const double x = drawn.centreX * mScaleFactor + mCanvas1->xOrigin;
+    const double y = drawn.centreY * mScaleFactor + mCanvas1->yOrigin;
+    const double zoom =
+        modPictureViewMath::annotationZoomFactor(mCanvas1->width(), mCanvas1->height(), drawn.width, drawn.height);
     const auto at = modPictureViewMath::realToScreen(x, y, 0, 0, 1.0);  // truncation toward zero
     scaleAndCenter(zoom, at.x, at.y);
 }

@@ -288,17 +288,18 @@ void PictureViewContainer::paintAnnotations(QPainter &g, const PassValues &v)
     clsRasterizationManager &m = thePDFManager();
     modOverlays::getAllAnnotationGraphics(m.overlaySource(), mScaleFactor, &annotations1, &annotations2,
                                           mCurrentlySelectedAnnotation);
-    const auto drawOne = [&](Group2D &group, qint64 pdfNum, double rotation) {
-        group.setRotation(rotation);
+    // Each document's marks are turned like its page in the picture, the difference
+    // included: it is made from the two pictures as they were rendered, turned.
+    const auto drawOne = [&](Group2D &group, qint64 pdfNum) {
+        const std::shared_ptr<Group2D> &boxes = pdfNum == 1 ? v.pageBoxes1 : v.pageBoxes2;
+        group.setRotation(boxes ? boxes->Rotation() : 0.0);
         placeDocumentOverlay(group, v, pdfNum);
         drawOverlay(g, group, v.xOrigin, v.yOrigin, v.canvas());
     };
-    if (mCurrentPicIndex == 1)
-        drawOne(annotations1, 1, v.pageBoxes1 ? v.pageBoxes1->Rotation() : 0.0);
-    else if (mCurrentPicIndex == 2)
-        drawOne(annotations2, 2, v.pageBoxes2 ? v.pageBoxes2->Rotation() : 0.0);
+    if (mCurrentPicIndex == 1 || mCurrentPicIndex == 2)
+        drawOne(mCurrentPicIndex == 1 ? annotations1 : annotations2, mCurrentPicIndex);
     else if (mCurrentPicIndex == 3) {
-        drawOne(annotations1, 1, 0.0);
-        drawOne(annotations2, 2, 0.0);
+        drawOne(annotations1, 1);
+        drawOne(annotations2, 2);
     }
 }

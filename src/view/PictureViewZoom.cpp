@@ -132,38 +132,49 @@ void PictureViewContainer::scaleAndScrollToFitBBoxInView(const PdfRect &rect, qi
     const auto mark = std::dynamic_pointer_cast<RectShape>(group->Item(1));
     if (!mark)
         return;
-    // The box is drawn as the paint pass places it: turned with the page's boxes and
-    // scaled by the document's scale about the document's overlay origin.
-    clsRasterizationManager &m = thePDFManager();
-    const auto boxes = n == 1 ? m.getPDF1DisplayedPageBoxes() : m.getPDF2DisplayedPageBoxes();
-    const double turn = boxes ? boxes->Rotation() : 0.0;
-    double sN = n == 1 ? RasterParams().PDF1Scale() : RasterParams().PDF2Scale();
-    if (!modPictureViewMath::isUsableFactor(sN))
-        sN = 1;
-    const double originX =
-        n == 1 ? m.PDF1VectorCenterX + m.PDF1VectorOffsetX() : m.PDF2VectorCenterX + m.PDF2VectorOffsetX();
-    const double originY =
-        n == 1 ? m.PDF1VectorCenterY + m.PDF1VectorOffsetY() : m.PDF2VectorCenterY + m.PDF2VectorOffsetY();
-    group->setRotation(turn);  // as every paint pass turns it
-    const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
-    const double drawnWidth = sN * (rect.Width() * c + rect.Height() * s);
-    const double drawnHeight = sN * (rect.Width() * s + rect.Height() * c);
+    const DrawnBox drawn = drawnBox(n, mark->X(), mark->Y(), rect.Width(), rect.Height());
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     translateScreenCoordToRealCoord(5, 5, x1, y1);
     translateScreenCoordToRealCoord(mCanvas1->width() - 10, mCanvas1->height() - 10, x2, y2);
     const double visibleWidth = x2 - x1;
     const double visibleHeight = std::fabs(y2 - y1);
-    const auto factor = modPictureViewMath::fitFactor(visibleWidth, visibleHeight, drawnWidth, drawnHeight,
+    const auto factor = modPictureViewMath::fitFactor(visibleWidth, visibleHeight, drawn.width, drawn.height,
                                                       mScaleFactor);
     if (!factor) {
         invalidateCanvas(false);  // the highlight is shown even where no zoom fits
         return;
     }
-    const double cx = sN * (originX + mark->X());
-    const double cy = sN * (originY + mark->Y());
     qint64 sx = 0, sy = 0;
-    translateRealCoordToScreenCoord(cx, cy, sx, sy);
+    translateRealCoordToScreenCoord(drawn.centreX, drawn.centreY, sx, sy);
     scaleAndCenter(*factor, sx, sy);
+}
+
+PictureViewContainer::DrawnBox PictureViewContainer::drawnBox(qint64 pdfNum, double x, double y, double w,
+                                                             double h) const
+{
+    // As the paint pass places every overlay of the document: turned with the page's
+    // boxes (unturned before the document's first picture) and scaled by the
+    // document's scale about its vector centre and offset.
+    const bool first = pdfNum == 1;
+    const clsRasterizationManager &m = thePDFManager();
+    const auto boxes = first ? m.getPDF1DisplayedPageBoxes() : m.getPDF2DisplayedPageBoxes();
+    const double turn = boxes ? boxes->Rotation() : 0.0;
+    double sN = first ? RasterParams().PDF1Scale() : RasterParams().PDF2Scale();
+    if (!modPictureViewMath::isUsableFactor(sN))
+        sN = 1;
+    const double originX = first ? m.PDF1VectorCenterX + m.PDF1VectorOffsetX() : m.PDF2VectorCenterX + m.PDF2VectorOffsetX();
+    const double originY = first ? m.PDF1VectorCenterY + m.PDF1VectorOffsetY() : m.PDF2VectorCenterY + m.PDF2VectorOffsetY();
+    // Turned about the group's origin, as a group turns its members. Pages turn by
+    // quarter turns: exact sines keep a whole point whole, where the callers cut the
+    // centre to whole pixels.
+    const auto exact = [](double v) {
+        const double whole = std::round(v);
+        return std::fabs(v - whole) < 1e-9 ? whole : v;
+    };
+    const double cosine = exact(std::cos(turn)), sine = exact(std::sin(turn));
+    const double turnedX = x * cosine - y * sine, turnedY = x * sine + y * cosine;
+    const double c = std::fabs(cosine), s = std::fabs(sine);
+    return {sN * (originX + turnedX), sN * (originY + turnedY), sN * (w * c + h * s), sN * (w * s + h * c)};
 }
 
 void PictureViewContainer::clearHighlightedBBox()

@@ -1,5 +1,6 @@
 // Modes, the draggable raster rectangles, picked rectangles and annotations.
 #include "ViewTestSupport.h"
+#include "view/PictureViewMath.h"
 
 #include "engine/overlays/clsDraggableRect.h"
 #include "model/clsPDFRasterParams.h"
@@ -136,4 +137,48 @@ TEST_F(PictureViewTest, ZoomingToAnAnnotationFitsItBetweenAQuarterAndTen)
     EXPECT_DOUBLE_EQ(view->mScaleFactor, 679.0 / 800.0 * 0.9);
     view->selectAnnotation(annotation(PdfRect(0, 100000, 100000, 0), 1), 1, true);
     EXPECT_EQ(view->mScaleFactor, 0.25);
+}
+
+TEST_F(PictureViewTest, ZoomingToAnAnnotationOfATurnedPageCentresItWhereItIsDrawn)
+{
+    // A double-click in the comments window zooms to the annotation: on a page shown
+    // turned, or at another scale or with its media box away from 0, the view must
+    // centre the annotation where the page picture shows it and fit it as drawn (its
+    // width and height swap on a quarter turn). The difference, made from the same
+    // pictures, zooms alike.
+    openView();
+    view->resize(860 + 53, 679 + 67);  // a canvas of 860 x 679
+    view->setPDFVisible(true);
+    view->setDoShowRectangles(false);
+    for (const TurnedPage &c : kTurnedPages) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " PDF " << c.pdfNum);
+        // A page with room to scroll its middle to the canvas's middle at any zoom.
+        const auto note = loadAnnotatedPair(c, 800, 400, PdfRect(320, 220, 480, 180));
+        ASSERT_NE(note, nullptr);
+        auto params = std::make_shared<clsPDFRasterParams>(coordinator->getRasterParamsClone());
+        view->setRasterParams(params);
+        const bool quarter = c.turn % 180 != 0;
+        const double drawnWidth = c.scale * (quarter ? 40 : 160), drawnHeight = c.scale * (quarter ? 160 : 40);
+        const auto zoomFrom = [&](qint64 shown) {
+            view->setDisplayPic(shown - 1);
+            view->setScaleFactor(1, false);
+            view->doScroll(0, 0);
+            events.scrolls.clear();
+            view->selectAnnotation(note, c.pdfNum, true);
+            return events.scrolls;
+        };
+        const auto scrolls = zoomFrom(c.pdfNum);
+        ASSERT_EQ(scrolls.size(), 1u);
+        const double zoom = view->mScaleFactor;
+        EXPECT_DOUBLE_EQ(zoom, modPictureViewMath::annotationZoomFactor(860, 679, drawnWidth, drawnHeight));
+        params->setShowAnnotations(false);
+        const QRect square = darkArea(pass());
+        ASSERT_FALSE(square.isEmpty());
+        EXPECT_NEAR(QRectF(square).center().x(), 430, 3);
+        EXPECT_NEAR(QRectF(square).center().y(), 339.5, 3);
+        EXPECT_GT(std::max(square.width() / 860.0, square.height() / 679.0), 0.85);
+
+        EXPECT_EQ(zoomFrom(3), scrolls);
+        EXPECT_EQ(view->mScaleFactor, zoom);
+    }
 }

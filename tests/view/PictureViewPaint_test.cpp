@@ -402,3 +402,34 @@ TEST_F(PictureViewTest, AFailingPassIsCaughtAtThePaintHandlerAndReported)
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(good.pixel(10, 10), qRgb(255, 0, 0));
 }
+
+TEST_F(PictureViewTest, AnnotationMarksLieOverTheirAnnotationsOnTurnedPages)
+{
+    // The page picture is rendered turned by the page's /Rotate and at the document's
+    // scale: each mark must lie over its annotation as that picture shows it, on the
+    // document's own picture and on the difference made from the two.
+    openView();
+    view->setPDFVisible(true);
+    view->setDoShowRectangles(false);
+    view->doScroll(0, 0);
+    for (const TurnedPage &c : kTurnedPages) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " PDF " << c.pdfNum);
+        ASSERT_NE(loadAnnotatedPair(c, 200, 100, PdfRect(20, 80, 60, 40)), nullptr);
+        auto params = std::make_shared<clsPDFRasterParams>(coordinator->getRasterParamsClone());
+        view->setRasterParams(params);
+        view->setDisplayPic(c.pdfNum - 1);
+        params->setShowAnnotations(false);
+        const QRect square = darkArea(pass());
+        ASSERT_FALSE(square.isEmpty());
+        for (const qint64 shown : {c.pdfNum, qint64(3)}) {
+            SCOPED_TRACE(testing::Message() << "picture " << shown);
+            view->setDisplayPic(shown - 1);
+            const QRectF marks = annotationMarks(*params);
+            ASSERT_FALSE(marks.isEmpty());
+            EXPECT_NEAR(marks.center().x(), QRectF(square).center().x(), 3);
+            EXPECT_NEAR(marks.center().y(), QRectF(square).center().y(), 3);
+            EXPECT_NEAR(marks.width(), square.width(), 6);
+            EXPECT_NEAR(marks.height(), square.height(), 6);
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include "view/ScrollCanvas.h"
 
 #include "../engine/coordinator/CoordinatorTestSupport.h"
+#include "engine/overlays/Annotations.h"
+#include "model/clsPDFRasterParams.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifApplicationRole.h"
@@ -60,6 +62,21 @@ inline PdfFixture::Page squarePage(double w, double h, const PdfRect &square, ui
     return p;
 }
 
+// How an annotated page of one of a pair is shown: the pages' /Rotate, the document
+// the annotation is on, that document's scale and its media box's offset from 0.
+struct TurnedPage {
+    int turn = 0;
+    qint64 pdfNum = 1;
+    double scale = 1;
+    double dx = 0, dy = 0;
+};
+// Every quarter turn of PDF 1 as it comes, and of PDF 2 at half size with its media
+// box away from 0.
+inline const TurnedPage kTurnedPages[] = {
+    {0, 1, 1, 0, 0},     {90, 1, 1, 0, 0},     {180, 1, 1, 0, 0},     {270, 1, 1, 0, 0},
+    {0, 2, 0.5, 50, 30}, {90, 2, 0.5, 50, 30}, {180, 2, 0.5, 50, 30}, {270, 2, 0.5, 50, 30},
+};
+
 // A coordinator test with a picture view on that coordinator.
 class PictureViewTest : public CoordinatorTest {
 protected:
@@ -93,6 +110,66 @@ protected:
                                   write(QStringLiteral("b%1.pdf").arg(index), b));
         ASSERT_FALSE(coordinator->getP1().isNull());
         ASSERT_FALSE(coordinator->getP2().isNull());
+    }
+
+    // A pair of w x h pages, both turned by c.turn; c.pdfNum's page has a dark square
+    // over `box` (moved by the media box's offset) under a green square annotation of
+    // the same rectangle, and is rendered at c.scale. Gives the annotation as the
+    // program reads it.
+    DynaPDFAnnotationExRef loadAnnotatedPair(const TurnedPage &c, double w, double h, const PdfRect &box)
+    {
+        const PdfRect at(box.Left + c.dx, box.Top + c.dy, box.Right + c.dx, box.Bottom + c.dy);
+        PdfFixture::Page plain, annotated = squarePage(w, h, at);
+        plain.media = PdfRect(0, h, w, 0);
+        annotated.media = PdfRect(c.dx, h + c.dy, w + c.dx, c.dy);
+        plain.rotate = annotated.rotate = c.turn;
+        pdflib::AnnotationSpec mark;
+        mark.rect = at;
+        mark.color = 0x00C000;
+        mark.contents = "note";
+        annotated.annotations.push_back(mark);
+        if (c.pdfNum == 1)
+            loadPair({annotated}, {plain});
+        else
+            loadPair({plain}, {annotated});
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        clsPDFRasterParams raster = coordinator->getRasterParamsClone();
+        if (c.pdfNum == 1)
+            raster.setPDF1Scale(c.scale);
+        else
+            raster.setPDF2Scale(c.scale);
+        coordinator->setRasterParams(raster, true);
+        if (!waitFor([this] { return !coordinator->getP1().isNull() && !coordinator->getP2().isNull(); }))
+            return nullptr;
+        settle();
+        const auto list = c.pdfNum == 1 ? modOverlays::getAnnotationsPDF1(coordinator->overlaySource())
+                                        : modOverlays::getAnnotationsPDF2(coordinator->overlaySource());
+        return list && list->size() == 1 ? list->front() : nullptr;
+    }
+
+    // The bounding rectangle of the pixels that differ with annotations shown and not,
+    // in one pass of the canvas each: the marks as drawn.
+    QRect annotationMarks(clsPDFRasterParams &params)
+    {
+        params.setShowAnnotations(false);
+        const QImage off = pass();
+        params.setShowAnnotations(true);
+        const QImage on = pass();
+        return changedArea(off, on);
+    }
+
+    // The bounding rectangle of the dark pixels: the squares of squarePage.
+    static QRect darkArea(const QImage &image)
+    {
+        QRect r;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) < 64 && qGreen(p) < 64 && qBlue(p) < 64)
+                    r |= QRect(x, y, 1, 1);
+            }
+        return r;
     }
 
     // One paint pass into a picture of the canvas's size at the canvas's origin.
