@@ -2,8 +2,12 @@
 
 #include "kernels/loader/GaussianBlurEffectRaw.h"
 #include "kernels/loader/ImageComparerRaw.h"
+#include "platform/rawbitmap/BlockCache.h"
+#include "platform/rawbitmap/RowRunner.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <string>
 
 namespace modDifference::kit {
@@ -19,6 +23,45 @@ void requirePlugins()
     if (!plugins.blurApi())
         throw MissingBitmap("the plug-in " + kernels::KernelPlugins::veskinFileName().toStdString() +
                             " (blur) is not loaded");
+}
+
+// Counting reads two pictures at memory speed, mostly equal rows at one memcmp
+// each, and the all-pages check counts several pairs side by side: a thread of
+// its own per pair's share of a few megabytes costs less than waking helpers.
+int countThreads(const qv::RawBitmap &a)
+{
+    constexpr std::int64_t kPixelsPerThread = 512 * 1024;
+    const std::int64_t pixels = std::int64_t(a.Width()) * std::int64_t(a.Height());
+    return int(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, 256));
+}
+
+int clampedTolerance(std::int64_t tolerance)
+{
+    // Out-of-range tolerances are handed on as a value the comparer refuses.
+    return tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
+}
+
+// White over the bytes that are not: a 64-byte line already white is only read,
+// so it stays clean in the cache and is never written back to memory.
+void whiten(std::uint8_t *p, std::size_t n)
+{
+    std::uint8_t *const end = p + n;
+    while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 63) != 0) {
+        if (*p != 0xFF)
+            *p = 0xFF;
+        ++p;
+    }
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t w[8];
+        std::memcpy(w, p, 64);
+        const std::uint64_t all = w[0] & w[1] & w[2] & w[3] & w[4] & w[5] & w[6] & w[7];
+        if (all != ~std::uint64_t(0))
+            std::memset(p, 0xFF, 64);
+    }
+    for (; p < end; ++p) {
+        if (*p != 0xFF)
+            *p = 0xFF;
+    }
 }
 
 }  // namespace
@@ -49,17 +92,71 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
     if (!comparer.isValid())
         throw MissingBitmap("the comparer cannot be created");
     comparer.setMultiprocessingHint(1);
-    // Counting reads two pictures at memory speed, mostly equal rows at one memcmp
-    // each, and the all-pages check counts several pairs side by side: a thread of
-    // its own per pair's share of a few megabytes costs less than waking helpers.
-    constexpr std::int64_t kPixelsPerThread = 512 * 1024;
-    const std::int64_t pixels = std::int64_t(a.Width()) * std::int64_t(a.Height());
-    comparer.setMaximumCPUCores(int(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, 256)));
-    const int tol = tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
-    const std::int64_t count = comparer.CountChanged(&a, &b, tol);
+    comparer.setMaximumCPUCores(countThreads(a));
+    const std::int64_t count = comparer.CountChanged(&a, &b, clampedTolerance(tolerance));
     if (count < 0)
         throw MissingBitmap("the comparer refused the pictures: " + comparer.errorText().toStdString());
     return count;
+}
+
+std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance)
+{
+    const std::int64_t rowBytes = a.Width() * a.info().pixelBytes;
+    // Rows without gaps between them are one run of bytes; others are counted as
+    // countChanged counts them, then their pixels are made white (the cache is not
+    // told: their gaps are not).
+    const bool packed = a.Format() == b.Format() && a.Width() == b.Width() && a.Height() == b.Height() &&
+                        a.RowBytes() == rowBytes && b.RowBytes() == rowBytes && a.Height() > 0;
+    if (!packed) {
+        const std::int64_t count = countChanged(a, b, tolerance);
+        for (qv::RawBitmap *m : {&a, &b})
+            for (std::int64_t y = 0; y < m->Height(); ++y)
+                std::memset(m->row(y), 0xFF, std::size_t(m->rowPixelBytes()));
+        return count;
+    }
+    requirePlugins();
+    const int tol = clampedTolerance(tolerance);
+    // A step of both bitmaps' rows fits a core's own cache (half a megabyte and
+    // more on current processors) with room to spare: its white is written there.
+    constexpr std::int64_t kStepBytes = 96 * 1024;
+    const std::int64_t step = std::max<std::int64_t>(1, kStepBytes / rowBytes);
+    std::atomic<std::int64_t> total{0};
+    qv::runBanded(
+        a.Height(), a.Width(),
+        [&](std::int64_t first, std::int64_t end) {
+            std::unique_ptr<kernels::ImageComparerRaw> comparer;  // for the steps that differ
+            std::int64_t count = 0;
+            for (std::int64_t y = first; y < end; y += step) {
+                const std::int64_t rows = std::min(step, end - y);
+                const std::size_t bytes = std::size_t(rows * rowBytes);
+                if (std::memcmp(a.row(y), b.row(y), bytes) != 0) {
+                    if (!comparer) {
+                        comparer = std::make_unique<kernels::ImageComparerRaw>();
+                        if (!comparer->isValid())
+                            throw MissingBitmap("the comparer cannot be created");
+                        comparer->setMultiprocessingHint(0);
+                    }
+                    std::string error;
+                    const Bitmap partA = qv::RawBitmap::wrap(a.row(y), a.Width(), rows, rowBytes, a.Format(), &error);
+                    const Bitmap partB = qv::RawBitmap::wrap(b.row(y), b.Width(), rows, rowBytes, b.Format(), &error);
+                    if (!partA || !partB)
+                        throw MissingBitmap(error);
+                    const std::int64_t c = comparer->CountChanged(partA.get(), partB.get(), tol);
+                    if (c < 0)
+                        throw MissingBitmap("the comparer refused the pictures: " +
+                                            comparer->errorText().toStdString());
+                    count += c;
+                }
+                whiten(a.row(y), bytes);
+                whiten(b.row(y), bytes);
+            }
+            total.fetch_add(count, std::memory_order_relaxed);
+        },
+        countThreads(a));
+    const std::size_t all = std::size_t(a.Height() * rowBytes);
+    qv::blockcache::noteWhite(a.row(0), all);
+    qv::blockcache::noteWhite(b.row(0), all);
+    return total.load();
 }
 
 struct Blur::Impl {
