@@ -4,6 +4,7 @@
 #include "kernels/loader/ImageComparerRaw.h"
 #include "platform/rawbitmap/BlockCache.h"
 #include "platform/rawbitmap/RowRunner.h"
+#include "engine/difference/WhiteLines.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,29 +40,6 @@ int clampedTolerance(std::int64_t tolerance)
 {
     // Out-of-range tolerances are handed on as a value the comparer refuses.
     return tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
-}
-
-// White over the bytes that are not: a 64-byte line already white is only read,
-// so it stays clean in the cache and is never written back to memory.
-void whiten(std::uint8_t *p, std::size_t n)
-{
-    std::uint8_t *const end = p + n;
-    while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 63) != 0) {
-        if (*p != 0xFF)
-            *p = 0xFF;
-        ++p;
-    }
-    for (; end - p >= 64; p += 64) {
-        std::uint64_t w[8];
-        std::memcpy(w, p, 64);
-        const std::uint64_t all = w[0] & w[1] & w[2] & w[3] & w[4] & w[5] & w[6] & w[7];
-        if (all != ~std::uint64_t(0))
-            std::memset(p, 0xFF, 64);
-    }
-    for (; p < end; ++p) {
-        if (*p != 0xFF)
-            *p = 0xFF;
-    }
 }
 
 }  // namespace
@@ -129,7 +107,9 @@ std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::i
             for (std::int64_t y = first; y < end; y += step) {
                 const std::int64_t rows = std::min(step, end - y);
                 const std::size_t bytes = std::size_t(rows * rowBytes);
-                if (std::memcmp(a.row(y), b.row(y), bytes) != 0) {
+                // Alike lines go white in both at once, read once; the count of the
+                // lines that differ, if any, follows while they are still in the cache.
+                if (white::whitenEqual(a.row(y), b.row(y), bytes)) {
                     if (!comparer) {
                         comparer = std::make_unique<kernels::ImageComparerRaw>();
                         if (!comparer->isValid())
@@ -146,9 +126,9 @@ std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::i
                         throw MissingBitmap("the comparer refused the pictures: " +
                                             comparer->errorText().toStdString());
                     count += c;
+                    white::whiten(a.row(y), bytes);
+                    white::whiten(b.row(y), bytes);
                 }
-                whiten(a.row(y), bytes);
-                whiten(b.row(y), bytes);
             }
             total.fetch_add(count, std::memory_order_relaxed);
         },

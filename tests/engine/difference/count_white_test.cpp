@@ -1,9 +1,11 @@
 #include "DiffTestSupport.h"
 #include "engine/difference/DiffKit.h"
+#include "engine/difference/WhiteLines.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "platform/rawbitmap/BlockCache.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -116,5 +118,42 @@ TEST(CountLeavingWhite, TheJobLeavesWhiteOnlyWhatItWasGiven)
         job->setLeavePicturesWhite(run.leaveWhite);
         EXPECT_EQ(job->Event_Run().mNumBad, 300) << run.leaveWhite << " " << run.mode;
         EXPECT_EQ(countNotWhite(pa) == 0, run.whiteAfter) << run.leaveWhite << " " << run.mode;
+    }
+}
+
+// Alike pixels go white in both, whole lines at a time where a line is alike, one
+// at a time at the ends; pixels that differ, and the lines holding them, keep
+// their bytes. From any start, on or off a cache line.
+TEST(CountLeavingWhite, OnlyAlikeLinesAndEndPixelsAreMadeWhite)
+{
+    constexpr size_t kPixels = 700;
+    for (const size_t offset : {size_t(0), size_t(4), size_t(40), size_t(60)}) {
+        alignas(64) std::uint8_t a[kPixels * 4 + 64], b[kPixels * 4 + 64];
+        for (size_t i = 0; i < sizeof a; ++i)
+            a[i] = b[i] = std::uint8_t(i * 7 + 3);  // not white
+        const std::vector<size_t> changed = {0, 1, 130, 131, 699};  // pixels from the start
+        for (size_t p : changed)
+            b[offset + p * 4 + 1] ^= 0x55;
+        const std::vector<std::uint8_t> a0(a, a + sizeof a), b0(b, b + sizeof b);
+        EXPECT_TRUE(modDifference::white::whitenEqual(a + offset, b + offset, kPixels * 4)) << offset;
+        for (size_t p = 0; p < kPixels; ++p) {
+            const size_t at = offset + p * 4;
+            const bool same = std::memcmp(&a0[at], &b0[at], 4) == 0;
+            const bool whiteA = std::memcmp(&a[at], "\xFF\xFF\xFF\xFF", 4) == 0;
+            const bool keptA = std::memcmp(&a[at], &a0[at], 4) == 0, keptB = std::memcmp(&b[at], &b0[at], 4) == 0;
+            if (!same)
+                EXPECT_TRUE(keptA && keptB) << offset << " " << p;
+            else if (p >= 300 && p < 600)  // lines far from any change
+                EXPECT_TRUE(whiteA) << offset << " " << p;
+            else
+                EXPECT_TRUE((whiteA && std::memcmp(&b[at], &a[at], 4) == 0) || (keptA && keptB)) << offset << " " << p;
+        }
+        // Before and after the run nothing is touched; alike runs leave nothing but white.
+        EXPECT_TRUE(std::equal(a, a + offset, a0.begin()));
+        std::uint8_t c[256], d[256];
+        std::memset(c, 0x11, sizeof c);
+        std::memcpy(d, c, sizeof d);
+        EXPECT_FALSE(modDifference::white::whitenEqual(c + offset % 64, d + offset % 64, 128));
+        EXPECT_TRUE(std::all_of(c + offset % 64, c + offset % 64 + 128, [](std::uint8_t v) { return v == 0xFF; }));
     }
 }
