@@ -80,11 +80,14 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
 std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance)
 {
     const std::int64_t rowBytes = a.Width() * a.info().pixelBytes;
-    // Rows without gaps between them are one run of bytes; others are counted as
-    // countChanged counts them, then their pixels are made white (the cache is not
-    // told: their gaps are not).
-    const bool packed = a.Format() == b.Format() && a.Width() == b.Width() && a.Height() == b.Height() &&
-                        a.RowBytes() == rowBytes && b.RowBytes() == rowBytes && a.Height() > 0;
+    // Rows of four-byte pixels without gaps between them are one run of bytes;
+    // others are counted as countChanged counts them, then their pixels are made
+    // white (the cache is not told: their gaps are not).
+    // Four-byte pixels never straddle a cache line, so a line alike in both holds
+    // whole pixels alike in both.
+    const bool packed = a.Format() == b.Format() && a.PixelBytes() == 4 && a.Width() == b.Width() &&
+                        a.Height() == b.Height() && a.RowBytes() == rowBytes && b.RowBytes() == rowBytes &&
+                        a.Height() > 0;
     if (!packed) {
         const std::int64_t count = countChanged(a, b, tolerance);
         for (qv::RawBitmap *m : {&a, &b})

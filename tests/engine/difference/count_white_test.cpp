@@ -20,19 +20,20 @@ struct Change {
 };
 
 // A page picture over the block cache's memory, as the render threads make them.
-kit::Bitmap pagePicture(int w, int h, const std::vector<Change> &changes)
+kit::Bitmap pagePicture(int w, int h, const std::vector<Change> &changes,
+                        qv::RawBitmapFormat format = qv::RawBitmapFormat::PageBGRA32)
 {
     std::string why;
-    auto b = qv::RawBitmap::create(w, h, qv::RawBitmapFormat::PageBGRA32, int64_t(w) * 4, &why,
-                                   qv::RawBitmap::Init::Uninitialised);
+    auto b = qv::RawBitmap::create(w, h, format, 0, &why, qv::RawBitmap::Init::Uninitialised);
     if (!b)
         throw std::runtime_error(why);
+    const int pb = b->PixelBytes();
     for (int64_t y = 0; y < h; ++y)
-        std::memset(b->row(y), 0xFF, size_t(w) * 4);
+        std::memset(b->row(y), 0xFF, size_t(b->rowPixelBytes()));
     for (const Change &c : changes)
         for (int y = c.y; y < c.y + c.h; ++y)
             for (int x = c.x; x < c.x + c.w; ++x)
-                std::memcpy(b->row(y) + int64_t(x) * 4, &c.colour, 4);
+                std::memcpy(b->row(y) + int64_t(x) * pb, &c.colour, size_t(pb));
     return b;
 }
 
@@ -57,6 +58,7 @@ TEST(CountLeavingWhite, CountsAsThePlainCountAndLeavesBothPicturesWhite)
         int w, h;
         std::vector<Change> a, b;
         int64_t tolerance;
+        qv::RawBitmapFormat format = qv::RawBitmapFormat::PageBGRA32;
     };
     const std::vector<Case> cases = {
         {"equal", 1240, 1754, {{90, 100, 400, 20, 0xFF000000}}, {{90, 100, 400, 20, 0xFF000000}}, 0},
@@ -64,9 +66,11 @@ TEST(CountLeavingWhite, CountsAsThePlainCountAndLeavesBothPicturesWhite)
         {"across the steps", 1240, 1754, {{300, 5, 3, 1700, 0xFF000000}}, {{301, 5, 3, 1700, 0xFF000000}}, 0},
         {"under and over the tolerance", 1240, 1754, {}, {{10, 10, 50, 50, 0xFFF0F0F0}, {10, 900, 5, 5, 0xFF000000}}, 52},
         {"narrow rows", 37, 300, {{3, 3, 10, 10, 0xFF000000}}, {{4, 3, 10, 10, 0xFF000000}, {36, 299, 1, 1, 0xFF00FF00}}, 0},
+        {"three-byte pixels", 1240, 300, {{0, 0, 1240, 300, 0xFFE0E0E0}}, {{0, 0, 1240, 300, 0xFFE0E0E0}, {500, 10, 1, 200, 0xFFE0E0D0}}, 8,
+         qv::RawBitmapFormat::RGB24},
     };
     for (const Case &c : cases) {
-        const auto a = pagePicture(c.w, c.h, c.a), b = pagePicture(c.w, c.h, c.b);
+        const auto a = pagePicture(c.w, c.h, c.a, c.format), b = pagePicture(c.w, c.h, c.b, c.format);
         const int64_t expected = kit::countChanged(*a, *b, c.tolerance);
         EXPECT_EQ(kit::countChangedLeavingWhite(*a, *b, c.tolerance), expected) << c.name;
         EXPECT_TRUE(allWhite(*a) && allWhite(*b)) << c.name;
