@@ -128,7 +128,7 @@ QImage newPicture(int64_t width, int64_t height, bool *white)
     }
     Block *owned = new (std::nothrow) Block(block);
     if (!owned) {
-        std::free(block.memory);
+        qv::blockcache::give(block.memory, block.bytes);  // given back, not freed: the cache counts it as out
         budget.leave(bytes);
         return QImage();
     }
