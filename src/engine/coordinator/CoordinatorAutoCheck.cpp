@@ -367,6 +367,8 @@ void clsRasterizationManager::startAutoCheckDifferences()
         ++running;
         // Only the report draws the difference: without one, the count is all.
         job->setCountOnly(!mAutocheckExportPDFContext);
+        // Without a report the pictures are dropped once counted.
+        job->setLeavePicturesWhite(!mAutocheckExportPDFContext);
         job->setGeneration(mAutoCheckGeneration);
         job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
         job->Run();

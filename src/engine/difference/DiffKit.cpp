@@ -2,8 +2,13 @@
 
 #include "kernels/loader/GaussianBlurEffectRaw.h"
 #include "kernels/loader/ImageComparerRaw.h"
+#include "platform/rawbitmap/BlockCache.h"
+#include "platform/rawbitmap/RowRunner.h"
+#include "engine/difference/WhiteLines.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <string>
 
 namespace modDifference::kit {
@@ -19,6 +24,22 @@ void requirePlugins()
     if (!plugins.blurApi())
         throw MissingBitmap("the plug-in " + kernels::KernelPlugins::veskinFileName().toStdString() +
                             " (blur) is not loaded");
+}
+
+// Counting reads two pictures at memory speed, mostly equal rows at one memcmp
+// each, and the all-pages check counts several pairs side by side: a thread of
+// its own per pair's share of a few megabytes costs less than waking helpers.
+int countThreads(const qv::RawBitmap &a)
+{
+    constexpr std::int64_t kPixelsPerThread = 512 * 1024;
+    const std::int64_t pixels = std::int64_t(a.Width()) * std::int64_t(a.Height());
+    return int(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, 256));
+}
+
+int clampedTolerance(std::int64_t tolerance)
+{
+    // Out-of-range tolerances are handed on as a value the comparer refuses.
+    return tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
 }
 
 }  // namespace
@@ -49,17 +70,76 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
     if (!comparer.isValid())
         throw MissingBitmap("the comparer cannot be created");
     comparer.setMultiprocessingHint(1);
-    // Counting reads two pictures at memory speed, mostly equal rows at one memcmp
-    // each, and the all-pages check counts several pairs side by side: a thread of
-    // its own per pair's share of a few megabytes costs less than waking helpers.
-    constexpr std::int64_t kPixelsPerThread = 512 * 1024;
-    const std::int64_t pixels = std::int64_t(a.Width()) * std::int64_t(a.Height());
-    comparer.setMaximumCPUCores(int(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, 256)));
-    const int tol = tolerance < 0 ? -1 : tolerance > 100000 ? 100000 : int(tolerance);
-    const std::int64_t count = comparer.CountChanged(&a, &b, tol);
+    comparer.setMaximumCPUCores(countThreads(a));
+    const std::int64_t count = comparer.CountChanged(&a, &b, clampedTolerance(tolerance));
     if (count < 0)
         throw MissingBitmap("the comparer refused the pictures: " + comparer.errorText().toStdString());
     return count;
+}
+
+std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance)
+{
+    const std::int64_t rowBytes = a.Width() * a.info().pixelBytes;
+    // Rows of four-byte pixels without gaps between them are one run of bytes;
+    // others are counted as countChanged counts them, then their pixels are made
+    // white (the cache is not told: their gaps are not).
+    // Four-byte pixels never straddle a cache line, so a line alike in both holds
+    // whole pixels alike in both.
+    const bool packed = a.Format() == b.Format() && a.PixelBytes() == 4 && a.Width() == b.Width() &&
+                        a.Height() == b.Height() && a.RowBytes() == rowBytes && b.RowBytes() == rowBytes &&
+                        a.Height() > 0;
+    if (!packed) {
+        const std::int64_t count = countChanged(a, b, tolerance);
+        for (qv::RawBitmap *m : {&a, &b})
+            for (std::int64_t y = 0; y < m->Height(); ++y)
+                std::memset(m->row(y), 0xFF, std::size_t(m->rowPixelBytes()));
+        return count;
+    }
+    requirePlugins();
+    const int tol = clampedTolerance(tolerance);
+    // A step of both bitmaps' rows fits a core's own cache (half a megabyte and
+    // more on current processors) with room to spare: its white is written there.
+    constexpr std::int64_t kStepBytes = 96 * 1024;
+    const std::int64_t step = std::max<std::int64_t>(1, kStepBytes / rowBytes);
+    std::atomic<std::int64_t> total{0};
+    qv::runBanded(
+        a.Height(), a.Width(),
+        [&](std::int64_t first, std::int64_t end) {
+            std::unique_ptr<kernels::ImageComparerRaw> comparer;  // for the steps that differ
+            std::int64_t count = 0;
+            for (std::int64_t y = first; y < end; y += step) {
+                const std::int64_t rows = std::min(step, end - y);
+                const std::size_t bytes = std::size_t(rows * rowBytes);
+                // Alike lines go white in both at once, read once; the count of the
+                // lines that differ, if any, follows while they are still in the cache.
+                if (white::whitenEqual(a.row(y), b.row(y), bytes)) {
+                    if (!comparer) {
+                        comparer = std::make_unique<kernels::ImageComparerRaw>();
+                        if (!comparer->isValid())
+                            throw MissingBitmap("the comparer cannot be created");
+                        comparer->setMultiprocessingHint(0);
+                    }
+                    std::string error;
+                    const Bitmap partA = qv::RawBitmap::wrap(a.row(y), a.Width(), rows, rowBytes, a.Format(), &error);
+                    const Bitmap partB = qv::RawBitmap::wrap(b.row(y), b.Width(), rows, rowBytes, b.Format(), &error);
+                    if (!partA || !partB)
+                        throw MissingBitmap(error);
+                    const std::int64_t c = comparer->CountChanged(partA.get(), partB.get(), tol);
+                    if (c < 0)
+                        throw MissingBitmap("the comparer refused the pictures: " +
+                                            comparer->errorText().toStdString());
+                    count += c;
+                    white::whiten(a.row(y), bytes);
+                    white::whiten(b.row(y), bytes);
+                }
+            }
+            total.fetch_add(count, std::memory_order_relaxed);
+        },
+        countThreads(a));
+    const std::size_t all = std::size_t(a.Height() * rowBytes);
+    qv::blockcache::noteWhite(a.row(0), all);
+    qv::blockcache::noteWhite(b.row(0), all);
+    return total.load();
 }
 
 struct Blur::Impl {

@@ -55,6 +55,12 @@ Comparison compare(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t 
                    QColor found, QColor notFound);
 // The changed pixels only, counted as compare counts them, with no mask made.
 std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::int64_t tolerance);
+// Counts as countChanged does and leaves every pixel of both bitmaps white (0xFF
+// bytes), telling the block cache so: for page pictures nothing looks at again, whose
+// memory the next pages are then drawn on without a clear. The white goes in a few
+// rows at a time, as soon as they are counted, while the count's reads hold them
+// in the cache, and only on the lines a page drew on: the others are not written.
+std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance);
 
 // The plug-in blur, one object for several bitmaps so its tables are built once.
 class Blur {

@@ -191,7 +191,11 @@ clsRasterizationResult clsRenderDifferenceThread::doRenderDifference()
         const std::int64_t tolerance = modDifference::toleranceFromSensitivity(mTheParams.toleranceValue());
         if (mCountOnly) {
             const double pixels = double(b1->Width()) * double(b1->Height());
-            const std::int64_t count = kit::countChanged(*b1, *b2, tolerance);
+            // Only the pictures themselves go back white, not a blurred or grey copy.
+            const bool ownPixels = b1->data() == mPic1.constBits() && b2->data() == mPic2.constBits();
+            const std::int64_t count = mLeavePicturesWhite && ownPixels
+                                           ? kit::countChangedLeavingWhite(*b1, *b2, tolerance)
+                                           : kit::countChanged(*b1, *b2, tolerance);
             clsRasterizationResult result(resultType(), QImage(), mMyID, microsecondsSince(start), nullptr,
                                           double(count) / pixels, count);
             return result;

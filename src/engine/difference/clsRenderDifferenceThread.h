@@ -34,6 +34,10 @@ public:
     // Only the count is wanted (the all-pages check without a report): no picture
     // of the difference is made, and the result carries none.
     void setCountOnly(bool countOnly) { mCountOnly = countOnly; }
+    // With the count only: nothing looks at the pictures once they are counted, so
+    // their memory is made white as it is counted and goes back to the picture
+    // memory so, and the next pages are drawn on it without a clear.
+    void setLeavePicturesWhite(bool leaveWhite) { mLeavePicturesWhite = leaveWhite; }
 
     // Starts the job on the difference workers' threads. The job keeps itself
     // alive until it has handed back its record.
@@ -67,6 +71,7 @@ private:
     clsPDFDifferenceParams mTheParams;
     bool mPrepared = false;
     bool mCountOnly = false;
+    bool mLeavePicturesWhite = false;
     qint64 mGeneration = 0;
     ResultSink mSink;
 };

@@ -101,8 +101,10 @@ void release(void *info)
 
 }  // namespace
 
-QImage newPicture(int64_t width, int64_t height)
+QImage newPicture(int64_t width, int64_t height, bool *white)
 {
+    if (white)
+        *white = false;
     if (width <= 0 || height <= 0 || width > (int64_t(1) << 24) || height > (int64_t(1) << 24))
         return QImage();
     const int64_t rowBytes = width * 4;
@@ -118,14 +120,15 @@ QImage newPicture(int64_t width, int64_t height)
     const size_t align = bytes >= 2 * kHugePage ? kHugePage : 64;
     Block block;
     block.counted = bytes;
-    block.memory = qv::blockcache::takeOrAllocate(bytes, align, &block.bytes);
+    size_t whiteBytes = 0;
+    block.memory = qv::blockcache::takeOrAllocate(bytes, align, &block.bytes, &whiteBytes);
     if (!block.memory) {
         budget.leave(bytes);
         return QImage();
     }
     Block *owned = new (std::nothrow) Block(block);
     if (!owned) {
-        std::free(block.memory);
+        qv::blockcache::give(block.memory, block.bytes);  // given back, not freed: the cache counts it as out
         budget.leave(bytes);
         return QImage();
     }
@@ -134,6 +137,8 @@ QImage newPicture(int64_t width, int64_t height)
                    owned);
     if (picture.isNull())
         release(owned);
+    else if (white)
+        *white = whiteBytes >= bytes;
     return picture;
 }
 

@@ -17,9 +17,10 @@
 
 namespace modPagePictureMemory {
 
-// A new RGB32 picture of the size over such memory, its pixels not initialised; a
+// A new RGB32 picture of the size over such memory, its pixels not initialised
+// unless *white says they are all white already (a block given back white); a
 // null picture when the memory cannot be had. The caller has checked the size.
-QImage newPicture(int64_t width, int64_t height);
+QImage newPicture(int64_t width, int64_t height, bool *white = nullptr);
 
 // The bytes of pictures alive at once before a new one waits (the render threads'
 // look-ahead budget unless set), and how long it waits at most.

@@ -43,7 +43,8 @@ SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bo
 }
 
 void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
-                    const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y)
+                    const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y,
+                    bool targetWhite)
 {
     const pdflib::RenderRequest request = requestFor(clip, rotation, pixelsPerPoint, planned);
     if (target.isNull() || target.depth() != 32)
@@ -53,6 +54,7 @@ void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation
     pixels.width = target.width();
     pixels.height = target.height();
     pixels.rowBytes = target.bytesPerLine();
+    pixels.white = targetWhite;
     pdflib::renderRegionInto(*page.doc, page.index, request, pixels, x, y);
 }
 
@@ -83,17 +85,20 @@ QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation
     return picture;
 }
 
-QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill)
+QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill, bool *white)
 {
     const std::string refused = modRenderPlan::checkPictureSize(size);
     if (!refused.empty())
         throw RenderRefused(refused);
-    QImage picture = modPagePictureMemory::newPicture(size.width, size.height);
+    bool given = false;
+    QImage picture = modPagePictureMemory::newPicture(size.width, size.height, &given);
     if (picture.isNull())
         throw std::runtime_error("no memory for a picture of " + std::to_string(size.width) + " x " +
                                  std::to_string(size.height) + " pixels");
-    if (fill == Fill::White)
+    if (fill == Fill::White && !given)
         picture.fill(0xFFFFFFFFu);
+    if (white)
+        *white = given || fill == Fill::White;
     return picture;
 }
 

@@ -50,16 +50,20 @@ SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bo
 // The clip rendered straight into `target` with its top-left corner at (x, y), cut to
 // the target's edges; the part it covers is filled white first, the rest is left as
 // it is. `planned` is checked first (RenderRefused).
+// targetWhite: the target is white already (newWhitePicture said so), so the
+// part the clip covers is not filled again.
 void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
-                    const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y);
+                    const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y,
+                    bool targetWhite = false);
 // The size the clip's picture gets (as renderClip and renderClipInto make it).
 modRenderPlan::PixelSize clipPixelSize(const PdfRect &clip, qint64 rotation, double pixelsPerPoint);
 
 // A new opaque 32-bit picture (RGB32) over recycled page-picture memory, filled
-// white unless the caller covers every pixel itself. RenderRefused for a size out of range,
-// std::runtime_error when the memory cannot be had.
+// white unless the caller covers every pixel itself. *white says whether it is
+// white all the same (filled, or memory given back white). RenderRefused for a
+// size out of range, std::runtime_error when the memory cannot be had.
 enum class Fill { White, None };
-QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill = Fill::White);
+QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill = Fill::White, bool *white = nullptr);
 
 // Copies src into dst with its top-left corner at (x, y), cut to dst's edges.
 void drawAt(QImage &dst, const QImage &src, int64_t x, int64_t y);

@@ -110,10 +110,11 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
         const modRenderPlan::PixelSize clipSize =
             modRenderCore::clipPixelSize(plan.clip, plan.rotation, pixelsPerPoint);
         const bool covers = plan.offsetX == 0 && plan.offsetY == 0 && clipSize == *plan.target;
-        QImage target = modRenderCore::newWhitePicture(*plan.target, covers ? modRenderCore::Fill::None
-                                                                            : modRenderCore::Fill::White);
+        bool white = false;
+        QImage target = modRenderCore::newWhitePicture(
+            *plan.target, covers ? modRenderCore::Fill::None : modRenderCore::Fill::White, &white);
         modRenderCore::renderClipInto(source, plan.clip, plan.rotation, pixelsPerPoint, *plan.render, target,
-                                      plan.offsetX, plan.offsetY);
+                                      plan.offsetX, plan.offsetY, white);
         const double elapsed =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         modDebug::debugPropVal(QStringLiteral("    dX"), qint64(plan.offsetX));

@@ -171,7 +171,8 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
             const bool blends = page->transparency != 0;
             pix = fz_new_pixmap_with_data(ctx, blends ? fz_device_rgb(ctx) : fz_device_bgr(ctx), int(pw), int(ph),
                                           nullptr, 1, stride, samples);
-            fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
+            if (!target.white)
+                fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             // A small part of a much enlarged page (the picking dialogs' zoom): through a
             // display list run over that part only, so the text and paths beside it are

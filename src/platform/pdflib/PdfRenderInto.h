@@ -14,6 +14,7 @@ struct PixelTarget {
     int64_t width = 0;
     int64_t height = 0;
     int64_t rowBytes = 0;
+    bool white = false;  // every pixel is white already: the render does not fill it again
 };
 
 // The size Document::renderRegion gives the request's picture: width x height.
@@ -25,7 +26,8 @@ RegionSize regionPixelSize(const RenderRequest &request);
 
 // Renders like Document::renderRegion, with the region's picture placed with its
 // top-left corner at (x, y) of the target (x, y >= 0) and cut to the target's edges.
-// The covered part is filled white first; the rest of the target is not touched.
+// The covered part is filled white first (unless the target says it is white
+// already); the rest of the target is not touched.
 // Throws PdfError for a request out of range and for the library's failures.
 void renderRegionInto(const Document &doc, int index, const RenderRequest &request, const PixelTarget &target,
                       int64_t x, int64_t y);

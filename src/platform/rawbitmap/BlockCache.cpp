@@ -1,5 +1,6 @@
 #include "platform/rawbitmap/BlockCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 // 384 MiB) and their grey copies and masks; more than that goes back at once.
 constexpr size_t kMaxBytes = size_t(448) << 20;
 constexpr size_t kMaxBlocks = 160;
+// Blocks out at once whose whiteness is followed: the check's pictures, grey
+// copies and masks in flight are far fewer.
+constexpr size_t kMaxOut = 256;
 constexpr size_t kHugePage = size_t(2) << 20;
 // Kept no longer than this, counted from when the block was given back; an
 // idle program returns its blocks at its next bitmap.
@@ -35,7 +39,8 @@ public:
         return &cache;
     }
 
-    uint8_t *take(size_t bytes, size_t *size)
+    // A kept block; when handOut, it is counted as out until it comes back.
+    uint8_t *take(size_t bytes, size_t *size, size_t *white, bool handOut)
     {
         std::vector<uint8_t *> stale;
         stale.reserve(kMaxBlocks);  // nothing allocates under the lock
@@ -53,13 +58,33 @@ public:
             if (best < mBlocks.size()) {
                 found = mBlocks[best].block;
                 *size = mBlocks[best].size;
+                *white = mBlocks[best].white;
                 mBytes -= mBlocks[best].size;
                 mBlocks.erase(mBlocks.begin() + std::ptrdiff_t(best));
+                if (handOut)
+                    countOut(found, *size);
             }
         }
         for (uint8_t *b : stale)
             std::free(b);
         return found;
+    }
+
+    void handOut(uint8_t *block, size_t size)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        countOut(block, size);
+    }
+
+    void noteWhite(const uint8_t *block, size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        for (Out &o : mOut) {
+            if (o.block == block) {
+                o.white = std::min(bytes, o.size);
+                return;
+            }
+        }
     }
 
     void give(uint8_t *block, size_t size)
@@ -70,6 +95,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mLock);
             dropStale(stale);
+            const size_t white = takeBack(block, size);
             // The oldest make room for the newest.
             while (!mBlocks.empty() && (mBytes + size > kMaxBytes || mBlocks.size() >= kMaxBlocks)) {
                 stale.push_back(mBlocks.front().block);
@@ -77,7 +103,7 @@ public:
                 mBlocks.erase(mBlocks.begin());
             }
             if (size <= kMaxBytes) {
-                mBlocks.push_back({block, size, Clock::now()});
+                mBlocks.push_back({block, size, white, Clock::now()});
                 mBytes += size;
                 kept = true;
             }
@@ -98,10 +124,49 @@ private:
     struct Entry {
         uint8_t *block;
         size_t size;
+        size_t white;  // its first bytes known to be 0xFF
         Clock::time_point since;
     };
+    // A block handed out, and how much of it its holder said is white.
+    struct Out {
+        const uint8_t *block;
+        size_t size;
+        size_t white;
+    };
 
-    Cache() { mBlocks.reserve(kMaxBlocks); }
+    Cache()
+    {
+        mBlocks.reserve(kMaxBlocks);
+        mOut.reserve(kMaxOut);
+    }
+
+    // Called under the lock. Beyond kMaxOut blocks out, a block is not counted:
+    // what is said of it is not kept, and it comes back as not white.
+    void countOut(const uint8_t *block, size_t size)
+    {
+        for (Out &o : mOut) {
+            if (o.block == block) {  // given back past the cache once: it is this one now
+                o = {block, size, 0};
+                return;
+            }
+        }
+        if (mOut.size() < kMaxOut)
+            mOut.push_back({block, size, 0});
+    }
+
+    // Called under the lock: how much of a block coming back is white.
+    size_t takeBack(const uint8_t *block, size_t size)
+    {
+        for (size_t i = 0; i < mOut.size(); ++i) {
+            if (mOut[i].block == block) {
+                const size_t white = std::min(mOut[i].white, size);
+                mOut[i] = mOut.back();
+                mOut.pop_back();
+                return white;
+            }
+        }
+        return 0;
+    }
 
     ~Cache()
     {
@@ -125,15 +190,20 @@ private:
 
     std::mutex mLock;
     std::vector<Entry> mBlocks;  // oldest first
+    std::vector<Out> mOut;
     size_t mBytes = 0;
 };
 
 }  // namespace
 
-uint8_t *take(size_t bytes, size_t *size)
+uint8_t *take(size_t bytes, size_t *size, size_t *white)
 {
     Cache *cache = bytes >= kMinBlockBytes ? Cache::instance() : nullptr;
-    return cache ? cache->take(bytes, size) : nullptr;
+    size_t w = 0;
+    uint8_t *block = cache ? cache->take(bytes, size, &w, false) : nullptr;
+    if (white)
+        *white = block ? w : 0;
+    return block;
 }
 
 void give(uint8_t *block, size_t size)
@@ -150,18 +220,35 @@ void give(uint8_t *block, size_t size)
     std::free(block);
 }
 
-uint8_t *takeOrAllocate(size_t bytes, size_t align, size_t *size)
+uint8_t *takeOrAllocate(size_t bytes, size_t align, size_t *size, size_t *white)
 {
     const size_t rounded = (bytes + align - 1) & ~(align - 1);
-    if (uint8_t *kept = take(rounded, size))
-        return kept;
+    Cache *cache = rounded >= kMinBlockBytes ? Cache::instance() : nullptr;
+    size_t w = 0;
+    if (white)
+        *white = 0;
+    if (cache) {
+        if (uint8_t *kept = cache->take(rounded, size, &w, true)) {
+            if (white)
+                *white = w;
+            return kept;
+        }
+    }
     auto *block = static_cast<uint8_t *>(std::aligned_alloc(align, rounded));
 #ifdef MADV_HUGEPAGE
     if (block && align >= kHugePage && rounded >= 2 * kHugePage)
         madvise(block, rounded, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
 #endif
     *size = block ? rounded : 0;
+    if (block && cache)
+        cache->handOut(block, rounded);
     return block;
+}
+
+void noteWhite(const uint8_t *block, size_t bytes)
+{
+    if (Cache *cache = Cache::instance())
+        cache->noteWhite(block, bytes);
 }
 
 size_t keptBlocks()

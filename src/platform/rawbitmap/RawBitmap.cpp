@@ -51,7 +51,7 @@ std::unique_ptr<RawBitmap> RawBitmap::create(int64_t width, int64_t height, RawB
         setError(error, "RawBitmap.create - out of memory");
     }
     if (!bitmap)
-        std::free(mem);
+        blockcache::give(mem, bytes);  // given back, not freed: the cache counts it as out
     return bitmap;
 }
 

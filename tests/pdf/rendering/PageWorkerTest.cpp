@@ -3,9 +3,12 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "pdf/rendering/PagePictureMemory.h"
 #include "platform/pdflib/PdfRenderInto.h"
+#include "platform/rawbitmap/BlockCache.h"
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -228,6 +231,41 @@ TEST_F(PageWorker, LayerVisibilitiesTravelWithTheJobAndFilesAreKeptOpen)
     const clsRasterizationResult r = clsPDFRasterThread::doRenderPic(job(pdf, box, paramsAt(1, 0)));
     EXPECT_EQ(darkBounds(r.mPic), QRect(QPoint(50, 10), QPoint(189, 149)));
     EXPECT_EQ(cache.opens(), opened + 2);
+}
+
+// The all-pages check gives its pictures back white: the next page drawn on such
+// memory is not cleared first, and has the pixels of one drawn on fresh memory.
+TEST_F(PageWorker, APageDrawnOnMemoryGivenBackWhiteIsNotClearedAndHasTheSamePixels)
+{
+    const QString file = squareFile("white.pdf", 0);
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    pdflib::RenderRequest req;
+    req.clip = PdfRect(0, 200, 200, 0);
+    req.scale = 2;
+    const QImage reference = doc.renderRegion(0, req);
+    const size_t bytes = size_t(reference.width()) * size_t(reference.height()) * 4;
+    ASSERT_GE(bytes, qv::blockcache::kMinBlockBytes);
+    for (const uchar said : {uchar(0xFF), uchar(0x40)}) {  // white, and grey said to be white
+        const uchar *block = nullptr;
+        {
+            QImage spent = modPagePictureMemory::newPicture(reference.width(), reference.height());
+            ASSERT_FALSE(spent.isNull());
+            std::memset(spent.bits(), said, bytes);
+            block = spent.constBits();
+            qv::blockcache::noteWhite(block, bytes);
+        }
+        bool white = false;
+        QImage next = modPagePictureMemory::newPicture(reference.width(), reference.height(), &white);
+        ASSERT_EQ(next.constBits(), block);
+        ASSERT_TRUE(white);
+        pdflib::PixelTarget px{next.bits(), next.width(), next.height(), next.bytesPerLine(), white};
+        pdflib::renderRegionInto(doc, 0, req, px, 0, 0);
+        if (said == 0xFF) {
+            EXPECT_EQ(next, reference);
+        } else {
+            EXPECT_EQ(next.pixel(0, 0) & 0xFFFFFFu, 0x404040u);  // left as it was said to be
+        }
+    }
 }
 
 TEST_F(PageWorker, RenderIntoPlacesTheSamePixelsAndCutsAtTheEdges)

@@ -1,0 +1,22 @@
+#pragma once
+// Making page pictures white again as they are compared, for the next pages to be
+// drawn on. Only the 64-byte lines that are not white yet are written: a line that
+// is white stays clean in the cache and never goes back to memory, and on a text
+// page that is nine lines in ten.
+#include <cstddef>
+#include <cstdint>
+
+namespace modDifference::white {
+
+// Every byte of [p, p + n) white (0xFF).
+void whiten(std::uint8_t *p, std::size_t n);
+
+// Over n bytes (a multiple of 4) of two runs of four-byte pixels: each 64-byte line
+// of a (whole pixels, from the first pixel on a line boundary), and before and after
+// those each pixel, with the same bytes in both is made white in both; the others
+// are left as they are. True when some differ. Pixels of the same bytes are unchanged under every
+// comparison, white ones too, so a count of the pixels after it is a count of
+// those before.
+bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n);
+
+}  // namespace modDifference::white

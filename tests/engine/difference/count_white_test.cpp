@@ -1,0 +1,163 @@
+#include "DiffTestSupport.h"
+#include "engine/difference/DiffKit.h"
+#include "engine/difference/WhiteLines.h"
+#include "engine/difference/clsRenderDifferenceThread.h"
+#include "platform/rawbitmap/BlockCache.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+using namespace difftest;
+namespace kit = modDifference::kit;
+
+namespace {
+
+struct Change {
+    int x, y, w, h;
+    QRgb colour;
+};
+
+// A page picture over the block cache's memory, as the render threads make them.
+kit::Bitmap pagePicture(int w, int h, const std::vector<Change> &changes,
+                        qv::RawBitmapFormat format = qv::RawBitmapFormat::PageBGRA32)
+{
+    std::string why;
+    auto b = qv::RawBitmap::create(w, h, format, 0, &why, qv::RawBitmap::Init::Uninitialised);
+    if (!b)
+        throw std::runtime_error(why);
+    const int pb = b->PixelBytes();
+    for (int64_t y = 0; y < h; ++y)
+        std::memset(b->row(y), 0xFF, size_t(b->rowPixelBytes()));
+    for (const Change &c : changes)
+        for (int y = c.y; y < c.y + c.h; ++y)
+            for (int x = c.x; x < c.x + c.w; ++x)
+                std::memcpy(b->row(y) + int64_t(x) * pb, &c.colour, size_t(pb));
+    return b;
+}
+
+bool allWhite(const qv::RawBitmap &b)
+{
+    for (int64_t y = 0; y < b.Height(); ++y)
+        for (int64_t i = 0; i < b.rowPixelBytes(); ++i)
+            if (b.row(y)[i] != 0xFF)
+                return false;
+    return true;
+}
+
+}  // namespace
+
+// The count that leaves the pictures white counts every pair as the plain count
+// does: changes in the first and last rows, across the steps it whitens, under
+// and over the tolerance, on rows that do not start on a cache line.
+TEST(CountLeavingWhite, CountsAsThePlainCountAndLeavesBothPicturesWhite)
+{
+    struct Case {
+        const char *name;
+        int w, h;
+        std::vector<Change> a, b;
+        int64_t tolerance;
+        qv::RawBitmapFormat format = qv::RawBitmapFormat::PageBGRA32;
+    };
+    const std::vector<Case> cases = {
+        {"equal", 1240, 1754, {{90, 100, 400, 20, 0xFF000000}}, {{90, 100, 400, 20, 0xFF000000}}, 0},
+        {"first and last rows", 1240, 1754, {}, {{0, 0, 1240, 1, 0xFF000000}, {1239, 1753, 1, 1, 0xFF102030}}, 0},
+        {"across the steps", 1240, 1754, {{300, 5, 3, 1700, 0xFF000000}}, {{301, 5, 3, 1700, 0xFF000000}}, 0},
+        {"under and over the tolerance", 1240, 1754, {}, {{10, 10, 50, 50, 0xFFF0F0F0}, {10, 900, 5, 5, 0xFF000000}}, 52},
+        {"narrow rows", 37, 300, {{3, 3, 10, 10, 0xFF000000}}, {{4, 3, 10, 10, 0xFF000000}, {36, 299, 1, 1, 0xFF00FF00}}, 0},
+        {"three-byte pixels", 1240, 300, {{0, 0, 1240, 300, 0xFFE0E0E0}}, {{0, 0, 1240, 300, 0xFFE0E0E0}, {500, 10, 1, 200, 0xFFE0E0D0}}, 8,
+         qv::RawBitmapFormat::RGB24},
+    };
+    for (const Case &c : cases) {
+        const auto a = pagePicture(c.w, c.h, c.a, c.format), b = pagePicture(c.w, c.h, c.b, c.format);
+        const int64_t expected = kit::countChanged(*a, *b, c.tolerance);
+        EXPECT_EQ(kit::countChangedLeavingWhite(*a, *b, c.tolerance), expected) << c.name;
+        EXPECT_TRUE(allWhite(*a) && allWhite(*b)) << c.name;
+    }
+    // Sanity of the table: the changes are seen.
+    const auto a = pagePicture(37, 300, cases[4].a), b = pagePicture(37, 300, cases[4].b);
+    EXPECT_EQ(kit::countChangedLeavingWhite(*a, *b, 0), 21);
+}
+
+TEST(CountLeavingWhite, TheBlocksGoBackWhiteForTheNextPictures)
+{
+    size_t bytes = 0;
+    {
+        const auto a = pagePicture(1240, 1754, {{90, 100, 400, 20, 0xFF000000}});
+        const auto b = pagePicture(1240, 1754, {});
+        bytes = size_t(a->RowBytes() * a->Height());
+        EXPECT_EQ(kit::countChangedLeavingWhite(*a, *b, 0), 400 * 20);
+    }
+    size_t size[2] = {0, 0}, white[2] = {0, 0};
+    uint8_t *again[2];
+    for (int i = 0; i < 2; ++i)  // both pictures' blocks, the newest first
+        again[i] = qv::blockcache::takeOrAllocate(bytes, size_t(2) << 20, &size[i], &white[i]);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(again[i], nullptr);
+        EXPECT_GE(white[i], bytes);
+        qv::blockcache::give(again[i], size[i]);
+    }
+}
+
+// The all-pages check's job whitens only the pictures it was told it may, and
+// only when it counts on the pictures themselves (not a grey copy).
+TEST(CountLeavingWhite, TheJobLeavesWhiteOnlyWhatItWasGiven)
+{
+    QImage a = picture(200, 100), b = picture(200, 100);
+    fillRect(a, 10, 10, 30, 10, 0xFF000000);
+    struct Run {
+        bool leaveWhite;
+        qint64 mode;
+        bool whiteAfter;
+    };
+    for (const Run &run : {Run{false, 1, false}, Run{true, 1, true}, Run{true, 0, false}}) {
+        QImage pa = a.copy(), pb = b.copy();
+        clsPDFDifferenceParams p;
+        p.setComparisonMode(run.mode);
+        p.setToleranceValue(0);
+        auto job = std::make_shared<clsRenderDifferenceThread>(QStringLiteral("1"));
+        job->setProps(pa, pb, p);
+        job->setCountOnly(true);
+        job->setLeavePicturesWhite(run.leaveWhite);
+        EXPECT_EQ(job->Event_Run().mNumBad, 300) << run.leaveWhite << " " << run.mode;
+        EXPECT_EQ(countNotWhite(pa) == 0, run.whiteAfter) << run.leaveWhite << " " << run.mode;
+    }
+}
+
+// Alike pixels go white in both, whole lines at a time where a line is alike, one
+// at a time at the ends; pixels that differ, and the lines holding them, keep
+// their bytes. From any start, on or off a cache line.
+TEST(CountLeavingWhite, OnlyAlikeLinesAndEndPixelsAreMadeWhite)
+{
+    constexpr size_t kPixels = 700;
+    for (const size_t offset : {size_t(0), size_t(4), size_t(40), size_t(60)}) {
+        alignas(64) std::uint8_t a[kPixels * 4 + 64], b[kPixels * 4 + 64];
+        for (size_t i = 0; i < sizeof a; ++i)
+            a[i] = b[i] = std::uint8_t(i * 7 + 3);  // not white
+        const std::vector<size_t> changed = {0, 1, 130, 131, 699};  // pixels from the start
+        for (size_t p : changed)
+            b[offset + p * 4 + 1] ^= 0x55;
+        const std::vector<std::uint8_t> a0(a, a + sizeof a), b0(b, b + sizeof b);
+        EXPECT_TRUE(modDifference::white::whitenEqual(a + offset, b + offset, kPixels * 4)) << offset;
+        for (size_t p = 0; p < kPixels; ++p) {
+            const size_t at = offset + p * 4;
+            const bool same = std::memcmp(&a0[at], &b0[at], 4) == 0;
+            const bool whiteA = std::memcmp(&a[at], "\xFF\xFF\xFF\xFF", 4) == 0;
+            const bool keptA = std::memcmp(&a[at], &a0[at], 4) == 0, keptB = std::memcmp(&b[at], &b0[at], 4) == 0;
+            if (!same)
+                EXPECT_TRUE(keptA && keptB) << offset << " " << p;
+            else if (p >= 300 && p < 600)  // lines far from any change
+                EXPECT_TRUE(whiteA) << offset << " " << p;
+            else
+                EXPECT_TRUE((whiteA && std::memcmp(&b[at], &a[at], 4) == 0) || (keptA && keptB)) << offset << " " << p;
+        }
+        // Before and after the run nothing is touched; alike runs leave nothing but white.
+        EXPECT_TRUE(std::equal(a, a + offset, a0.begin()));
+        std::uint8_t c[256], d[256];
+        std::memset(c, 0x11, sizeof c);
+        std::memcpy(d, c, sizeof d);
+        EXPECT_FALSE(modDifference::white::whitenEqual(c + offset % 64, d + offset % 64, 128));
+        EXPECT_TRUE(std::all_of(c + offset % 64, c + offset % 64 + 128, [](std::uint8_t v) { return v == 0xFF; }));
+    }
+}
