@@ -140,10 +140,17 @@ TEST_F(AppQuitTest, AppearanceChangeNotifiesOnlyRealChangesAfterSettingTheFlag)
 // is File > Quit's: the event loop ends with exit code 0 and the quit sequence follows.
 TEST_F(AppQuitTest, QuitApplicationEndsTheEventLoopWithExitCodeZero)
 {
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [this] { static_cast<ifApplicationRole &>(app).quitApplication(); });
-    QTimer::singleShot(5000, &loop, [] { QCoreApplication::exit(7); });
-    EXPECT_EQ(loop.exec(), 0);
+    // The application's own loop: an exit also ends every event loop started after it
+    // until the application's loop has run again, which would end the next tests'
+    // dialogs at once.
+    QTimer quit, giveUp;
+    quit.setSingleShot(true);
+    giveUp.setSingleShot(true);
+    QObject::connect(&quit, &QTimer::timeout, [this] { static_cast<ifApplicationRole &>(app).quitApplication(); });
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    quit.start(0);
+    giveUp.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 }  // namespace
