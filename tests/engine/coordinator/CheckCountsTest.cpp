@@ -4,6 +4,9 @@
 // ordinary difference. Both must give the same count for every pair and setting.
 #include "CoordinatorTestSupport.h"
 
+#include <functional>
+#include <map>
+#include <ostream>
 #include <string>
 
 namespace {
