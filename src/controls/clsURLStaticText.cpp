@@ -1,9 +1,9 @@
 #include "controls/clsURLStaticText.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modDesktopHandOver.h"
 #include "foundation/modV4Alerts.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 
 namespace {
@@ -20,7 +20,7 @@ void openWithTheDesktop(const QUrl &address)
         modDebug::debug(QStringLiteral("clsURLStaticText - would open ") + address.toString());
         return;
     }
-    QDesktopServices::openUrl(address);
+    modDesktopHandOver::openWebPage(address.toString());
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "foundation/modV4Globals.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modDesktopHandOver.h"
 #include "foundation/tqXMLPrefs.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace modV4Globals {
 
@@ -31,7 +30,7 @@ void launchFile(const QString &path)
         modDebug::debug(QStringLiteral("modV4Globals.launchFile - not opened under tests: ") + path);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    modDesktopHandOver::openFile(path);
 }
 
 QString rememberedFolderOrDocuments(const QString &remembered)

@@ -1,9 +1,9 @@
 #include "app/commands/CommandSeams.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modDesktopHandOver.h"
 #include "foundation/modV4Globals.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 
 QString ifCommandOpenDialogRole::askOpenFile(const OpenDialogRequest &r)
@@ -29,5 +29,5 @@ void ifCommandLauncherRole::openUrl(const QUrl &url)
         modDebug::debug(QStringLiteral("ifCommandLauncherRole.openUrl - not opened under tests: ") + url.toString());
         return;
     }
-    QDesktopServices::openUrl(url);
+    modDesktopHandOver::openWebPage(url.toString());
 }

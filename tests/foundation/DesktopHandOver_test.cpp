@@ -1,0 +1,81 @@
+// Files and web pages handed to the desktop: the user hears of it when no program
+// opens them (the desktop's opener ends with status 3 then), and nothing otherwise.
+#include "EventLoopWait.h"
+#include "foundation/modDesktopHandOver.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Alerts.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesktopHandOverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        mPath = qgetenv("PATH");
+        // Only the stand-in opener is found.
+        qputenv("PATH", dir.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("PATH", mPath); }
+
+    void opener(const QByteArray &body)
+    {
+        QFile file(dir.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QTemporaryDir dir;
+    QStringList alerts;
+    modRoles::ScopedRole<modV4Globals::ifAlertPresenter> presenter{
+        std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
+            alerts << r.message + QStringLiteral(" | ") + r.explanation;
+            return 1;
+        })};
+
+private:
+    QByteArray mPath;
+};
+
+TEST_F(DesktopHandOverTest, NoProgramForTheFileOrPageSaysWhatWasNotOpenedAndWhere)
+{
+    // No opener at all, then one that finds no program (xdg-open's status 3).
+    for (const QByteArray &body : {QByteArray(), QByteArray("exit 3")}) {
+        if (!body.isEmpty())
+            opener(body);
+        alerts.clear();
+        modDesktopHandOver::openFile(QStringLiteral("/tmp/reports/Results.pdf"));
+        modDesktopHandOver::openWebPage(QStringLiteral("https://quorvel.example/"));
+        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 2; }, 5000)) << body.toStdString();
+        EXPECT_EQ(alerts[0].section(QStringLiteral(" | "), 0, 0), QStringLiteral("Results.pdf could not be opened."));
+        EXPECT_TRUE(alerts[0].contains(QStringLiteral("/tmp/reports."))) << alerts[0].toStdString();
+        EXPECT_EQ(alerts[1].section(QStringLiteral(" | "), 0, 0), QStringLiteral("The web page could not be opened."));
+        EXPECT_TRUE(alerts[1].contains(QStringLiteral("https://quorvel.example/"))) << alerts[1].toStdString();
+    }
+}
+
+TEST_F(DesktopHandOverTest, AnOpenerThatSucceedsIsLeftAloneAndGetsTheTargetAsOneArgument)
+{
+    // The target reaches the opener whole, spaces and quotes included, never a shell.
+    const QString seen = dir.filePath(QStringLiteral("seen"));
+    opener("printf '%s|%s' \"$#\" \"$1\" > '" + seen.toLocal8Bit() + "'");
+    const QString target = QStringLiteral("/tmp/a folder/it's \"here\"; rm -rf x.pdf");
+    modDesktopHandOver::openFile(target);
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFile(seen).size() > 0; }, 5000));
+    QElapsedTimer settle;
+    settle.start();
+    testsupport::waitFor([&] { return settle.elapsed() > 300; }, 1000);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("1|") + target);
+}
+
+}  // namespace
