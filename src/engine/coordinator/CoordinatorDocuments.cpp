@@ -10,24 +10,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace modDocumentRefusal {
-void refuse(const QString &filePath, qint64 pdfNum, const QString &why)
-{
-    QString explanation = QStringLiteral("PDF %1 could not be opened.").arg(pdfNum);
-    if (!why.isEmpty())
-        explanation += QLatin1Char(' ') + why;
-    modV4Globals::doErrorAlert(QFileInfo(filePath).fileName() + QStringLiteral(" is either not a PDF file, or cannot be read."),
-                               explanation, nullptr, true);
-}
-}  // namespace modDocumentRefusal
-
 namespace {
 constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
-
-void refuseFile(const QString &filePath, qint64 pdfNum, const QString &why = QString())
-{
-    modDocumentRefusal::refuse(filePath, pdfNum, why);
-}
 
 // Ascending page numbers as the user reads them: runs of three or more as "5–9", and
 // after a few dozen items the count of the rest (a tree that claims two billion pages
@@ -110,7 +94,7 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
     }
     if (!isPdf) {
-        refuseFile(filePath, pdfNum);
+        modDocumentRefusal::refuse(filePath, pdfNum);
         return;
     }
 
@@ -127,7 +111,7 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
         pdf->CreatePageMap(pdfNum, pageCount);
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
-        refuseFile(filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));
+        modDocumentRefusal::refuse(filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));
         return;
     }
     tellUnreadablePages(*pdf, filePath, pdfNum);

@@ -58,14 +58,19 @@ struct FontCharacters {
 // Where the last record stopped, so that the next text object can go on with it:
 // generators that set every glyph (or every word) as a text object of its own place
 // each one where the last ended, and that is one run of text, not one per glyph.
-struct RecordTail {
-    bool valid = false;
+// Where a record's glyphs have got to, in the span's device space.
+struct Course {
     fz_point start{0, 0};
     fz_point pen{0, 0};
     fz_point prevOrigin{0, 0};
-    float prevAdvance = 0;
-    bool prevSpace = false;
+    float prevAdvance = 0;   // along the baseline, in the span's space
+    bool prevSpace = false;  // the last glyph drawn was a space
     bool pieceRtl = false;
+};
+
+struct RecordTail {
+    bool valid = false;
+    Course course;
     fz_matrix unit = fz_identity;
     fz_matrix ctm = fz_identity;
     float size = 0;
@@ -101,15 +106,9 @@ struct TextDev {
 };
 
 // One record being built.
-struct Builder {
+struct Builder : Course {
     TextRecord rec;
     bool open = false;
-    fz_point start{0, 0};
-    fz_point pen{0, 0};
-    fz_point prevOrigin{0, 0};
-    float prevAdvance = 0;  // along the baseline, in the span's space
-    bool prevSpace = false;  // the last glyph drawn was a space
-    bool pieceRtl = false;
     fz_matrix unit = fz_identity, unitInv = fz_identity;
     float size = 0;
 
@@ -248,12 +247,11 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
         b.rec = std::move(out.back());
         out.pop_back();
         b.open = true;
-        b.start = fz_transform_point(tail.start, shift);
-        b.pen = fz_transform_point(tail.pen, shift);
-        b.prevOrigin = fz_transform_point(tail.prevOrigin, shift);
-        b.prevAdvance = tail.prevAdvance;
-        b.prevSpace = tail.prevSpace;
-        b.pieceRtl = tail.pieceRtl;
+        Course &course = b;
+        course = tail.course;
+        course.start = fz_transform_point(course.start, shift);
+        course.pen = fz_transform_point(course.pen, shift);
+        course.prevOrigin = fz_transform_point(course.prevOrigin, shift);
     }
     tail.valid = false;
     for (int i = 0; i < sp->len; ++i) {
@@ -301,12 +299,7 @@ void collectSpan(const fz_text_span *sp, const SpanFacts &facts, fz_matrix ctm, 
     }
     if (b.open) {
         tail.valid = true;
-        tail.start = b.start;
-        tail.pen = b.pen;
-        tail.prevOrigin = b.prevOrigin;
-        tail.prevAdvance = b.prevAdvance;
-        tail.prevSpace = b.prevSpace;
-        tail.pieceRtl = b.pieceRtl;
+        tail.course = b;
         tail.unit = b.unit;
         tail.ctm = ctm;
         tail.size = b.size;
