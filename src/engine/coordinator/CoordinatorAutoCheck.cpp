@@ -59,6 +59,8 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckErrorPages.clear();
     mCurrentAutoCheckPageNum = 0;
     mAutoCheckNextToStart = 1;
+    mAutoCheckStretchBegun = CheckStretch();
+    mAutoCheckStretch = 1;
     mAutoCheckLookahead = 1;
     mAutoCheckMostPairs = 64;
     mAutoCheckThreads = 1;
@@ -120,7 +122,30 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     // start while others are compared, keep every thread busy (a compared pair no
     // longer counts, whether or not its turn has come). More only wait in memory.
     const int threads = mAutoCheckThreads;
+    if (!mAutocheckExportPDFContext) {
+        // Without a report a pair holds pictures only until it is compared, and each
+        // render thread keeps to its part of a stretch: two pairs a thread of a
+        // document, one drawn and one waiting, so a thread done with a page finds the
+        // next of its own part rather than taking another thread's.
+        return std::min(std::max(2, (threads + 1) / 2 + 1), autoCheckMostPairs(rect));
+    }
     return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 1)), autoCheckMostPairs(rect));
+}
+
+qint64 clsRasterizationManager::autoCheckStretch(const std::optional<PdfRect> &rect) const
+{
+    // A stretch's results are listed as it ends (the pairs are listed in page order),
+    // so it holds about a second's work: the more pages, the fewer the threads that
+    // read each part's fonts, while the list and the progress keep moving.
+    constexpr double kStretchMegapixels = 1500.0;
+    constexpr qint64 kMostPages = 512;
+    if (mAutocheckExportPDFContext || !rect || !mAutocheckRasterParams)
+        return 1;
+    const double f = mAutocheckRasterParams->rasterizeFactor();
+    const double pairMegapixels = 2.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f) / 1e6;
+    if (!(pairMegapixels > 0))
+        return kMostPages;
+    return qint64(std::clamp(kStretchMegapixels / pairMegapixels, 1.0, double(kMostPages)));
 }
 
 int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
@@ -136,16 +161,19 @@ int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &re
     return 64;
 }
 
-// Every render thread reads each document's fonts and draws each glyph once for
-// itself, whatever the resolution; the drawing, clearing and comparing grow with
-// the pixels. Small pictures are cheap to draw and a few threads keep up with the
-// check, so the others need not pay their part of the fonts; large ones are worth
-// every thread.
+// Every render thread reads the fonts of the pages it draws and draws their glyphs
+// once for itself. Without a report each thread keeps to its part of the pages, so
+// a part's fonts cost about one thread whatever the count, and every thread is
+// worth its place even where pages are cheap to draw. A report takes the pairs in
+// page order: there every thread reads every font, and small pictures keep fewer
+// threads, whose share of the drawing is too small to pay for that.
 int clsRasterizationManager::autoCheckThreads(const std::optional<PdfRect> &rect) const
 {
+    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
+    if (!mAutocheckExportPDFContext)
+        return threads;
     constexpr int kFewest = 4;
     constexpr double kThreadsPerMegapixel = 2.0;
-    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
     double megapixels = 0;
     if (rect && mAutocheckRasterParams) {
         const double f = mAutocheckRasterParams->rasterizeFactor();
@@ -170,8 +198,10 @@ void clsRasterizationManager::doAutoCheckNextPage()
         completeAutoCheck();
         return;
     }
-    if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum)
+    if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum) {
+        mAutoCheckStretchBegun = CheckStretch();
         mAutoCheckNextToStart = mCurrentAutoCheckPageNum;
+    }
     startAutoCheckPairs();
     takeUpAutoCheckPair();
 }
@@ -187,9 +217,45 @@ void clsRasterizationManager::startAutoCheckPairs()
     // time (each a fraction of a millisecond of the main thread) keep the windows
     // answering.
     constexpr qint64 kMostUnchangedAhead = 48;
-    while (mAutoCheckNextToStart <= last && mAutoCheckPairsDrawing < mAutoCheckLookahead &&
-           qint64(mAutoCheckPending.size()) < mAutoCheckLookahead + kMostUnchangedAhead)
-        startAutoCheckPair(mAutoCheckNextToStart++);
+    while (mAutoCheckPairsDrawing < mAutoCheckLookahead &&
+           unsettledAutoCheckPairs() < mAutoCheckLookahead + kMostUnchangedAhead) {
+        const std::optional<CheckStart> next = nextAutoCheckStart(last);
+        if (!next)
+            return;
+        startAutoCheckPair(*next);
+    }
+}
+
+std::optional<CheckStart> clsRasterizationManager::nextAutoCheckStart(qint64 last)
+{
+    for (;;) {
+        std::vector<int> underWay(size_t(mAutoCheckStretchBegun.parts()), 0);
+        for (const auto &[n, pair] : mAutoCheckPending)
+            if (pair.drawing && size_t(pair.part) < underWay.size())
+                ++underWay[size_t(pair.part)];
+        while (const std::optional<CheckStart> next = mAutoCheckStretchBegun.take(underWay)) {
+            // The page maps may have become shorter meanwhile.
+            if (next->page <= last)
+                return next;
+        }
+        if (mAutoCheckNextToStart > last)
+            return std::nullopt;
+        // The first pair goes alone: what the pages take to draw is known from it.
+        const qint64 size =
+            mAutoCheckNextToStart == 1 ? 1 : std::min(mAutoCheckStretch, last - mAutoCheckNextToStart + 1);
+        const int parts = mAutocheckExportPDFContext ? 1 : std::max(1, (mAutoCheckThreads + 1) / 2);
+        mAutoCheckStretchBegun = CheckStretch(mAutoCheckNextToStart, size, parts);
+        mAutoCheckNextToStart += size;
+    }
+}
+
+// Pairs asked for whose result has not come in yet (compared, or failed on both sides).
+qint64 clsRasterizationManager::unsettledAutoCheckPairs() const
+{
+    return std::count_if(mAutoCheckPending.begin(), mAutoCheckPending.end(), [](const auto &entry) {
+        const PendingPair &p = entry.second;
+        return !p.compared && !(p.arrived1 && p.arrived2 && p.failed);
+    });
 }
 
 void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
@@ -200,12 +266,14 @@ void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
     --mAutoCheckPairsDrawing;
 }
 
-void clsRasterizationManager::startAutoCheckPair(qint64 n)
+void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
 {
+    const qint64 n = start.page;
     const qint64 generation = mAutoCheckGeneration;
     const QString id = QString::number(n);
     mAutoCheckPending[n] = PendingPair{};
     mAutoCheckPending[n].drawing = true;
+    mAutoCheckPending[n].part = start.part;
     ++mAutoCheckPairsDrawing;
     if (!setAutoPage(n)) {
         // A page that cannot be imported is a pair that cannot be compared, never a
@@ -237,6 +305,7 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
             mAutoCheckMostPairs = autoCheckMostPairs(rect);
             mAutoCheckThreads = autoCheckThreads(rect);
             mAutoCheckLookahead = autoCheckLookahead(rect);
+            mAutoCheckStretch = autoCheckStretch(rect);
         }
         pdf->setCustomRenderingBox(rect);
         if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mPDF1 : mPDF2) {
@@ -256,6 +325,7 @@ void clsRasterizationManager::startAutoCheckPair(qint64 n)
         // Each pair is one job per document, so the threads of a document's lane stay
         // as busy as the others' and need not load the other document's fonts.
         jobs[docNum - 1]->keepToLane = true;
+        jobs[docNum - 1]->place = start.place;
     }
     if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
         // Its result comes later from the event loop, as the others do, so a check
@@ -335,6 +405,13 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
             pair.pic2 = r.mPic;
     }
     pair.failed = pair.failed || failed;
+    if (pair.failed && pair.arrived1 && pair.arrived2 && !mAutocheckExportPDFContext) {
+        // A pair that could not be drawn is a result from here on: its place among
+        // the pairs being drawn goes to the next.
+        pair.pic1 = pair.pic2 = QImage();
+        releaseAutoCheckPair(pair);
+        startAutoCheckPairs();
+    }
     takeUpAutoCheckPair();
 }
 

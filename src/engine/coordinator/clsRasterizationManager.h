@@ -9,6 +9,7 @@
 // snapshot, and every render round (DoRasterize, a new difference, an all-pages
 // check) has a generation number that its results carry; results of an older round
 // are dropped, so a late picture never replaces a newer one.
+#include "engine/coordinator/CheckStartOrder.h"
 #include "engine/coordinator/clsColorProfileSet.h"
 #include "engine/coordinator/ifAutocheckReport.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
@@ -306,7 +307,9 @@ private:
     // settings, both files as they were read, and pages drawn from the same inputs.
     bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
     void startAutoCheckPairs();
-    void startAutoCheckPair(qint64 pageNum);
+    void startAutoCheckPair(const CheckStart &start);
+    std::optional<CheckStart> nextAutoCheckStart(qint64 last);
+    qint64 unsettledAutoCheckPairs() const;
     struct PendingPair;
     void takeUpAutoCheckPair();
     void releaseAutoCheckPair(PendingPair &pair);
@@ -315,6 +318,7 @@ private:
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
     int autoCheckThreads(const std::optional<PdfRect> &rect) const;
+    qint64 autoCheckStretch(const std::optional<PdfRect> &rect) const;
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
     void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
@@ -398,11 +402,14 @@ private:
         bool compareFailed = false;  // the difference did not come back as a picture
         bool unchanged = false;  // known equal without pictures
         bool drawing = false;    // its pictures are being made or held
+        int part = 0;            // of its stretch
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
     std::map<qint64, PendingPair> mAutoCheckPending;
-    qint64 mAutoCheckNextToStart = 1;  // the first pair whose pictures are not asked for yet
+    qint64 mAutoCheckNextToStart = 1;  // the first pair of the stretches not begun yet
+    CheckStretch mAutoCheckStretchBegun;      // the pairs of the stretch begun not asked for yet
+    qint64 mAutoCheckStretch = 1;             // pages a stretch takes
     int mAutoCheckLookahead = 1;       // pairs rendered at once
     int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
     int mAutoCheckThreads = 1;         // render threads the check keeps busy

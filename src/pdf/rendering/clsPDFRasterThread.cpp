@@ -54,6 +54,7 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
     const bool second = job.type == ResultType::kPDF2Page || job.type == ResultType::kCheckPDF2Page;
     const int threads = job.threads > 0 ? job.threads : clsRenderWorkerPool::kAllThreads;
     const bool keepToLane = job.keepToLane;
+    const double place = job.place;
     const bool queued = pool.submit([job = std::move(job), sink] {
         const clsRasterizationResult result = doRenderPic(job);
         try {
@@ -61,7 +62,7 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
         } catch (const std::exception &e) {
             modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
         }
-    }, second ? 1 : 0, threads, keepToLane);
+    }, second ? 1 : 0, threads, keepToLane, place);
     if (queued)
         return;
     // A job the pool refuses still hands back its record, or whoever waits for

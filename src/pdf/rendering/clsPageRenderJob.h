@@ -24,6 +24,7 @@ struct clsPageRenderJob {
     qint64 generation = 0;  // the round the job belongs to
     int threads = 0;        // the render pool's first threads it keeps to; 0: any
     bool keepToLane = false;  // only the pool's threads of its document render it
+    double place = -1.0;      // where the page lies in the stretch being checked (0 to 1), or -1
 
     // The page.
     QString sourcePath;     // the file the page is rendered from

@@ -48,7 +48,7 @@ clsRenderWorkerPool &clsRenderWorkerPool::shared()
 
 int clsRenderWorkerPool::defaultThreadCount() { return std::clamp(qv::usableCpuCount(), 2, kMaxThreads); }
 
-bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threads, bool keepToLane)
+bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threads, bool keepToLane, double place)
 {
     {
         std::lock_guard<std::mutex> l(mLock);
@@ -59,15 +59,45 @@ bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threa
         // Threads take lanes in turn, so any kLanes of the first threads hold one of
         // each lane; with fewer, a task kept to its lane might never run.
         const bool strict = keepToLane && taskLane != kAnyLane && std::min(allowed, int(mThreads.size())) >= kLanes;
-        mTasks.push_back({std::move(task), taskLane, allowed, strict});
+        mTasks.push_back({std::move(task), taskLane, allowed, strict, place >= 0 && place < 1 ? place : kNoPlace});
         wakeOneFor(mTasks.back());
     }
     return true;
 }
 
+int clsRenderWorkerPool::ownerOf(const Task &task) const
+{
+    if (task.place < 0 || task.lane == kAnyLane || mWorkers.size() < size_t(kLanes))
+        return -1;
+    // Threads take lanes in turn: the lane's threads among the first `usable` are
+    // lane, lane + kLanes, ...
+    // A stretch has as many parts as the lane with more threads, so a part is the
+    // same pages in both lanes; the lane with fewer threads leaves its last part to
+    // whichever of them is free.
+    const int usable = int(std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)}));
+    const int parts = (usable + kLanes - 1) / kLanes;
+    if (parts <= 0)
+        return -1;
+    const int owner = task.lane + kLanes * std::min(parts - 1, int(task.place * parts));
+    return owner < usable ? owner : -1;
+}
+
 void clsRenderWorkerPool::wakeOneFor(const Task &task)
 {
     const int lane = task.lane;
+    if (const int owner = ownerOf(task); owner >= 0) {
+        Worker &w = *mWorkers[size_t(owner)];
+        if (w.idle) {
+            w.idle = false;
+            ++mWoken;
+            w.wake.notify_one();
+            return;
+        }
+        // Its thread is on a page already: another thread may help out only once
+        // that one has fallen behind.
+        if (!behind(owner))
+            return;
+    }
     // Every thread may take any task, so one woken thread is enough; a thread busy
     // now looks at the queue before it sleeps, so a task with no idle thread waits
     // for the first that is done.
@@ -124,20 +154,45 @@ void clsRenderWorkerPool::shutdown()
     mIdle.notify_all();
 }
 
+bool clsRenderWorkerPool::behind(int owner) const
+{
+    constexpr int kBehind = 2;  // tasks of its part waiting
+    return std::count_if(mTasks.begin(), mTasks.end(), [&](const Task &t) { return ownerOf(t) == owner; }) >= kBehind;
+}
+
+std::deque<clsRenderWorkerPool::Task>::iterator clsRenderWorkerPool::pick(int index)
+{
+    const int lane = mWorkers[size_t(index)]->lane;
+    // A task that keeps to fewer threads than this one's number is not for it, nor
+    // one kept to another lane, nor one of another thread's part unless that thread
+    // has fallen behind: taking it would read that part's fonts once more, and a
+    // thread waiting for its own part's next page loses less.
+    const auto mine = [&](const Task &t) {
+        if (index >= t.threads || (t.keepToLane && t.lane != lane))
+            return false;
+        const int owner = ownerOf(t);
+        return owner < 0 || owner == index || behind(owner);
+    };
+    const auto ownLane = [&](const Task &t) {
+        return mine(t) && (lane == kAnyLane || t.lane == lane || t.lane == kAnyLane);
+    };
+    const auto ownPart = [&](const Task &t) {
+        return ownLane(t) && ownerOf(t) == index;
+    };
+    // Of this thread's part; else the oldest of its lane (or of none); else the
+    // oldest of all.
+    if (const auto it = std::find_if(mTasks.begin(), mTasks.end(), ownPart); it != mTasks.end())
+        return it;
+    if (const auto it = std::find_if(mTasks.begin(), mTasks.end(), ownLane); it != mTasks.end())
+        return it;
+    return std::find_if(mTasks.begin(), mTasks.end(), mine);
+}
+
 void clsRenderWorkerPool::loop(int index)
 {
     qv::nameThisThread(("qv-render-" + std::to_string(index)).c_str());
     pdflib::RenderStop::setForThisThread(&mRenderStop);
     Worker &me = *mWorkers[size_t(index)];
-    const int lane = me.lane;
-    // A task that keeps to fewer threads than this one's number is not for it, nor
-    // one kept to another lane.
-    const auto mine = [index, lane](const Task &t) {
-        return index < t.threads && (!t.keepToLane || t.lane == lane);
-    };
-    const auto ownLane = [&](const Task &t) {
-        return mine(t) && (lane == kAnyLane || t.lane == lane || t.lane == kAnyLane);
-    };
     // The lock is let go only to run a task or to sleep: a thread that has finished
     // a task is idle again by the time anyone sees the pool idle, so the next task
     // wakes the same low-numbered thread rather than one more.
@@ -147,7 +202,7 @@ void clsRenderWorkerPool::loop(int index)
     bool starting = true;
     for (;;) {
         auto it = mTasks.end();
-        while (!mStopping && (starting || (it = std::find_if(mTasks.begin(), mTasks.end(), mine)) == mTasks.end())) {
+        while (!mStopping && (starting || (it = pick(index)) == mTasks.end())) {
             if (!starting)
                 me.idle = true;  // at the start, a wake given before the thread got here stays
             starting = false;
@@ -160,9 +215,6 @@ void clsRenderWorkerPool::loop(int index)
         me.idle = false;
         if (mStopping)
             return;
-        // The oldest task of this thread's lane (or of none); else the oldest of all.
-        if (const auto own = std::find_if(mTasks.begin(), mTasks.end(), ownLane); own != mTasks.end())
-            it = own;
         std::function<void()> task = std::move(it->run);
         mTasks.erase(it);
         ++mBusy;

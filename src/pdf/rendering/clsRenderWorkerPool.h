@@ -7,7 +7,12 @@
 // is empty, so no thread idles while work waits. A new task wakes the idle thread
 // of the lowest number (of its lane when one is idle): with fewer tasks in flight
 // than threads, the same few threads do the work and keep their caches warm, and
-// the others never load the documents' fonts.
+// the others never load the documents' fonts. A task may also name its place in a
+// stretch of pages (0 to 1): the stretch is shared out between the lane's threads in
+// equal parts, each thread takes the tasks of its own part first, and another's only
+// while that one is busy, so a document made of parts with fonts and images of their
+// own has each part read by few threads. Another thread takes a part's task only when
+// the part's own thread has fallen behind.
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <condition_variable>
@@ -40,8 +45,11 @@ public:
     // `keepToLane` leaves the task to the threads of its lane alone (when it may run on
     // one), so no thread ever loads the other document's fonts: for work that comes
     // in equal parts for both lanes, like the all-pages check's pairs.
-    bool submit(std::function<void()> task, int lane = kAnyLane, int threads = kAllThreads, bool keepToLane = false);
+    // `place` (0 to 1, or kNoPlace) is where its page lies in a stretch of pages.
+    bool submit(std::function<void()> task, int lane = kAnyLane, int threads = kAllThreads, bool keepToLane = false,
+                double place = kNoPlace);
     static constexpr int kAnyLane = -1;
+    static constexpr double kNoPlace = -1.0;
     static constexpr int kAllThreads = 0x7fffffff;
     static constexpr int kLanes = 2;  // one per document of a pair
     // Waits until nothing is queued or running; false when the time ran out.
@@ -59,6 +67,7 @@ private:
         int lane;
         int threads;  // the first threads that may run it
         bool keepToLane;  // only threads of its lane may run it
+        double place;     // in its stretch of pages, or kNoPlace
     };
     struct Worker {
         int lane = kAnyLane;
@@ -67,6 +76,9 @@ private:
     };
     void loop(int index);
     void wakeOneFor(const Task &task);  // under mLock
+    int ownerOf(const Task &task) const;  // the thread whose part holds its place, or -1
+    std::deque<Task>::iterator pick(int index);  // the task thread `index` runs next, under mLock
+    bool behind(int owner) const;  // tasks of its part wait for thread `owner`, under mLock
 
     std::mutex mLock;
     std::vector<std::unique_ptr<Worker>> mWorkers;

@@ -295,35 +295,63 @@ TEST_F(CoordinatorTest, ARefusalSaysWhy)
                                   "opened. The document is protected by a password."});
 }
 
-// Small pictures are cheap to draw: the check keeps to a few render threads, so the
-// other threads never open the documents and load their fonts.
-TEST_F(CoordinatorTest, ACheckOfSmallPicturesKeepsToAFewRenderThreads)
-{
-    loadPair(write("a.pdf", textPages(24)), write("b.pdf", textPages(24, {3, 9, 15, 21})));
-    clsRenderWorkerPool wide(12);
-    ASSERT_EQ(wide.threadCount(), 12);
-    coordinator->setRenderPool(&wide);
-    coordinator->doAutocheck({}, nullptr);
-    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
-    wide.waitIdle(20000);
-    clsRenderDifferenceThread::waitForAll(20000);
+namespace {
 
-    // One task on each thread at once tells whether that thread opened a document.
+// How many of the pool's threads have opened a document so far: one task on each
+// thread at once asks that thread.
+int threadsThatOpenedDocuments(clsRenderWorkerPool &wide)
+{
     std::mutex lock;
     std::condition_variable allIn;
     int in = 0, opened = 0;
     for (int i = 0; i < wide.threadCount(); ++i)
-        ASSERT_TRUE(wide.submit([&] {
+        EXPECT_TRUE(wide.submit([&] {
             std::unique_lock<std::mutex> l(lock);
             ++in;
             opened += RenderDocumentCache::forThisThread().opens() > 0 ? 1 : 0;
             allIn.notify_all();
             allIn.wait_for(l, std::chrono::seconds(20), [&] { return in == wide.threadCount(); });
         }));
-    ASSERT_TRUE(wide.waitIdle(30000));
+    EXPECT_TRUE(wide.waitIdle(30000));
     EXPECT_EQ(in, wide.threadCount());
-    // An A4 or Letter page at 72 ppi is half a megapixel: four threads and one more.
-    EXPECT_GE(opened, 2);
-    EXPECT_LE(opened, 5);
-    coordinator->setRenderPool(&pool);
+    return opened;
+}
+
+}  // namespace
+
+// A check that writes a report takes its pairs in page order, so every thread it
+// uses reads every font: with small pictures, cheap to draw, it keeps to a few render
+// threads and the others never open the documents. Without a report each thread
+// keeps to its part of the pages, and every thread takes its share.
+TEST_F(CoordinatorTest, ACheckKeepsSmallPicturesToAFewThreadsOnlyForAReport)
+{
+    loadPair(write("a.pdf", textPages(24)), write("b.pdf", textPages(24, {3, 9, 15, 21})));
+    for (const bool report : {true, false}) {
+        SCOPED_TRACE(report ? "with a report" : "without a report");
+        clsRenderWorkerPool wide(12);
+        ASSERT_EQ(wide.threadCount(), 12);
+        coordinator->setRenderPool(&wide);
+        // Every pair drawn, the unchanged ones too.
+        coordinator->setAutoCheckSkipsUnchangedPairs(false);
+        const int completed = observer.count("autoCheckComplete");
+        auto fake = report ? std::make_shared<FakeReport>() : nullptr;
+        coordinator->doAutocheck({}, fake);
+        ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == completed + 1; }));
+        wide.waitIdle(20000);
+        clsRenderDifferenceThread::waitForAll(20000);
+        for (const qint64 page : {qint64(3), qint64(9), qint64(15), qint64(21)})
+            EXPECT_GT(coordinator->autoCheckPixelResultsDict().at(page), 0) << page;
+        EXPECT_EQ(coordinator->autoCheckPixelResultsDict().at(4), 0);
+        const int opened = threadsThatOpenedDocuments(wide);
+        if (report) {
+            ASSERT_EQ(fake->pages.size(), 24);
+            // An A4 or Letter page at 72 ppi is half a megapixel: four threads and one more.
+            EXPECT_GE(opened, 2);
+            EXPECT_LE(opened, 5);
+        } else {
+            EXPECT_EQ(opened, 12);
+        }
+        coordinator->setRenderPool(&pool);
+        coordinator->setAutoCheckSkipsUnchangedPairs(true);
+    }
 }

@@ -8,7 +8,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <pthread.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -207,4 +210,114 @@ TEST(WorkerPoolLanes, ShutdownStopsTheRendersUnderWay)
         std::this_thread::yield();
     pool.shutdown();
     EXPECT_TRUE(sawStop);
+}
+
+namespace {
+
+// The pool's number of the thread running this (its name is "qv-render-N").
+int renderThreadNumber()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    const std::string s(name);
+    const std::string prefix = "qv-render-";
+    return s.rfind(prefix, 0) == 0 ? std::stoi(s.substr(prefix.size())) : -1;
+}
+
+// Tasks that tell which thread ran them, one of them held until released.
+struct PlacedRuns {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> ranOn;  // by task, -1 until it ran
+    bool open = false;
+
+    std::function<void()> task(int k, bool held = false)
+    {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            if (ranOn.size() <= size_t(k))
+                ranOn.resize(size_t(k) + 1, -1);
+        }
+        return [this, k, held] {
+            std::unique_lock<std::mutex> l(lock);
+            ranOn[size_t(k)] = renderThreadNumber();
+            changed.notify_all();
+            if (held)
+                changed.wait(l, [&] { return open; });
+        };
+    }
+    bool waitRan(int k)
+    {
+        std::unique_lock<std::mutex> l(lock);
+        return changed.wait_for(l, std::chrono::seconds(10), [&] { return ranOn[size_t(k)] >= 0; });
+    }
+    int on(int k)
+    {
+        std::lock_guard<std::mutex> l(lock);
+        return ranOn[size_t(k)];
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> l(lock);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+// A stretch of pages is shared out by place: each part's tasks run on that part's
+// thread of the lane (threads take lanes in turn: 0, 2, 4 the first lane, 1, 3 the
+// second), and the second lane, one thread short, leaves its last part to any of its
+// threads.
+TEST(WorkerPoolLanes, APlacedTaskRunsOnTheThreadOfItsPart)
+{
+    clsRenderWorkerPool pool(5);
+    ASSERT_EQ(pool.threadCount(), 5);
+    struct Case {
+        int lane;
+        double place;
+        int thread;  // -1: any of the lane's
+    };
+    const Case cases[] = {{0, 0.0, 0}, {0, 0.34, 2}, {0, 0.99, 4}, {1, 0.2, 1}, {1, 0.5, 3}, {1, 0.9, -1}};
+    PlacedRuns runs;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case &c = cases[i];
+            const int k = int(i + std::size(cases) * size_t(round));
+            ASSERT_TRUE(pool.submit(runs.task(k), c.lane, clsRenderWorkerPool::kAllThreads, true, c.place));
+            ASSERT_TRUE(runs.waitRan(k));
+            if (c.thread >= 0)
+                EXPECT_EQ(runs.on(k), c.thread) << "lane " << c.lane << ", place " << c.place;
+            else
+                EXPECT_EQ(runs.on(k) % 2, c.lane) << "place " << c.place;
+            ASSERT_TRUE(pool.waitIdle(10000));
+        }
+}
+
+// With its part's thread on a page, a task waits for it although the lane's other
+// thread idles (that thread would read the part's fonts once more); once a second
+// task of the part waits, the idle thread helps out.
+TEST(WorkerPoolLanes, AnotherThreadTakesAPartsTaskOnlyOnceItsThreadFallsBehind)
+{
+    clsRenderWorkerPool pool(4);
+    PlacedRuns runs;
+    constexpr double kSecondPart = 0.75;  // thread 2 of the first lane
+    ASSERT_TRUE(pool.submit(runs.task(0, true), 0, clsRenderWorkerPool::kAllThreads, true, kSecondPart));
+    ASSERT_TRUE(runs.waitRan(0));
+    EXPECT_EQ(runs.on(0), 2);
+    ASSERT_TRUE(pool.submit(runs.task(1), 0, clsRenderWorkerPool::kAllThreads, true, kSecondPart));
+    // A task of no part is taken by the idle thread at once, and that thread leaves
+    // the part's task waiting.
+    ASSERT_TRUE(pool.submit(runs.task(2), 0, clsRenderWorkerPool::kAllThreads, true));
+    ASSERT_TRUE(runs.waitRan(2));
+    EXPECT_EQ(runs.on(2), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(runs.on(1), -1);
+    ASSERT_TRUE(pool.submit(runs.task(3), 0, clsRenderWorkerPool::kAllThreads, true, kSecondPart));
+    ASSERT_TRUE(runs.waitRan(1));
+    EXPECT_EQ(runs.on(1), 0);
+    runs.release();
+    ASSERT_TRUE(runs.waitRan(3));
+    ASSERT_TRUE(pool.waitIdle(10000));
 }
