@@ -55,8 +55,9 @@ TEST(CheckStartOrder, EveryPageOnceFromEachPartInTurn)
             it->second.second = std::max(it->second.second, s.page);
             // Round by round: the i-th page taken is of part i mod parts while every
             // part has pages left.
-            if (qint64(i) < (c.size / c.expectedParts) * c.expectedParts)
+            if (qint64(i) < (c.size / c.expectedParts) * c.expectedParts) {
                 EXPECT_EQ(s.part, int(i % size_t(c.expectedParts)));
+            }
         }
         EXPECT_EQ(qint64(pages.size()), c.size);
         EXPECT_EQ(*pages.begin(), c.first);
