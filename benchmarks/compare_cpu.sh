@@ -8,6 +8,9 @@
 # documents, its wall time against that render CPU time divided by the usable cores, and
 # its peak memory, and where its threads spent the wall time (on a processor, waiting
 # for one: another program busy on the machine shows there).
+# On a machine whose processors change speed with load (or are shared with others),
+# one run can read far off: QV_RUNS=N repeats the render-only and the check runs in
+# turn N times and ends with the medians of the ratios and of the wall times.
 # Usage: compare_cpu.sh [build-dir] [ppi] [extra bench_compare options...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +30,9 @@ cores=$(nproc)
 # user+system seconds and peak kB of one command
 measure() { /usr/bin/time -f "%U %S %M" -o "$work/t" "$@" >"$work/out" 2>/dev/null || true; cat "$work/t"; }
 
+runs=${QV_RUNS:-1}
+: >"$work/ratios"
+for run in $(seq 1 "$runs"); do
 read -r mu1 ms1 _ < <(measure mutool draw -q -r "$ppi" -F ppm -o /dev/null "$work/a.pdf")
 read -r mu2 ms2 _ < <(measure mutool draw -q -r "$ppi" -F ppm -o /dev/null "$work/b.pdf")
 read -r cu cs rss < <(QT_QPA_PLATFORM=offscreen measure "$bin/bench_compare" "$work/a.pdf" "$work/b.pdf" --ppi "$ppi" "$@")
@@ -35,10 +41,19 @@ pairs=$(sed -n 's/^\([0-9]*\) page pairs in .*/\1/p' "$work/out")
 errors=$(grep -c ': error$' "$work/out" || true)
 grep -E '^(main thread|busiest threads|threads by kind)' "$work/out" || true
 awk -v mu="$mu1" -v ms="$ms1" -v nu="$mu2" -v ns="$ms2" -v cu="$cu" -v cs="$cs" -v w="$wall" -v c="$cores" \
-    -v rss="$rss" -v p="$pairs" -v e="$errors" -v ppi="$ppi" 'BEGIN {
+    -v rss="$rss" -v p="$pairs" -v e="$errors" -v ppi="$ppi" -v out="$work/ratios" 'BEGIN {
   render = mu + ms + nu + ns; check = cu + cs;
   printf "%d page pairs at %d ppi (%d could not be compared), %d usable cores\n", p, ppi, e, c
   printf "render only (mutool draw, both documents): %.2f s CPU\n", render
   printf "check (bench_compare process): %.2f s CPU, %.2f s wall, peak RSS %.0f MB\n", check, w, rss / 1024
   printf "CPU ratio %.2f (target <= 1.5), wall %.2f s (target <= %.2f s: 1.5 x render CPU / cores + 0.1 s)\n", check / render, w, 1.5 * render / c + 0.1
+  printf "%.4f %.4f %.4f %.0f\n", check / render, w, 1.5 * render / c + 0.1, rss / 1024 >> out
 }'
+done
+if [ "$runs" -gt 1 ]; then
+  median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+  printf "medians of %d runs: CPU ratio %.2f (target <= 1.5), wall %.2f s (target <= %.2f s), wall over its target %.2f, peak RSS %.0f MB\n" \
+    "$runs" "$(cut -d' ' -f1 "$work/ratios" | median)" "$(cut -d' ' -f2 "$work/ratios" | median)" \
+    "$(cut -d' ' -f3 "$work/ratios" | median)" "$(awk '{ print $2 / $3 }' "$work/ratios" | median)" \
+    "$(cut -d' ' -f4 "$work/ratios" | median)"
+fi

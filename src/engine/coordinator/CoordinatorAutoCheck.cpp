@@ -124,10 +124,10 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     const int threads = mAutoCheckThreads;
     if (!mAutocheckExportPDFContext) {
         // Without a report a pair holds pictures only until it is compared, and each
-        // render thread keeps to its part of a stretch: two pairs a thread of a
-        // document, one drawn and one waiting, so a thread done with a page finds the
-        // next of its own part rather than taking another thread's.
-        return std::min(std::max(2, (threads + 1) / 2 + 1), autoCheckMostPairs(rect));
+        // render thread keeps to its part of a stretch: a pair for each part keeps
+        // every thread on its own part with about one picture alive a thread; more
+        // made no thread busier and only held memory.
+        return std::min(std::max(2, (threads + 1) / 2), autoCheckMostPairs(rect));
     }
     return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 1)), autoCheckMostPairs(rect));
 }

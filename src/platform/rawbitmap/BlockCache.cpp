@@ -236,8 +236,12 @@ uint8_t *takeOrAllocate(size_t bytes, size_t align, size_t *size, size_t *white)
     }
     auto *block = static_cast<uint8_t *>(std::aligned_alloc(align, rounded));
 #ifdef MADV_HUGEPAGE
+    // A hint (without huge pages nothing changes), for the whole huge pages the bytes
+    // asked for fill: a huge page over the last few of them would count 2 MiB of
+    // memory in use for what is often a few kilobytes, and a page picture of a few
+    // megabytes has such a tail.
     if (block && align >= kHugePage && rounded >= 2 * kHugePage)
-        madvise(block, rounded, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+        madvise(block, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
 #endif
     *size = block ? rounded : 0;
     if (block && cache)
