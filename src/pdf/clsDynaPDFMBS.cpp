@@ -186,6 +186,20 @@ std::optional<pdflib::PageInputDigest> clsDynaPDFMBS::importPageInputs(qint64 pa
     }
 }
 
+std::optional<int64_t> clsDynaPDFMBS::importPageContentBytes(qint64 page, const std::vector<bool> &layers) const
+{
+    if (!mImport || page < 1 || page > GetInPageCount())
+        return std::nullopt;
+    try {
+        if (!mImportInputs || mImportInputs->layers() != layers)
+            mImportInputs = std::make_unique<pdflib::PageInputDigests>(*mImport, layers);
+        return mImportInputs->contentBytes(int(page - 1));
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsDynaPDFMBS.importPageContentBytes - ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
 bool clsDynaPDFMBS::ImportPageFrame(qint64 page)
 {
     if (!mImport || mOpenPage <= 0 || page < 1 || page > GetInPageCount())

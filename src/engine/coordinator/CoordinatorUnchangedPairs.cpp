@@ -44,6 +44,13 @@ bool clsRasterizationManager::autoCheckPairNeedsNoPicture(const clsPageRenderJob
         return false;
     if (!sameSettings(job1, job2) || !renderable(job1) || !unchangedOnDisk(job1) || !unchangedOnDisk(job2))
         return false;
+    // Content streams of other sizes are other bytes, so the digests would differ: the
+    // pair is drawn without reading its pages' objects (most pairs of a check that
+    // finds changes on every page).
+    const auto bytes1 = mAutoPDF1->importPageContentBytes(job1.sourcePage, job1.layers);
+    const auto bytes2 = mAutoPDF2->importPageContentBytes(job2.sourcePage, job2.layers);
+    if (bytes1 && bytes2 && *bytes1 != *bytes2)
+        return false;
     const auto inputs1 = mAutoPDF1->importPageInputs(job1.sourcePage, job1.layers);
     if (!inputs1)
         return false;

@@ -479,6 +479,55 @@ std::optional<PageInputDigest> readHeader(PageInputDigests::Walk &w, const Docum
 
 }  // namespace
 
+std::optional<int64_t> PageInputDigests::contentBytes(int index)
+{
+    const Document::Impl &impl = mDoc.impl();
+    CallGuard g(impl);
+    try {
+        impl.checkPage(index);
+    } catch (const PdfError &) {
+        return std::nullopt;
+    }
+    fz_context *ctx = impl.ctx();
+    if (!mWalk)
+        mWalk = std::make_unique<Walk>(ctx, impl.doc, mLayers);
+    Walk &w = *mWalk;
+    if (!w.pages)
+        w.pages = w.listPages(impl.countPages());
+    HeldObject made{ctx};
+    int64_t total = 0;
+    bool known = true;
+    try {
+        detail::mu(ctx, [&] {
+            pdf_obj *ref = nullptr;
+            if (w.pages->empty()) {
+                ref = pdf_lookup_page_obj(ctx, impl.doc, index);
+            } else {
+                made.obj = pdf_new_indirect(ctx, impl.doc, (*w.pages)[size_t(index)], 0);
+                ref = made.obj;
+            }
+            pdf_obj *contents = pdf_dict_get(ctx, ref, PDF_NAME(Contents));
+            const auto add = [&](pdf_obj *stream) {
+                if (!pdf_is_stream(ctx, stream))
+                    known = false;
+                else
+                    total += pdf_dict_get_int(ctx, stream, PDF_NAME(Length));
+            };
+            if (pdf_is_array(ctx, contents)) {
+                for (int i = 0, n = pdf_array_len(ctx, contents); i < n; ++i)
+                    add(pdf_array_get(ctx, contents, i));
+            } else if (contents) {
+                add(contents);
+            }
+        });
+    } catch (const PdfError &) {
+        return std::nullopt;
+    }
+    if (!known)
+        return std::nullopt;
+    return total;
+}
+
 std::optional<PageInputDigest> PageInputDigests::page(int index)
 {
     const Document::Impl &impl = mDoc.impl();

@@ -41,6 +41,10 @@ public:
     // Page `index` (from 0); none when its inputs cannot be known in full. Objects
     // shared between pages are read once.
     std::optional<PageInputDigest> page(int index);
+    // The bytes of page `index`'s content streams as stored, summed: a first look that
+    // costs next to nothing, as pages whose sums differ have different digests. None
+    // when they cannot be read.
+    std::optional<int64_t> contentBytes(int index);
 
     const std::vector<bool> &layers() const { return mLayers; }
 

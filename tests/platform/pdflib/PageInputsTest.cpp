@@ -100,6 +100,39 @@ TEST_F(PageInputs, MatchExactlyWhenThePageIsDrawnFromTheSameInputs)
     }
 }
 
+// The first look at the content's size parts pages whose content differs in length
+// and never pages the digest finds alike; it has nothing to say of a page that is
+// not there.
+TEST_F(PageInputs, ContentOfAnotherSizeIsAlwaysAnotherDigest)
+{
+    std::vector<DigestCase> cases = digestCases();
+    cases.push_back({"other words", InputsPage(), with([](InputsPage &p) { p.words = "Other words here!"; }), {}, {},
+                     false});
+    cases.push_back({"words of the same length", InputsPage(), with([](InputsPage &p) { p.words = "Some words here"; }),
+                     {}, {}, false});
+    for (const DigestCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeInputsPage(path("a.pdf"), c.a);
+        writeInputsPage(path("b.pdf"), c.b);
+        const Document a = Document::open(path("a.pdf").toStdString());
+        const Document b = Document::open(path("b.pdf").toStdString());
+        PageInputDigests da(a, c.layersA), db(b, c.layersB);
+        const auto bytesA = da.contentBytes(0), bytesB = db.contentBytes(0);
+        ASSERT_TRUE(bytesA && bytesB);
+        EXPECT_GT(*bytesA, 0);
+        const auto digestA = da.page(0), digestB = db.page(0);
+        ASSERT_TRUE(digestA && digestB);
+        if (*bytesA != *bytesB) {
+            EXPECT_NE(*digestA, *digestB);
+        }
+        if (std::string(c.name) == "other words") {
+            EXPECT_NE(*bytesA, *bytesB);
+        }
+        EXPECT_EQ(*digestA == *digestB, c.same);
+        EXPECT_FALSE(da.contentBytes(1));
+    }
+}
+
 TEST_F(PageInputs, PagesOfOneDocumentThatShareTheirObjectsMatch)
 {
     writeFixture(path("two.pdf"), {Page(), Page()});
