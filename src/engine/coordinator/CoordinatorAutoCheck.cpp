@@ -124,10 +124,13 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     const int threads = mAutoCheckThreads;
     if (!mAutocheckExportPDFContext) {
         // Without a report a pair holds pictures only until it is compared, and each
-        // render thread keeps to its part of a stretch: a pair for each part keeps
-        // every thread on its own part with about one picture alive a thread; more
-        // made no thread busier and only held memory.
-        return std::min(std::max(2, (threads + 1) / 2), autoCheckMostPairs(rect));
+        // render thread keeps to its part of a stretch: a pair for each part, and
+        // up to two more, so that a part's next page mostly waits when its threads
+        // are done with one. More would keep every part's next page waiting, but
+        // with every core of a large machine drawing, their pictures cost more memory
+        // than the threads gain from them.
+        const int parts = (threads + 1) / 2;
+        return std::min(std::max(2, parts + std::min(2, parts)), autoCheckMostPairs(rect));
     }
     return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 1)), autoCheckMostPairs(rect));
 }
