@@ -171,15 +171,21 @@ bool clsDynaPDFMBS::ImportPageEx(qint64 page, double scaleX, double scaleY)
     }
 }
 
+pdflib::PageInputDigests *clsDynaPDFMBS::importInputs(qint64 page, const std::vector<bool> &layers) const
+{
+    if (!mImport || page < 1 || page > GetInPageCount())
+        return nullptr;
+    if (!mImportInputs || mImportInputs->layers() != layers)
+        mImportInputs = std::make_unique<pdflib::PageInputDigests>(*mImport, layers);
+    return mImportInputs.get();
+}
+
 std::optional<pdflib::PageInputDigest> clsDynaPDFMBS::importPageInputs(qint64 page,
                                                                        const std::vector<bool> &layers) const
 {
-    if (!mImport || page < 1 || page > GetInPageCount())
-        return std::nullopt;
     try {
-        if (!mImportInputs || mImportInputs->layers() != layers)
-            mImportInputs = std::make_unique<pdflib::PageInputDigests>(*mImport, layers);
-        return mImportInputs->page(int(page - 1));
+        pdflib::PageInputDigests *inputs = importInputs(page, layers);
+        return inputs ? inputs->page(int(page - 1)) : std::nullopt;
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsDynaPDFMBS.importPageInputs - ") + QString::fromUtf8(e.what()));
         return std::nullopt;
@@ -188,12 +194,9 @@ std::optional<pdflib::PageInputDigest> clsDynaPDFMBS::importPageInputs(qint64 pa
 
 std::optional<int64_t> clsDynaPDFMBS::importPageContentBytes(qint64 page, const std::vector<bool> &layers) const
 {
-    if (!mImport || page < 1 || page > GetInPageCount())
-        return std::nullopt;
     try {
-        if (!mImportInputs || mImportInputs->layers() != layers)
-            mImportInputs = std::make_unique<pdflib::PageInputDigests>(*mImport, layers);
-        return mImportInputs->contentBytes(int(page - 1));
+        pdflib::PageInputDigests *inputs = importInputs(page, layers);
+        return inputs ? inputs->contentBytes(int(page - 1)) : std::nullopt;
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsDynaPDFMBS.importPageContentBytes - ") + QString::fromUtf8(e.what()));
         return std::nullopt;

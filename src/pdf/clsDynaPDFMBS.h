@@ -179,6 +179,8 @@ private:
     pdflib::Document mDoc;
     std::optional<pdflib::Document> mImport;
     mutable std::unique_ptr<pdflib::PageInputDigests> mImportInputs;  // of mImport
+    // The digests of the import file's pages under `layers`, null when it has no page `page`.
+    pdflib::PageInputDigests *importInputs(qint64 page, const std::vector<bool> &layers) const;
     QString mImportPath;
     qint64 mImportFlags = 0;
     qint64 mOpenPage = 0;           // 1-based; 0 when no page is open

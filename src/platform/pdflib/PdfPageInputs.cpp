@@ -479,18 +479,26 @@ std::optional<PageInputDigest> readHeader(PageInputDigests::Walk &w, const Docum
 
 }  // namespace
 
+PageInputDigests::Walk *PageInputDigests::walkOver(int index)
+{
+    const Document::Impl &impl = mDoc.impl();
+    try {
+        impl.checkPage(index);
+    } catch (const PdfError &) {
+        return nullptr;
+    }
+    if (!mWalk)
+        mWalk = std::make_unique<Walk>(impl.ctx(), impl.doc, mLayers);
+    return mWalk.get();
+}
+
 std::optional<int64_t> PageInputDigests::contentBytes(int index)
 {
     const Document::Impl &impl = mDoc.impl();
     CallGuard g(impl);
-    try {
-        impl.checkPage(index);
-    } catch (const PdfError &) {
+    if (!walkOver(index))
         return std::nullopt;
-    }
     fz_context *ctx = impl.ctx();
-    if (!mWalk)
-        mWalk = std::make_unique<Walk>(ctx, impl.doc, mLayers);
     Walk &w = *mWalk;
     if (!w.pages)
         w.pages = w.listPages(impl.countPages());
@@ -532,14 +540,9 @@ std::optional<PageInputDigest> PageInputDigests::page(int index)
 {
     const Document::Impl &impl = mDoc.impl();
     CallGuard g(impl);
-    try {
-        impl.checkPage(index);
-    } catch (const PdfError &) {
+    if (!walkOver(index))
         return std::nullopt;
-    }
     fz_context *ctx = impl.ctx();
-    if (!mWalk)
-        mWalk = std::make_unique<Walk>(ctx, impl.doc, mLayers);
     Walk &w = *mWalk;
     if (w.rebuiltSince())
         return std::nullopt;

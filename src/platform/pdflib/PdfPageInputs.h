@@ -51,6 +51,7 @@ public:
     struct Walk;
 
 private:
+    Walk *walkOver(int index);  // the walk, once `index` is known to be a page; under the call guard
     const Document &mDoc;
     std::vector<bool> mLayers;
     std::unique_ptr<Walk> mWalk;
