@@ -1,9 +1,9 @@
+#include "EventLoopWait.h"
 #include "RenderTestSupport.h"
 
 #include "pdf/rendering/clsRasterizationManagerTimer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <atomic>
 #include <thread>
@@ -16,19 +16,6 @@ clsRasterizationResult resultOf(qint64 thread, qint64 seq)
     r.mType = thread;
     r.mGeneration = seq;
     return r;
-}
-
-// Runs the event loop until the condition holds or the time is up.
-bool spinUntil(const std::function<bool()> &done, int msecs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > msecs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 }  // namespace
@@ -61,7 +48,7 @@ TEST(ResultsHandoff, FourThreadsThousandsOfResultsEachHandledOnceInOrder)
             }
         });
     // The main thread drains while the workers still hand results in.
-    const bool all = spinUntil([&] { return handled == kThreads * kPerThread; });
+    const bool all = testsupport::waitFor([&] { return handled == kThreads * kPerThread; }, 20000);
     for (auto &th : threads)
         th.join();
     ASSERT_TRUE(all) << handled;  // no lost wake-up: the posted calls alone got every result
@@ -99,7 +86,7 @@ TEST(ResultsHandoff, OneCallPerBurstAndResultsHandedInDuringTheDrain)
     timer.picReady(resultOf(0, 2));
     EXPECT_TRUE(timer.isArmed());
     EXPECT_EQ(timer.postedCalls(), 1u);
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 3; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 3; }, 20000));
     EXPECT_EQ(order, std::vector<qint64>({1, 2, 3}));
     EXPECT_EQ(timer.postedCalls(), 1u);  // the one handed in meanwhile went with the same drain
     EXPECT_FALSE(timer.isArmed());
@@ -107,7 +94,7 @@ TEST(ResultsHandoff, OneCallPerBurstAndResultsHandedInDuringTheDrain)
     // The next result after a drain arms a new call.
     timer.picReady(resultOf(0, 4));
     EXPECT_EQ(timer.postedCalls(), 2u);
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 4; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 4; }, 20000));
 }
 
 TEST(ResultsHandoff, PostedCallsDieWithTheTimer)
