@@ -3,6 +3,7 @@
 #include "foundation/modDebug.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -64,10 +65,22 @@ void clsRasterizationManagerTimer::processResults()
             modDebug::debug(QStringLiteral("clsRasterizationManagerTimer.Action - ") + QString::fromUtf8(e.what()));
         }
     }
+    // Results that come in as fast as they are handled (the all-pages check's counts
+    // of small pages) would keep the drain going to the check's end, and the windows
+    // would neither paint nor take input meanwhile: after about a frame's time, the
+    // rest waits for the next call, behind whatever else the event loop has.
+    constexpr auto kLongest = std::chrono::milliseconds(16);
+    const auto began = std::chrono::steady_clock::now();
+    bool again = false;
     for (;;) {
         clsRasterizationResult result;
         {
             std::lock_guard<std::mutex> l(mLock);
+            if (!mQueue.empty() && std::chrono::steady_clock::now() - began > kLongest) {
+                ++mPosted;  // stays armed: the call below drains the rest
+                again = true;
+                break;
+            }
             if (mQueue.empty()) {
                 // Switched off under the lock that picReady takes: a result handed in
                 // after this look arms a new call.
@@ -87,6 +100,8 @@ void clsRasterizationManagerTimer::processResults()
         }
     }
     mDraining = false;
+    if (again)
+        wakeUp();
 }
 
 bool clsRasterizationManagerTimer::isArmed() const

@@ -119,6 +119,8 @@ std::vector<Setting> settings()
         {"middleSensitivity", noRaster, [](D &d) { d.setToleranceValue(0.5); }},
         {"leastSensitivity", noRaster, [](D &d) { d.setToleranceValue(1.0); }},
         {"ppi150", [](R &r) { r.setRasterizeFactor(150.0 / 72.0); }, noDifference},
+        // Pictures of several bands each, drawn from the pages' records.
+        {"ppi400", [](R &r) { r.setRasterizeFactor(400.0 / 72.0); }, noDifference},
         {"ppi150GreyJitter", [](R &r) { r.setRasterizeFactor(150.0 / 72.0); },
          [](D &d) {
              d.setComparisonMode(0);

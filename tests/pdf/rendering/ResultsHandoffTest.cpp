@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -106,4 +107,26 @@ TEST(ResultsHandoff, PostedCallsDieWithTheTimer)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(handled, 0);
+}
+
+TEST(ResultsHandoff, ResultsThatKeepComingLeaveTheEventLoopItsTurns)
+{
+    // Each result handled brings the next, as fast as the all-pages check counts
+    // small pages on many threads; the stream ends at the latest after kMost.
+    constexpr int kMost = 2000000;
+    bool turn = false;
+    int handled = 0;
+    clsRasterizationManagerTimer *self = nullptr;
+    clsRasterizationManagerTimer timer([&](const clsRasterizationResult &r) {
+        if (handled++ == 0)
+            QTimer::singleShot(0, [&] { turn = true; });  // the event loop's next turn
+        if (!turn && handled < kMost)
+            self->picReady(resultOf(0, r.mGeneration + 1));
+    });
+    self = &timer;
+    timer.picReady(resultOf(0, 0));
+    ASSERT_TRUE(testsupport::waitFor([&] { return turn; }, 20000));
+    EXPECT_LT(handled, kMost) << "the event loop had no turn until the results stopped";
+    ASSERT_TRUE(testsupport::waitFor([&] { return timer.pending() == 0 && !timer.isArmed(); }, 20000));
+    EXPECT_EQ(quint64(0), timer.pending());
 }
