@@ -5,6 +5,7 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifDocumentFilesRole.h"
 
+#include "engine/coordinator/CheckPairBands.h"
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/coordinator/DocumentRefusal.h"
 #include "engine/difference/DifferenceComposition.h"
@@ -59,6 +60,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckErrorPages.clear();
     mCurrentAutoCheckPageNum = 0;
     mAutoCheckNextToStart = 1;
+    mAutoCheckInBands = false;
     mAutoCheckStretchBegun = CheckStretch();
     mAutoCheckStretch = 1;
     mAutoCheckLookahead = 1;
@@ -122,6 +124,11 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     // start while others are compared, keep every thread busy (a compared pair no
     // longer counts, whether or not its turn has come). More only wait in memory.
     const int threads = mAutoCheckThreads;
+    if (mAutoCheckInBands) {
+        // A pair in bands holds a few megabytes of the thread drawing it, and no
+        // pictures once counted: a pair for each thread, and two more.
+        return std::max(2, threads + std::min(2, threads));
+    }
     if (!mAutocheckExportPDFContext) {
         // Without a report a pair holds pictures only until it is compared, and each
         // render thread keeps to its part of a stretch: a pair for each part, and
@@ -149,6 +156,27 @@ qint64 clsRasterizationManager::autoCheckStretch(const std::optional<PdfRect> &r
     if (!(pairMegapixels > 0))
         return kMostPages;
     return qint64(std::clamp(kStretchMegapixels / pairMegapixels, 1.0, double(kMostPages)));
+}
+
+// Without a report, in colour and without the blur, a pair's count is the sum of
+// its bands' (each pixel is compared by itself): see CheckPairBands.h. Pictures of
+// the check's first pair decide whether bands are worth it.
+bool clsRasterizationManager::autoCheckCountsInBands(const std::optional<PdfRect> &rect) const
+{
+    if (mAutocheckExportPDFContext || !mDifferenceParams || mDifferenceParams->comparisonMode() != 1 ||
+        mDifferenceParams->doGaussianBlurTreatment() || !rect || !mAutocheckRasterParams)
+        return false;
+    const double f = mAutocheckRasterParams->rasterizeFactor();
+    return modCheckPairBands::worthBands(4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f));
+}
+
+// A stretch is shared out between the threads of a lane, or, with pairs drawn in
+// bands on one thread each, between all threads.
+int clsRasterizationManager::autoCheckParts() const
+{
+    if (mAutocheckExportPDFContext)
+        return 1;
+    return std::max(1, mAutoCheckInBands ? mAutoCheckThreads : (mAutoCheckThreads + 1) / 2);
 }
 
 int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
@@ -246,8 +274,7 @@ std::optional<CheckStart> clsRasterizationManager::nextAutoCheckStart(qint64 las
         // The first pair goes alone: what the pages take to draw is known from it.
         const qint64 size =
             mAutoCheckNextToStart == 1 ? 1 : std::min(mAutoCheckStretch, last - mAutoCheckNextToStart + 1);
-        const int parts = mAutocheckExportPDFContext ? 1 : std::max(1, (mAutoCheckThreads + 1) / 2);
-        mAutoCheckStretchBegun = CheckStretch(mAutoCheckNextToStart, size, parts);
+        mAutoCheckStretchBegun = CheckStretch(mAutoCheckNextToStart, size, autoCheckParts());
         mAutoCheckNextToStart += size;
     }
 }
@@ -277,6 +304,7 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
     mAutoCheckPending[n] = PendingPair{};
     mAutoCheckPending[n].drawing = true;
     mAutoCheckPending[n].part = start.part;
+    mAutoCheckPending[n].place = start.place;
     ++mAutoCheckPairsDrawing;
     if (!setAutoPage(n)) {
         // A page that cannot be imported is a pair that cannot be compared, never a
@@ -307,6 +335,7 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         if (n == 1 && docNum == 1) {
             mAutoCheckMostPairs = autoCheckMostPairs(rect);
             mAutoCheckThreads = autoCheckThreads(rect);
+            mAutoCheckInBands = autoCheckCountsInBands(rect);
             mAutoCheckLookahead = autoCheckLookahead(rect);
             mAutoCheckStretch = autoCheckStretch(rect);
         }
@@ -345,10 +374,50 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
             mMainThreadTarget.get(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
         return;
     }
+    // Settings changed during the check to ones that compare more than a pixel at a
+    // time (grey, the blur) reach the pairs started from then on.
+    if (mAutoCheckInBands && jobs[0] && jobs[1] &&
+        modCheckPairBands::countsInBands(*jobs[0], *jobs[1], *mDifferenceParams)) {
+        countAutoCheckPairInBands(n, start, std::move(*jobs[0]), std::move(*jobs[1]));
+        return;
+    }
     if (jobs[0])
         mAutocheckThread1->Run(std::move(*jobs[0]));
     if (jobs[1])
         mAutocheckThread2->Run(std::move(*jobs[1]));
+}
+
+void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start,
+                                                        clsPageRenderJob job1, clsPageRenderJob job2)
+{
+    PendingPair &pair = mAutoCheckPending[pageNum];
+    // It has no pictures to wait for, and no difference worker counts it: its
+    // count comes back as the difference does.
+    pair.arrived1 = pair.arrived2 = true;
+    pair.comparing = true;
+    pair.banded = true;
+    pair.diffParams = mDifferenceParams;
+    const QString id = QString::number(pageNum);
+    const qint64 generation = mAutoCheckGeneration;
+    const double sensitivity = mDifferenceParams->toleranceValue();
+    const auto post = [this](const modCheckPairBands::Outcome &outcome, const QString &id, qint64 generation) {
+        // A pair whose pages could not be drawn is one that could not be rendered.
+        picReady(outcome.drawn
+                     ? outcome.result
+                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation));
+    };
+    clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
+    const bool queued = pool.submit(
+        [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
+            post(modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation), id, generation);
+        },
+        clsRenderWorkerPool::kAnyLane, mAutoCheckThreads, false, start.place);
+    if (!queued) {
+        // Whoever waits for the pair must still hear of it.
+        logLine("doAutoCheckNextPage", QStringLiteral("the render threads have stopped"));
+        post({clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation), false}, id,
+             generation);
+    }
 }
 
 bool clsRasterizationManager::setAutoPage(qint64 pageNum)
@@ -465,6 +534,15 @@ void clsRasterizationManager::takeUpAutoCheckPair()
         return;
     if (!it->second.failed && !it->second.compared)
         return;
+    if (it->second.banded && !it->second.failed && it->second.diffParams != mDifferenceParams) {
+        // Counted on a render thread with the settings it started with, which have
+        // changed since: counted again, as a pair whose difference starts now would be.
+        const CheckStart again{n, it->second.place, it->second.part};
+        releaseAutoCheckPair(it->second);
+        mAutoCheckPending.erase(it);
+        startAutoCheckPair(again);
+        return;
+    }
     releaseAutoCheckPair(it->second);
     const PendingPair pair = std::move(it->second);
     mAutoCheckPending.erase(it);

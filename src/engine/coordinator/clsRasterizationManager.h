@@ -319,6 +319,10 @@ private:
     int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
     int autoCheckThreads(const std::optional<PdfRect> &rect) const;
     qint64 autoCheckStretch(const std::optional<PdfRect> &rect) const;
+    bool autoCheckCountsInBands(const std::optional<PdfRect> &rect) const;
+    int autoCheckParts() const;
+    void countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start, clsPageRenderJob job1,
+                                   clsPageRenderJob job2);
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
     void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
@@ -403,6 +407,8 @@ private:
         bool unchanged = false;  // known equal without pictures
         bool drawing = false;    // its pictures are being made or held
         int part = 0;            // of its stretch
+        double place = -1;       // in its stretch
+        bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
@@ -413,6 +419,7 @@ private:
     int mAutoCheckLookahead = 1;       // pairs rendered at once
     int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
     int mAutoCheckThreads = 1;         // render threads the check keeps busy
+    bool mAutoCheckInBands = false;    // pairs drawn and counted a band at a time on one thread
     int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are made or held
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;

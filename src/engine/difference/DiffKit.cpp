@@ -77,18 +77,63 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
     return count;
 }
 
-std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance)
+namespace {
+
+// Rows of four-byte pixels without gaps between them are one run of bytes.
+// Four-byte pixels never straddle a cache line, so a line alike in both holds
+// whole pixels alike in both.
+bool packedAlike(const qv::RawBitmap &a, const qv::RawBitmap &b)
 {
     const std::int64_t rowBytes = a.Width() * a.info().pixelBytes;
-    // Rows of four-byte pixels without gaps between them are one run of bytes;
-    // others are counted as countChanged counts them, then their pixels are made
+    return a.Format() == b.Format() && a.PixelBytes() == 4 && a.Width() == b.Width() && a.Height() == b.Height() &&
+           a.RowBytes() == rowBytes && b.RowBytes() == rowBytes && a.Height() > 0;
+}
+
+// Rows [first, end) of two packed bitmaps counted and made white, a step at a time.
+std::int64_t countRowsLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t first, std::int64_t end, int tol)
+{
+    const std::int64_t rowBytes = a.RowBytes();
+    // A step of both bitmaps' rows fits a core's own cache (half a megabyte and
+    // more on current processors) with room to spare: its white is written there.
+    constexpr std::int64_t kStepBytes = 96 * 1024;
+    const std::int64_t step = std::max<std::int64_t>(1, kStepBytes / rowBytes);
+    std::unique_ptr<kernels::ImageComparerRaw> comparer;  // for the steps that differ
+    std::int64_t count = 0;
+    for (std::int64_t y = first; y < end; y += step) {
+        const std::int64_t rows = std::min(step, end - y);
+        const std::size_t bytes = std::size_t(rows * rowBytes);
+        // Alike lines go white in both at once, read once; the count of the
+        // lines that differ, if any, follows while they are still in the cache.
+        if (white::whitenEqual(a.row(y), b.row(y), bytes)) {
+            if (!comparer) {
+                comparer = std::make_unique<kernels::ImageComparerRaw>();
+                if (!comparer->isValid())
+                    throw MissingBitmap("the comparer cannot be created");
+                comparer->setMultiprocessingHint(0);
+            }
+            std::string error;
+            const Bitmap partA = qv::RawBitmap::wrap(a.row(y), a.Width(), rows, rowBytes, a.Format(), &error);
+            const Bitmap partB = qv::RawBitmap::wrap(b.row(y), b.Width(), rows, rowBytes, b.Format(), &error);
+            if (!partA || !partB)
+                throw MissingBitmap(error);
+            const std::int64_t c = comparer->CountChanged(partA.get(), partB.get(), tol);
+            if (c < 0)
+                throw MissingBitmap("the comparer refused the pictures: " + comparer->errorText().toStdString());
+            count += c;
+            white::whiten(a.row(y), bytes);
+            white::whiten(b.row(y), bytes);
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance)
+{
+    // Others are counted as countChanged counts them, then their pixels are made
     // white (the cache is not told: their gaps are not).
-    // Four-byte pixels never straddle a cache line, so a line alike in both holds
-    // whole pixels alike in both.
-    const bool packed = a.Format() == b.Format() && a.PixelBytes() == 4 && a.Width() == b.Width() &&
-                        a.Height() == b.Height() && a.RowBytes() == rowBytes && b.RowBytes() == rowBytes &&
-                        a.Height() > 0;
-    if (!packed) {
+    if (!packedAlike(a, b)) {
         const std::int64_t count = countChanged(a, b, tolerance);
         for (qv::RawBitmap *m : {&a, &b})
             for (std::int64_t y = 0; y < m->Height(); ++y)
@@ -97,49 +142,25 @@ std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::i
     }
     requirePlugins();
     const int tol = clampedTolerance(tolerance);
-    // A step of both bitmaps' rows fits a core's own cache (half a megabyte and
-    // more on current processors) with room to spare: its white is written there.
-    constexpr std::int64_t kStepBytes = 96 * 1024;
-    const std::int64_t step = std::max<std::int64_t>(1, kStepBytes / rowBytes);
     std::atomic<std::int64_t> total{0};
     qv::runBanded(
         a.Height(), a.Width(),
         [&](std::int64_t first, std::int64_t end) {
-            std::unique_ptr<kernels::ImageComparerRaw> comparer;  // for the steps that differ
-            std::int64_t count = 0;
-            for (std::int64_t y = first; y < end; y += step) {
-                const std::int64_t rows = std::min(step, end - y);
-                const std::size_t bytes = std::size_t(rows * rowBytes);
-                // Alike lines go white in both at once, read once; the count of the
-                // lines that differ, if any, follows while they are still in the cache.
-                if (white::whitenEqual(a.row(y), b.row(y), bytes)) {
-                    if (!comparer) {
-                        comparer = std::make_unique<kernels::ImageComparerRaw>();
-                        if (!comparer->isValid())
-                            throw MissingBitmap("the comparer cannot be created");
-                        comparer->setMultiprocessingHint(0);
-                    }
-                    std::string error;
-                    const Bitmap partA = qv::RawBitmap::wrap(a.row(y), a.Width(), rows, rowBytes, a.Format(), &error);
-                    const Bitmap partB = qv::RawBitmap::wrap(b.row(y), b.Width(), rows, rowBytes, b.Format(), &error);
-                    if (!partA || !partB)
-                        throw MissingBitmap(error);
-                    const std::int64_t c = comparer->CountChanged(partA.get(), partB.get(), tol);
-                    if (c < 0)
-                        throw MissingBitmap("the comparer refused the pictures: " +
-                                            comparer->errorText().toStdString());
-                    count += c;
-                    white::whiten(a.row(y), bytes);
-                    white::whiten(b.row(y), bytes);
-                }
-            }
-            total.fetch_add(count, std::memory_order_relaxed);
+            total.fetch_add(countRowsLeavingWhite(a, b, first, end, tol), std::memory_order_relaxed);
         },
         countThreads(a));
-    const std::size_t all = std::size_t(a.Height() * rowBytes);
+    const std::size_t all = std::size_t(a.Height() * a.RowBytes());
     qv::blockcache::noteWhite(a.row(0), all);
     qv::blockcache::noteWhite(b.row(0), all);
     return total.load();
+}
+
+std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance)
+{
+    if (!packedAlike(a, b))
+        return countChangedLeavingWhite(a, b, tolerance);
+    requirePlugins();
+    return countRowsLeavingWhite(a, b, 0, a.Height(), clampedTolerance(tolerance));
 }
 
 struct Blur::Impl {

@@ -61,6 +61,10 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
 // rows at a time, as soon as they are counted, while the count's reads hold them
 // in the cache, and only on the lines a page drew on: the others are not written.
 std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance);
+// The same for two bands of pictures counted on the calling thread, without telling
+// the block cache: the next band is drawn into them without a clear, and the caller
+// tells the cache once the last is counted.
+std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance);
 
 // The plug-in blur, one object for several bitmaps so its tables are built once.
 class Blur {

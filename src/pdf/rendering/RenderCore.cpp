@@ -11,9 +11,7 @@
 
 namespace modRenderCore {
 
-namespace {
-
-pdflib::RenderRequest requestFor(const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+pdflib::RenderRequest clipRequest(const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
                                  const modRenderPlan::PixelSize &planned)
 {
     const std::string refused = modRenderPlan::checkPictureSize(planned);
@@ -31,8 +29,6 @@ pdflib::RenderRequest requestFor(const PdfRect &clip, qint64 rotation, double pi
     return request;
 }
 
-}  // namespace
-
 SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bool> &layers,
                           const std::optional<FileStamp> &expected)
 {
@@ -46,7 +42,7 @@ void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation
                     const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y,
                     bool targetWhite)
 {
-    const pdflib::RenderRequest request = requestFor(clip, rotation, pixelsPerPoint, planned);
+    const pdflib::RenderRequest request = clipRequest(clip, rotation, pixelsPerPoint, planned);
     if (target.isNull() || target.depth() != 32)
         throw std::runtime_error("no 32-bit picture to render into");
     pdflib::PixelTarget pixels;
@@ -79,7 +75,7 @@ PageRenderer cachedSourcePage(const QString &path, qint64 page, const std::vecto
 QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
                   const modRenderPlan::PixelSize &planned)
 {
-    QImage picture = page(requestFor(clip, rotation, pixelsPerPoint, planned));
+    QImage picture = page(clipRequest(clip, rotation, pixelsPerPoint, planned));
     if (picture.isNull())
         throw pdflib::PdfError("the page rendered to no picture");
     return picture;

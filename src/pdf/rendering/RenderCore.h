@@ -37,6 +37,12 @@ PageRenderer cachedSourcePage(const QString &path, qint64 page, const std::vecto
 QImage renderClip(const PageRenderer &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
                   const modRenderPlan::PixelSize &planned);
 
+// The PDF layer's request for the clip at the folded quarter-turn rotation and pixels
+// per point; `planned` is the size the caller worked out, checked first. Throws
+// RenderRefused for a size, resolution or rotation out of range.
+pdflib::RenderRequest clipRequest(const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+                                  const modRenderPlan::PixelSize &planned);
+
 // A page of the calling thread's own open document of a file (see
 // RenderDocumentCache), with the layer visibilities applied. Throws when the file
 // cannot be read or the page is not in it.

@@ -75,33 +75,51 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
     }
 }
 
+std::optional<modRenderPlan::WorkerPlan> clsPDFRasterThread::planJob(const clsPageRenderJob &job, QString *why)
+{
+    const auto refuse = [&](const QString &reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    if (!job.setupError.isEmpty())
+        return refuse(job.setupError);
+    if (!job.mediaBox)
+        return refuse(QStringLiteral("the page has no media box"));
+    if (!job.renderingBox)
+        return refuse(QStringLiteral("the document has no rendering box"));
+    if (!job.rasterRect)
+        return refuse(QStringLiteral("no raster rectangle"));
+    if (!job.outlines)
+        return refuse(job.outlinesError);
+    try {
+        const modRenderPlan::WorkerPlan plan = modRenderPlan::planWorker(
+            *job.mediaBox, *job.renderingBox, *job.rasterRect, job.rotation, job.factor, job.scale);
+        if (!modRenderPlan::isQuarterTurn(plan.rotation))
+            return refuse(QStringLiteral("a page cannot be turned by %1 degrees").arg(job.rotation));
+        if (plan.emptyClip)
+            return refuse(QStringLiteral("nothing of the rendering box lies on the page"));
+        if (!plan.render || !plan.target)
+            return refuse(QStringLiteral("the picture size is not a number"));
+        // Both sizes are checked before either picture is allocated.
+        const std::string refused = modRenderPlan::checkPictureSize(*plan.target);
+        if (!refused.empty())
+            return refuse(QString::fromStdString(refused));
+        return plan;
+    } catch (const std::exception &e) {
+        return refuse(QString::fromUtf8(e.what()));
+    }
+}
+
 clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &job)
 {
     const auto start = std::chrono::steady_clock::now();
     try {
-        if (!job.setupError.isEmpty())
-            return failed(job, job.setupError);
-        if (!job.mediaBox)
-            return failed(job, QStringLiteral("the page has no media box"));
-        if (!job.renderingBox)
-            return failed(job, QStringLiteral("the document has no rendering box"));
-        if (!job.rasterRect)
-            return failed(job, QStringLiteral("no raster rectangle"));
-        if (!job.outlines)
-            return failed(job, job.outlinesError);
-
-        const modRenderPlan::WorkerPlan plan = modRenderPlan::planWorker(
-            *job.mediaBox, *job.renderingBox, *job.rasterRect, job.rotation, job.factor, job.scale);
-        if (!modRenderPlan::isQuarterTurn(plan.rotation))
-            return failed(job, QStringLiteral("a page cannot be turned by %1 degrees").arg(job.rotation));
-        if (plan.emptyClip)
-            return failed(job, QStringLiteral("nothing of the rendering box lies on the page"));
-        if (!plan.render || !plan.target)
-            return failed(job, QStringLiteral("the picture size is not a number"));
-        // Both sizes are checked before either picture is allocated.
-        const std::string refused = modRenderPlan::checkPictureSize(*plan.target);
-        if (!refused.empty())
-            return failed(job, QString::fromStdString(refused));
+        QString why;
+        const std::optional<modRenderPlan::WorkerPlan> planned = planJob(job, &why);
+        if (!planned)
+            return failed(job, why);
+        const modRenderPlan::WorkerPlan &plan = *planned;
 
         // The clip is rendered straight into the target at its offset. When it covers
         // the whole target the white fill is left to the render itself.

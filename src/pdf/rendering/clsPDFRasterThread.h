@@ -12,6 +12,7 @@
 #include "model/clsPDFRasterParams.h"
 #include "model/clsRasterizationResult.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "pdf/rendering/RenderPlan.h"
 #include "pdf/rendering/clsPageRenderJob.h"
 #include "pdf/rendering/modRenderServices.h"
 
@@ -53,6 +54,9 @@ public:
 
     // Renders one job on the calling thread and builds its result. Never throws.
     static clsRasterizationResult doRenderPic(const clsPageRenderJob &job);
+    // The geometry of a job's render, worked out and checked before anything is
+    // drawn; empty with the reason when the job cannot be rendered. Never throws.
+    static std::optional<modRenderPlan::WorkerPlan> planJob(const clsPageRenderJob &job, QString *why);
 
     QString id() const { return mMyID; }
     qint64 type() const { return mType; }

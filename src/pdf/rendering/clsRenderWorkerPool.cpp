@@ -67,7 +67,14 @@ bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threa
 
 int clsRenderWorkerPool::ownerOf(const Task &task) const
 {
-    if (task.place < 0 || task.lane == kAnyLane || mWorkers.size() < size_t(kLanes))
+    if (task.place < 0)
+        return -1;
+    if (task.lane == kAnyLane) {
+        // Work for both lanes (a pair drawn on one thread): a part for every thread.
+        const int usable = int(std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)}));
+        return usable > 0 ? std::min(usable - 1, int(task.place * usable)) : -1;
+    }
+    if (mWorkers.size() < size_t(kLanes))
         return -1;
     // Threads take lanes in turn: the lane's threads among the first `usable` are
     // lane, lane + kLanes, ...

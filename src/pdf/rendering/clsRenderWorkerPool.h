@@ -12,7 +12,8 @@
 // equal parts, each thread takes the tasks of its own part first, and another's only
 // while that one is busy, so a document made of parts with fonts and images of their
 // own has each part read by few threads. Another thread takes a part's task only when
-// the part's own thread has fallen behind.
+// the part's own thread has fallen behind. A task of no lane with a place (a pair
+// drawn on one thread) has a part for each thread.
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <condition_variable>

@@ -1,6 +1,7 @@
 #include "PdfRenderInto.h"
 
 #include "DocumentImpl.h"
+#include "PdfBandSafety.h"
 #include "PdfGlyphCull.h"
 #include "PdfRenderStop.h"
 
@@ -8,6 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -111,26 +115,117 @@ RegionSize regionPixelSize(const RenderRequest &request)
     return {turned ? r.h : r.w, turned ? r.w : r.h};
 }
 
-void renderRegionInto(const Document &document, int index, const RenderRequest &request, const PixelTarget &target,
-                      int64_t x, int64_t y)
+// What drawing a part of the region needs, made once on the document's thread.
+struct RegionDrawing::Impl {
+    const Document::Impl &doc;
+    std::shared_ptr<detail::Context> context;  // outlives the page and the record
+    RegionSize size;
+    pdf_page *page = nullptr;
+    fz_display_list *list = nullptr;  // the page's content recorded, or none: run it
+    fz_matrix transform = fz_identity;
+    bool blends = false;
+    bool cull = false;  // a small part of a much enlarged page: see fillOnlyGlyphsWithin
+    bool annotations = false;
+    std::optional<bool> alikeInBands;  // looked at when first asked
+
+    explicit Impl(const Document::Impl &d) : doc(d), context(d.context) {}
+    ~Impl()
+    {
+        fz_context *ctx = context->ctx;
+        fz_drop_display_list(ctx, list);
+        fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
+    }
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+};
+
+RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRequest &request)
+    : d(std::make_unique<Impl>(document.impl()))
 {
     const Document::Impl &impl = document.impl();
     CallGuard g(impl);
     impl.checkPage(index);
     const Region r = regionOf(request);
-    const RegionSize size = regionPixelSize(request);
+    d->size = regionPixelSize(request);
+    if (d->size.width > 0 && d->size.height > 0 && d->size.width > kMaxRenderPixels / d->size.height)
+        throw PdfError("the picture would be too large to render");
+    d->annotations = request.annotations;
+    fz_context *ctx = impl.ctx();
+    pdf_document *doc = impl.doc;
+    const float s = float(request.scale);
+    const double regionPixels = double(d->size.width) * double(d->size.height);
+    Impl &me = *d;
+    detail::mu(ctx, [&] {
+        me.page = pdf_load_page(ctx, doc, index);
+        fz_rect box;
+        fz_matrix pageCtm;
+        pdf_page_transform(ctx, me.page, &box, &pageCtm);
+        // user space -> clip-local, y down -> scaled -> turned -> back into +x/+y
+        fz_matrix m = fz_make_matrix(1, 0, 0, -1, float(-r.x0), float(r.y1));
+        const fz_matrix sr = fz_concat(fz_scale(s, s), fz_rotate(float(r.rot)));
+        m = fz_concat(m, sr);
+        const fz_rect tr = fz_transform_rect(fz_make_rect(0, 0, float(r.x1 - r.x0), float(r.y1 - r.y0)), sr);
+        m = fz_concat(m, fz_translate(-tr.x0, -tr.y0));
+        // The page runner applies the page's own transform first (its /Rotate and
+        // crop origin): cancel it so only ours counts.
+        me.transform = fz_concat(fz_invert_matrix(pageCtm), m);
+        me.blends = me.page->transparency != 0;
+        const fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, me.page->obj, PDF_NAME(MediaBox)));
+        const fz_rect shown = fz_transform_rect(media, m);
+        const double pageArea = double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0);
+        me.cull = pageArea > 16.0 * regionPixels;
+        // Large pictures are drawn from a record of the page, so that a part of one
+        // (a band of the all-pages check) costs no second reading of the content, and
+        // a small part of a much enlarged page only the objects reaching into it. The
+        // record replays the page's transforms in another order of rounding than the
+        // content's own run, which moves an edge pixel's shade now and then: whether
+        // a picture is drawn from a record is decided by the region alone, never by
+        // the part drawn, so a page looks the same in every window and every count.
+        if (me.cull || regionPixels > double(kRecordedPixels))
+            me.list = me.annotations ? fz_new_display_list_from_page(ctx, &me.page->super)
+                                     : fz_new_display_list_from_page_contents(ctx, &me.page->super);
+    });
+}
+
+RegionDrawing::~RegionDrawing() = default;
+
+RegionSize RegionDrawing::size() const { return d->size; }
+
+bool RegionDrawing::recorded() const { return d->list != nullptr; }
+
+bool RegionDrawing::alikeInBands() const
+{
+    if (!d->list)
+        return false;
+    if (!d->alikeInBands) {
+        CallGuard g(d->doc);
+        bool alike = false;
+        fz_context *ctx = d->context->ctx;
+        const Impl &me = *d;
+        detail::mu(ctx, [&] { alike = detail::drawsAlikeInBands(ctx, me.list, me.transform); });
+        d->alikeInBands = alike;
+    }
+    return *d->alikeInBands;
+}
+
+void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) const
+{
+    CallGuard g(d->doc);
+    const RegionSize size = d->size;
     if (size.width <= 0 || size.height <= 0)
         return;
-    if (size.width > kMaxRenderPixels / size.height)
-        throw PdfError("the picture would be too large to render");
-    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4 || x < 0 ||
-        y < 0)
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4)
         throw PdfError("no picture memory to render into");
-    const int64_t pw = std::min(size.width, target.width - x);
-    const int64_t ph = std::min(size.height, target.height - y);
-    if (pw <= 0 || ph <= 0)
+    // The part of the region that lies on the target, in the region's pixels.
+    const int64_t rx0 = std::max<int64_t>(0, -x), ry0 = std::max<int64_t>(0, -y);
+    const int64_t rx1 = std::min(size.width, target.width - x), ry1 = std::min(size.height, target.height - y);
+    if (rx0 >= rx1 || ry0 >= ry1)
         return;  // the region lies beyond the target
-    unsigned char *samples = target.pixels + y * target.rowBytes + x * 4;
+    if (rx1 - rx0 > std::numeric_limits<int>::max() || ry1 - ry0 > std::numeric_limits<int>::max() ||
+        target.rowBytes > std::numeric_limits<int>::max())
+        throw PdfError("the picture would be too large to render");
+    const int64_t pw = rx1 - rx0, ph = ry1 - ry0;
+    unsigned char *samples = target.pixels + (y + ry0) * target.rowBytes + (x + rx0) * 4;
     const int stride = int(target.rowBytes);
 
     const BeingDrawn drawing(pw * ph * 4);
@@ -140,71 +235,67 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
     const RenderStop::Watch watch(RenderStop::forThisThread(), &cookie.abort);
     if (watch.stopped())
         throw PdfError("the render was stopped");
-    fz_context *ctx = impl.ctx();
-    pdf_document *doc = impl.doc;
-    const bool annots = request.annotations;
-    const float s = float(request.scale);
+    fz_context *ctx = d->context->ctx;
+    const Impl &me = *d;
+    const bool white = target.white;
     detail::mu(ctx, [&] {
-        pdf_page *page = nullptr;
         fz_pixmap *pix = nullptr;
         fz_device *dev = nullptr;
-        fz_display_list *list = nullptr;
-        fz_var(page);
         fz_var(pix);
         fz_var(dev);
-        fz_var(list);
         fz_try(ctx)
         {
-            page = pdf_load_page(ctx, doc, index);
-            fz_rect box;
-            fz_matrix pageCtm;
-            pdf_page_transform(ctx, page, &box, &pageCtm);
-            // user space -> clip-local, y down -> scaled -> turned -> back into +x/+y
-            fz_matrix m = fz_make_matrix(1, 0, 0, -1, float(-r.x0), float(r.y1));
-            const fz_matrix sr = fz_concat(fz_scale(s, s), fz_rotate(float(r.rot)));
-            m = fz_concat(m, sr);
-            const fz_rect tr = fz_transform_rect(fz_make_rect(0, 0, float(r.x1 - r.x0), float(r.y1 - r.y0)), sr);
-            m = fz_concat(m, fz_translate(-tr.x0, -tr.y0));
-            // The page runner applies the page's own transform first (its /Rotate and
-            // crop origin): cancel it so only ours counts.
-            const fz_matrix transform = fz_concat(fz_invert_matrix(pageCtm), m);
-            const bool blends = page->transparency != 0;
-            pix = fz_new_pixmap_with_data(ctx, blends ? fz_device_rgb(ctx) : fz_device_bgr(ctx), int(pw), int(ph),
+            pix = fz_new_pixmap_with_data(ctx, me.blends ? fz_device_rgb(ctx) : fz_device_bgr(ctx), int(pw), int(ph),
                                           nullptr, 1, stride, samples);
-            if (!target.white)
+            // The part's place in the region: the device draws only what falls there,
+            // at the pixels the whole region would give it.
+            pix->x = int(rx0);
+            pix->y = int(ry0);
+            if (!white)
                 fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
-            // A small part of a much enlarged page (the picking dialogs' zoom): through a
-            // display list run over that part only, so the text and paths beside it are
-            // skipped rather than drawn at the enlargement. The same pixels either way.
-            const fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page->obj, PDF_NAME(MediaBox)));
-            const fz_rect shown = fz_transform_rect(media, m);
-            const double pageArea = double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0);
-            if (pageArea > 16.0 * double(pw) * double(ph)) {
-                detail::fillOnlyGlyphsWithin(dev, fz_make_rect(0, 0, float(pw), float(ph)));
-                list = annots ? fz_new_display_list_from_page(ctx, &page->super)
-                              : fz_new_display_list_from_page_contents(ctx, &page->super);
-                fz_run_display_list(ctx, list, dev, transform, fz_make_rect(0, 0, float(pw), float(ph)), &cookie);
-            } else if (annots) {
-                fz_run_page(ctx, &page->super, dev, transform, &cookie);
-            } else {
-                fz_run_page_contents(ctx, &page->super, dev, transform, &cookie);
-            }
+            const fz_rect part = fz_make_rect(float(rx0), float(ry0), float(rx1), float(ry1));
+            if (me.cull)
+                detail::fillOnlyGlyphsWithin(dev, part);
+            if (me.list)
+                fz_run_display_list(ctx, me.list, dev, me.transform, part, &cookie);
+            else if (me.annotations)
+                fz_run_page(ctx, &me.page->super, dev, me.transform, &cookie);
+            else
+                fz_run_page_contents(ctx, &me.page->super, dev, me.transform, &cookie);
             fz_close_device(ctx, dev);
-            if (blends)
+            if (me.blends)
                 swapRedAndBlue(samples, pw, ph, stride);
         }
         fz_always(ctx)
         {
             fz_drop_device(ctx, dev);
-            fz_drop_display_list(ctx, list);
             fz_drop_pixmap(ctx, pix);
-            fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
     });
     if (watch.stopped())
         throw PdfError("the render was stopped");
+}
+
+void renderRegionInto(const Document &document, int index, const RenderRequest &request, const PixelTarget &target,
+                      int64_t x, int64_t y)
+{
+    {
+        CallGuard g(document.impl());
+        document.impl().checkPage(index);
+    }
+    const RegionSize size = regionPixelSize(request);
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    if (size.width > kMaxRenderPixels / size.height)
+        throw PdfError("the picture would be too large to render");
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4 || x < 0 ||
+        y < 0)
+        throw PdfError("no picture memory to render into");
+    if (x >= target.width || y >= target.height)
+        return;  // the region lies beyond the target
+    RegionDrawing(document, index, request).drawInto(target, x, y);
 }
 
 }  // namespace pdflib

@@ -5,6 +5,7 @@
 #include "PdfDocument.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace pdflib {
 
@@ -31,5 +32,42 @@ RegionSize regionPixelSize(const RenderRequest &request);
 // Throws PdfError for a request out of range and for the library's failures.
 void renderRegionInto(const Document &doc, int index, const RenderRequest &request, const PixelTarget &target,
                       int64_t x, int64_t y);
+
+// A region of a page made ready to be drawn, in one go or a part at a time: the
+// all-pages check draws a pair's pictures a band of rows at a time where the bands
+// come out as the whole region does (alikeInBands), so that each band is compared
+// while it is still in the processor's cache. renderRegionInto draws a region the
+// same way. A region larger than kRecordedPixels is drawn from a record of the page's
+// content made here; a smaller one reads the content at each draw. Made and used on
+// the document's thread; the document outlives it.
+class RegionDrawing {
+public:
+    // Throws PdfError for a request out of range and for the library's failures.
+    RegionDrawing(const Document &doc, int index, const RenderRequest &request);
+    ~RegionDrawing();
+    RegionDrawing(const RegionDrawing &) = delete;
+    RegionDrawing &operator=(const RegionDrawing &) = delete;
+
+    RegionSize size() const;
+    // Drawn from a record: a part costs only the objects reaching into it.
+    bool recorded() const;
+    // Drawn from a record whose every band of rows has the pixels the whole region
+    // has there. The library draws a band of some content (slanted edges, strokes,
+    // images drawn larger, shadings) a shade off here and there; only the region
+    // drawn at once is the page. Looks through the record the first time.
+    // Throws PdfError for the library's failures.
+    bool alikeInBands() const;
+    // Draws the region with its top-left corner at (x, y) of the target, cut to the
+    // target's edges; x and y may be negative (the target is a band of a larger
+    // picture). The covered part is filled white first unless the target is white.
+    // Throws PdfError for the library's failures and for a stopped render.
+    void drawInto(const PixelTarget &target, int64_t x, int64_t y) const;
+
+    static constexpr int64_t kRecordedPixels = int64_t(1) << 20;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 }  // namespace pdflib

@@ -84,6 +84,12 @@ Pair fixturePair()
     both(withText(plain, "Sizes"), withText(page(320, 380), "Sizes"));  // 8: pages of other sizes
     both(plain, otherBytes(plain));  // 9: equal pictures drawn on the memory the others left white
     both(text, otherBytes(text));    // 10: the same, with text
+    // 11: slanted lines and a curve, which large pictures draw whole, not in bands
+    PdfFixture::Page lines = withText(plain, "Lines");
+    lines.extraContent = "1.5 w 40 60 m 260 140 l S 0.2 0.5 0.2 rg 50 300 m 120 380 200 380 250 300 c f\n";
+    PdfFixture::Page linesMoved = lines;
+    linesMoved.extraContent = "1.5 w 40 60 m 260 141 l S 0.2 0.5 0.2 rg 50 300 m 120 380 200 380 250 300 c f\n";
+    both(lines, linesMoved);
     return pair;
 }
 
@@ -120,7 +126,7 @@ std::vector<Setting> settings()
         {"leastSensitivity", noRaster, [](D &d) { d.setToleranceValue(1.0); }},
         {"ppi150", [](R &r) { r.setRasterizeFactor(150.0 / 72.0); }, noDifference},
         // Pictures of several bands each, drawn from the pages' records.
-        {"ppi400", [](R &r) { r.setRasterizeFactor(400.0 / 72.0); }, noDifference},
+        {"ppi250", [](R &r) { r.setRasterizeFactor(250.0 / 72.0); }, noDifference},
         {"ppi150GreyJitter", [](R &r) { r.setRasterizeFactor(150.0 / 72.0); },
          [](D &d) {
              d.setComparisonMode(0);

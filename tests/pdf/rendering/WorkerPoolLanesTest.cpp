@@ -279,7 +279,11 @@ TEST(WorkerPoolLanes, APlacedTaskRunsOnTheThreadOfItsPart)
         double place;
         int thread;  // -1: any of the lane's
     };
-    const Case cases[] = {{0, 0.0, 0}, {0, 0.34, 2}, {0, 0.99, 4}, {1, 0.2, 1}, {1, 0.5, 3}, {1, 0.9, -1}};
+    // A task of both lanes (a pair drawn on one thread) has a part on every thread.
+    constexpr int kBoth = clsRenderWorkerPool::kAnyLane;
+    const Case cases[] = {{0, 0.0, 0},  {0, 0.34, 2},    {0, 0.99, 4},    {1, 0.2, 1},
+                          {1, 0.5, 3},  {1, 0.9, -1},    {kBoth, 0.1, 0}, {kBoth, 0.45, 2},
+                          {kBoth, 0.7, 3}, {kBoth, 0.99, 4}};
     PlacedRuns runs;
     for (int round = 0; round < 3; ++round)
         for (size_t i = 0; i < std::size(cases); ++i) {

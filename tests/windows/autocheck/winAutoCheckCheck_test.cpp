@@ -3,6 +3,7 @@
 // the coordinator's results, Cancel in mid-check, sorting by a heading click, and
 // the pages shown by double-click and by the hotkeys.
 #include "AutoCheckTestSupport.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QKeyEvent>
 
@@ -66,10 +67,17 @@ TEST_F(AutoCheckRun, RowsMatchTheCoordinatorsCountsAndCompletionIsIdle)
 
 TEST_F(AutoCheckRun, CancelInMidCheckKeepsTheRowsAndGivesTheIdleLook)
 {
-    loadPair(write("a.pdf", textPages(20)), write("b.pdf", textPages(20, {3})));
-    // Every pair drawn, even those known unchanged unseen: the check is still on its
-    // way when Cancel is clicked.
+    constexpr int kPages = 200;
+    loadPair(write("a.pdf", textPages(kPages)), write("b.pdf", textPages(kPages, {3})));
+    // Every pair drawn, even those known unchanged unseen, on one render thread: the
+    // check is still on its way when Cancel is clicked.
     coordinator->setAutoCheckSkipsUnchangedPairs(false);
+    clsRenderWorkerPool pool(1);
+    struct PoolInUse {
+        clsRasterizationManager &coordinator;
+        ~PoolInUse() { coordinator.setRenderPool(nullptr); }
+    } inUse{*coordinator};
+    coordinator->setRenderPool(&pool);
     winAutoCheck &w = checkAllPages();
     ASSERT_TRUE(waitFor([&] { return w.rows()->rowCount() >= 2; }));
     ASSERT_TRUE(w.pbCancel()->isEnabled());
@@ -83,7 +91,7 @@ TEST_F(AutoCheckRun, CancelInMidCheckKeepsTheRowsAndGivesTheIdleLook)
     EXPECT_EQ(w.ProgressBar1()->value(), 0);
     EXPECT_FALSE(w.pbCancel()->isEnabled());
     EXPECT_GE(w.rows()->rowCount(), listed);
-    EXPECT_LT(w.rows()->rowCount(), 20);
+    EXPECT_LT(w.rows()->rowCount(), kPages);
 }
 
 TEST_F(AutoCheckRun, DoubleClickAndHotkeysShowPagesInTheListsOrder)

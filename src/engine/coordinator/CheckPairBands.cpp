@@ -1,0 +1,218 @@
+#include "engine/coordinator/CheckPairBands.h"
+
+#include "engine/difference/DiffKit.h"
+#include "engine/difference/DiffTolerance.h"
+#include "foundation/modDebug.h"
+#include "model/clsPDFDifferenceParams.h"
+#include "pdf/rendering/PagePictureMemory.h"
+#include "pdf/rendering/RenderCore.h"
+#include "pdf/rendering/RenderDocumentCache.h"
+#include "pdf/rendering/clsPDFRasterThread.h"
+#include "platform/pdflib/PdfRenderInto.h"
+#include "platform/rawbitmap/BlockCache.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+
+namespace modCheckPairBands {
+
+namespace {
+
+const QString kWhere = QStringLiteral("modCheckPairBands.countPairInBands - ");
+
+// The two pages of a pair are opened from the thread's document cache one after the
+// other and both used to the end: the first must still be open once the second is.
+static_assert(RenderDocumentCache::kCapacity >= 2);
+
+// A band of each page. Larger bands cost fewer passes over the pages' records,
+// smaller ones stay in the cache more often with every core drawing: measured on a
+// text manual with seven threads, bands of about 2 MB a page (384 rows at 150 ppi)
+// drew and counted the pairs with the least CPU at 150 and 300 ppi.
+constexpr std::int64_t kBandBytes = std::int64_t(2) << 20;
+constexpr std::int64_t kFewestRows = 16;
+
+// Pairs drawn whole hold two page pictures each, as many at once as there are render
+// threads: at 300 ppi and more, more than the pictures' budget. A thread holding one
+// picture and waiting for the budget for its second would wait for the others, which
+// hold theirs: a pair takes both at once, once half the budget (the rest is the
+// viewer's and the bands') has room for them, or when it is the only one.
+class WholePairs {
+public:
+    static WholePairs &shared()
+    {
+        static WholePairs pairs;
+        return pairs;
+    }
+    void admit(std::size_t bytes)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        mRoom.wait(l, [&] { return mInUse == 0 || mInUse + bytes <= modPagePictureMemory::budgetBytes() / 2; });
+        mInUse += bytes;
+    }
+    void release(std::size_t bytes)
+    {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            mInUse -= bytes;
+        }
+        mRoom.notify_all();
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mRoom;
+    std::size_t mInUse = 0;
+};
+
+struct Admitted {
+    explicit Admitted(std::size_t b) : bytes(b) { WholePairs::shared().admit(bytes); }
+    ~Admitted() { WholePairs::shared().release(bytes); }
+    Admitted(const Admitted &) = delete;
+    Admitted &operator=(const Admitted &) = delete;
+    const std::size_t bytes;
+};
+
+struct Page {
+    modRenderPlan::WorkerPlan plan;
+    std::optional<pdflib::RegionDrawing> drawing;
+};
+
+clsRasterizationResult failure(const QString &id, qint64 generation)
+{
+    return clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation);
+}
+
+// One page's part of a band: its picture lies at the canvas's top-left corner (as
+// the difference worker pads pictures of two sizes), its clip at the plan's offset.
+void drawBand(const Page &page, std::uint8_t *band, std::int64_t canvasWidth, std::int64_t rowBytes, std::int64_t top,
+              std::int64_t rows)
+{
+    const modRenderPlan::PixelSize &target = *page.plan.target;
+    const std::int64_t inTarget = std::min(rows, target.height - top);
+    if (inTarget <= 0)
+        return;
+    pdflib::PixelTarget pixels;
+    pixels.pixels = band;
+    pixels.width = std::min(target.width, canvasWidth);
+    pixels.height = inTarget;
+    pixels.rowBytes = rowBytes;
+    pixels.white = true;
+    page.drawing->drawInto(pixels, page.plan.offsetX, page.plan.offsetY - top);
+}
+
+}  // namespace
+
+bool worthBands(double pictureBytes) { return pictureBytes > double(2 * kBandBytes); }
+
+bool countsInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, const clsPDFDifferenceParams &params)
+{
+    return params.comparisonMode() == 1 && !params.doGaussianBlurTreatment() && job1.setupError.isEmpty() &&
+           job2.setupError.isEmpty() && !job1.sourcePath.isEmpty() && job1.sourcePath != job2.sourcePath;
+}
+
+Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, double sensitivity,
+                         const QString &id, qint64 generation)
+{
+    namespace kit = modDifference::kit;
+    const auto start = std::chrono::steady_clock::now();
+    Outcome outcome{failure(id, generation), false};
+    Page pages[2];
+    try {
+        const clsPageRenderJob *jobs[2] = {&job1, &job2};
+        for (int k = 0; k < 2; ++k) {
+            QString why;
+            std::optional<modRenderPlan::WorkerPlan> plan = clsPDFRasterThread::planJob(*jobs[k], &why);
+            if (!plan) {
+                modDebug::debug(kWhere + why);
+                return outcome;
+            }
+            pages[k].plan = *plan;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const clsPageRenderJob &job = *jobs[k];
+            const modRenderPlan::WorkerPlan &plan = pages[k].plan;
+            const double pixelsPerPoint = job.factor * job.scale;
+            const pdflib::RenderRequest request =
+                modRenderCore::clipRequest(plan.clip, plan.rotation, pixelsPerPoint, *plan.render);
+            const modRenderCore::SourcePage source =
+                modRenderCore::openSourcePage(job.sourcePath, job.sourcePage, job.layers, job.sourceStamp);
+            pages[k].drawing.emplace(*source.doc, source.index, request);
+        }
+    } catch (const std::exception &e) {
+        modDebug::debug(kWhere + QString::fromUtf8(e.what()));
+        return outcome;
+    }
+
+    const std::int64_t width = std::max(pages[0].plan.target->width, pages[1].plan.target->width);
+    const std::int64_t height = std::max(pages[0].plan.target->height, pages[1].plan.target->height);
+    const std::int64_t rowBytes = width * 4;
+    const qint64 tolerance = modDifference::toleranceFromSensitivity(sensitivity);
+    std::int64_t changed = 0;
+    bool drawing = true;
+    try {
+        // Small pictures are drawn whole as one band (a page not drawn from a record
+        // would be read again for each band); large ones in bands where every band
+        // comes out as the whole page does, else whole.
+        const bool small = !worthBands(double(height * rowBytes));
+        if (!small && !(pages[0].drawing->alikeInBands() && pages[1].drawing->alikeInBands())) {
+            const Admitted admitted(std::size_t(2 * height * rowBytes));
+            QImage pictures[2];
+            for (QImage &picture : pictures)
+                picture = modRenderCore::newWhitePicture({width, height});
+            for (int k = 0; k < 2; ++k)
+                drawBand(pages[k], pictures[k].bits(), width, pictures[k].bytesPerLine(), 0, height);
+            drawing = false;
+            std::string error;
+            const kit::Bitmap a = qv::RawBitmap::wrap(pictures[0].bits(), width, height, pictures[0].bytesPerLine(),
+                                                      qv::RawBitmapFormat::PageBGRA32, &error);
+            const kit::Bitmap b = qv::RawBitmap::wrap(pictures[1].bits(), width, height, pictures[1].bytesPerLine(),
+                                                      qv::RawBitmapFormat::PageBGRA32, &error);
+            if (!a || !b)
+                throw kit::MissingBitmap(error);
+            changed = kit::countChangedLeavingWhite(*a, *b, tolerance);
+        } else {
+            // The bands are page-picture memory: the next pair's come back white, and
+            // the check's memory stays within the pictures' budget.
+            const std::int64_t rows = small ? height : std::clamp(kBandBytes / rowBytes, kFewestRows, height);
+            QImage bands[2];
+            for (QImage &band : bands)
+                band = modRenderCore::newWhitePicture({width, rows});
+            const std::int64_t bandBytes = bands[0].bytesPerLine();
+            for (std::int64_t top = 0; top < height; top += rows) {
+                const std::int64_t bandRows = std::min(rows, height - top);
+                drawing = true;
+                drawBand(pages[0], bands[0].bits(), width, bandBytes, top, bandRows);
+                drawBand(pages[1], bands[1].bits(), width, bandBytes, top, bandRows);
+                drawing = false;
+                std::string error;
+                const kit::Bitmap a = qv::RawBitmap::wrap(bands[0].bits(), width, bandRows, bandBytes,
+                                                          qv::RawBitmapFormat::PageBGRA32, &error);
+                const kit::Bitmap b = qv::RawBitmap::wrap(bands[1].bits(), width, bandRows, bandBytes,
+                                                          qv::RawBitmapFormat::PageBGRA32, &error);
+                if (!a || !b)
+                    throw kit::MissingBitmap(error);
+                // Counted, the band is white again for the next.
+                changed += kit::countBandLeavingWhite(*a, *b, tolerance);
+            }
+            for (const QImage &band : bands)
+                qv::blockcache::noteWhite(band.constBits(), size_t(band.sizeInBytes()));
+        }
+    } catch (const std::exception &e) {
+        modDebug::debug(kWhere + QString::fromUtf8(e.what()));
+        outcome.drawn = !drawing;
+        return outcome;
+    }
+    const double elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double pixels = double(width) * double(height);
+    outcome.result = clsRasterizationResult(ResultType::kCheckDifference, QImage(), id, elapsed, nullptr,
+                                            double(changed) / pixels, changed);
+    outcome.result.mGeneration = generation;
+    outcome.drawn = true;
+    return outcome;
+}
+
+}  // namespace modCheckPairBands

@@ -1,0 +1,156 @@
+// A large region drawn a band at a time, as the all-pages check draws its pairs where
+// the bands come out as the whole region does: text, fills and strokes along the
+// pixel grid, a blend and a rectangular clip under nested transforms, at three turns; and the
+// content the library draws a shade off in bands, which must be found.
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfRenderInto.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace PdfFixture;
+using pdflib::Document;
+using pdflib::RegionDrawing;
+using pdflib::RenderRequest;
+
+namespace {
+
+std::string imageBytes(int side)
+{
+    std::string data;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            data += char((x * 37 + y * 11) & 0xFF);
+            data += char(((x ^ y) * 23) & 0xFF);
+            data += char((y * 53) & 0xFF);
+        }
+    return data;
+}
+
+// A page of text and rectangles, and whatever `more` adds to it, under nested
+// transforms that leave nothing on whole points.
+void writePage(const QString &path, const std::string &more)
+{
+    const std::string content =
+        "q 0.9 0 0 0.9 31 40 cm 1.1 0 0 1.1 -3 2 cm\n"
+        "BT /F1 24 Tf 72 700 Td (Bands of a page 0123456789) Tj 0 -30 Td (the quick brown fox jumps) Tj ET\n"
+        "BT /F1 9 Tf 72 200 Td (small print on the same page) Tj ET\n"
+        "q /G1 gs 0 0.5 0 rg 100 500 300 80 re f Q\n"
+        "0.8 0.1 0.1 rg 60.3 410.7 m 300.2 410.7 l 300.2 430.1 l 60.3 430.1 l f\n"
+        "q 70 90 200 60 re W n 0 0 1 rg 0 0 612 792 re f Q\n"
+        "q 0.47 w 136.667 156.049 m 139.94 156.049 l S 2.3 w 2 J 80 250 m 520 250 l 520 330 l S\n"
+        "0.1 w 100.3 260.2 330.4 40.7 re S Q\n" +
+        more + "Q\n";
+    writeRaw(path, {
+                       "<< /Type /Catalog /Pages 2 0 R >>",
+                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font "
+                       "<< /F1 5 0 R >> /XObject << /Im1 6 0 R >> /Shading << /Sh1 7 0 R >> /ExtGState << /G1 8 0 R /M1 9 0 R "
+                       ">> >> >>",
+                       rawStream(content),
+                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                       rawStream(imageBytes(48), "/Type /XObject /Subtype /Image /Width 48 /Height 48 /ColorSpace "
+                                                 "/DeviceRGB /BitsPerComponent 8"),
+                       "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [50 0 450 0] /Function << /FunctionType 2 "
+                       "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> /Extend [true true] >>",
+                       "<< /Type /ExtGState /ca 0.5 /BM /Multiply >>",
+                       "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 10 0 R >> >>",
+                       rawStream("1 g 150 150 100 100 re f", "/Type /XObject /Subtype /Form /BBox [0 0 612 792] "
+                                                            "/Group << /S /Transparency /CS /DeviceRGB >>"),
+                   });
+}
+
+RenderRequest request(double scale, int rotation)
+{
+    RenderRequest r;
+    r.clip = PdfRect(20, 780, 600, 30);
+    r.rotation = rotation;
+    r.scale = scale;
+    return r;
+}
+
+}  // namespace
+
+class RegionDrawingTest : public FixtureDirTest {};
+
+// Bands of 37 rows of a target wider than the region, which lies 5 pixels in and
+// reaches into each band from above, red where nothing is drawn: each band has the
+// rows of the whole region, byte for byte, and nothing beside the region changes.
+TEST_F(RegionDrawingTest, TextAndGridFillsComeOutOfBandsAsFromTheWholeRegion)
+{
+    writePage(path("p.pdf"), "");
+    const Document doc = Document::open(path("p.pdf").toStdString());
+    for (const int rotation : {0, 90, 180}) {
+        SCOPED_TRACE(rotation);
+        const RenderRequest r = request(2.5, rotation);  // 1450 x 1875
+        const QImage whole = doc.renderRegion(0, r);
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_GT(countPixels(whole, isDark), 100);  // the text is there
+        const RegionDrawing drawing(doc, 0, r);
+        ASSERT_TRUE(drawing.recorded());
+        ASSERT_TRUE(drawing.alikeInBands());
+        ASSERT_EQ(drawing.size().width, whole.width());
+        ASSERT_EQ(drawing.size().height, whole.height());
+        constexpr int kRows = 37, kLeft = 5;
+        const int64_t width = whole.width() + kLeft + 3;
+        std::vector<quint32> band(size_t(width * kRows));
+        for (int top = 0; top < whole.height(); top += kRows) {
+            const int rows = std::min(kRows, whole.height() - top);
+            std::fill(band.begin(), band.end(), 0xFFFF0000u);
+            pdflib::PixelTarget target;
+            target.pixels = reinterpret_cast<unsigned char *>(band.data());
+            target.width = width;
+            target.height = rows;
+            target.rowBytes = width * 4;
+            drawing.drawInto(target, kLeft, -top);
+            for (int y = 0; y < rows; ++y) {
+                const quint32 *row = band.data() + y * width;
+                ASSERT_EQ(std::memcmp(row + kLeft, whole.constScanLine(top + y), size_t(whole.width()) * 4), 0)
+                    << "row " << top + y;
+                for (int x : {0, kLeft - 1, int(width) - 1})
+                    ASSERT_EQ(row[x], 0xFFFF0000u) << "beside the region, row " << top + y;
+            }
+        }
+    }
+}
+
+// What the library draws a shade off in a band is found in the record; a small
+// region is read from the content at each draw and never counts as alike.
+TEST_F(RegionDrawingTest, ContentThatDiffersInBandsIsFound)
+{
+    const struct {
+        const char *name;
+        std::string content;
+    } cases[] = {
+        {"stroke", "2.7 w 0 0 1 RG 50 300 m 550 310 l s\n"},
+        {"slanted hairline", "0.3 w 0 0 1 RG 50 300 m 550 301 l S\n"},
+        {"round ends", "1 J 4 w 0 0 1 RG 50 300 m 550 300 l S\n"},
+        {"bevelled corners", "2 j 4 w 0 0 1 RG 50 300 m 550 300 l 550 500 l S\n"},
+        {"dashes", "[3 2] 0 d 1 w 50 300 m 550 300 l S\n"},
+        {"slanted fill", "0.2 0.4 0.6 rg 77.3 333.7 m 401.1 350.2 l 222.2 611.9 l f\n"},
+        {"curve", "0 0 1 rg 100 100 m 200 300 300 300 400 100 c f\n"},
+        {"image", "q 300 0 0 220 250 380 cm /Im1 Do Q\n"},
+        {"shading", "q 50 150 400 100 re W n /Sh1 sh Q\n"},
+        {"turned rectangle", "q 0.98 0.17 -0.17 0.98 0 0 cm 0 1 0 rg 100 100 200 50 re f Q\n"},
+        {"large glyphs", "BT /F1 300 Tf 50 100 Td (Ag) Tj ET\n"},
+        {"soft mask", "q /M1 gs 0 0 1 rg 100 100 300 300 re f Q\n"},
+        {"text as a clip", "BT 7 Tr /F1 40 Tf 50 100 Td (clip) Tj ET 0 0 612 792 re f\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path((QString::fromLatin1(c.name).replace(QChar(0x20), QChar(0x5F)) + ".pdf").toUtf8().constData());
+        writePage(file, c.content);
+        const Document doc = Document::open(file.toStdString());
+        const RegionDrawing drawing(doc, 0, request(2.5, 0));
+        EXPECT_TRUE(drawing.recorded());
+        EXPECT_FALSE(drawing.alikeInBands());
+    }
+    writePage(path("small.pdf"), "");
+    const Document doc = Document::open(path("small.pdf").toStdString());
+    const RegionDrawing small(doc, 0, request(1.0, 0));  // 580 x 750
+    EXPECT_FALSE(small.recorded());
+    EXPECT_FALSE(small.alikeInBands());
+}
