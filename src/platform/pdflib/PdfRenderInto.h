@@ -38,7 +38,8 @@ void renderRegionInto(const Document &doc, int index, const RenderRequest &reque
 // come out as the whole region does (alikeInBands), so that each band is compared
 // while it is still in the processor's cache. renderRegionInto draws a region the
 // same way. A region larger than kRecordedPixels is drawn from a record of the page's
-// content made here; a smaller one reads the content at each draw. Made and used on
+// content made here, unless the page holds more than kMostRecordedContentBytes of
+// content; other regions read the content at each draw. Made and used on
 // the document's thread; the document outlives it.
 class RegionDrawing {
 public:
@@ -64,6 +65,8 @@ public:
     void drawInto(const PixelTarget &target, int64_t x, int64_t y) const;
 
     static constexpr int64_t kRecordedPixels = int64_t(1) << 20;
+    // Pages with more stored content (their streams and forms) are never recorded.
+    static constexpr int64_t kMostRecordedContentBytes = int64_t(4) << 20;
 
 private:
     struct Impl;

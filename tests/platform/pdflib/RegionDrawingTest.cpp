@@ -154,3 +154,33 @@ TEST_F(RegionDrawingTest, ContentThatDiffersInBandsIsFound)
     EXPECT_FALSE(small.recorded());
     EXPECT_FALSE(small.alikeInBands());
 }
+
+// A record holds the page's drawing in memory: a page whose streams or forms hold
+// megabytes of content is read at each draw instead, and drawn whole by the check.
+TEST_F(RegionDrawingTest, APageOfMegabytesOfContentIsNotRecorded)
+{
+    std::string heavy = "0 0 1 rg\n";
+    while (heavy.size() < size_t(RegionDrawing::kMostRecordedContentBytes) + 1000)
+        heavy += "100 100 5 5 re f % the same small square once more, a line of a large drawing\n";
+    const struct {
+        const char *name;
+        bool inForm;
+    } cases[] = {{"content", false}, {"form", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path((std::string(c.name) + ".pdf").c_str());
+        writeRaw(file, {
+                           "<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+                           "/XObject << /Fm1 5 0 R >> >> >>",
+                           rawStream(c.inForm ? "/Fm1 Do" : heavy),
+                           rawStream(c.inForm ? heavy : "0 g", "/Type /XObject /Subtype /Form /BBox [0 0 612 792]"),
+                       });
+        const Document doc = Document::open(file.toStdString());
+        const RegionDrawing drawing(doc, 0, request(2.5, 0));
+        EXPECT_FALSE(drawing.recorded());
+        EXPECT_FALSE(drawing.alikeInBands());
+        EXPECT_GT(countPixels(doc.renderRegion(0, request(2.5, 0)), isBlue), 100);  // drawn all the same
+    }
+}
