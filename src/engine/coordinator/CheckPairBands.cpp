@@ -30,7 +30,7 @@ static_assert(RenderDocumentCache::kCapacity >= 2);
 
 // A band of each page. Larger bands cost fewer passes over the pages' records,
 // smaller ones stay in the cache more often with every core drawing: measured on a
-// text manual with seven threads, bands of about 2 MB a page (384 rows at 150 ppi)
+// text manual with seven threads, bands of about 2 MB a page (400 rows at 150 ppi)
 // drew and counted the pairs with the least CPU at 150 and 300 ppi.
 constexpr std::int64_t kBandBytes = std::int64_t(2) << 20;
 constexpr std::int64_t kFewestRows = 16;
