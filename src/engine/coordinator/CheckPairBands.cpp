@@ -88,29 +88,44 @@ clsRasterizationResult failure(const QString &id, qint64 generation)
 
 // One page's part of a band: its picture lies at the canvas's top-left corner (as
 // the difference worker pads pictures of two sizes), its clip at the plan's offset.
-void drawBand(const Page &page, std::uint8_t *band, std::int64_t canvasWidth, std::int64_t rowBytes, std::int64_t top,
-              std::int64_t rows)
+void drawBand(const Page &page, QImage &band, std::int64_t canvasWidth, std::int64_t top, std::int64_t rows)
 {
     const modRenderPlan::PixelSize &target = *page.plan.target;
     const std::int64_t inTarget = std::min(rows, target.height - top);
     if (inTarget <= 0)
         return;
     pdflib::PixelTarget pixels;
-    pixels.pixels = band;
+    pixels.pixels = band.bits();
     pixels.width = std::min(target.width, canvasWidth);
     pixels.height = inTarget;
-    pixels.rowBytes = rowBytes;
+    pixels.rowBytes = band.bytesPerLine();
     pixels.white = true;
     page.drawing->drawInto(pixels, page.plan.offsetX, page.plan.offsetY - top);
 }
 
+// The first rows of a picture (the canvas's width of each), for the comparer to write white.
+modDifference::kit::Bitmap rowsOf(QImage &picture, std::int64_t width, std::int64_t rows)
+{
+    std::string error;
+    modDifference::kit::Bitmap bitmap = qv::RawBitmap::wrap(picture.bits(), width, rows, picture.bytesPerLine(),
+                                                            qv::RawBitmapFormat::PageBGRA32, &error);
+    if (!bitmap)
+        throw modDifference::kit::MissingBitmap(error);
+    return bitmap;
+}
+
 }  // namespace
+
+bool comparesEachPixelAlone(const clsPDFDifferenceParams &params)
+{
+    return params.comparisonMode() == 1 && !params.doGaussianBlurTreatment();
+}
 
 bool worthBands(double pictureBytes) { return pictureBytes > double(2 * kBandBytes); }
 
 bool countsInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, const clsPDFDifferenceParams &params)
 {
-    return params.comparisonMode() == 1 && !params.doGaussianBlurTreatment() && job1.setupError.isEmpty() &&
+    return comparesEachPixelAlone(params) && job1.setupError.isEmpty() &&
            job2.setupError.isEmpty() && !job1.sourcePath.isEmpty() && job1.sourcePath != job2.sourcePath;
 }
 
@@ -164,16 +179,10 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             for (QImage &picture : pictures)
                 picture = modRenderCore::newWhitePicture({width, height});
             for (int k = 0; k < 2; ++k)
-                drawBand(pages[k], pictures[k].bits(), width, pictures[k].bytesPerLine(), 0, height);
+                drawBand(pages[k], pictures[k], width, 0, height);
             drawing = false;
-            std::string error;
-            const kit::Bitmap a = qv::RawBitmap::wrap(pictures[0].bits(), width, height, pictures[0].bytesPerLine(),
-                                                      qv::RawBitmapFormat::PageBGRA32, &error);
-            const kit::Bitmap b = qv::RawBitmap::wrap(pictures[1].bits(), width, height, pictures[1].bytesPerLine(),
-                                                      qv::RawBitmapFormat::PageBGRA32, &error);
-            if (!a || !b)
-                throw kit::MissingBitmap(error);
-            changed = kit::countChangedLeavingWhite(*a, *b, tolerance);
+            changed = kit::countChangedLeavingWhite(*rowsOf(pictures[0], width, height),
+                                                    *rowsOf(pictures[1], width, height), tolerance);
         } else {
             // The bands are page-picture memory: the next pair's come back white, and
             // the check's memory stays within the pictures' budget.
@@ -181,22 +190,15 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             QImage bands[2];
             for (QImage &band : bands)
                 band = modRenderCore::newWhitePicture({width, rows});
-            const std::int64_t bandBytes = bands[0].bytesPerLine();
             for (std::int64_t top = 0; top < height; top += rows) {
                 const std::int64_t bandRows = std::min(rows, height - top);
                 drawing = true;
-                drawBand(pages[0], bands[0].bits(), width, bandBytes, top, bandRows);
-                drawBand(pages[1], bands[1].bits(), width, bandBytes, top, bandRows);
+                for (int k = 0; k < 2; ++k)
+                    drawBand(pages[k], bands[k], width, top, bandRows);
                 drawing = false;
-                std::string error;
-                const kit::Bitmap a = qv::RawBitmap::wrap(bands[0].bits(), width, bandRows, bandBytes,
-                                                          qv::RawBitmapFormat::PageBGRA32, &error);
-                const kit::Bitmap b = qv::RawBitmap::wrap(bands[1].bits(), width, bandRows, bandBytes,
-                                                          qv::RawBitmapFormat::PageBGRA32, &error);
-                if (!a || !b)
-                    throw kit::MissingBitmap(error);
                 // Counted, the band is white again for the next.
-                changed += kit::countBandLeavingWhite(*a, *b, tolerance);
+                changed += kit::countBandLeavingWhite(*rowsOf(bands[0], width, bandRows),
+                                                      *rowsOf(bands[1], width, bandRows), tolerance);
             }
             for (const QImage &band : bands)
                 qv::blockcache::noteWhite(band.constBits(), size_t(band.sizeInBytes()));

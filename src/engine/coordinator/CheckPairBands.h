@@ -17,8 +17,12 @@ class clsPDFDifferenceParams;
 
 namespace modCheckPairBands {
 
-// True when the pair can be counted in bands: both jobs were made, the comparison is
-// in colour without the blur (each pixel compared by itself), and the pages come
+// In colour without the blur: each pixel is compared by itself, so a pair's count is
+// the sum of its bands'.
+bool comparesEachPixelAlone(const clsPDFDifferenceParams &params);
+
+// True when the pair can be counted in bands: both jobs were made, the settings
+// compare each pixel by itself, and the pages come
 // from two files (a render thread keeps one open document a file, with the layer
 // choices of its last job).
 bool countsInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, const clsPDFDifferenceParams &params);

@@ -158,13 +158,13 @@ qint64 clsRasterizationManager::autoCheckStretch(const std::optional<PdfRect> &r
     return qint64(std::clamp(kStretchMegapixels / pairMegapixels, 1.0, double(kMostPages)));
 }
 
-// Without a report, in colour and without the blur, a pair's count is the sum of
-// its bands' (each pixel is compared by itself): see CheckPairBands.h. Pictures of
-// the check's first pair decide whether bands are worth it.
+// Without a report, where each pixel is compared by itself, a pair's count is the
+// sum of its bands': see CheckPairBands.h. Pictures of the check's first pair
+// decide whether bands are worth it.
 bool clsRasterizationManager::autoCheckCountsInBands(const std::optional<PdfRect> &rect) const
 {
-    if (mAutocheckExportPDFContext || !mDifferenceParams || mDifferenceParams->comparisonMode() != 1 ||
-        mDifferenceParams->doGaussianBlurTreatment() || !rect || !mAutocheckRasterParams)
+    if (mAutocheckExportPDFContext || !mDifferenceParams || !modCheckPairBands::comparesEachPixelAlone(*mDifferenceParams) ||
+        !rect || !mAutocheckRasterParams)
         return false;
     const double f = mAutocheckRasterParams->rasterizeFactor();
     return modCheckPairBands::worthBands(4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f));

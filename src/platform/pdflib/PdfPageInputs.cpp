@@ -1,4 +1,5 @@
 #include "PdfPageInputs.h"
+#include "PdfStoredBytes.h"
 
 #include "DocumentImpl.h"
 
@@ -503,8 +504,7 @@ std::optional<int64_t> PageInputDigests::contentBytes(int index)
     if (!w.pages)
         w.pages = w.listPages(impl.countPages());
     HeldObject made{ctx};
-    int64_t total = 0;
-    bool known = true;
+    std::optional<int64_t> total;
     try {
         detail::mu(ctx, [&] {
             pdf_obj *ref = nullptr;
@@ -514,25 +514,11 @@ std::optional<int64_t> PageInputDigests::contentBytes(int index)
                 made.obj = pdf_new_indirect(ctx, impl.doc, (*w.pages)[size_t(index)], 0);
                 ref = made.obj;
             }
-            pdf_obj *contents = pdf_dict_get(ctx, ref, PDF_NAME(Contents));
-            const auto add = [&](pdf_obj *stream) {
-                if (!pdf_is_stream(ctx, stream))
-                    known = false;
-                else
-                    total += pdf_dict_get_int(ctx, stream, PDF_NAME(Length));
-            };
-            if (pdf_is_array(ctx, contents)) {
-                for (int i = 0, n = pdf_array_len(ctx, contents); i < n; ++i)
-                    add(pdf_array_get(ctx, contents, i));
-            } else if (contents) {
-                add(contents);
-            }
+            total = detail::storedContentBytes(ctx, ref);
         });
     } catch (const PdfError &) {
         return std::nullopt;
     }
-    if (!known)
-        return std::nullopt;
     return total;
 }
 

@@ -4,6 +4,7 @@
 #include "PdfBandSafety.h"
 #include "PdfGlyphCull.h"
 #include "PdfRenderStop.h"
+#include "PdfStoredBytes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -106,29 +107,12 @@ void swapRedAndBlue(unsigned char *samples, int64_t width, int64_t rows, int64_t
     }
 }
 
-// The stored bytes of a page's content streams and of the forms its resources
-// name: what a record of the page grows with (images are kept by reference).
-int64_t storedContentBytes(fz_context *ctx, pdf_obj *page)
+// What a record of the page grows with: its content and the forms it draws (images
+// are kept by reference). Content that cannot be sized counts as none.
+bool recordable(fz_context *ctx, pdf_obj *page)
 {
-    const auto streamBytes = [&](pdf_obj *stream) -> int64_t {
-        return pdf_is_stream(ctx, stream) ? std::max<int64_t>(0, pdf_to_int64(ctx, pdf_dict_get(ctx, stream, PDF_NAME(Length))))
-                                          : 0;
-    };
-    int64_t bytes = 0;
-    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
-    if (pdf_is_array(ctx, contents)) {
-        for (int i = 0, n = pdf_array_len(ctx, contents); i < n; ++i)
-            bytes += streamBytes(pdf_array_get(ctx, contents, i));
-    } else {
-        bytes += streamBytes(contents);
-    }
-    pdf_obj *xobjects = pdf_dict_get(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)), PDF_NAME(XObject));
-    for (int i = 0, n = pdf_dict_len(ctx, xobjects); i < n; ++i) {
-        pdf_obj *x = pdf_dict_get_val(ctx, xobjects, i);
-        if (pdf_name_eq(ctx, pdf_dict_get(ctx, x, PDF_NAME(Subtype)), PDF_NAME(Form)))
-            bytes += streamBytes(x);
-    }
-    return bytes;
+    const int64_t bytes = detail::storedContentBytes(ctx, page).value_or(0) + detail::storedFormBytes(ctx, page);
+    return bytes <= RegionDrawing::kMostRecordedContentBytes;
 }
 
 }  // namespace
@@ -209,8 +193,7 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
         // and every count. A record holds the page's drawing in memory: a page of
         // megabytes of content (a map, a technical drawing) is read at each draw, so
         // that render threads drawing such pages at once do not hold a record each.
-        if (me.cull || (regionPixels > double(kRecordedPixels) && storedContentBytes(ctx, me.page->obj) <=
-                                                                       kMostRecordedContentBytes))
+        if (me.cull || (regionPixels > double(kRecordedPixels) && recordable(ctx, me.page->obj)))
             me.list = me.annotations ? fz_new_display_list_from_page(ctx, &me.page->super)
                                      : fz_new_display_list_from_page_contents(ctx, &me.page->super);
     });
