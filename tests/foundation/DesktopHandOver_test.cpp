@@ -51,9 +51,11 @@ TEST_F(DesktopHandOverTest, NoProgramForTheFileOrPageSaysWhatWasNotOpenedAndWher
         if (!body.isEmpty())
             opener(body);
         alerts.clear();
+        // One after the other: two openers run side by side end in either order.
         modDesktopHandOver::openFile(QStringLiteral("/tmp/reports/Results.pdf"));
+        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 1; }, 8000)) << body.toStdString();
         modDesktopHandOver::openWebPage(QStringLiteral("https://quorvel.example/"));
-        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 2; }, 5000)) << body.toStdString();
+        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 2; }, 8000)) << body.toStdString();
         EXPECT_EQ(alerts[0].section(QStringLiteral(" | "), 0, 0), QStringLiteral("Results.pdf could not be opened."));
         EXPECT_TRUE(alerts[0].contains(QStringLiteral("/tmp/reports."))) << alerts[0].toStdString();
         EXPECT_EQ(alerts[1].section(QStringLiteral(" | "), 0, 0), QStringLiteral("The web page could not be opened."));
