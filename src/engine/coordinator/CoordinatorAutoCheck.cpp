@@ -201,8 +201,16 @@ int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &re
 int clsRasterizationManager::autoCheckThreads(const std::optional<PdfRect> &rect) const
 {
     const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
-    if (!mAutocheckExportPDFContext)
+    if (!mAutocheckExportPDFContext) {
+        // A pair drawn as two jobs keeps each to its document's lane. Of an odd count
+        // one lane has a thread fewer for the same pages: the other's threads wait for
+        // it, then take its pages and read that document's fonts and glyphs once more
+        // (10 ppi, 7 threads against 6: more CPU and a longer wall). The thread left
+        // over still draws the viewer's pages.
+        if (threads > 2 && threads % 2 != 0 && !autoCheckCountsInBands(rect))
+            return threads - 1;
         return threads;
+    }
     constexpr int kFewest = 4;
     constexpr double kThreadsPerMegapixel = 2.0;
     double megapixels = 0;

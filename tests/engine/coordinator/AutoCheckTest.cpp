@@ -323,13 +323,13 @@ int threadsThatOpenedDocuments(clsRenderWorkerPool &wide)
 // uses reads every font: with small pictures, cheap to draw, it keeps to a few render
 // threads and the others never open the documents. Without a report each thread
 // keeps to its part of the pages, and every thread takes its share.
-TEST_F(CoordinatorTest, ACheckKeepsSmallPicturesToAFewThreadsOnlyForAReport)
+TEST_F(CoordinatorTest, ACheckKeepsSmallPicturesToAFewThreadsForAReportAndLanesEvenWithout)
 {
     loadPair(write("a.pdf", textPages(24)), write("b.pdf", textPages(24, {3, 9, 15, 21})));
-    for (const bool report : {true, false}) {
-        SCOPED_TRACE(report ? "with a report" : "without a report");
-        clsRenderWorkerPool wide(12);
-        ASSERT_EQ(wide.threadCount(), 12);
+    for (const auto &[threads, report] : {std::pair{12, true}, {12, false}, {11, false}}) {
+        SCOPED_TRACE(std::to_string(threads) + (report ? " threads with a report" : " threads without a report"));
+        clsRenderWorkerPool wide(threads);
+        ASSERT_EQ(wide.threadCount(), threads);
         coordinator->setRenderPool(&wide);
         // Every pair drawn, the unchanged ones too.
         coordinator->setAutoCheckSkipsUnchangedPairs(false);
@@ -349,7 +349,8 @@ TEST_F(CoordinatorTest, ACheckKeepsSmallPicturesToAFewThreadsOnlyForAReport)
             EXPECT_GE(opened, 2);
             EXPECT_LE(opened, 5);
         } else {
-            EXPECT_EQ(opened, 12);
+            // Each document's lane as many threads as the other's: of 11, one is left over.
+            EXPECT_EQ(opened, threads / 2 * 2);
         }
         coordinator->setRenderPool(&pool);
         coordinator->setAutoCheckSkipsUnchangedPairs(true);
