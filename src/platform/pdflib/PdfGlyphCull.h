@@ -8,12 +8,22 @@
 // same.
 #include "MuContext.h"
 
+#include <cstdint>
+
 namespace pdflib::detail {
 
 // From now on, `dev` (a draw device) fills of each text only the glyphs whose outlines
 // reach into `area` (device space) or that are small enough for the glyph cache. Only
 // for glyphs of outline fonts; a glyph whose outline cannot be had is kept. Holds for
 // renders on the calling thread.
-void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area);
+//
+// With `bandOfRecord` (a number of its own for each record of a page, not 0), area is
+// a band of a region drawn from that record, and the glyphs small enough for the
+// cache are kept only where their bounds reach into it too: a band crosses the
+// page's long texts, whose every glyph the device would look up in the cache only to
+// cut it away. The bounds are the library's own (those its display list passes a
+// text over by), widened by a pixel more than it widens them; they are worked out
+// once for each text of the record.
+void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area, uint64_t bandOfRecord = 0);
 
 }  // namespace pdflib::detail

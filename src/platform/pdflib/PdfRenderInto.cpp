@@ -124,6 +124,8 @@ RegionSize regionPixelSize(const RenderRequest &request)
     return {turned ? r.h : r.w, turned ? r.w : r.h};
 }
 
+std::atomic<uint64_t> gNextDrawing{1};
+
 // What drawing a part of the region needs, made once on the document's thread.
 struct RegionDrawing::Impl {
     const Document::Impl &doc;
@@ -136,6 +138,7 @@ struct RegionDrawing::Impl {
     bool cull = false;  // a small part of a much enlarged page: see fillOnlyGlyphsWithin
     bool annotations = false;
     std::optional<bool> alikeInBands;  // looked at when first asked
+    const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
 
     explicit Impl(const Document::Impl &d) : doc(d), context(d.context) {}
     ~Impl()
@@ -267,8 +270,10 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
                 fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             const fz_rect part = fz_make_rect(float(rx0), float(ry0), float(rx1), float(ry1));
-            if (me.cull)
-                detail::fillOnlyGlyphsWithin(dev, part);
+            // A band of a recorded region: the record's texts run across the page.
+            const bool band = me.list && (pw < size.width || ph < size.height);
+            if (me.cull || band)
+                detail::fillOnlyGlyphsWithin(dev, part, band ? me.serial : 0);
             if (me.list)
                 fz_run_display_list(ctx, me.list, dev, me.transform, part, &cookie);
             else if (me.annotations)

@@ -117,6 +117,61 @@ TEST_F(RegionDrawingTest, TextAndGridFillsComeOutOfBandsAsFromTheWholeRegion)
     }
 }
 
+// A band draws of a page's texts only the glyphs that reach into it: glyphs that
+// reach far past their line (descenders, brackets, italics), tiny and large type,
+// slanted and risen lines in texts that run down the page, cut into bands as thin as
+// a row, still come out as the whole region.
+TEST_F(RegionDrawingTest, TextsRunningAcrossBandsComeOutAsFromTheWholeRegion)
+{
+    std::string content = "BT /F1 11 Tf 13 TL 40 760 Td\n";
+    for (int line = 0; line < 12; ++line)
+        content += "(gjpqy ([{|}]) /\\ fff Q" + std::to_string(line) + ") ' ";
+    content += "/F2 4.3 Tf 0.7 Ts (tiny type risen above its line) ' /F3 44 Tf -1.2 Ts 3 Tc (Jg|) '\n"
+               "1 0.31 -0.22 1 300 300 Tm /F2 17 Tf 0 Ts 0 Tc (a slanted line of italics) Tj\n"
+               "0 -19 Td (and another below it) Tj ET\n";
+    writeRaw(path("texts.pdf"),
+             {
+                 "<< /Type /Catalog /Pages 2 0 R >>",
+                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << "
+                 "/F1 5 0 R /F2 6 0 R /F3 7 0 R >> >> >>",
+                 rawStream(content),
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >>",
+                 "<< /Type /Font /Subtype /Type1 /BaseFont /Courier-Bold >>",
+             });
+    const Document doc = Document::open(path("texts.pdf").toStdString());
+    RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = 2.0;  // 1224 x 1584: 88 pixels to the largest em
+    const QImage whole = doc.renderRegion(0, r);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_GT(countPixels(whole, isDark), 1000);
+    const RegionDrawing drawing(doc, 0, r);
+    ASSERT_TRUE(drawing.recorded());
+    ASSERT_TRUE(drawing.alikeInBands());
+    for (const int rows : {1, 3, 41}) {
+        SCOPED_TRACE(rows);
+        std::vector<quint32> band(size_t(whole.width() * rows));
+        for (int top = 0; top < whole.height(); top += rows) {
+            const int height = std::min(rows, whole.height() - top);
+            std::fill(band.begin(), band.end(), 0xFFFFFFFFu);
+            pdflib::PixelTarget target;
+            target.pixels = reinterpret_cast<unsigned char *>(band.data());
+            target.width = whole.width();
+            target.height = height;
+            target.rowBytes = whole.width() * 4;
+            target.white = true;
+            drawing.drawInto(target, 0, -top);
+            for (int y = 0; y < height; ++y)
+                ASSERT_EQ(std::memcmp(band.data() + y * whole.width(), whole.constScanLine(top + y),
+                                      size_t(whole.width()) * 4),
+                          0)
+                    << "row " << top + y;
+        }
+    }
+}
+
 // What the library draws a shade off in a band is found in the record; a small
 // region is read from the content at each draw and never counts as alike.
 TEST_F(RegionDrawingTest, ContentThatDiffersInBandsIsFound)
