@@ -42,20 +42,27 @@ thread_local int tLastSlot = 0;
 
 // The glyph-space bounds of the glyphs of a span together; infinite where any
 // glyph's cannot be had.
-fz_rect glyphBoundsOf(fz_context *ctx, const fz_text_span &span)
+fz_rect glyphBoundsOf(fz_context *ctx, const fz_text_span &span, std::vector<unsigned char> &seen)
 {
     fz_rect all = fz_empty_rect;
     fz_var(all);
     fz_try(ctx)
     {
+        // A span shows a few glyphs many times: each is bounded once.
         for (int i = 0; i < span.len && !fz_is_infinite_rect(all); ++i) {
-            if (span.items[i].gid < 0)
+            const int gid = span.items[i].gid;
+            if (gid < 0 || (size_t(gid) < seen.size() && seen[size_t(gid)]))
                 continue;
-            const fz_rect r = fz_bound_glyph(ctx, span.font, span.items[i].gid, fz_identity);
+            if (size_t(gid) < seen.size())
+                seen[size_t(gid)] = 1;
+            const fz_rect r = fz_bound_glyph(ctx, span.font, gid, fz_identity);
             all = fz_is_infinite_rect(r) ? fz_infinite_rect : fz_union_rect(all, r);
         }
     }
     fz_catch(ctx) { all = fz_infinite_rect; }
+    for (int i = 0; i < span.len; ++i)
+        if (const int gid = span.items[i].gid; gid >= 0 && size_t(gid) < seen.size())
+            seen[size_t(gid)] = 0;
     return all;
 }
 
@@ -73,9 +80,11 @@ try {
     auto &texts = tSpanBounds[slot].texts;
     if (const auto found = texts.find(text); found != texts.end())
         return &found->second;
+    constexpr size_t kGlyphIds = 65536;  // of a CID font: all there are
+    thread_local std::vector<unsigned char> seen(kGlyphIds, 0);
     std::vector<fz_rect> spans;
     for (const fz_text_span *span = text->head; span; span = span->next)
-        spans.push_back(glyphBoundsOf(ctx, *span));
+        spans.push_back(glyphBoundsOf(ctx, *span, seen));
     return &texts.emplace(text, std::move(spans)).first->second;
 } catch (const std::bad_alloc &) {
     return nullptr;
@@ -128,9 +137,11 @@ bool kept(fz_context *ctx, const Thinned &t, const fz_text_span &span, Test test
     if (test == Test::None || item.gid < 0)
         return true;
     if (test == Test::Bounds) {
-        const fz_point at = fz_transform_point_xy(item.x, item.y, ctm);
-        return at.x + reach.x0 < t.area.x1 && at.x + reach.x1 > t.area.x0 && at.y + reach.y0 < t.area.y1 &&
-               at.y + reach.y1 > t.area.y0;
+        // The glyph's origin on the device (fz_transform_point, written out: it is
+        // asked for every glyph of every band).
+        const float x = item.x * ctm.a + item.y * ctm.c + ctm.e, y = item.x * ctm.b + item.y * ctm.d + ctm.f;
+        return x + reach.x0 < t.area.x1 && x + reach.x1 > t.area.x0 && y + reach.y0 < t.area.y1 &&
+               y + reach.y1 > t.area.y0;
     }
     fz_matrix trm = span.trm;
     trm.e = item.x;
