@@ -7,7 +7,8 @@
 # Prints the check's CPU time over the render-only CPU time of both
 # documents, its wall time against that render CPU time divided by the usable cores, and
 # its peak memory, and where its threads spent the wall time (on a processor, waiting
-# for one: another program busy on the machine shows there).
+# for one: another program busy on the machine shows there), and how much processor
+# time the host of a virtual machine took meanwhile.
 # On a machine whose processors change speed with load (or are shared with others),
 # one run can read far off: QV_RUNS=N repeats the render-only and the check runs in
 # turn N times and ends with the medians of the ratios and of the wall times.
@@ -27,6 +28,11 @@ mutool merge -o "$work/a.pdf" "$src" "$src" "$src" "$src" "$src" "$src" "$src" "
 mutool run "$top/benchmarks/change_words.js" "$work/a.pdf" "$work/b.pdf" ${QV_CHANGED_PAGES:-$(seq 1 324)}
 cores=$(nproc)
 
+# The processor time the host of a virtual machine has taken from all its processors
+# so far (the "steal" of /proc/stat, in clock ticks): while it takes much, threads
+# wake late and the walls read long.
+stolen() { awk '/^cpu / { print $9; exit }' /proc/stat 2>/dev/null || echo 0; }
+
 # user+system seconds and peak kB of one command
 measure() { /usr/bin/time -f "%U %S %M" -o "$work/t" "$@" >"$work/out" 2>/dev/null || true; cat "$work/t"; }
 
@@ -35,17 +41,19 @@ runs=${QV_RUNS:-1}
 for run in $(seq 1 "$runs"); do
 read -r mu1 ms1 _ < <(measure mutool draw -q -r "$ppi" -F ppm -o /dev/null "$work/a.pdf")
 read -r mu2 ms2 _ < <(measure mutool draw -q -r "$ppi" -F ppm -o /dev/null "$work/b.pdf")
+steal0=$(stolen)
 read -r cu cs rss < <(QT_QPA_PLATFORM=offscreen measure "$bin/bench_compare" "$work/a.pdf" "$work/b.pdf" --ppi "$ppi" "$@")
+steal=$(awk -v a="$steal0" -v b="$(stolen)" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (b - a) / hz }')
 wall=$(sed -n 's/.* page pairs in \([0-9.]*\) s:.*/\1/p' "$work/out")
 pairs=$(sed -n 's/^\([0-9]*\) page pairs in .*/\1/p' "$work/out")
 errors=$(grep -c ': error$' "$work/out" || true)
 grep -E '^(main thread|busiest threads|threads by kind)' "$work/out" || true
 awk -v mu="$mu1" -v ms="$ms1" -v nu="$mu2" -v ns="$ms2" -v cu="$cu" -v cs="$cs" -v w="$wall" -v c="$cores" \
-    -v rss="$rss" -v p="$pairs" -v e="$errors" -v ppi="$ppi" -v out="$work/ratios" 'BEGIN {
+    -v rss="$rss" -v p="$pairs" -v e="$errors" -v ppi="$ppi" -v st="$steal" -v out="$work/ratios" 'BEGIN {
   render = mu + ms + nu + ns; check = cu + cs;
   printf "%d page pairs at %d ppi (%d could not be compared), %d usable cores\n", p, ppi, e, c
   printf "render only (mutool draw, both documents): %.2f s CPU\n", render
-  printf "check (bench_compare process): %.2f s CPU, %.2f s wall, peak RSS %.0f MB\n", check, w, rss / 1024
+  printf "check (bench_compare process): %.2f s CPU, %.2f s wall, peak RSS %.0f MB; %.2f s of processor time taken by the host meanwhile\n", check, w, rss / 1024, st
   printf "CPU ratio %.2f (target <= 1.5), wall %.2f s (target <= %.2f s: 1.5 x render CPU / cores + 0.1 s)\n", check / render, w, 1.5 * render / c + 0.1
   printf "%.4f %.4f %.4f %.0f\n", check / render, w, 1.5 * render / c + 0.1, rss / 1024 >> out
 }'
