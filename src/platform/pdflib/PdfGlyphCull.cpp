@@ -122,8 +122,8 @@ Test testOf(fz_context *ctx, const Thinned &t, const fz_text_span &span, fz_matr
 
 // Where any glyph of the span lies about its place on the device: the glyphs'
 // bounds together, as the library's display list tests a text against the area
-// drawn (widened by a pixel for the cache's rounding of positions), and a pixel more
-// for antialiasing.
+// drawn (widened by a pixel for the cache's rounding of positions), and the margin
+// for antialiasing and rounding more.
 fz_rect reachAboutOrigin(const fz_text_span &span, fz_matrix ctm, fz_rect glyphs)
 {
     fz_matrix m = fz_concat(span.trm, ctm);

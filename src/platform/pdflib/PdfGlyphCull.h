@@ -22,7 +22,7 @@ namespace pdflib::detail {
 // cache are kept only where their bounds reach into it too: a band crosses the
 // page's long texts, whose every glyph the device would look up in the cache only to
 // cut it away. The bounds are the library's own (those its display list passes a
-// text over by), widened by a pixel more than it widens them; they are worked out
+// text over by), widened by two pixels more than it widens them; they are worked out
 // once for each text of the record.
 void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area, uint64_t bandOfRecord = 0);
 
