@@ -207,7 +207,7 @@ int clsRasterizationManager::autoCheckThreads(const std::optional<PdfRect> &rect
         // it, then take its pages and read that document's fonts and glyphs once more
         // (10 ppi, 7 threads against 6: more CPU and a longer wall). The thread left
         // over still draws the viewer's pages.
-        if (threads > 2 && threads % 2 != 0 && !autoCheckCountsInBands(rect))
+        if (threads > 2 && threads % 2 != 0 && !mAutoCheckInBands)
             return threads - 1;
         return threads;
     }
@@ -342,8 +342,8 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         }
         if (n == 1 && docNum == 1) {
             mAutoCheckMostPairs = autoCheckMostPairs(rect);
-            mAutoCheckThreads = autoCheckThreads(rect);
             mAutoCheckInBands = autoCheckCountsInBands(rect);
+            mAutoCheckThreads = autoCheckThreads(rect);
             mAutoCheckLookahead = autoCheckLookahead(rect);
             mAutoCheckStretch = autoCheckStretch(rect);
         }

@@ -155,7 +155,12 @@ void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_ma
                      const float *color, float alpha, fz_color_params params)
 {
     const Thinned t = tThinned;
-    if (dev != t.dev) {
+    // Outside a band only glyphs too large for the cache are tested: a text without
+    // any goes on as it is, unlooked at.
+    bool test = t.record != 0;
+    for (const fz_text_span *span = text->head; span && !test; span = span->next)
+        test = bigOutlineSpan(ctx, *span, ctm);
+    if (dev != t.dev || !test) {
         t.fill(ctx, dev, text, ctm, cs, color, alpha, params);
         return;
     }
