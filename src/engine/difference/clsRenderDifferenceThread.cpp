@@ -3,89 +3,16 @@
 #include "engine/difference/DiffKit.h"
 #include "engine/difference/DiffPictures.h"
 #include "engine/difference/DiffTolerance.h"
+#include "engine/difference/DifferenceJobs.h"
 #include "engine/difference/LineArtTables.h"
 #include "foundation/modDebug.h"
-#include "platform/rawbitmap/ThreadName.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 namespace {
-
-// The threads of the started jobs. Finished threads are joined when the next
-// job starts or when someone waits; at exit every thread is joined before the
-// objects the jobs use are gone.
-class DifferenceJobs {
-public:
-    ~DifferenceJobs() { waitForAll(-1); }
-
-    void start(std::function<void()> job)
-    {
-        std::lock_guard<std::mutex> l(mLock);
-        reapLocked();
-        auto done = std::make_shared<bool>(false);
-        ++mRunning;
-        try {
-            mThreads.push_back({std::thread([this, job = std::move(job), done] {
-                                    qv::nameThisThread("qv-difference");
-                                    job();
-                                    std::lock_guard<std::mutex> l(mLock);
-                                    *done = true;
-                                    --mRunning;
-                                    mIdle.notify_all();
-                                }),
-                                done});
-        } catch (const std::system_error &) {
-            --mRunning;
-            throw;
-        }
-    }
-
-    bool waitForAll(int msecs)
-    {
-        std::unique_lock<std::mutex> l(mLock);
-        auto idle = [this] { return mRunning == 0; };
-        if (msecs < 0)
-            mIdle.wait(l, idle);
-        else
-            mIdle.wait_for(l, std::chrono::milliseconds(msecs), idle);
-        reapLocked();
-        return mRunning == 0;
-    }
-
-private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<bool> done;
-    };
-    void reapLocked()
-    {
-        for (auto it = mThreads.begin(); it != mThreads.end();) {
-            if (*it->done) {
-                it->thread.join();
-                it = mThreads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::mutex mLock;
-    std::condition_variable mIdle;
-    int mRunning = 0;
-    std::vector<Entry> mThreads;
-};
-
-DifferenceJobs &differenceJobs()
-{
-    static DifferenceJobs jobs;
-    return jobs;
-}
 
 double microsecondsSince(std::chrono::steady_clock::time_point start)
 {
