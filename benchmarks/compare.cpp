@@ -3,16 +3,19 @@
 // per compared page pair, its number, the changed-pixel count and the percentage,
 // then how many page pairs per second were checked.
 //
-//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--json]
+//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--own-glyphs] [--json]
 //
 // --threads sets the number of render threads (default: the processors this process
 // may use, as the program chooses). --render-all draws every pair, also those whose
 // pages are drawn from the same inputs (which the check takes as unchanged unseen).
+// --own-glyphs has every render thread draw each glyph itself, as the library does
+// on its own, instead of taking those another thread drew (to measure what that saves).
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfSharedGlyphs.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,13 +46,15 @@ struct Options {
     std::optional<double> tolerance;
     int threads = 0;  // 0: the program's default
     bool renderAll = false;
+    bool ownGlyphs = false;
     bool json = false;
 };
 
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--json]\n");
+                 "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--own-glyphs] "
+                 "[--json]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -70,6 +75,8 @@ std::optional<Options> parse(const QStringList &args)
             ok = ok && o.threads >= 1 && o.threads <= 256;
         } else if (a == QLatin1String("--render-all")) {
             o.renderAll = true;
+        } else if (a == QLatin1String("--own-glyphs")) {
+            o.ownGlyphs = true;
         } else if (a == QLatin1String("--json")) {
             o.json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -278,6 +285,10 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
                     pairsPerSecond);
         std::printf("%lld page pairs needed no picture\n", static_cast<long long>(coordinator.autoCheckPairsSkipped()));
+        const pdflib::SharedGlyphCounts glyphs = pdflib::sharedGlyphCounts();
+        std::printf("glyphs drawn for all threads: %llu drawn, %llu taken by another, %.1f MB kept\n",
+                    static_cast<unsigned long long>(glyphs.drawn), static_cast<unsigned long long>(glyphs.found),
+                    double(glyphs.bytes) / 1e6);
         std::printf("main thread: %.3f s CPU (%.3f ms a pair), %.3f s waiting for a processor; "
                     "%d other threads: %.3f s CPU, %.3f s waiting for a processor\n",
                     main.cpu / 1e9, observer.rows.empty() ? 0.0 : main.cpu / 1e6 / double(observer.rows.size()),
@@ -327,6 +338,7 @@ int main(int argc, char **argv)
         if (pool)
             coordinator.setRenderPool(pool.get());
         coordinator.setAutoCheckSkipsUnchangedPairs(!options->renderAll);
+        pdflib::setSharedGlyphs(!options->ownGlyphs);
         CheckObserver observer;
         coordinator.subscribe(&observer);
 
