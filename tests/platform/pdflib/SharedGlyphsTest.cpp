@@ -191,3 +191,22 @@ TEST_F(SharedGlyphsTest, TheBudgetKeepsTheGlyphsUsedLast)
     pdflib::setSharedGlyphs(false);
     EXPECT_TRUE(sameBytes(shared, renderOnNewThread(path("text.pdf"), 150.0 / 72)));
 }
+
+TEST_F(SharedGlyphsTest, ThreadsDrawingAtOnceComeOutAsTheirOwn)
+{
+    writeTextPage(path("text.pdf"), false);
+    writeTextPage(path("other.pdf"), true);
+    pdflib::setSharedGlyphs(false);
+    const QImage own = renderOnNewThread(path("text.pdf"), 72.0 / 72);
+    pdflib::setSharedGlyphs(true);
+    pdflib::clearSharedGlyphs();
+    std::vector<QImage> drawn(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        threads.emplace_back([&, i] { drawn[i] = renderOnNewThread(path(i % 2 ? "other.pdf" : "text.pdf"), 1.0); });
+    for (std::thread &t : threads)
+        t.join();
+    for (const QImage &d : drawn)
+        EXPECT_TRUE(sameBytes(own, d));
+    EXPECT_GT(pdflib::sharedGlyphCounts().found, 0u);
+}
