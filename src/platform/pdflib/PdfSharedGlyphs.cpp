@@ -245,7 +245,6 @@ thread_local Coverage tFound;
 }  // namespace
 
 void setSharedGlyphs(bool on) { gOn.store(on, std::memory_order_relaxed); }
-bool sharedGlyphs() { return gOn.load(std::memory_order_relaxed); }
 
 void setSharedGlyphBytes(size_t bytes)
 {

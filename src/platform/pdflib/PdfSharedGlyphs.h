@@ -23,7 +23,6 @@ namespace pdflib {
 
 // On by default. Off: every context draws its glyphs itself (for tests that compare).
 void setSharedGlyphs(bool on);
-bool sharedGlyphs();
 
 // The most bytes of glyph coverage kept; the glyphs used longest ago go first.
 void setSharedGlyphBytes(size_t bytes);
