@@ -152,14 +152,12 @@ std::vector<Setting> settings()
 
 class CheckCounts : public CoordinatorTest, public ::testing::WithParamInterface<Setting> {
 protected:
-    // Runs Check All Pages to its end; its count per pair. The wait only catches a check
-    // that never ends: under ThreadSanitizer, beside the other suites, a check of
-    // blurred pages with a report has taken over 20 s.
+    // Runs Check All Pages to its end; its count per pair.
     std::map<qint64, qint64> check(std::shared_ptr<ifAutocheckReport> report = nullptr)
     {
         observer.reset();
         coordinator->doAutocheck({}, std::move(report));
-        EXPECT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }, 120000));
+        EXPECT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
         settle();
         for (qint64 n = 1; n <= coordinator->getNumPages(); ++n)
             EXPECT_FALSE(coordinator->isAutoCheckPageError(n)) << n;

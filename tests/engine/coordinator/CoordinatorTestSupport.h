@@ -113,8 +113,11 @@ protected:
         return path;
     }
 
-    // Runs the event loop until the condition holds; false after the time-out.
-    static bool waitFor(const std::function<bool()> &condition, int msecs = 20000)
+    // Runs the event loop until the condition holds; false after the time-out. The
+    // time-out only catches what never comes: under ThreadSanitizer, beside the other
+    // suites on a machine whose host takes processor time, a check of 24 small pages
+    // with a report has taken over 20 s.
+    static bool waitFor(const std::function<bool()> &condition, int msecs = 120000)
     {
         return testsupport::waitFor(condition, msecs);
     }
