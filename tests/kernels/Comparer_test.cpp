@@ -55,6 +55,14 @@ TEST(Comparer, ToleranceTable)
         {pixel(RawBitmapFormat::CMYK32, {0, 0, 0, 0}), pixel(RawBitmapFormat::CMYK32, {0, 0, 0, 255}), 440, true,
          "CMYK white and black"},
         {pixel(RawBitmapFormat::RGB24, {1, 2, 3}), page(1, 2, 3), 0, false, "two layouts of one colour"},
+        // Two formats of one pixel size: the same bytes are other colours, and other
+        // bytes may be the same colour.
+        {pixel(RawBitmapFormat::RGB24, {10, 20, 30}), pixel(RawBitmapFormat::BGR24, {10, 20, 30}), 0, true,
+         "same bytes, red and blue swapped, exact"},
+        {pixel(RawBitmapFormat::RGB24, {10, 20, 30}), pixel(RawBitmapFormat::BGR24, {10, 20, 30}), 27, true,
+         "same bytes, red and blue swapped: sqrt 800 = 28"},
+        {pixel(RawBitmapFormat::RGB24, {10, 20, 30}), pixel(RawBitmapFormat::BGR24, {30, 20, 10}), 0, false,
+         "other bytes, one colour"},
     };
     for (auto &c : cases) {
         ImageComparerRaw comparer(testPlugins());
@@ -67,6 +75,9 @@ TEST(Comparer, ToleranceTable)
         EXPECT_EQ(px[0], 255) << c.what;
         EXPECT_EQ(px[1], c.changed ? 0 : 255) << c.what;
         EXPECT_EQ(px[2], c.changed ? 0 : 255) << c.what;
+        ImageComparerRaw counting(testPlugins());
+        counting.setMultiprocessingHint(1);
+        EXPECT_EQ(counting.CountChanged(c.a.get(), c.b.get(), c.tolerance), c.changed ? 1 : 0) << c.what;
     }
 }
 

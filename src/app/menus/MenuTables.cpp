@@ -98,7 +98,7 @@ const std::vector<MenuTable> &pageMappingBar()
          {{"PageMapSplit", "Split Spread", "Cmd+S"},
           {"MappingRejoin", "Rejoin Page", "Cmd+J"},
           separator("UntitledSeparator0"),
-          {"MappingIgnore", "IgnorePage", "Cmd+I"}}},
+          {"MappingIgnore", "Ignore Page", "Cmd+I"}}},
         editMenu(),
     };
     return bar;

@@ -63,4 +63,9 @@ QString labelText(QPointF point, qint64 uom, const QLocale &locale)
            QStringLiteral("   Y: ") + getUOMSpecificStringFromValue(point.y(), uom, locale) + suffix;
 }
 
+QString promptText(const QString &prompt)
+{
+    return QString(prompt).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 }  // namespace modPickerLabels

@@ -22,4 +22,8 @@ QString unitSuffix(qint64 uom);
 // "X: <x><suffix>   Y: <y><suffix>".
 QString labelText(QPointF point, qint64 uom, const QLocale &locale = QLocale());
 
+// A caller's prompt as the prompt label shows it: the callers write it as a caption,
+// an ampersand doubled, and a label shows every character as it stands.
+QString promptText(const QString &prompt);
+
 }  // namespace modPickerLabels

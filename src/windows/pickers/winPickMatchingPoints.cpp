@@ -86,7 +86,7 @@ bool winPickMatchingPoints::getPreciseCoordinates(const QString &file1, const QS
     mSelectedRefPtPDF2 = pt2 - mShift2;
     setEnlargement(mEnlargementFactorToFitBothPDFs);
     // The callers write "&&" for an ampersand, as in a caption.
-    mLabelPrompt->setText(QString(prompt).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    mLabelPrompt->setText(modPickerLabels::promptText(prompt));
 
     modRoles::get<ifApplicationRole>().showHideFloaters(false);
     floatersHidden = true;

@@ -9,6 +9,7 @@
 #include "foundation/roles/ifApplicationRole.h"
 #include "view/PictureViewContainer.h"
 #include "windows/pickers/PickerControls.h"
+#include "windows/pickers/PickerLabels.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -56,7 +57,7 @@ bool winPickMatchingRects::getMatchingRects(const clsDynaPDFMBSPtr &pdf1, const 
         view->setTitle(n == 0 ? QStringLiteral("PDF 1") : QStringLiteral("PDF 2"));
         ++n;
     }
-    mLabelPrompt->setText(prompt);
+    mLabelPrompt->setText(modPickerLabels::promptText(prompt));
     mMyPrivatePDFRasterParams = std::make_shared<clsPDFRasterParams>(params.Clone());
     mPDFfile1 = file1;
     mPDFfile2 = file2;

@@ -75,7 +75,7 @@ TEST(MenuBarsTest, PageMappingBarSnapshot)
     const QStringList expected{
         "FileMenu:File 1 FileQuit=Quit[Cmd+Q]",
         "PageMappingPage:Page 4 PageMapSplit=Split Spread[Cmd+S] MappingRejoin=Rejoin Page[Cmd+J] "
-        "UntitledSeparator0=- MappingIgnore=IgnorePage[Cmd+I]",
+        "UntitledSeparator0=- MappingIgnore=Ignore Page[Cmd+I]",
         "EditMenu:Edit 8 EditUndo=Undo[Cmd+Z]~ UntitledMenu1=- EditCut=Cut[Cmd+X]~ EditCopy=Copy[Cmd+C]~ "
         "EditPaste=Paste[Cmd+V]~ EditClear=&Clear~ UntitledSeparator=- EditSelectAll=Select All[Cmd+A]",
     };

@@ -277,6 +277,26 @@ TEST(PageMapRows, MovingRowsKeepsTheirOrder)
     EXPECT_EQ(shape(rows), "3 6 2 4 5 1");
 }
 
+TEST(PageMapRows, RowsDroppedOnTheirOwnPlaceStandBeforeTheTargetRow)
+{
+    struct Case {
+        Indexes selected;
+        qint64 insertAt;
+        const char *shape;
+        Indexes now;
+    } cases[] = {
+        {{1, 3}, 3, "1 3 2 4 5 6", {2, 3}},  // onto the second of its own rows
+        {{1, 3}, 1, "1 2 4 3 5 6", {1, 2}},  // onto the first
+        {{2}, 2, "1 2 3 4 5 6", {2}},        // a single row above itself
+        {{2}, 3, "1 2 3 4 5 6", {2}},        // and below itself
+    };
+    for (const Case &c : cases) {
+        Rows rows = wholePages({1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(moveRows(rows, c.selected, c.insertAt), c.now) << c.shape;
+        EXPECT_EQ(shape(rows), c.shape);
+    }
+}
+
 TEST(PageMapRows, TheResultHoldsBothMapsOnlyWhenOneChanged)
 {
     const auto map1 = std::make_shared<clsPageMap>(1, 4), map2 = std::make_shared<clsPageMap>(2, 3);

@@ -104,13 +104,14 @@ protected:
         }
         return true;
     }
-    bool request(qint64 &idx1, qint64 &idx2, const clsPDFRasterParams &params)
+    bool request(qint64 &idx1, qint64 &idx2, const clsPDFRasterParams &params,
+                 const QString &prompt = QStringLiteral("Pick two"))
     {
         winPickMatchingRects picker(shared());
         driver.start();
         const bool ok = picker.getMatchingRects(coordinator->getPDF1(), coordinator->getPDF2(),
                                                 coordinator->getPDF1FolderItem(), coordinator->getPDF2FolderItem(), 1,
-                                                1, idx1, idx2, QStringLiteral("Pick two"), params);
+                                                1, idx1, idx2, prompt, params);
         EXPECT_TRUE(driver.finished());
         EXPECT_FALSE(picker.subscribed());
         EXPECT_FALSE(picker.isVisible());
@@ -175,6 +176,19 @@ TEST_F(MatchingRectsPicker, OpensWithItsFormAndCancelChangesNothing)
     EXPECT_TRUE(coordinator->getRasterParams() == params);
     EXPECT_EQ(coordinator->subscriberCount(), before);
     EXPECT_TRUE(allOutlines(Qt::black));
+}
+
+TEST_F(MatchingRectsPicker, ThePromptShowsTheCaptionsDoubledAmpersandOnce)
+{
+    load(page({{kBlue, kBlueRgb}}), page({{kBlue, kBlueRgb}}));
+    driver.then([](winPickMatchingRects &d) {
+        EXPECT_EQ(d.labelPrompt()->text(),
+                  QStringLiteral("Align & scale by selecting two matching rectangles, one on each PDF:"));
+        pushCancel(d);
+    });
+    qint64 idx1 = 0, idx2 = 0;
+    EXPECT_FALSE(request(idx1, idx2, coordinator->getRasterParamsClone(),
+                         QStringLiteral("Align && scale by selecting two matching rectangles, one on each PDF:")));
 }
 
 TEST_F(MatchingRectsPicker, OKFollowsTheClicksAndNamesTheClickedRectangles)
