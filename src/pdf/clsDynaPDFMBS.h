@@ -81,7 +81,7 @@ public:
     // none when its inputs cannot be known in full. Objects shared between pages
     // are read once while the import file and the layers stay the same.
     std::optional<pdflib::PageInputDigest> importPageInputs(qint64 page, const std::vector<bool> &layers) const;
-    // The stored bytes of that page's content streams (pdflib::PageInputDigests::
+    // The bytes of that page's content streams as its digest reads them (pdflib::PageInputDigests::
     // contentBytes): pages whose counts differ have different digests.
     std::optional<int64_t> importPageContentBytes(qint64 page, const std::vector<bool> &layers) const;
     qint64 GetPageCount() const;

@@ -1,5 +1,4 @@
 #include "PdfPageInputs.h"
-#include "PdfStoredBytes.h"
 
 #include "DocumentImpl.h"
 
@@ -32,6 +31,16 @@ constexpr std::string_view kPageKeysLeftOut[] = {
     "Parent", "PieceInfo", "PresSteps", "PZ", "Resources", "Rotate", "SeparationInfo", "StructParents",
     "Tabs", "TemplateInstantiated", "Thumb", "Trans", "VP"};
 constexpr const char *kInheritedNames[] = {"Resources", "MediaBox", "CropBox", "Rotate"};
+
+// Keys of a stream whose decoded bytes are read: how the bytes are stored, not what
+// they say.
+constexpr std::string_view kCodingKeys[] = {"DecodeParms", "Filter", "Length"};
+
+// Filters that give back exactly the bytes put in: the same bytes stored under any
+// chain of them, or none, draw the same. Picture codecs stay as stored: two of their
+// encodings of one picture are other pixels, and decoding them costs a render's worth.
+constexpr std::string_view kLosslessFilters[] = {"A85", "AHx", "ASCII85Decode", "ASCIIHexDecode", "Fl",
+                                                  "FlateDecode", "LZW", "LZWDecode", "RL", "RunLengthDecode"};
 
 // Keys of an annotation that draw nothing and point at other pages or annotations.
 constexpr std::string_view kAnnotationKeysLeftOut[] = {"A", "AA", "Dest", "IRT", "M", "NM", "P",
@@ -88,6 +97,12 @@ struct HeldObject {
     fz_context *ctx;
     pdf_obj *obj = nullptr;
     ~HeldObject() { pdf_drop_obj(ctx, obj); }
+};
+
+struct HeldStream {
+    fz_context *ctx;
+    fz_stream *stm = nullptr;
+    ~HeldStream() { fz_drop_stream(ctx, stm); }
 };
 
 enum class Mode { Plain = 0, Annotation = 1 };
@@ -266,7 +281,8 @@ struct PageInputDigests::Walk {
     }
 
     // Keys in name order, so the order they were written in does not count.
-    void dict(Hasher &h, pdf_obj *obj, Mode mode, Held held)
+    // `decoded`: the dictionary of a stream whose decoded bytes are read.
+    void dict(Hasher &h, pdf_obj *obj, Mode mode, Held held, bool decoded = false)
     {
         const int n = pdf_dict_len(ctx, obj);
         std::vector<std::pair<const char *, pdf_obj *>> entries;
@@ -279,6 +295,8 @@ struct PageInputDigests::Walk {
             if (held == Held::Page && among(kPageKeysLeftOut, name))
                 continue;
             if (mode == Mode::Annotation && among(kAnnotationKeysLeftOut, name))
+                continue;
+            if (decoded && among(kCodingKeys, name))
                 continue;
             entries.emplace_back(name, pdf_dict_get_val(ctx, obj, i));
         }
@@ -361,15 +379,91 @@ struct PageInputDigests::Walk {
     {
         HeldObject held{ctx};
         load(num, held);
+        const bool isStream = streamNumber(num);
+        const bool decoded = isStream && readsDecoded(held.obj);
         Hasher h;
         if (pdf_is_dict(ctx, held.obj)) {
-            dict(h, held.obj, mode, Held::Referenced);  // a group by reference: its state goes by its number
+            // a group by reference: its state goes by its number
+            dict(h, held.obj, mode, Held::Referenced, decoded);
         } else {
             value(h, held.obj, mode);
         }
         group(h, num, held.obj);
-        stream(h, num);
+        if (decoded) {
+            h.tag('d');
+            h.digest(decodedStream(num).second);
+        } else if (isStream) {
+            stream(h, num);
+        }
         return h.finish();
+    }
+
+    bool streamNumber(int num)
+    {
+        int isStream = 0;
+        try {
+            detail::mu(ctx, [&] { isStream = pdf_obj_num_is_stream(ctx, doc, num); });
+        } catch (const PdfError &) {
+            throw Unknown{};
+        }
+        return isStream != 0;
+    }
+
+    // Whether a stream is read by its decoded bytes: it has no filter or lossless
+    // filters only, named in place, and its bytes are in the file.
+    bool readsDecoded(pdf_obj *streamDict)
+    {
+        if (!pdf_is_dict(ctx, streamDict) || pdf_dict_get(ctx, streamDict, PDF_NAME(F)))
+            return false;
+        pdf_obj *filter = pdf_dict_get(ctx, streamDict, PDF_NAME(Filter));
+        if (!filter)
+            return true;
+        const auto lossless = [&](pdf_obj *f) {
+            return pdf_is_name(ctx, f) && !pdf_is_indirect(ctx, f) && among(kLosslessFilters, pdf_to_name(ctx, f));
+        };
+        if (pdf_is_indirect(ctx, filter))
+            return false;
+        if (!pdf_is_array(ctx, filter))
+            return lossless(filter);
+        for (int i = 0, n = pdf_array_len(ctx, filter); i < n; ++i)
+            if (!lossless(pdf_array_get(ctx, filter, i)))
+                return false;
+        return true;
+    }
+
+    // The stream's bytes with every filter undone, read a part at a time: their count
+    // and digest. Whatever the library had to overlook on the way (a damaged deflate
+    // stream ends early with a warning) leaves the stream unknown.
+    std::pair<int64_t, PageInputDigest> decodedStream(int num)
+    {
+        HeldStream held{ctx};
+        bool warned = false;
+        const MessageHandler onMessage = [&warned](MessageKind, const std::string &) { warned = true; };
+        const MessageScope scope(&onMessage);
+        Hasher h;
+        int64_t total = 0;
+        try {
+            detail::mu(ctx, [&] { held.stm = pdf_open_stream_number(ctx, doc, num); });
+            for (;;) {
+                unsigned char part[1 << 16];
+                size_t got = 0;
+                detail::mu(ctx, [&] { got = fz_read(ctx, held.stm, part, sizeof part); });
+                if (got == 0)
+                    break;
+                total += int64_t(got);
+                newBytes += int64_t(got);
+                if (newBytes > kMostNewStreamBytes)
+                    throw Unknown{};
+                h.bytes(part, got);
+            }
+            fz_flush_warnings(ctx);
+        } catch (const PdfError &) {
+            throw Unknown{};
+        }
+        if (warned)
+            throw Unknown{};
+        h.integer(total);
+        return {total, h.finish()};
     }
 
     // The state a render gives a group: listed groups by the layer visibilities,
@@ -383,16 +477,9 @@ struct PageInputDigests::Walk {
         h.tag(it == groupVisible.end() ? 'u' : it->second ? '1' : '0');
     }
 
+    // The stream's bytes as stored.
     void stream(Hasher &h, int num)
     {
-        int isStream = 0;
-        try {
-            detail::mu(ctx, [&] { isStream = pdf_obj_num_is_stream(ctx, doc, num); });
-        } catch (const PdfError &) {
-            throw Unknown{};
-        }
-        if (!isStream)
-            return;
         fz_buffer *buf = nullptr;
         try {
             detail::mu(ctx, [&] { buf = pdf_load_raw_stream_number(ctx, doc, num); });
@@ -503,8 +590,11 @@ std::optional<int64_t> PageInputDigests::contentBytes(int index)
     Walk &w = *mWalk;
     if (!w.pages)
         w.pages = w.listPages(impl.countPages());
+    w.newBytes = 0;
     HeldObject made{ctx};
-    std::optional<int64_t> total;
+    pdf_obj *contents = nullptr;
+    int count = 0;
+    bool isArray = false;
     try {
         detail::mu(ctx, [&] {
             pdf_obj *ref = nullptr;
@@ -514,12 +604,37 @@ std::optional<int64_t> PageInputDigests::contentBytes(int index)
                 made.obj = pdf_new_indirect(ctx, impl.doc, (*w.pages)[size_t(index)], 0);
                 ref = made.obj;
             }
-            total = detail::storedContentBytes(ctx, ref);
+            contents = pdf_dict_get(ctx, ref, PDF_NAME(Contents));
+            isArray = pdf_is_array(ctx, contents) != 0;
+            count = isArray ? pdf_array_len(ctx, contents) : contents ? 1 : 0;
         });
+        // Each stream counts as the digest reads it: decoded, or as stored.
+        int64_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            pdf_obj *entry = contents;
+            if (isArray)
+                detail::mu(ctx, [&] { entry = pdf_array_get(ctx, contents, i); });
+            if (!pdf_is_indirect(ctx, entry))
+                return std::nullopt;
+            const int num = pdf_to_num(ctx, entry);
+            HeldObject held{ctx};
+            w.load(num, held);
+            if (!w.streamNumber(num))
+                return std::nullopt;
+            if (w.readsDecoded(held.obj)) {
+                total += w.decodedStream(num).first;
+            } else {
+                int64_t stored = 0;
+                detail::mu(ctx, [&] { stored = pdf_to_int64(ctx, pdf_dict_get(ctx, held.obj, PDF_NAME(Length))); });
+                total += std::max<int64_t>(0, stored);
+            }
+        }
+        return total;
     } catch (const PdfError &) {
         return std::nullopt;
+    } catch (const Unknown &) {
+        return std::nullopt;
     }
-    return total;
 }
 
 std::optional<PageInputDigest> PageInputDigests::page(int index)

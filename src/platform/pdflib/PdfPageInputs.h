@@ -5,7 +5,10 @@
 //
 // The digest covers the page dictionary with its inherited /Resources, /MediaBox,
 // /CropBox and /Rotate, every object reached from it (content, resources, fonts,
-// pictures, forms, annotations), each stream's bytes as stored, the state of every
+// pictures, forms, annotations), each stream's bytes (decoded where the stream has
+// no filter or only lossless general ones, Flate, LZW, RunLength and the ASCII
+// encodings, so a copy saved with its streams stored otherwise matches; as stored
+// where a picture codec is among them), the state of every
 // optional-content group reached (the visibilities a render applies) and the
 // document's optional-content settings that decide how groups are judged. Objects
 // are read by what they hold, not by their object numbers, so equal objects under
@@ -41,9 +44,10 @@ public:
     // Page `index` (from 0); none when its inputs cannot be known in full. Objects
     // shared between pages are read once.
     std::optional<PageInputDigest> page(int index);
-    // The bytes of page `index`'s content streams as stored, summed: a first look that
-    // costs next to nothing, as pages whose sums differ have different digests. None
-    // when they cannot be read.
+    // The bytes of page `index`'s content streams as the digest reads them (decoded or
+    // as stored), summed: a first look that costs little next to reading the page's
+    // resources, as pages whose sums differ have different digests. None when they
+    // cannot be read.
     std::optional<int64_t> contentBytes(int index);
 
     const std::vector<bool> &layers() const { return mLayers; }

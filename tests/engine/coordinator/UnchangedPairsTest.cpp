@@ -105,6 +105,38 @@ std::vector<PairCase> adversarialCases()
     };
 }
 
+// A revision saved again with its streams stored otherwise (as a rewrite by another
+// tool stores them): alike, it needs no picture; with one input changed under the
+// new storing, it is drawn.
+std::vector<PairCase> restoredCases()
+{
+    const auto full = [](PdfFixture::Stored how) {
+        InputsPage p;
+        p.stored = how;
+        p.picture = true;
+        p.fontProgram = "the bytes of a font program, stored with the page";
+        return p;
+    };
+    const InputsPage original = full(PdfFixture::Stored::AsIs);
+    std::vector<PairCase> cases;
+    for (const PdfFixture::Stored how : PdfFixture::kEveryOtherStoring) {
+        InputsPage resaved = full(how);
+        resaved.renumbered = true;
+        cases.push_back({PdfFixture::storedName(how), inputs(original, resaved), {}, 1, 0});
+        InputsPage changed = resaved;
+        changed.words = "Same words herf";
+        cases.push_back({"a content byte changed", inputs(original, changed), {}, 0, 1});
+    }
+    InputsPage picture = full(PdfFixture::Stored::Flate9), decode = picture, font = picture;
+    picture.pictureByte = 0x10;
+    decode.pictureDecode = "1 0 1 0 1 0";
+    font.fontProgram.back() = 'S';
+    cases.push_back({"a picture sample changed", inputs(original, picture), {}, 0, 1});
+    cases.push_back({"the picture's /Decode changed", inputs(original, decode), {}, 0, 1});
+    cases.push_back({"the font program changed", inputs(original, font), {}, 0, -1});
+    return cases;
+}
+
 // The pairs of the other tests, and the fuzzer's seeds, each against a copy of itself.
 std::vector<PairCase> fixtureCases()
 {
@@ -215,6 +247,8 @@ TEST_F(UnchangedPairs, AdversarialPairsAreDrawnAndTheRestAreKnownUnchanged) { ru
 
 TEST_F(UnchangedPairs, EveryFixturePairChecksAsWhenEveryPairIsDrawn) { run(fixtureCases()); }
 
+TEST_F(UnchangedPairs, ACopyWithItsStreamsStoredOtherwiseNeedsNoPicture) { run(restoredCases()); }
+
 TEST_F(UnchangedPairs, AReportDrawsEveryPair)
 {
     loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3)));
@@ -235,4 +269,42 @@ TEST_F(UnchangedPairs, AReportDrawsEveryPair)
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
     EXPECT_EQ(report->pages, 3);
     EXPECT_EQ(coordinator->autoCheckPairsSkipped(), 0);
+}
+
+// PDF 2 replaced on disk while the check runs: a pair decided from then on cannot be
+// known unchanged from the pages read before, so it is drawn, and the render of a
+// file that is no longer the one read fails: an error, never "0 changed".
+TEST_F(UnchangedPairs, PairsDecidedAfterPDF2WasReplacedAreErrors)
+{
+    constexpr int kPages = 150;  // more pairs than the check decides ahead of its first result
+    const QString a = write("a.pdf", textPages(kPages)), b = write("b.pdf", textPages(kPages));
+    loadPair(a, b);
+    coordinator->setAutoCheckSkipsUnchangedPairs(true);
+    bool replaced = false;
+    observer.onEvent = [&](const QString &e) {
+        if (replaced || !e.startsWith(QStringLiteral("autoCheckProgress")))
+            return;
+        replaced = true;
+        // Another version: other bytes and another modification time.
+        const QString other = write("other.pdf", textPages(kPages, {kPages}));
+        ASSERT_TRUE(QFile::remove(b));
+        ASSERT_TRUE(QFile::rename(other, b));
+    };
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    observer.onEvent = nullptr;
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(observer.progress.size(), size_t(kPages));
+    qint64 firstError = 0;
+    for (const auto &p : observer.progress) {
+        SCOPED_TRACE(p.page);
+        const bool error = coordinator->isAutoCheckPageError(p.page);
+        if (error && !firstError)
+            firstError = p.page;
+        // Pairs decided before the file changed were known unchanged; none after.
+        EXPECT_TRUE(firstError ? error : p.count == 0);
+    }
+    EXPECT_GT(firstError, 1);
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(kPages));
 }

@@ -13,6 +13,8 @@
 using namespace PdfFixture;
 using pdflib::Document;
 using pdflib::PageInputDigests;
+using PdfFixture::Stored;
+using PdfFixture::StoredStream;
 
 namespace {
 
@@ -175,6 +177,81 @@ TEST_F(PageInputs, LoopsAreReadAsTheyLieNotUnrolled)
     PageInputDigests digests(shared, {});
     EXPECT_EQ(digests.page(0), one);
     EXPECT_EQ(digests.page(1), one);
+}
+
+// A copy saved with its streams stored otherwise draws the same: what lossless
+// filters decode to is read, not how it is stored, and a change under any of them
+// still tells, as does the first look at the content's size.
+TEST_F(PageInputs, StreamsStoredOtherwiseMatchAndAnyChangeUnderThemDoesNot)
+{
+    const auto full = [](Stored how) {
+        InputsPage p;
+        p.stored = how;
+        p.picture = true;
+        p.fontProgram = "the bytes of a font program, stored with the page";
+        return p;
+    };
+    const auto digestAndBytes = [this](const InputsPage &p, const char *name) {
+        writeInputsPage(path(name), p);
+        const Document doc = Document::open(path(name).toStdString());
+        PageInputDigests digests(doc, {});
+        return std::make_pair(digests.page(0), digests.contentBytes(0));
+    };
+    const auto [asIs, asIsBytes] = digestAndBytes(full(Stored::AsIs), "as-is.pdf");
+    ASSERT_TRUE(asIs && asIsBytes);
+    const std::pair<const char *, void (*)(InputsPage &)> changes[] = {
+        {"a content byte", [](InputsPage &q) { q.words = "Same words herf"; }},
+        {"a picture sample", [](InputsPage &q) { q.pictureByte = 0x81; }},
+        {"the picture's /Decode", [](InputsPage &q) { q.pictureDecode = "1 0 1 0 1 0"; }},
+        {"a byte of the font program", [](InputsPage &q) { q.fontProgram.back() = 'S'; }},
+    };
+    for (const Stored how : kEveryOtherStoring) {
+        SCOPED_TRACE(storedName(how));
+        InputsPage p = full(how);
+        EXPECT_EQ(digestAndBytes(p, "same.pdf"), std::make_pair(asIs, asIsBytes));
+        p.renumbered = true;
+        EXPECT_EQ(digestAndBytes(p, "renumbered.pdf"), std::make_pair(asIs, asIsBytes));
+        for (const auto &[what, change] : changes) {
+            SCOPED_TRACE(what);
+            InputsPage changed = full(how);
+            change(changed);
+            const auto [d, bytes] = digestAndBytes(changed, "changed.pdf");
+            ASSERT_TRUE(d && bytes);
+            EXPECT_NE(*d, *asIs);
+            EXPECT_EQ(*bytes, *asIsBytes);  // each change keeps the content's size
+        }
+    }
+}
+
+// Picture codecs are read as stored, also under a lossless filter; a stream the
+// library can decode only by overlooking damage is not known.
+TEST_F(PageInputs, PictureCodecsAreReadAsStoredAndDamagedDeflateIsUnknown)
+{
+    const auto withPicture = [this](const char *name, const StoredStream &picture, const std::string &codec) {
+        const std::string page = "/MediaBox [0 0 612 792] /Resources << /XObject << /Im1 5 0 R >> >>";
+        writeRaw(path(name), rawPages(1, [&](int) { return page; },
+                                      {rawStream(picture.bytes, "/Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                                                "/ColorSpace /DeviceRGB /BitsPerComponent 8 " +
+                                                                    picture.keys + codec)},
+                                      "q 100 0 0 100 100 100 cm /Im1 Do Q"));
+        return digestOf(path(name));
+    };
+    const std::string jpeg = "\xff\xd8 stands for the bytes of a JPEG picture";
+    const auto stored = withPicture("dct.pdf", {jpeg, ""}, "/Filter /DCTDecode");
+    StoredStream deflated = storeStream(jpeg, Stored::Flate9);
+    const auto underDeflate = withPicture("flate-dct.pdf", {deflated.bytes, ""}, "/Filter [/FlateDecode /DCTDecode]");
+    ASSERT_TRUE(stored && underDeflate);
+    EXPECT_NE(*stored, *underDeflate);
+
+    std::string samples(12, '\x40');
+    StoredStream good = storeStream(samples, Stored::Flate9);
+    ASSERT_TRUE(withPicture("good.pdf", good, ""));
+    StoredStream cut = good;
+    cut.bytes.resize(cut.bytes.size() / 2);
+    EXPECT_FALSE(withPicture("cut.pdf", cut, ""));
+    StoredStream wrongSum = good;
+    wrongSum.bytes.back() ^= 1;  // the Adler-32 the library overlooks
+    EXPECT_FALSE(withPicture("wrong-sum.pdf", wrongSum, ""));
 }
 
 TEST_F(PageInputs, InputsThatCannotBeReadInFullOrNestTooDeepHaveNoDigest)
