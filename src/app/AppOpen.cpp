@@ -43,6 +43,11 @@ void App::Event_Open()
     runOpenStep("cursors", [this] { openCursors(); });
     runOpenStep("preferences", [this] { openPreferences(); });
     runOpenStep("debug mode", [this] { openDebugMode(); });
+    // Told only now, so that a debug run's log holds it.
+    runOpenStep("preferences findings", [] {
+        if (modV4Globals::gThePrefs)
+            modV4Globals::gThePrefs->tellWhatWasFound();
+    });
     runOpenStep("application preferences", [this] { restoreAppPrefs(); });
     runOpenStep("page menu shortcuts", [this] { openPageShortcuts(); });
     runOpenStep("splash", [this] { openSplash(); });
@@ -78,8 +83,9 @@ void App::openCursors()
 
 void App::openPreferences()
 {
-    // An unreadable or damaged file leaves the store empty (built-in defaults);
-    // the store itself reports what it could not read.
+    // An unreadable or damaged file leaves the store empty (built-in defaults) or
+    // with the older copy's values; the store reports what it found once the log is
+    // set up.
     modV4Globals::gThePrefs.reset();
     modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(false);
 }

@@ -34,8 +34,8 @@ void App::saveAppPrefs()
             AppPrefStore::put(folder.key, modV4Globals::getStringFromFolderItem(folder.global()));
     }
     AppPrefStore::put(AppPrefKeys::kMaintainOneViewerWindow, bool(modV4Globals::gMaintainOneOpenWindow));
-    if (!AppPrefStore::saveOK())
-        modV4Globals::showMessageBox("Could not save application preferences");
+    // A failure is the store's to tell, once: the quit writes the file again.
+    AppPrefStore::saveOK();
 }
 
 // The choice is stored with the comparison's settings while the window, still open

@@ -77,10 +77,8 @@ void App::Event_Close()
     });
     runQuitStep("update manager preferences", [] { modRoles::get<ifUpdateRole>().savePrefs(); });
     runQuitStep("application preferences", [this] { saveAppPrefs(); });
-    runQuitStep("writing the preferences file", [this] {
-        if (!AppPrefStore::saveOK())
-            modV4Globals::doErrorAlert("Oops", "Could not save application preferences");
-    });
+    // The store tells the user of a failed write, once for the run.
+    runQuitStep("writing the preferences file", [] { AppPrefStore::saveOK(); });
 }
 
 void App::Event_Activate()

@@ -544,19 +544,25 @@ QString ExportXMLString(const tqDictionary &dict, bool plistForm)
     return Writer(plistForm).document(dict);
 }
 
-bool SaveXML(const tqDictionary &dict, const QString &filePath, bool plistForm)
+bool SaveXML(const tqDictionary &dict, const QString &filePath, bool plistForm, QString *why)
 {
     const QFileInfo info(filePath);
     QDir().mkpath(info.absolutePath());
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&file, why] {
+        if (why)
+            *why = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     const QByteArray bytes = ExportXMLString(dict, plistForm).toUtf8();
     if (file.write(bytes) != bytes.size()) {
+        const bool result = failed();
         file.cancelWriting();
-        return false;
+        return result;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 bool LoadXML(tqDictionary &dict, const QString &filePath)

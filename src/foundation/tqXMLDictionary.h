@@ -73,8 +73,9 @@ tqCollectionRef asCollection(const QVariant &v);  // null when v holds none
 QString ExportXMLString(const tqDictionary &dict, bool plistForm);
 
 // Writes the text to the file through a temporary file that replaces the old one
-// only when it was written whole. False when the file could not be written.
-bool SaveXML(const tqDictionary &dict, const QString &filePath, bool plistForm);
+// only when it was written whole. False when the file could not be written, with
+// the reason in why when one is given.
+bool SaveXML(const tqDictionary &dict, const QString &filePath, bool plistForm, QString *why = nullptr);
 
 // Loads a file or a text into the dictionary: its values are added, replacing
 // values under the same keys (nested dictionaries merged). False, with the

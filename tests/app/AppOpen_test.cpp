@@ -7,10 +7,12 @@
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4TextHelpers.h"
+#include "foundation/tqXMLPrefs.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,27 +129,44 @@ TEST_F(AppOpenTest, StoredKeysAreRestored)
 // Nothing may keep the control window from appearing.
 TEST_F(AppOpenTest, FailingStepsAreReportedAndTheControlWindowStillAppears)
 {
-    const struct {
-        const char *failing;
-        bool storeFails;
-    } cases[] = {{"aboutBoxDoStartup", false}, {"preferences", true}, {"menuItemNamed", false},
-                 {"createWindowManager", false}, {"installMainMenuBar", false}};
-    for (const auto &c : cases) {
+    for (const char *step : {"aboutBoxDoStartup", "menuItemNamed", "createWindowManager", "installMainMenuBar"}) {
         FakeShell failing;
-        failing.failing = {c.failing};
-        if (c.storeFails)
-            failing.makePrefsFileUnreadable();
+        failing.failing = {step};
         App app;
         app.Event_Open();
-        EXPECT_FALSE(failing.callsStartingWith("errorReport").isEmpty()) << c.failing;
+        EXPECT_FALSE(failing.callsStartingWith("errorReport").isEmpty()) << step;
         // Start-up went on to its last step.
-        EXPECT_TRUE(failing.calls.contains("aboutBoxDoStartup")) << c.failing;
-        if (c.storeFails) {
-            EXPECT_FALSE(modV4Globals::gThePrefs) << c.failing;
-        }
-        ASSERT_TRUE(runUntilStartupFinished(app)) << c.failing;
-        EXPECT_TRUE(failing.calls.contains("showControlWindow")) << c.failing;
+        EXPECT_TRUE(failing.calls.contains("aboutBoxDoStartup")) << step;
+        ASSERT_TRUE(runUntilStartupFinished(app)) << step;
+        EXPECT_TRUE(failing.calls.contains("showControlWindow")) << step;
     }
+}
+
+// Preferences that cannot be read are no crash: the older copy is read, the user
+// hears once that nothing will be saved, and the quit says no more.
+TEST_F(AppOpenTest, UnreadablePreferencesReadTheOlderCopyAndAreToldOnce)
+{
+    env.makePrefsFileUnreadable();
+    const QString older = QDir(tqXMLPrefs::olderPrefsFolder()).filePath(tqXMLPrefs::kDefaultBaseName + ".plist");
+    {
+        tqDictionary d;
+        d.setValue("maintainOneViewerWindow", false);
+        ASSERT_TRUE(tqXMLDictionary::SaveXML(d, older, true));
+    }
+    App app;
+    app.Event_Open();
+    EXPECT_TRUE(env.callsStartingWith("errorReport").isEmpty()) << qPrintable(env.calls.join('\n'));
+    ASSERT_TRUE(modV4Globals::gThePrefs);
+    EXPECT_FALSE(modV4Globals::gMaintainOneOpenWindow) << "the older copy was read";
+    const QStringList told = env.callsStartingWith("alert");
+    ASSERT_EQ(told.size(), 1) << qPrintable(env.calls.join('\n'));
+    EXPECT_TRUE(told[0].startsWith("alert The preferences cannot be saved.|")) << qPrintable(told[0]);
+    ASSERT_TRUE(runUntilStartupFinished(app));
+    app.Event_Close();
+    EXPECT_EQ(env.callsStartingWith("alert").size() + env.callsStartingWith("messageBox").size(), 1)
+        << qPrintable(env.calls.join('\n'));
+    EXPECT_TRUE(QFileInfo(env.prefsFile()).isDir());
+    QFile::remove(older);
 }
 
 TEST_F(AppOpenTest, SplashThatArmsTheTimerItselfIsNotArmedTwice)

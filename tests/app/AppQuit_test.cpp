@@ -53,17 +53,16 @@ TEST_F(AppQuitTest, WithoutAStoreNothingIsWrittenOrShown)
     EXPECT_FALSE(QFile::exists(env.prefsFile()));
 }
 
-TEST_F(AppQuitTest, FailingDiskGivesBothMessagesInOrderAndTheQuitGoesOn)
+// The file is written twice at quit; a failing disk is told once, with its reason.
+TEST_F(AppQuitTest, FailingDiskIsToldOnceAndTheQuitGoesOn)
 {
     env.makePrefsFileUnwritable();
     app.Event_Close();
-    EXPECT_EQ(env.callsStartingWith("messageBox").size() + env.callsStartingWith("alert").size(), 4)
-        << qPrintable(env.calls.join('\n'));
-    // The store tells of each failed write; then the shell's own words follow.
-    EXPECT_EQ(env.callsStartingWith("messageBox Could not save application preferences").size(), 1);
-    EXPECT_EQ(env.callsStartingWith("alert Oops|Could not save application preferences").size(), 1);
-    EXPECT_LT(env.calls.indexOf("messageBox Could not save application preferences"),
-              env.calls.indexOf("alert Oops|Could not save application preferences"));
+    const QStringList told = env.callsStartingWith("messageBox") + env.callsStartingWith("alert");
+    ASSERT_EQ(told.size(), 1) << qPrintable(env.calls.join('\n'));
+    EXPECT_TRUE(told[0].startsWith("alert Could not save prefs|")) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].contains(env.prefsFile())) << qPrintable(told[0]);
+    EXPECT_TRUE(env.callsStartingWith("errorReport").isEmpty());
 }
 
 // One owner failing must not cost the user the rest of the run's preferences.

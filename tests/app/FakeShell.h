@@ -94,7 +94,7 @@ public:
     // The store as the file holds it now.
     QVariant storedPref(const QString &key) const { return tqXMLPrefs(false).getPref(key); }
     QString prefsFile() const { return QDir(tqXMLPrefs::userPrefsFolder()).filePath(tqXMLPrefs::kDefaultBaseName + ".plist"); }
-    // The file exists but cannot be opened: the store cannot be made.
+    // A folder in the file's place: the store reads nothing there and cannot save.
     void makePrefsFileUnreadable()
     {
         QFile::remove(prefsFile());

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include "fixtures/PdfFixtures.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -169,6 +171,80 @@ TEST_F(ProgramRunTest, AMissingDocumentOnTheCommandLineIsNamedInAnAlert)
     EXPECT_EQ(log.count("Alert - "), 1) << qPrintable(log);
     EXPECT_TRUE(log.contains("Alert - nope.pdf is either not a PDF file, or cannot be read. / PDF 2 could not be opened."))
         << qPrintable(log);
+}
+
+// Preferences that cannot be read as such, on the real store: nothing that was not
+// read as preferences is written over, the user is told once, a debug run's log
+// says what happened, and nothing is reported as a crash.
+TEST_F(ProgramRunTest, PreferencesThatCannotBeReadAreNeitherLostNorACrash)
+{
+    const QString folder = home.filePath(".local/share/Varnholt Systems/Quorvel");
+    const QString prefs = folder + "/Varnholt Systems Quorvel 4.plist";
+    const QString older = home.filePath(".config/Varnholt Systems Quorvel 4.plist");
+    const QString notes = home.filePath("notes.txt");
+    const QByteArray notesText = "root:x:0:0:root:/root:/bin/bash\n";
+    const QByteArray cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>maintainOneViewerWindow</key>\n\t<false/>\n\t<key>mine</key>\n\t<string>kept";
+    const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        const char *alert;
+    } cases[] = {
+        {"cut short", [&] { ASSERT_TRUE(writeFile(prefs, cut)); }, "Alert - The preferences file could not be read."},
+        {"a link to a text file",
+         [&] {
+             ASSERT_TRUE(writeFile(notes, notesText));
+             ASSERT_TRUE(QFile::link(notes, prefs));
+         },
+         "Alert - The preferences file could not be read."},
+        {"a folder with an older copy",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(prefs));
+             ASSERT_TRUE(writeFile(older, cut.left(cut.indexOf("<key>mine")) + "</dict>\n</plist>\n"));
+         },
+         "Alert - The preferences cannot be saved."},
+    };
+    for (const auto &c : cases) {
+        for (const QString &gone : {folder, home.filePath(".config"), home.filePath("Desktop")})
+            QDir(gone).removeRecursively();
+        QFile::remove(notes);
+        QFile::remove(home.filePath("QuorvelLog.txt"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.make();
+
+        const RunResult r = runOffscreen({}, /*debug=*/true);
+        expectCleanQuit(r);
+        const QString log = readAll(findUnderHome("QuorvelLog.txt"));
+        EXPECT_EQ(log.count("Alert - "), 1) << c.what << "\n" << qPrintable(log);
+        EXPECT_TRUE(log.contains(c.alert)) << c.what << "\n" << qPrintable(log);
+        EXPECT_TRUE(log.contains("tqXMLPrefs.makeMe - ")) << c.what << "\n" << qPrintable(log);
+        EXPECT_FALSE(log.contains("UnhandledException")) << c.what << "\n" << qPrintable(log);
+
+        const QStringList aside = QDir(folder).entryList({"*.damaged-*"}, QDir::Files | QDir::System);
+        if (std::string(c.what) == "a folder with an older copy") {
+            EXPECT_TRUE(QFileInfo(prefs).isDir()) << c.what;
+            EXPECT_TRUE(aside.isEmpty()) << c.what;
+            EXPECT_FALSE(log.contains("makeNewViewerWindow")) << "the older copy's choice was not read";
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        const QString kept = folder + "/" + aside[0];
+        if (std::string(c.what) == "cut short") {
+            QFile keptFile(kept);
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(keptFile.readAll(), cut) << "the damaged file is kept as it was";
+        } else {
+            EXPECT_EQ(QFileInfo(kept).symLinkTarget(), notes);
+            EXPECT_EQ(readAll(notes).toUtf8(), notesText) << "what the link points to is left alone";
+        }
+        EXPECT_FALSE(QFileInfo(prefs).isSymLink()) << c.what;
+        EXPECT_TRUE(readAll(prefs).contains("<key>maintainOneViewerWindow</key>")) << c.what << ": a new file is written";
+    }
 }
 
 TEST_F(ProgramRunTest, WithoutADisplayItSaysSoAndFails)

@@ -1,3 +1,4 @@
+#include "../model/LogCapture.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
@@ -6,10 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +32,7 @@ protected:
         QDir().mkpath(older);
         presenter.emplace(std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
             alerts.append(r.message);
+            explanations.append(r.explanation);
             return 0;
         }));
     }
@@ -55,7 +61,7 @@ protected:
 
     QTemporaryDir root;
     QString primary, older;
-    QStringList alerts;
+    QStringList alerts, explanations;
     std::optional<modRoles::ScopedRole<modV4Globals::ifAlertPresenter>> presenter;
 };
 
@@ -152,13 +158,166 @@ TEST_F(PrefsTest, SaveFailureTellsTheUser)
     EXPECT_EQ(alerts.last(), "Prefs file is NIL!!!");
 }
 
-TEST_F(PrefsTest, UnreadableFileLeavesTheConstructor)
+// What cannot be read is no crash: the older copy is read as the README says, the
+// user hears once that nothing will be saved, and the place is left as it was.
+TEST_F(PrefsTest, UnreadableFileReadsTheOlderCopyAndSaysOnceThatNothingIsSaved)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    writePrefs(primaryFile(), "x", true);
-    QFile::setPermissions(primaryFile(), QFileDevice::Permissions{});
-    EXPECT_THROW(tqXMLPrefs(primary, older, kBase), std::runtime_error);
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> make;
+        const char *why;
+    };
+    std::vector<Case> cases{{"a folder", [](const QString &p) { QDir().mkpath(p + "/inside"); }, "is a folder"}};
+    if (geteuid() != 0)  // permissions do not bind root
+        cases.push_back({"no permission",
+                         [](const QString &p) {
+                             writePrefs(p, "fromNew", true);
+                             QFile::setPermissions(p, QFileDevice::Permissions{});
+                         },
+                         "cannot be read"});
+    for (const Case &c : cases) {
+        alerts.clear();
+        QDir(primary).removeRecursively();
+        QDir().mkpath(primary);
+        c.make(primaryFile());
+        writePrefs(olderFile(), "fromOld", QString("old"));
+        const LogCapture log;
+        tqXMLPrefs prefs(primary, older, kBase);
+        EXPECT_EQ(prefs.getPref("fromOld").toString(), "old") << c.what;
+        prefs.tellWhatWasFound();
+        prefs.tellWhatWasFound();
+        ASSERT_EQ(alerts.size(), 1) << c.what;
+        EXPECT_EQ(alerts[0], "The preferences cannot be saved.") << c.what;
+        EXPECT_TRUE(explanations[0].contains(c.why)) << qPrintable(explanations[0]);
+        EXPECT_TRUE(explanations[0].contains(olderFile())) << qPrintable(explanations[0]);
+        EXPECT_TRUE(log.contains("tqXMLPrefs.makeMe - ")) << c.what;
+        prefs.putPref("x", true);
+        EXPECT_FALSE(prefs.savePrefsOK());
+        EXPECT_FALSE(prefs.savePrefsOK());
+        EXPECT_EQ(alerts.size(), 1) << "said once: " << qPrintable(alerts.join(", "));
+        EXPECT_TRUE(log.contains("tqXMLPrefs.savePrefsOK - not saved")) << c.what;
+        QFile::setPermissions(primaryFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(QFileInfo(primaryFile()).isDir(), std::string(c.what) == "a folder") << c.what;
+    }
+}
+
+// A file that is there but holds no preferences is kept aside under a name of its
+// own, the user is told once, and the next save writes a new file in its place.
+TEST_F(PrefsTest, DamagedOrOversizedFileIsKeptAsideAndToldOnce)
+{
+    const QByteArray good = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>mine</key><string>kept</string></dict></plist>";
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        qint64 size;  // the file is grown to this size (sparse) when larger than its bytes
+        const char *why;
+    } cases[] = {
+        {"cut short", good.left(good.size() - 30), 0, "is damaged"},
+        {"garbage", QByteArray("\x01\x02 not xml at all"), 0, "is damaged"},
+        {"oversized", good, tqXMLDictionary::kMaxFileBytes + 1, "larger than 64 MB"},
+    };
+    for (const auto &c : cases) {
+        alerts.clear();
+        explanations.clear();
+        QDir(primary).removeRecursively();
+        QDir().mkpath(primary);
+        QFile::remove(olderFile());
+        write(primaryFile(), c.bytes);
+        if (c.size > c.bytes.size()) {
+            ASSERT_TRUE(QFile::resize(primaryFile(), c.size));
+        }
+        const QByteArray before = read(primaryFile());
+
+        const LogCapture log;
+        tqXMLPrefs prefs(primary, older, kBase);
+        EXPECT_FALSE(prefs.hasPref("mine")) << c.what;
+        const QStringList aside = QDir(primary).entryList({kBase + ".plist.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        EXPECT_TRUE(QRegularExpression("\\.plist\\.damaged-\\d{4}-\\d\\d-\\d\\d-\\d{6}$").match(aside[0]).hasMatch())
+            << qPrintable(aside[0]);
+        EXPECT_EQ(read(QDir(primary).filePath(aside[0])), before) << c.what;
+        EXPECT_FALSE(QFile::exists(primaryFile())) << c.what;
+
+        prefs.tellWhatWasFound();
+        prefs.tellWhatWasFound();
+        ASSERT_EQ(alerts, QStringList{"The preferences file could not be read."}) << c.what;
+        EXPECT_TRUE(explanations[0].contains(c.why)) << qPrintable(explanations[0]);
+        EXPECT_TRUE(explanations[0].contains(aside[0])) << qPrintable(explanations[0]);
+        EXPECT_TRUE(log.contains("tqXMLPrefs.makeMe - ") && log.contains(aside[0])) << c.what;
+
+        prefs.putPref("fresh", true);
+        ASSERT_TRUE(prefs.savePrefsOK()) << c.what;
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(tqXMLPrefs(primary, QString(), kBase).getPref("fresh"), QVariant(true)) << c.what;
+        EXPECT_EQ(read(QDir(primary).filePath(aside[0])), before) << "the copy kept aside stays";
+    }
+}
+
+// A link is written through only to the very file that was read as preferences;
+// a link to anything else is moved aside, and what it points to is never touched.
+TEST_F(PrefsTest, LinkIsWrittenThroughOnlyToTheFileReadAsPreferences)
+{
+    const QString notes = root.filePath("notes.txt");
+    const QByteArray notesText = "root:x:0:0:root:/root:/bin/bash\nmy own notes\n";
+    const QString elsewhere = root.filePath("dotfiles/prefs.plist");
+    QDir().mkpath(root.filePath("dotfiles"));
+    const struct {
+        const char *what;
+        QString target;
+        bool preferences;  // the target holds preferences
+    } cases[] = {
+        {"a text file", notes, false},
+        {"nothing", root.filePath("missing.txt"), false},
+        {"a folder", root.filePath("dotfiles"), false},
+        {"preferences kept elsewhere", elsewhere, true},
+    };
+    for (const auto &c : cases) {
+        alerts.clear();
+        QDir(primary).removeRecursively();
+        QDir().mkpath(primary);
+        write(notes, notesText);
+        writePrefs(elsewhere, "mine", QString("kept"));
+        const QByteArray targetBefore = read(c.target);
+        ASSERT_TRUE(QFile::link(c.target, primaryFile()));
+
+        tqXMLPrefs prefs(primary, older, kBase);
+        prefs.tellWhatWasFound();
+        prefs.putPref("fresh", true);
+        ASSERT_TRUE(prefs.savePrefsOK()) << c.what;
+        if (c.preferences) {
+            EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join(", "));
+            EXPECT_TRUE(QFileInfo(primaryFile()).isSymLink()) << "the link stays";
+            EXPECT_EQ(tqXMLPrefs(root.filePath("dotfiles"), QString(), "prefs").getPref("fresh"), QVariant(true));
+            EXPECT_EQ(tqXMLPrefs(root.filePath("dotfiles"), QString(), "prefs").getPref("mine").toString(), "kept");
+            continue;
+        }
+        EXPECT_EQ(read(c.target), targetBefore) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(root.filePath("missing.txt"))) << "nothing is made where a link points";
+        ASSERT_EQ(alerts, QStringList{"The preferences file could not be read."}) << c.what;
+        EXPECT_TRUE(explanations.last().contains("is a link to")) << qPrintable(explanations.last());
+        const QStringList aside = QDir(primary).entryList({kBase + ".plist.damaged-*"}, QDir::System | QDir::Files | QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1) << c.what;
+        EXPECT_EQ(QFileInfo(QDir(primary).filePath(aside[0])).symLinkTarget(), c.target) << "the link itself is kept aside";
+        EXPECT_FALSE(QFileInfo(primaryFile()).isSymLink()) << c.what;
+        EXPECT_EQ(tqXMLPrefs(primary, QString(), kBase).getPref("fresh"), QVariant(true)) << c.what;
+    }
+    EXPECT_EQ(read(notes), notesText);
+}
+
+// A name that turns into a link while the program runs is not written through.
+TEST_F(PrefsTest, LinkMadeAfterTheReadIsNotWrittenThrough)
+{
+    writePrefs(primaryFile(), "mine", true);
+    tqXMLPrefs prefs(primary, older, kBase);
+    const QString notes = root.filePath("notes.txt");
+    write(notes, "my own notes");
+    ASSERT_TRUE(QFile::remove(primaryFile()));
+    ASSERT_TRUE(QFile::link(notes, primaryFile()));
+    EXPECT_FALSE(prefs.savePrefsOK());
+    EXPECT_FALSE(prefs.savePrefsOK());
+    EXPECT_EQ(read(notes), "my own notes");
+    EXPECT_EQ(alerts, QStringList{"Could not save prefs"});
+    EXPECT_TRUE(explanations[0].contains("is a link")) << qPrintable(explanations[0]);
 }
 
 TEST_F(PrefsTest, DefaultPlacesFollowTheStandardFolders)

@@ -1,0 +1,157 @@
+#include "foundation/PrefsFileReading.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace PrefsFileReading {
+
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+FileId idOf(const struct stat &st)
+{
+    return {st.st_dev, st.st_ino};
+}
+
+// A link described for the user: "is a link to “target”, which " and what the target is.
+QString linkTail(const QString &path, const QString &which)
+{
+    return QStringLiteral("is a link to ") + quoted(QFileInfo(path).symLinkTarget()) + QStringLiteral(", which ") + which;
+}
+
+Outcome refused(Outcome::Kind kind, const QString &why, bool link)
+{
+    Outcome o;
+    o.kind = kind;
+    o.why = why;
+    o.link = link;
+    return o;
+}
+
+}  // namespace
+
+Outcome readInto(tqDictionary &dict, const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0) {
+        // A folder on the way that is a file, or none at all: nothing is there.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return refused(Outcome::Unreadable, QStringLiteral("cannot be reached (") + errnoText(errno) + QLatin1Char(')'),
+                       false);
+    }
+    const bool link = S_ISLNK(own.st_mode);
+    struct stat target = own;
+    if (link && ::stat(native.constData(), &target) != 0)
+        return refused(Outcome::NotPreferences, linkTail(path, QStringLiteral("does not exist")), true);
+
+    // A link that leads anywhere but to a preferences file is not ours: it is set
+    // aside, which moves the link and leaves what it points to alone.
+    const auto linkRefused = [&](const QString &which) {
+        return refused(Outcome::NotPreferences, linkTail(path, which), true);
+    };
+    if (!S_ISREG(target.st_mode)) {
+        if (link)
+            return linkRefused(QStringLiteral("is not a preferences file"));
+        return refused(Outcome::Unreadable,
+                       S_ISDIR(target.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("is not an ordinary file"),
+                       false);
+    }
+    if (target.st_size == 0)
+        return link ? linkRefused(QStringLiteral("is an empty file")) : refused(Outcome::Empty, QStringLiteral("is empty"), false);
+    if (target.st_size > tqXMLDictionary::kMaxFileBytes) {
+        const QString tooLarge = QStringLiteral("is larger than 64 MB, far more than preferences take");
+        return link ? linkRefused(tooLarge) : refused(Outcome::NotPreferences, tooLarge, false);
+    }
+    QString unreadable;
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            unreadable = probe.errorString();
+    }
+    bool read = false;
+    if (unreadable.isEmpty()) {
+        try {
+            read = tqXMLDictionary::LoadXML(dict, path);
+        } catch (const std::runtime_error &e) {
+            unreadable = QString::fromUtf8(e.what());
+        }
+    }
+    if (!unreadable.isEmpty()) {
+        const QString reason = QStringLiteral("cannot be read (") + unreadable + QLatin1Char(')');
+        return link ? linkRefused(reason) : refused(Outcome::Unreadable, reason, false);
+    }
+    if (!read)
+        return link ? linkRefused(QStringLiteral("is not a preferences file"))
+                    : refused(Outcome::NotPreferences, QStringLiteral("is damaged or is not a preferences file"), false);
+    Outcome o;
+    o.kind = Outcome::Read;
+    o.link = link;
+    o.id = idOf(target);
+    return o;
+}
+
+Standing lookAt(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    Standing s;
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return s;
+    s.link = S_ISLNK(st.st_mode);
+    if (s.link && ::stat(native.constData(), &st) != 0)
+        return s;
+    s.resolves = true;
+    s.id = idOf(st);
+    return s;
+}
+
+QString setAside(const QString &path, QString &why)
+{
+    const QString stem = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        const QByteArray to = QFile::encodeName(name);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            why = errnoText(errno);
+            return {};
+        }
+        // A file system without the no-replace rename: look first.
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0)
+            continue;
+        if (::rename(from.constData(), to.constData()) == 0)
+            return name;
+        why = errnoText(errno);
+        return {};
+    }
+    why = QStringLiteral("every name for the copy is taken");
+    return {};
+}
+
+}  // namespace PrefsFileReading
