@@ -164,7 +164,7 @@ bool clsMenuRole::doMenuCommand(const QString &itemName)
     const QString key = itemName.toLower();
     // A handler that hands its own item back to the menus would run for ever.
     if (mDispatching.contains(key)) {
-        modDebug::debug("Roles - not built yet: menu command " + itemName);
+        modDebug::debug("clsMenuRole.doMenuCommand - " + itemName + " asked for again while it runs; not run twice");
         return false;
     }
     mDispatching.insert(key);

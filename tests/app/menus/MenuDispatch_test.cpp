@@ -1,3 +1,4 @@
+#include "../../model/LogCapture.h"
 #include "app/AppMenuCommands.h"
 #include "app/menus/MenuEnabling.h"
 #include "app/menus/clsViewMenuItem.h"
@@ -251,7 +252,10 @@ TEST_F(MenuDispatchTest, CloseViewClosesAnOrdinaryFrontWindowThatIsNoViewer)
 TEST_F(MenuDispatchTest, AHandlerThatHandsItsItemBackEndsAtOnce)
 {
     commands.AddMenuHandler("View200", [this] { return role.doMenuCommand("View200"); });
+    const LogCapture log;
     EXPECT_FALSE(role.doMenuCommand("View200"));
+    // The log says what happened.
+    EXPECT_EQ(log.lines(), QStringList{"clsMenuRole.doMenuCommand - View200 asked for again while it runs; not run twice"});
     EXPECT_FALSE(role.doMenuCommand("NoSuchItem"));
 }
 
