@@ -65,9 +65,9 @@ protected:
     {
         w.autoCheckProgress(pages, page, share, pixels, 0);
     }
-    // Lets the window's one-shot timers fire.
     // Lets the window's one-shot hand-over timers fire: waits until none of them is
-    // pending (a loaded machine may take longer than their 1 ms), at most 5 s.
+    // pending (a loaded machine may take longer than their 1 ms). They always fire, so
+    // the bound only catches one that never would.
     static void runTimers()
     {
         const auto pending = [] {
@@ -81,7 +81,7 @@ protected:
         waited.start();
         do
             QTest::qWait(5);
-        while (pending() && waited.elapsed() < 5000);
+        while (pending() && waited.elapsed() < 120000);
     }
 
     static QStringList column(const winAutoCheck &w, int c)

@@ -82,17 +82,25 @@ TEST_F(HotkeyHelp, NamesTheKeysAndComesAndGoesWithThePointer)
 
 TEST_F(HotkeyHelp, ClosesItselfOnceItsTimeIsUpWithoutARestart)
 {
-    winAutocheckHotkeyHelp::setLifetimeForTesting(std::chrono::milliseconds(150));
+    // A lifetime no loaded machine outlasts by accident: the time running on is read
+    // from the timer, and its end is brought forward by hand.
+    winAutocheckHotkeyHelp::setLifetimeForTesting(std::chrono::milliseconds(600000));
     winAutoCheck &w = window();
     w.myButton1_Action();
     QPointer<winAutocheckHotkeyHelp> help = winAutocheckHotkeyHelp::existing();
     ASSERT_TRUE(help);
-    QTest::qWait(80);
+    EXPECT_EQ(help->Timer1()->interval(), 600000);
+    const int leftAtFirst = help->Timer1()->remainingTime();
+    QTest::qWait(30);
     w.myButton1_Action();  // shown again: the time runs on
-    help->hide();          // hidden windows close too
+    ASSERT_EQ(winAutocheckHotkeyHelp::existing(), help.data());
+    EXPECT_TRUE(help->Timer1()->isActive());
+    EXPECT_LE(help->Timer1()->remainingTime(), leftAtFirst - 20);
+    help->hide();  // hidden windows close too
     EXPECT_EQ(winAutocheckHotkeyHelp::existing(), help.data());
-    ASSERT_TRUE(waitFor([] { return winAutocheckHotkeyHelp::existing() == nullptr; }, 2000));
-    QTest::qWait(10);
+    help->Timer1()->start(1);
+    ASSERT_TRUE(waitFor([] { return winAutocheckHotkeyHelp::existing() == nullptr; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(help.isNull());
     // A new one after that: its own full time.
     w.myButton1_Action();

@@ -58,10 +58,19 @@ TEST_F(AutoCheckRun, RowsMatchTheCoordinatorsCountsAndCompletionIsIdle)
     EXPECT_FALSE(w.labelPDFExporting()->isVisible());
 
     // A second check brings the same window to the front and starts its list anew.
+    // A check of pairs that need no picture can start and end between two looks at
+    // the window, so the wait is for the coordinator's second completion, which
+    // stays counted, and then for the window's hand-over of it.
+    const qsizetype progressBefore = observer.progress.size();
     winAutoCheck &again = checkAllPages();
     EXPECT_EQ(&again, &w);
-    ASSERT_TRUE(waitFor([&] { return w.stCurrentPage()->text() != "Idle"; }));
-    ASSERT_TRUE(waitForIdle(w));
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 2; }));
+    runTimers();
+    ASSERT_EQ(observer.progress.size(), progressBefore + 6);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(observer.progress[progressBefore + r].page, r + 1);
+    EXPECT_EQ(w.stCurrentPage()->text(), "Idle");
+    EXPECT_FALSE(w.pbCancel()->isEnabled());
     EXPECT_EQ(w.rows()->rowCount(), 6);
 }
 
