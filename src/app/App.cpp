@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/AppBuildMoment.h"
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifStartupWindowsRole.h"
@@ -45,7 +46,7 @@ QString App::getShortVersion()
 
 QDateTime App::BuildDate()
 {
-    return QDateTime(QDate(2023, 3, 30), QTime(9, 38, 26));
+    return QDateTime::fromSecsSinceEpoch(AppBuildMoment::kSecondsSinceEpoch);
 }
 
 QString App::ExecutableFile()

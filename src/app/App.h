@@ -63,6 +63,7 @@ public:
     static qint64 getStageCode() { return 3; }
     static QString getShortVersion();
     static QString ShortVersion() { return getShortVersion(); }
+    // The moment the program was built, in local time (AppBuildMoment.h).
     static QDateTime BuildDate();
     static QString ExecutableFile();
     QString getCurrentLocaleDecimalSep() const;

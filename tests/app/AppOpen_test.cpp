@@ -222,7 +222,8 @@ TEST(AppVersionTest, VersionRecord)
     EXPECT_EQ(App::getStageCode(), 3);
     EXPECT_EQ(App::getMajorVersion(), 4);
     EXPECT_EQ(App::getBugVersion(), 47);
-    EXPECT_EQ(App::BuildDate(), QDateTime(QDate(2023, 3, 30), QTime(9, 38, 26)));
+    // The build's own moment (BuildMoment_test.cpp), never a date fixed in the code.
+    EXPECT_NE(App::BuildDate(), QDateTime(QDate(2023, 3, 30), QTime(9, 38, 26)));
 }
 
 TEST(AppMenuCommandsTest, AllThirtyThreeNamesAreBoundAndMatchedWithoutCase)

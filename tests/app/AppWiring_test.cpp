@@ -58,7 +58,7 @@ TEST(AppRolesTest, StartupInstallsTheApplicationAndTheStandInsAndQuitRemovesThem
     // Windows read the version record through the role.
     auto &role = modRoles::get<ifApplicationRole>();
     EXPECT_EQ(role.appShortVersion(), "4.0.47.0");
-    EXPECT_EQ(role.appBuildDate(), QDateTime(QDate(2023, 3, 30), QTime(9, 38, 26)));
+    EXPECT_EQ(role.appBuildDate(), App::BuildDate());
     EXPECT_EQ(role.appStageCode(), 3);
 
     AppRoles::removeProgramRoles();
