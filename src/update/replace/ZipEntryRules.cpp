@@ -1,6 +1,5 @@
 #include "ZipEntryRules.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace Diri {
@@ -11,11 +10,6 @@ namespace {
 bool isPlainCharacter(QChar c)
 {
     return c.isLetterOrNumber() || QStringLiteral("._-+@,=~/").contains(c);
-}
-
-bool climbsOut(const QString &relative)
-{
-    return relative == QStringLiteral("..") || relative.startsWith(QStringLiteral("../"));
 }
 
 }  // namespace
@@ -38,14 +32,21 @@ QString RefusalOfEntryName(const QString &name)
     return {};
 }
 
-QString RefusalOfLinkTarget(const QString &entry, const QString &target)
+QString RefusalOfSizes(const std::vector<ZipEntry> &entries, quint64 limit, bool limitIsFreeSpace)
 {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/')))
-        return QStringLiteral("the link \"%1\" points out of the folder").arg(entry);
-    const QString folder = entry.section(QLatin1Char('/'), 0, -2);
-    const QString resolved = QDir::cleanPath(folder.isEmpty() ? target : folder + QLatin1Char('/') + target);
-    if (climbsOut(resolved) || resolved.startsWith(QLatin1Char('/')))
-        return QStringLiteral("the link \"%1\" points out of the folder").arg(entry);
+    const QString allowed = limitIsFreeSpace ? QStringLiteral("the %1 bytes free on the folder's disk").arg(limit)
+                                             : QStringLiteral("the %1 bytes allowed").arg(limit);
+    quint64 total = 0;
+    for (const ZipEntry &entry : entries) {
+        // Each size is below the limit before it is added, so the sum cannot wrap.
+        if (entry.size > limit || total > limit - entry.size)
+            return QStringLiteral("the archive would unpack to more than %1").arg(allowed);
+        total += entry.size;
+        if (entry.size > kRatioJudgedFromBytes && entry.size / kMostPackingRatio > entry.packedSize)
+            return QStringLiteral("the entry \"%1\" would unpack to more than %2 times its packed size")
+                .arg(entry.name)
+                .arg(kMostPackingRatio);
+    }
     return {};
 }
 

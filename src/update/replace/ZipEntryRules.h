@@ -1,13 +1,25 @@
 #pragma once
-// What an archive may hold before the archive shell unpacks it: nothing that lands
-// outside the folder unpacked into, and no name a script could split or misread.
+// What an archive may hold before the archive shell unpacks it: no name a script could
+// split or misread, nothing that climbs out of the folder by its name, and no more
+// bytes than the folder may take, none of them packed so tightly that a small archive
+// would fill the disk.
+#include "ZipListing.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace Diri {
 
+// An entry larger than this unpacked may be packed at most this many times smaller.
+inline constexpr quint64 kMostPackingRatio = 200;
+inline constexpr quint64 kRatioJudgedFromBytes = quint64(1) << 20;
+
 // Empty when the entry name is acceptable, else why it is refused.
 QString RefusalOfEntryName(const QString &name);
-// Empty when a symbolic link entry's target stays inside the folder, else why not.
-QString RefusalOfLinkTarget(const QString &entry, const QString &target);
+// Empty when the entries unpack to no more than limit bytes in all and none is packed
+// over the ratio, else why not. limitIsFreeSpace says the limit is the room left on the
+// folder's disk rather than the setting.
+QString RefusalOfSizes(const std::vector<ZipEntry> &entries, quint64 limit, bool limitIsFreeSpace);
 
 }  // namespace Diri

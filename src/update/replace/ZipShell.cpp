@@ -1,19 +1,31 @@
 #include "ZipShell.h"
 
 #include "ZipEntryRules.h"
+#include "ZipListing.h"
+#include "ZipPlaces.h"
+#include "ZipUnpackJournal.h"
 #include "foundation/modDebug.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace Diri {
 namespace {
 
 constexpr int kToolTimeoutMs = 120000;
+// How often a running tool's watch is asked.
+constexpr int kWatchMs = 50;
+// A link's target is a path: anything longer is no link.
+constexpr quint64 kLongestLinkTarget = 4096;
 
 // A probe file, made and removed: the only test of writing that also holds for root
 // and for read-only mounts.
@@ -25,26 +37,55 @@ bool canWriteIn(const QString &folder)
     return probe.open();
 }
 
-QStringList lines(const QString &text)
+// What an unpack into folder may write: the setting, or the room free on the disk
+// when that is less.
+struct Room {
+    quint64 bytes = 0;
+    bool isFreeSpace = false;
+};
+Room roomIn(const QString &folder, qint64 setting)
 {
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList out = unified.split(QLatin1Char('\n'));
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
+    const QStorageInfo disk(folder);
+    const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
+    if (free >= 0 && free < setting)
+        return {quint64(free), true};
+    return {quint64(std::max<qint64>(0, setting)), false};
+}
+
+// The tool may write no file larger than bytes: a write past it fails (the tool sees
+// EFBIG, as on a full disk) instead of the signal ending the tool without a word.
+void limitFileSizes(QProcess &process, qint64 bytes)
+{
+    if (bytes < 0)
+        return;
+    process.setChildProcessModifier([bytes] {
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    });
 }
 
 }  // namespace
 
-ZipShell::ZipShell(QObject *parent) : QObject(parent) {}
+ZipShell::ZipShell(QObject *parent) : QObject(parent)
+{
+    connect(&mWatchTimer, &QTimer::timeout, this, [this] {
+        if (!mProcess || !mStopWhy || !mStopped.isEmpty())
+            return;
+        mStopped = mStopWhy();
+        if (!mStopped.isEmpty()) {
+            mWatchTimer.stop();
+            mProcess->kill();  // its end comes as finished, with the reason kept
+        }
+    });
+}
 
 ZipShell::~ZipShell() { Close(); }
 
 QString ZipShell::tool(const QString &name) const { return QDir(mToolFolder).filePath(name); }
 
-ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &arguments, const QString &workingFolder) const
+ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &arguments, const QString &workingFolder,
+                               const Watch &watch) const
 {
     Run run;
     QProcess process;
@@ -52,12 +93,25 @@ ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &argument
         process.setWorkingDirectory(workingFolder);
     // No tool may wait on a question (a password, say).
     process.setStandardInputFile(QProcess::nullDevice());
+    limitFileSizes(process, watch.largestFile);
     process.start(tool(name), arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(kToolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
+    if (!process.waitForStarted()) {
         run.error = QStringLiteral("%1 did not run: %2").arg(tool(name), process.errorString());
         return run;
+    }
+    const QDeadlineTimer deadline(kToolTimeoutMs);
+    while (!process.waitForFinished(kWatchMs) && process.state() != QProcess::NotRunning) {
+        if (watch.stopWhy)
+            run.stopped = watch.stopWhy();
+        if (run.stopped.isEmpty() && watch.mostOutput >= 0 && process.bytesAvailable() > watch.mostOutput)
+            run.stopped = QStringLiteral("%1 gave more than %2 bytes").arg(name).arg(watch.mostOutput);
+        if (!run.stopped.isEmpty() || deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            if (run.stopped.isEmpty())
+                run.error = QStringLiteral("%1 did not end within %2 s").arg(tool(name)).arg(kToolTimeoutMs / 1000);
+            return run;
+        }
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = QString::fromUtf8(process.readAllStandardOutput());
@@ -116,62 +170,48 @@ bool ZipShell::Compress(const QString &source, const QString &destination)
                  item.absolutePath());
 }
 
-// An entry that would be written through a link already in the folder, to a place
-// outside it.
-static QString refusalOfWayIn(const QString &folder, const QString &entry)
-{
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    QString path = folder;
-    const QStringList parts = entry.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        path = QDir(path).filePath(part);
-        const QFileInfo step(path);
-        if (!step.isSymLink())
-            continue;
-        const QString target = step.canonicalFilePath();
-        if (target.isEmpty() || (target != root && !target.startsWith(root + QLatin1Char('/'))))
-            return QStringLiteral("the entry \"%1\" would be written through the link %2 out of the folder")
-                .arg(entry, path);
-    }
-    return {};
-}
-
-QString ZipShell::checkArchive(const QString &archive, const QString &folder) const
+QString ZipShell::checkArchive(const QString &archive, const QString &folder, std::vector<ZipEntry> &entries) const
 {
     for (const QString &name : {QStringLiteral("unzip"), QStringLiteral("zipinfo")})
         if (!QFileInfo(tool(name)).isExecutable())
             return QStringLiteral("the archive tool %1 is missing").arg(tool(name));
-    const Run test = runTool(QStringLiteral("unzip"), {QStringLiteral("-tqq"), archive});
-    if (test.exitCode != 0)
-        return QStringLiteral("\"%1\" is not a ZIP archive or is damaged").arg(QFileInfo(archive).fileName());
+    const QString archiveName = QFileInfo(archive).fileName();
+    // The listing comes from the central directory alone: a bomb is refused before a
+    // byte of it is inflated. Damaged data shows when the tool unpacks it, and the
+    // unpack is taken back then.
     const Run names = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archive});
-    const Run details = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-s"), archive});
+    const Run details = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-l"), archive});
     if (names.exitCode != 0 || details.exitCode != 0)
-        return QStringLiteral("\"%1\" cannot be listed").arg(QFileInfo(archive).fileName());
-    // One line per entry in both listings, in the same order; the long one starts with
-    // the entry's mode, whose first letter marks a symbolic link.
-    static const QRegularExpression entryLine(QStringLiteral(R"(^(\S+)\s+\d+\.\d+\s+\S+\s+\d+\s)"));
-    QStringList modes;
-    for (const QString &line : lines(details.output))
-        if (const auto match = entryLine.match(line); match.hasMatch())
-            modes.append(match.captured(1));
-    const QStringList entries = lines(names.output);
-    if (modes.size() != entries.size())
-        return QStringLiteral("\"%1\" lists its entries in a way that cannot be checked")
-            .arg(QFileInfo(archive).fileName());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (QString why = RefusalOfEntryName(entries.at(i)); !why.isEmpty())
+        return QStringLiteral("\"%1\" is not a ZIP archive or is damaged").arg(archiveName);
+    std::optional<std::vector<ZipEntry>> listed = ReadZipListing(names.output, details.output);
+    if (!listed)
+        return QStringLiteral("\"%1\" lists its entries in a way that cannot be checked").arg(archiveName);
+    for (const ZipEntry &entry : *listed)
+        if (QString why = RefusalOfEntryName(entry.name); !why.isEmpty())
             return why;
-        if (QString why = refusalOfWayIn(folder, entries.at(i)); !why.isEmpty())
-            return why;
-        if (modes.at(i).startsWith(QLatin1Char('l'))) {
-            const Run target = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entries.at(i)});
-            if (target.exitCode != 0)
-                return QStringLiteral("the link \"%1\" cannot be read").arg(entries.at(i));
-            if (QString why = RefusalOfLinkTarget(entries.at(i), target.output); !why.isEmpty())
-                return why;
-        }
+
+    const Room room = roomIn(folder, mUnpackLimit);
+    if (QString why = RefusalOfSizes(*listed, room.bytes, room.isFreeSpace); !why.isEmpty())
+        return why;
+
+    QHash<QString, QString> linkTargets;
+    for (const ZipEntry &entry : *listed) {
+        if (entry.kind != ZipEntry::Kind::Link)
+            continue;
+        if (entry.size > kLongestLinkTarget)
+            return QStringLiteral("the link \"%1\" has a target too long for a path").arg(entry.name);
+        Watch watch;
+        watch.mostOutput = qint64(kLongestLinkTarget);
+        const Run target =
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry.name}, {}, watch);
+        if (target.exitCode != 0)
+            return QStringLiteral("\"%1\" is not a ZIP archive or is damaged: the link \"%2\" cannot be read")
+                .arg(archiveName, entry.name);
+        linkTargets.insert(entry.name, target.output);
     }
+    if (QString why = RefusalOfPlaces(folder, *listed, linkTargets); !why.isEmpty())
+        return why;
+    entries = std::move(*listed);
     return {};
 }
 
@@ -185,60 +225,100 @@ bool ZipShell::Decompress(const QString &archive, const QString &destination)
     const QString folder = destination.isEmpty() ? file.absolutePath() : QFileInfo(destination).absoluteFilePath();
     if (!canWriteIn(folder))
         return refuse(QStringLiteral("the folder \"%1\" cannot be written").arg(folder));
-    if (const QString why = checkArchive(file.absoluteFilePath(), folder); !why.isEmpty())
+    std::vector<ZipEntry> entries;
+    if (const QString why = checkArchive(file.absoluteFilePath(), folder, entries); !why.isEmpty())
+        return refuse(why);
+    auto journal = std::make_unique<UnpackJournal>(folder, entries);
+    if (QString why; !journal->begin(why))
         return refuse(why);
 
+    mJournal = std::move(journal);
+    mWriteLimit = roomIn(folder, mUnpackLimit).bytes;
     ResultFolderItem = folder;
     ZipFile = file.absoluteFilePath();
     mPending = Operation::Decompress;
     if (mMode != Synchronous)
         mCurrentOperation = Operation::Decompress;
+    Watch watch;
+    watch.stopWhy = [this] { return unpackOverrun(); };
+    // A file that grows past the largest size listed is no entry of this archive.
+    quint64 largest = 0;
+    for (const ZipEntry &entry : entries)
+        largest = std::max(largest, entry.size);
+    watch.largestFile = qint64(largest) + 1;
     return start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-qq"), ZipFile,
                                            QStringLiteral("-d"), folder},
-                 {});
+                 {}, watch);
+}
+
+QString ZipShell::unpackOverrun() const
+{
+    if (!mJournal)
+        return {};
+    if (const quint64 written = mJournal->writtenBytes(); written > mWriteLimit)
+        return QStringLiteral("the archive unpacked to more than %1 bytes and was stopped").arg(mWriteLimit);
+    if (const QString larger = mJournal->sizeMismatch(true); !larger.isEmpty())
+        return larger + QStringLiteral("; the unpacking was stopped");
+    return {};
 }
 
 QString ZipShell::ContentsOf(const QString &archive)
 {
     const Run run = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), QFileInfo(archive).absoluteFilePath()});
-    QString first = lines(run.output).value(0);
+    QString first = ToolOutputLines(run.output).value(0);
     if (first.endsWith(QLatin1Char('/')))
         first.chop(1);
     return first;
 }
 
-bool ZipShell::start(const QString &toolName, const QStringList &arguments, const QString &workingFolder)
+bool ZipShell::start(const QString &toolName, const QStringList &arguments, const QString &workingFolder,
+                     const Watch &watch)
 {
     if (mMode == Synchronous) {
-        const Run run = runTool(toolName, arguments, workingFolder);
-        DoCompleted(run.exitCode, run.error);
+        const Run run = runTool(toolName, arguments, workingFolder, watch);
+        DoCompleted(run.exitCode, run.error, run.stopped);
         return mErrorCode == 0;
     }
     mProcess = std::make_unique<QProcess>();
     if (!workingFolder.isEmpty())
         mProcess->setWorkingDirectory(workingFolder);
     mProcess->setStandardInputFile(QProcess::nullDevice());
+    limitFileSizes(*mProcess, watch.largestFile);
     connect(mProcess.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString error = QString::fromUtf8(mProcess->readAllStandardError()).trimmed();
-        DoCompleted(status == QProcess::NormalExit ? code : -1, error);
+        DoCompleted(status == QProcess::NormalExit ? code : -1, error, mStopped);
     });
     connect(mProcess.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart)
             DoCompleted(-1, mProcess->errorString());
     });
+    mStopWhy = watch.stopWhy;
+    mStopped.clear();
+    if (mStopWhy)
+        mWatchTimer.start(kWatchMs);
     mProcess->start(tool(toolName), arguments);
     return true;
 }
 
-void ZipShell::DoCompleted(int exitCode, const QString &errorOutput)
+void ZipShell::DoCompleted(int exitCode, const QString &errorOutput, const QString &stopped)
 {
     const Operation done = mPending;
     const bool report = mCurrentOperation != Operation::None;
-    mErrorCode = exitCode;
+    mErrorCode = stopped.isEmpty() ? exitCode : -1;
     mErrorMessage.clear();
-    if (exitCode == 0 && done == Operation::Compress
-        && std::rename(QFile::encodeName(mPartialArchive).constData(), QFile::encodeName(ResultFolderItem).constData())
-               != 0) {
+    if (done == Operation::Decompress && mJournal) {
+        mErrorMessage = unpackFailure(mErrorCode, errorOutput, stopped);
+        if (mErrorMessage.isEmpty()) {
+            mJournal->keep();
+        } else {
+            mJournal->takeBack();
+            if (mErrorCode == 0)
+                mErrorCode = -1;
+        }
+    } else if (exitCode == 0 && done == Operation::Compress
+               && std::rename(QFile::encodeName(mPartialArchive).constData(),
+                              QFile::encodeName(ResultFolderItem).constData())
+                      != 0) {
         mErrorCode = -1;
         mErrorMessage = QStringLiteral("cannot put the archive at \"%1\"").arg(ResultFolderItem);
     } else if (exitCode != 0) {
@@ -261,8 +341,36 @@ void ZipShell::DoCompleted(int exitCode, const QString &errorOutput)
         emit CompressCompleted(archive);
 }
 
+// Why an unpack that ran did not succeed; empty when it did.
+QString ZipShell::unpackFailure(int exitCode, const QString &errorOutput, const QString &stopped) const
+{
+    if (!stopped.isEmpty())
+        return stopped;
+    // A file larger than listed says more than the tool's own complaint about it.
+    if (const QString larger = mJournal->sizeMismatch(true); !larger.isEmpty())
+        return larger;
+    switch (exitCode) {
+    case 0:
+        return mJournal->sizeMismatch(false);
+    case 1:
+    case 2:
+    case 3:
+    case 51:
+        // unzip's warnings, format errors and an archive that ends early.
+        return QStringLiteral("\"%1\" is not a ZIP archive or is damaged (status %2): %3")
+            .arg(QFileInfo(ZipFile).fileName())
+            .arg(exitCode)
+            .arg(errorOutput);
+    default:
+        return QStringLiteral("the archive tool failed (status %1): %2").arg(exitCode).arg(errorOutput);
+    }
+}
+
 void ZipShell::resetToIdle()
 {
+    mWatchTimer.stop();
+    mStopWhy = nullptr;
+    mJournal.reset();
     ResultFolderItem.clear();
     ZipFile.clear();
     mPartialArchive.clear();
@@ -284,6 +392,7 @@ void ZipShell::Close()
     }
     if (!mPartialArchive.isEmpty())
         QFile::remove(mPartialArchive);
+    // A stopped unpack is taken back with the journal.
     resetToIdle();
 }
 

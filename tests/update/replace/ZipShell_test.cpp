@@ -3,6 +3,7 @@
 #include "update/replace/ZipShell.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,7 +124,9 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         const char *what;
         std::vector<zipbytes::Entry> entries;
         const char *reason;
+        qint64 limit = ZipShell::kDefaultUnpackLimit;
     };
+    const QByteArray zeros(2 << 20, '\0');
     const std::vector<Bad> cases = {
         {"climbs", {{"../evil", "x"}}, "climbs out"},
         {"climbs inside", {{"a/", "", false, true}, {"a/../../evil", "x"}}, "climbs out"},
@@ -135,9 +138,28 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         {"backslash", {{"a\\..\\b", "x"}}, "not allowed"},
         {"link out", {{"app/", "", false, true}, {"app/l", "../../etc", true}}, "points out"},
         {"absolute link", {{"l", "/etc/passwd", true}}, "points out"},
+        // Each link is harmless alone: the file system follows l2 before it climbs.
+        {"a chain of links out", {{"l2", ".", true}, {"l3", "l2/../secret-outside.txt", true}}, "points out"},
+        {"a link to the folder's parent", {{"l2", ".", true}, {"l1", "l2/..", true}}, "points out"},
+        {"links in a loop", {{"a", "b", true}, {"b", "a", true}}, "loop of links"},
+        {"through the archive's own link",
+         {{"app/", "", false, true}, {"l", "app", true}, {"l/x", "x"}},
+         "through the link \"l\""},
+        {"listed twice", {{"a", "x"}, {"a", "y"}}, "listed twice"},
+        {"a bomb by size", {{"big", QByteArray(200000, '\0'), false, false, true}}, "more than the 100000 bytes allowed",
+         100000},
+        {"a bomb by ratio", {{"big", zeros, false, false, true}}, "200 times its packed size"},
+        // The listing claims 1000 bytes; the data inflates to 2 MiB.
+        {"a bomb that lies about its size", {{"big", zeros, false, false, true, 1000}}, "not the 1000 the archive lists"},
+        {"data that does not match its checksum", {{"a", "data", false, false, false, -1, true}}, "damaged"},
+        // unzip makes both links and the file, then cannot make a folder where the file is.
+        {"the tool refuses after making two links",
+         {{"l1", "a", true}, {"l2", "b", true}, {"a", "data"}, {"a/x", "x"}},
+         "damaged"},
     };
     ZipShell shell;
     for (const Bad &bad : cases) {
+        shell.setUnpackLimit(bad.limit);
         const auto before = snapshotOf(mScratch.path());
         const QString archive = mScratch.filePath("bad.zip");
         QFile::remove(archive);
@@ -165,6 +187,50 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
                                  mOut))
         << shell.ErrorMessage().toStdString();
     EXPECT_EQ(QFileInfo(mOut + "/app/lib.so.1").symLinkTarget(), mOut + "/app/lib.so");
+
+    // So is a chain of links that stays inside, one climbing back in, and a file it
+    // replaces goes without a trace.
+    write(mOut + "/app/lib.so.1.2", "older library");
+    ASSERT_TRUE(shell.Decompress(zipOf({{"app/lib.so.1.2", "library"},
+                                        {"app/lib.so.3", "lib.so.1.2", true},
+                                        {"app/lib.so.4", "lib.so.3", true},
+                                        {"app/here", "../app/lib.so.4", true}},
+                                       "chain.zip"),
+                                 mOut))
+        << shell.ErrorMessage().toStdString();
+    QFile chained(mOut + "/app/here");
+    ASSERT_TRUE(chained.open(QIODevice::ReadOnly));
+    EXPECT_EQ(chained.readAll(), "library");
+    EXPECT_EQ(QDir(mOut).entryList({".*"}, QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(Archives, ClosingAnUnpackUnderWayPutsTheFolderBackAsItWas)
+{
+    // A stand-in unzip that writes part of the file and then never ends.
+    const QString tools = mScratch.filePath("tools");
+    write(tools + "/unzip", "#!/bin/sh\nfor a; do folder=$a; done\nprintf ne > \"$folder/app/prog\"\nexec sleep 60\n");
+    QFile::setPermissions(tools + "/unzip", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::link("/usr/bin/zipinfo", tools + "/zipinfo"));
+    write(mOut + "/app/prog", "old");
+    const QString archive = zipOf({{"app/", "", false, true}, {"app/prog", "new"}, {"app/more/notes", "n"}});
+    const auto before = snapshotOf(mScratch.path());
+
+    ZipShell shell;
+    shell.setMode(ZipShell::Asynchronous);
+    shell.setToolFolder(tools);
+    QSignalSpy done(&shell, &ZipShell::DecompressCompleted);
+    QSignalSpy failed(&shell, &ZipShell::Error);
+    ASSERT_TRUE(shell.Decompress(archive, mOut)) << shell.ErrorMessage().toStdString();
+    const auto written = [&] {
+        QFile prog(mOut + "/app/prog");
+        return prog.open(QIODevice::ReadOnly) && prog.readAll() == "ne";
+    };
+    ASSERT_TRUE(QTest::qWaitFor(written, 10000)) << shell.ErrorMessage().toStdString();
+    shell.Close();
+    EXPECT_FALSE(shell.IsRunning());
+    EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::None);
+    EXPECT_EQ(snapshotOf(mScratch.path()), before);
+    EXPECT_EQ(done.count() + failed.count(), 0);
 }
 
 TEST_F(Archives, DamagedArchivesMissingToolsAndClosedFoldersAreRefused)
