@@ -11,9 +11,10 @@ class QWidget;
 namespace modDiagnosticsWindows {
 
 // A new error report window (not modal) for the failure. Called inside the catch
-// block that caught it, the report carries that exception's frames when it is a
-// clsTracedError. When the window cannot be made or shown the user gets the message
-// box "HandleException Error" instead; a failure of that box passes on.
+// block that caught it, the report carries, cleaned, the stack of that exception's
+// throw where it is known (clsTracedError.h). When the window cannot be made or shown
+// the user gets the message box "HandleException Error" instead; a failure of that
+// box passes on.
 void showErrorReport(const QString &className, const QString &message);
 
 // Tests: makes the report windows for the life of a scope (one that throws stands

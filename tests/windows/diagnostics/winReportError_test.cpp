@@ -147,7 +147,7 @@ TEST_F(ReportWindowTest, EachFailureOpensAWindowOfItsOwnWithItsFrames)
     texts.sort();
     EXPECT_TRUE(texts[0].startsWith("clsTracedError\n\ntraced failure\n   ")) << qPrintable(texts[0]);
     EXPECT_FALSE(texts[0].endsWith('\n'));
-    EXPECT_EQ(texts[1], "std::runtime_error\n\nplain failure");
+    EXPECT_TRUE(texts[1].startsWith("std::runtime_error\n\nplain failure\n   Sub ")) << qPrintable(texts[1]);
     EXPECT_EQ(texts[2], "unknown\n\n");
 
     windows.front()->close();
