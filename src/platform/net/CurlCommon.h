@@ -1,6 +1,6 @@
 #pragma once
 // What the transfers over libcurl share: the library's one-time set-up and how a
-// failed transfer's code reads.
+// failed transfer's code reads, to the program and to the user.
 #include "platform/net/HttpGet.h"
 
 #include <curl/curl.h>
@@ -15,6 +15,11 @@ namespace qvnet::detail {
 void initialiseCurlOnce();
 
 GetResult::Failure failureOf(CURLcode code);
+
+// A failed transfer of url in words the person who asked for it can act on: what went
+// wrong and, where it helps, what to do. Lower case and without a full stop, so that a
+// caller can make it part of a sentence; libcurl's own text says less to a user.
+QString failureInWords(CURLcode code, const QUrl &url);
 
 // What every transfer sets the same way: the address, http(s) only, certificates and
 // host names always checked (against caFile too when given), no signals (they would

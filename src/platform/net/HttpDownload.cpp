@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 
 #include <QFile>
+#include <QLocale>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,6 +37,7 @@ struct Sink {
     int64_t maxBytes = 0;
     bool tooLarge = false;
     bool writeFailed = false;
+    int writeErrno = 0;  // read at the failing write: later calls overwrite errno
     const std::atomic<bool> *cancel = nullptr;
     const DownloadProgress *progress = nullptr;
     const std::function<void(const char *, size_t)> *onWritten = nullptr;
@@ -52,6 +55,7 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
     }
     if (std::fwrite(data, 1, n, s->file) != n) {
         s->writeFailed = true;
+        s->writeErrno = errno;
         return 0;
     }
     s->received += static_cast<int64_t>(n);
@@ -65,6 +69,12 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+
+QString cannotWrite(const QString &path, int number)
+{
+    return QStringLiteral("the file \u201C%1\u201D could not be written: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(number)));
+}
 
 DownloadResult failed(int code, GetResult::Failure failure, const QString &error)
 {
@@ -86,9 +96,10 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
     detail::initialiseCurlOnce();
     const std::unique_ptr<std::FILE, FileCloser> file(
         std::fopen(QFile::encodeName(request.filePath).constData(), "wbe"));
-    if (!file)
-        return failed(CURLE_WRITE_ERROR, GetResult::Failure::Other,
-                      QStringLiteral("cannot write %1: %2").arg(request.filePath, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!file) {
+        const int number = errno;
+        return failed(CURLE_WRITE_ERROR, GetResult::Failure::Other, cannotWrite(request.filePath, number));
+    }
     std::setvbuf(file.get(), nullptr, _IOFBF, kFileBufferBytes);
 
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -151,6 +162,8 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
     result.httpStatus = status;
     result.bytes = sink.received;
     const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    if (!flushed && !sink.writeFailed)
+        sink.writeErrno = errno;
     if (cancelled || (cancel && cancel->load() && code != CURLE_OK)) {
         result.code = CURLE_ABORTED_BY_CALLBACK;
         result.failure = GetResult::Failure::Cancelled;
@@ -158,15 +171,17 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
     } else if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.code = CURLE_FILESIZE_EXCEEDED;
         result.failure = GetResult::Failure::TooLarge;
-        result.error = QStringLiteral("answer larger than %1 bytes").arg(sink.maxBytes);
+        result.error = QStringLiteral("the file is larger than the %1 a download may take")
+                           .arg(QLocale::c().formattedDataSize(sink.maxBytes, 1));
     } else if (sink.writeFailed || (code == CURLE_OK && !flushed)) {
         result.code = CURLE_WRITE_ERROR;
         result.failure = GetResult::Failure::Other;
-        result.error = QStringLiteral("cannot write %1: %2").arg(request.filePath, QString::fromLocal8Bit(std::strerror(errno)));
+        result.error = cannotWrite(request.filePath, sink.writeErrno);
     } else if (code != CURLE_OK) {
         result.code = code;
         result.failure = detail::failureOf(code);
-        result.error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+        result.error = detail::failureInWords(code, request.url);
+        result.detail = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
     } else {
         result.ok = true;
     }

@@ -44,7 +44,10 @@ struct DownloadResult {
     // libcurl's code for the failure (23 a write error, 28 a time-out), 0 when ok.
     int code = 0;
     GetResult::Failure failure = GetResult::Failure::None;
+    // Why it failed, in words a user can act on (what went wrong, what to do).
     QString error;
+    // libcurl's own text of the failure, for the log; empty when it has none.
+    QString detail;
     // What the job's afterTransfer step made of the file (its digest, say).
     QString fileDigest;
 };

@@ -87,7 +87,7 @@ HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QS
     if (code != CURLE_OK) {
         result.location.clear();
         result.error = code == CURLE_OPERATION_TIMEDOUT ? QStringLiteral("time-out after %1 ms").arg(ms)
-                                                        : QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
+                                                        : detail::failureInWords(code, url);
         return result;
     }
     result.ok = true;

@@ -19,9 +19,48 @@ ProgressRange ScaleProgress(qint64 received, qint64 total)
     return {received, total};
 }
 
-QString TransferErrorMessage(qint64 number)
+namespace {
+
+// "the server ... later" as "The server ... later."
+QString sentence(const QString &reason)
 {
-    return DiriLocale::kGenericErrorMessage() + QStringLiteral("  (") + QString::number(number) + QStringLiteral(")");
+    QString text = reason.trimmed();
+    if (text.isEmpty())
+        return text;
+    text[0] = text.at(0).toUpper();
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('?')))
+        text.append(QLatin1Char('.'));
+    return text;
+}
+
+QString withReason(const QString &message, const QString &reason)
+{
+    const QString why = sentence(reason);
+    return why.isEmpty() ? message : message + QLatin1Char('\n') + why;
+}
+
+}  // namespace
+
+QString TransferErrorMessage(qint64 number, const QString &reason)
+{
+    return withReason(DiriLocale::kGenericErrorMessage() + QStringLiteral("  (") + QString::number(number) +
+                          QStringLiteral(")"),
+                      reason);
+}
+
+QString ErrorMessageWithReason(const QString &reason) { return withReason(DiriLocale::kGenericErrorMessage(), reason); }
+
+QString StatusReason(qint64 status)
+{
+    if (status >= 300 && status < 400)
+        return QStringLiteral("the server sent a redirection (HTTP %1) where the installer should be").arg(status);
+    if (status == 401 || status == 403)
+        return QStringLiteral("the server refuses to give the installer (HTTP %1)").arg(status);
+    if (status == 404 || status == 410)
+        return QStringLiteral("the server has no installer at this address (HTTP %1)").arg(status);
+    if (status >= 500)
+        return QStringLiteral("the server failed to give the installer (HTTP %1); try again later").arg(status);
+    return QStringLiteral("the server answered HTTP %1 instead of giving the installer").arg(status);
 }
 
 bool DigestsMatch(const QString &a, const QString &b)
@@ -37,25 +76,47 @@ QString DownloadFolder()
     return QDir::homePath();
 }
 
-QString PlainFileName(const QString &fileName)
+namespace {
+
+bool isPlainName(const QString &name)
 {
-    QString name = fileName;
-    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    if (cut >= 0)
-        name = name.mid(cut + 1);
-    QString plain;
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.')))
+        return false;
     for (const QChar c : name)
-        if (c.category() != QChar::Other_Control && c != QChar::Null)
-            plain.append(c);
-    plain = plain.trimmed();
-    if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))
-        return QStringLiteral("installer");
-    return plain;
+        if (c.category() == QChar::Other_Control || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+    return true;
 }
 
-QString SuggestedDownloadPath(const QString &fileName)
+// ".deb" of "setup.deb"; nothing for a name that starts with its only dot or whose
+// suffix holds anything but letters and digits.
+QString extensionOf(const QString &name)
 {
-    return QDir(DownloadFolder()).filePath(PlainFileName(fileName));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1 || name.size() - dot > 9)
+        return {};
+    const QString suffix = name.mid(dot + 1);
+    for (const QChar c : suffix)
+        if (c > QChar(0x7f) || !c.isLetterOrNumber())
+            return {};
+    return QLatin1Char('.') + suffix;
+}
+
+}  // namespace
+
+QString PlainFileName(const QString &fileName, const QString &product, const QString &version)
+{
+    const qsizetype cut = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const QString last = fileName.mid(cut + 1);
+    if (isPlainName(last))
+        return last;
+    const QString fallback = product.trimmed() + QLatin1Char('-') + version.trimmed() + QStringLiteral("-update");
+    return (isPlainName(fallback) ? fallback : QStringLiteral("update")) + extensionOf(last);
+}
+
+QString SuggestedDownloadPath(const QString &fileName, const QString &product, const QString &version)
+{
+    return QDir(DownloadFolder()).filePath(PlainFileName(fileName, product, version));
 }
 
 bool MaySkip(const QString &runningVersion, const QString &minimumRequired)

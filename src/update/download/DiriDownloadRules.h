@@ -1,6 +1,6 @@
 #pragma once
 // The small rules of the update window's download and ways out: the progress bar's
-// range, the texts of a failed transfer, where the installer is offered to be saved,
+// range, the texts of a failed transfer (each naming its reason), where the installer is offered to be saved,
 // when a version may be skipped and when a cancel quits the program.
 #include <QString>
 #include <QtGlobal>
@@ -22,8 +22,13 @@ struct ProgressRange {
 };
 ProgressRange ScaleProgress(qint64 received, qint64 total);
 
-// "An error has occurred.", two blanks and the number in parentheses.
-QString TransferErrorMessage(qint64 number);
+// "An error has occurred.", two blanks and the number in parentheses; then, on a line
+// of its own, the reason made a sentence, when one is given.
+QString TransferErrorMessage(qint64 number, const QString &reason = {});
+// "An error has occurred." and, on a line of its own, the reason made a sentence.
+QString ErrorMessageWithReason(const QString &reason);
+// Why an answer of that HTTP status brought no installer.
+QString StatusReason(qint64 status);
 
 // Hexadecimal digests compared without regard to letter case; an empty one matches
 // nothing.
@@ -31,11 +36,12 @@ bool DigestsMatch(const QString &a, const QString &b);
 
 // The Desktop when it exists, else the home folder.
 QString DownloadFolder();
-// The installer's name reduced to a plain file name (no folder part, no "." or "..",
-// no control characters); "installer" when nothing is left.
-QString PlainFileName(const QString &fileName);
-// The folder and the plain name together.
-QString SuggestedDownloadPath(const QString &fileName);
+// The name the installer is offered under: the last element of its name when that is a
+// plain file name (not empty, not starting with a dot, no control characters), else
+// "<product>-<version>-update" with the name's extension (letters and digits only).
+QString PlainFileName(const QString &fileName, const QString &product, const QString &version);
+// The folder and the offered name together.
+QString SuggestedDownloadPath(const QString &fileName, const QString &product, const QString &version);
 
 // False when minimumRequired is set and the running version is below it.
 bool MaySkip(const QString &runningVersion, const QString &minimumRequired);

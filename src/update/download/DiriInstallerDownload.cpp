@@ -5,6 +5,7 @@
 #include "update/download/DiriDownloadRules.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,25 @@
 #include <exception>
 
 namespace Diri {
+namespace {
+
+// A file of the download's own beside target, made where no file was: the preferred
+// name when it is free, else a unique one. Empty, with why, when none can be made.
+QString makePartialFile(const QString &target, QString &why)
+{
+    QFile preferred(InstallerDownload::partialPath(target));
+    if (preferred.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return preferred.fileName();
+    QTemporaryFile unique(target + QStringLiteral(".XXXXXX.part"));
+    if (!unique.open()) {
+        why = QStringLiteral("the file \u201C%1\u201D could not be written: %2").arg(preferred.fileName(), unique.errorString());
+        return {};
+    }
+    unique.setAutoRemove(false);
+    return unique.fileName();
+}
+
+}  // namespace
 
 InstallerDownload::InstallerDownload(QObject *parent) : QObject(parent)
 {
@@ -31,11 +51,18 @@ void InstallerDownload::start(const QString &address, const QString &target, con
     mTarget = target;
     mExpectedHash = expectedHash.trimmed();
     mRunning = true;
+    QString why;
+    mPartial = makePartialFile(target, why);
+    if (mPartial.isEmpty()) {
+        modDebug::debug(QStringLiteral("Diri.InstallerDownload.start - ") + why);
+        fail(TransferErrorMessage(kWriteErrorNumber, why));
+        return;
+    }
     try {
-        mConnection.GetAsyncronous(address, partialPath(target), kTransferTimeoutSeconds);
+        mConnection.GetAsyncronous(address, mPartial, kTransferTimeoutSeconds);
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("Diri.InstallerDownload.start - %1").arg(QString::fromUtf8(e.what())));
-        fail(DiriLocale::kGenericErrorMessage());
+        fail(ErrorMessageWithReason(QString::fromUtf8(e.what())));
         return;
     }
     stallTimer().start();
@@ -66,7 +93,7 @@ void InstallerDownload::onFileReceived(const QString &, qint64 status, const QSt
     stallTimer().stop();
     if (status != 200) {
         modDebug::debug(QStringLiteral("Diri.InstallerDownload.onFileReceived - HTTP %1").arg(status));
-        fail(DiriLocale::kGenericErrorMessage());
+        fail(ErrorMessageWithReason(StatusReason(status)));
         return;
     }
     if (!DigestsMatch(mConnection.receivedDigest(), mExpectedHash)) {
@@ -79,21 +106,23 @@ void InstallerDownload::onFileReceived(const QString &, qint64 status, const QSt
     // the checked one takes its place.
     if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(mTarget).constData()) != 0) {
         const int number = errno;
-        modDebug::debug(QStringLiteral("Diri.InstallerDownload.onFileReceived - cannot rename to %1: %2")
-                            .arg(mTarget, QString::fromLocal8Bit(std::strerror(number))));
-        fail(TransferErrorMessage(kWriteErrorNumber));
+        const QString why = QStringLiteral("the installer could not be put at \u201C%1\u201D: %2")
+                                .arg(mTarget, QString::fromLocal8Bit(std::strerror(number)));
+        modDebug::debug(QStringLiteral("Diri.InstallerDownload.onFileReceived - ") + why);
+        fail(TransferErrorMessage(kWriteErrorNumber, why));
         return;
     }
+    mPartial.clear();  // it is the installer now
     mRunning = false;
     emit ready(mTarget);
 }
 
-void InstallerDownload::onError(qint64 number, const QString &)
+void InstallerDownload::onError(qint64 number, const QString &message)
 {
     if (!mRunning)
         return;
     stallTimer().stop();
-    fail(number == kTimedOutErrorNumber ? DiriLocale::kTimedOutMessage() : TransferErrorMessage(number));
+    fail(number == kTimedOutErrorNumber ? DiriLocale::kTimedOutMessage() : TransferErrorMessage(number, message));
 }
 
 void InstallerDownload::useStallTimer(QTimer *timer)
@@ -118,9 +147,9 @@ void InstallerDownload::fail(const QString &message)
 
 void InstallerDownload::removePartial()
 {
-    const QString part = partialPath(mTarget);
-    if (!mTarget.isEmpty() && QFile::exists(part) && !QFile::remove(part))
-        modDebug::debug(QStringLiteral("Diri.InstallerDownload.removePartial - cannot delete %1").arg(part));
+    if (!mPartial.isEmpty() && QFile::exists(mPartial) && !QFile::remove(mPartial))
+        modDebug::debug(QStringLiteral("Diri.InstallerDownload.removePartial - cannot delete %1").arg(mPartial));
+    mPartial.clear();
 }
 
 }  // namespace Diri

@@ -1,9 +1,12 @@
 #pragma once
 // The fetch of an installer into the place the user chose, checked before anything is
-// left there: the transfer writes "<name>.part" beside it, and only a complete answer
-// with status 200 whose MD5 digest equals the signed one is renamed to the chosen name
-// (replacing a file the user agreed to replace). A mismatch, a failed or stalled
-// transfer, a stop or the end of this object deletes the partial file. The stall timer
+// left there: the transfer writes a partial file of its own beside it ("<name>.part",
+// or a unique "<name>.XXXXXX.part" when that name is taken: a file of that name is
+// never touched), and only a complete answer with status 200 whose MD5 digest equals
+// the signed one is renamed to the chosen name (replacing a file the user agreed to
+// replace). A mismatch, a failed or stalled transfer, a stop or the end of this object
+// deletes the partial file it made, and nothing else. Each failure's text names its
+// reason. The stall timer
 // (5000 ms, single shot) is restarted by every progress report; when it fires the
 // transfer is stopped. Every outcome is raised once, as ready or failed with the text
 // the window shows; nothing is raised after stop().
@@ -32,7 +35,10 @@ public:
     bool isRunning() const { return mRunning; }
     QString target() const { return mTarget; }
 
+    // The partial file's name when it is free.
     static QString partialPath(const QString &target) { return target + QStringLiteral(".part"); }
+    // The partial file of the transfer under way; empty when none.
+    QString partialFile() const { return mPartial; }
 
     URLConnectionObj &connection() { return mConnection; }
     // The stall timer in use: the own one, or the one given to useStallTimer.
@@ -60,6 +66,7 @@ private:
     // Gone with its owner, possibly before this object: the own timer then serves.
     QPointer<QTimer> mTimer;
     QString mTarget;
+    QString mPartial;
     QString mExpectedHash;
     bool mRunning = false;
 };

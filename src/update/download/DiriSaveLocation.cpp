@@ -11,13 +11,13 @@
 
 namespace Diri {
 
-QString AskDownloadLocation(QWidget *parent, const QString &fileName)
+QString AskDownloadLocation(QWidget *parent, const QString &offeredName)
 {
     QFileDialog dialog(parent, kSaveDialogTitle, DownloadFolder());
     dialog.setObjectName(QStringLiteral("DownloadLocationDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(PlainFileName(fileName));
+    dialog.selectFile(offeredName);
     auto &app = modRoles::get<ifApplicationRole>();
     app.showHideFloaters(false);
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

@@ -1,7 +1,7 @@
 #pragma once
 // Where the user saves the installer: a save dialog titled "Select Download
-// Location", opened at the Desktop (else home) with the installer's name reduced to a
-// plain file name. Modal; empty when dismissed.
+// Location", opened at the Desktop (else home) with the name offered (a plain file
+// name, PlainFileName). Modal; empty when dismissed.
 #include <QString>
 
 class QWidget;
@@ -10,7 +10,7 @@ namespace Diri {
 
 inline const QString kSaveDialogTitle = QStringLiteral("Select Download Location");
 
-QString AskDownloadLocation(QWidget *parent, const QString &fileName);
+QString AskDownloadLocation(QWidget *parent, const QString &offeredName);
 
 // The payment question for an update that must be paid for, modal to window ("Proceed"
 // and the standard Cancel); true to go on.

@@ -75,9 +75,10 @@ void URLConnectionObj::transferEnded(const qvnet::DownloadResult &result)
         mGotError = true;
         mErrorNumber = result.code;
         mErrorMessage = result.error;
-        modDebug::debug(QStringLiteral("Diri.URLConnectionObj.transferEnded - %1: %2 (%3)")
+        modDebug::debug(QStringLiteral("Diri.URLConnectionObj.transferEnded - %1: %2 (%3%4)")
                             .arg(loggable(QUrl(mAddress)), result.error)
-                            .arg(result.code));
+                            .arg(result.code)
+                            .arg(result.detail.isEmpty() ? QString() : QStringLiteral(": ") + result.detail));
         emit error(mErrorNumber, mErrorMessage);
         return;
     }

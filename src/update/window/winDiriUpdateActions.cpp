@@ -74,7 +74,8 @@ void DiriUpdateWindow::HandleOKButton()
     mCurrentStage = Stage::Downloading;
     mInstallMessage->setText(DiriLocale::kDownloadingMessage());
 
-    const QString file = Diri::AskDownloadLocation(this, binary->FileName());
+    const QString file =
+        Diri::AskDownloadLocation(this, Diri::PlainFileName(binary->FileName(), update->AppName, update->Version));
     if (mCurrentStage != Stage::Downloading)
         return;  // cancelled while the dialog was open
     if (file.isEmpty()) {
@@ -102,7 +103,8 @@ void DiriUpdateWindow::HandleOKButton()
         modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - ") + walk.error);
         // A server that takes the request and says nothing has timed out, as a stalled
         // transfer has.
-        ShowError(walk.error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage() : QString());
+        ShowError(walk.error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage()
+                                                                 : Diri::ErrorMessageWithReason(walk.error));
         return;
     }
 
@@ -193,6 +195,10 @@ void DiriUpdateWindow::ShowError(const QString &message)
 {
     const QString shown = message.trimmed().isEmpty() ? DiriLocale::kGenericErrorMessage() : message;
     modDebug::debug(QStringLiteral("DiriUpdateWindow.ShowError - ") + shown);
+    // A message with its reason takes more than the status line's one line: the line
+    // grows up over the progress bar and the Skip button, both hidden from now on.
+    const QRect line = mInstallMessage->geometry();
+    mInstallMessage->setGeometry(line.left(), mProgress->y(), line.width(), line.bottom() + 1 - mProgress->y());
     mInstallMessage->show();
     mInstallMessage->setText(shown);
     mProgress->hide();

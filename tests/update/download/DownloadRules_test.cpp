@@ -46,17 +46,35 @@ TEST(DownloadRules, FailureTextsAndDigests)
 
 TEST(DownloadRules, TheOfferedNameIsAPlainFileNameOnTheDesktopOrAtHome)
 {
-    EXPECT_EQ(Diri::PlainFileName("quorvel_4.1.0_amd64.deb"), "quorvel_4.1.0_amd64.deb");
-    EXPECT_EQ(Diri::PlainFileName("../../.bashrc"), ".bashrc");
-    EXPECT_EQ(Diri::PlainFileName("a/b\\c.deb"), "c.deb");
-    EXPECT_EQ(Diri::PlainFileName(".."), "installer");
-    EXPECT_EQ(Diri::PlainFileName(""), "installer");
-    EXPECT_EQ(Diri::PlainFileName(QStringLiteral("bad\nname\t.deb")), "badname.deb");
+    // Only a plain last element is taken; anything else gives the product's own name
+    // with the extension the name had.
+    const struct {
+        QString name;
+        QString offered;
+    } names[] = {
+        {"quorvel_4.1.0_amd64.deb", "quorvel_4.1.0_amd64.deb"},
+        {"quorvel 4.1.0.deb", "quorvel 4.1.0.deb"},
+        {"a/b\\c.deb", "c.deb"},
+        {"../../.bashrc", "Quorvel-4.1.0-update"},
+        {".hidden.deb", "Quorvel-4.1.0-update.deb"},
+        {"..", "Quorvel-4.1.0-update"},
+        {"", "Quorvel-4.1.0-update"},
+        {"setup/", "Quorvel-4.1.0-update"},
+        {QStringLiteral("bad\nname.deb"), "Quorvel-4.1.0-update.deb"},
+        {QStringLiteral("setup.d\teb"), "Quorvel-4.1.0-update"},
+        {QStringLiteral("x\u0000.rpm"), "Quorvel-4.1.0-update.rpm"},
+        {"   ", "Quorvel-4.1.0-update"},
+    };
+    for (const auto &row : names)
+        EXPECT_EQ(Diri::PlainFileName(row.name, "Quorvel", "4.1.0"), row.offered) << row.name.toStdString();
+    // A product name that is no plain name itself is not used either.
+    EXPECT_EQ(Diri::PlainFileName(".bashrc", "../x", "1"), "update");
 
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const bool hasDesktop = QFileInfo(desktop).isDir() && QDir::cleanPath(desktop) != QDir::cleanPath(QDir::homePath());
     EXPECT_EQ(Diri::DownloadFolder(), hasDesktop ? desktop : QDir::homePath());
-    EXPECT_EQ(Diri::SuggestedDownloadPath("x/../setup.deb"), QDir(Diri::DownloadFolder()).filePath("setup.deb"));
+    EXPECT_EQ(Diri::SuggestedDownloadPath("x/../setup.deb", "Quorvel", "4.1.0"),
+              QDir(Diri::DownloadFolder()).filePath("setup.deb"));
 }
 
 TEST(DownloadRules, AVersionMayBeSkippedUnlessTheRunningOneIsBelowTheMinimum)

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace downloadtest {
 
 // Catches the file: URLs the program hands to the desktop, for the life of a test.

@@ -11,7 +11,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <sys/resource.h>
 
 using Diri::InstallerDownload;
@@ -63,6 +66,7 @@ struct BadCase {
     const char *name;
     std::function<void(testnet::TestHttpServer &, InstallerDownload &, const QByteArray &)> arrange;
     QString message;
+    std::optional<QString> expectedDigest = std::nullopt;  // the body's when not given
 };
 
 void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
@@ -78,7 +82,7 @@ TEST_P(InstallerDownloadBad, EndsInItsMessageAndLeavesNoFile)
     old.close();
     const QByteArray body = installerBytes(200000);
     GetParam().arrange(server, download, body);
-    EXPECT_EQ(run(md5Of(body)), GetParam().message);
+    EXPECT_EQ(run(GetParam().expectedDigest.value_or(md5Of(body))), GetParam().message);
     EXPECT_EQ(filesIn(dir.path()), QStringList{"quorvel_4.1.0_amd64.deb"});
     EXPECT_EQ(contentOf(target), "older installer");
     EXPECT_FALSE(download.stallTimer().isActive());
@@ -88,6 +92,9 @@ TEST_P(InstallerDownloadBad, EndsInItsMessageAndLeavesNoFile)
 const QString kCorrupted = QStringLiteral("The downloaded file appears to be corrupted.");
 const QString kGeneric = QStringLiteral("An error has occurred.");
 const QString kTimedOut = QStringLiteral("The operation has timed out.");
+const QString kCutShort =
+    kGeneric + "  (18)\nThe connection ended before the whole file had arrived; try again later.";
+const QString kTooLarge = kGeneric + "  (63)\nThe file is larger than the 97.7 KiB a download may take.";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, InstallerDownloadBad,
@@ -97,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                 kCorrupted},
         BadCase{"cut short",
                 [](auto &s, auto &, const QByteArray &b) { s.setPageAnnouncing(kPath, b.left(1000), b.size()); },
-                kGeneric + "  (18)"},
+                kCutShort},
         BadCase{"closed before anything came",
                 [](auto &s, auto &, const QByteArray &b) { s.setPageAnnouncing(kPath, {}, b.size()); },
-                kGeneric + "  (18)"},
+                kCutShort},
         BadCase{"more than announced",
                 [](auto &s, auto &, const QByteArray &b) { s.setPageAnnouncing(kPath, b + "tail", b.size() - 10); },
                 kCorrupted},
@@ -109,13 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                     s.setPage(kPath, b, "application/octet-stream");
                     d.connection().maxBytes = 100000;
                 },
-                kGeneric + "  (63)"},
+                kTooLarge},
         BadCase{"a huge body without a length",
                 [](auto &s, auto &d, const QByteArray &b) {
                     s.setPage(kPath, b, "application/octet-stream", 200, true);
                     d.connection().maxBytes = 100000;
                 },
-                kGeneric + "  (63)"},
+                kTooLarge},
         BadCase{"a server that drips",
                 [](auto &s, auto &d, const QByteArray &b) {
                     s.setDrip(kPath, b, 100, 40);
@@ -129,12 +136,40 @@ INSTANTIATE_TEST_SUITE_P(
                     d.stallTimer().setInterval(300);
                 },
                 kTimedOut},
-        BadCase{"404", [](auto &, auto &, const QByteArray &) {}, kGeneric},
-        BadCase{"500",
-                [](auto &s, auto &, const QByteArray &b) { s.setPage(kPath, b, "text/html", 500); }, kGeneric},
+        BadCase{"404", [](auto &, auto &, const QByteArray &) {},
+                kGeneric + "\nThe server has no installer at this address (HTTP 404)."},
+        BadCase{"500", [](auto &s, auto &, const QByteArray &b) { s.setPage(kPath, b, "text/html", 500); },
+                kGeneric + "\nThe server failed to give the installer (HTTP 500); try again later."},
         BadCase{"a redirect answer",
                 [](auto &s, auto &, const QByteArray &) { s.setRedirect(kPath, s.url("/elsewhere").toString()); },
-                kGeneric}));
+                kGeneric + "\nThe server sent a redirection (HTTP 302) where the installer should be."},
+        // An empty or blank digest matches no download.
+        BadCase{"no digest", [](auto &s, auto &, const QByteArray &b) { s.setPage(kPath, b, "application/octet-stream"); },
+                kCorrupted, ""},
+        BadCase{"a blank digest",
+                [](auto &s, auto &, const QByteArray &b) { s.setPage(kPath, b, "application/octet-stream"); },
+                kCorrupted, " \t "}));
+
+TEST_F(InstallerDownloadTest, AFileAlreadyNamedLikeThePartIsNeverTouched)
+{
+    const QByteArray notes = "the user's own notes, not a download";
+    const QString taken = InstallerDownload::partialPath(target);
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(notes);
+    file.close();
+    const QByteArray body = installerBytes(100000);
+    server.setPage(kPath, body, "application/octet-stream");
+
+    EXPECT_EQ(run(md5Of(body + "x")), kCorrupted);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"quorvel_4.1.0_amd64.deb.part"});
+    EXPECT_EQ(contentOf(taken), notes);
+
+    EXPECT_EQ(run(md5Of(body)), "ready");
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"quorvel_4.1.0_amd64.deb", "quorvel_4.1.0_amd64.deb.part"}));
+    EXPECT_EQ(contentOf(target), body);
+    EXPECT_EQ(contentOf(taken), notes);
+}
 
 TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
 {
@@ -143,7 +178,8 @@ TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
     refused.setPort(testnet::TestHttpServer::refusedPort());
     download.start(refused.toString(), target, md5Of("x"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 10000));
-    EXPECT_EQ(failed.at(0).at(0).toString(), kGeneric + "  (7)");
+    EXPECT_EQ(failed.at(0).at(0).toString(), kGeneric + "  (7)\nThe server \u201C127.0.0.1\u201D could not be reached; "
+                                                        "check the network connection, or try again later.");
 
     // A folder that cannot hold files: its name is taken by a file.
     server.setPage(kPath, installerBytes(1000), "application/octet-stream");
@@ -153,7 +189,8 @@ TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
     target = dir.filePath("blocker/setup.deb");
     download.start(server.url(kPath).toString(), target, md5Of(installerBytes(1000)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 2; }, 10000));
-    EXPECT_EQ(failed.at(1).at(0).toString(), kGeneric + "  (23)");
+    EXPECT_EQ(failed.at(1).at(0).toString(), kGeneric + "  (23)\nThe file \u201C" + target +
+                                                 ".part\u201D could not be written: Not a directory.");
     EXPECT_EQ(filesIn(dir.path()), QStringList{"blocker"});
 }
 
@@ -170,7 +207,9 @@ TEST_F(InstallerDownloadTest, AFullDiskEndsInAWriteErrorAndTheStartIsDeleted)
     server.setPage(kPath, body, "application/octet-stream");
     const QString message = run(md5Of(body));
     setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(message, kGeneric + "  (23)");
+    // The reason of the write that failed, not of whatever ran after it.
+    EXPECT_EQ(message, kGeneric + "  (23)\nThe file \u201C" + target + ".part\u201D could not be written: " +
+                           QString::fromLocal8Bit(std::strerror(EFBIG)) + ".");
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 

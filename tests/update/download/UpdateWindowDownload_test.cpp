@@ -155,6 +155,8 @@ TEST_F(UpdateWindowDownload, AGoodDownloadIsReadyToInstallAndOKHandsItToTheDeskt
 struct BadCase {
     const char *name;
     std::function<QString(testnet::TestHttpServer &, const QByteArray &)> arrange;  // the installer's address
+    // "<server>" stands for the test server's host and port, "<address>" for the
+    // installer's address.
     QString message;
 };
 
@@ -169,7 +171,8 @@ TEST_P(UpdateWindowBadDownload, ShowsItsMessageWithTryLaterAndLeavesNoFile)
     DiriUpdateWindow &w = openWithInstaller(url, md5Of(body));
     w.tmrTimeout()->setInterval(400);
     EXPECT_EQ(download(w, target), Stage::Failed);
-    EXPECT_EQ(w.lblInstallMessage()->text(), GetParam().message);
+    EXPECT_EQ(w.lblInstallMessage()->text(),
+              QString(GetParam().message).replace("<server>", server.hostAndPort()).replace("<address>", url));
     EXPECT_TRUE(w.lblInstallMessage()->isVisible());
     EXPECT_EQ(w.btnCancel()->text(), "Try Later");
     EXPECT_FALSE(w.btnOK()->isEnabled());
@@ -181,6 +184,7 @@ TEST_P(UpdateWindowBadDownload, ShowsItsMessageWithTryLaterAndLeavesNoFile)
 
 const QString kGeneric = QStringLiteral("An error has occurred.");
 
+// Each failure names its reason under the generic line.
 INSTANTIATE_TEST_SUITE_P(
     Answers, UpdateWindowBadDownload,
     ::testing::Values(
@@ -195,13 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
                     s.setPageAnnouncing(kPath, b.left(5000), b.size());
                     return s.url(kPath).toString();
                 },
-                kGeneric + "  (18)"},
+                kGeneric + "  (18)\nThe connection ended before the whole file had arrived; try again later."},
         BadCase{"more than announced",
                 [](auto &s, const QByteArray &b) {
                     s.setPageAnnouncing(kPath, b + "more", b.size() - 100);
                     return s.url(kPath).toString();
                 },
                 "The downloaded file appears to be corrupted."},
+        BadCase{"a 10 GB length",
+                [](auto &s, const QByteArray &b) {
+                    s.setPageAnnouncing(kPath, b, qint64(10) * 1000 * 1000 * 1000);
+                    return s.url(kPath).toString();
+                },
+                kGeneric + "  (63)\nThe file is larger than the 4.0 GiB a download may take."},
         BadCase{"a stall",
                 [](auto &s, const QByteArray &b) {
                     s.setStallAfterHeaders(kPath, b.size());
@@ -214,33 +224,41 @@ INSTANTIATE_TEST_SUITE_P(
                     return s.url(kPath).toString();
                 },
                 "The operation has timed out."},
-        BadCase{"404", [](auto &s, const QByteArray &) { return s.url(kPath).toString(); }, kGeneric},
+        BadCase{"404", [](auto &s, const QByteArray &) { return s.url(kPath).toString(); },
+                kGeneric + "\nThe server has no installer at this address (HTTP 404)."},
         BadCase{"500",
                 [](auto &s, const QByteArray &b) {
                     s.setPage(kPath, b, "text/html", 500);
                     return s.url(kPath).toString();
                 },
-                kGeneric},
+                kGeneric + "\nThe server failed to give the installer (HTTP 500); try again later."},
         BadCase{"a redirect loop",
                 [](auto &s, const QByteArray &) {
                     s.setRedirect("/a", s.url("/b").toString());
                     s.setRedirect("/b", s.url("/a").toString());
                     return s.url("/a").toString();
                 },
-                kGeneric},
+                kGeneric + "\nThe server sent a redirection (HTTP 302) where the installer should be."},
         BadCase{"a redirect to http",
                 [](auto &s, const QByteArray &) {
                     s.setRedirect("/a", QStringLiteral("http://%1%2").arg(s.hostAndPort(), kPath));
                     return s.url("/a").toString();
                 },
-                kGeneric},
+                kGeneric + "\nA redirection to an address that is not secure was refused: http://<server>" + kPath + "."},
+        BadCase{"a file address", [](auto &, const QByteArray &) { return QStringLiteral("file:///etc/passwd"); },
+                kGeneric + "\nThe address is not a secure web address: file:///etc/passwd."},
+        BadCase{"an unknown host",
+                [](auto &, const QByteArray &) { return QStringLiteral("https://nohost.invalid/setup.deb"); },
+                kGeneric + "\nNo answer from https://nohost.invalid/setup.deb: the server \u201Cnohost.invalid\u201D could "
+                           "not be found; check the address and the network connection."},
         BadCase{"no network",
                 [](auto &s, const QByteArray &) {
                     QUrl u = s.url(kPath);
                     u.setPort(testnet::TestHttpServer::refusedPort());
                     return u.toString();
                 },
-                kGeneric}));
+                kGeneric + "\nNo answer from <address>: the server \u201C127.0.0.1\u201D could not be reached; check the "
+                           "network connection, or try again later."}));
 
 TEST_F(UpdateWindowDownload, AFolderThatCannotHoldTheFileEndsInAWriteError)
 {
@@ -251,8 +269,26 @@ TEST_F(UpdateWindowDownload, AFolderThatCannotHoldTheFileEndsInAWriteError)
     blocker.close();
     DiriUpdateWindow &w = openWithInstaller(https(kPath), md5Of(body));
     EXPECT_EQ(download(w, downloads.filePath("blocker/setup.deb")), Stage::Failed);
-    EXPECT_EQ(w.lblInstallMessage()->text(), kGeneric + "  (23)");
+    EXPECT_EQ(w.lblInstallMessage()->text(), kGeneric + "  (23)\nThe file \u201C" + downloads.filePath("blocker/setup.deb") +
+                                                 ".part\u201D could not be written: Not a directory.");
     EXPECT_EQ(filesIn(downloads.path()), QStringList{"blocker"});
+}
+
+TEST_F(UpdateWindowDownload, ANameThatIsNoPlainFileNameIsNeverOffered)
+{
+    // Decoded, the address's last part is "../../.bashrc": a dot-file two folders up.
+    const QString address = QString::fromLatin1(server.url("/downloads/..%2F..%2F.bashrc").toEncoded());
+    ASSERT_TRUE(address.endsWith("/downloads/..%2F..%2F.bashrc")) << address.toStdString();
+    DiriUpdateWindow &w = openWithInstaller(address, md5Of("x"));
+    QString offered;
+    whenModal<QFileDialog>([&](QFileDialog *d) {
+        offered = d->selectedFiles().value(0);
+        d->reject();
+    });
+    w.btnOK()->click();
+    EXPECT_EQ(QFileInfo(offered).fileName(), "Quorvel-4.1.0-update");
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QDir(Diri::DownloadFolder()).absolutePath());
+    EXPECT_EQ(server.requests("/downloads/..%2F..%2F.bashrc"), 0);
 }
 
 TEST_F(UpdateWindowDownload, DismissingTheSaveDialogReturnsToTheChoice)
