@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <functional>
+#include <vector>
 
 namespace modResultsRendering {
 namespace {
@@ -61,14 +63,61 @@ bool documentFileThere(const QString &file, int pdfNum)
     return false;
 }
 
-bool copyDocument(const QString &source, const QString &target, const QString &copyName)
+// Copies source into target, a file made anew (made says whether it was); false, with
+// the system's reason ("No space left on device"), when the copy cannot be made whole.
+bool copyInto(const QString &source, const QString &target, QString &why, bool &made)
 {
-    QFile file(source);
-    if (file.copy(target))
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = in.errorString();
+        return false;
+    }
+    QFile out(target);
+    // Unbuffered, a write that finds the disk full fails itself, with the reason.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        why = out.errorString();
+        return false;
+    }
+    made = true;
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (;;) {
+        const qint64 got = in.read(chunk.data(), qint64(chunk.size()));
+        if (got < 0) {
+            why = in.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        // A write short of the room left returns what fitted; the next one says why.
+        for (qint64 done = 0; done < got;) {
+            const qint64 put = out.write(chunk.data() + done, got - done);
+            if (put <= 0) {
+                why = out.errorString();
+                return false;
+            }
+            done += put;
+        }
+    }
+    out.setPermissions(in.permissions());
+    return true;
+}
+
+// A copy that fails gives the package up: what the command made goes first, then the
+// user is told why, in the system's words.
+bool copyDocument(const QString &source, MadeHere &made, const QString &copyName, const std::function<void()> &giveUp)
+{
+    QString why;
+    bool created = false;
+    const QString target = QDir(made.folder.path).filePath(copyName);
+    const bool copied = copyInto(source, target, why, created);
+    if (created)
+        made.files << target;
+    if (copied)
         return true;
-    modDebug::debug(QStringLiteral("modResultsRendering.packageForArchive - copy of %1 failed: %2").arg(source, file.errorString()));
-    modV4Globals::doErrorAlert(QStringLiteral("Error copying file '") + copyName + QStringLiteral("':"),
-                               modV4Globals::getFolderItemError(static_cast<int64_t>(file.error())), nullptr, true);
+    modDebug::debug(QStringLiteral("modResultsRendering.packageForArchive - copy of %1 failed: %2").arg(source, why));
+    giveUp();
+    modV4Globals::doErrorAlert(QStringLiteral("Error copying file '") + copyName + QStringLiteral("':"), why, nullptr,
+                               true);
     return false;
 }
 
@@ -100,18 +149,18 @@ void packageForArchive(clsRasterizationManager &coordinator)
     MadeHere made{*folder, {}};
     modV4Globals::gLastUsedPackageFolder = folder->path;
 
-    const QString copy1 = QStringLiteral("PDF1_") + QFileInfo(file1).fileName();
-    const QString copy2 = QStringLiteral("PDF2_") + QFileInfo(file2).fileName();
-    if (!copyDocument(file1, made.add(copy1), copy1))
-        return;
-    if (!copyDocument(file2, made.add(copy2), copy2))
-        return;
-    // A job file that cannot be written (a full disk, a folder made read-only
+    // A copy or job file that cannot be written (a full disk, a folder made read-only
     // meanwhile) gives the package up: the user is told, and what this run made goes.
     const auto giveUp = [&made] {
         made.remove();
         modV4Globals::gLastUsedPackageFolder.clear();
     };
+    const QString copy1 = QStringLiteral("PDF1_") + QFileInfo(file1).fileName();
+    const QString copy2 = QStringLiteral("PDF2_") + QFileInfo(file2).fileName();
+    if (!copyDocument(file1, made, copy1, giveUp))
+        return;
+    if (!copyDocument(file2, made, copy2, giveUp))
+        return;
     std::shared_ptr<ifAutocheckReport> document;
     try {
         modJobFiles::settingsExportToFile(coordinator, made.add(QStringLiteral("Settings.qrvls")));

@@ -7,10 +7,11 @@ namespace modResultsRendering {
 
 // modResultsRendering.packageForArchive on the program's coordinator.
 void packageForArchive();
-// The same on the given coordinator. Failed copies are told by an alert; an exception
-// of a later step (a job file that cannot be written) passes to the caller. When the
-// package is given up (export choices cancelled, no report document) only what the
-// command made is removed: its files, and the folder when the command created it.
+// The same on the given coordinator. A copy or job file that cannot be written gives
+// the package up and is told by an alert that names the system's reason. When the
+// package is given up (a failed copy or job file, export choices cancelled, no report
+// document) only what the command made is removed: its files, and the folder when the
+// command created it.
 void packageForArchive(clsRasterizationManager &coordinator);
 
 }  // namespace modResultsRendering

@@ -13,6 +13,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 using namespace modResultsRendering;
 
 namespace {
@@ -237,9 +243,11 @@ TEST_F(PackageTest, AMissingDocumentOrAFailedCopyEndsTheCommandWithAnAlert)
     packageForArchive(*coordinator);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].startsWith("Error copying file 'PDF2_bbbb")) << qPrintable(alerts[0]);
-    EXPECT_TRUE(alerts[0].contains("Unknown folderItem error code - '")) << qPrintable(alerts[0]);
-    EXPECT_EQ(entries(folder), QStringList{"PDF1_a.pdf"});
-    EXPECT_EQ(modV4Globals::gLastUsedPackageFolder, folder);
+    EXPECT_TRUE(alerts[0].endsWith("': | " + QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))) << qPrintable(alerts[0]);
+    // The package is given up whole: the first copy goes with the folder the command made.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(modV4Globals::gLastUsedPackageFolder.isEmpty());
+    EXPECT_FALSE(progress->started);
 
     // Document 1 gone: told before any folder is asked for.
     alerts.clear();
@@ -249,6 +257,42 @@ TEST_F(PackageTest, AMissingDocumentOrAFailedCopyEndsTheCommandWithAnAlert)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].contains("The file of PDF 1")) << qPrintable(alerts[0]);
     EXPECT_TRUE(dialogs->asked.empty());
+}
+
+TEST_F(PackageTest, ACopyOnAFullDiskGivesThePackageUpAndNamesTheReason)
+{
+    doc1 = write("docs/small.pdf", textPages(1));
+    doc2 = write("docs/large.pdf", textPages(6, {2, 4}));
+    loadPair(doc1, doc2);
+    // The file-size limit makes every write past PDF 1's size fail, as a full disk does
+    // once the first copy has taken the room left.
+    const qint64 room = QFileInfo(doc1).size();
+    ASSERT_GT(QFileInfo(doc2).size(), room);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(room);
+
+    // A folder the command makes goes; an empty one of the user's stays, empty.
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made by the command" : "the user's");
+        alerts.clear();
+        const QString folder = dir.filePath(made ? "other/new" : "other/old");
+        if (!made) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        answerFolder(folder);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        packageForArchive(*coordinator);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        ASSERT_EQ(alerts.size(), 1) << qPrintable(alerts.join('\n'));
+        EXPECT_EQ(alerts[0].toStdString(), "Error copying file 'PDF2_large.pdf': | " + std::string(std::strerror(EFBIG)));
+        EXPECT_EQ(QFileInfo::exists(folder), !made);
+        EXPECT_TRUE(entries(folder).isEmpty()) << qPrintable(entries(folder).join(' '));
+        EXPECT_TRUE(modV4Globals::gLastUsedPackageFolder.isEmpty());
+        EXPECT_FALSE(progress->started);
+    }
 }
 
 TEST_F(PackageTest, TheResultsFileDialogAndARunningCheck)
