@@ -17,6 +17,7 @@
 #include "update/download/DiriInstallerDownload.h"
 #include "update/download/DiriInstallerLaunch.h"
 #include "update/download/DiriSaveLocation.h"
+#include "update/window/DiriNotesViewer.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,12 +198,15 @@ void DiriUpdateWindow::ShowError(const QString &message)
 {
     const QString shown = message.trimmed().isEmpty() ? DiriLocale::kGenericErrorMessage() : message;
     modDebug::debug(QStringLiteral("DiriUpdateWindow.ShowError - ") + shown);
-    // A message with its reason takes more than the status line's one line: the line
-    // grows up over the progress bar and the Skip button, both hidden from now on.
-    const QRect line = mInstallMessage->geometry();
-    mInstallMessage->setGeometry(line.left(), mProgress->y(), line.width(), line.bottom() + 1 - mProgress->y());
     mInstallMessage->show();
     mInstallMessage->setText(shown);
+    // A message with its reason takes more than the status line's one line: the line
+    // grows up over the progress bar and the Skip button, both hidden from now on, and
+    // as far as the notes when it must.
+    const QRect line = mInstallMessage->geometry();
+    const int needed = mInstallMessage->heightForWidth(line.width());
+    const int top = std::max(std::min(mProgress->y(), line.bottom() + 1 - needed), mNotes->geometry().bottom() + 5);
+    mInstallMessage->setGeometry(line.left(), top, line.width(), line.bottom() + 1 - top);
     mProgress->hide();
     mOK->setEnabled(false);
     mCancel->setText(DiriLocale::kTryLaterButton());

@@ -174,6 +174,12 @@ TEST_P(UpdateWindowBadDownload, ShowsItsMessageWithTryLaterAndLeavesNoFile)
     EXPECT_EQ(w.lblInstallMessage()->text(),
               QString(GetParam().message).replace("<server>", server.hostAndPort()).replace("<address>", url));
     EXPECT_TRUE(w.lblInstallMessage()->isVisible());
+    // The whole message is seen: its line is as tall as its text, between the notes and
+    // the window's foot.
+    const QLabel &line = *w.lblInstallMessage();
+    EXPECT_GE(line.height(), line.heightForWidth(line.width()));
+    EXPECT_GT(line.geometry().top(), w.hvNotes()->geometry().bottom());
+    EXPECT_LE(line.geometry().bottom(), line.parentWidget()->height());
     EXPECT_EQ(w.btnCancel()->text(), "Try Later");
     EXPECT_FALSE(w.btnOK()->isEnabled());
     EXPECT_FALSE(w.pbProgress()->isVisible());
