@@ -70,6 +70,17 @@ bool remember(void *object, void (*destroy)(void *), void *const *frames, int co
     return false;
 }
 
+// Where the frames of interest begin: at the one that returns to callerReturn. A
+// sanitizer that wraps backtrace adds frames of its own before it.
+int firstAt(void *const *frames, int count, const void *callerReturn)
+{
+    for (int i = 0; i < count; ++i) {
+        if (frames[i] == callerReturn)
+            return i;
+    }
+    return std::min(count, 1);
+}
+
 }  // namespace
 
 extern "C" {
@@ -79,10 +90,12 @@ extern "C" {
 // Every throw in the code linked with --wrap=__cxa_throw comes here first.
 [[noreturn]] void __wrap___cxa_throw(void *object, std::type_info *type, void (*destroy)(void *))
 {
-    void *frames[kMaxFrames + 1];
-    const int taken = backtrace(frames, kMaxFrames + 1);
-    // The first frame is this function.
-    if (taken > 1 && remember(object, destroy, frames + 1, taken - 1))
+    constexpr int kTaken = kMaxFrames + 4;
+    void *frames[kTaken];
+    const int taken = backtrace(frames, kTaken);
+    const int first = firstAt(frames, taken, __builtin_return_address(0));
+    const int count = std::min(taken - first, kMaxFrames);
+    if (count > 0 && remember(object, destroy, frames + first, count))
         __real___cxa_throw(object, type, forgetAndDestroy);
     __real___cxa_throw(object, type, destroy);
 }
@@ -102,6 +115,15 @@ std::vector<void *> stackOf(const std::exception &e)
             return {s.frames.begin(), s.frames.begin() + s.count};
     }
     return {};
+}
+
+std::vector<void *> stackFrom(const void *callerReturn, int max)
+{
+    std::vector<void *> frames(static_cast<size_t>(std::max(0, max)) + 4);
+    const int taken = backtrace(frames.data(), static_cast<int>(frames.size()));
+    const int first = firstAt(frames.data(), taken, callerReturn);
+    const int count = std::min(taken - first, max);
+    return {frames.begin() + first, frames.begin() + first + std::max(0, count)};
 }
 
 }  // namespace ThrowSites

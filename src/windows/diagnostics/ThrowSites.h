@@ -14,4 +14,9 @@ namespace ThrowSites {
 // throw was not seen (another library threw it, or too many were alive at once).
 std::vector<void *> stackOf(const std::exception &e);
 
+// The stack the calling function was called from, innermost first: the return
+// addresses from callerReturn (its __builtin_return_address(0)) outward, at most max.
+// The frames of the taking itself (and of a sanitizer's wrapper round it) are left out.
+std::vector<void *> stackFrom(const void *callerReturn, int max);
+
 }  // namespace ThrowSites

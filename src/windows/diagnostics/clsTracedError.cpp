@@ -4,8 +4,6 @@
 #include "windows/diagnostics/StackFrames.h"
 #include "windows/diagnostics/ThrowSites.h"
 
-#include <execinfo.h>
-
 #include <exception>
 
 namespace {
@@ -14,13 +12,9 @@ constexpr int kMaxFrames = 64;
 
 }  // namespace
 
-clsTracedError::clsTracedError(const std::string &message) : std::runtime_error(message)
+clsTracedError::clsTracedError(const std::string &message)
+    : std::runtime_error(message), mAddresses(ThrowSites::stackFrom(__builtin_return_address(0), kMaxFrames))
 {
-    void *buffer[kMaxFrames];
-    const int count = backtrace(buffer, kMaxFrames);
-    // The first frame is this constructor.
-    if (count > 1)
-        mAddresses.assign(buffer + 1, buffer + count);
 }
 
 namespace modErrorReport {
