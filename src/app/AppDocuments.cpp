@@ -21,6 +21,22 @@ void App::Event_OpenDocument(const QString &path)
         }
         return;
     }
+    if (path.endsWith(".qrvlm", Qt::CaseInsensitive)) {
+        // A page map pairs the pages of the documents being compared: one handed over
+        // with them waits until they are open.
+        const auto load = [this, path] {
+            try {
+                modRoles::get<ifDocumentFilesRole>().pageMapLoadFromFile(path);
+            } catch (const std::exception &e) {
+                Event_UnhandledException("std::exception", QString("loading a page map: ") + e.what());
+            }
+        };
+        if (dropTimer().isCounting())
+            dropTimer().afterHandOver(load);
+        else
+            load();
+        return;
+    }
     if (path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".ai", Qt::CaseInsensitive))
         dropTimer().addFolderItem(path);
 }

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 struct DropTimerParts {
@@ -139,6 +140,13 @@ void clsFileDropTimer::Event_Action()
         modDebug::debug(QString("clsFileDropTimer.Event_Action - ") + e.what());
         modRoles::get<ifStartupWindowsRole>().showErrorReport("std::exception", e.what());
     }
+    for (const std::function<void()> &then : std::exchange(mAfterHandOver, {}))
+        then();
+}
+
+void clsFileDropTimer::afterHandOver(std::function<void()> then)
+{
+    mAfterHandOver.push_back(std::move(then));
 }
 
 namespace modSingletonInstances {

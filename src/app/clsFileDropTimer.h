@@ -1,6 +1,9 @@
 #pragma once
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class DropCountdown;
 class FileFacts;
 
@@ -22,6 +25,9 @@ public:
 
     void addFolderItem(const QString &path);
     void Event_Action();
+    // Runs once the files being collected have been handed over (after the next
+    // Event_Action), in the order asked.
+    void afterHandOver(std::function<void()> then);
 
     const QStringList &filesBeingAccumulated() const { return mFilesBeingAccumulated; }
     bool isCounting() const;
@@ -35,6 +41,7 @@ private:
     DropCountdown &mCountdown;
     QStringList mFilesBeingAccumulated;
     bool mFiring = false;
+    std::vector<std::function<void()>> mAfterHandOver;
 };
 
 namespace modSingletonInstances {

@@ -6,6 +6,8 @@
 #include "report/formats/PageMapFile.h"
 #include "report/formats/SettingsFile.h"
 
+#include <QFileInfo>
+
 #include <exception>
 #include <stdexcept>
 
@@ -86,9 +88,9 @@ void pageMapLoadFromFile(clsRasterizationManager &coordinator, const QString &fi
         const qint64 pages1 = coordinator.getPDF1TotalPageCount();
         const qint64 pages2 = coordinator.getPDF2TotalPageCount();
         QString error;
-        const std::optional<QByteArray> bytes = readJobFile(file, error, pageMapLimits(pages1, pages2).maxBytes);
+        const std::optional<QByteArray> bytes = readJobFile(file, error, pageMapLimits(pages1, pages2).maxBytes, JobFileKind::PageMap);
         if (!bytes) {
-            show(readFailure(error));
+            show(readFailure(error, JobFileKind::PageMap));
             return;
         }
         const PageMapContents read = readPageMaps(*bytes, pages1, pages2);
@@ -101,9 +103,26 @@ void pageMapLoadFromFile(clsRasterizationManager &coordinator, const QString &fi
         coordinator.getPDF2()->setPageMap(read.pdf2Map);
         coordinator.setPage(coordinator.getCurrentPageNum());
         coordinator.notifyListenersPageMappingChanged();
+        modDebug::debug(QStringLiteral("clsRasterizationManager.pageMapLoadFromFile - page maps applied from ") + file);
     } catch (const std::exception &e) {
-        show(readFailure(QString::fromUtf8(e.what())));
+        show(readFailure(QString::fromUtf8(e.what()), JobFileKind::PageMap));
     }
+}
+
+void pageMapHandedOver(clsRasterizationManager &coordinator, const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    if (!coordinator.getPDFsValid()) {
+        modDebug::debug(QStringLiteral("modJobFiles.pageMapHandedOver - no documents to map: ") + file);
+        modV4Globals::doErrorAlert(
+            QStringLiteral("Sorry."),
+            QStringLiteral("“%1” is a page map: it pairs the pages of the two PDFs being compared. Open both PDFs "
+                           "first, then choose File > Load Page Map... to apply it.")
+                .arg(QFileInfo(file).fileName()));
+        return;
+    }
+    pageMapLoadFromFile(coordinator, file);
 }
 
 }  // namespace modJobFiles

@@ -32,4 +32,8 @@ void pageMapExportToFile(const clsRasterizationManager &coordinator, const QStri
 // (a file without page maps only by a log line); nothing is raised.
 void pageMapLoadFromFile(clsRasterizationManager &coordinator, const QString &file);
 
+// A page map handed over by the desktop (the command line): read as File > Load Page
+// Map reads it when both documents are open; otherwise the user is told why not.
+void pageMapHandedOver(clsRasterizationManager &coordinator, const QString &file);
+
 }  // namespace modJobFiles

@@ -9,6 +9,11 @@ void clsJobFilesRole::settingsLoadFromFile(const QString &path)
     modJobFiles::settingsLoadFromFile(*modSingletonInstances::thePDFManager(), path);
 }
 
+void clsJobFilesRole::pageMapLoadFromFile(const QString &path)
+{
+    modJobFiles::pageMapHandedOver(*modSingletonInstances::thePDFManager(), path);
+}
+
 modV4Globals::vhExportSettings clsJobFilesRole::currentExportSettings()
 {
     return modResultsRendering::CurrentExportSettings();

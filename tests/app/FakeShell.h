@@ -181,6 +181,7 @@ public:
     }
     // ifDocumentFilesRole
     void settingsLoadFromFile(const QString &path) override { note("settingsLoadFromFile " + path); }
+    void pageMapLoadFromFile(const QString &path) override { note("pageMapLoadFromFile " + path); }
 
     // ifUpdateRole
     void savePrefs() override { note("updateManagerSavePrefs"); }

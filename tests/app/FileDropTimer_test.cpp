@@ -275,17 +275,28 @@ TEST_F(FileDropTimerTest, FailingFiringStillEmptiesTheCollection)
     EXPECT_EQ(env.calls, (QStringList{"askWhich", "loadPDF1 /d/c.pdf"}));
 }
 
-// The open-document event routes by name alone, letter case ignored.
-TEST(OpenDocumentTest, RoutesSettingsAtOnceAndCollectsPdfAndIllustratorFiles)
-{
+// The application with a drop timer on a clock of the test's own.
+class OpenDocumentTest : public ::testing::Test {
+protected:
+    OpenDocumentTest() { app.setFileDropTimer(&timer); }
+    // Start-up done, its calls forgotten.
+    void open()
+    {
+        app.Event_Open();
+        env.calls.clear();
+    }
+
     FakeShell env;
     FakeFacts facts;
     ManualCountdown clock;
     clsFileDropTimer timer{facts, clock};
     App app;
-    app.setFileDropTimer(&timer);
-    app.Event_Open();
-    env.calls.clear();
+};
+
+// The open-document event routes by name alone, letter case ignored.
+TEST_F(OpenDocumentTest, RoutesSettingsAtOnceAndCollectsPdfAndIllustratorFiles)
+{
+    open();
 
     const QStringList names{"/d/Report.PDF", "/d/Poster.AI", "/d/notes.txt", "/d/map.qrvlm", "/d/x.qrvls",
                             "/d/X.QRVLS"};
@@ -295,16 +306,30 @@ TEST(OpenDocumentTest, RoutesSettingsAtOnceAndCollectsPdfAndIllustratorFiles)
     EXPECT_EQ(timer.filesBeingAccumulated(), (QStringList{"/d/Report.PDF", "/d/Poster.AI"}));
 }
 
-TEST(OpenDocumentTest, SettingsAndAPdfTogetherGiveSettingsAtOnceAndAQuestionLater)
+// A page map pairs the pages of the documents being compared: handed over with them,
+// it is read once they are open; alone, at once (its reader says why not when no
+// documents are open).
+TEST_F(OpenDocumentTest, APageMapIsReadAfterTheDocumentsHandedOverWithIt)
 {
-    FakeShell env;
-    FakeFacts facts;
-    ManualCountdown clock;
-    clsFileDropTimer timer{facts, clock};
-    App app;
-    app.setFileDropTimer(&timer);
-    app.Event_Open();
+    open();
+
+    app.Event_OpenDocument("/d/a.pdf");
+    app.Event_OpenDocument("/d/Map.QRVLM");
+    app.Event_OpenDocument("/d/b.pdf");
+    EXPECT_TRUE(env.calls.isEmpty()) << qPrintable(env.calls.join(", "));
+    clock.advance(500);
+    EXPECT_EQ(env.calls, (QStringList{"loadPDF1 /d/a.pdf", "loadPDF2 /d/b.pdf", "pageMapLoadFromFile /d/Map.QRVLM"}));
+
     env.calls.clear();
+    app.Event_OpenDocument("/d/map.qrvlm");
+    EXPECT_EQ(env.calls, QStringList{"pageMapLoadFromFile /d/map.qrvlm"});
+    clock.advance(500);
+    EXPECT_EQ(env.calls.size(), 1) << "read once";
+}
+
+TEST_F(OpenDocumentTest, SettingsAndAPdfTogetherGiveSettingsAtOnceAndAQuestionLater)
+{
+    open();
     env.whichAnswer = 1;
 
     app.Event_OpenDocument("/d/job.qrvls");
@@ -314,14 +339,8 @@ TEST(OpenDocumentTest, SettingsAndAPdfTogetherGiveSettingsAtOnceAndAQuestionLate
     EXPECT_EQ(env.calls, (QStringList{"settingsLoadFromFile /d/job.qrvls", "askWhich", "loadPDF1 /d/a.pdf"}));
 }
 
-TEST(OpenDocumentTest, DocumentsHandedOverBeforeStartupWaitForTheOpenEvent)
+TEST_F(OpenDocumentTest, DocumentsHandedOverBeforeStartupWaitForTheOpenEvent)
 {
-    FakeShell env;
-    FakeFacts facts;
-    ManualCountdown clock;
-    clsFileDropTimer timer{facts, clock};
-    App app;
-    app.setFileDropTimer(&timer);
     app.Event_OpenDocument("/d/early.qrvls");
     EXPECT_TRUE(env.calls.isEmpty());
     app.Event_Open();

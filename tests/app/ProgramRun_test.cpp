@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "fixtures/PdfFixtures.h"
+#include "model/clsPageMap.h"
+#include "report/formats/PageMapFile.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -153,6 +155,40 @@ TEST_F(ProgramRunTest, DocumentsOnTheCommandLineReachTheComparison)
     const QString log = readAll(findUnderHome("QuorvelLog.txt"));
     EXPECT_TRUE(log.contains("Alert - -odd.pdf is either not a PDF file, or cannot be read.")) << qPrintable(log);
     EXPECT_FALSE(log.contains("Alert - a.pdf")) << qPrintable(log);
+}
+
+// A page map on the command line is read as File > Load Page Map reads it, once the
+// documents handed over with it are open; alone, the user is told why not.
+TEST_F(ProgramRunTest, APageMapOnTheCommandLineIsAppliedToTheDocumentsOrSaysWhyNot)
+{
+    const QString a = home.filePath("a.pdf"), b = home.filePath("b.pdf"), map = home.filePath("pairing.qrvlm");
+    PdfFixture::writeFixture(a, {PdfFixture::Page{}, PdfFixture::Page{}});
+    PdfFixture::writeFixture(b, {PdfFixture::Page{}, PdfFixture::Page{}});
+    {
+        QFile f(map);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(modJobFiles::pageMapDocument(clsPageMap(1, 2), clsPageMap(2, 2)).toByteArray());
+    }
+    const struct {
+        QStringList args;
+        const char *logged;
+    } cases[] = {
+        {{a, map, b}, "clsRasterizationManager.pageMapLoadFromFile - page maps applied from "},
+        {{map}, "Alert - Sorry. / “pairing.qrvlm” is a page map"},
+    };
+    for (const auto &c : cases) {
+        QDir(home.filePath("Desktop")).removeRecursively();
+        QFile::remove(home.filePath("QuorvelLog.txt"));
+        QProcessEnvironment env = environment();
+        env.insert("QUORVEL_QUIT_AFTER_MS", "1500");  // the drop timer waits 500 ms
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUORVEL_TEST", "1");
+        const RunResult r = run(program, QStringList{"--debug"} + c.args, env);
+        expectCleanQuit(r);
+        const QString log = readAll(findUnderHome("QuorvelLog.txt"));
+        EXPECT_TRUE(log.contains(c.logged)) << qPrintable(log);
+        EXPECT_EQ(log.count("Alert - "), std::string(c.logged).starts_with("Alert") ? 1 : 0) << qPrintable(log);
+    }
 }
 
 // A mistyped name beside a real document: the user is told which file could not be

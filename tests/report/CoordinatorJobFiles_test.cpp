@@ -144,10 +144,11 @@ TEST_F(JobFilesTest, APipeOrFolderOfAJobFileNameIsRefusedWithoutWaiting)
         settingsLoadFromFile(*coordinator, path);
         pageMapLoadFromFile(*coordinator, path);
         ASSERT_EQ(alerts.size(), 2);
+        // Each alert calls the file what it was asked to be.
+        EXPECT_TRUE(alerts[0].startsWith("Oops! A problem occurred in reading the settings file | ")) << qPrintable(alerts[0]);
+        EXPECT_TRUE(alerts[1].startsWith("Oops! A problem occurred in reading the page map file | ")) << qPrintable(alerts[1]);
         for (const QString &a : alerts)
-            EXPECT_TRUE(a.startsWith("Oops! A problem occurred in reading the settings file | ") &&
-                        a.endsWith("is not a regular file."))
-                << qPrintable(a);
+            EXPECT_TRUE(a.endsWith("is not a regular file.")) << qPrintable(a);
         EXPECT_TRUE(observer.events.isEmpty());
     }
 }
@@ -218,13 +219,48 @@ TEST_F(JobFilesTest, PageMapsRoundTripAndAreCheckedAgainstTheOpenDocuments)
     settle();
 }
 
+// A page map from the desktop: without both documents the user is told why it is not
+// read; with them it is read as File > Load Page Map reads it.
+TEST_F(JobFilesTest, APageMapHandedOverSaysWhyNotWithoutItsDocuments)
+{
+    const QString file = dir.filePath("pairing.qrvlm");
+    writeBytes(file, pageMapDocument(clsPageMap(1, 2), clsPageMap(2, 3)).toByteArray());
+    pageMapHandedOver(*coordinator, file);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith("Sorry. | “pairing.qrvlm” is a page map")) << qPrintable(alerts[0]);
+    EXPECT_TRUE(alerts[0].contains("File > Load Page Map...")) << qPrintable(alerts[0]);
+
+    loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(3)));
+    alerts.clear();
+    observer.reset();
+    clsPageMap hidden1(1, 2);
+    hidden1.setVirtualPagesHidden(std::make_shared<clsVirtualPageList>(
+        clsVirtualPageList{(*clsPageMap(1, 2).getVirtualPagesClone())[1]}));
+    auto shown1 = clsPageMap(1, 2).getVirtualPagesClone();
+    shown1->pop_back();
+    hidden1.setVirtualPages(shown1);
+    writeBytes(file, pageMapDocument(hidden1, clsPageMap(2, 3)).toByteArray());
+    pageMapHandedOver(*coordinator, file);
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+    EXPECT_EQ(observer.count("updatePageMapping"), 1);
+    EXPECT_EQ(coordinator->getPDF1PageMap()->getMappedPageCount(), 1);
+    settle();
+
+    // One that does not fit: the reader's own alert, as from the menu.
+    alerts.clear();
+    writeBytes(file, pageMapDocument(clsPageMap(1, 5), clsPageMap(2, 3)).toByteArray());
+    pageMapHandedOver(*coordinator, file);
+    EXPECT_EQ(alerts, QStringList{"Oops. The PDF page counts in this file do not match the current PDFs. | "
+                                  "Page mapping in settings ignored."});
+}
+
 TEST_F(JobFilesTest, PageMapFilesThatDoNotFitChangeNothing)
 {
     loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(3)));
     const clsPageMap plain1(1, 2), plain2(2, 3);
     const QString countsDiffer = "Oops. The PDF page counts in this file do not match the current PDFs. | "
                                  "Page mapping in settings ignored.";
-    const QString readFailure = "Oops! A problem occurred in reading the settings file | ";
+    const QString readFailure = "Oops! A problem occurred in reading the page map file | ";
     struct Row {
         const char *name;
         QByteArray xml;
@@ -263,7 +299,7 @@ TEST_F(JobFilesTest, PageMapFilesThatDoNotFitChangeNothing)
                  list->push_back(std::make_shared<clsVirtualPage>(1, i % 2 + 1, 0));
              many1.setVirtualPages(list);
              return pageMapDocument(many1, many2).toByteArray();
-         }(), readFailure},
+         }(), readFailure + "The file is too large to be a page map of these documents ("},
         {"a settings file instead: no page maps, no alert", QByteArray("<root><Raster_Settings/></root>"), QString()},
         {"empty", QByteArray(), readFailure},
     };

@@ -284,6 +284,7 @@ TEST(SettingsFile, AValueNoControlCouldSetRefusesTheFileNamingItsKey)
     struct Row {
         const char *key;
         QString rasterGroup, differenceGroup;
+        bool noNumber = false;  // the value holds no number at all
     };
     const auto rasterWith = [](const QString &inner) { return group("Raster_Settings", value("uom", "2") + inner); };
     const auto diffWith = [](const QString &inner) { return group("Difference_Settings", inner); };
@@ -295,7 +296,7 @@ TEST(SettingsFile, AValueNoControlCouldSetRefusesTheFileNamingItsKey)
         {"PDF1Props.scale", rasterWith("<PDF1Props scale=\"1e-300\"/>"), fullDiff},
         {"PDF2Props.scale", rasterWith("<PDF2Props scale=\"-1\"/>"), fullDiff},
         {"PDF2Props.scale", rasterWith("<PDF2Props scale=\"1e308\"/>"), fullDiff},
-        {"PDF1Props.scale", rasterWith("<PDF1Props refPt1X=\"1\" scale=\"\"/>"), fullDiff},
+        {"PDF1Props.scale", rasterWith("<PDF1Props refPt1X=\"1\" scale=\"\"/>"), fullDiff, true},
         {"PDF1Props.rotAngle", rasterWith("<PDF1Props rotAngle=\"45\" scale=\"1\"/>"), fullDiff},
         {"PDF1Props.refPt1X", rasterWith("<PDF1Props refPt1X=\"1e7\" scale=\"1\"/>"), fullDiff},
         {"PDF2Props.refPt2Y", rasterWith("<PDF2Props refPt2Y=\"1e308\" scale=\"1\"/>"), fullDiff},
@@ -308,6 +309,15 @@ TEST(SettingsFile, AValueNoControlCouldSetRefusesTheFileNamingItsKey)
         {"gaussianBlurAmount", raster, diffWith(value("gaussianBlurAmount", "-2"))},
         {"gaussianBlurAmount", raster, diffWith(value("gaussianBlurAmount", "9"))},
         {"diffHilite.R", raster, diffWith("<diffHilite R=\"300\" G=\"0\" B=\"0\"/>")},
+        // No number at all, where 0 would be allowed: refused, never read as 0.
+        {"toleranceValue", raster, diffWith(value("toleranceValue", "NaN")), true},
+        {"gaussianBlurAmount", raster, diffWith(value("gaussianBlurAmount", "nan")), true},
+        {"comparisonMode", raster, diffWith(value("comparisonMode", "NaN")), true},
+        {"uom", group("Raster_Settings", value("uom", "NaN")), fullDiff, true},
+        {"align2Anchor", rasterWith(value("align2Anchor", "inf")), fullDiff, true},
+        {"PDF1Props.refPt1X", rasterWith("<PDF1Props refPt1X=\"NaN\" scale=\"1\"/>"), fullDiff, true},
+        {"PDF2Props.rotAngle", rasterWith("<PDF2Props rotAngle=\"NaN\" scale=\"1\"/>"), fullDiff, true},
+        {"diffHilite.G", raster, diffWith("<diffHilite R=\"0\" G=\"NaN\" B=\"0\"/>"), true},
         // The difference group is read for its values even when the alert is about it.
         {"rasterizeFactor", rasterWith(value("rasterizeFactor", "1e-300")), QString()},
     };
@@ -320,6 +330,7 @@ TEST(SettingsFile, AValueNoControlCouldSetRefusesTheFileNamingItsKey)
         EXPECT_EQ(s.alert->message, "Oops! A problem occurred in reading the settings file");
         EXPECT_TRUE(s.alert->explanation.contains(QStringLiteral("\"%1\"").arg(QLatin1String(row.key))))
             << s.alert->explanation.toStdString();
+        EXPECT_EQ(s.alert->explanation.endsWith("is not a number."), row.noNumber) << s.alert->explanation.toStdString();
     }
     // The extremes the controls reach load.
     const SettingsContents edge = readSettings(settingsXml(

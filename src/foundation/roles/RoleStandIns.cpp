@@ -79,6 +79,11 @@ void ifDocumentFilesRole::settingsLoadFromFile(const QString &path)
     notYet("settingsLoadFromFile " + path);
 }
 
+void ifDocumentFilesRole::pageMapLoadFromFile(const QString &path)
+{
+    notYet("pageMapLoadFromFile " + path);
+}
+
 modV4Globals::vhExportSettings ifDocumentFilesRole::currentExportSettings()
 {
     return modV4Globals::gLastUsedExportSettings;

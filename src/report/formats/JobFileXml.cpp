@@ -16,14 +16,29 @@
 
 namespace modJobFiles {
 
-ReadAlert readFailure(const QString &why)
+namespace {
+
+QString fileName(JobFileKind kind)
 {
-    return {QStringLiteral("Oops! A problem occurred in reading the settings file"), why};
+    return kind == JobFileKind::PageMap ? QStringLiteral("page map file") : QStringLiteral("settings file");
 }
 
-ReadAlert noRootElement()
+// What the size refusals call the file.
+QString tooLargeFor(JobFileKind kind)
 {
-    return {QStringLiteral("Oops!"), QStringLiteral("A problem occurred in reading the settings file")};
+    return kind == JobFileKind::PageMap ? QStringLiteral("a page map of these documents") : QStringLiteral("a job file");
+}
+
+}  // namespace
+
+ReadAlert readFailure(const QString &why, JobFileKind kind)
+{
+    return {QStringLiteral("Oops! A problem occurred in reading the ") + fileName(kind), why};
+}
+
+ReadAlert noRootElement(JobFileKind kind)
+{
+    return {QStringLiteral("Oops!"), QStringLiteral("A problem occurred in reading the ") + fileName(kind)};
 }
 
 JobFileLimits pageMapLimits(qint64 pdf1PageCount, qint64 pdf2PageCount)
@@ -38,10 +53,11 @@ JobFileLimits pageMapLimits(qint64 pdf1PageCount, qint64 pdf2PageCount)
     return limits;
 }
 
-bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error, const JobFileLimits &limits)
+bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error, const JobFileLimits &limits,
+                  JobFileKind kind)
 {
     if (bytes.size() > limits.maxBytes) {
-        error = QStringLiteral("The file is too large to be a job file (%1 bytes).").arg(bytes.size());
+        error = QStringLiteral("The file is too large to be %1 (%2 bytes).").arg(tooLargeFor(kind)).arg(bytes.size());
         return false;
     }
     // A first pass that only looks at the structure, so the document model is never
@@ -50,7 +66,8 @@ bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &erro
     int depth = 0;
     qint64 items = 0, attributes = 0;
     const auto tooMany = [&] {
-        error = QStringLiteral("The file holds more than a job file can (%1 elements or %2 attributes).")
+        error = QStringLiteral("The file holds more than %1 can (%2 elements or %3 attributes).")
+                    .arg(tooLargeFor(kind))
                     .arg(limits.maxElements)
                     .arg(limits.maxAttributes);
         return false;
@@ -103,20 +120,20 @@ bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &erro
 }
 
 QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert,
-                        const JobFileLimits &limits)
+                        const JobFileLimits &limits, JobFileKind kind)
 {
     QString error;
-    if (!parseJobFile(bytes, document, error, limits)) {
-        alert = readFailure(error);
+    if (!parseJobFile(bytes, document, error, limits, kind)) {
+        alert = readFailure(error, kind);
         return {};
     }
     const QDomElement root = document.documentElement();
     if (root.isNull())
-        alert = noRootElement();
+        alert = noRootElement(kind);
     return root;
 }
 
-std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint64 maxBytes)
+std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint64 maxBytes, JobFileKind kind)
 {
     // Opened without waiting, then asked what it is: opening a pipe for reading would
     // otherwise wait for a writer that never comes.
@@ -137,7 +154,7 @@ std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint6
         return std::nullopt;
     }
     if (info.st_size > maxBytes) {
-        error = QStringLiteral("The file is too large to be a job file (%1 bytes).").arg(qint64(info.st_size));
+        error = QStringLiteral("The file is too large to be %1 (%2 bytes).").arg(tooLargeFor(kind)).arg(qint64(info.st_size));
         return std::nullopt;
     }
     // The file may grow between the size check and the read; one byte more tells.
@@ -147,7 +164,7 @@ std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint6
         return std::nullopt;
     }
     if (bytes.size() > maxBytes) {
-        error = QStringLiteral("The file is too large to be a job file (more than %1 bytes).").arg(maxBytes);
+        error = QStringLiteral("The file is too large to be %1 (more than %2 bytes).").arg(tooLargeFor(kind)).arg(maxBytes);
         return std::nullopt;
     }
     return bytes;

@@ -37,25 +37,33 @@ struct ReadAlert {
     QString explanation;
 };
 
+// What a job file is called in what the user is told of it: a page map by its own
+// name, every other kind as a settings file.
+enum class JobFileKind { Settings, PageMap };
+
 // The alerts the readers share.
-ReadAlert readFailure(const QString &why);  // "Oops! A problem occurred in reading the settings file"
-ReadAlert noRootElement();                  // "Oops!" / "A problem occurred in reading the settings file"
+// "Oops! A problem occurred in reading the settings file" (or "the page map file")
+ReadAlert readFailure(const QString &why, JobFileKind kind = JobFileKind::Settings);
+// "Oops!" / "A problem occurred in reading the settings file" (or "the page map file")
+ReadAlert noRootElement(JobFileKind kind = JobFileKind::Settings);
 
 // Parses bytes into a document. Refuses (false, with the reason) a file above the
 // limits, nested deeper than the limit, with a document type declaration (job files
 // never have one, and entity definitions are how small files grow huge), or not
 // well-formed.
-bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error, const JobFileLimits &limits);
+bool parseJobFile(const QByteArray &bytes, QDomDocument &document, QString &error, const JobFileLimits &limits,
+                  JobFileKind kind = JobFileKind::Settings);
 
 // The document element of a job file, whatever its name (a declaration or comment
 // before it is not the root); a null element with the reader's alert when the bytes
 // cannot be parsed or hold no element.
 QDomElement jobFileRoot(const QByteArray &bytes, QDomDocument &document, std::optional<ReadAlert> &alert,
-                        const JobFileLimits &limits);
+                        const JobFileLimits &limits, JobFileKind kind = JobFileKind::Settings);
 
 // The whole file, or none with the reason (missing, unreadable, not a regular file,
 // above maxBytes). A pipe or device of that name is refused without being waited on.
-std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint64 maxBytes);
+std::optional<QByteArray> readJobFile(const QString &path, QString &error, qint64 maxBytes,
+                                     JobFileKind kind = JobFileKind::Settings);
 
 // A new document holding only the XML declaration.
 QDomDocument newJobDocument();

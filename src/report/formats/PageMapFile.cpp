@@ -22,7 +22,7 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
 {
     PageMapContents out;
     QDomDocument doc;
-    const QDomElement root = jobFileRoot(bytes, doc, out.alert, pageMapLimits(pdf1PageCount, pdf2PageCount));
+    const QDomElement root = jobFileRoot(bytes, doc, out.alert, pageMapLimits(pdf1PageCount, pdf2PageCount), JobFileKind::PageMap);
     if (root.isNull())
         return out;
     const QDomElement maps = modV4Globals::getChildElementFromElement(root, QStringLiteral("page_maps"));
@@ -33,7 +33,7 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
     const QDomElement first = maps.firstChildElement();
     const QDomElement second = first.isNull() ? QDomElement() : first.nextSiblingElement();
     if (second.isNull()) {
-        out.alert = readFailure(QStringLiteral("The file holds fewer than two page maps."));
+        out.alert = readFailure(QStringLiteral("The file holds fewer than two page maps."), JobFileKind::PageMap);
         return out;
     }
     clsPageMapPtr candidate1, candidate2;
@@ -46,13 +46,13 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
                 candidate2 = std::move(map);
         }
     } catch (const std::exception &e) {
-        out.alert = readFailure(QString::fromUtf8(e.what()));
+        out.alert = readFailure(QString::fromUtf8(e.what()), JobFileKind::PageMap);
         return out;
     }
     const ReadAlert countsDiffer{QStringLiteral("Oops. The PDF page counts in this file do not match the current PDFs."),
                                  QStringLiteral("Page mapping in settings ignored.")};
     if (!candidate1) {
-        out.alert = readFailure(QStringLiteral("The file holds no page map for PDF 1."));
+        out.alert = readFailure(QStringLiteral("The file holds no page map for PDF 1."), JobFileKind::PageMap);
         return out;
     }
     if (candidate1->getOriginalPageCount() != pdf1PageCount) {
@@ -60,7 +60,7 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
         return out;
     }
     if (!candidate2) {
-        out.alert = readFailure(QStringLiteral("The file holds no page map for PDF 2."));
+        out.alert = readFailure(QStringLiteral("The file holds no page map for PDF 2."), JobFileKind::PageMap);
         return out;
     }
     if (candidate2->getOriginalPageCount() != pdf2PageCount) {
@@ -69,7 +69,7 @@ PageMapContents readPageMaps(const QByteArray &bytes, qint64 pdf1PageCount, qint
     }
     // Maps without a pair would leave nothing to compare and the old pictures shown.
     if (candidate1->getMappedPageCount() < 1 || candidate2->getMappedPageCount() < 1) {
-        out.alert = readFailure(QStringLiteral("The file maps no pages to compare."));
+        out.alert = readFailure(QStringLiteral("The file maps no pages to compare."), JobFileKind::PageMap);
         return out;
     }
     out.pdf1Map = std::move(candidate1);

@@ -4,6 +4,7 @@
 #include "foundation/modV4TextHelpers.h"
 
 #include <QColor>
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -24,17 +25,37 @@ constexpr double kMaxBlurAmount = 8.0;                   // the jitter list's "M
 // page side PDF allows, with room for offsets).
 constexpr double kMaxCoordinate = 1.0e6;
 
+// Whether a value's text starts with a number as the readers take it (a sign, then
+// digits, or a decimal mark and digits). "NaN", "inf" or an empty value hold none, and
+// would read as 0.
+bool holdsNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?([0-9]|[.,][0-9]))"));
+    return number.match(text).hasMatch();
+}
+
 // The first value read that the controls could not have set; the file is refused
 // with it named.
 struct Refusal {
     std::optional<ReadAlert> alert;
     void refuse(const QString &key, const QString &text)
     {
-        modDebug::debug(QStringLiteral("clsRasterizationManager.settingsLoadFromFile - \"%1\" of \"%2\" is out of range")
-                            .arg(key, text));
+        const bool number = holdsNumber(text);
+        modDebug::debug(QStringLiteral("clsRasterizationManager.settingsLoadFromFile - \"%1\" of \"%2\" is %3")
+                            .arg(key, text, number ? QStringLiteral("out of range") : QStringLiteral("no number")));
         if (!alert)
-            alert = readFailure(QStringLiteral("The value \"%1\" of \"%2\" is outside what the settings allow.")
-                                    .arg(text.left(40), key));
+            alert = readFailure(QStringLiteral("The value \"%1\" of \"%2\" is %3.")
+                                    .arg(text.left(40), key,
+                                         number ? QStringLiteral("outside what the settings allow")
+                                                : QStringLiteral("not a number")));
+    }
+    // A number attribute that is there holds a number; an absent one reads 0.
+    bool numberOrAbsent(const QDomElement &e, const QString &attribute, const QString &key)
+    {
+        if (!e.hasAttribute(attribute) || holdsNumber(e.attribute(attribute)))
+            return true;
+        refuse(key, e.attribute(attribute));
+        return false;
     }
 };
 
@@ -83,6 +104,8 @@ void readProps(const QDomElement &e, clsPDFRasterParams &raster, bool first, Ref
 {
     const QString where = e.tagName() + QLatin1Char('.');
     const auto coordinate = [&](const char *name) {
+        if (!refusal.numberOrAbsent(e, QLatin1String(name), where + QLatin1String(name)))
+            return 0.0;
         const double c = readReal(e, QLatin1String(name));
         if (!usableCoordinate(c)) {
             refusal.refuse(where + QLatin1String(name), e.attribute(QLatin1String(name)));
@@ -98,7 +121,7 @@ void readProps(const QDomElement &e, clsPDFRasterParams &raster, bool first, Ref
     const double angle = e.hasAttribute(rotAngle) ? readReal(e, rotAngle) : 0.0;
     const bool angleOk = std::isfinite(angle) && std::abs(angle) <= 1.0e6 &&
                          clsPDFRasterParams::isValidRotation(static_cast<qint64>(std::trunc(angle)));
-    if (!angleOk)
+    if (refusal.numberOrAbsent(e, rotAngle, where + rotAngle) && !angleOk)
         refusal.refuse(where + rotAngle, e.attribute(rotAngle));
     const double scale = e.hasAttribute(scaleName) ? readReal(e, scaleName) : 1.0;
     if (!validScale(scale))
@@ -135,16 +158,26 @@ auto checkedValue(const QDomElement &group, const QString &name, Read read, Vali
     return std::nullopt;
 }
 
+// A number's "value": one that is there must be a number (an absent one reads 0).
+template <typename Read, typename Valid>
+auto checkedNumber(const QDomElement &group, const QString &name, Read read, Valid valid, Refusal &refusal)
+    -> std::optional<decltype(read(QDomElement(), kValue))>
+{
+    if (const QDomElement e = child(group, name); !e.isNull() && !refusal.numberOrAbsent(e, kValue, name))
+        return std::nullopt;
+    return checkedValue(group, name, read, valid, refusal);
+}
+
 std::optional<qint64> checkedInteger(const QDomElement &group, const QString &name, bool (*valid)(qint64),
                                      Refusal &refusal)
 {
-    return checkedValue(group, name, readInteger, valid, refusal);
+    return checkedNumber(group, name, readInteger, valid, refusal);
 }
 
 std::optional<double> checkedReal(const QDomElement &group, const QString &name, bool (*valid)(double),
                                   Refusal &refusal)
 {
-    return checkedValue(group, name, readReal, valid, refusal);
+    return checkedNumber(group, name, readReal, valid, refusal);
 }
 
 std::optional<bool> flag(const QDomElement &group, const QString &name, Refusal &refusal)
@@ -170,11 +203,12 @@ double wholeResolutionFactor(double factor)
 void readRaster(const QDomElement &group, SettingsContents &out, Refusal &refusal)
 {
     clsPDFRasterParams &r = out.raster;
-    if (const auto v = checkedInteger(group, QStringLiteral("align2Box"), validAlignBox, refusal))
+    // A box code that is no number reads 0, the default box, as the format has it.
+    if (const auto v = checkedValue(group, QStringLiteral("align2Box"), readInteger, validAlignBox, refusal))
         r.setAlign2Box(*v);
     if (const auto v = checkedInteger(group, QStringLiteral("align2Anchor"), clsPDFRasterParams::isValidAnchor, refusal))
         r.setAlign2Anchor(*v);
-    if (const auto v = checkedInteger(group, QStringLiteral("pdfBox2Rasterize"), validBoxCode, refusal))
+    if (const auto v = checkedValue(group, QStringLiteral("pdfBox2Rasterize"), readInteger, validBoxCode, refusal))
         r.setPdfBox2Rasterize(*v);
     if (const auto v = checkedReal(group, QStringLiteral("rasterizeFactor"), validFactor, refusal))
         r.setRasterizeFactor(wholeResolutionFactor(*v));
@@ -208,9 +242,12 @@ void readDifference(const QDomElement &group, clsPDFDifferenceParams &d, Refusal
         qint64 rgb[3] = {};
         const char *names[3] = {"R", "G", "B"};
         for (int i = 0; i < 3; ++i) {
+            const QString key = QStringLiteral("diffHilite.") + QLatin1String(names[i]);
+            if (!refusal.numberOrAbsent(e, QLatin1String(names[i]), key))
+                continue;
             rgb[i] = readInteger(e, QLatin1String(names[i]));
             if (!clsPDFDifferenceParams::isValidColorComponent(rgb[i]))
-                refusal.refuse(QStringLiteral("diffHilite.") + QLatin1String(names[i]), e.attribute(QLatin1String(names[i])));
+                refusal.refuse(key, e.attribute(QLatin1String(names[i])));
         }
         if (!refusal.alert)
             d.setDiffHilite(QColor(static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2])));
