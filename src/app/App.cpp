@@ -136,8 +136,8 @@ void App::startupTimerAction()
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("opening the text differences window: ") + e.what());
     }
-    // The start-up check ran before these windows opened: an update it found would
-    // otherwise lie hidden behind them.
+    // An update window the start-up check opened before these windows would
+    // otherwise lie hidden behind them (one it opens later comes in front itself).
     if (DiriUpdateWindow *update = DiriUpdateWindow::existing()) {
         update->raise();
         update->activateWindow();

@@ -40,7 +40,13 @@ UpdateChecker::UpdateChecker(const QString &preferenceFolder, const QString &pre
     LoadPrefs();
 }
 
-UpdateChecker::~UpdateChecker() { SavePrefs(); }
+UpdateChecker::~UpdateChecker()
+{
+    // Stopped and joined before anything it reports to goes.
+    mTransfer.reset();
+    mSpentTransfer.reset();
+    SavePrefs();
+}
 
 bool UpdateChecker::IsAllowed(qint64 bits) const
 {
@@ -51,13 +57,13 @@ bool UpdateChecker::HandleError(const QString &message)
 {
     log(QStringLiteral("HandleError"), message);
     if (!IsAllowed(kInteractionErrorDialog)) {
-        setResult(kErrorGaveUp);
+        giveUp(GaveUp::NoErrorDialog);
         return false;
     }
     const bool again = modV4Globals::doInfoAlert(DiriLocale::kErrorOccurredMessage(), message,
                                                  DiriLocale::kTryAgainButton(), DiriLocale::kLaterButton());
     if (!again)
-        setResult(kErrorGaveUp);
+        giveUp(GaveUp::UserChoseLater);
     return again;
 }
 
@@ -66,43 +72,94 @@ bool UpdateChecker::transferFailed(const QString &why)
     return HandleError(DiriLocale::kErrorTransferFailed() + QStringLiteral(" (") + why + QStringLiteral(")"));
 }
 
+void UpdateChecker::endRun()
+{
+    if (Ended)
+        Ended();
+}
+
 void UpdateChecker::Execute()
 {
+    if (mTransfer) {
+        log(QStringLiteral("Execute"), QStringLiteral("a check is under way: it goes on"));
+        return;
+    }
     if (UpdateWindowIsOpen ? UpdateWindowIsOpen() : DiriUpdateWindow::isOpen()) {
         setResult(kWindowAlreadyOpen);
+        endRun();
         return;
     }
     mDryRun = false;
-    mNothingToAsk = false;
+    mGaveUp = GaveUp::No;
     // Without a server and its key there is nothing to ask and nothing to trust:
     // the run ends as a check given up, never as "up to date".
     if (UpdateURL.trimmed().isEmpty() || !isUsablePublicKey(ServerPublicRSAKey)) {
-        log(QStringLiteral("Execute"), UpdateURL.trimmed().isEmpty()
-                                           ? QStringLiteral("no update server is set: no check")
-                                           : QStringLiteral("no usable server key is set: no check"));
-        mNothingToAsk = true;
-        setResult(kErrorGaveUp);
+        const bool noServer = UpdateURL.trimmed().isEmpty();
+        log(QStringLiteral("Execute"), noServer ? QStringLiteral("no update server is set: no check")
+                                                : QStringLiteral("no usable server key is set: no check"));
+        giveUp(noServer ? GaveUp::NoServer : GaveUp::NoKey);
+        endRun();
         return;
     }
-    QString address = UpdateURL.trimmed();
-    if (AllowRedirection) {
-        for (;;) {
-            const RedirectResult walk = GetRedirectAddress(address, TransferTimeoutSeconds, kRedirectHops, CAFile);
-            if (walk.error.isEmpty()) {
-                address = walk.address;
-                break;
-            }
-            if (!transferFailed(walk.error))
-                return;
-        }
-    }
-    while (!attempt(address)) {
-    }
+    mAddress = UpdateURL.trimmed();
+    startTransfer(AllowRedirection);
 }
 
-bool UpdateChecker::attempt(const QString &address)
+void UpdateChecker::Cancel()
 {
-    const FetchResult fetched = getHTTPSynchWithCURL(address, TransferTimeoutSeconds, CAFile, kMaxPacketBytes);
+    if (mTransfer)
+        mTransfer->stop();
+}
+
+void UpdateChecker::startTransfer(bool walk)
+{
+    CheckTransfer::Request request;
+    request.address = mAddress;
+    request.walk = walk;
+    request.maxHops = kRedirectHops;
+    request.perRequest = std::chrono::seconds(std::max(1, TransferTimeoutSeconds));
+    request.timeLimit = CheckTimeLimit;
+    request.caFile = CAFile;
+    request.maxBytes = kMaxPacketBytes;
+    mTransfer = std::make_unique<CheckTransfer>(
+        std::move(request), [this, walk](const CheckTransfer::Outcome &outcome) { transferEnded(outcome, walk); });
+    if (Transferring)
+        Transferring(true);
+}
+
+void UpdateChecker::transferEnded(const CheckTransfer::Outcome &outcome, bool walked)
+{
+    // The job is telling from its own call: it is kept until the next one ends.
+    mSpentTransfer = std::move(mTransfer);
+    if (Transferring)
+        Transferring(false);
+    try {
+        if (outcome.stopped) {
+            log(QStringLiteral("Execute"), QStringLiteral("cancelled: the transfer was stopped"));
+            giveUp(GaveUp::Cancelled);
+        } else if (walked && !outcome.walkError.isEmpty()) {
+            // "Try Again" walks again: the walk's failure may have been the server's moment.
+            if (transferFailed(outcome.walkError)) {
+                startTransfer(true);
+                return;
+            }
+        } else {
+            mAddress = outcome.address;
+            // "Try Again" fetches the same address again at once, without a new walk.
+            if (!attempt(outcome.fetched)) {
+                startTransfer(false);
+                return;
+            }
+        }
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Execute"), QStringLiteral("the check failed: ") + QString::fromUtf8(e.what()));
+        giveUp(GaveUp::Failed);
+    }
+    endRun();
+}
+
+bool UpdateChecker::attempt(const FetchResult &fetched)
+{
     if (fetched.httpStatus == 404) {
         setResult(kNoUpdate);
         return true;
@@ -192,7 +249,12 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray &data)
 
 void UpdateChecker::ChooseUpdateInWindow(UpdateChecker &checker, UpdateList &updates)
 {
-    DiriUpdateWindow::instance().ChooseUpdate(checker, updates);
+    DiriUpdateWindow &window = DiriUpdateWindow::instance();
+    window.ChooseUpdate(checker, updates);
+    // The answer may come while the user works in another window: the offer comes
+    // in front of it.
+    window.raise();
+    window.activateWindow();
 }
 
 void UpdateChecker::IgnoreVersion(const QString &version)

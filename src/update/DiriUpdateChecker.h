@@ -2,7 +2,10 @@
 // The update checker: its settings, the skipped versions with their file, and one
 // run (Execute): the redirect walk, the fetch of the signed update packet, its
 // signature check, and the choice of the updates that apply to this copy, handed
-// to the update window. The outcome stays in Result. Main thread only.
+// to the update window. The transfers run on a thread of their own (CheckTransfer),
+// so the windows stay live while the server takes its time; the rest runs on the
+// main thread. The outcome stays in Result; Ended tells when it is there.
+#include "update/DiriCheckTransfer.h"
 #include "update/DiriPacket.h"
 
 #include <QImage>
@@ -12,6 +15,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +43,16 @@ public:
     static constexpr qint64 kInteractionUpdateWindow = 128;
     // The packet is a few kilobytes; anything past this is refused unread.
     static constexpr qint64 kMaxPacketBytes = 1024 * 1024;
+    // Why a run ended with kErrorGaveUp.
+    enum class GaveUp {
+        No,
+        NoServer,        // no update server is set: nothing was asked
+        NoKey,           // no usable server key is set: nothing was asked
+        UserChoseLater,  // "Later" in the error dialog
+        NoErrorDialog,   // an error, and the error dialog is not allowed
+        Cancelled,       // Cancel stopped the transfer
+        Failed,          // an unexpected failure (logged)
+    };
 
     // preferenceFolder: the updater's working folder, which must exist; the
     // checker keeps its file preferenceFileName there (loaded here). Raises
@@ -49,13 +63,20 @@ public:
     UpdateChecker(const UpdateChecker &) = delete;
     UpdateChecker &operator=(const UpdateChecker &) = delete;
 
-    // One check; blocks until it is done (each transfer at most its time-out, the
-    // error dialog until it is answered).
+    // Starts one check and returns; Ended comes when it is over (before Execute
+    // returns for a run that asks nobody). Each transfer takes at most its time-out,
+    // the walk and the fetch together at most CheckTimeLimit; the error dialog waits
+    // for its answer. While a transfer is under way a call does nothing.
     virtual void Execute();
+    // Stops the transfer under way; the run then ends as given up (Cancelled),
+    // without a word to the user.
+    void Cancel();
+    bool TransferUnderWay() const { return mTransfer != nullptr; }
     qint64 Result() const { return mResult; }
+    GaveUp GaveUpWhy() const { return mGaveUp; }
     bool DryRun() const { return mDryRun; }
     // The last run asked no server: none, or no usable key, is set.
-    bool NothingToAsk() const { return mNothingToAsk; }
+    bool NothingToAsk() const { return mGaveUp == GaveUp::NoServer || mGaveUp == GaveUp::NoKey; }
     // The choice of updates on a packet's data, neither fetched nor verified, every
     // entry counted as newer; again and again until it is finished.
     void TestUpdate(const QByteArray &updateList);
@@ -90,6 +111,8 @@ public:
     QString CAFile;
     SignatureDigest Digest = SignatureDigest::Sha1;
     int TransferTimeoutSeconds = 5;
+    // The redirect walk and the fetch of one attempt together.
+    std::chrono::milliseconds CheckTimeLimit{std::chrono::seconds(15)};
     // The picture the update window shows for an update without one; none is set.
     QImage DefaultImage;
     bool DefaultUseTransparency = false;
@@ -104,6 +127,11 @@ public:
     std::function<void(UpdateChecker &, UpdateList &)> ChooseUpdate;
     // Whether an update window is open; unset: whether the update window is.
     std::function<bool()> UpdateWindowIsOpen;
+    // Told on the main thread when a run is over.
+    std::function<void()> Ended;
+    // Told when a transfer starts (true) and when it is over (false): what a
+    // window that shows the check is checking needs.
+    std::function<void(bool)> Transferring;
 
     // Opens the update window (or takes the open one) and hands it the updates; the
     // checker must live as long as the window.
@@ -111,17 +139,30 @@ public:
 
 protected:
     void setResult(qint64 result) { mResult = result; }
+    void giveUp(GaveUp why)
+    {
+        mGaveUp = why;
+        mResult = kErrorGaveUp;
+    }
+    // The run is over: Ended is told.
+    void endRun();
 
 private:
-    // One fetch and check of the packet; true when the run is finished.
-    bool attempt(const QString &address);
+    void startTransfer(bool walk);
+    void transferEnded(const CheckTransfer::Outcome &outcome, bool walked);
+    // The checks of a fetched packet; true when the run is finished.
+    bool attempt(const FetchResult &fetched);
     bool transferFailed(const QString &why);
 
     QString mPreferenceFile;
     QStringList mIgnoreVersionsPref;
     bool mDryRun = false;
-    bool mNothingToAsk = false;
+    GaveUp mGaveUp = GaveUp::No;
     qint64 mResult = kNoRunYet;
+    // The address the attempts fetch (where the walk ended).
+    QString mAddress;
+    std::unique_ptr<CheckTransfer> mTransfer;
+    std::unique_ptr<CheckTransfer> mSpentTransfer;
 };
 
 }  // namespace Diri

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 namespace Diri {
 
 namespace {
@@ -26,7 +29,39 @@ bool isLoopback(const QString &host)
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The time the next request may take: its own time-out, or what is left before the
+// deadline when that is less (cut: a time-out then is the deadline's); none when the
+// deadline has passed.
+struct RequestTime {
+    std::chrono::milliseconds time;
+    bool cut = false;
+};
+
+std::optional<RequestTime> timeForNextRequest(const TransferLimits &limits)
+{
+    const auto own = std::max(std::chrono::milliseconds(1), limits.perRequest);
+    if (limits.deadline == Clock::time_point::max())
+        return RequestTime{own};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limits.deadline - Clock::now());
+    if (left <= std::chrono::milliseconds(0))
+        return std::nullopt;
+    return left < own ? RequestTime{left, true} : RequestTime{own};
+}
+
+bool stopRaised(const TransferLimits &limits) { return limits.stop && limits.stop->load(); }
+
+const QString kNoTimeLeft = QStringLiteral("no time is left for another request");
+
 }  // namespace
+
+TransferLimits TransferLimits::seconds(int perRequestSeconds)
+{
+    TransferLimits limits;
+    limits.perRequest = std::chrono::seconds(std::max(1, perRequestSeconds));
+    return limits;
+}
 
 bool isAllowedUpdateAddress(const QUrl &url)
 {
@@ -43,22 +78,36 @@ QString loggable(const QUrl &url) { return url.toString(QUrl::RemoveUserInfo); }
 
 FetchResult getHTTPSynchWithCURL(const QString &address, int timeoutSeconds, const QString &caFile, qint64 maxBytes)
 {
+    return getHTTPSynchWithCURL(address, TransferLimits::seconds(timeoutSeconds), caFile, maxBytes);
+}
+
+FetchResult getHTTPSynchWithCURL(const QString &address, const TransferLimits &limits, const QString &caFile,
+                                 qint64 maxBytes)
+{
     FetchResult result;
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isAllowedUpdateAddress(url)) {
         result.error = QStringLiteral("the address is not a secure web address: ") + loggable(url);
         return result;
     }
+    const std::optional<RequestTime> time = timeForNextRequest(limits);
+    if (!time) {
+        result.outOfTime = true;
+        result.error = kNoTimeLeft;
+        return result;
+    }
     qvnet::GetRequest request;
     request.url = url;
-    request.timeout = std::chrono::seconds(std::max(1, timeoutSeconds));
+    request.timeout = time->time;
     request.maxBytes = maxBytes;
     request.caFile = caFile;
     // The redirections were walked, each target checked, before the fetch.
     request.maxRedirects = 0;
-    const qvnet::GetResult got = qvnet::httpGet(request);
+    const qvnet::GetResult got = qvnet::httpGet(request, limits.stop);
     result.httpStatus = got.httpStatus;
     if (!got.ok) {
+        result.stopped = got.failure == qvnet::GetResult::Failure::Cancelled || stopRaised(limits);
+        result.outOfTime = got.failure == qvnet::GetResult::Failure::Timeout && time->cut;
         result.error = got.failure == qvnet::GetResult::Failure::TooLarge
                            ? QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes)
                            : got.error;
@@ -75,6 +124,12 @@ FetchResult getHTTPSynchWithCURL(const QString &address, int timeoutSeconds, con
 
 RedirectResult GetRedirectAddress(const QString &address, int timeoutSeconds, int maxHops, const QString &caFile)
 {
+    return GetRedirectAddress(address, TransferLimits::seconds(timeoutSeconds), maxHops, caFile);
+}
+
+RedirectResult GetRedirectAddress(const QString &address, const TransferLimits &limits, int maxHops,
+                                  const QString &caFile)
+{
     RedirectResult result;
     result.address = address.trimmed();
     if (result.address.isEmpty())
@@ -85,10 +140,17 @@ RedirectResult GetRedirectAddress(const QString &address, int timeoutSeconds, in
         return result;
     }
     for (int hop = 0; maxHops <= 0 || hop < maxHops; ++hop) {
-        const qvnet::HeadResult head =
-            qvnet::httpHead(current, std::chrono::seconds(std::max(1, timeoutSeconds)), caFile);
+        const std::optional<RequestTime> time = timeForNextRequest(limits);
+        if (!time) {
+            result.outOfTime = true;
+            result.error = kNoTimeLeft;
+            return result;
+        }
+        const qvnet::HeadResult head = qvnet::httpHead(current, time->time, caFile, limits.stop);
         // No answer at all: the fetch would wait as long again for the same failure.
         if (!head.ok) {
+            result.stopped = stopRaised(limits);
+            result.outOfTime = !result.stopped && time->cut && head.timedOut;
             result.error = QStringLiteral("no answer from ") + loggable(current) + QStringLiteral(": ") + head.error;
             return result;
         }

@@ -6,13 +6,28 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/tqXMLPrefs.h"
+#include "update/DiriCheckingDialog.h"
 #include "update/DiriUpdateChecker.h"
 #include "update/winDiriPrefs.h"
 
 #include <QUrl>
 
 clsDiriUpdateManager::clsDiriUpdateManager() = default;
-clsDiriUpdateManager::~clsDiriUpdateManager() = default;
+
+clsDiriUpdateManager::~clsDiriUpdateManager()
+{
+    // A checker someone else still holds tells this manager nothing more.
+    if (mUpdateChecker) {
+        mUpdateChecker->Ended = {};
+        mUpdateChecker->Transferring = {};
+        mUpdateChecker->Cancel();
+    }
+}
+
+DiriCheckingDialog *clsDiriUpdateManager::checkingDialog() const
+{
+    return mCheckingDialog && mCheckingDialog->isVisible() ? mCheckingDialog.get() : nullptr;
+}
 
 clsDiriUpdateManager *clsDiriUpdateManager::getSingletonInstance()
 {
@@ -160,8 +175,12 @@ void clsDiriUpdateManager::checkForUpdatesIfNecessary()
         if (!mFrequencyChosen)
             mUpdateCheckFrequency = 1;
     }
+    const auto notDue = [&](const QString &why) {
+        modDebug::debug(QStringLiteral("clsDiriUpdateManager.checkForUpdatesIfNecessary - no check: ") + why);
+    };
     switch (mUpdateCheckFrequency) {
     case 0:
+        notDue(QStringLiteral("automatic checks are off"));
         return;
     case 1:
         moment = moment.addSecs(-604800);
@@ -178,8 +197,11 @@ void clsDiriUpdateManager::checkForUpdatesIfNecessary()
     default:
         break;
     }
-    if (moment < last)
+    if (moment < last) {
+        notDue(QStringLiteral("not due, the last check was ") + last.toString(Qt::ISODate) +
+               QStringLiteral(" (schedule %1)").arg(mUpdateCheckFrequency));
         return;
+    }
     // An automatic check never stops its caller (start-up): what goes wrong is logged.
     try {
         doCheckForUpdate(true);
@@ -192,8 +214,81 @@ void clsDiriUpdateManager::checkForUpdatesIfNecessary()
 void clsDiriUpdateManager::doCheckForUpdate(bool silent)
 {
     ensurePrefsLoaded();
+    if (mCheckUnderWay) {
+        modDebug::debug(QStringLiteral("clsDiriUpdateManager.doCheckForUpdate - a check is under way: this one joins it"));
+        if (!silent && mCheckSilent) {
+            mCheckSilent = false;
+            if (mUpdateChecker && mUpdateChecker->TransferUnderWay())
+                transferring(true);
+        }
+        return;
+    }
     const std::shared_ptr<Diri::UpdateChecker> checker = updateChecker();
-    checker->Execute();
+    mCheckUnderWay = true;
+    mCheckSilent = silent;
+    checker->Ended = [this] { runEnded(); };
+    checker->Transferring = [this](bool underWay) { transferring(underWay); };
+    try {
+        checker->Execute();
+    } catch (...) {
+        mCheckUnderWay = false;
+        transferring(false);
+        throw;
+    }
+}
+
+void clsDiriUpdateManager::transferring(bool underWay)
+{
+    if (!underWay || mCheckSilent) {
+        if (mCheckingDialog)
+            mCheckingDialog->hideChecking();
+        return;
+    }
+    if (!mCheckingDialog)
+        mCheckingDialog = std::make_unique<DiriCheckingDialog>([this] {
+            modDebug::debug(QStringLiteral("clsDiriUpdateManager.doCheckForUpdate - the user cancelled the check"));
+            if (mUpdateChecker)
+                mUpdateChecker->Cancel();
+        });
+    mCheckingDialog->showChecking();
+}
+
+namespace {
+
+// What a check given up did, for the log.
+QString gaveUpLine(Diri::UpdateChecker::GaveUp why)
+{
+    using GaveUp = Diri::UpdateChecker::GaveUp;
+    switch (why) {
+    case GaveUp::NoServer:
+        return QStringLiteral("No update check: no update server is set");
+    case GaveUp::NoKey:
+        return QStringLiteral("No update check: no usable update server key is set");
+    case GaveUp::UserChoseLater:
+        return QStringLiteral("Error, user chose to try later");
+    case GaveUp::NoErrorDialog:
+        return QStringLiteral("Error, the check gave up (no error dialog allowed)");
+    case GaveUp::Cancelled:
+        return QStringLiteral("The user cancelled the check");
+    case GaveUp::Failed:
+        return QStringLiteral("Error, the check failed");
+    case GaveUp::No:
+        break;
+    }
+    return QStringLiteral("Error, the check gave up");
+}
+
+}  // namespace
+
+void clsDiriUpdateManager::runEnded()
+{
+    mCheckUnderWay = false;
+    if (mCheckingDialog)
+        mCheckingDialog->hideChecking();
+    const bool silent = mCheckSilent;
+    const std::shared_ptr<Diri::UpdateChecker> checker = mUpdateChecker;
+    if (!checker)
+        return;
     // Asked for by the user, a check that could ask nobody says so rather than
     // ending without a word (the silent start-up check stays quiet).
     if (!silent && checker->NothingToAsk())
@@ -229,7 +324,7 @@ void clsDiriUpdateManager::doCheckForUpdate(bool silent)
         modDebug::debug(QStringLiteral("Aborted (no write permission)"));
         break;
     case Diri::UpdateChecker::kErrorGaveUp:
-        modDebug::debug(QStringLiteral("Error, user chose to try later"));
+        modDebug::debug(gaveUpLine(checker->GaveUpWhy()));
         break;
     default:
         modDebug::debug(QStringLiteral("UNKNOWN RESULT"));

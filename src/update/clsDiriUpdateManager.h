@@ -2,8 +2,11 @@
 // The update manager: decides when an automatic check is due, runs a check on
 // request, turns the checker's result into a log line (and, for "no update" asked
 // for by the user, an alert), and keeps the last completed check and the chosen
-// schedule in the preferences store. It plays the update role; the program has
-// one, installed at start-up. Main thread only.
+// schedule in the preferences store. A check runs in the background: its call
+// returns at once, its result is handled when the run is over; while a check the
+// user asked for waits for the server, a dialog says so and offers Cancel. It
+// plays the update role; the program has one, installed at start-up. Main thread
+// only.
 #include "foundation/roles/ifUpdateRole.h"
 
 #include <QDateTime>
@@ -24,6 +27,7 @@ public:
 };
 }  // namespace Diri
 
+class DiriCheckingDialog;
 class winDiriPrefs;
 
 class clsDiriUpdateManager : public ifUpdateRole {
@@ -52,9 +56,13 @@ public:
     // The installed manager; none while another plays the update role.
     static clsDiriUpdateManager *getSingletonInstance();
 
-    // The update role.
+    // The update role. A check asked for while one runs joins it (asked for by the
+    // user, the running one then shows its dialog and its up-to-date alert).
     void checkForUpdatesIfNecessary() override;
     void doCheckForUpdate(bool silent) override;
+    bool checkUnderWay() const { return mCheckUnderWay; }
+    // The dialog of a check the user asked for, while one is shown; none else.
+    DiriCheckingDialog *checkingDialog() const;
     void savePrefs() override;
     bool doUpdatePrefsUI() override;
 
@@ -82,6 +90,8 @@ public:
     static QString updateURLFor(const QString &server);
 
 private:
+    void runEnded();
+    void transferring(bool underWay);
     void ensurePrefsLoaded();
     void loadPrefs();
     std::shared_ptr<Diri::UpdateChecker> makeChecker() const;
@@ -93,5 +103,8 @@ private:
     bool mPrefsLoaded = false;
     std::shared_ptr<Diri::UpdateChecker> mUpdateChecker;
     std::unique_ptr<winDiriPrefs> mPrefsDialog;
+    std::unique_ptr<DiriCheckingDialog> mCheckingDialog;
+    bool mCheckUnderWay = false;
+    bool mCheckSilent = true;
     Clock mClock;
 };

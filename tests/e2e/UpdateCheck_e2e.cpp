@@ -2,11 +2,16 @@
 // (its CA and the server's key in the preferences): Help > "Check for Updates
 // Now..." with a packet that offers nothing says the copy is up to date; with a
 // packet whose signature does not hold it shows the error alert with "Try Again"
-// and "Later", and "Later" closes it.
+// and "Later", and "Later" closes it. While the server keeps its answer back, the
+// start-up's windows open and paint, a check asked for shows that it is checking
+// and its Cancel stops it without another word, and an update found afterwards
+// comes in front.
 
 #include "UpdateServerE2e.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QThread>
 
 namespace {
@@ -20,6 +25,11 @@ protected:
             return false;
         QThread::msleep(300);
         return key(control, "Down Down Return");
+    }
+    // Until the server has had n requests for the packet's address.
+    bool waitForPacketRequests(int n)
+    {
+        return waitUntil([&] { return server.requests(packetPath()) >= n; }, 20000);
     }
     // The alert: a small window without a title (a message box names none).
     std::optional<e2e::Window> alert()
@@ -93,6 +103,119 @@ TEST_F(UpdateCheckE2e, UpToDateThenTheSignatureErrorWithTryAgainAndLater)
     ASSERT_TRUE(waitForWindowGone(*error));
     QThread::msleep(300);
     EXPECT_EQ(server.requests(packetPath()), 4) << "no fetch again after Later";
+}
+
+bool light(QRgb c) { return qGray(c) > 200; }
+
+// Share of the pixels of area that are alike in both pictures.
+double alike(const QImage &a, const QImage &b, const QRect &area)
+{
+    qint64 same = 0;
+    qint64 all = 0;
+    for (int y = area.top(); y <= area.bottom() && y < a.height() && y < b.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < a.width() && x < b.width(); ++x, ++all)
+            same += e2e::isNear(a.pixel(x, y), b.pixel(x, y), 16) ? 1 : 0;
+    return all > 0 ? static_cast<double>(same) / static_cast<double>(all) : 0.0;
+}
+
+TEST_F(UpdateCheckE2e, TheStartUpWindowsOpenWhileTheServerKeepsItsAnswerAndTheUpdateComesInFrontAfter)
+{
+    ASSERT_TRUE(server.isListening());
+    publishUpdates(QJsonArray{QJsonObject{
+        {"AppName", "Quorvel"},
+        {"Version", "99.0.0"},
+        {"ReleaseNotes", "<p>Faster.</p>"},
+        {"LinuxBinary64bit",
+         QJsonObject{{"URL", server.url("/q.tgz").toString()}, {"Hash", "00"}, {"ExecutableName", "quorvel"}}}}});
+    storeServerSettings();  // a first start: its check is due
+    server.holdAnswers();
+    ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
+    ASSERT_TRUE(waitForPacketRequests(1)) << "the start-up check asked the server: " << qPrintable(program().output());
+
+    // The server still holds the walk's first request: the control window opens
+    // and paints meanwhile.
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*control, {0, 0}));
+    ASSERT_TRUE(raiseWindow(*control));
+    const QImage painted = waitForPicture(*control, "control-while-the-server-waits", [&](const QImage &s) {
+        return e2e::countPixels(s, light) > s.width() * s.height() / 2;
+    });
+    ASSERT_FALSE(painted.isNull()) << qPrintable(program().output());
+    EXPECT_EQ(server.requests(packetPath()), 1) << "still the first request, unanswered";
+    EXPECT_TRUE(findWindows("Update Available").empty());
+
+    server.letAnswersGo();
+    std::optional<e2e::Window> update = waitForWindow("Update Available", 20000);
+    ASSERT_TRUE(update) << qPrintable(program().output());
+    // Moved over the control window, the offer is what shows there.
+    ASSERT_TRUE(moveWindow(*update, {0, 0}));
+    update = refreshed(*update);
+    ASSERT_TRUE(update);
+    const int bar = update->rect.height() - 448;
+    const QImage front = waitForPicture(*update, "update-in-front", [&](const QImage &s) {
+        // The black frame left of the notes and the headline's ink.
+        return e2e::countPixels(s, QRect(148, bar + 104, 1, 250), [](QRgb c) { return e2e::isDark(c, 40); }) > 240 &&
+               e2e::countPixels(s, QRect(149, bar + 14, 400, 20), ink) > 100;
+    });
+    EXPECT_FALSE(front.isNull()) << qPrintable(program().output());
+}
+
+TEST_F(UpdateCheckE2e, CheckingShowsWhileTheServerWaitsTheWindowsTakeInputAndCancelSaysNothingMore)
+{
+    ASSERT_TRUE(server.isListening());
+    server.setPage(packetPath(), signer.packet("[]\n"), "text/plain");
+    storeServerSettings(0);  // no check of its own at start-up
+    ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*control, {600, 0}));
+    ASSERT_TRUE(raiseWindow(*control));
+    control = refreshed(*control);
+    ASSERT_TRUE(control);
+    ASSERT_FALSE(waitForPicture(*control, "control-before", [&](const QImage &s) {
+                     return e2e::countPixels(s, light) > s.width() * s.height() / 2;
+                 }).isNull());
+
+    server.holdAnswers();
+    ASSERT_TRUE(checkNow(*control));
+    std::optional<e2e::Window> checking = waitForWindow("Checking for Updates");
+    ASSERT_TRUE(checking) << qPrintable(program().output());
+    ASSERT_TRUE(waitForPacketRequests(1));
+    const QImage dialog = waitForPicture(*checking, "checking", [](const QImage &s) { return inkRows(s) > 10; });
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_GT(e2e::countPixels(dialog, QRect(dialog.width() - 100, dialog.height() - 40, 100, 40), ink), 20)
+        << "Cancel at the bottom right";
+
+    // The program takes input and paints while the server still holds the request:
+    // the control window's File menu opens over its content.
+    const QRect below(control->rect.left(), control->rect.top() + 30, 200, 150);
+    const QImage screenBefore = screenshot("screen-before-the-menu");
+    ASSERT_FALSE(screenBefore.isNull());
+    ASSERT_TRUE(key(*control, "alt+f"));
+    const QImage menu = waitForScreen("file-menu-while-checking", [&](const QImage &s) {
+        return alike(s, screenBefore, below) < 0.8;
+    });
+    EXPECT_FALSE(menu.isNull()) << qPrintable(program().output());
+    EXPECT_EQ(server.requests(packetPath()), 1) << "the request is still held";
+    ASSERT_TRUE(key(*control, "Escape"));
+
+    checking = refreshed(*checking);
+    ASSERT_TRUE(checking);
+    ASSERT_TRUE(key(*checking, "Escape"));
+    ASSERT_TRUE(waitForWindowGone(*checking));
+    server.letAnswersGo();
+
+    // The next check's alert is the first one: the cancelled check said nothing.
+    ASSERT_TRUE(checkNow(*control));
+    const std::optional<e2e::Window> upToDate = alert();
+    ASSERT_TRUE(upToDate) << qPrintable(program().output());
+    const QImage shot = waitForPicture(*upToDate, "up-to-date", [](const QImage &s) { return inkRows(s) > 20; });
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(buttons(shot), 1) << "OK alone: the up-to-date alert, no error of the cancelled check";
+    EXPECT_EQ(server.requests(packetPath()), 3) << "the cancelled check's HEAD, then a HEAD and a fetch";
+    ASSERT_TRUE(key(*upToDate, "Return"));
+    ASSERT_TRUE(waitForWindowGone(*upToDate));
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST_F(UpdateWindowE2e, AfterTheSplashTheWindowShowsTheNotesAndThePicture)
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     std::optional<e2e::Window> window = waitForWindow("Update Available", 20000);
     ASSERT_TRUE(window) << qPrintable(program().output());
-    // The start-up windows open after the check: the update window must not lie
-    // behind them (nothing here raises it).
+    // The start-up windows open before or after the check's answer: either way the
+    // update window must not lie behind them (nothing here raises it).
     ASSERT_TRUE(waitForControlWindow()) << qPrintable(program().output());
     ASSERT_TRUE(moveWindow(*window, {0, 0}));
     window = refreshed(*window);

@@ -12,6 +12,7 @@
 #include "update/DiriWebFetch.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,39 +24,24 @@ namespace {
 
 const QString kPath = QStringLiteral("/downloads/QRVL4/UpdateInformation.html");
 
-QByteArray entry(const QString &version, const QString &minimum = {}, bool linux = true)
-{
-    QByteArray e = "{\"AppName\": \"Quorvel\", \"Version\": \"" + version.toUtf8() + "\"";
-    if (!minimum.isEmpty())
-        e += ", \"MinimumRequiredVersion\": \"" + minimum.toUtf8() + "\"";
-    if (linux)
-        e += ", \"LinuxBinary64bit\": {\"URL\": \"https://example.org/q.tgz\", \"Hash\": \"EF\", "
-             "\"ExecutableName\": \"quorvel\"}";
-    return e + "}";
-}
-
 class UpdateCheckTest : public ::testing::Test {
 protected:
     UpdateCheckTest()
     {
         app->folder = dir.path();
-        checker = std::make_unique<UpdateChecker>(dir.path(), QStringLiteral("Diri_Preferences"));
-        checker->UpdateURL = server.url(kPath).toString();
-        checker->ServerPublicRSAKey = signer.publicKeyHex();
-        checker->CAFile = server.caFile();
-        checker->AllowRedirection = true;
-        checker->AllowedInteraction = 0xFFFF;
-        checker->ChooseUpdate = [this](UpdateChecker &, Diri::UpdateList &list) {
-            for (const auto &u : list)
-                handedOn.append(u->Version);
-        };
+        checker = serverChecker(dir.path(), server.url(kPath).toString(), signer.publicKeyHex(), server.caFile(),
+                                handedOn);
+        checker->Ended = [this] { ++ended; };
     }
 
     void serve(const QByteArray &data) { server.setPage(kPath, signer.packet(data), "text/plain"); }
-    // The run's outcome; the explanations of the alerts it showed go to shown.
+    // The run's outcome, once it is over; the explanations of the alerts it showed
+    // go to shown.
     qint64 run()
     {
+        const int before = ended;
         checker->Execute();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended > before; }, 60000)) << "the run never ended";
         return checker->Result();
     }
 
@@ -67,6 +53,7 @@ protected:
     std::unique_ptr<UpdateChecker> checker;
     QStringList handedOn;
     QStringList shown;
+    int ended = 0;
     std::function<int(const modV4Globals::AlertRequest &)> answer = [](const modV4Globals::AlertRequest &) {
         return 0;  // "Later"
     };

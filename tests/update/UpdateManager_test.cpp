@@ -254,3 +254,68 @@ TEST_F(UpdateManagerTest, ACheckWithNoServerSetSaysSoOnlyWhenAskedFor)
 }
 
 }  // namespace
+
+namespace {
+
+// What a start-up's check did, in the log: the reason it asked nobody, or why no
+// check ran, never a choice the user did not make.
+TEST_F(UpdateManagerTest, TheStartUpCheckLogsWhatHappened)
+{
+    const struct {
+        const char *what;
+        QString server;       // none: no setting
+        QVariant frequency;   // invalid: no key
+        QDateTime last;       // invalid: none
+        const char *line;
+    } cases[] = {
+        {"no update server set", {}, QVariant(), QDateTime(), "No update check: no update server is set"},
+        {"a server without a key", "updates.example.org", QVariant(), QDateTime(),
+         "No update check: no usable update server key is set"},
+        {"automatic checks off", {}, 0, kNow.addDays(-30), "no check: automatic checks are off"},
+        {"not due", {}, 1, kNow.addDays(-1), "no check: not due, the last check was 2026-03-14T10:30:00 (schedule 1)"},
+    };
+    for (const auto &c : cases) {
+        modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(dir.path(), QString(), c.what);
+        if (!c.server.isEmpty())
+            store(clsDiriUpdateManager::kServerKey, c.server);
+        if (c.frequency.isValid())
+            store(clsDiriUpdateManager::kFrequencyKey, c.frequency);
+        if (c.last.isValid())
+            store(clsDiriUpdateManager::kLastCheckKey, c.last);
+        const auto m = std::make_shared<clsDiriUpdateManager>();
+        m->setClock([] { return kNow; });
+        LogCatcher log;
+        m->checkForUpdatesIfNecessary();
+        EXPECT_EQ(log.lines().filter(QString::fromUtf8(c.line)).size(), 1) << c.what << ": "
+                                                                            << log.lines().join("|").toStdString();
+        EXPECT_TRUE(log.lines().filter("user chose").isEmpty()) << c.what;
+        EXPECT_TRUE(alerts.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(UpdateManagerTest, EachWayOfGivingUpItsOwnLogLine)
+{
+    using GaveUp = Diri::UpdateChecker::GaveUp;
+    const struct {
+        GaveUp why;
+        const char *line;
+    } cases[] = {
+        {GaveUp::UserChoseLater, "Error, user chose to try later"},
+        {GaveUp::NoErrorDialog, "Error, the check gave up (no error dialog allowed)"},
+        {GaveUp::Cancelled, "The user cancelled the check"},
+        {GaveUp::Failed, "Error, the check failed"},
+        {GaveUp::NoServer, "No update check: no update server is set"},
+    };
+    for (const auto &c : cases) {
+        const auto m = manager(kNow);
+        checker = std::make_shared<ScriptedChecker>(dir.path(), Diri::UpdateChecker::kErrorGaveUp, c.why);
+        m->setUpdateChecker(checker);
+        LogCatcher log;
+        m->doCheckForUpdate(true);
+        EXPECT_EQ(log.lines().filter(QString::fromUtf8(c.line)).size(), 1) << c.line << ": "
+                                                                            << log.lines().join("|").toStdString();
+        EXPECT_FALSE(m->lastChecked().isValid()) << c.line;
+    }
+}
+
+}  // namespace

@@ -1,11 +1,14 @@
 #pragma once
 // What the update tests share: a log catcher, an application role with the version
-// record and the updater folder, and a checker whose run answers a given result.
+// record and the updater folder, a checker whose run answers a given result, a
+// checker aimed at a test server, and the entries of an update list.
 #include "foundation/modDebug.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "update/DiriUpdateChecker.h"
+#include "update/DiriUpdateInformation.h"
 
 #include <QStringList>
+#include <memory>
 #include <mutex>
 
 namespace updatetest {
@@ -48,20 +51,59 @@ public:
     void showHideFloaters(bool show) override { floaters.append(show ? "show" : "hide"); }
 };
 
-// A checker whose run leaves the result it is given and counts the runs.
+// A checker whose run ends at once with the result it is given (a run given up
+// for the reason given) and counts the runs.
 class ScriptedChecker : public Diri::UpdateChecker {
 public:
-    explicit ScriptedChecker(const QString &folder, qint64 answer = kNoUpdate)
-        : Diri::UpdateChecker(folder, QStringLiteral("Diri_Preferences")), result(answer)
+    explicit ScriptedChecker(const QString &folder, qint64 answer = kNoUpdate, GaveUp why = GaveUp::UserChoseLater)
+        : Diri::UpdateChecker(folder, QStringLiteral("Diri_Preferences")), result(answer), reason(why)
     {
     }
     void Execute() override
     {
         ++runs;
-        setResult(result);
+        if (result == kErrorGaveUp)
+            giveUp(reason);
+        else
+            setResult(result);
+        endRun();
     }
     qint64 result;
+    GaveUp reason;
     int runs = 0;
 };
+
+// A checker in folder that asks address for a packet signed with the key (hex),
+// trusting caFile, walks the redirections, may show every dialog, and hands the
+// versions it would offer to handedOn instead of a window.
+inline std::unique_ptr<Diri::UpdateChecker> serverChecker(const QString &folder, const QString &address,
+                                                          const QString &key, const QString &caFile,
+                                                          QStringList &handedOn)
+{
+    auto checker = std::make_unique<Diri::UpdateChecker>(folder, QStringLiteral("Diri_Preferences"));
+    checker->UpdateURL = address;
+    checker->ServerPublicRSAKey = key;
+    checker->CAFile = caFile;
+    checker->AllowRedirection = true;
+    checker->AllowedInteraction = 0xFFFF;
+    checker->ChooseUpdate = [&handedOn](Diri::UpdateChecker &, Diri::UpdateList &list) {
+        for (const auto &u : list)
+            handedOn.append(u->Version);
+    };
+    return checker;
+}
+
+// One update of a list: this platform's binary unless linux is false, a minimum
+// version when given.
+inline QByteArray entry(const QString &version, const QString &minimum = {}, bool linux = true)
+{
+    QByteArray e = "{\"AppName\": \"Quorvel\", \"Version\": \"" + version.toUtf8() + "\"";
+    if (!minimum.isEmpty())
+        e += ", \"MinimumRequiredVersion\": \"" + minimum.toUtf8() + "\"";
+    if (linux)
+        e += ", \"LinuxBinary64bit\": {\"URL\": \"https://example.org/q.tgz\", \"Hash\": \"EF\", "
+             "\"ExecutableName\": \"quorvel\"}";
+    return e + "}";
+}
 
 }  // namespace updatetest

@@ -36,6 +36,12 @@ int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
+int headProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *cancel = static_cast<const std::atomic<bool> *>(user);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
 GetResult::Failure failureOf(CURLcode code, const Transfer &t)
 {
     return t.tooLarge ? GetResult::Failure::TooLarge : detail::failureOf(code);
@@ -58,7 +64,8 @@ size_t keepLocation(char *data, size_t size, size_t count, void *user)
 
 }  // namespace
 
-HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile)
+HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile,
+                    const std::atomic<bool> *cancel)
 {
     HeadResult result;
     if (!isFetchable(url)) {
@@ -82,10 +89,14 @@ HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QS
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discardBody);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepLocation);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &result.location);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &headProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(cancel));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, cancel ? 0L : 1L);
     const CURLcode code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.httpStatus);
     if (code != CURLE_OK) {
         result.location.clear();
+        result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         result.error = code == CURLE_OPERATION_TIMEDOUT ? QStringLiteral("time-out after %1 ms").arg(ms)
                                                         : detail::failureInWords(code, url);
         return result;

@@ -2,8 +2,9 @@
 // One HTTP(S) GET over libcurl. Only http and https are fetched, redirects included;
 // the server's certificate and host name are always checked (a private CA can be
 // named, never the check turned off). Blocks the calling thread: call it from a
-// worker (HttpGetJob does); only the update check's small transfers run on the main
-// thread, each within its few seconds' time-out, while the user waits for the answer.
+// worker (HttpGetJob does); only the update window's small transfers (pictures, notes,
+// the walk before its download) still run on the main thread, each within its few
+// seconds' time-out.
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -46,14 +47,17 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel = n
 
 // One HEAD request, redirects not followed: the status and the "Location" header
 // exactly as the server sent it (empty when none). ok is false when no answer came
-// (time-out, refused, certificate, a header longer than libcurl takes).
+// (time-out, refused, certificate, a header longer than libcurl takes, or cancel
+// turned true, which stops it soon after).
 struct HeadResult {
     bool ok = false;
     long httpStatus = 0;
     QByteArray location;
     QString error;
+    bool timedOut = false;  // no answer within the time-out
 };
-HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile = {});
+HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QString &caFile = {},
+                    const std::atomic<bool> *cancel = nullptr);
 
 // True for the schemes httpGet fetches (http, https) with a host.
 bool isFetchable(const QUrl &url);

@@ -298,6 +298,7 @@ void winAbout::doStartup()
 
 void winAbout::completeStartup()
 {
+    // A due check starts here and runs in the background: the windows open at once.
     try {
         modRoles::get<ifUpdateRole>().checkForUpdatesIfNecessary();
     } catch (const std::exception &e) {

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -99,20 +100,39 @@ public:
 
     void holdUntilStopped() const
     {
-        while (!mStop) {
-            pollfd p{mSocket, POLLIN, 0};
-            ::poll(&p, 1, kPollMs);
-            char c;
-            if ((p.revents & POLLIN) && ::recv(mSocket, &c, 1, MSG_PEEK) == 0)
-                return;  // the client gave up
+        while (!mStop && !clientGaveUp()) {
         }
     }
+
+    // Waits up to a poll's time; true when the client has closed its end.
+    bool clientGaveUp() const
+    {
+        pollfd p{mSocket, POLLIN, 0};
+        ::poll(&p, 1, kPollMs);
+        char c;
+        return (p.revents & POLLIN) && ::recv(mSocket, &c, 1, MSG_PEEK) == 0;
+    }
+
+    bool stopped() const { return mStop; }
 
 private:
     int mSocket;
     SSL *mSsl;
     const std::atomic<bool> &mStop;
 };
+
+// Waits out the answer delay and any hold; false when the client hung up or the
+// server stops first.
+bool waitToAnswer(const Connection &c, const std::atomic<int> &delayMs, const std::atomic<bool> &hold)
+{
+    const auto from = std::chrono::steady_clock::now();
+    const auto delay = std::chrono::milliseconds(delayMs.load());
+    while (hold || std::chrono::steady_clock::now() - from < delay) {
+        if (c.stopped() || c.clientGaveUp())
+            return false;
+    }
+    return true;
+}
 
 QByteArray reason(int status)
 {
@@ -299,6 +319,8 @@ void TestHttpServer::serve(int socket)
         c.holdUntilStopped();
         return;
     }
+    if (!waitToAnswer(c, mAnswerDelayMs, mHold))
+        return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reason(a.status) + "\r\n";
     if (!a.contentType.isEmpty())
         head += "Content-Type: " + a.contentType + "\r\n";

@@ -50,6 +50,12 @@ public:
     void setRedirect(const QString &path, const QString &location);
     // The request is read and never answered while the server lives.
     void setStall(const QString &path);
+    // A slow server: every request (any path, HEAD too) is answered ms after it came.
+    void setAnswerDelay(int ms) { mAnswerDelayMs = ms; }
+    // While held, requests are read and counted but not answered; once let go, those
+    // waiting (and all later ones) are answered as set.
+    void holdAnswers() { mHold = true; }
+    void letAnswersGo() { mHold = false; }
 
     // GETs of path so far (any answer).
     int requests(const QString &path) const;
@@ -81,6 +87,8 @@ private:
     QString mCaFile;
     void *mSslContext = nullptr;  // SSL_CTX
     std::atomic<bool> mStop{false};
+    std::atomic<int> mAnswerDelayMs{0};
+    std::atomic<bool> mHold{false};
     mutable std::mutex mMutex;
     QMap<QString, Answer> mAnswers;
     QMap<QString, int> mRequests;

@@ -33,8 +33,17 @@ protected:
         checker->ServerPublicRSAKey = signer.publicKeyHex();
         checker->AllowRedirection = true;
         checker->AllowedInteraction = 0xFFFF;
+        checker->Ended = [this] { ++ended; };
+    }
+    // One run, until it is over.
+    void run()
+    {
+        const int before = ended;
+        checker->Execute();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended > before; }, 60000)) << "the run never ended";
     }
     updatetest::PacketSigner signer;
+    int ended = 0;
 };
 
 TEST_F(UpdateWindowCheckRun, TheCheckOpensTheWindowWithTheNewestUpdateItsNotesAndPicture)
@@ -46,7 +55,7 @@ TEST_F(UpdateWindowCheckRun, TheCheckOpensTheWindowWithTheNewestUpdateItsNotesAn
                                         "]"),
                    "text/plain");
     ASSERT_FALSE(DiriUpdateWindow::isOpen());
-    checker->Execute();
+    run();
     EXPECT_EQ(checker->Result(), Diri::UpdateChecker::kUpdatesOffered);
     DiriUpdateWindow *w = DiriUpdateWindow::existing();
     ASSERT_TRUE(w) << "the check run opened the window";
@@ -60,7 +69,7 @@ TEST_F(UpdateWindowCheckRun, TheCheckOpensTheWindowWithTheNewestUpdateItsNotesAn
     EXPECT_NEAR(w->BackgroundImage().pixelColor(3, 3).alpha(), 128, 1) << "the checker's transparency default";
 
     const int fetches = server.requests(kPath);
-    checker->Execute();
+    run();
     EXPECT_EQ(checker->Result(), Diri::UpdateChecker::kWindowAlreadyOpen);
     EXPECT_EQ(server.requests(kPath), fetches) << "nothing fetched while the window is open";
     EXPECT_EQ(DiriUpdateWindow::existing(), w);
@@ -68,7 +77,7 @@ TEST_F(UpdateWindowCheckRun, TheCheckOpensTheWindowWithTheNewestUpdateItsNotesAn
 
     w->Cancel();
     EXPECT_FALSE(DiriUpdateWindow::isOpen());
-    checker->Execute();
+    run();
     EXPECT_EQ(checker->Result(), Diri::UpdateChecker::kUpdatesOffered);
     EXPECT_TRUE(DiriUpdateWindow::isOpen()) << "a new window after the first closed";
 }
