@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <new>
 
 namespace pdflib {
@@ -33,7 +34,8 @@ std::atomic<size_t> gStoreBytes{64u << 20};
 
 Context::Context()
 {
-    ctx = fz_new_context(nullptr, nullptr, gStoreBytes.load(std::memory_order_relaxed));
+    const fz_alloc_context allocator = countingAllocator(allocations);
+    ctx = fz_new_context(&allocator, nullptr, gStoreBytes.load(std::memory_order_relaxed));
     if (!ctx)
         throw PdfError("cannot create the PDF library context");
     fz_set_error_callback(ctx, onError, this);
@@ -85,5 +87,11 @@ void setContextStoreBytes(size_t bytes)
 }
 
 size_t contextStoreBytes() { return detail::gStoreBytes.load(std::memory_order_relaxed); }
+
+int64_t pageWorkAllowance(int64_t pictureBytes)
+{
+    const int64_t most = std::numeric_limits<int64_t>::max() / 4;
+    return kPageWorkBytes + 2 * std::clamp<int64_t>(pictureBytes, 0, most);
+}
 
 }  // namespace pdflib

@@ -2,6 +2,7 @@
 // Private to the PDF layer: MuPDF types never leave src/platform/pdflib.
 #include "PdfError.h"
 #include "PdfMessages.h"
+#include "PdfPageBudget.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -14,6 +15,7 @@ namespace pdflib::detail {
 // One independent MuPDF context per thread: contexts share nothing (a shared glyph
 // cache serialises the workers), and library objects never cross contexts.
 struct Context {
+    PageAllocations allocations;  // before ctx: the library's allocator counts here
     fz_context *ctx = nullptr;
     const MessageHandler *handler = nullptr;  // messages of the current MessageScope
 
@@ -46,6 +48,15 @@ void mu(fz_context *ctx, F &&f)
     }
     if (failed)
         throw PdfError(code, msg[0] ? msg : "unknown PDF library failure");
+}
+
+// mu for work on the content of page `index` (from 0) within `allowance` bytes
+// (PdfPageBudget.h, pageWorkAllowance); `doing` names the work in the failure
+// ("draw", "read").
+template <class F>
+void muOnPage(Context &c, int64_t allowance, int index, const char *doing, F &&f)
+{
+    withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
 }
 
 // Throws when a library object is used on a thread other than the one that made it.

@@ -3,11 +3,23 @@
 // thread's context. Every thread that reads or renders PDFs has a context of its own,
 // so the program sets one total for the machine and shares it out.
 #include <cstddef>
+#include <cstdint>
 
 namespace pdflib {
 
 // The cache of contexts made from now on (existing ones keep theirs); at least 8 MiB.
 void setContextStoreBytes(size_t bytes);
 size_t contextStoreBytes();
+
+// What the library may allocate, beyond what it held, while it draws or reads one
+// page: a damaged picture that claims billions of pixels fails its page instead of
+// taking gigabytes. A drawing may take kPageWorkBytes and twice the bytes of the
+// picture drawn (which is the caller's memory and not counted): a transparency group
+// or a soft mask is drawn into a picture of its own, and a picture in the page drawn
+// at about its own resolution is decoded whole (an A4 colour scan at 1000 dpi takes
+// 580 MB while it is unpacked). A record of the page and each drawing of it count on
+// their own; reading a page's text or content may take kPageWorkBytes.
+constexpr int64_t kPageWorkBytes = int64_t(512) << 20;
+int64_t pageWorkAllowance(int64_t pictureBytes);
 
 }  // namespace pdflib

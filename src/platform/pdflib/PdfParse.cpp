@@ -1,4 +1,5 @@
 #include "DocumentImpl.h"
+#include "PdfMemory.h"
 #include "PdfLayerGroups.h"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
     st.forms.reserve(8);
     st.resources.reserve(8);
     ParseState *stp = &st;
-    detail::mu(ctx, [&] {
+    detail::muOnPage(*mImpl->context, kPageWorkBytes, index, "read", [&] {
         ParseProc *proc = nullptr;
         fz_var(proc);
         fz_try(ctx)

@@ -3,6 +3,7 @@
 #include "DocumentImpl.h"
 #include "PdfBandSafety.h"
 #include "PdfGlyphCull.h"
+#include "PdfMemory.h"
 #include "PdfRenderStop.h"
 #include "PdfStoredBytes.h"
 
@@ -137,6 +138,7 @@ struct RegionDrawing::Impl {
     bool blends = false;
     bool cull = false;  // a small part of a much enlarged page: see fillOnlyGlyphsWithin
     bool annotations = false;
+    int index = 0;  // the page's, from 0
     std::optional<bool> alikeInBands;  // looked at when first asked
     const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
 
@@ -167,7 +169,10 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
     const float s = float(request.scale);
     const double regionPixels = double(d->size.width) * double(d->size.height);
     Impl &me = *d;
-    detail::mu(ctx, [&] {
+    me.index = index;
+    // Recording a page runs its content as drawing it does: a picture in it is decoded.
+    const int64_t allowance = pageWorkAllowance(d->size.width * d->size.height * 4);
+    detail::muOnPage(*me.context, allowance, index, "draw", [&] {
         me.page = pdf_load_page(ctx, doc, index);
         fz_rect box;
         fz_matrix pageCtm;
@@ -253,7 +258,7 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
     fz_context *ctx = d->context->ctx;
     const Impl &me = *d;
     const bool white = target.white;
-    detail::mu(ctx, [&] {
+    detail::muOnPage(*d->context, pageWorkAllowance(pw * ph * 4), d->index, "draw", [&] {
         fz_pixmap *pix = nullptr;
         fz_device *dev = nullptr;
         fz_var(pix);

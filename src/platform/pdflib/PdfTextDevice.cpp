@@ -1,4 +1,5 @@
 #include "DocumentImpl.h"
+#include "PdfMemory.h"
 
 #include <mupdf/ucdn.h>
 
@@ -380,7 +381,7 @@ std::vector<TextRecord> Document::textRecords(int index) const
     TextState st;
     st.out = &out;
     TextState *stp = &st;
-    detail::mu(ctx, [&] {
+    detail::muOnPage(*mImpl->context, kPageWorkBytes, index, "read", [&] {
         pdf_page *page = nullptr;
         TextDev *dev = nullptr;
         fz_var(page);

@@ -1,6 +1,7 @@
 // The all-pages check: per-pair results, cancellation, a report, shrinking maps.
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
+#include "fixtures/DamagedPdfFixtures.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 
 #include <condition_variable>
@@ -283,6 +284,25 @@ TEST_F(CoordinatorTest, PagesADamagedTreeLostAreNamedAndCheckAsErrors)
     EXPECT_TRUE(coordinator->isAutoCheckPageError(4));
     EXPECT_TRUE(log.contains("page 3 of PDF 1 cannot be read"));
     EXPECT_TRUE(log.contains("2 of 4 page pairs could not be compared: 3, 4"));
+}
+
+TEST_F(CoordinatorTest, APageWhosePictureClaimsBillionsOfPixelsChecksAsAnErrorAndNamesItself)
+{
+    // Drawn as the library asks, page 2's picture would take gigabytes.
+    const QString claims = dir.filePath("claims.pdf");
+    PdfFixture::writeOverclaimingPicture(claims);
+    loadPair(claims, write("b.pdf", textPages(3)));
+    LogCapture log;
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    ASSERT_EQ(observer.progress.size(), 3u);
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(1));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(2));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(3));
+    EXPECT_EQ(observer.progress[1].count, -1);
+    EXPECT_GT(observer.progress[2].count, 0);
+    EXPECT_TRUE(log.contains("page 2 needs more than"));
+    EXPECT_TRUE(log.contains("1 of 3 page pairs could not be compared: 2"));
 }
 
 TEST_F(CoordinatorTest, ARefusalSaysWhy)

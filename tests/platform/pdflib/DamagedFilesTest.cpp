@@ -7,6 +7,8 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 
+#include <functional>
+
 using namespace PdfFixture;
 using pdflib::Document;
 
@@ -163,4 +165,38 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
     } catch (const pdflib::PdfError &e) {
         EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
     }
+}
+
+TEST_F(DamagedFiles, APictureThatClaimsBillionsOfPixelsFailsItsPageOnly)
+{
+    writeOverclaimingPicture(path("claims.pdf"));
+    const Document src = Document::open(path("claims.pdf").toStdString());
+    writeRaw(path("sound.pdf"), rawPages(3, [](int) { return letter(); }));
+    const Document sound = Document::open(path("sound.pdf").toStdString());
+    const auto failsNamingPage2 = [](const std::function<void()> &work) {
+        try {
+            work();
+            ADD_FAILURE() << "the page's work ended without a failure";
+        } catch (const pdflib::PdfError &e) {
+            EXPECT_NE(std::string(e.what()).find("page 2 needs more than"), std::string::npos) << e.what();
+        }
+    };
+    // Drawn at once (half size) and from a record of the page (twice the size: over a megapixel).
+    for (const double scale : {0.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        pdflib::RenderRequest r = wholePage(PdfRect(0, 792, 612, 0));
+        r.scale = scale;
+        failsNamingPage2([&] { src.renderRegion(1, r); });
+        // The other pages, before and after, come out as those of a sound file.
+        for (const int other : {0, 2}) {
+            const QImage img = src.renderRegion(other, r);
+            EXPECT_GT(countPixels(img, isBlue), 0);
+            EXPECT_EQ(img, sound.renderRegion(other, r)) << other;
+        }
+    }
+    failsNamingPage2([&] { src.textRecords(1); });
+    pdflib::ContentHandler ignore;
+    failsNamingPage2([&] { src.parseContent(1, ignore); });
+    EXPECT_NO_THROW(src.textRecords(2));
+    EXPECT_NO_THROW(src.parseContent(2, ignore));
 }

@@ -3,6 +3,8 @@
 // and however fast the pages are turned, the last page's own picture is what stays.
 #include "ViewerTestSupport.h"
 
+#include "../../model/LogCapture.h"
+#include "fixtures/DamagedPdfFixtures.h"
 #include "view/ScrollCanvas.h"
 #include "windows/viewer/ViewerStatusLine.h"
 
@@ -171,4 +173,32 @@ TEST_F(ViewerTest, APageThatCannotBeRenderedIsNamedInTheStatusLine)
     v.setPDFbeingDisplayed(0);
     v.renderChanged();
     EXPECT_EQ(v.stNumBadPxels()->text(), QStringLiteral("Page 1 - PDF 2 could not be rendered"));
+}
+
+// A page whose picture claims gigabytes of pixels is failed and named as a page its
+// file lacks is; the pages around it show as ever.
+TEST_F(ViewerTest, APageWithADamagedPictureIsNamedInTheStatusLine)
+{
+    const QString claims = dir.filePath(QStringLiteral("claims.pdf"));
+    PdfFixture::writeOverclaimingPicture(claims);
+    loadPair(claims, write(QStringLiteral("b.pdf"), textPages(3)));
+    winPDFviewer &v = firstViewer();
+    LogCapture log;
+    observer.reset();
+    coordinator->setPage(2);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 1 failed")) == 1 &&
+                                     observer.count(QStringLiteral("picReady 2")) == 1; }));
+    settle();
+    v.renderChanged();
+    EXPECT_EQ(v.stNumBadPxels()->text(), QStringLiteral("Page 2 - PDF 1 could not be rendered"));
+    EXPECT_TRUE(log.contains(QStringLiteral("page 2 needs more than")));
+
+    observer.reset();
+    coordinator->setPage(3);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    v.renderChanged();
+    EXPECT_EQ(observer.count(QStringLiteral("picReady 1 failed")), 0);
+    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 3 - "))) << v.stNumBadPxels()->text().toStdString();
+    EXPECT_FALSE(v.stNumBadPxels()->text().contains(QStringLiteral("could not be rendered")));
 }

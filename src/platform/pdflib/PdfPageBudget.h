@@ -1,0 +1,67 @@
+#pragma once
+// Private to the PDF layer: a bound on what the library allocates while it works on
+// one page's content. A damaged picture can claim billions of pixels and hold a few
+// bytes: the library allocates what it claims and pads it, so one page would take
+// gigabytes. Each context counts what its work on a page allocates beyond what it
+// held when the work began; an allocation past the page's allowance is refused (the
+// library first empties its caches, then fails), and the work on that page fails,
+// naming the page, as a damaged page does.
+#include "PdfError.h"
+
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+#include <string>
+
+namespace pdflib::detail {
+
+// A context's count of the work under way. The context belongs to one thread: so
+// does its count.
+struct PageAllocations {
+    bool counting = false;
+    int64_t grown = 0;      // bytes allocated less bytes freed since the work began
+    int64_t allowance = 0;  // what the work may grow by
+    bool refused = false;   // an allocation went past the allowance
+};
+
+// The allocator of a context whose count is `count` (it must outlive the context).
+fz_alloc_context countingAllocator(PageAllocations &count);
+
+// The context counts from here until the end of the scope, against `allowance`
+// bytes (unless an outer scope counts already: the outer one holds).
+class PageBudgetScope {
+public:
+    PageBudgetScope(PageAllocations &count, int64_t allowance);
+    ~PageBudgetScope();
+    PageBudgetScope(const PageBudgetScope &) = delete;
+    PageBudgetScope &operator=(const PageBudgetScope &) = delete;
+    bool refused() const { return mCount.refused; }
+
+private:
+    PageAllocations &mCount;
+    const bool mOwn;
+};
+
+// The failure of work on page `index` (from 0) that went past `allowance`; `doing`
+// says what the work was ("draw", "read").
+PdfError pageBudgetError(int index, const char *doing, int64_t allowance);
+
+// Runs f (library calls on page `index`'s content, through mu) within `allowance`
+// bytes. A refused allocation fails the work with pageBudgetError, also where the
+// library passed over its own failure and went on with the rest of the page.
+template <class F>
+void withinPageBudget(PageAllocations &count, int64_t allowance, int index, const char *doing, F &&f)
+{
+    const PageBudgetScope scope(count, allowance);
+    try {
+        f();
+    } catch (const PdfError &) {
+        if (scope.refused())
+            throw pageBudgetError(index, doing, allowance);
+        throw;
+    }
+    if (scope.refused())
+        throw pageBudgetError(index, doing, allowance);
+}
+
+}  // namespace pdflib::detail
