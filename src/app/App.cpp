@@ -7,6 +7,7 @@
 #include "app/clsFileDropTimer.h"
 #include "app/clsShowControlWindowTimer.h"
 #include "update/window/DiriUpdateWindow.h"
+#include "windows/diagnostics/winDebug.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include <QCoreApplication>
@@ -135,6 +136,12 @@ void App::startupTimerAction()
         reopenTextDifferences();
     } catch (const std::exception &e) {
         Event_UnhandledException("std::exception", QString("opening the text differences window: ") + e.what());
+    }
+    // The debug window opened before these windows: it would otherwise lie hidden
+    // behind them.
+    if (winDebug *debug = winDebug::existing()) {
+        debug->raise();
+        debug->activateWindow();
     }
     // An update window the start-up check opened before these windows would
     // otherwise lie hidden behind them (one it opens later comes in front itself).

@@ -106,16 +106,19 @@ void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionO
     modDebug::debugPropVal(QStringLiteral("  widthToSet"), width);
     modDebug::debugPropVal(QStringLiteral("  heightToSet"), height);
 
+    const QRect stored(clampInt(left), clampInt(top), clampInt(width), clampInt(height));
     if (areWindowCoordsOnCurrentDisplays(left, top, width, height)) {
-        window->setGeometry(clampInt(left), clampInt(top), clampInt(width), clampInt(height));
+        window->setGeometry(stored);
         return;
     }
-    const QList<QRect> areas = displayAreas();
-    if (areas.isEmpty())
+    // A place that no longer fits (a display gone, or a window grown to its minimum
+    // past the display's edge) is moved the least onto the display that holds most
+    // of it, its title bar in reach, and keeps its size where that fits.
+    if (displayAreas().isEmpty())
         return;
-    const QRect a = areas.first();
-    window->setGeometry(a.left() + 10, a.top() + 10, clampInt(std::min<int64_t>(width, a.width() - 20)),
-                        clampInt(std::min<int64_t>(height, a.height() - 20)));
+    const QMargins frame = expectedFrame(window);
+    const QRect area = displayAreaFor(stored.marginsAdded(frame));
+    window->setGeometry(keptOnArea(stored, frame, window->minimumSize(), area));
 }
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height)

@@ -23,7 +23,8 @@ enum NSControlSize : int { Regular = 0, Small = 1 };
 // and "Height"; nothing without a preferences store or while a restore runs.
 void saveWindowSizeAndPos(QWidget *window, const QString &key);
 // Puts a window back where it was stored (a top from 0 to 50 becomes 50); a place
-// that is off the connected displays is replaced by one on the main display.
+// that does not fit on the connected displays is moved onto the display that holds
+// most of it (the main one when none does), as keptOnArea.
 void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly);
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height);
@@ -99,10 +100,29 @@ std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, con
 QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize);
 
 // A floating window that has no stored place opens clear of the control window and
-// of the program's other floating windows on screen (the viewers, which floating
-// windows may lie over, are no obstacle), on the control window's display. It keeps
-// the place it has when there is no control window or no such place.
-void placeFloatingWindow(QWidget *window);
+// covering the program's other floating windows on screen as little as there is (the
+// viewers, which floating windows may lie over, are no obstacle unless clearOfViewers),
+// on the control window's display. It keeps the place it has when there is no control
+// window or no such place.
+void placeFloatingWindow(QWidget *window, bool clearOfViewers = false);
+
+// The frame the window has or, before it is framed, the one the control window has; a
+// usual window manager's frame (a title bar of 30) where neither is known yet.
+QMargins expectedFrame(const QWidget *window);
+
+// The client area of a window at client moved the least (and cut to the area where it
+// is larger, never below minimum) so that its frame, title bar included, lies in area.
+QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area);
+
+// Moves the window so that its frame lies wholly on the display that holds most of it
+// (the main one when none does), as keptOnArea; a window in view already stays.
+void placeInView(QWidget *window);
+
+// A window that has no stored place and is neither a viewer nor a floating window (the
+// error report, help) opens clear of the control window and of the floating windows,
+// as placeFloatingWindow; where there is no such place, where it covers the control
+// window least; and in any case wholly on the display, its title bar in reach.
+void placeNewWindow(QWidget *window);
 
 // A new viewer that has no stored place opens one title bar below and right of the
 // previous one, cut to the display's available area unless keepSize.

@@ -20,6 +20,13 @@ namespace {
 
 // Room between a placed window and the one it keeps clear of.
 constexpr int kGap = 8;
+// The top of a window's frame that holds its title bar and menu bar, and how much more
+// covering it counts than covering the rest of the window.
+constexpr int kBarsHeight = 56;
+constexpr qint64 kBarsWeight = 10;
+// A usual window manager's frame (a title bar of 30, thin borders), for a window whose
+// frame is not known yet, as every window's is before the manager has framed it.
+const QMargins kFrameEstimate(4, 30, 4, 8);
 
 qint64 overlap(const QRect &a, const QRect &b)
 {
@@ -50,14 +57,86 @@ void moveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &margins, 
     window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), client));
 }
 
-bool isFloatingObstacle(const QWidget *w, const QWidget *placed, const QWidget *control)
+bool isFloatingObstacle(const QWidget *w, const QWidget *placed, const QWidget *control, bool viewersToo)
 {
     if (w == placed || w == control || !w->isVisible() || w->isMinimized())
         return false;
     const Qt::WindowType type = w->windowType();
     if (type != Qt::Window && type != Qt::Tool && type != Qt::Dialog)
         return false;
-    return !modRoles::get<ifWindowRegistryRole>().isViewerWindow(w);
+    return viewersToo || !modRoles::get<ifWindowRegistryRole>().isViewerWindow(w);
+}
+
+// Where a frame of that size lies inside area, right of, left of, below or above one
+// of the obstacles (mustClear among them), or in a corner of the area: overlapping
+// mustClear (when given) nowhere and the others as little as possible, their title and
+// menu bars least of all (the earlier candidate on a tie); nothing when no such place fits.
+std::optional<QPoint> bestPlace(QSize frame, const QRect *mustClear, const QList<QRect> &others, const QRect &area,
+                                int gap)
+{
+    if ((!mustClear && others.isEmpty()) || frame.isEmpty() || area.isEmpty())
+        return std::nullopt;
+    QList<QRect> around;
+    if (mustClear)
+        around << *mustClear;
+    around << others;
+    QList<QPoint> candidates;
+    for (const QRect &o : around)
+        candidates << keptInside({o.right() + 1 + gap, o.top()}, frame, area)
+                   << keptInside({o.left() - gap - frame.width(), o.top()}, frame, area)
+                   << keptInside({o.left(), o.bottom() + 1 + gap}, frame, area)
+                   << keptInside({o.left(), o.top() - gap - frame.height()}, frame, area);
+    // The area's corners: where a large window that cannot help covering something
+    // covers the least.
+    for (const QPoint &corner : {area.topRight(), area.bottomRight(), area.bottomLeft(), area.topLeft()})
+        candidates << keptInside(corner, frame, area);
+    std::optional<QPoint> best;
+    qint64 bestOverlap = std::numeric_limits<qint64>::max();
+    for (const QPoint &p : candidates) {
+        const QRect placed(p, frame);
+        if (!area.contains(placed) || (mustClear && placed.intersects(*mustClear)))
+            continue;
+        // A window's title and menu bars are what must stay in reach: covering them
+        // weighs more than covering as much of the rest.
+        qint64 covered = 0;
+        for (const QRect &o : others)
+            covered += overlap(placed, o) + kBarsWeight * overlap(placed, QRect(o.left(), o.top(), o.width(), kBarsHeight));
+        if (covered < bestOverlap) {
+            bestOverlap = covered;
+            best = p;
+        }
+    }
+    return best;
+}
+
+// The control window, shown; null without one.
+QWidget *shownControlWindow(const QWidget *placed)
+{
+    QWidget *control = modRoles::get<ifControlWindowRole>().controlWindow();
+    return control && control != placed && control->isVisible() ? control : nullptr;
+}
+
+// placeFloatingWindow's work: whether the window found a place clear of the control window.
+bool placeBesideControlWindow(QWidget *window, bool clearOfViewers)
+{
+    QWidget *control = shownControlWindow(window);
+    if (!control)
+        return false;
+    const QMargins margins = frameMargins(control);
+    QList<QRect> floating;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (isFloatingObstacle(w, window, control, clearOfViewers))
+            floating.append(frameOf(w, margins));
+    const QRect controlFrame = control->frameGeometry();
+    const QSize client = window->size();
+    const QSize frame = client.grownBy(margins);
+    // Some room kept at the area's far edges: a resizable window's frame may be
+    // thicker at the bottom than the control window's, and is not known before it shows.
+    const QRect area = displayAreaFor(controlFrame).marginsRemoved(QMargins(0, 0, kGap, kGap));
+    const std::optional<QPoint> p = bestPlace(frame, &controlFrame, floating, area, kGap);
+    if (p)
+        moveFrameTo(window, *p, margins, client);
+    return p.has_value();
 }
 
 }  // namespace
@@ -97,33 +176,9 @@ QRect displayAreaFor(const QRect &r)
 
 std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, const QRect &area, int gap)
 {
-    if (obstacles.isEmpty() || frame.isEmpty() || area.isEmpty())
+    if (obstacles.isEmpty())
         return std::nullopt;
-    QList<QPoint> candidates;
-    for (const QRect &o : obstacles)
-        candidates << keptInside({o.right() + 1 + gap, o.top()}, frame, area)
-                   << keptInside({o.left() - gap - frame.width(), o.top()}, frame, area)
-                   << keptInside({o.left(), o.bottom() + 1 + gap}, frame, area)
-                   << keptInside({o.left(), o.top() - gap - frame.height()}, frame, area);
-    // The area's corners: where a large window that cannot help covering something
-    // covers the least.
-    for (const QPoint &corner : {area.topRight(), area.bottomRight(), area.bottomLeft(), area.topLeft()})
-        candidates << keptInside(corner, frame, area);
-    std::optional<QPoint> best;
-    qint64 bestOverlap = std::numeric_limits<qint64>::max();
-    for (const QPoint &p : candidates) {
-        const QRect placed(p, frame);
-        if (!area.contains(placed) || placed.intersects(obstacles.first()))
-            continue;
-        qint64 covered = 0;
-        for (qsizetype i = 1; i < obstacles.size(); ++i)
-            covered += overlap(placed, obstacles[i]);
-        if (covered < bestOverlap) {
-            bestOverlap = covered;
-            best = p;
-        }
-    }
-    return best;
+    return bestPlace(frame, &obstacles.first(), obstacles.mid(1), area, gap);
 }
 
 QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize)
@@ -139,28 +194,63 @@ QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRec
     return QRect(p, size);
 }
 
-void placeFloatingWindow(QWidget *window)
+void placeFloatingWindow(QWidget *window, bool clearOfViewers)
+{
+    if (window && shownControlWindow(window) && !placeBesideControlWindow(window, clearOfViewers))
+        modDebug::debug(QStringLiteral("modV4Globals.placeFloatingWindow - no room beside the control window for ") +
+                        window->windowTitle());
+}
+
+QMargins expectedFrame(const QWidget *window)
+{
+    if (const QMargins own = frameMargins(window); !own.isNull())
+        return own;
+    if (const QWidget *control = shownControlWindow(window))
+        if (const QMargins theirs = frameMargins(control); !theirs.isNull())
+            return theirs;
+    return kFrameEstimate;
+}
+
+QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area)
+{
+    const QRect inner = area.marginsRemoved(frame);
+    if (inner.isEmpty())
+        return client;
+    const int width = std::max(minimum.width(), std::min(client.width(), inner.width()));
+    const int height = std::max(minimum.height(), std::min(client.height(), inner.height()));
+    // A window larger than the area even at its minimum starts at the area's top left,
+    // its title bar in reach.
+    const int x = std::max(inner.left(), std::min(client.left(), inner.right() + 1 - width));
+    const int y = std::max(inner.top(), std::min(client.top(), inner.bottom() + 1 - height));
+    return QRect(x, y, width, height);
+}
+
+void placeInView(QWidget *window)
 {
     if (!window)
         return;
-    QWidget *control = modRoles::get<ifControlWindowRole>().controlWindow();
-    if (!control || control == window || !control->isVisible())
+    const QMargins frame = expectedFrame(window);
+    const QRect client = window->geometry();
+    const QRect area = displayAreaFor(client.marginsAdded(frame));
+    if (area.isEmpty())
         return;
-    const QMargins margins = frameMargins(control);
-    QList<QRect> obstacles{control->frameGeometry()};
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (isFloatingObstacle(w, window, control))
-            obstacles.append(frameOf(w, margins));
-    const QSize client = window->size();
-    const QSize frame = client.grownBy(margins);
-    // Some room kept at the area's far edges: a resizable window's frame may be
-    // thicker at the bottom than the control window's, and is not known before it shows.
-    const QRect area = displayAreaFor(obstacles.first()).marginsRemoved(QMargins(0, 0, kGap, kGap));
-    if (const std::optional<QPoint> p = clearPlace(frame, obstacles, area, kGap))
-        moveFrameTo(window, *p, margins, client);
-    else
-        modDebug::debug(QStringLiteral("modV4Globals.placeFloatingWindow - no room beside the control window for ") +
-                        window->windowTitle());
+    if (const QRect kept = keptOnArea(client, frame, window->minimumSize(), area); kept != client)
+        window->setGeometry(kept);
+}
+
+void placeNewWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    if (QWidget *control = shownControlWindow(window); control && !placeBesideControlWindow(window, false)) {
+        // No room beside it: where it covers the control window least.
+        const QMargins margins = frameMargins(control);
+        const QRect area = displayAreaFor(control->frameGeometry()).marginsRemoved(QMargins(0, 0, kGap, kGap));
+        const QSize client = window->size();
+        if (const auto p = bestPlace(client.grownBy(margins), nullptr, {control->frameGeometry()}, area, kGap))
+            moveFrameTo(window, *p, margins, client);
+    }
+    placeInView(window);
 }
 
 void placeClearOfControlWindow(QWidget *window)

@@ -114,6 +114,9 @@ public:
     void scaleAndScrollToFitBBoxInView(const PdfRect &rect, qint64 pdfNum, bool unused = false);
     void clearHighlightedBBox();
     void refreshForScale(qint64 percent);
+    // Repaints the view and its canvas (a widget of its own, which a repaint of the
+    // view alone leaves as it was): what a notification to refresh asks for.
+    void refresh();
     modV4Globals::pdfViewParams getParams() const;
     void setParams(const modV4Globals::pdfViewParams &params);
     void setPDFVisible(bool visible);

@@ -116,6 +116,12 @@ QPoint PictureViewContainer::canvasMouse() const
     return mCanvas1->mapFromGlobal(QCursor::pos());
 }
 
+void PictureViewContainer::refresh()
+{
+    update();
+    invalidateCanvas(false);
+}
+
 void PictureViewContainer::invalidateCanvas(bool)
 {
     // The canvas paints all of itself every pass; erasing first changes nothing.

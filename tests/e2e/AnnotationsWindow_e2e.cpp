@@ -2,8 +2,8 @@
 // opened with the View menu's Show Comments key (Ctrl+Shift+Alt+C) in the viewer
 // window, a row clicked; the selected row, the stripes and the filled details are
 // checked on a screenshot, and the close button turns the choice off.
+#include "ProgramWindowsE2e.h"
 #include "fixtures/PdfFixtures.h"
-#include "harness/E2eTest.h"
 
 namespace {
 
@@ -31,7 +31,39 @@ std::vector<PdfFixture::Page> commentedPage(const std::vector<pdflib::Annotation
 bool isSelection(QRgb c) { return qBlue(c) > qRed(c) + 60 && qBlue(c) > 120; }
 bool isStripe(QRgb c) { return e2e::isNear(c, qRgb(0xF0, 0xF0, 0xF0), 3); }
 
-class AnnotationsWindowE2e : public e2e::E2eTest {};
+// The marks of the red comments over the white page: reddish, whatever the opacity.
+bool isCommentMark(QRgb c) { return qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40; }
+
+class AnnotationsWindowE2e : public e2e::ProgramWindowsE2e {
+protected:
+    // A pair with a red square comment on its page, the viewer in the open; none when a
+    // step failed.
+    std::optional<e2e::Window> openSquareCommentPair()
+    {
+        PdfFixture::writeFixture(scratchPath("a.pdf"), commentedPage({comment("Square", 300, "A box", "Cy")}));
+        PdfFixture::writeFixture(scratchPath("b.pdf"), commentedPage({comment("Square", 300, "The box", "Cy")}));
+        if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}))
+            return std::nullopt;
+        const std::optional<e2e::Window> control = waitForControlWindow();
+        return control ? viewerInTheOpen(*control) : std::nullopt;
+    }
+
+    // The comment marks the viewer shows: pixels turned reddish since the picture
+    // before them (the layer lists' labels are red all along), the part the Comments
+    // window covers left out.
+    static qint64 marksShown(const QImage &before, const QImage &now, const e2e::Window &viewer,
+                             const std::optional<e2e::Window> &comments)
+    {
+        if (before.size() != now.size())
+            return -1;
+        const QRect covered = comments ? comments->rect.translated(-viewer.rect.topLeft()) : QRect();
+        qint64 n = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                n += !covered.contains(x, y) && isCommentMark(now.pixel(x, y)) && !isCommentMark(before.pixel(x, y));
+        return n;
+    }
+};
 
 TEST_F(AnnotationsWindowE2e, ShowCommentsKeyOpensTheListAndAClickedRowShowsItsDetails)
 {
@@ -98,6 +130,51 @@ TEST_F(AnnotationsWindowE2e, ShowCommentsKeyOpensTheListAndAClickedRowShowsItsDe
     ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
     const std::optional<e2e::Window> again = waitForWindow("Comments");
     EXPECT_TRUE(again) << qPrintable(program().output());
+}
+
+// The marks follow the choice at once: the key that opens "Comments" draws them, the
+// window's close button takes them away, with no click in the list and no page turn.
+TEST_F(AnnotationsWindowE2e, TheMarksFollowTheChoiceBothWays)
+{
+    const std::optional<e2e::Window> viewer = openSquareCommentPair();
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    const QImage before = waitForPicture(*viewer, "page-shown", [&](const QImage &img) {
+        return e2e::countPixels(img, [](QRgb c) { return e2e::isDark(c, 80); }) > 500;
+    });
+    ASSERT_FALSE(before.isNull());
+
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    std::optional<e2e::Window> comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*comments, {1280 - comments->rect.width(), 800 - comments->rect.height()}));
+    comments = refreshed(*comments);
+    ASSERT_TRUE(comments);
+    const QImage shown = waitForPicture(*viewer, "marks-shown",
+                                        [&](const QImage &img) { return marksShown(before, img, *viewer, comments) > 400; });
+    ASSERT_FALSE(shown.isNull()) << "the marks wait for a click in the list";
+
+    ASSERT_TRUE(closeWindow(*comments));
+    ASSERT_TRUE(waitForWindowGone(*comments)) << qPrintable(program().output());
+    const QImage gone = waitForPicture(*viewer, "marks-gone",
+                                       [&](const QImage &img) { return marksShown(before, img, *viewer, std::nullopt) == 0; });
+    ASSERT_FALSE(gone.isNull()) << "the marks stay until the page is turned";
+    EXPECT_GT(e2e::countPixels(gone, [](QRgb c) { return e2e::isDark(c, 80); }), 500) << "the page is still shown";
+}
+
+// Ctrl+W in "Comments" closes it, as it closes a viewer, and the choice goes off: the
+// viewer stays, and the key that shows the comments opens the window again.
+TEST_F(AnnotationsWindowE2e, CtrlWClosesTheWindowAndTheViewerStays)
+{
+    const std::optional<e2e::Window> viewer = openSquareCommentPair();
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    const std::optional<e2e::Window> comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    ASSERT_TRUE(key(*comments, "ctrl+w"));
+    ASSERT_TRUE(waitForWindowGone(*comments)) << "Ctrl+W left the window open";
+    EXPECT_TRUE(refreshed(*viewer)) << "the viewer was closed instead";
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    EXPECT_TRUE(waitForWindow("Comments")) << "the choice stayed on";
 }
 
 }  // namespace

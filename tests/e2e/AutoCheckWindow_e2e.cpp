@@ -3,6 +3,7 @@
 // control window's "Check All Pages"; screenshots in mid-check and after,
 // the hotkey help over the Help icon, and a hotkey that shows the next page.
 #include "ProgramWindowsE2e.h"
+#include "fixtures/PdfFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,27 @@ protected:
         return true;
     }
 
+    // The scratch pair started, the viewer moved to viewerAt, the control window to the
+    // screen's top left, and "Check All Pages" clicked once the first pair is compared:
+    // "Document Check", which it opens; none (with the reason reported) when a step failed.
+    std::optional<e2e::Window> checkAllPages(std::optional<e2e::Window> &control, std::optional<e2e::Window> &viewer,
+                                            QPoint viewerAt)
+    {
+        if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}) || !(control = waitForControlWindow()) ||
+            !(viewer = waitForWindow("a / b @ 100 %", 20000)) || !moveWindow(*viewer, viewerAt) ||
+            !moveWindow(*control, {0, 0}) || !(control = refreshed(*control))) {
+            ADD_FAILURE() << "no control window and viewer in place: " << qPrintable(program().output());
+            return std::nullopt;
+        }
+        // "Check All Pages" (16, 254 in the content) is enabled once the first pair is compared.
+        const QRect button(16, 254, 105, 22);
+        if (!waitUntil([&] { return controlButtonEnabled(*control, button); }, 20000, 300) ||
+            !clickControl(*control, button.center())) {
+            ADD_FAILURE() << "Check All Pages stayed disabled: " << qPrintable(program().output());
+            return std::nullopt;
+        }
+        return waitForWindow("Document Check");
+    }
 };
 
 // The list's rows in the window picture: page and value cells in the row colours.
@@ -54,22 +76,9 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     QString why;
     if (!makePair(why))
         GTEST_SKIP() << qPrintable(why);
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    std::optional<e2e::Window> control = waitForControlWindow();
-    ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 20000);
-    ASSERT_TRUE(viewer) << qPrintable(program().output());
     // The viewer goes off the screen until it is looked at; the control window to the left.
-    ASSERT_TRUE(moveWindow(*viewer, {1280, 0}));
-    ASSERT_TRUE(moveWindow(*control, {0, 0}));
-    control = refreshed(*control);
-    ASSERT_TRUE(control);
-    // "Check All Pages" (16, 254 in the content) is enabled once the first pair is compared.
-    const QRect checkAllPages(16, 254, 105, 22);
-    ASSERT_TRUE(waitUntil([&] { return controlButtonEnabled(*control, checkAllPages); }, 20000, 300))
-        << qPrintable(program().output());
-    ASSERT_TRUE(clickControl(*control, checkAllPages.center()));
-    std::optional<e2e::Window> check = waitForWindow("Document Check");
+    std::optional<e2e::Window> control, viewer;
+    std::optional<e2e::Window> check = checkAllPages(control, viewer, {1280, 0});
     ASSERT_TRUE(check) << qPrintable(program().output());
     ASSERT_TRUE(moveWindow(*check, {400, 0}));
     ASSERT_TRUE(raiseWindow(*check));
@@ -130,6 +139,47 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     QString status;
     EXPECT_TRUE(waitForViewerStatus(*viewer, "Page 2 ", status)) << qPrintable(status);
     screenshot("whole-screen");
+}
+
+// The window's keys work whenever it is active, without a click in its list: a small
+// pair checked, the keyboard taken from the list to the Mode pop-up, the control window
+// made active and Document Check again by the keyboard's focus alone (as Alt+Tab does,
+// the pointer far from it): Down selects the row below the list's current one (page
+// 2's) and Ctrl+Down shows the page after it.
+TEST_F(AutoCheckWindowE2e, ItsKeysWorkOnceItIsActiveWithoutAClick)
+{
+    std::vector<PdfFixture::Page> pages(3), changed(3);
+    for (int i = 0; i < 3; ++i) {
+        pages[size_t(i)].texts.push_back({"Helvetica", 24, 72, 700, "Page " + std::to_string(i + 1)});
+        changed[size_t(i)] = pages[size_t(i)];
+    }
+    changed[1].texts.push_back({"Helvetica", 24, 72, 500, "A change"});
+    PdfFixture::writeFixture(scratchPath("a.pdf"), pages);
+    PdfFixture::writeFixture(scratchPath("b.pdf"), changed);
+    ASSERT_TRUE(startWindowManager());
+    std::optional<e2e::Window> control, viewer;
+    std::optional<e2e::Window> check = checkAllPages(control, viewer, {360, 0});
+    ASSERT_TRUE(check) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*check, {1080, 300}));
+    check = refreshed(*check);
+    ASSERT_TRUE(check);
+    const QRect list(20, 103, 145, check->rect.height() - 148);
+    // Three rows: the two unchanged pages' green figures and the changed one's.
+    const QImage idle = waitForPicture(*check, "checked", [&](const QImage &s) {
+        return e2e::countPixels(s, list, isGreen) > 20 && e2e::countPixels(s, list, isRed) > 10;
+    }, 30000);
+    ASSERT_FALSE(idle.isNull()) << qPrintable(program().output());
+    // Tab takes the keyboard from the list to the Mode pop-up; then the control window
+    // takes it, and the keyboard alone goes back to Document Check (the pointer stays
+    // over the control window: over the list it would hand the list the keys).
+    ASSERT_TRUE(xdotool({"mousemove", "--window", control->id, "200", "600"}).ok);
+    ASSERT_TRUE(key(*check, "Tab"));
+    ASSERT_TRUE(key(*control, "shift"));
+    ASSERT_TRUE(key(*check, "Down"));
+    ASSERT_TRUE(key(*check, "ctrl+Down"));
+    screenshot(*check, "keys");
+    QString status;
+    EXPECT_TRUE(waitForViewerStatus(*viewer, "Page 3 ", status)) << qPrintable(status);
 }
 
 }  // namespace

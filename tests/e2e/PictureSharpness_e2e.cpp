@@ -186,8 +186,12 @@ protected:
         if (!control)
             return {};
         std::optional<e2e::Window> viewer = viewerOnPdf1(*control);
-        if (viewer)
-            viewer = zoomed(*viewer, "ctrl+0", QStringLiteral("(?!100 )[0-9]+ %"));
+        // One size in every run: a place stored at the screen's top comes back moved
+        // below it, and cut to the screen where it no longer fits.
+        if (viewer && xdotool({"windowsize", "--sync", viewer->id, "940", "760"}).ok)
+            viewer = zoomed(*refreshed(*viewer), "ctrl+0", QStringLiteral("(?!100 )[0-9]+ %"));
+        else
+            viewer.reset();
         EXPECT_TRUE(viewer) << "no fitted view";
         if (!viewer)
             return {};

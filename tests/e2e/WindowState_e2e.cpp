@@ -105,6 +105,20 @@ protected:
         const QRect frame = frameRect(window);
         return QRect(frame.left(), frame.top(), frame.width(), window.rect.top() - frame.top());
     }
+
+    // The windows the window manager keeps, bottom to top (its stacking list).
+    QStringList stackingOrder()
+    {
+        const e2e::ToolResult r = e2e::runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, clientEnvironment());
+        QStringList ids;
+        const QString out = QString::fromUtf8(r.out);
+        const qsizetype hash = out.indexOf('#');
+        if (!r.ok || hash < 0)
+            return ids;
+        for (const QString &hex : out.mid(hash + 1).split(',', Qt::SkipEmptyParts))
+            ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+        return ids;
+    }
 };
 
 std::string describe(const QRect &r)
@@ -271,6 +285,155 @@ TEST_F(WideScreenWindowStateE2e, AtTheFirstStartTheViewerOpensBesideTheControlWi
     EXPECT_FALSE(viewerFrame.intersects(controlFrame)) << describe(viewerFrame) << " over " << describe(controlFrame);
     EXPECT_TRUE(QRect(QPoint(0, 0), screenSize()).contains(viewerFrame)) << describe(viewerFrame);
     ASSERT_TRUE(quit(*controlNow));
+}
+
+// Repro: a second viewer moved to x 1000 and made narrower than it may be grows to its
+// minimum of 732, past the screen's right edge. At the next start it comes back on the
+// screen, as large, its title bar in view, not at the top left over the control window.
+TEST_F(WideScreenWindowStateE2e, AViewerStoredPastTheScreensEdgeComesBackOnIt)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startOnThePair());
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> first = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(first);
+    const auto secondViewer = [&](const e2e::Window &from) -> std::optional<e2e::Window> {
+        if (!key(from, "ctrl+n") || !waitUntil([&] { return findWindows(kViewerTitle).size() == 2; }))
+            return std::nullopt;
+        const QStringList firstIds{from.id};
+        for (const e2e::Window &v : findWindows(kViewerTitle))
+            if (!firstIds.contains(v.id))
+                return v;
+        return std::nullopt;
+    };
+    std::optional<e2e::Window> second = secondViewer(*first);
+    ASSERT_TRUE(second) << qPrintable(program().output());
+    ASSERT_TRUE(place(second, {1000, 200}, {600, 500}));
+    ASSERT_EQ(second->rect.width(), 732) << "the viewer's minimum width";
+    ASSERT_GT(second->rect.right(), 1600);
+    const QSize stored = second->rect.size();
+    ASSERT_TRUE(quit(*control));
+
+    ASSERT_TRUE(startOnThePair());
+    control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> again = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(again);
+    second = secondViewer(*again);
+    ASSERT_TRUE(second) << qPrintable(program().output());
+    QThread::msleep(300);
+    second = refreshed(*second);
+    control = refreshed(*control);
+    ASSERT_TRUE(second && control);
+    screenshot("restored");
+    const QRect screen(QPoint(0, 0), screenSize());
+    EXPECT_TRUE(screen.contains(frameRect(*second))) << describe(frameRect(*second));
+    EXPECT_TRUE(screen.contains(titleBar(*second))) << describe(titleBar(*second));
+    EXPECT_GT(titleBar(*second).height(), 0);
+    EXPECT_EQ(second->rect.size(), stored);
+    EXPECT_FALSE(frameRect(*second).intersects(frameRect(*control))) << describe(frameRect(*second));
+    ASSERT_TRUE(quit(*control));
+}
+
+// Windows opened for the first time that no other run places: "Comments" and the error
+// report window open wholly on the screen and clear of the control window; the debug
+// window ends the start-up in front of the windows opened after it.
+TEST_F(WindowStateE2e, CommentsAndTheErrorReportOpenClearOfTheControlWindow)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startOnThePair());
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    std::optional<e2e::Window> comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    QThread::msleep(300);
+    comments = refreshed(*comments);
+    control = refreshed(*control);
+    ASSERT_TRUE(comments && control);
+    screenshot("comments");
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_TRUE(screen.contains(frameRect(*comments))) << describe(frameRect(*comments));
+    EXPECT_FALSE(frameRect(*comments).intersects(frameRect(*control))) << describe(frameRect(*comments));
+    EXPECT_EQ(comments->rect.size(), QSize(400, 500));
+    // Where the screen has no room clear of the viewer too, it leaves the viewer's
+    // title and menu bars alone.
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(viewer);
+    const QRect viewerBars(frameRect(*viewer).topLeft(), QSize(frameRect(*viewer).width(), titleBar(*viewer).height() + 24));
+    EXPECT_FALSE(frameRect(*comments).intersects(viewerBars)) << describe(frameRect(*comments));
+    ASSERT_TRUE(quit(*control));
+
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, {{"QUORVEL_FAIL_AFTER_STARTUP", "1"}}));
+    std::optional<e2e::Window> report = waitForWindow("An unexpected error occured", 20000);
+    ASSERT_TRUE(report) << qPrintable(program().output());
+    control = waitForControlWindow();
+    ASSERT_TRUE(control);
+    QThread::msleep(300);
+    report = refreshed(*report);
+    control = refreshed(*control);
+    ASSERT_TRUE(report && control);
+    screenshot("report");
+    EXPECT_TRUE(screen.contains(frameRect(*report))) << describe(frameRect(*report));
+    EXPECT_FALSE(frameRect(*report).intersects(frameRect(*control))) << describe(frameRect(*report));
+    EXPECT_GE(report->rect.width(), 523);
+    ASSERT_TRUE(quitFrom(*control));
+}
+
+TEST_F(WindowStateE2e, TheDebugWindowEndsTheStartUpInFront)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf"), "--debug"}));
+    const std::optional<e2e::Window> debug = waitForWindow("Debug", 15000);
+    ASSERT_TRUE(debug) << qPrintable(program().output());
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> viewer = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(viewer);
+    // The viewer is the last of the start-up's windows to open; the debug window comes
+    // to the front after it.
+    QStringList order;
+    const bool inFront = waitUntil([&] {
+        order = stackingOrder();
+        const qsizetype d = order.indexOf(debug->id);
+        return d >= 0 && d > order.indexOf(control->id) && d > order.indexOf(viewer->id);
+    });
+    screenshot("started");
+    EXPECT_TRUE(inFront) << qPrintable(order.join(' ')) << " debug " << qPrintable(debug->id);
+    ASSERT_TRUE(quit(*control));
+}
+
+// The viewer switched to the difference by its key (Ctrl+Alt+3, View Difference) shows
+// the difference again after a restart.
+TEST_F(WindowStateE2e, ADisplayChosenByKeyComesBackAfterARestart)
+{
+    ASSERT_TRUE(startOnThePair());
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = viewerInTheOpen(*control);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    const QImage pdf1 = waitForPicture(*viewer, "pdf1", [](const QImage &img) { return viewerPagePainted(img); });
+    ASSERT_FALSE(pdf1.isNull());
+    ASSERT_TRUE(key(*viewer, "ctrl+alt+3"));
+    const QImage difference = waitForPicture(*viewer, "difference", [&](const QImage &img) {
+        return viewerPagePainted(img) && shownDisplayName(img) != shownDisplayName(pdf1);
+    });
+    ASSERT_FALSE(difference.isNull()) << "the key did not switch to the difference";
+    ASSERT_TRUE(quitFrom(*control));
+
+    ASSERT_TRUE(startOnThePair());
+    control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    viewer = viewerInTheOpen(*control);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    const QImage again = waitForPicture(*viewer, "after-restart", [&](const QImage &img) {
+        return viewerPagePainted(img) && shownDisplayName(img) == shownDisplayName(difference);
+    });
+    EXPECT_FALSE(again.isNull()) << "the viewer came back on another display";
+    ASSERT_TRUE(quitFrom(*control));
 }
 
 TEST_F(WindowStateE2e, ThumbnailsGoAtQuitAndWhatACrashLeftGoesAtTheNextStart)

@@ -80,13 +80,37 @@ TEST_F(PlacementTest, UnknownKeyAndNegativeTop)
 
 TEST_F(PlacementTest, OffDisplayFallsBackToTheMainDisplay)
 {
+    // The window is not framed yet: a usual frame (borders of 4 and 8, a title bar of
+    // 30) is kept on the display.
     store(5000, 5000, 1600, 1000);
     restoreWindowSizeAndPos(&window, "winTest", false);
-    EXPECT_EQ(window.pos(), QPoint(10, 35));
-    EXPECT_EQ(window.size(), QSize(1420, 855));
+    EXPECT_EQ(window.pos(), QPoint(4, 55));
+    EXPECT_EQ(window.size(), QSize(1432, 837));
     window.resize(1600, 1000);
     restoreWindowSizeAndPos(&window, "winTest", true);  // shrinks with position only too
-    EXPECT_EQ(window.size(), QSize(1420, 855));
+    EXPECT_EQ(window.size(), QSize(1432, 837));
+}
+
+// A place that no longer fits moves the least onto the display holding most of it, its
+// title bar on the display, and keeps its size where that fits.
+TEST_F(PlacementTest, APlaceThatNoLongerFitsMovesOntoItsDisplay)
+{
+    const struct {
+        const char *what;
+        QRect stored, placed;
+    } cases[] = {
+        // Grown to its minimum width 200 past the second display's right edge.
+        {"past the right edge", QRect(3250, 400, 150, 300), QRect(3156, 400, 200, 300)},
+        {"past the bottom", QRect(300, 800, 400, 300), QRect(300, 592, 400, 300)},
+        {"mostly on the second display, past its right", QRect(3200, 500, 400, 300), QRect(2956, 500, 400, 300)},
+        {"title bar above the second display", QRect(2000, -5, 400, 300), QRect(2000, 30, 400, 300)},
+        {"higher than the display", QRect(100, 300, 400, 1200), QRect(100, 55, 400, 837)},
+    };
+    for (const auto &c : cases) {
+        store(c.stored.top(), c.stored.left(), c.stored.width(), c.stored.height());
+        restoreWindowSizeAndPos(&window, "winTest", false);
+        EXPECT_EQ(window.geometry(), c.placed) << c.what;
+    }
 }
 
 TEST_F(PlacementTest, SaveIsSkippedWhileARestoreRuns)

@@ -10,6 +10,7 @@
 #include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifMenuItemHandler.h"
 #include "foundation/roles/ifWindowRegistryRole.h"
 #include <QAbstractItemView>
@@ -151,12 +152,23 @@ bool clsMenuRole::appHandles(const QString &itemName) const
     return commands && commands->hasHandler(itemName);
 }
 
-// Close View closes the front window when that is an ordinary window other
-// than a viewer: on this desktop Ctrl+W closes the window in front.
 bool clsMenuRole::isOrdinaryNonViewer(QWidget *window) const
 {
     return window && window->isVisible() && !isFloating(window) && !window->isModal()
            && !modRoles::get<ifWindowRegistryRole>().isViewerWindow(window);
+}
+
+QWidget *clsMenuRole::windowCloseViewCloses() const
+{
+    // On this desktop Ctrl+W closes the window in front, the floating ones too; the
+    // control window (which has no close button) stays.
+    QWidget *active = QApplication::activeWindow();
+    if (active && isFloating(active) && active->isVisible() && !active->isModal()
+        && active->windowFlags().testFlag(Qt::WindowCloseButtonHint)
+        && active != modRoles::get<ifControlWindowRole>().controlWindow())
+        return active;
+    QWidget *front = frontWindow();
+    return isOrdinaryNonViewer(front) ? front : nullptr;
 }
 
 bool clsMenuRole::doMenuCommand(const QString &itemName)
@@ -176,9 +188,11 @@ bool clsMenuRole::doMenuCommand(const QString &itemName)
     if (auto *handler = dynamic_cast<ifMenuItemHandler *>(front);
         handler && handler->handlesMenuItem(itemName) && handler->doMenuItem(itemName))
         return true;
-    if (key == "viewcloseview" && isOrdinaryNonViewer(front)) {
-        front->close();
-        return true;
+    if (key == "viewcloseview") {
+        if (QWidget *closing = windowCloseViewCloses()) {
+            closing->close();
+            return true;
+        }
     }
     AppMenuCommands *commands = mCommands ? mCommands : App::instance() ? &App::instance()->menuCommands() : nullptr;
     return commands && commands->run(itemName);
@@ -273,7 +287,7 @@ void clsMenuRole::EnableMenuItems(bool withEntryCaptions)
                 entry->setEnabled(setting.enabled);
             }
     }
-    if (isOrdinaryNonViewer(frontWidget) && !(front && front->handlesMenuItem("ViewCloseView")))
+    if (windowCloseViewCloses() && !(front && front->handlesMenuItem("ViewCloseView")))
         bar.item("ViewCloseView")->setEnabled(true);
     if (front)
         front->enableMenuItems();

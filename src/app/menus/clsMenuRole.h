@@ -76,6 +76,10 @@ private:
     void autoEnable(MenuBarSet &bar, ifMenuItemHandler *front, QWidget *focus);
     bool appHandles(const QString &itemName) const;
     bool isOrdinaryNonViewer(QWidget *window) const;
+    // What Close View closes instead of the active viewer: the active floating window
+    // the user may close (Comments, Document Check), or the front window when that is
+    // an ordinary one other than a viewer; null for the active viewer.
+    QWidget *windowCloseViewCloses() const;
     void noteActivated(QWidget *window);
     void followCoordinator();
 

@@ -187,10 +187,15 @@ void winPDFComments::Event_Open()
     modV4ClassExtenders::adjustControls(this);
     if (clsRasterizationManager *m = manager())
         m->subscribe(this);
-    // Never placed before: every key counts as 0, so the window opens at its
-    // minimum size with its top at 50.
-    if (modV4Globals::gThePrefs)
+    // Never placed before: every key counts as 0, so the window takes its minimum
+    // size (with its top at 50), and opens beside the control window, not over it,
+    // and over the viewers (their menus and the marks it lists) as little as it can.
+    if (modV4Globals::gThePrefs) {
+        const bool stored = modV4Globals::hasStoredPlacement(kPlacementKey);
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+        if (!stored)
+            modV4Globals::placeFloatingWindow(this, true);
+    }
     mOpened = true;
     newPage();
 }

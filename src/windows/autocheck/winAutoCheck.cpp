@@ -201,6 +201,8 @@ void winAutoCheck::Event_Open()
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
     else
         modV4Globals::placeFloatingWindow(this);
+    // The first control to take the keys: the list, whose keys show its pages.
+    mListbox1->setFocus(Qt::OtherFocusReason);
     if (modV4Globals::gThePrefs) {
         if (modV4Globals::gThePrefs->hasPref(kDisplayModeKey))
             mode = modV4Globals::gThePrefs->getPref(kDisplayModeKey).toLongLong();
@@ -253,6 +255,15 @@ void winAutoCheck::enterEvent(QEnterEvent *event)
 {
     workaroundWindow::enterEvent(event);
     Listbox1_MouseMove();
+}
+
+void winAutoCheck::changeEvent(QEvent *event)
+{
+    workaroundWindow::changeEvent(event);
+    // The window's page keys are the list's: whenever the window becomes the active
+    // one (by a click anywhere, Alt+Tab or the window manager), they work at once.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && mListbox1)
+        mListbox1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // --- Cancel and the blinking label ------------------------------------------------------

@@ -46,6 +46,8 @@ winDebug *winDebug::instance()
         modDebug::subscribe(window);
         window->mSubscribed = true;
         window->show();
+        window->raise();
+        window->activateWindow();
     }
     return window;
 }

@@ -145,6 +145,8 @@ void winReportError::Event_Open()
     setMinimumSize(kFormSize + QSize(0, bar));
     setMaximumSize(kLargestForm + QSize(0, bar));
     resize(kFormSize + QSize(0, bar));
+    // Left to the window manager it may open squeezed into a corner of the screen.
+    modV4Globals::placeNewWindow(this);
 }
 
 modSupportMail::ErrorReport winReportError::currentReport() const

@@ -47,6 +47,12 @@ void winPDFviewer::myBBDisplayPDF_MenuAction(QAction *item)
     modRoles::get<ifWindowRegistryRole>().saveWindowProps(this);
 }
 
+void winPDFviewer::choosePDFbeingDisplayed(qint64 code)
+{
+    setPDFbeingDisplayed(code);
+    modRoles::get<ifWindowRegistryRole>().saveWindowProps(this);
+}
+
 void winPDFviewer::cbPDF_Action()
 {
     const bool v = mCbPDF->isChecked();

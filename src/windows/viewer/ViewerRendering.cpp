@@ -77,7 +77,7 @@ void winPDFviewer::pdfLoaded(qint64 pdfNum, clsDynaPDFMBS *)
 
 void winPDFviewer::refresh()
 {
-    mPictureViewContainer1->update();
+    mPictureViewContainer1->refresh();
 }
 
 void winPDFviewer::clear()

@@ -628,27 +628,27 @@ void winPDFviewer::Event_Resized()
 
 bool winPDFviewer::_ViewDiff_Action()
 {
-    setPDFbeingDisplayed(2);
+    choosePDFbeingDisplayed(2);
     return true;
 }
 
 bool winPDFviewer::_ViewPDF1_Action()
 {
-    setPDFbeingDisplayed(0);
+    choosePDFbeingDisplayed(0);
     return true;
 }
 
 bool winPDFviewer::_ViewPDF2_Action()
 {
-    setPDFbeingDisplayed(1);
+    choosePDFbeingDisplayed(1);
     return true;
 }
 
 bool winPDFviewer::_ViewToggle_Action()
 {
     if (mPDFBeingDisplayed == 0)
-        setPDFbeingDisplayed(1);
+        choosePDFbeingDisplayed(1);
     else if (mPDFBeingDisplayed >= 1 && mPDFBeingDisplayed <= 3)
-        setPDFbeingDisplayed(0);
+        choosePDFbeingDisplayed(0);
     return true;
 }

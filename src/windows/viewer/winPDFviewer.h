@@ -136,6 +136,9 @@ public:
     void setMode(const QString &toolName) { (void)toolName; }
     void setNumPages();
     void setPDFbeingDisplayed(qint64 code);
+    // The user's choice of the picture shown, by the pop-up or a View menu command:
+    // shown, and kept with the window's settings for the next start.
+    void choosePDFbeingDisplayed(qint64 code);
     void setRenderParams(const modV4Globals::pdfViewParams &params);
     void setScales(qint64 percent);
     void setSplitterPos(qint64 position);

@@ -29,6 +29,8 @@ struct FakeRegistry : ifWindowRegistryRole {
     QWidget *active = nullptr;
     qint64 getViewerWindowCount() override { return viewers; }
     QWidget *activeViewerWindow() override { return active; }
+    // The active viewer is the one viewer the fake knows.
+    bool isViewerWindow(const QWidget *window) override { return window && window == active; }
 };
 
 // A window with handlers of its own for some items.
@@ -247,6 +249,37 @@ TEST_F(MenuDispatchTest, CloseViewClosesAnOrdinaryFrontWindowThatIsNoViewer)
     QTest::keyClick(&diffs, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(diffs.isVisible());
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// A floating window the user may close ("Comments", "Document Check") closes with
+// Ctrl+W when it is the active window, as a viewer does; the active viewer stays, and
+// so does a floating window without a close button (the control window).
+TEST_F(MenuDispatchTest, CloseViewClosesTheActiveFloatingWindow)
+{
+    HandlingWindow<QMainWindow> viewer;
+    viewer.calls = &calls;
+    role.installMainMenuBarOn(&viewer);
+    activate(viewer);
+    registry->viewers = 1;
+    registry->active = &viewer;
+
+    QMainWindow comments, control;
+    comments.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    control.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    role.installMainMenuBarOn(&comments);
+    role.installMainMenuBarOn(&control);
+    activate(control);
+    role.EnableMenuItems();
+    // Keep one viewer open, one viewer: Close View has nothing to close here.
+    EXPECT_FALSE(role.menuItemNamed("ViewCloseView")->isEnabled());
+    activate(comments);
+    role.EnableMenuItems();
+    EXPECT_TRUE(role.menuItemNamed("ViewCloseView")->isEnabled());
+    QTest::keyClick(&comments, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(comments.isVisible());
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(control.isVisible());
+    EXPECT_TRUE(calls.isEmpty()) << qPrintable(calls.join(", "));
 }
 
 TEST_F(MenuDispatchTest, AHandlerThatHandsItsItemBackEndsAtOnce)

@@ -1,6 +1,7 @@
 // The "Comments" window's form and life cycle: opened by the display choice, shown
 // and hidden by parameter changes, closing switches the choice off.
 #include "AnnotationsTestSupport.h"
+#include "ControlWindowStandIn.h"
 
 TEST_F(AnnotationsWindowTest, FirstUseOpensAtTheMinimumSizeWithItsTopAt50)
 {
@@ -32,6 +33,25 @@ TEST_F(AnnotationsWindowTest, FirstUseOpensAtTheMinimumSizeWithItsTopAt50)
     EXPECT_EQ(w.StaticText1().geometry(), QRect(20, 539, 562, 37));
     EXPECT_EQ(w.tfType1().width(), 143);
     EXPECT_EQ(w.taContents1().width(), 359);
+}
+
+// With a control window on the screen the first opening keeps the minimum size but
+// opens beside it, as the other floating windows do, not over it at the top left.
+TEST_F(AnnotationsWindowTest, FirstUseOpensBesideTheControlWindow)
+{
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    loadTheUsualPair();
+    winPDFComments &w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.size(), QSize(400, 500));
+    EXPECT_FALSE(w.frameGeometry().intersects(control.window().frameGeometry()));
+    EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(w.frameGeometry()));
+    // A place of its own, once stored, wins.
+    w.setGeometry(700, 300, 420, 520);
+    coordinator->setShowAnnotations(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(open().geometry(), QRect(700, 300, 420, 520));
 }
 
 TEST_F(AnnotationsWindowTest, AMovedAndResizedWindowComesBackWhereItWas)

@@ -170,6 +170,37 @@ TEST_F(AutoCheckRun, DoubleClickAndHotkeysShowPagesInTheListsOrder)
     EXPECT_TRUE(app->errors.isEmpty()) << qPrintable(app->errors.join('\n'));
 }
 
+// The page keys are the list's: whenever the window is made the active one, by any
+// means, the list has the keys, though another control of the window had them before.
+TEST_F(AutoCheckRun, TheListHasTheKeysWheneverTheWindowIsActivated)
+{
+    loadChangedPair();
+    winAutoCheck &w = checkAllPages();
+    ASSERT_TRUE(waitForIdle(w));
+    settle();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.Listbox1());
+
+    // The Mode pop-up used, then another window active, then this one again.
+    w.myButtonDisplayMode()->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.myButtonDisplayMode());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), w.Listbox1());
+
+    // The keys as the window gets them: to its focused control.
+    w.Listbox1()->setListIndex(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(selected(w), 1);
+    EXPECT_EQ(coordinator->getCurrentPage(), 2);
+}
+
 namespace {
 struct CountingReport : ifAutocheckReport {
     int pages = 0;

@@ -143,3 +143,45 @@ TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoo
         }
     }
 }
+
+// A window with no place stored that is no viewer (the error report, help) opens clear
+// of the control window where there is room, covering it least where there is not, and
+// always wholly on the display with its title bar; without a control window it is only
+// brought onto the display.
+TEST_F(WindowPlacesTest, ANewWindowOpensWhollyInViewAndClearOfTheControlWindowWhereItCan)
+{
+    const QRect display(0, 0, 1280, 800);
+    const struct {
+        const char *what;
+        bool control;
+        QRect before;  // its client area as made
+        bool clear;
+    } cases[] = {
+        {"room beside the control window", true, QRect(900, 600, 523, 580), true},
+        {"too wide to be beside it", true, QRect(0, 0, 1100, 500), false},
+        {"no control window, pushed into the bottom right corner", false, QRect(1100, 700, 523, 580), false},
+    };
+    for (const auto &c : cases) {
+        std::optional<support::ControlWindowStandIn> control;
+        if (c.control) {
+            control.emplace(QRect(10, 60, 357, 700));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&control->window()));
+        }
+        QWidget window;
+        window.setGeometry(c.before);
+        placeNewWindow(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(display.contains(frame)) << c.what;
+        EXPECT_EQ(window.size(), c.before.size()) << c.what;
+        if (!control)
+            continue;
+        const QRect controlFrame = control->window().frameGeometry();
+        EXPECT_EQ(frame.intersects(controlFrame), !c.clear) << c.what;
+        if (!c.clear) {
+            // Where it covers least: beside the control window as far as the display allows.
+            EXPECT_EQ(frame.right(), display.right() - 8) << c.what;
+        }
+    }
+}

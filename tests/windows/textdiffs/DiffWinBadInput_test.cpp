@@ -89,5 +89,6 @@ TEST_F(TextDiffsWindowTest, APlacementOffTheDisplaysComesBackOnTheFirst)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(w.pos())) << w.x() << "," << w.y();
     EXPECT_GE(w.width(), 725);
-    EXPECT_LE(w.width(), std::max(725, area.width() - 20));
+    // Its frame on the display (cut to it, as 900 is wider than the test screen).
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().width() << " of " << area.width();
 }

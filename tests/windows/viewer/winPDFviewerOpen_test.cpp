@@ -116,6 +116,33 @@ TEST_F(ViewerTest, DisplayCodesFollowTheMenuThePopUpAndThePdfBox)
     EXPECT_EQ(v.PictureViewContainer1()->mCurrentPicIndex, 3);
 }
 
+// A choice made by the View menu's commands (and so by their keys) is saved as a pick
+// in the pop-up is, and the viewer opened at the next start shows it.
+TEST_F(ViewerTest, TheViewMenusChoicesAreSavedAndComeBack)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    const auto stored = [] {
+        return modV4Globals::gThePrefs->getPref(QStringLiteral("winViewer_0_DisplayPDF")).toLongLong();
+    };
+    const struct {
+        const char *item;
+        qint64 code;
+    } commands[] = {{"ViewDiff", 2}, {"ViewPDF2", 1}, {"ViewToggle", 0}, {"ViewToggle", 1}, {"ViewPDF1", 0},
+                    {"ViewDiff", 2}};
+    for (const auto &c : commands) {
+        EXPECT_TRUE(v.doMenuItem(QString::fromLatin1(c.item)));
+        EXPECT_EQ(v.mPDFBeingDisplayed, c.code) << c.item;
+        EXPECT_EQ(stored(), c.code) << c.item;
+    }
+    // The next start: a new registry opens its first viewer on the difference.
+    registry.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registry = std::make_shared<clsWindowManager>(coordinator.get());
+    const modRoles::ScopedRole<ifWindowRegistryRole> again(registry);
+    EXPECT_EQ(newViewer().mPDFBeingDisplayed, 2);
+}
+
 TEST_F(ViewerTest, CommentsAndTextDifferencesFollowTheCoordinatorInEveryViewer)
 {
     loadMovedSquare();
