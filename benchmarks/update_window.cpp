@@ -4,7 +4,11 @@
 //     explanation, the kept picture made half-transparent anew, notes written inline
 //     loaded into the notes viewer), against loading the same notes into a bare
 //     QTextBrowser, in the same run, alternating (counters window_ms, bare_ms, ratio;
-//     the target is a ratio of at most 2).
+//     the target is a ratio of at most 2);
+//   BM_NotesOneLongWord/<characters>: signed notes of one word with no place to
+//     break a line, loaded into the notes viewer and laid out (target: within 1 s);
+//   BM_NotesRefusedPictures: notes of 10,000 <img> the viewer refuses (web
+//     addresses), loaded and laid out (target: within 1 s).
 #include "update/DiriUpdateChecker.h"
 #include "update/DiriUpdateInformation.h"
 #include "update/window/DiriNotesViewer.h"
@@ -12,6 +16,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -97,6 +102,37 @@ void BM_SwitchVersions(benchmark::State &state)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_SwitchVersions)->Unit(benchmark::kMillisecond);
+
+// Loads the notes into a fresh viewer of the window's size, as the window does, and
+// finishes their layout.
+void layOutNotes(benchmark::State &state, const QString &notes)
+{
+    QTemporaryDir folder;
+    const QString base = QDir(folder.path()).filePath(QStringLiteral("ReleaseNotes.html"));
+    for (auto _ : state) {
+        DiriNotesViewer viewer;
+        viewer.resize(543, 293);
+        viewer.show();
+        viewer.LoadPage(notes, base);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(viewer.document()->size());
+    }
+}
+
+void BM_NotesOneLongWord(benchmark::State &state)
+{
+    layOutNotes(state, QStringLiteral("<p>") + QString(state.range(0), QLatin1Char('w')) + QStringLiteral("</p>"));
+}
+BENCHMARK(BM_NotesOneLongWord)->Arg(100 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NotesRefusedPictures(benchmark::State &state)
+{
+    QString notes = QStringLiteral("<p>");
+    for (int i = 0; i < 10000; ++i)
+        notes += QStringLiteral("<img src=\"https://example.org/%1.png\">").arg(i);
+    layOutNotes(state, notes + QStringLiteral("</p>"));
+}
+BENCHMARK(BM_NotesRefusedPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

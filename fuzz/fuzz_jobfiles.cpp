@@ -1,6 +1,7 @@
 // Arbitrary bytes through the three job-file readers: the settings file, the page-map
 // file (checked against two documents of 3 and 5 pages) and the export-settings file.
 // With -seeds=<folder> as the only argument it writes writer-made seed files instead.
+#include "FuzzSeeds.h"
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "model/clsPageMap.h"
@@ -21,12 +22,7 @@ namespace {
 
 constexpr qint64 kPages1 = 3, kPages2 = 5;
 
-void writeSeed(const QDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile f(dir.filePath(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
+using fuzzseeds::writeSeed;
 
 void writeSeeds(const QString &folder)
 {

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs them on seed corpora:
-# the PDF fuzzer on the test fixtures for two thirds of the time, the job-file fuzzer on
-# writer-made job files for the rest. Usage: fuzz.sh [seconds]   (default 60)
+# the PDF fuzzer on the test fixtures for half the time, the job-file fuzzer on
+# writer-made job files and the page reader of the help viewer and the update notes on
+# the help pages and hostile pages for a quarter each. Usage: fuzz.sh [seconds]
+# (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-60}
-pdf_secs=$(( secs * 2 / 3 ))
-job_secs=$(( secs - pdf_secs ))
+pdf_secs=$(( secs / 2 ))
+job_secs=$(( secs / 4 ))
+page_secs=$(( secs - pdf_secs - job_secs ))
 bash "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles
+cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext
 corpus="$top/build-fuzz/corpus"
 rm -rf "$corpus" && mkdir -p "$corpus"
 QT_QPA_PLATFORM=offscreen "$top/build-fuzz/bin/fuzz_corpus" "$corpus"
@@ -22,3 +25,8 @@ rm -rf "$jobs" && mkdir -p "$jobs"
 "$top/build-fuzz/bin/fuzz_jobfiles" -seeds="$jobs"
 "$top/build-fuzz/bin/fuzz_jobfiles" -max_total_time="$job_secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
   -print_final_stats=1 "$jobs" 2>&1 | tail -n 15
+pages="$top/build-fuzz/corpus-pages"
+rm -rf "$pages" && mkdir -p "$pages"
+"$top/build-fuzz/bin/fuzz_richtext" -seeds="$pages"
+"$top/build-fuzz/bin/fuzz_richtext" -max_total_time="$page_secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -print_final_stats=1 "$pages" 2>&1 | tail -n 15

@@ -1,7 +1,8 @@
 // The help window in the real program: Help > "Quorvel Help..." from the control
-// window's menu bar, with no help server set, tells that the online guide is not
-// available and shows the local index, the switch on "Local" and both directions
-// closed.
+// window's menu bar, with no help server set, tells that no online help server is set
+// and shows the local index, the switch on "Local" and both directions closed; under
+// a window manager it opens at its form's size, wholly on the screen and clear of the
+// control window.
 #include "ProgramWindowsE2e.h"
 
 #include <QDir>
@@ -11,6 +12,13 @@
 namespace {
 
 class HelpViewerE2e : public e2e::ProgramWindowsE2e {};
+
+// The screen where openbox, left to itself, put the help window in the bottom right
+// corner, running off the screen.
+class WideScreenHelpViewerE2e : public e2e::ProgramWindowsE2e {
+protected:
+    QSize screenSize() const override { return {1600, 1000}; }
+};
 
 TEST_F(HelpViewerE2e, HelpMenuShowsTheLocalIndexWhenNoServerIsSet)
 {
@@ -43,7 +51,9 @@ TEST_F(HelpViewerE2e, HelpMenuShowsTheLocalIndexWhenNoServerIsSet)
     if (!log.exists())
         log.setFileName(QDir(program().home()).filePath("QuorvelLog.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << qPrintable(log.fileName());
-    EXPECT_EQ(QString::fromUtf8(log.readAll()).count("Sorry. Online documentation is not available."), 1);
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count("Sorry. Online documentation is not available."), 1);
+    EXPECT_EQ(logged.count("No online help server is set."), 1) << qPrintable(logged.right(2000));
     // The page: its blue heading and dark body text below the band of 48.
     const QRect page(0, bar + 48, shot.width(), shot.height() - bar - 48);
     EXPECT_GT(e2e::countPixels(shot, page, [](QRgb c) { return e2e::isDark(c, 80); }), 500);
@@ -63,6 +73,54 @@ TEST_F(HelpViewerE2e, HelpMenuShowsTheLocalIndexWhenNoServerIsSet)
     ASSERT_TRUE(key(*help, "ctrl+c"));
     EXPECT_TRUE(waitUntil([&] { return clipboardText().contains("Quorvel compares two PDF documents"); }, 5000))
         << qPrintable(clipboardText());
+}
+
+TEST_F(WideScreenHelpViewerE2e, UnderAWindowManagerHelpOpensWholeAndClearOfTheControlWindow)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startProgram({}));
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    QThread::msleep(300);
+    const QImage before = screenshot("control-window");
+    ASSERT_TRUE(key(*control, "alt+h"));
+    QThread::msleep(300);
+    ASSERT_TRUE(key(*control, "Return"));
+    std::optional<e2e::Window> help = waitForWindow("Quorvel Help [LOCAL]", 15000);
+    ASSERT_TRUE(help) << qPrintable(program().output());
+    // The page is up: its dark text in the window's lower part, on the screen.
+    const QImage shot = waitForScreen("help-opened", [&](const QImage &s) {
+        const std::optional<e2e::Window> now = refreshed(*help);
+        return now && e2e::countPixels(s, now->rect.adjusted(0, now->rect.height() / 2, 0, 0),
+                                       [](QRgb c) { return e2e::isDark(c, 80); }) > 300;
+    });
+    ASSERT_FALSE(shot.isNull());
+    help = refreshed(*help);
+    control = refreshed(*control);
+    ASSERT_TRUE(help && control);
+    const QRect screen(QPoint(0, 0), screenSize());
+    const QRect helpFrame = frameRect(*help), controlFrame = frameRect(*control);
+    EXPECT_TRUE(screen.contains(helpFrame)) << helpFrame.x() << "," << helpFrame.y() << " " << helpFrame.width()
+                                            << "x" << helpFrame.height();
+    EXPECT_FALSE(helpFrame.intersects(controlFrame)) << helpFrame.x() << "," << helpFrame.y();
+    // Beside it, tops aligned, as the floating windows open (not wherever the window
+    // manager finds a corner).
+    EXPECT_EQ(help->rect.top(), control->rect.top()) << helpFrame.x() << "," << helpFrame.y() << " "
+                                                     << helpFrame.width() << "x" << helpFrame.height();
+    EXPECT_LE(std::abs(helpFrame.left() - controlFrame.right()), 20) << helpFrame.x();
+    // Not squeezed: the form's 668 wide, 380 below the menu bar.
+    EXPECT_EQ(help->rect.width(), 668);
+    EXPECT_GE(help->rect.height(), 380);
+    // On the screen as the user sees it: the control window's content is as it was
+    // (nothing lies over it; only what shows focus may change), and the help window's
+    // page shows where the window is.
+    const QImage was = before.copy(control->rect), is = shot.copy(control->rect);
+    qint64 changed = 0;
+    for (int y = 0; y < was.height(); ++y)
+        for (int x = 0; x < was.width(); ++x)
+            changed += was.pixel(x, y) != is.pixel(x, y);
+    EXPECT_LT(changed, qint64(was.width()) * was.height() / 50) << changed;
+    EXPECT_GT(e2e::countPixels(shot, help->rect, [](QRgb c) { return e2e::isDark(c, 80); }), 500);
 }
 
 }  // namespace

@@ -112,13 +112,21 @@ bool isFetchable(const QUrl &url)
            !url.host().isEmpty();
 }
 
+bool isSecure(const QUrl &url)
+{
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+           !url.host().isEmpty();
+}
+
 GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
 {
     GetResult result;
     result.finalUrl = request.url;
-    if (!isFetchable(request.url)) {
+    if (!isFetchable(request.url) || (request.httpsOnly && !isSecure(request.url))) {
         result.failure = GetResult::Failure::BadUrl;
-        result.error = QStringLiteral("not an http(s) address: ") + request.url.toString();
+        result.error = (request.httpsOnly ? QStringLiteral("not an https address: ")
+                                          : QStringLiteral("not an http(s) address: ")) +
+                       request.url.toString();
         return result;
     }
     detail::initialiseCurlOnce();
@@ -134,7 +142,9 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
     char message[CURL_ERROR_SIZE] = {0};
     CURL *c = curl.get();
     detail::setAddressAndTrust(c, request.url, request.caFile, message);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (request.httpsOnly)
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, request.httpsOnly ? "https" : "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maxRedirects)));
     const long ms = static_cast<long>(std::max<int64_t>(1, request.timeout.count()));
@@ -160,6 +170,16 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
         result.finalUrl = QUrl::fromEncoded(QByteArray(effective));
 
     if (code != CURLE_OK) {
+        // The address asked for is https: what libcurl would not follow is a redirection.
+        if (code == CURLE_UNSUPPORTED_PROTOCOL && request.httpsOnly) {
+            result.failure = GetResult::Failure::BadUrl;
+            result.insecureRedirect = true;
+            result.error = QStringLiteral("a redirection to an address that is not https was refused") +
+                           (result.finalUrl != request.url
+                                ? QStringLiteral(": ") + result.finalUrl.toString(QUrl::RemoveUserInfo).left(200)
+                                : QString());
+            return result;
+        }
         result.failure = failureOf(code, t);
         result.error = result.failure == GetResult::Failure::TooLarge
                            ? QStringLiteral("answer larger than %1 bytes").arg(t.maxBytes)

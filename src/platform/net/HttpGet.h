@@ -26,6 +26,9 @@ struct GetRequest {
     // (a private server, a test's own CA); empty: the system's.
     QString caFile;
     int maxRedirects = 5;
+    // Only https: a plain http address, asked for or redirected to, is refused
+    // (failure BadUrl) before anything is sent to it.
+    bool httpsOnly = false;
 };
 
 struct GetResult {
@@ -39,6 +42,8 @@ struct GetResult {
     // The kind of failure, for callers that tell them apart.
     enum class Failure { None, BadUrl, Connection, Timeout, Certificate, HttpStatus, TooLarge, Cancelled, Other };
     Failure failure = Failure::None;
+    // With httpsOnly: the failure is a redirection to an address that is not https.
+    bool insecureRedirect = false;
 };
 
 // Fetches the request's URL. A status of 400 or above is a failure (its body is
@@ -61,6 +66,8 @@ HeadResult httpHead(const QUrl &url, std::chrono::milliseconds timeout, const QS
 
 // True for the schemes httpGet fetches (http, https) with a host.
 bool isFetchable(const QUrl &url);
+// True for an https address with a host.
+bool isSecure(const QUrl &url);
 
 }  // namespace qvnet
 

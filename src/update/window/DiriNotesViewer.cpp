@@ -1,5 +1,8 @@
 #include "update/window/DiriNotesViewer.h"
 
+#include "foundation/RichTextBounds.h"
+#include "foundation/modDebug.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,9 +58,12 @@ bool DiriNotesViewer::LoadPage(const QString &html, const QString &baseFile)
     if (CancelLoad && CancelLoad(base))
         return false;
     mBase = base;
-    mNewWindowLinks = newWindowLinksOf(html);
+    const modRichTextBounds::Bounded page = modRichTextBounds::bounded(html);
+    if (page.changed())
+        modDebug::debug(QStringLiteral("DiriNotesViewer.LoadPage - ") + page.summary());
+    mNewWindowLinks = newWindowLinksOf(page.html);
     document()->setBaseUrl(base);
-    setHtml(html);
+    setHtml(page.html);
     return true;
 }
 
@@ -83,13 +89,15 @@ void DiriNotesViewer::linkActivated(const QUrl &url)
 QVariant DiriNotesViewer::loadResource(int type, const QUrl &name)
 {
     // The page is nobody's signed text: it reaches no file but those beside its base
-    // (a folder of the window's own), and nothing on the network.
+    // (a folder of the window's own), and nothing on the network. A picture it does
+    // not get is handed over as refused: given nothing, the layout would look for it
+    // itself (on the disk, in a data: address) at every layout.
     const QUrl resolved = mBase.resolved(name);
-    if (!resolved.isLocalFile() || mBase.isEmpty())
-        return {};
     const QString folder = QFileInfo(mBase.toLocalFile()).absolutePath();
-    const QString path = QFileInfo(resolved.toLocalFile()).absoluteFilePath();
-    if (!path.startsWith(folder + QLatin1Char('/')))
-        return {};
-    return QTextBrowser::loadResource(type, resolved);
+    const bool beside = resolved.isLocalFile() && !mBase.isEmpty() &&
+                        QFileInfo(resolved.toLocalFile()).absoluteFilePath().startsWith(folder + QLatin1Char('/'));
+    const QVariant loaded = beside ? QTextBrowser::loadResource(type, resolved) : QVariant();
+    if (type == QTextDocument::ImageResource && loaded.isNull())
+        return modRichTextBounds::refusedPicture();
+    return loaded;
 }

@@ -2,7 +2,7 @@
 // The HTML viewer of the update window: a QTextBrowser (no scripts run) that asks its
 // owner before every load, its own page's included, and hands links that ask for a
 // new window to another viewer. It fetches nothing: a resource loads only from the
-// folder of the page's base file.
+// folder of the page's base file. What it lays out is bounded (modRichTextBounds).
 #include <QList>
 #include <QTextBrowser>
 #include <QUrl>

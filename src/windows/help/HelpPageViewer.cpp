@@ -1,7 +1,9 @@
 #include "windows/help/HelpPageViewer.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modDesktopHandOver.h"
 #include "platform/net/HttpGetJob.h"
+#include "windows/help/HelpFailureText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,20 +11,21 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QStringDecoder>
-#include <QTimer>
+#include <QPixmap>
 
 namespace {
 
 // Online answers kept at most, pages and pictures together.
 constexpr qint64 kMaxFetchedBytes = 64LL * 1024 * 1024;
 
-QString decodeHtml(const QByteArray &bytes)
+// The page as the layout takes it in, what was changed logged.
+QString laidOutPage(const QByteArray &bytes, const QUrl &url)
 {
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-    if (!decoder.isValid())
-        return QString::fromUtf8(bytes);
-    return decoder(bytes);
+    modRichTextBounds::Bounded page = modRichTextBounds::boundedPage(bytes);
+    if (page.changed())
+        modDebug::debug(QStringLiteral("HelpPageViewer.loadResource - ") + page.summary() + QStringLiteral(": ") +
+                        url.toString());
+    return std::move(page.html);
 }
 
 QByteArray readLimited(const QString &path, qint64 limit)
@@ -41,6 +44,9 @@ HelpPageViewer::HelpPageViewer(Kind kind, QWidget *parent) : QTextBrowser(parent
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HelpPageViewer::followLink);
+    mLayoutTimer.setSingleShot(true);
+    mLayoutTimer.setInterval(kPictureLayoutInterval);
+    connect(&mLayoutTimer, &QTimer::timeout, this, &HelpPageViewer::layOutPictures);
 }
 
 HelpPageViewer::~HelpPageViewer()
@@ -88,6 +94,8 @@ void HelpPageViewer::stop()
         job->cancel();
     mPendingResources.clear();
     mResourceFetches = 0;
+    mLayoutTimer.stop();
+    mPicturesWaiting = false;
 }
 
 void HelpPageViewer::go(const QUrl &url, Step step)
@@ -100,14 +108,17 @@ void HelpPageViewer::go(const QUrl &url, Step step)
     if (mKind == Kind::Local) {
         const QFileInfo info(url.toLocalFile());
         if (!allowedLocal(url) || !info.isFile() || !info.isReadable())
-            return fail(-1, QStringLiteral("no help page at ") + url.toString());
+            return fail(-1, QStringLiteral("There is no help page at %1.").arg(url.toLocalFile()),
+                        QStringLiteral("no help page at ") + url.toString());
         if (info.size() > kMaxPageBytes)
-            return fail(-2, QStringLiteral("help page larger than the limit: ") + url.toString());
+            return fail(-2, QStringLiteral("The help page is larger than %1 KB.").arg(kMaxPageBytes / 1024),
+                        QStringLiteral("help page larger than the limit: ") + url.toString());
         showPage(url, step);
         return;
     }
-    if (!qvnet::isFetchable(url))
-        return fail(-1, QStringLiteral("not an http(s) address: ") + url.toString());
+    if (!qvnet::isSecure(url))
+        return fail(-1, modHelpFailureText::notSecure(),
+                    QStringLiteral("not an https address: ") + url.toString());
     if (step != Step::Open && mFetched.contains(url)) {
         showPage(url, step);
         return;
@@ -117,6 +128,7 @@ void HelpPageViewer::go(const QUrl &url, Step step)
     request.timeout = mTransfer.timeout;
     request.caFile = mTransfer.caFile;
     request.maxBytes = kMaxPageBytes;
+    request.httpsOnly = true;
     auto *job = new qvnet::HttpGetJob(request, this);
     mPageJob = job;
     connect(job, &qvnet::HttpGetJob::finished, this, [this, job, generation, step](const qvnet::GetResult &result) {
@@ -129,7 +141,7 @@ void HelpPageViewer::go(const QUrl &url, Step step)
             modDebug::debug(QStringLiteral("HelpPageViewer.go - ") + result.error + QStringLiteral(": ") +
                             mCurrentUrl.toString());
             emit Error(result.httpStatus ? static_cast<int>(result.httpStatus) : -static_cast<int>(result.failure),
-                       result.error);
+                       modHelpFailureText::forPage(result, mTransfer.timeout, kMaxPageBytes));
             return;
         }
         // Keep it under the address asked for and, after redirects, under the one
@@ -162,7 +174,7 @@ void HelpPageViewer::showPage(const QUrl &url, Step step)
     mShowing = true;
     switch (step) {
     case Step::Open:
-        QTextBrowser::doSetSource(url, QTextDocument::HtmlResource);
+        doSetSource(url, QTextDocument::HtmlResource);
         break;
     case Step::Back:
         backward();
@@ -177,9 +189,9 @@ void HelpPageViewer::showPage(const QUrl &url, Step step)
     emit DocumentComplete(url.toString());
 }
 
-void HelpPageViewer::fail(int number, const QString &message)
+void HelpPageViewer::fail(int number, const QString &message, const QString &logged)
 {
-    modDebug::debug(QStringLiteral("HelpPageViewer.go - ") + message);
+    modDebug::debug(QStringLiteral("HelpPageViewer.go - ") + logged);
     // Never from inside the call that asked for the page: its caller is not done yet.
     const quint64 generation = mGeneration;
     QTimer::singleShot(0, this, [this, generation, number, message] {
@@ -190,10 +202,28 @@ void HelpPageViewer::fail(int number, const QString &message)
 
 void HelpPageViewer::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
 {
-    if (mShowing)
-        QTextBrowser::doSetSource(name, type);
-    else
+    if (!mShowing) {
         go(absolute(name), Step::Open);
+        return;
+    }
+    // Only a move within the shown page keeps what the page has (QTextBrowser just
+    // scrolls then); any other address is read anew.
+    const QUrl page = name.adjusted(QUrl::RemoveFragment);
+    if (page != mShownPage) {
+        startPage();
+        mShownPage = page;
+    }
+    QTextBrowser::doSetSource(name, type);
+}
+
+void HelpPageViewer::startPage()
+{
+    // The pictures handed to the last page's layout go with it.
+    document()->clear();
+    mPictureNames.clear();
+    mPixelsLeft = kMaxPagePicturePixels;
+    mPicturesWaiting = false;
+    mLayoutTimer.stop();
 }
 
 void HelpPageViewer::keyPressEvent(QKeyEvent *event)
@@ -225,7 +255,14 @@ void HelpPageViewer::followLink(const QUrl &link)
         scrollToAnchor(url.fragment());
         return;
     }
-    const bool followed = mKind == Kind::Local ? allowedLocal(url) : qvnet::isFetchable(url);
+    if (mKind == Kind::Online && qvnet::isFetchable(url) && !qvnet::isSecure(url)) {
+        // Never fetched in the clear: the user's browser may open it, and says so.
+        modDebug::debug(QStringLiteral("HelpPageViewer.followLink - plain http, handed to the desktop: ") +
+                        url.toString(QUrl::RemoveUserInfo));
+        modDesktopHandOver::openWebPage(url.toString());
+        return;
+    }
+    const bool followed = mKind == Kind::Local ? allowedLocal(url) : qvnet::isSecure(url);
     if (!followed) {
         modDebug::debug(QStringLiteral("HelpPageViewer.followLink - not followed: ") + url.toString());
         return;
@@ -245,7 +282,7 @@ QUrl HelpPageViewer::absolute(const QUrl &name) const { return name.isRelative()
 
 void HelpPageViewer::fetchResource(const QUrl &url, int type)
 {
-    if (!qvnet::isFetchable(url) || mPendingResources.contains(url) || mResourceFetches >= kMaxResourcesPerPage)
+    if (!qvnet::isSecure(url) || mPendingResources.contains(url) || mResourceFetches >= kMaxResourcesPerPage)
         return;
     mPendingResources.insert(url);
     ++mResourceFetches;
@@ -253,34 +290,86 @@ void HelpPageViewer::fetchResource(const QUrl &url, int type)
     request.url = url;
     request.timeout = mTransfer.timeout;
     request.caFile = mTransfer.caFile;
-    request.maxBytes = kMaxPageBytes;
+    request.maxBytes = type == QTextDocument::ImageResource ? kMaxPictureBytes : kMaxPageBytes;
+    request.httpsOnly = true;
     auto *job = new qvnet::HttpGetJob(request, this);
     const quint64 generation = mGeneration;
     connect(job, &qvnet::HttpGetJob::finished, this, [this, job, url, type, generation](const qvnet::GetResult &result) {
         job->deleteLater();
-        if (generation != mGeneration)
-            return;
-        mPendingResources.remove(url);
-        if (!result.ok) {
-            modDebug::debug(QStringLiteral("HelpPageViewer.fetchResource - ") + result.error + QStringLiteral(": ") +
-                            url.toString());
-            return;
-        }
-        remember(url, result.body);
-        if (type == QTextDocument::StyleSheetResource) {
-            // A style sheet applies as the page is read: the page is read again.
-            mShowing = true;
-            reload();
-            mShowing = false;
-        } else {
-            // Laid out again, the page asks for the picture once more and now gets it.
-            document()->markContentsDirty(0, document()->characterCount());
-        }
+        if (generation == mGeneration)
+            resourceArrived(url, type, result);
     });
+}
+
+void HelpPageViewer::resourceArrived(const QUrl &url, int type, const qvnet::GetResult &result)
+{
+    mPendingResources.remove(url);
+    if (!result.ok) {
+        modDebug::debug(QStringLiteral("HelpPageViewer.fetchResource - ") + result.error + QStringLiteral(": ") +
+                        url.toString());
+    } else if (type == QTextDocument::StyleSheetResource) {
+        remember(url, result.body);
+        // A style sheet applies as the page is read: the page is read again.
+        mShowing = true;
+        mShownPage.clear();
+        reload();
+        mShowing = false;
+        return;
+    } else {
+        remember(url, result.body);
+        // The layout was given the refused picture for it and keeps that: the picture
+        // is handed to the document under each name the page asked for it by.
+        const QVariant shown = picture(url);
+        for (const QUrl &name : mPictureNames.value(url))
+            document()->addResource(QTextDocument::ImageResource, name, shown);
+        mPicturesWaiting = true;
+    }
+    // One layout for the pictures that came while others were on their way.
+    if (!mPicturesWaiting)
+        return;
+    if (mPendingResources.isEmpty())
+        layOutPictures();
+    else if (!mLayoutTimer.isActive())
+        mLayoutTimer.start();
+}
+
+void HelpPageViewer::layOutPictures()
+{
+    mLayoutTimer.stop();
+    if (!mPicturesWaiting)
+        return;
+    mPicturesWaiting = false;
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+QVariant HelpPageViewer::picture(const QUrl &name)
+{
+    const QUrl url = absolute(name);
+    QByteArray bytes;
+    if (mKind == Kind::Local) {
+        if (allowedLocal(url))
+            bytes = readLimited(url.toLocalFile(), kMaxPictureBytes);
+    } else if (const auto it = mFetched.constFind(url); it != mFetched.cend()) {
+        bytes = *it;
+    } else {
+        mPictureNames[url].insert(name);
+        fetchResource(url, QTextDocument::ImageResource);
+        if (mPendingResources.contains(url))
+            return modRichTextBounds::refusedPicture();
+    }
+    const QImage decoded = bytes.isEmpty() ? QImage() : decodeLimited(bytes, &mPixelsLeft);
+    if (decoded.isNull()) {
+        modDebug::debug(QStringLiteral("HelpPageViewer.loadResource - picture refused: ") + url.toString());
+        return modRichTextBounds::refusedPicture();
+    }
+    // Once, here: the layout would turn a QImage into a pixmap at every use.
+    return QPixmap::fromImage(decoded);
 }
 
 QVariant HelpPageViewer::loadResource(int type, const QUrl &name)
 {
+    if (type == QTextDocument::ImageResource)
+        return picture(name);
     const QUrl url = absolute(name);
     QByteArray bytes;
     if (mKind == Kind::Local) {
@@ -290,7 +379,7 @@ QVariant HelpPageViewer::loadResource(int type, const QUrl &name)
     } else {
         const auto it = mFetched.constFind(url);
         if (it == mFetched.cend()) {
-            if (type != QTextDocument::HtmlResource)
+            if (type == QTextDocument::StyleSheetResource)
                 fetchResource(url, type);
             return {};
         }
@@ -298,31 +387,31 @@ QVariant HelpPageViewer::loadResource(int type, const QUrl &name)
     }
     switch (type) {
     case QTextDocument::HtmlResource:
-        return decodeHtml(bytes);
+        return laidOutPage(bytes, url);
     case QTextDocument::StyleSheetResource:
         return QString::fromUtf8(bytes);
-    case QTextDocument::ImageResource: {
-        const QImage picture = decodeLimited(bytes);
-        if (picture.isNull()) {
-            modDebug::debug(QStringLiteral("HelpPageViewer.loadResource - picture refused: ") + url.toString());
-            return {};
-        }
-        return picture;
-    }
     default:
         return {};
     }
 }
 
-QImage HelpPageViewer::decodeLimited(const QByteArray &bytes)
+QImage HelpPageViewer::decodeLimited(const QByteArray &bytes, qint64 *pixelsLeft)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The size from the picture's header: nothing is decoded past the limits.
     const QSize size = reader.size();
+    const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
-        static_cast<qint64>(size.width()) * size.height() > kMaxPicturePixels)
+        pixels > kMaxPicturePixels || (pixelsLeft && pixels > *pixelsLeft))
         return {};
-    return reader.read();
+    QImage picture = reader.read();
+    // A picture that decodes to another size than its header claimed is not trusted.
+    if (picture.isNull() || picture.size() != size)
+        return {};
+    if (pixelsLeft)
+        *pixelsLeft -= pixels;
+    return picture;
 }

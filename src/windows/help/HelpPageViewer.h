@@ -5,16 +5,23 @@
 // it: DocumentBegin, then DocumentProgressChanged with 100 and DocumentComplete once
 // the page is shown, or Error instead (never from inside the call that asked).
 //
-// What a page may pull in is bounded: a page or resource of at most kMaxPageBytes,
-// pictures of at most kMaxPicturePixels (and kMaxPictureSide a side), at most
-// kMaxResourcesPerPage fetches a page. The local viewer follows links to files in
-// its own folder only, the online one http(s) links only; no page runs scripts.
+// What a page may pull in is bounded: a page or style sheet of at most
+// kMaxPageBytes, laid out as modRichTextBounds bounds it; a picture of at most
+// kMaxPictureBytes, kMaxPicturePixels and kMaxPictureSide a side, and all the
+// pictures of a page within kMaxPagePicturePixels (sizes read from the pictures'
+// headers before anything is decoded); at most kMaxResourcesPerPage fetches a page.
+// Pictures that arrive while others are on their way are laid out together. The
+// local viewer follows links to files in its own folder only; the online one fetches
+// https only (redirects included) and hands a plain http link to the desktop's
+// browser. No page runs scripts.
+#include "foundation/RichTextBounds.h"
 #include "platform/net/HttpGet.h"
 
 #include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -29,10 +36,16 @@ class HelpPageViewer : public QTextBrowser {
 public:
     enum class Kind { Local, Online };
 
-    static constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
+    // A page as long as the layout takes in: nothing of a help page is left out.
+    static constexpr qint64 kMaxPageBytes = modRichTextBounds::kMaxCharacters;
+    static constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMaxPicturePixels = 16LL * 1024 * 1024;
+    static constexpr qint64 kMaxPagePicturePixels = 2 * kMaxPicturePixels;
     static constexpr int kMaxPictureSide = 8192;
     static constexpr int kMaxResourcesPerPage = 64;
+    // How long pictures that arrived wait for the others on their way before the page
+    // is laid out again with them.
+    static constexpr std::chrono::milliseconds kPictureLayoutInterval{200};
 
     // How the online viewer fetches: time-out and the CA file to trust (empty: the
     // system's).
@@ -46,6 +59,8 @@ public:
 
     Kind kind() const { return mKind; }
     void setTransfer(const Transfer &transfer) { mTransfer = transfer; }
+    // Tests lengthen it, so that only the last arrival lays the page out.
+    void setPictureLayoutInterval(std::chrono::milliseconds interval) { mLayoutTimer.setInterval(interval); }
 
     // The local viewer: the folder whose files it may show (its pages' links stay in it).
     void setHomeFolder(const QString &folder);
@@ -63,14 +78,18 @@ public:
     QUrl currentUrl() const { return mCurrentUrl; }
     // Pages loaded (shown) since the viewer was made; tests count reloads with it.
     int pagesLoaded() const { return mPagesLoaded; }
+    // The page's picture and style sheet fetches still on their way.
+    int pendingFetches() const { return static_cast<int>(mPendingResources.size()); }
 
-    // Decodes a picture within the limits above; a null picture otherwise.
-    static QImage decodeLimited(const QByteArray &bytes);
+    // Decodes a picture within the limits above and, when given, within *pixelsLeft
+    // (which it then lessens); a null picture otherwise.
+    static QImage decodeLimited(const QByteArray &bytes, qint64 *pixelsLeft = nullptr);
 
 signals:
     void DocumentBegin(const QString &url);
     void DocumentComplete(const QString &url);
     void DocumentProgressChanged(const QString &url, int percent);
+    // message: what happened, in words for the user.
     void Error(int number, const QString &message);
 
 protected:
@@ -86,11 +105,19 @@ private:
     // is online and not yet at hand, then shows it.
     void go(const QUrl &url, Step step);
     void showPage(const QUrl &url, Step step);
-    void fail(int number, const QString &message);
+    // message for the user, logged for the log.
+    void fail(int number, const QString &message, const QString &logged);
     void followLink(const QUrl &link);
     bool allowedLocal(const QUrl &url) const;
     QUrl absolute(const QUrl &name) const;
     void fetchResource(const QUrl &url, int type);
+    void resourceArrived(const QUrl &url, int type, const qvnet::GetResult &result);
+    // The picture the layout gets for name: decoded within the page's pixels, or the
+    // refused picture (also while it is on its way: its arrival hands it over).
+    QVariant picture(const QUrl &name);
+    // A new page begins: its pictures start from nothing.
+    void startPage();
+    void layOutPictures();
     // Keeps an online answer, within the budget of all kept answers.
     void remember(const QUrl &url, const QByteArray &bytes);
 
@@ -98,6 +125,8 @@ private:
     Transfer mTransfer;
     QString mHome;
     QUrl mCurrentUrl;
+    // The page the document holds, without its fragment.
+    QUrl mShownPage;
     int mPagesLoaded = 0;
     // Counts page changes: the answer of a superseded one is dropped.
     quint64 mGeneration = 0;
@@ -108,4 +137,10 @@ private:
     qint64 mFetchedBytes = 0;
     QSet<QUrl> mPendingResources;
     int mResourceFetches = 0;
+    // The names the page's pictures are asked for by, under each one's address.
+    QHash<QUrl, QSet<QUrl>> mPictureNames;
+    qint64 mPixelsLeft = kMaxPagePicturePixels;
+    // Pictures have arrived that the layout has not taken in.
+    bool mPicturesWaiting = false;
+    QTimer mLayoutTimer;
 };

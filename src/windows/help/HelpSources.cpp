@@ -37,7 +37,9 @@ QUrl onlineGuideAddress(const QString &server)
     return url;
 }
 
-QUrl onlineGuideAddress() { return onlineGuideAddress(stringPref(kServerKey)); }
+QUrl onlineGuideAddress() { return onlineGuideAddress(serverSetting()); }
+
+QString serverSetting() { return stringPref(kServerKey); }
 
 QString serverCAFile() { return stringPref(kServerCAFileKey); }
 

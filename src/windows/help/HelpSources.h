@@ -27,6 +27,8 @@ QString localIndexFile();
 QUrl onlineGuideAddress(const QString &server);
 // The same for the server the preferences name.
 QUrl onlineGuideAddress();
+// The server the preferences name, as written; empty when none.
+QString serverSetting();
 // The CA file the preferences name; empty when none.
 QString serverCAFile();
 

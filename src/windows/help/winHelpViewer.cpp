@@ -9,6 +9,7 @@
 #include "foundation/roles/ifMenuRole.h"
 #include "foundation/tqXMLPrefs.h"
 #include "platform/widgets/ZirconSwitch.h"
+#include "windows/help/HelpFailureText.h"
 #include "windows/help/HelpSources.h"
 
 #include <QCoreApplication>
@@ -133,7 +134,8 @@ void winHelpViewer::createControls()
         connect(viewer, &HelpPageViewer::DocumentBegin, this, [this] { Viewer_DocumentBegin(); });
         connect(viewer, &HelpPageViewer::DocumentComplete, this, [this, viewer] { Viewer_DocumentComplete(viewer); });
     }
-    connect(mHTMLViewerRemote, &HelpPageViewer::Error, this, [this] { HTMLViewerRemote_Error(); });
+    connect(mHTMLViewerRemote, &HelpPageViewer::Error, this,
+            [this](int, const QString &message) { HTMLViewerRemote_Error(message); });
     connect(mHTMLViewerRemote, &HelpPageViewer::DocumentProgressChanged, this,
             [this](const QString &, int percent) { HTMLViewerRemote_DocumentProgressChanged(percent); });
     connect(mHTMLViewerLocal, &HelpPageViewer::DocumentProgressChanged, this,
@@ -179,9 +181,12 @@ void winHelpViewer::openControls()
 void winHelpViewer::Event_Open()
 {
     bool useLocal = false;
+    // A first opening is where the whole window is seen, clear of the control window.
+    if (modV4Globals::hasStoredPlacement(modHelpSources::kPlacementKey))
+        modV4Globals::restoreWindowSizeAndPos(this, modHelpSources::kPlacementKey, false);
+    else
+        modV4Globals::placeNewWindow(this);
     if (const auto &prefs = modV4Globals::gThePrefs) {
-        if (modV4Globals::hasStoredPlacement(modHelpSources::kPlacementKey))
-            modV4Globals::restoreWindowSizeAndPos(this, modHelpSources::kPlacementKey, false);
         if (prefs->hasPref(modHelpSources::kUseLocalKey)) {
             const QVariant stored = prefs->getPref(modHelpSources::kUseLocalKey);
             if (stored.typeId() == QMetaType::Bool)
@@ -277,13 +282,16 @@ void winHelpViewer::Viewer_DocumentComplete(const HelpPageViewer *viewer)
     setLabelColor(mlblFwd, forward ? kBlack : kGrey);
 }
 
-void winHelpViewer::HTMLViewerRemote_Error()
+void winHelpViewer::HTMLViewerRemote_Error(const QString &message)
 {
     if (mUsingLocalMode)
         return;
+    // Without a server to ask, the viewer's failure is only a consequence.
+    const QString reason = modHelpSources::onlineGuideAddress().isValid()
+                               ? message
+                               : modHelpFailureText::forServerSetting(modHelpSources::serverSetting());
     modV4Globals::doErrorAlert(QStringLiteral("Sorry. Online documentation is not available."),
-                               QStringLiteral("Please check your internet connection.") + QLatin1Char('\n') +
-                                   QStringLiteral("Switching to local documentation."));
+                               reason + QLatin1Char('\n') + QStringLiteral("Switching to local documentation."));
     useLocalMode(true);
 }
 

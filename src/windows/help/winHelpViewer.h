@@ -59,7 +59,8 @@ private:
 
     void Viewer_DocumentBegin();
     void Viewer_DocumentComplete(const HelpPageViewer *viewer);
-    void HTMLViewerRemote_Error();
+    // message: what happened, as the viewer tells it.
+    void HTMLViewerRemote_Error(const QString &message);
     void HTMLViewerRemote_DocumentProgressChanged(int percent);
     void HTMLViewerLocal_DocumentProgressChanged(int percent);
     void HTMLViewerLocal_Open();

@@ -143,6 +143,35 @@ TEST(HttpGetPlain, HttpIsFetchedTooAndTheLimitHolds)
     EXPECT_EQ(static_cast<int>(qvnet::httpGet(r).failure), static_cast<int>(Failure::TooLarge));
 }
 
+TEST_F(HttpGetTest, HttpsOnlyRefusesPlainHttpAskedForOrRedirectedTo)
+{
+    testnet::TestHttpServer plain(testnet::TestHttpServer::Scheme::Http);
+    plain.setPage("/page", "in the clear");
+    server.setRedirect("/down", plain.url("/page").toString());
+    server.setRedirect("/up", server.url("/page").toString());
+    server.setPage("/page", "secure");
+    GetRequest asked;
+    asked.url = plain.url("/page");
+    asked.httpsOnly = true;
+    GetRequest redirected = request("/down");
+    redirected.httpsOnly = true;
+    for (const GetRequest &r : {asked, redirected}) {
+        const GetResult got = qvnet::httpGet(r);
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(static_cast<int>(got.failure), static_cast<int>(Failure::BadUrl)) << qPrintable(got.error);
+        EXPECT_TRUE(got.error.contains("https")) << qPrintable(got.error);
+        EXPECT_TRUE(got.body.isEmpty());
+        EXPECT_EQ(got.insecureRedirect, r.url.path() == "/down");
+    }
+    EXPECT_EQ(plain.requests("/page"), 0);
+    // Redirects between secure addresses are followed as ever.
+    GetRequest up = request("/up");
+    up.httpsOnly = true;
+    const GetResult got = qvnet::httpGet(up);
+    ASSERT_TRUE(got.ok) << qPrintable(got.error);
+    EXPECT_EQ(got.body, "secure");
+}
+
 TEST_F(HttpGetTest, AJobHandsItsResultToTheThreadThatMadeIt)
 {
     server.setPage("/page", "answer");

@@ -175,13 +175,41 @@ TEST_F(NotesViewer, ThePageReachesNoFileOutsideTheWindowsOwnFolder)
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.write(png(filled(8, 8, Qt::red)));
     outside.close();
-    DiriUpdateWindow &w = open({{"4.1.0", "Quorvel",
-                                 "<img src=\"" + QUrl::fromLocalFile(outside.fileName()).toString() +
-                                     "\"><img src=\"../secret.png\"><img src=\"https://example.org/p.png\">"}});
-    EXPECT_FALSE(w.hvNotes()->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(outside.fileName()))
-                     .isValid());
-    EXPECT_FALSE(w.hvNotes()->loadResource(QTextDocument::ImageResource, QUrl("../secret.png")).isValid());
-    EXPECT_FALSE(w.hvNotes()->loadResource(QTextDocument::ImageResource, QUrl("https://example.org/p.png")).isValid());
+    const QString inline_ = "data:image/png;base64," + QString::fromLatin1(png(filled(8, 8, Qt::red)).toBase64());
+    const QList<QUrl> pictures = {QUrl::fromLocalFile(outside.fileName()), QUrl("../secret.png"),
+                                  QUrl("https://example.org/p.png"), QUrl(inline_)};
+    QString notes;
+    for (const QUrl &picture : pictures)
+        notes += "<img src=\"" + picture.toString() + "\">";
+    DiriUpdateWindow &w = open({{"4.1.0", "Quorvel", notes}});
+    for (const QUrl &picture : pictures) {
+        // The viewer hands over the refused picture, and the layout shows nothing else
+        // (given nothing, Qt's document would read the file or decode the data itself).
+        const QVariant given = w.hvNotes()->loadResource(QTextDocument::ImageResource, picture);
+        EXPECT_EQ(given.value<QImage>().size(), QSize(1, 1)) << picture.toString().left(60).toStdString();
+        const QVariant laidOut = w.hvNotes()->document()->resource(QTextDocument::ImageResource, picture);
+        EXPECT_EQ(laidOut.value<QPixmap>().size(), QSize(1, 1)) << picture.toString().left(60).toStdString();
+    }
+}
+
+TEST_F(NotesViewer, LongWordsAreBrokenAndHostileNotesBounded)
+{
+    QString pictures;
+    for (int i = 0; i < 200; ++i)
+        pictures += QStringLiteral("<img src=\"https://example.org/%1.png\">").arg(i);
+    const QString word(5000, 'w');
+    DiriUpdateWindow &w = open({{"4.1.0", "Quorvel", "<p>" + word + "</p>" + pictures},
+                                {"4.0.9", "Quorvel", "<p>" + QString(400 * 1024, 'v') + "</p>"}});
+    const QString shown = w.hvNotes()->toPlainText();
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)).left(word.size()), word);
+    EXPECT_GE(shown.count(QChar(0x200B)), 5000 / 200 - 1) << "the word can be broken onto lines";
+    // Past 64 the pictures are left out: each is an object in the text.
+    EXPECT_EQ(shown.count(QChar::ObjectReplacementCharacter), 64);
+
+    w.pumUpdates()->setCurrentIndex(1);
+    const QString cut = w.hvNotes()->toPlainText();
+    EXPECT_LT(cut.size(), 300 * 1024);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << "the cut is marked";
 }
 
 }  // namespace

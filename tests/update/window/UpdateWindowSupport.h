@@ -3,6 +3,7 @@
 // checker in a folder of the test's own, an HTTPS server, updates made field by
 // field, and the one update window, closed again after each test.
 #include "../UpdateTestSupport.h"
+#include "PngBytes.h"
 #include "TestHttpServer.h"
 #include "foundation/modRoles.h"
 #include "update/DiriUpdateChecker.h"
@@ -45,14 +46,7 @@ inline std::shared_ptr<Diri::UpdateInformation> makeUpdate(const UpdateSpec &spe
     return u;
 }
 
-inline QByteArray png(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
+inline QByteArray png(const QImage &picture) { return support::pngBytes(picture); }
 
 inline QImage filled(int w, int h, QColor colour)
 {

@@ -80,10 +80,13 @@ TEST_F(HelpViewerTest, AStoredModeOfAnotherKindReadsAsOnline)
     EXPECT_EQ(prefs().getPref("winHelp_UseLocal"), QVariant(false));
 }
 
-// Each way the online guide fails: one alert, then the local pages.
+// Each way the online guide fails: one alert that says what happened, then the
+// local pages.
 struct OnlineFailure {
     const char *name;
-    std::function<void(HelpViewerTest &, testnet::TestHttpServer &, tqXMLPrefs &)> arrange;
+    // The server in the clear, the help server, the preferences.
+    std::function<void(testnet::TestHttpServer &, testnet::TestHttpServer &, tqXMLPrefs &)> arrange;
+    QString reason;
 };
 
 void PrintTo(const OnlineFailure &f, std::ostream *os) { *os << f.name; }
@@ -92,10 +95,11 @@ class HelpViewerFallbackTest : public helptest::HelpViewerTest, public ::testing
 
 TEST_P(HelpViewerFallbackTest, OneAlertThenTheLocalPages)
 {
-    GetParam().arrange(*this, server, prefs());
+    GetParam().arrange(plain, server, prefs());
     winHelpViewer &w = openFromHelpCommand();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 5000)) << qPrintable(alerts.join('\n'));
-    EXPECT_EQ(alerts, QStringList{onlineAlert()});
+    EXPECT_EQ(alerts, QStringList{onlineAlert(QString(GetParam().reason).replace("<server>", server.hostAndPort()))});
+    EXPECT_EQ(plain.requests("/guide"), 0) << "nothing is fetched in the clear";
     EXPECT_EQ(w.windowTitle(), "Quorvel Help [LOCAL]");
     EXPECT_FALSE(w.ZirconSwitch1()->Value());
     // Drawn on its "Local" side once it has slid there.
@@ -114,27 +118,42 @@ TEST_P(HelpViewerFallbackTest, OneAlertThenTheLocalPages)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpViewerFallbackTest,
     ::testing::Values(
-        OnlineFailure{"NoServerSet", [](auto &, auto &, tqXMLPrefs &p) { p.putPref("winHelp_Server", QString()); }},
+        OnlineFailure{"NoServerSet", [](auto &, auto &, tqXMLPrefs &p) { p.putPref("winHelp_Server", QString()); },
+                      "No online help server is set."},
         OnlineFailure{"Refused",
                       [](auto &, auto &, tqXMLPrefs &p) {
                           p.putPref("winHelp_Server",
                                     QString("127.0.0.1:%1").arg(testnet::TestHttpServer::refusedPort()));
-                      }},
-        OnlineFailure{"NotFound", [](auto &, testnet::TestHttpServer &s, auto &) {
+                      },
+                      "Please check your internet connection."},
+        OnlineFailure{"NotFound",
+                      [](auto &, testnet::TestHttpServer &s, auto &) {
                           s.setPage(modHelpSources::kOnlinePath, "gone", "text/html", 404);
-                      }},
+                      },
+                      "The help server could not give the page (HTTP 404)."},
         OnlineFailure{"StalledPastTheTimeout",
-                      [](auto &, testnet::TestHttpServer &s, auto &) { s.setStall(modHelpSources::kOnlinePath); }},
+                      [](auto &, testnet::TestHttpServer &s, auto &) { s.setStall(modHelpSources::kOnlinePath); },
+                      "The help server did not answer within 0.4 seconds. Please check your internet connection."},
         OnlineFailure{"TenMegabytes",
                       [](auto &, testnet::TestHttpServer &s, auto &) {
                           s.setPage(modHelpSources::kOnlinePath, QByteArray(10 * 1024 * 1024, 'x'));
-                      }},
+                      },
+                      "The help page is larger than 256 KB."},
         OnlineFailure{"UntrustedCertificate",
-                      [](auto &, auto &, tqXMLPrefs &p) { p.putPref("winHelp_ServerCAFile", QString()); }},
+                      [](auto &, auto &, tqXMLPrefs &p) { p.putPref("winHelp_ServerCAFile", QString()); },
+                      "The help server's certificate could not be verified, so it was not trusted."},
         OnlineFailure{"ServerWithAPath",
                       [](auto &, testnet::TestHttpServer &s, tqXMLPrefs &p) {
                           p.putPref("winHelp_Server", s.hostAndPort() + "/elsewhere");
-                      }}),
+                      },
+                      "The online help server that is set (\"<server>/elsewhere\") is not a host name with an "
+                      "optional port."},
+        OnlineFailure{"RedirectedToPlainHttp",
+                      [](testnet::TestHttpServer &plain, testnet::TestHttpServer &s, auto &) {
+                          s.setRedirect(modHelpSources::kOnlinePath, plain.url("/guide").toString());
+                      },
+                      "The help server sent the page on to an address that is not secure (not https); it was not "
+                      "followed."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HelpViewerTest, LocalAskedWhileTheLocalPagesAreMissingStaysOnline)

@@ -2,6 +2,7 @@
 // that are and are not followed, pictures past the limits, and the window's place.
 #include "HelpViewerTestSupport.h"
 
+#include "ControlWindowStandIn.h"
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QBuffer>
@@ -201,6 +202,20 @@ TEST_F(HelpViewerTest, APlacementOffEveryScreenIsPulledBack)
     EXPECT_TRUE(QRect(0, 0, 1600, 1000).intersects(w.geometry())) << w.geometry().x() << "," << w.geometry().y();
 }
 
+TEST_F(HelpViewerTest, AFirstOpeningIsSeenWholeAndClearOfTheControlWindow)
+{
+    modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});
+    const auto resetAreas = qScopeGuard([] { modV4Globals::setDisplayAreasForTesting(std::nullopt); });
+    support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    winHelpViewer &w = openFromHelpCommand();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect frame = w.frameGeometry();
+    EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_FALSE(frame.intersects(control.window().frameGeometry())) << frame.x() << "," << frame.y();
+    EXPECT_EQ(w.content()->size(), QSize(668, 380)) << "the form's size";
+}
+
 TEST_F(HelpViewerTest, WithoutAPreferencesStoreItOpensOnlineAndKeepsNothing)
 {
     modV4Globals::gThePrefs.reset();
@@ -208,7 +223,7 @@ TEST_F(HelpViewerTest, WithoutAPreferencesStoreItOpensOnlineAndKeepsNothing)
     EXPECT_FALSE(w.usingLocalMode());
     // No server is known without the store: the local pages follow the alert.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 5000));
-    EXPECT_EQ(alerts, QStringList{onlineAlert()});
+    EXPECT_EQ(alerts, QStringList{onlineAlert("No online help server is set.")});
 }
 
 TEST_F(HelpViewerTest, AnOnlineStyleSheetAppliesOnceItHasCome)

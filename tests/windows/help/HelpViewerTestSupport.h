@@ -44,6 +44,8 @@ class HelpViewerTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     testnet::TestHttpServer server;
+    // A server in the clear, where links and redirects may point.
+    testnet::TestHttpServer plain{testnet::TestHttpServer::Scheme::Http};
     QStringList alerts;
     std::shared_ptr<modV4Globals::AlertPresenterFunction> alertLog =
         std::make_shared<modV4Globals::AlertPresenterFunction>([this](const modV4Globals::AlertRequest &r) {
@@ -55,10 +57,10 @@ protected:
     std::shared_ptr<tqXMLPrefs> oldPrefs = modV4Globals::gThePrefs;
     QString guidePath = modHelpSources::kOnlinePath;
 
-    static QString onlineAlert()
+    // The alert of a failed online guide, saying what happened.
+    static QString onlineAlert(const QString &reason = "Please check your internet connection.")
     {
-        return "Sorry. Online documentation is not available.|Please check your internet connection.\n"
-               "Switching to local documentation.";
+        return "Sorry. Online documentation is not available.|" + reason + "\nSwitching to local documentation.";
     }
 
     void SetUp() override
@@ -74,6 +76,7 @@ protected:
         prefs().putPref(modHelpSources::kServerCAFileKey, server.caFile());
         server.setPage(guidePath, page("Online guide", "<a href=\"second.htm\">Second</a>"));
         server.setPage(guidePath + "second.htm", page("Online second"));
+        plain.setPage("/guide", page("Plain guide"));
         winHelpViewer::setTransferTimeoutForTesting(std::chrono::milliseconds(400));
     }
 

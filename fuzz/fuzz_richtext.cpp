@@ -1,0 +1,135 @@
+// Arbitrary bytes through the reader of the pages the help viewer and the update
+// notes lay out (modRichTextBounds: the bytes read as HTML says, long runs broken,
+// pictures and length bounded). Stops on any page where what Qt's HTML reader makes
+// of the bounded page is not the page's own text and structure, or still holds a run
+// no line can break. With -seeds=<folder> as the only argument it writes seed pages.
+#include "FuzzSeeds.h"
+#include "foundation/RichTextBounds.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr QChar kZwsp(0x200B);
+
+using fuzzseeds::writeSeed;
+
+void writeSeeds(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    // The program's own help pages.
+    const QDir pages(QStringLiteral(QUORVEL_SOURCE_DIR "/resources/HTML"));
+    for (const QString &name : pages.entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+        QFile f(pages.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            writeSeed(dir, name, f.readAll());
+    }
+    // Hostile pages: long words in text, in attributes, after odd tags, entities,
+    // characters of two halves and marks, many pictures, a declared character set.
+    writeSeed(dir, "word.htm", "<p>" + QByteArray(3000, 'w') + "</p>");
+    writeSeed(dir, "attributes.htm",
+              "<a href=\"" + QByteArray(900, 'a') + "\" title='it\\'s>" + QByteArray(500, 't') + "'>" +
+                  QByteArray(700, 'x') + "</a><p =\"y>" + QByteArray(400, 'y') + "<!-- " + QByteArray(300, 'c'));
+    writeSeed(dir, "entities.htm", "<p>" + QByteArray("&amp;&zzzzzzzz;&#x41;&#9999999999;&nbsp;").repeated(60));
+    writeSeed(dir, "marks.htm", "<p>" + QString::fromUcs4(U"e\u0301\U0001F600").repeated(300).toUtf8());
+    writeSeed(dir, "pictures.htm", QByteArray("<img src=\"p.png\">x").repeated(90));
+    writeSeed(dir, "style.htm", "<style>p{background:url(" + QByteArray(600, 's') + ")}</style><p>z</p>");
+    writeSeed(dir, "latin1.htm",
+              "<html><head><meta charset=\"iso-8859-1\"></head><body>" + QByteArray(400, '\xe9') + "</body></html>");
+}
+
+// The text of the page Qt's reader makes, and its structure with the zero-width
+// spaces of its text (not of its tags) taken out.
+struct Reading {
+    QString text;
+    QString structure;
+};
+
+Reading read(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    Reading r;
+    r.text = document.toPlainText();
+    bool inTag = false;
+    for (const QChar c : document.toHtml()) {
+        inTag = c == u'<' ? true : c == u'>' ? false : inTag;
+        if (inTag || c != kZwsp)
+            r.structure += c;
+    }
+    return r;
+}
+
+qsizetype longestRun(const QString &text)
+{
+    qsizetype longest = 0, run = 0;
+    for (const QChar c : text) {
+        if (c.isLowSurrogate() || c == QChar::ObjectReplacementCharacter)
+            continue;
+        run = c.isSpace() || c == kZwsp || c == QChar(0x00AD) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz_richtext: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (*argc == 2 && std::strncmp((*argv)[1], "-seeds=", 7) == 0) {
+        writeSeeds(QString::fromLocal8Bit((*argv)[1] + 7));
+        std::exit(0);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Fonts and the text document need an application; it lives until the end.
+    static int appArgc = 1;
+    static char name[] = "fuzz_richtext";
+    static char *appArgv[] = {name, nullptr};
+    static QGuiApplication app(appArgc, appArgv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const modRichTextBounds::Bounded page = modRichTextBounds::boundedPage(bytes);
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    const QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+    if (modRichTextBounds::bounded(text).html != page.html)
+        fail("the page's bytes and its text are bounded differently");
+    if (page.html.size() > modRichTextBounds::kMaxCharacters + page.breaksAdded + 1)
+        fail("the bounded page is longer than the limit");
+
+    const Reading bounded = read(page.html);
+    if (longestRun(bounded.text) > 2 * modRichTextBounds::kMaxUnbrokenRun)
+        fail("Qt reads a run no line can break");
+    if (page.cut || page.picturesLeftOut > 0)
+        return 0;
+    // Nothing but breaks added, into the text only: Qt reads the page's own text and
+    // structure.
+    if (page.html.count(kZwsp) != text.count(kZwsp) + page.breaksAdded ||
+        QString(page.html).remove(kZwsp) != QString(text).remove(kZwsp))
+        fail("more than breaks were added");
+    const Reading own = read(text);
+    if (bounded.structure != own.structure)
+        fail("a break went into a tag or an attribute");
+    if (QString(bounded.text).remove(kZwsp) != QString(own.text).remove(kZwsp))
+        fail("Qt reads other text");
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What a QTextBrowser is given to lay out, bounded so that any page lays out in a
+// fraction of a second. Measured with Qt 6.4: line breaking takes time about as the
+// square of a word's length (a word of 100,000 characters takes seconds, one of a
+// million minutes); each picture costs a pass over its whole paragraph as the page
+// is read (10,000 pictures in one paragraph take a quarter of a minute); and a
+// picture a viewer does not hand over is looked for again at every layout, on the
+// disk and by decoding a data: address without any limit. Used by every viewer of
+// HTML that comes from outside the program.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace modRichTextBounds {
+
+// A run of more characters than this with no place to break a line gets one.
+inline constexpr int kMaxUnbrokenRun = 200;
+// Characters of HTML read at most; the rest of a longer page is left out.
+inline constexpr qsizetype kMaxCharacters = 256 * 1024;
+// Pictures (<img> tags) kept at most; later ones are left out.
+inline constexpr int kMaxPictures = 64;
+
+struct Bounded {
+    QString html;
+    int breaksAdded = 0;
+    int picturesLeftOut = 0;
+    bool cut = false;
+    bool changed() const { return breaksAdded > 0 || picturesLeftOut > 0 || cut; }
+    // "2 line breaks added, 10 pictures left out, cut at 262144 characters", for the log.
+    QString summary() const;
+};
+
+// The page as Qt's HTML reader reads it, with a zero-width space after every
+// kMaxUnbrokenRun characters of text that hold no white space (a no-break space is
+// none), zero-width space or soft hyphen; <img> tags past kMaxPictures left out; cut (between tags,
+// marked with an ellipsis) after kMaxCharacters. Tags, attributes, comments,
+// entities and style sheets are kept as they are: breaks go into text only, never
+// inside a character or an entity, nor between a letter and its mark (unless marks
+// alone run past twice the limit).
+Bounded bounded(const QString &html);
+// A page's bytes read as HTML says (a byte order mark, a <meta> character set;
+// UTF-8 otherwise), then bounded.
+Bounded boundedPage(const QByteArray &bytes);
+
+// What a viewer hands the layout for a picture it will not show: an empty picture
+// the layout keeps, so it neither asks again nor looks for the picture itself.
+const QImage &refusedPicture();
+
+}  // namespace modRichTextBounds

@@ -1,0 +1,160 @@
+// Pages bounded for the layout: what Qt's HTML reader makes of a bounded page is the
+// page's own text and structure with zero-width spaces in its long runs, never one
+// inside a tag, an attribute, a style sheet, an entity or a character.
+#include "foundation/RichTextBounds.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using modRichTextBounds::bounded;
+using modRichTextBounds::kMaxCharacters;
+using modRichTextBounds::kMaxPictures;
+using modRichTextBounds::kMaxUnbrokenRun;
+
+namespace {
+
+constexpr QChar kZwsp(0x200B);
+
+QString withoutBreaks(QString text) { return text.remove(kZwsp); }
+
+// What the layout gets: the text Qt's reader makes of the page.
+QString seen(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// The page's structure as Qt's reader understood it: tags, attributes, links, with
+// the zero-width spaces of its text (not those of its tags) taken out.
+QString structure(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QString out;
+    bool inTag = false;
+    for (const QChar c : document.toHtml()) {
+        inTag = c == u'<' ? true : c == u'>' ? false : inTag;
+        if (inTag || c != kZwsp)
+            out += c;
+    }
+    return out;
+}
+
+qsizetype longestRun(const QString &text)
+{
+    qsizetype longest = 0, run = 0;
+    for (const QChar c : text) {
+        if (c.isLowSurrogate())
+            continue;  // one character with the half before it
+        const bool breaks = c.isSpace() || c == kZwsp || c == QChar(0x00AD);
+        run = breaks ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+QString times(const QString &unit, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += unit;
+    return s;
+}
+
+struct Case {
+    const char *name;
+    QString html;
+    int breaks;  // the zero-width spaces the page gets
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+class RichTextBoundsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RichTextBoundsTest, QtReadsTheSamePageWithItsLongRunsBroken)
+{
+    const Case &c = GetParam();
+    const modRichTextBounds::Bounded b = bounded(c.html);
+    EXPECT_EQ(b.breaksAdded, c.breaks);
+    EXPECT_EQ(b.html.count(kZwsp) - c.html.count(kZwsp), c.breaks);
+    EXPECT_EQ(withoutBreaks(b.html), withoutBreaks(c.html)) << "only zero-width spaces are added";
+    EXPECT_EQ(structure(b.html), structure(c.html));
+    EXPECT_EQ(withoutBreaks(seen(b.html)), withoutBreaks(seen(c.html)));
+    // An entity is one character: the run may end one entity later.
+    EXPECT_LE(longestRun(seen(b.html)), kMaxUnbrokenRun + 1);
+    EXPECT_FALSE(b.cut);
+    EXPECT_EQ(b.picturesLeftOut, 0);
+    // Never between the halves of a character or before a mark.
+    for (qsizetype i = b.html.indexOf(kZwsp); i >= 0; i = b.html.indexOf(kZwsp, i + 1)) {
+        ASSERT_GT(i, 0);
+        EXPECT_FALSE(b.html[i - 1].isHighSurrogate()) << i;
+        if (i + 1 < b.html.size()) {
+            EXPECT_FALSE(b.html[i + 1].isMark()) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RichTextBoundsTest,
+    ::testing::Values(
+        Case{"OrdinaryWords", "<p>" + times("word ", 2000) + "</p>", 0},
+        Case{"OneLongWord", "<p>" + QString(1000, 'x') + "</p>", 4},
+        Case{"ARunJustAtTheLimit", "<p>" + QString(kMaxUnbrokenRun, 'x') + " y</p>", 0},
+        Case{"AWordAcrossInlineTags", "<p>" + times("xxxxxxxxx<b>y</b>", 100) + "</p>", 4},
+        Case{"LongAttributesCommentsAndStyleSheets",
+             "<html><head><style>p { background-image: url(" + QString(1000, 's') +
+                 ".png) }</style></head><body><p><a href=\"https://example.org/" + QString(1000, 'a') +
+                 "\" title='" + QString(1000, 't') + "'>link</a><!-- " + QString(1000, 'c') + " --></p></body></html>",
+             0},
+        // An entity counts as written: one Qt does not know shows as written.
+        Case{"Entities", "<p>" + times("&amp;", 500) + "&#x41;&nbsp;</p>", 12},
+        Case{"EntitiesQtDoesNotKnow", "<p>" + times("&zzzzzzzz;", 100) + "</p>", 4},
+        // Qt makes a space of any white space; a no-break space is none.
+        Case{"OtherWhiteSpace", "<p>" + QString(500, QChar(0x0B)) + QString(500, QChar(0x2007)) + "</p>", 0},
+        Case{"NoBreakSpaces", "<p>" + QString(500, QChar::Nbsp) + "</p>", 2},
+        Case{"CharactersOfTwoHalves", "<p>" + times(QString::fromUcs4(U"\U0001F600"), 300) + "</p>", 1},
+        Case{"LettersWithMarks", "<p>" + times(QString::fromUcs4(U"e\u0301"), 300) + "</p>", 2},
+        // Qt's reader ends these tags early: what follows is text, and is broken.
+        Case{"AQuoteQtDoesNotReadAsOne", "<p =\"x>" + QString(1000, 'x') + "</p>", 4},
+        Case{"AnEscapedSingleQuote", "<p><a title='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 4},
+        Case{"ATagThatNeverEnds", "<p>a<b" + QString(1000, 'x'), 0},
+        Case{"ACommentThatNeverEnds", "<p>a<!--" + QString(1000, 'x'), 0},
+        Case{"TextAfterAStyleSheetEnds", "<style>p { }</style>" + QString(500, 'x'), 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RichTextBounds, MarksThatRunOnAreBrokenAtLast)
+{
+    const QString page = "<p>x" + QString(1000, QChar(0x0301)) + "</p>";
+    const modRichTextBounds::Bounded b = bounded(page);
+    EXPECT_EQ(b.breaksAdded, 2);
+    EXPECT_LE(longestRun(seen(b.html)), 2 * kMaxUnbrokenRun);
+    EXPECT_EQ(withoutBreaks(b.html), page);
+}
+
+TEST(RichTextBounds, PicturesPastTheLimitAreLeftOut)
+{
+    const QString page = "<p>" + times("<img src=\"p.png\"> ", kMaxPictures + 36) + "<IMG SRC=q.png></p>";
+    const modRichTextBounds::Bounded b = bounded(page);
+    EXPECT_EQ(b.picturesLeftOut, 37);
+    EXPECT_EQ(b.html.count("<img src=\"p.png\">"), kMaxPictures);
+    EXPECT_FALSE(b.html.contains("q.png"));
+    EXPECT_TRUE(b.summary().contains("37 pictures left out")) << b.summary().toStdString();
+}
+
+TEST(RichTextBounds, ALongerPageIsCutBetweenTagsAndSaysSo)
+{
+    // Text past the limit, and a tag that starts before the limit and ends after it.
+    for (const QString &tail : {QString(100, 'y'), "<a href=\"" + QString(100, 'u') + "\">z</a>"}) {
+        const QString page = "<p>" + times("word ", static_cast<int>(kMaxCharacters / 5) - 2) + tail + "</p>";
+        const modRichTextBounds::Bounded b = bounded(page);
+        EXPECT_TRUE(b.cut);
+        EXPECT_LE(b.html.size(), kMaxCharacters + 1);
+        EXPECT_TRUE(b.html.endsWith(QChar(0x2026)));
+        EXPECT_FALSE(b.html.contains("<a href")) << "never cut inside a tag";
+        EXPECT_TRUE(b.summary().contains("cut at")) << b.summary().toStdString();
+    }
+    EXPECT_FALSE(bounded("<p>short</p>").changed());
+}
+
+}  // namespace
