@@ -1,7 +1,9 @@
 // deps: qv_windows qv_testhttpserver
 // The online help viewer on hostile pages from an HTTPS server on 127.0.0.1, on the
 // offscreen platform (target: each within 1 s, from the address asked for to the page
-// laid out with every picture that came):
+// laid out with every picture that came; counters: busy_ms, the main thread's own
+// time in that; longest_ms, the most of it in one pass of the event loop, the longest
+// the program did not answer; shown_ms, when the page came up):
 //   BM_OneLongWord/<characters>: a page of one word with no place to break a line;
 //     256 KB is the largest page taken in, larger ones are refused as too large;
 //   BM_TenThousandPictures: a page of 10,000 <img> of distinct names, each a small PNG;
@@ -16,11 +18,21 @@
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 const QString kGuide = QStringLiteral("/downloads/QRVL_HELP/");
 
 using support::pngBytes;
+
+// The CPU time of the calling thread.
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Loads the guide into a fresh viewer and waits until the page is shown and every
 // fetch it started has ended (or the page failed), then finishes its layout.
@@ -34,13 +46,15 @@ void showGuide(benchmark::State &state, testnet::TestHttpServer &server)
         bool failed = false;
         QObject::connect(&viewer, &HelpPageViewer::Error, &viewer, [&] { failed = true; });
         viewer.LoadURL(server.url(kGuide));
-        QElapsedTimer clock, step;
+        QElapsedTimer clock;
         clock.start();
-        qint64 longest = 0, shownAt = -1;
+        const double busyBefore = threadMilliseconds();
+        double longest = 0;
+        qint64 shownAt = -1;
         while (!failed && (viewer.pagesLoaded() < 1 || viewer.pendingFetches() > 0)) {
-            step.start();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest = std::max(longest, step.elapsed());
+            const double before = threadMilliseconds();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            longest = std::max(longest, threadMilliseconds() - before);
             if (shownAt < 0 && viewer.pagesLoaded() > 0)
                 shownAt = clock.elapsed();
             if (clock.elapsed() > 30 * 60 * 1000) {
@@ -48,11 +62,11 @@ void showGuide(benchmark::State &state, testnet::TestHttpServer &server)
                 return;
             }
         }
-        step.start();
+        const double before = threadMilliseconds();
         benchmark::DoNotOptimize(viewer.document()->size());
-        longest = std::max(longest, step.elapsed());
-        // The longest the program did not answer, and when the page came up.
-        state.counters["longest_ms"] = double(longest);
+        longest = std::max(longest, threadMilliseconds() - before);
+        state.counters["busy_ms"] = threadMilliseconds() - busyBefore;
+        state.counters["longest_ms"] = longest;
         state.counters["shown_ms"] = double(shownAt);
         state.counters["refused"] = failed ? 1 : 0;
     }
