@@ -74,22 +74,23 @@ TEST_F(ProgressDialogE2e, FollowsTheExportOfAllPagesAndClosesWhenTheReportIsWrit
     ASSERT_TRUE(key(*choices, "Return"));
 
     // In mid-run: the status line, the bar partly filled, Cancel in ink and OK dimmed.
-    const std::optional<e2e::Window> progress = waitForWindow("Progress", 10000);
-    ASSERT_TRUE(progress) << qPrintable(program().output());
-    EXPECT_EQ(progress->rect.size(), QSize(393, 122));
+    // The run could pass that while a picture is taken, so it is held for each look.
     double share = 0;
-    const QImage shot = waitForPicture(*progress, "mid-run", [&](const QImage &s) {
+    const std::optional<Caught> midRun = catchInPassing("Progress", "mid-run", [&](const QImage &s) {
         share = filledShare(s);
         return share > 0.02 && share < 0.9;
     });
-    ASSERT_FALSE(shot.isNull()) << "filled share " << share << "\n" << qPrintable(program().output());
+    ASSERT_TRUE(midRun) << "filled share " << share << "\n" << qPrintable(program().output());
+    const e2e::Window &progress = midRun->window;
+    const QImage &shot = midRun->picture;
+    EXPECT_EQ(progress.rect.size(), QSize(393, 122));
     EXPECT_GT(e2e::countPixels(shot, kLabel, isInk), 150) << "the status line";
     EXPECT_GT(e2e::countPixels(shot, kCancel.adjusted(4, 4, -4, -4), isInk), 20) << "Cancel enabled";
     EXPECT_EQ(e2e::countPixels(shot, kOK.adjusted(4, 4, -4, -4), isInk), 0) << "OK dimmed";
 
     // It goes by itself at the end; the report is written right after.
-    ASSERT_TRUE(waitForWindowGone(*progress, 30000)) << qPrintable(program().output());
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(report).isFile(); }, 15000)) << qPrintable(program().output());
+    ASSERT_TRUE(waitForWindowGone(progress, 120000)) << qPrintable(program().output());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(report).isFile(); }, 120000)) << qPrintable(program().output());
     QProcess qpdf;
     qpdf.start("qpdf", {"--check", report});
     ASSERT_TRUE(qpdf.waitForFinished(30000));

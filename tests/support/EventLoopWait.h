@@ -3,7 +3,10 @@
 // timers of the code under test arrive while the test waits.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -18,6 +21,16 @@ inline bool waitFor(const std::function<bool()> &condition, int msecs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Runs the event loop until a timer started now for `longer` has fired: timers of this
+// thread that fall due before it have fired by then, however late the machine lets
+// them. False only if it never fires within two minutes.
+inline bool outlastTimers(std::chrono::milliseconds longer)
+{
+    const auto fired = std::make_shared<bool>(false);
+    QTimer::singleShot(longer, Qt::PreciseTimer, [fired] { *fired = true; });
+    return waitFor([&] { return *fired; }, 120000);
 }
 
 }  // namespace testsupport

@@ -206,8 +206,8 @@ TEST_F(PictureViewToolsTest, HeldOutsideTheCanvasTheScrollingGoesOn)
     press(100, 100);
     drag(100, 450);
     ASSERT_EQ(view->Canvas1()->yOrigin, -10);
-    QTest::qWait(150);  // about three repeats
-    EXPECT_LE(view->Canvas1()->yOrigin, -30);
+    // Two more steps come from the repeats alone, however late the machine lets them.
+    EXPECT_TRUE(waitFor([&] { return view->Canvas1()->yOrigin <= -30; })) << view->Canvas1()->yOrigin;
     release(100, 450);
     const int after = view->Canvas1()->yOrigin;
     QTest::qWait(100);

@@ -395,6 +395,32 @@ QImage E2eTest::waitForScreen(const QString &name, const std::function<bool(cons
     return waitForGrab(name, [&] { return grab(name, {}, false); }, test, timeoutMs, "screen");
 }
 
+std::optional<E2eTest::Caught> E2eTest::catchInPassing(const QString &title, const QString &name,
+                                                       const std::function<bool(const QImage &)> &test,
+                                                       int timeoutMs, int stepMs)
+{
+    std::optional<Caught> caught;
+    QImage last;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!caught && !deadline.hasExpired() && program().pause()) {
+        const std::vector<Window> windows = findWindows(title);
+        if (!windows.empty()) {
+            last = grab(name, windows.front().rect, false);
+            if (!last.isNull() && !isOneColour(last) && test(last))
+                caught = Caught{windows.front(), last};
+        }
+        program().resume();
+        if (!caught)
+            QThread::msleep(stepMs);
+    }
+    if (!last.isNull())
+        last.save(QDir(mArtifacts).filePath(nextShotName(name)));
+    if (!caught)
+        ADD_FAILURE() << "the window \"" << qPrintable(title) << "\" never showed what \"" << qPrintable(name)
+                      << "\" waits for";
+    return caught;
+}
+
 QString E2eTest::selectionText()
 {
     const ToolResult r = runTool("xclip", {"-o", "-selection", "primary"}, clientEnvironment(), 3000);

@@ -98,6 +98,18 @@ protected:
                           int timeoutMs = 10000);
     // The same for the whole screen (pop-up menus and tips are windows of their own).
     QImage waitForScreen(const QString &name, const std::function<bool(const QImage &)> &test, int timeoutMs = 10000);
+    // A moment the program passes through on its way (a bar partly filled while a run
+    // goes on): the window titled title is looked for and taken with the program held,
+    // which between two looks runs on for stepMs only, so however long a look takes no
+    // such moment of its work slips by. The program runs on afterwards. Nothing, and a
+    // failure, when no picture passed test within timeoutMs.
+    struct Caught {
+        Window window;
+        QImage picture;
+    };
+    std::optional<Caught> catchInPassing(const QString &title, const QString &name,
+                                         const std::function<bool(const QImage &)> &test, int timeoutMs = 60000,
+                                         int stepMs = 20);
 
     // The X primary selection (what the user last selected with the mouse) and the
     // clipboard (what was last copied).

@@ -89,6 +89,16 @@ bool ProgramUnderTest::kill(int signal, int timeoutMs)
     return mProcess.waitForFinished(timeoutMs);
 }
 
+bool ProgramUnderTest::pause()
+{
+    return isRunning() && mProcess.processId() > 1 && ::kill(static_cast<pid_t>(mProcess.processId()), SIGSTOP) == 0;
+}
+
+bool ProgramUnderTest::resume()
+{
+    return isRunning() && mProcess.processId() > 1 && ::kill(static_cast<pid_t>(mProcess.processId()), SIGCONT) == 0;
+}
+
 QString ProgramUnderTest::output() const
 {
     QFile log(QDir(mFolder).filePath("quorvel.log"));

@@ -32,6 +32,10 @@ public:
     // Sends the signal to the program alone (SIGKILL: a crash, nothing cleaned up)
     // and waits until it has ended; false when it was not running or did not end.
     bool kill(int signal, int timeoutMs = 5000);
+    // Holds the program where it is (SIGSTOP) and lets it go on (SIGCONT); false when it
+    // is not running.
+    bool pause();
+    bool resume();
 
     QString home() const { return mHome; }
     // The running program's process (0 when none) and the environment it was given:

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,8 +26,9 @@ protected:
             return 1000;
         })};
 
-    // Runs the event loop until the condition holds or the time is up.
-    static bool waitFor(const std::function<bool()> &condition, int msecs = 5000)
+    // Runs the event loop until the condition holds; the time-out only catches what
+    // never comes.
+    static bool waitFor(const std::function<bool()> &condition, int msecs = 120000)
     {
         return testsupport::waitFor(condition, msecs);
     }
@@ -68,7 +70,21 @@ TEST_F(MailOpenerTest, AMailProgramThatOpensOrKeepsRunningIsLeftAlone)
     QTemporaryDir dir;
     modMailOpener::openWith(script(dir, QStringLiteral("opens"), "exit 0"), kUrl, kAddress);
     modMailOpener::openWith(script(dir, QStringLiteral("runs"), "sleep 2"), kUrl, kAddress);
-    modMailOpener::openWith(script(dir, QStringLiteral("failsLate"), "sleep 0.2; exit 1"), kUrl, kAddress, 50ms);
+    // The late failure comes only once the test lets it, after the 50 ms watch.
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    const QString failsLate = script(dir, QStringLiteral("failsLate"),
+                                     "while [ ! -e '" + gate.toLocal8Bit() + "' ]; do sleep 0.01; done; exit 1");
+    modMailOpener::openWith(failsLate, kUrl, kAddress, 50ms);
+    QObject watcher;
+    bool ended = false;
+    for (QProcess *process : QCoreApplication::instance()->findChildren<QProcess *>())
+        if (process->program() == failsLate)
+            QObject::connect(process, &QProcess::finished, &watcher, [&ended] { ended = true; });
+    EXPECT_TRUE(testsupport::outlastTimers(100ms));
+    QFile opened(gate);
+    EXPECT_TRUE(opened.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    // Time for any alert the ends would wrongly bring.
     QElapsedTimer timer;
     timer.start();
     waitFor([&] { return timer.elapsed() > 600; }, 1000);

@@ -23,6 +23,9 @@ bool closeFromTheWindowManager(QWidget &window)
 
 QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
 
+// Runs the event loop until the notices' timers started so far have run out.
+bool outlastTheNotices() { return testsupport::outlastTimers(std::chrono::milliseconds(50)); }
+
 }  // namespace
 
 TEST_F(ViewerTest, ARefusedCloseSaysWhyInTheStatusLine)
@@ -61,17 +64,18 @@ TEST(ViewerStatusNotice, GivesTheLineBackUnlessItWasRewritten)
         QPalette red = line.palette();
         red.setColor(QPalette::WindowText, QColor(200, 0, 0));
         line.setPalette(red);
-        modViewerStatus::showNotice(&line, QStringLiteral("A notice"), 100);
+        modViewerStatus::showNotice(&line, QStringLiteral("A notice"), 1);
         EXPECT_EQ(line.text(), QStringLiteral("A notice")) << c.name;
         if (c.repeated) {
-            QTest::qWait(60);
-            modViewerStatus::showNotice(&line, QStringLiteral("A notice"), 100);
-            QTest::qWait(60);
+            // Repeated before its first millisecond is out, it stays past that.
+            modViewerStatus::showNotice(&line, QStringLiteral("A notice"), 600000);
+            ASSERT_TRUE(outlastTheNotices());
             EXPECT_EQ(line.text(), QStringLiteral("A notice")) << c.name << ": the repeat keeps it up";
+            modViewerStatus::showNotice(&line, QStringLiteral("A notice"), 1);
         }
         if (c.rewritten)
             line.setText(QStringLiteral("Rasterization in Progress"));
-        QTest::qWait(250);
+        ASSERT_TRUE(outlastTheNotices());
         EXPECT_EQ(line.text(), c.after) << c.name;
         if (!c.rewritten) {
             EXPECT_EQ(textColour(&line), QColor(200, 0, 0)) << c.name;
