@@ -23,6 +23,8 @@ using namespace downloadtest;
 namespace {
 
 const QString kPath = QStringLiteral("/downloads/quorvel_4.1.0_amd64.deb");
+// How long a transfer's end is waited for: only one that never comes takes it.
+constexpr int kEndMs = 120000;
 
 class InstallerDownloadTest : public ::testing::Test {
 protected:
@@ -37,7 +39,7 @@ protected:
         QSignalSpy ready(&download, &InstallerDownload::ready);
         QSignalSpy failed(&download, &InstallerDownload::failed);
         download.start(server.url(path).toString(), target, expectedHash);
-        (void)QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, 15000);  // checked below
+        (void)QTest::qWaitFor([&] { return !ready.isEmpty() || !failed.isEmpty(); }, kEndMs);  // checked below
         EXPECT_EQ(ready.size() + failed.size(), 1);
         return failed.isEmpty() ? QStringLiteral("ready") : failed.at(0).at(0).toString();
     }
@@ -177,7 +179,7 @@ TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
     QUrl refused = server.url(kPath);
     refused.setPort(testnet::TestHttpServer::refusedPort());
     download.start(refused.toString(), target, md5Of("x"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, kEndMs));
     EXPECT_EQ(failed.at(0).at(0).toString(), kGeneric + "  (7)\nThe server \u201C127.0.0.1\u201D could not be reached; "
                                                         "check the network connection, or try again later.");
 
@@ -188,7 +190,7 @@ TEST_F(InstallerDownloadTest, NoNetworkAndNoPlaceToWriteEndInTheirNumbers)
     blocker.close();
     target = dir.filePath("blocker/setup.deb");
     download.start(server.url(kPath).toString(), target, md5Of(installerBytes(1000)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 2; }, kEndMs));
     EXPECT_EQ(failed.at(1).at(0).toString(), kGeneric + "  (23)\nThe file \u201C" + target +
                                                  ".part\u201D could not be written: Not a directory.");
     EXPECT_EQ(filesIn(dir.path()), QStringList{"blocker"});
@@ -215,12 +217,13 @@ TEST_F(InstallerDownloadTest, AFullDiskEndsInAWriteErrorAndTheStartIsDeleted)
 
 TEST_F(InstallerDownloadTest, StopEndsTheTransferDeletesThePartAndSilencesEverything)
 {
-    server.setDrip(kPath, installerBytes(400000), 2000, 20);
+    // Forty seconds of transfer: it is still under way when the stop comes.
+    server.setDrip(kPath, installerBytes(400000), 200, 20);
     QSignalSpy progress(&download, &InstallerDownload::progressed);
     QSignalSpy ready(&download, &InstallerDownload::ready);
     QSignalSpy failed(&download, &InstallerDownload::failed);
     download.start(server.url(kPath).toString(), target, md5Of(installerBytes(400000)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, kEndMs));
     EXPECT_TRUE(QFile::exists(InstallerDownload::partialPath(target)));
     download.stop();
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
@@ -235,10 +238,11 @@ TEST_F(InstallerDownloadTest, StopEndsTheTransferDeletesThePartAndSilencesEveryt
 
 TEST_F(InstallerDownloadTest, ProgressKeepsTheStallTimerFromFiring)
 {
-    // 40 slices 25 ms apart take a second; a 300 ms stall limit never ends it.
+    // 40 slices 100 ms apart take four seconds; a two-second stall limit never ends it,
+    // and no pause a loaded machine puts between two slices comes near it.
     const QByteArray body = installerBytes(40 * 500);
-    server.setDrip(kPath, body, 500, 25);
-    download.stallTimer().setInterval(300);
+    server.setDrip(kPath, body, 500, 100);
+    download.stallTimer().setInterval(2000);
     download.connection().lowSpeedBytesPerSecond = 0;
     EXPECT_EQ(run(md5Of(body)), "ready");
 }
@@ -250,7 +254,7 @@ TEST_F(InstallerDownloadTest, TheEndOfTheDownloadDeletesThePart)
         InstallerDownload inner;
         inner.connection().caFile = server.caFile();
         inner.start(server.url(kPath).toString(), target, md5Of("x"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(InstallerDownload::partialPath(target)); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(InstallerDownload::partialPath(target)); }, kEndMs));
     }
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }

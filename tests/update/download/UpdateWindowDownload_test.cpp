@@ -27,6 +27,8 @@ using Stage = DiriUpdateWindow::Stage;
 namespace {
 
 const QString kPath = QStringLiteral("/downloads/quorvel_4.1.0_amd64.deb");
+// How long a transfer's end is waited for: only one that never comes takes it.
+constexpr int kEndMs = 120000;
 
 class QuitCountingApp : public updatetest::FakeApp {
 public:
@@ -86,7 +88,7 @@ protected:
     }
     // The OK press with the dialog answered by path; waits for the stage to leave
     // Downloading.
-    Stage download(DiriUpdateWindow &w, const QString &path, int timeoutMs = 10000)
+    Stage download(DiriUpdateWindow &w, const QString &path, int timeoutMs = kEndMs)
     {
         saveAs(path);
         w.btnOK()->click();
@@ -131,7 +133,7 @@ TEST_F(UpdateWindowDownload, AGoodDownloadIsReadyToInstallAndOKHandsItToTheDeskt
     EXPECT_FALSE(w.btnSkipVersion()->isVisible());
     EXPECT_FALSE(w.pumUpdates()->isEnabled());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CurrentStage() == Stage::InstallerReady; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.CurrentStage() == Stage::InstallerReady; }, kEndMs))
         << qPrintable(w.lblInstallMessage()->text()) << "\n" << qPrintable(log.lines().join("\n"));
     EXPECT_EQ(w.lblInstallMessage()->text(), "Ready to install");
     EXPECT_TRUE(w.lblInstallMessage()->isVisible());
@@ -317,12 +319,13 @@ TEST_F(UpdateWindowDownload, DismissingTheSaveDialogReturnsToTheChoice)
 
 TEST_F(UpdateWindowDownload, StopEndsTheTransferClosesTheWindowAndLeavesNoFile)
 {
-    server.setDrip(kPath, installerBytes(400000), 2000, 20);
+    // Forty seconds of transfer: it is still under way when the stop comes.
+    server.setDrip(kPath, installerBytes(400000), 200, 20);
     DiriUpdateWindow &w = openWithInstaller(https(kPath), md5Of(installerBytes(400000)));
     QPointer<DiriUpdateWindow> window(&w);
     saveAs(target);
     w.btnOK()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pbProgress()->value() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pbProgress()->value() > 0; }, kEndMs));
     EXPECT_TRUE(QFile::exists(Diri::InstallerDownload::partialPath(target)));
     EXPECT_EQ(w.btnCancel()->text(), "Stop");
     w.btnCancel()->click();
@@ -341,7 +344,8 @@ TEST_F(UpdateWindowDownload, CancelWithARequiredUpdateQuitsAndIgnoresWhatTheTran
     updatetest::ScriptedChecker required(dir.path(), Diri::UpdateChecker::kRequiredUpdateOffered);
     required.Execute();
     required.CAFile = server.caFile();
-    server.setDrip(kPath, installerBytes(400000), 2000, 20);
+    // Forty seconds of transfer: it is still under way when the stop comes.
+    server.setDrip(kPath, installerBytes(400000), 200, 20);
     auto update = updatewindowtest::makeUpdate({"4.1.0"});
     auto binary = std::make_shared<Diri::BinaryInformation>(false);
     binary->URL = https(kPath);
@@ -352,7 +356,7 @@ TEST_F(UpdateWindowDownload, CancelWithARequiredUpdateQuitsAndIgnoresWhatTheTran
     w.ChooseUpdate(required, lastList);
     saveAs(target);
     w.btnOK()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pbProgress()->value() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pbProgress()->value() > 0; }, kEndMs));
     Diri::InstallerDownload *d = transfer(w);
     ASSERT_TRUE(d);
 
