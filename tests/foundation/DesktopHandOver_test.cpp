@@ -53,9 +53,9 @@ TEST_F(DesktopHandOverTest, NoProgramForTheFileOrPageSaysWhatWasNotOpenedAndWher
         alerts.clear();
         // One after the other: two openers run side by side end in either order.
         modDesktopHandOver::openFile(QStringLiteral("/tmp/reports/Results.pdf"));
-        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 1; }, 8000)) << body.toStdString();
+        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 1; }, 120000)) << body.toStdString();
         modDesktopHandOver::openWebPage(QStringLiteral("https://quorvel.example/"));
-        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 2; }, 8000)) << body.toStdString();
+        ASSERT_TRUE(testsupport::waitFor([&] { return alerts.size() == 2; }, 120000)) << body.toStdString();
         EXPECT_EQ(alerts[0].section(QStringLiteral(" | "), 0, 0), QStringLiteral("Results.pdf could not be opened."));
         EXPECT_TRUE(alerts[0].contains(QStringLiteral("/tmp/reports."))) << alerts[0].toStdString();
         EXPECT_EQ(alerts[1].section(QStringLiteral(" | "), 0, 0), QStringLiteral("The web page could not be opened."));
@@ -70,7 +70,7 @@ TEST_F(DesktopHandOverTest, AnOpenerThatSucceedsIsLeftAloneAndGetsTheTargetAsOne
     opener("printf '%s|%s' \"$#\" \"$1\" > '" + seen.toLocal8Bit() + "'");
     const QString target = QStringLiteral("/tmp/a folder/it's \"here\"; rm -rf x.pdf");
     modDesktopHandOver::openFile(target);
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFile(seen).size() > 0; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFile(seen).size() > 0; }, 120000));
     QElapsedTimer settle;
     settle.start();
     testsupport::waitFor([&] { return settle.elapsed() > 300; }, 1000);

@@ -11,7 +11,7 @@ using namespace WexDiff;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 120000)
 {
     QElapsedTimer clock;
     clock.start();

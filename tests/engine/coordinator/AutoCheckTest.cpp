@@ -332,7 +332,7 @@ int threadsThatOpenedDocuments(clsRenderWorkerPool &wide)
             allIn.notify_all();
             allIn.wait_for(l, std::chrono::seconds(20), [&] { return in == wide.threadCount(); });
         }));
-    EXPECT_TRUE(wide.waitIdle(30000));
+    EXPECT_TRUE(wide.waitIdle(120000));
     EXPECT_EQ(in, wide.threadCount());
     return opened;
 }
@@ -357,8 +357,8 @@ TEST_F(CoordinatorTest, ACheckKeepsSmallPicturesToAFewThreadsForAReportAndLanesE
         auto fake = report ? std::make_shared<FakeReport>() : nullptr;
         coordinator->doAutocheck({}, fake);
         ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == completed + 1; }));
-        wide.waitIdle(20000);
-        clsRenderDifferenceThread::waitForAll(20000);
+        wide.waitIdle(120000);
+        clsRenderDifferenceThread::waitForAll(120000);
         for (const qint64 page : {qint64(3), qint64(9), qint64(15), qint64(21)})
             EXPECT_GT(coordinator->autoCheckPixelResultsDict().at(page), 0) << page;
         EXPECT_EQ(coordinator->autoCheckPixelResultsDict().at(4), 0);

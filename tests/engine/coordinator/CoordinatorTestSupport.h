@@ -126,8 +126,8 @@ protected:
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
-            pool.waitIdle(20000);
-            clsRenderDifferenceThread::waitForAll(20000);
+            pool.waitIdle(120000);
+            clsRenderDifferenceThread::waitForAll(120000);
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         }

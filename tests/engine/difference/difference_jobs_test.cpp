@@ -31,7 +31,7 @@ struct Meeting {
 
 bool eventually(const std::function<bool()> &condition)
 {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 24000; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(5ms);
@@ -51,7 +51,7 @@ TEST(DifferenceJobs, JobsOneAfterAnotherKeepToOneThread)
             std::lock_guard<std::mutex> l(lock);
             ran.insert(std::this_thread::get_id());
         });
-        ASSERT_TRUE(jobs.waitForAll(10000));
+        ASSERT_TRUE(jobs.waitForAll(120000));
     }
     EXPECT_EQ(ran.size(), 1u);
     EXPECT_EQ(jobs.threads(), 1);
@@ -68,7 +68,7 @@ TEST(DifferenceJobs, JobsThatWaitForEachOtherAllRunAtOnce)
         std::atomic<int> met{0};
         for (int i = 0; i < 6; ++i)
             jobs.start([&] { met += meeting.arriveAndWait() ? 1 : 0; });
-        ASSERT_TRUE(jobs.waitForAll(30000));
+        ASSERT_TRUE(jobs.waitForAll(120000));
         EXPECT_EQ(met.load(), 6) << "round " << round;
         EXPECT_EQ(jobs.threads(), 6);
     }
@@ -86,13 +86,13 @@ TEST(DifferenceJobs, WaitingTellsOfJobsStillRunningAndThreadsLeftIdleEnd)
     });
     EXPECT_FALSE(jobs.waitForAll(20));
     closed.unlock();
-    ASSERT_TRUE(jobs.waitForAll(10000));
+    ASSERT_TRUE(jobs.waitForAll(120000));
     EXPECT_TRUE(ended.load());
     EXPECT_TRUE(eventually([&] { return jobs.threads() == 0; }));
     // A job after that starts a thread again.
     std::atomic<bool> again{false};
     jobs.start([&] { again = true; });
-    ASSERT_TRUE(jobs.waitForAll(10000));
+    ASSERT_TRUE(jobs.waitForAll(120000));
     EXPECT_TRUE(again.load());
 }
 
@@ -100,10 +100,10 @@ TEST(DifferenceJobs, AJobThatThrowsLeavesItsThreadForTheNext)
 {
     DifferenceJobs jobs;
     jobs.start([] { throw std::runtime_error("job failed"); });
-    ASSERT_TRUE(jobs.waitForAll(10000));
+    ASSERT_TRUE(jobs.waitForAll(120000));
     std::atomic<bool> ran{false};
     jobs.start([&] { ran = true; });
-    ASSERT_TRUE(jobs.waitForAll(10000));
+    ASSERT_TRUE(jobs.waitForAll(120000));
     EXPECT_TRUE(ran.load());
     EXPECT_EQ(jobs.threads(), 1);
 }

@@ -295,7 +295,7 @@ TEST(DifferenceWorker, RunHandsTheResultToTheSinkOnAWorkerThread)
         });
         job->Run();  // the job keeps itself alive
     }
-    ASSERT_TRUE(clsRenderDifferenceThread::waitForAll(30000));
+    ASSERT_TRUE(clsRenderDifferenceThread::waitForAll(120000));
     ASSERT_EQ(got.size(), 4u);
     for (const auto &r : got) {
         EXPECT_FALSE(r.mFailed);

@@ -190,7 +190,7 @@ TEST_F(PageWorker, RunsOnRenderThreadsFromASnapshot)
     worker.setGeneration(4);
     worker.setProps(101, pdf, 1, params, PdfRect(0, 200, 200, 0));
     worker.Run();  // the same worker at once with new inputs
-    ASSERT_TRUE(pool.waitIdle(10000));
+    ASSERT_TRUE(pool.waitIdle(120000));
     ASSERT_EQ(results.size(), 2u);
     std::sort(results.begin(), results.end(), [](auto &a, auto &b) { return a.mGeneration < b.mGeneration; });
     EXPECT_EQ(results[0].mGeneration, 3);

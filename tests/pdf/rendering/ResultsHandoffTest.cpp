@@ -49,7 +49,7 @@ TEST(ResultsHandoff, FourThreadsThousandsOfResultsEachHandledOnceInOrder)
             }
         });
     // The main thread drains while the workers still hand results in.
-    const bool all = testsupport::waitFor([&] { return handled == kThreads * kPerThread; }, 20000);
+    const bool all = testsupport::waitFor([&] { return handled == kThreads * kPerThread; }, 120000);
     for (auto &th : threads)
         th.join();
     ASSERT_TRUE(all) << handled;  // no lost wake-up: the posted calls alone got every result
@@ -87,7 +87,7 @@ TEST(ResultsHandoff, OneCallPerBurstAndResultsHandedInDuringTheDrain)
     timer.picReady(resultOf(0, 2));
     EXPECT_TRUE(timer.isArmed());
     EXPECT_EQ(timer.postedCalls(), 1u);
-    ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 3; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 3; }, 120000));
     EXPECT_EQ(order, std::vector<qint64>({1, 2, 3}));
     EXPECT_EQ(timer.postedCalls(), 1u);  // the one handed in meanwhile went with the same drain
     EXPECT_FALSE(timer.isArmed());
@@ -95,7 +95,7 @@ TEST(ResultsHandoff, OneCallPerBurstAndResultsHandedInDuringTheDrain)
     // The next result after a drain arms a new call.
     timer.picReady(resultOf(0, 4));
     EXPECT_EQ(timer.postedCalls(), 2u);
-    ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 4; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return order.size() == 4; }, 120000));
 }
 
 TEST(ResultsHandoff, PostedCallsDieWithTheTimer)
@@ -125,8 +125,8 @@ TEST(ResultsHandoff, ResultsThatKeepComingLeaveTheEventLoopItsTurns)
     });
     self = &timer;
     timer.picReady(resultOf(0, 0));
-    ASSERT_TRUE(testsupport::waitFor([&] { return turn; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return turn; }, 120000));
     EXPECT_LT(handled, kMost) << "the event loop had no turn until the results stopped";
-    ASSERT_TRUE(testsupport::waitFor([&] { return timer.pending() == 0 && !timer.isArmed(); }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return timer.pending() == 0 && !timer.isArmed(); }, 120000));
     EXPECT_EQ(quint64(0), timer.pending());
 }

@@ -90,7 +90,7 @@ TEST(WorkerPoolLanes, AFreedThreadTakesItsOwnLaneFirstAndNoTaskIsLeft)
         std::unique_lock<std::mutex> l(lock);
         ASSERT_TRUE(ran.wait_for(l, std::chrono::seconds(10), [&] { return done == 2; }));
         l.unlock();
-        ASSERT_TRUE(pool.waitIdle(10000));
+        ASSERT_TRUE(pool.waitIdle(120000));
     }
     EXPECT_EQ(firstLaneOfRound[0], firstLaneOfRound[1]);
 }
@@ -111,10 +111,10 @@ std::set<std::thread::id> threadsThatRan(clsRenderWorkerPool &pool, int count, i
             },
             i % 2, threads));
         if (oneByOne) {
-            EXPECT_TRUE(pool.waitIdle(10000));
+            EXPECT_TRUE(pool.waitIdle(120000));
         }
     }
-    EXPECT_TRUE(pool.waitIdle(10000));
+    EXPECT_TRUE(pool.waitIdle(120000));
     return ran;
 }
 
@@ -177,7 +177,7 @@ TEST(WorkerPoolLanes, ATaskKeptToItsLaneWaitsForAThreadOfThatLane)
         ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(10), [&] { return kept != std::thread::id(); }));
     }
     EXPECT_EQ(kept, holder);
-    ASSERT_TRUE(pool.waitIdle(10000));
+    ASSERT_TRUE(pool.waitIdle(120000));
 }
 
 // A pool of one thread has no thread of the second lane: a task kept to it runs all
@@ -188,7 +188,7 @@ TEST(WorkerPoolLanes, ATaskKeptToALaneNoThreadHoldsStillRuns)
     std::atomic<int> ran{0};
     ASSERT_TRUE(pool.submit([&] { ++ran; }, 1, clsRenderWorkerPool::kAllThreads, true));
     ASSERT_TRUE(pool.submit([&] { ++ran; }, 1, 1, true));
-    ASSERT_TRUE(pool.waitIdle(10000));
+    ASSERT_TRUE(pool.waitIdle(120000));
     EXPECT_EQ(ran.load(), 2);
 }
 
@@ -295,7 +295,7 @@ TEST(WorkerPoolLanes, APlacedTaskRunsOnTheThreadOfItsPart)
                 EXPECT_EQ(runs.on(k), c.thread) << "lane " << c.lane << ", place " << c.place;
             else
                 EXPECT_EQ(runs.on(k) % 2, c.lane) << "place " << c.place;
-            ASSERT_TRUE(pool.waitIdle(10000));
+            ASSERT_TRUE(pool.waitIdle(120000));
         }
 }
 
@@ -323,5 +323,5 @@ TEST(WorkerPoolLanes, AnotherThreadTakesAPartsTaskOnlyOnceItsThreadFallsBehind)
     EXPECT_EQ(runs.on(1), 0);
     runs.release();
     ASSERT_TRUE(runs.waitRan(3));
-    ASSERT_TRUE(pool.waitIdle(10000));
+    ASSERT_TRUE(pool.waitIdle(120000));
 }

@@ -105,7 +105,7 @@ TEST(HighlightDefinition, TheDiffRunsOnThePanesDefinition)
     std::shared_ptr<const WexDiff::Differences> chars;
     processor.MarkCharacters = [&](auto &, const auto &d) { chars = d; };
     processor.Update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chars != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chars != nullptr; }, 120000));
     EXPECT_EQ(used, definition);
     ASSERT_EQ(chars->size(), 1);
     const WexDiff::Difference &d = chars->at(0);

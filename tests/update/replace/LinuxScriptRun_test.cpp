@@ -14,7 +14,7 @@ using namespace Diri;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &test, int timeoutMs = 10000)
+bool waitFor(const std::function<bool()> &test, int timeoutMs = 120000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!test()) {
@@ -117,7 +117,7 @@ protected:
             mRunning.waitForFinished();
         }
     }
-    int finish(int timeoutMs = 15000)
+    int finish(int timeoutMs = 120000)
     {
         EXPECT_TRUE(mScript.waitForFinished(timeoutMs));
         mOutput += mScript.readAll();

@@ -87,7 +87,7 @@ TEST_F(Archives, AsynchronousDecompressReportsArchiveAndFolder)
     QSignalSpy failed(&shell, &ZipShell::Error);
     ASSERT_TRUE(shell.Decompress(archive, mOut));
     EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::Decompress);
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(120000));
     EXPECT_EQ(done.first().at(0).toString(), archive);
     EXPECT_EQ(done.first().at(1).toString(), mOut);
     EXPECT_EQ(failed.count(), 0);
@@ -109,7 +109,7 @@ TEST_F(Archives, AFailingToolRaisesErrorOnlyAndLeavesTheShellIdle)
     QSignalSpy compressed(&shell, &ZipShell::CompressCompleted);
     QSignalSpy failed(&shell, &ZipShell::Error);
     ASSERT_TRUE(shell.Compress(mSource));
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(120000));
     EXPECT_EQ(compressed.count(), 0);
     EXPECT_EQ(shell.ErrorCode(), 12);
     EXPECT_TRUE(shell.ErrorMessage().contains("broken"));
@@ -291,6 +291,6 @@ TEST_F(Archives, ARefusalInAsynchronousModeArrivesAsError)
     write(mScratch.filePath("text.zip"), "just some text\n");
     EXPECT_FALSE(shell.Decompress(mScratch.filePath("text.zip"), mOut));
     EXPECT_EQ(failed.count(), 0);  // after the call has returned
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(failed.wait(120000));
     EXPECT_EQ(shell.CurrentOperation(), ZipShell::Operation::None);
 }

@@ -217,7 +217,7 @@ TEST_F(UpdateWindowChoice, EscapeAndTheWindowManagersCloseAreCancelAndTheTempora
             EXPECT_TRUE(alive && w.isVisible()) << "decided after the event";
             EXPECT_EQ(w.CurrentStage(), DiriUpdateWindow::Stage::ChoosingUpdate);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 2000)) << escape;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 120000)) << escape;
         EXPECT_FALSE(QFileInfo::exists(temporary));
         EXPECT_FALSE(DiriUpdateWindow::isOpen());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

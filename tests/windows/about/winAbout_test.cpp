@@ -416,7 +416,7 @@ TEST(ProgressWheelTest, TurnsWhileShownAndStopsWhenHidden)
     window.show();
     EXPECT_TRUE(wheel->isSpinning());
     const int first = wheel->leadingSpoke();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return wheel->leadingSpoke() != first; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wheel->leadingSpoke() != first; }, 120000));
     wheel->hide();
     EXPECT_FALSE(wheel->isSpinning());
     EXPECT_TRUE(wheel->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks reach the window";

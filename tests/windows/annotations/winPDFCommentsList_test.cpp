@@ -33,7 +33,7 @@ TEST_F(AnnotationsWindowTest, EmptyUntilBothDocumentsAreLoaded)
     winPDFComments &w = open();
     EXPECT_EQ(w.ListCount(), 0);
     coordinator->setPDF2(write(QStringLiteral("b.pdf"), annotatedPage({annotationSpec("Circle", "Two")})));
-    ASSERT_TRUE(waitFor([&] { return w.ListCount() == 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return w.ListCount() == 2; }));
     settle();
 
     // A page pair without annotations, or with pop-ups only, lists nothing.

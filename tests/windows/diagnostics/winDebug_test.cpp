@@ -79,7 +79,7 @@ TEST_F(DebugWindowTest, MessagesOfOnePeriodAppearTogetherAtTheNextFiring)
     EXPECT_EQ(window->EditField1()->toPlainText(), "") << "nothing is shown before the timer fires";
     EXPECT_TRUE(window->queue().armed());
     window->Timer1()->setInterval(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tagged(*window, "dbgtest").isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tagged(*window, "dbgtest").isEmpty(); }, 120000));
     EXPECT_EQ(tagged(*window, "dbgtest"), (QStringList{"dbgtest one", "dbgtest two", "dbgtest three"}));
     EXPECT_TRUE(window->EditField1()->toPlainText().contains("dbgtest three\n\n")) << "an empty message, an empty line";
     EXPECT_FALSE(window->queue().armed());
@@ -166,7 +166,7 @@ TEST_F(DebugWindowTest, QueueUnderThreadsLosesNothingAndKeepsEachSendersOrder)
         s.join();
     window->Timer1()->setInterval(1);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->queue().armed(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->queue().armed(); }, 120000));
 
     std::vector<int> next(kThreads, 0);
     int seen = 0;

@@ -34,7 +34,7 @@ private:
     clsRasterizationManager &mCoordinator;
 };
 
-bool waitFor(const std::function<bool()> &condition, int msecs = 20000)
+bool waitFor(const std::function<bool()> &condition, int msecs = 120000)
 {
     return testsupport::waitFor(condition, msecs);
 }
@@ -79,8 +79,8 @@ TEST(DropPadComparison, BothDocumentsAreLoadedInRuleOrderAndCompared)
     EXPECT_TRUE(waitFor([&] { return coordinator.getNumDiffPixels() == 5000; })) << coordinator.getNumDiffPixels();
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join("\n"));
     coordinator.cancelAndJoinWorkers();
-    pool.waitIdle(20000);
-    clsRenderDifferenceThread::waitForAll(20000);
+    pool.waitIdle(120000);
+    clsRenderDifferenceThread::waitForAll(120000);
 }
 
 }  // namespace

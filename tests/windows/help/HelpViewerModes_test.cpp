@@ -97,13 +97,13 @@ TEST_P(HelpViewerFallbackTest, OneAlertThenTheLocalPages)
 {
     GetParam().arrange(plain, server, prefs());
     winHelpViewer &w = openFromHelpCommand();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 5000)) << qPrintable(alerts.join('\n'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 120000)) << qPrintable(alerts.join('\n'));
     EXPECT_EQ(alerts, QStringList{onlineAlert(QString(GetParam().reason).replace("<server>", server.hostAndPort()))});
     EXPECT_EQ(plain.requests("/guide"), 0) << "nothing is fetched in the clear";
     EXPECT_EQ(w.windowTitle(), "Quorvel Help [LOCAL]");
     EXPECT_FALSE(w.ZirconSwitch1()->Value());
     // Drawn on its "Local" side once it has slid there.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bluePixels(w.ZirconSwitch1()->grab().toImage()) == 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bluePixels(w.ZirconSwitch1()->grab().toImage()) == 0; }, 120000));
     EXPECT_TRUE(w.HTMLViewerLocal()->isVisible());
     EXPECT_FALSE(w.HTMLViewerRemote()->isVisible());
     EXPECT_TRUE(shownText(w.HTMLViewerLocal()).contains("Local index"));

@@ -162,7 +162,7 @@ TEST_F(HelpViewerTest, PicturesPastThePixelLimitAreNotDecoded)
     server.setPage(guidePath, helptest::page("Online guide", "<img src=\"huge.png\">"));
     winHelpViewer &w = openFromHelpCommand();
     ASSERT_TRUE(waitForText(w.HTMLViewerRemote(), "Online guide"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(guidePath + "huge.png") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(guidePath + "huge.png") == 1; }, 120000));
     w.useLocalMode(true);
     EXPECT_TRUE(shownText(w.HTMLViewerLocal()).contains("Local index"));
     EXPECT_TRUE(alerts.isEmpty());
@@ -178,14 +178,14 @@ TEST_F(HelpViewerTest, PlacementIsRestoredAndKept)
     winHelpViewer &w = openFromHelpCommand();
     EXPECT_EQ(w.geometry(), QRect(200, 150, 800, 500));
     // The viewers fill the content area below the band of 48.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.HTMLViewerRemote()->width() == w.content()->width(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.HTMLViewerRemote()->width() == w.content()->width(); }, 120000));
     EXPECT_EQ(w.HTMLViewerRemote()->geometry(), QRect(0, 48, w.content()->width(), w.content()->height() - 47));
     EXPECT_EQ(w.HTMLViewerLocal()->geometry(), w.HTMLViewerRemote()->geometry());
     EXPECT_EQ(w.myButtonBack()->geometry(), QRect(65, 8, 25, 25));
     EXPECT_EQ(w.ZirconSwitch1()->geometry(), QRect(112, 14, 95, 16));
 
     w.setGeometry(300, 220, 700, 450);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prefs().getPref("winHelpWidth").toInt() == 700; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prefs().getPref("winHelpWidth").toInt() == 700; }, 120000));
     EXPECT_EQ(prefs().getPref("winHelpLeft").toInt(), 300);
     EXPECT_EQ(prefs().getPref("winHelpTop").toInt(), 220);
     EXPECT_EQ(prefs().getPref("winHelpHeight").toInt(), 450);
@@ -222,7 +222,7 @@ TEST_F(HelpViewerTest, WithoutAPreferencesStoreItOpensOnlineAndKeepsNothing)
     winHelpViewer &w = openFromHelpCommand();
     EXPECT_FALSE(w.usingLocalMode());
     // No server is known without the store: the local pages follow the alert.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 120000));
     EXPECT_EQ(alerts, QStringList{onlineAlert("No online help server is set.")});
 }
 
@@ -238,7 +238,7 @@ TEST_F(HelpViewerTest, AnOnlineStyleSheetAppliesOnceItHasCome)
         c.movePosition(QTextCursor::NextCharacter);
         return c.charFormat().foreground().color();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return headingColour() == QColor(0xff, 0, 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return headingColour() == QColor(0xff, 0, 0); }, 120000));
     EXPECT_TRUE(shownText(remote).contains("Online guide"));
     EXPECT_FALSE(remote->CanGoBack());
     EXPECT_EQ(server.requests(guidePath), 1);

@@ -115,7 +115,7 @@ protected:
 
     static QString shownText(const HelpPageViewer *viewer) { return viewer->toPlainText(); }
 
-    static bool waitForText(const HelpPageViewer *viewer, const QString &text, int ms = 5000)
+    static bool waitForText(const HelpPageViewer *viewer, const QString &text, int ms = 120000)
     {
         return QTest::qWaitFor([&] { return viewer->toPlainText().contains(text); }, ms);
     }

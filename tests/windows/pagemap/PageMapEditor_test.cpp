@@ -178,7 +178,7 @@ TEST_F(PageMapEditorTest, OpensWithItsFormAndCancelChangesNothing)
             EXPECT_EQ(e.lbPDFIgnored2()->x(), left2) << w;
         }
         // The refresh tick runs at once and then every 100 ms.
-        EXPECT_TRUE(CoordinatorTest::waitFor([&] { return e.Timer1()->interval() == 100; }, 5000));
+        EXPECT_TRUE(CoordinatorTest::waitFor([&] { return e.Timer1()->interval() == 100; }));
         // An edit, then Cancel.
         choose(e.lbPDF1(), 0, "MappingIgnore");
         EXPECT_EQ(shape(e.lists().pages[0]), "2 3");

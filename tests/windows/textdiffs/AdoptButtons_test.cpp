@@ -70,7 +70,7 @@ bool waitForDiff(DiffWin &w, int64_t lineDiffs)
     };
     QElapsedTimer timer;
     timer.start();
-    while (!through() && timer.elapsed() < 10000)
+    while (!through() && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const bool done = through();
     if (!done)

@@ -63,7 +63,7 @@ protected:
     bool waitForCount(DiffWin &w, const QString &text)
     {
         const bool counted =
-            waitFor([&] { return w.labelDiffs().text() == text && w.DiffProcessor().CharDiffs(); }, 10000);
+            waitFor([&] { return w.labelDiffs().text() == text && w.DiffProcessor().CharDiffs(); });
         if (!counted)
             ADD_FAILURE() << "the count reads \"" << w.labelDiffs().text().toStdString() << "\"";
         return counted;

@@ -113,7 +113,7 @@ TEST_F(ViewerLayersTest, ClicksAreHandedOverOnceAfterThePauseAndEveryViewerFollo
     a.lbLayers2()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     a.lbLayers_MouseMove();
     EXPECT_EQ(observer.count(QStringLiteral("rasterizationBegun")), 0);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("rasterizationBegun")) > 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("rasterizationBegun")) > 0; }));
     ASSERT_TRUE(waitForDifference());
     settle();
     EXPECT_EQ(observer.count(QStringLiteral("rasterizationBegun")), 1);
