@@ -31,6 +31,9 @@ protected:
     InstallerDownloadTest()
     {
         download.connection().caFile = server.caFile();
+        // Beyond any pause of a loaded machine (a handshake under ThreadSanitizer has
+        // taken seconds): a test of a stall sets its own.
+        download.stallTimer().setInterval(60000);
         target = dir.filePath("quorvel_4.1.0_amd64.deb");
     }
     // Runs a download to its end; the message of a failure, or "ready".

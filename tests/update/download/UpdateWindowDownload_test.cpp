@@ -61,7 +61,10 @@ protected:
         update->MinimumRequiredVersion = minimum;
         update->RequiresPayment = payment;
         lastList = {update};
-        return open(lastList);
+        DiriUpdateWindow &w = open(lastList);
+        // Beyond any pause of a loaded machine: a test of a stall sets its own.
+        w.tmrTimeout()->setInterval(60000);
+        return w;
     }
 
     // Answers the next modal dialog of type T once it shows.
@@ -160,6 +163,8 @@ struct BadCase {
     // "<server>" stands for the test server's host and port, "<address>" for the
     // installer's address.
     QString message;
+    // The server goes silent: the stall timer is what ends the transfer.
+    bool stalls = false;
 };
 
 void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
@@ -171,7 +176,9 @@ TEST_P(UpdateWindowBadDownload, ShowsItsMessageWithTryLaterAndLeavesNoFile)
     const QByteArray body = installerBytes(100000);
     const QString url = GetParam().arrange(server, body);
     DiriUpdateWindow &w = openWithInstaller(url, md5Of(body));
-    w.tmrTimeout()->setInterval(400);
+    // Short where the stall is the failure; elsewhere beyond any pause of a loaded
+    // machine, so the failure told is the case's own.
+    w.tmrTimeout()->setInterval(GetParam().stalls ? 400 : 60000);
     EXPECT_EQ(download(w, target), Stage::Failed);
     EXPECT_EQ(w.lblInstallMessage()->text(),
               QString(GetParam().message).replace("<server>", server.hostAndPort()).replace("<address>", url));
@@ -225,13 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                     s.setStallAfterHeaders(kPath, b.size());
                     return s.url(kPath).toString();
                 },
-                "The operation has timed out."},
+                "The operation has timed out.", true},
         BadCase{"a server that never answers",
                 [](auto &s, const QByteArray &) {
                     s.setStall(kPath);
                     return s.url(kPath).toString();
                 },
-                "The operation has timed out."},
+                "The operation has timed out.", true},
         BadCase{"404", [](auto &s, const QByteArray &) { return s.url(kPath).toString(); },
                 kGeneric + "\nThe server has no installer at this address (HTTP 404)."},
         BadCase{"500",
@@ -354,6 +361,7 @@ TEST_F(UpdateWindowDownload, CancelWithARequiredUpdateQuitsAndIgnoresWhatTheTran
     lastList = {update};
     DiriUpdateWindow &w = DiriUpdateWindow::instance();
     w.ChooseUpdate(required, lastList);
+    w.tmrTimeout()->setInterval(60000);
     saveAs(target);
     w.btnOK()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.pbProgress()->value() > 0; }, kEndMs));
