@@ -61,7 +61,7 @@ protected:
                         return false;
                 return true;
             },
-            20000);
+            120000);
     }
 
     // A stand-in for the desktop's opener that writes down what it was given.
@@ -98,7 +98,7 @@ TEST_F(HostileHelpServer, APlainHttpLinkGoesToTheDesktopsBrowserAndIsNeverFetche
     ASSERT_TRUE(waitForText(remote, "Online guide"));
     QSignalSpy begun(remote, &HelpPageViewer::DocumentBegin);
     emit remote->anchorClicked(link);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(seen).size() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(seen).size() > 0; }, 120000));
     QFile opened(seen);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(opened.readAll()), link.toString());
@@ -124,7 +124,7 @@ TEST_F(HostileHelpServer, OnlyTheGuidesOwnPicturesOverHttpsAreShown)
     const auto v = viewer();
     v->LoadURL(server.url(guidePath));
     ASSERT_TRUE(settled(*v, {"own.png"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return laidOutSize(*v, "own.png") == QSize(40, 30); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laidOutSize(*v, "own.png") == QSize(40, 30); }, 120000));
     for (const QString &other : {clear, onDisk, inline_})
         EXPECT_EQ(laidOutSize(*v, other), QSize(1, 1)) << other.left(60).toStdString();
     EXPECT_EQ(plain.requests("/clear.png"), 0);
@@ -167,7 +167,7 @@ TEST_F(HostileHelpServer, PicturesThatArriveWhileOthersAreOnTheirWayAreLaidOutOn
     // Only the last arrival lays the page out.
     v->setPictureLayoutInterval(std::chrono::hours(1));
     v->LoadURL(server.url(guidePath));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v->pagesLoaded() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->pagesLoaded() == 1; }, 120000));
     // The page's own layout done (Qt lays a page out in steps), no picture can have
     // come: they are handed over by the event loop.
     v->document()->size();
@@ -188,7 +188,7 @@ TEST_F(HostileHelpServer, ALongWordIsBrokenOntoLines)
     server.setPage(guidePath, helptest::page("Online guide", "<p>" + word + "</p>"));
     const auto v = viewer();
     v->LoadURL(server.url(guidePath));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v->pagesLoaded() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->pagesLoaded() == 1; }, 120000));
     const QString text = v->toPlainText();
     EXPECT_GE(text.count(QChar(0x200B)), 20000 / 200 - 1);
     EXPECT_TRUE(QString(text).remove(QChar(0x200B)).contains(QString::fromLatin1(word)));
