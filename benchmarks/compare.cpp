@@ -3,8 +3,11 @@
 // per compared page pair, its number, the changed-pixel count and the percentage,
 // then how many page pairs per second were checked.
 //
-//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--own-glyphs] [--json]
+//   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] [--own-glyphs] [--json]
 //
+// --tolerance is the sensitivity record's value (the slider's 0.15 by default: 1 - the
+// slider's position / 20); --blur B blurs both pictures before they are compared, as the
+// control window's "Reduce 'Jitter'" does (1 to 7, 8 for "Max"; 0, the default, is Off).
 // --threads sets the number of render threads (default: the processors this process
 // may use, as the program chooses). --render-all draws every pair, also those whose
 // pages are drawn from the same inputs (which the check takes as unchanged unseen).
@@ -44,6 +47,7 @@ struct Options {
     QString pdf1, pdf2;
     double ppi = 72;
     std::optional<double> tolerance;
+    int blur = 0;  // 0: off
     int threads = 0;  // 0: the program's default
     bool renderAll = false;
     bool ownGlyphs = false;
@@ -53,8 +57,8 @@ struct Options {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--threads N] [--render-all] [--own-glyphs] "
-                 "[--json]\n");
+                 "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] "
+                 "[--own-glyphs] [--json]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -70,6 +74,9 @@ std::optional<Options> parse(const QStringList &args)
         } else if (a == QLatin1String("--tolerance") && i + 1 < args.size()) {
             o.tolerance = args[++i].toDouble(&ok);
             ok = ok && *o.tolerance >= 0 && *o.tolerance <= 1;
+        } else if (a == QLatin1String("--blur") && i + 1 < args.size()) {
+            o.blur = args[++i].toInt(&ok);
+            ok = ok && o.blur >= 0 && o.blur <= 8;
         } else if (a == QLatin1String("--threads") && i + 1 < args.size()) {
             o.threads = args[++i].toInt(&ok);
             ok = ok && o.threads >= 1 && o.threads <= 256;
@@ -345,9 +352,13 @@ int main(int argc, char **argv)
         clsPDFRasterParams raster = coordinator.getRasterParamsClone();
         raster.setRasterizeFactor(options->ppi / 72.0);
         coordinator.setRasterParams(raster, false);
-        if (options->tolerance) {
+        if (options->tolerance || options->blur > 0) {
             clsPDFDifferenceParams diff = coordinator.getDifferenceParamsClone();
-            diff.setToleranceValue(*options->tolerance);
+            if (options->tolerance)
+                diff.setToleranceValue(*options->tolerance);
+            diff.setDoGaussianBlurTreatment(options->blur > 0);
+            if (options->blur > 0)
+                diff.setGaussianBlurAmount(options->blur);
             coordinator.setDiffParams(diff, false);
         }
         coordinator.setPDF1(options->pdf1);

@@ -4,6 +4,7 @@
 // (PictureViewPaintPicture.h).
 #include "view/PictureViewContainer.h"
 #include "view/PictureViewMath.h"
+#include "view/PictureViewPaintPicked.h"
 #include "view/PictureViewPaintPicture.h"
 #include "view/PictureViewPaintRects.h"
 #include "view/PictureViewPassValues.h"
@@ -259,6 +260,12 @@ void PictureViewContainer::paintContentRectangles(QPainter &g, const PassValues 
         return;
     placeDocumentOverlay(**shown, v, mCurrentPicIndex);
     drawOverlay(g, **shown, v.xOrigin, v.yOrigin, v.canvas(), Fills::OnWholePixels);
+    // The picked one over the rest, seen whatever the zoom and the colour under it.
+    const qint64 picked = mCurrentMode != 2 ? 0 : mCurrentPicIndex == 1 ? mSelectedIndexPDF1 : mSelectedIndexPDF2;
+    const Group2D &group = **shown;
+    if (picked > 0 && picked < group.Count())
+        if (const auto rect = std::dynamic_pointer_cast<RectShape>(group.Item(picked)))
+            modPictureViewPaint::paintPickedOutline(g, *rect, v.xOrigin + group.X(), v.yOrigin + group.Y());
 }
 
 void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v)

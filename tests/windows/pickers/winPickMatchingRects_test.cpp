@@ -9,6 +9,7 @@
 #include "windows/pickers/winPickMatchingRects.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 inline bool hasBothPictures(winPickMatchingRects &d) { return !d.pic(1).isNull() && !d.pic(2).isNull(); }
 
@@ -223,6 +224,45 @@ TEST_F(MatchingRectsPicker, OKFollowsTheClicksAndNamesTheClickedRectangles)
     EXPECT_GT(idx1, 0);
     EXPECT_GT(idx2, 0);
     EXPECT_TRUE(allOutlines(Qt::black));
+}
+
+// The picked rectangle shows at every zoom, on the red block itself too: along its left
+// edge, two device pixels of pure red, and on the block's side a white halo between
+// that red and the block's own colour.
+TEST_F(MatchingRectsPicker, ThePickedRectangleIsSeenAtEveryZoomOnItsOwnColour)
+{
+    load(page({{kRed, kRedRgb}}), page({{moved(kRed, 20, -10), kRedRgb}}));
+    const auto pureRed = [](QRgb c) { return qRed(c) > 230 && qGreen(c) < 40 && qBlue(c) < 40; };
+    const auto white = [](QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; };
+    driver.then(RectsDriver::picturesIn, [](winPickMatchingRects &) {});
+    driver.then([&](winPickMatchingRects &d) {
+        // Cancel ends the dialog whatever the checks found.
+        const auto cancel = qScopeGuard([&d] { pushCancel(d); });
+        clickColour(d, 1, kRedRgb);
+        ASSERT_GT(d.selectedIndex(1), 0);
+        PictureViewContainer *view = d.PictureViewContainer1();
+        const std::pair<int, const char *> zooms[] = {{0, "Fit"}, {1, "25%"}, {2, "50%"}, {4, "100%"}};
+        for (const auto &[segment, zoom] : zooms) {
+            d.SegmentedControl1()->segment(segment)->click();
+            const QImage canvas = view->Canvas1()->grab().toImage();
+            // The block's left edge at its middle height, in the canvas.
+            qint64 x = 0, y = 0;
+            view->translateRealCoordToScreenCoord(kRed.Left, kMedia.Top - (kRed.Top + kRed.Bottom) / 2, x, y);
+            int red = 0, firstRed = -1;
+            for (int dx = -4; dx <= 4; ++dx)
+                if (pureRed(canvas.pixel(int(x) + dx, int(y)))) {
+                    ++red;
+                    firstRed = firstRed < 0 ? int(x) + dx : firstRed;
+                }
+            EXPECT_GE(red, 2) << zoom;
+            // Inside the block, right after the red: the halo, not the block's red.
+            if (firstRed >= 0)
+                EXPECT_TRUE(white(canvas.pixel(firstRed + red, int(y))))
+                    << zoom << " " << std::hex << canvas.pixel(firstRed + red, int(y));
+        }
+    });
+    qint64 idx1 = 0, idx2 = 0;
+    EXPECT_FALSE(request(idx1, idx2));
 }
 
 TEST_F(MatchingRectsPicker, ClicksAtOneSpotStepThroughTheRectanglesStackedThere)
