@@ -79,7 +79,7 @@ TEST_F(AnnotationsWindowE2e, ShowCommentsKeyOpensTheListAndAClickedRowShowsItsDe
     ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
     std::optional<e2e::Window> comments = waitForWindow("Comments");
     ASSERT_TRUE(comments) << qPrintable(program().output());
-    // First use: the minimum size, its top at 50.
+    // First use: the minimum size, beside the control window.
     EXPECT_EQ(comments->rect.size(), QSize(400, 500));
     ASSERT_TRUE(moveWindow(*comments, {0, 0}));
     ASSERT_TRUE(raiseWindow(*comments));
