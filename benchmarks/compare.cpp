@@ -18,6 +18,7 @@
 #include "foundation/modV4Alerts.h"
 #include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfSharedFontPrograms.h"
 #include "platform/pdflib/PdfSharedGlyphs.h"
 
 #include <QElapsedTimer>
@@ -296,6 +297,10 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("glyphs drawn for all threads: %llu drawn, %llu taken by another, %.1f MB kept\n",
                     static_cast<unsigned long long>(glyphs.drawn), static_cast<unsigned long long>(glyphs.found),
                     double(glyphs.bytes) / 1e6);
+        const pdflib::SharedFontProgramCounts programs = pdflib::sharedFontProgramCounts();
+        std::printf("font programs held once for all threads: %zu kept, %.1f MB; %llu fonts made over them\n",
+                    programs.programs, double(programs.bytes) / 1e6,
+                    static_cast<unsigned long long>(programs.fontsMade));
         std::printf("main thread: %.3f s CPU (%.3f ms a pair), %.3f s waiting for a processor; "
                     "%d other threads: %.3f s CPU, %.3f s waiting for a processor\n",
                     main.cpu / 1e9, observer.rows.empty() ? 0.0 : main.cpu / 1e6 / double(observer.rows.size()),

@@ -29,11 +29,15 @@ const QString kWhere = QStringLiteral("modCheckPairBands.countPairInBands - ");
 static_assert(RenderDocumentCache::kCapacity >= 2);
 
 // A band of each page. Larger bands cost fewer passes over the pages' records,
-// smaller ones stay in the cache more often with every core drawing: measured on a
-// text manual with seven threads, bands of about 2 MB a page (400 rows at 150 ppi)
-// drew and counted the pairs with the least CPU at 150 and 300 ppi.
-constexpr std::int64_t kBandBytes = std::int64_t(2) << 20;
+// smaller ones stay in the cache more often with every core drawing, and each render
+// thread holds two: measured on two manuals (324 and 311 pages) with 7 and 15 threads,
+// bands of 1 MB a page (about 200 rows at 150 ppi) drew and counted the pairs with
+// less CPU than bands of 2 MB at 150 and 300 ppi, and the check's peak memory was
+// 15-30 MB lower.
+constexpr std::int64_t kBandBytes = std::int64_t(1) << 20;
 constexpr std::int64_t kFewestRows = 16;
+// Smaller pictures fit a core's share of the caches whole.
+constexpr double kBandedPictureBytes = double(std::int64_t(4) << 20);
 
 // Pairs drawn whole hold two page pictures each, as many at once as there are render
 // threads: at 300 ppi and more, more than the pictures' budget. A thread holding one
@@ -121,7 +125,7 @@ bool comparesEachPixelAlone(const clsPDFDifferenceParams &params)
     return params.comparisonMode() == 1 && !params.doGaussianBlurTreatment();
 }
 
-bool worthBands(double pictureBytes) { return pictureBytes > double(2 * kBandBytes); }
+bool worthBands(double pictureBytes) { return pictureBytes > kBandedPictureBytes; }
 
 bool countsInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, const clsPDFDifferenceParams &params)
 {

@@ -13,7 +13,13 @@
 namespace modRenderMemory {
 
 namespace {
-constexpr size_t kMaxBudget = size_t(1) << 30;
+// What the caches of all contexts may hold at most. They hold mostly decoded pictures:
+// the fonts of a document cost a context little (their programs are held once for
+// all, PdfSharedFontPrograms.h), and a check draws each picture once. Each context's
+// cache fills up to its share: with a gigabyte to share, an all-pages check of a
+// manual with a screenshot on two pages in five on 15 threads held some 600 MB of
+// pictures it had drawn already, and peaked at 1 GB.
+constexpr size_t kMaxBudget = size_t(192) << 20;
 constexpr size_t kPictureThreshold = 256 * 1024;
 
 std::optional<std::string> groupMemoryLimit()

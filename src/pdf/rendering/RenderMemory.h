@@ -9,7 +9,7 @@
 namespace modRenderMemory {
 
 // A quarter of the memory this process may use (the machine's, or its control
-// group's limit when lower), at most 1 GiB.
+// group's limit when lower), at most 192 MiB.
 size_t totalCacheBudget();
 // The budget for a memory of `bytes` and an optional group limit (cgroup v2
 // "memory.max" text: a number of bytes or "max").

@@ -1,8 +1,12 @@
 #include "PdfPageBudget.h"
 
+#include "PdfSharedFontPrograms.h"
+
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pdflib::detail {
 
@@ -34,6 +38,15 @@ void *countedMalloc(void *user, size_t size)
 void *countedRealloc(void *user, void *old, size_t size)
 {
     auto &c = *static_cast<PageAllocations *>(user);
+    if (old && isSharedProgram(old)) {
+        // A font program kept for all contexts is never changed in place.
+        void *p = countedMalloc(user, size);
+        if (!p)
+            return nullptr;
+        std::memcpy(p, old, std::min(size, sharedProgramBytes(old)));
+        releaseSharedProgram(old);
+        return p;
+    }
     if (!c.counting)
         return std::realloc(old, size);
     const int64_t before = blockBytes(old);
@@ -49,6 +62,10 @@ void *countedRealloc(void *user, void *old, size_t size)
 
 void countedFree(void *user, void *p)
 {
+    if (isSharedProgram(p)) {
+        releaseSharedProgram(p);
+        return;
+    }
     auto &c = *static_cast<PageAllocations *>(user);
     if (c.counting)
         c.grown -= blockBytes(p);

@@ -24,7 +24,9 @@ struct PageAllocations {
     bool refused = false;   // an allocation went past the allowance
 };
 
-// The allocator of a context whose count is `count` (it must outlive the context).
+// The allocator of a context whose count is `count` (it must outlive the context). It
+// also hands the memory of a font program held for all contexts back to them
+// (PdfSharedFontPrograms.h) when the library frees it.
 fz_alloc_context countingAllocator(PageAllocations &count);
 
 // The context counts from here until the end of the scope, against `allowance`

@@ -1,0 +1,39 @@
+#pragma once
+// Font programs held once for every context. Each render thread has a library context
+// of its own and opens each document itself, so each context read every font program
+// it met into memory of its own: with every core checking a pair, and the two
+// documents of a pair embedding the same fonts, a manual's font programs were held
+// thirty times over (at 150 ppi on 15 threads, 136 MB of a check's 300 MB).
+//
+// A program the library reads to make a font of is kept here once, under its bytes'
+// SHA-256, in read-only memory, and the font is made over the copy kept; the copy goes
+// when the last font (of any context) made over it lets it go. The library's
+// allocator of every context hands the memory of such copies back here
+// (PdfPageBudget.cpp), so no call of the library needs to know.
+//
+// The library's font making is routed here at link time (see this folder's CMakeLists.txt).
+#include <cstddef>
+#include <cstdint>
+
+namespace pdflib {
+
+struct SharedFontProgramCounts {
+    size_t programs = 0;     // kept now
+    size_t bytes = 0;        // of the programs kept now
+    uint64_t fontsMade = 0;  // over a kept program, since the program started
+};
+SharedFontProgramCounts sharedFontProgramCounts();
+
+namespace detail {
+
+// True when p is the memory of a kept program: only the allocator may free it, with
+// releaseSharedProgram. Cheap: two comparisons.
+bool isSharedProgram(const void *p) noexcept;
+// The bytes a kept program's memory at p holds.
+size_t sharedProgramBytes(const void *p) noexcept;
+// One font less uses the program at p.
+void releaseSharedProgram(void *p) noexcept;
+
+}  // namespace detail
+
+}  // namespace pdflib

@@ -1,0 +1,154 @@
+// Font programs are held once for every thread and document that embeds them, and go
+// when the last font made over them goes; a context's cache keeps such fonts at what
+// they cost it, so a page of many large programs is not read again at every draw.
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfSharedFontPrograms.h"
+
+#include <QFile>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace PdfFixture;
+using pdflib::Document;
+
+namespace {
+
+constexpr const char *kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char *kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// A font file with bytes of its own after its tables (which readers pass over): a
+// program no other test embeds.
+std::string programOf(const char *path, const std::string &tag)
+{
+    QFile f(QString::fromLatin1(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString() + "qv-test-" + tag;
+}
+
+// One Letter page with a line in each program (TrueType, WinAnsi); the fonts' objects
+// begin at `numbersFrom` (5 or more), so that two files can hold the programs under
+// other numbers.
+void writeFontsPage(const QString &path, const std::vector<std::string> &programs, int numbersFrom = 5)
+{
+    std::string fonts, content = "BT 14 TL 40 760 Td\n";
+    std::vector<std::string> extra;
+    for (int i = 0; i < numbersFrom - 5; ++i)
+        extra.push_back("<< /Unused true >>");
+    for (size_t k = 0; k < programs.size(); ++k) {
+        const int font = numbersFrom + int(3 * k);
+        fonts += "/F" + std::to_string(k) + " " + std::to_string(font) + " 0 R ";
+        content += "/F" + std::to_string(k) + " 11 Tf (Quick gjpqy fox 0123) '\n";
+        const std::string name = "/Font" + std::to_string(k);
+        extra.push_back("<< /Type /Font /Subtype /TrueType /BaseFont " + name +
+                        " /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(font + 1) + " 0 R >>");
+        extra.push_back("<< /Type /FontDescriptor /FontName " + name +
+                        " /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 "
+                        "/CapHeight 700 /StemV 80 /FontFile2 " +
+                        std::to_string(font + 2) + " 0 R >>");
+        extra.push_back(rawStream(programs[k], "/Length1 " + std::to_string(programs[k].size())));
+    }
+    content += "ET";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << " + fonts +
+            ">> >> >>",
+        rawStream(content)};
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    writeRaw(path, objects);
+}
+
+pdflib::RenderRequest wholeLetter()
+{
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = 1.0;
+    return r;
+}
+
+class SharedFontProgramsTest : public FixtureDirTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(programOf(kSans, "").empty()) << kSans << " is missing (scripts/install-deps.sh installs it)";
+        ASSERT_FALSE(programOf(kMono, "").empty());
+    }
+    void TearDown() override { pdflib::setContextStoreBytes(mStoreBefore); }
+    const size_t mStoreBefore = pdflib::contextStoreBytes();
+};
+
+}  // namespace
+
+TEST_F(SharedFontProgramsTest, OneProgramIsHeldOnceForEveryThreadAndDocumentAndGoesWithItsLastFont)
+{
+    const std::vector<std::string> programs = {programOf(kSans, "once-a"), programOf(kMono, "once-b")};
+    writeFontsPage(path("a.pdf"), programs);
+    writeFontsPage(path("b.pdf"), programs, 9);
+    const pdflib::SharedFontProgramCounts before = pdflib::sharedFontProgramCounts();
+
+    // Four threads, each with its own context and document, hold their fonts at once.
+    constexpr int kThreads = 4;
+    std::mutex lock;
+    std::condition_variable changed;
+    int drawn = 0;
+    bool done = false;
+    std::vector<QImage> pictures(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            const Document doc = Document::open(path(i % 2 ? "b.pdf" : "a.pdf").toStdString());
+            QImage picture = doc.renderRegion(0, wholeLetter());
+            std::unique_lock<std::mutex> l(lock);
+            pictures[size_t(i)] = picture;
+            ++drawn;
+            changed.notify_all();
+            changed.wait(l, [&] { return done; });
+        });
+    pdflib::SharedFontProgramCounts during;
+    {
+        std::unique_lock<std::mutex> l(lock);
+        changed.wait(l, [&] { return drawn == kThreads; });
+        during = pdflib::sharedFontProgramCounts();
+        done = true;
+    }
+    changed.notify_all();
+    for (std::thread &t : threads)
+        t.join();
+
+    EXPECT_EQ(during.programs, before.programs + 2);
+    EXPECT_EQ(during.bytes, before.bytes + programs[0].size() + programs[1].size());
+    EXPECT_EQ(during.fontsMade, before.fontsMade + 2 * kThreads);
+    EXPECT_GT(countPixels(pictures[0], isDark), 200);
+    for (const QImage &p : pictures)
+        EXPECT_EQ(p, pictures[0]);
+    // The threads' contexts are gone, and their fonts with them.
+    const pdflib::SharedFontProgramCounts after = pdflib::sharedFontProgramCounts();
+    EXPECT_EQ(after.programs, before.programs);
+    EXPECT_EQ(after.bytes, before.bytes);
+}
+
+TEST_F(SharedFontProgramsTest, ACacheKeepsFontsOverHeldProgramsAtWhatTheyCostIt)
+{
+    // Fourteen programs of 740 kB: more than the smallest cache a context has, if
+    // the cache counted each at its program's size.
+    std::vector<std::string> programs;
+    for (int k = 0; k < 14; ++k)
+        programs.push_back(programOf(kSans, "cache-" + std::to_string(k)));
+    writeFontsPage(path("many.pdf"), programs);
+    pdflib::setContextStoreBytes(0);  // the smallest
+    std::thread([&] {
+        const Document doc = Document::open(path("many.pdf").toStdString());
+        const QImage first = doc.renderRegion(0, wholeLetter());
+        const uint64_t made = pdflib::sharedFontProgramCounts().fontsMade;
+        const QImage again = doc.renderRegion(0, wholeLetter());
+        // Drawn again from the fonts the cache kept: none read and made anew.
+        EXPECT_EQ(pdflib::sharedFontProgramCounts().fontsMade, made);
+        EXPECT_EQ(again, first);
+        EXPECT_GT(countPixels(first, isDark), 1000);
+    }).join();
+}
