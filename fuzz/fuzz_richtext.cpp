@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Reading bounded = read(page.html);
     if (longestRun(bounded.text) > 2 * modRichTextBounds::kMaxUnbrokenRun)
         fail("Qt reads a run no line can break");
-    if (page.cut || page.picturesLeftOut > 0)
+    if (page.cut || page.picturesLeftOut > 0 || page.tableTagsLeftOut > 0)
         return 0;
     // Nothing but breaks added, into the text only: Qt reads the page's own text and
     // structure.

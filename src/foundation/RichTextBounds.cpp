@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace modRichTextBounds {
 
 namespace {
@@ -32,6 +34,8 @@ public:
         qsizetype end = 0;       // just after the tag
         bool opensStyle = false; // <style>: the text up to the next tag is a style sheet
         bool isPicture = false;  // <img>
+        bool closes = false;     // </name>
+        QStringView name;        // as written, without quotes
     };
 
     // pos: just after the '<'.
@@ -53,14 +57,18 @@ public:
         }
         if (at(0) == u'/') {
             ++p;
+            const qsizetype nameStart = p;
             skipWord();
+            tag.closes = true;
+            tag.name = unquoted(s.sliced(nameStart, p - nameStart));
             skipPast(u'>');
             tag.end = p;
             return tag;
         }
         const qsizetype nameStart = p;
         skipWord();
-        const QStringView name = s.sliced(nameStart, p - nameStart);
+        const QStringView name = unquoted(s.sliced(nameStart, p - nameStart));
+        tag.name = name;
         const bool isStyle = name.compare(u"style", Qt::CaseInsensitive) == 0;
         tag.isPicture = name.compare(u"img", Qt::CaseInsensitive) == 0;
         if (p < len && s[p].isSpace())
@@ -76,6 +84,15 @@ public:
     }
 
 private:
+    static QStringView unquoted(QStringView word)
+    {
+        if (!word.isEmpty() && (word.front() == u'"' || word.front() == u'\''))
+            word = word.sliced(1);
+        if (!word.isEmpty() && (word.back() == u'"' || word.back() == u'\''))
+            word.chop(1);
+        return word;
+    }
+
     QChar at(qsizetype ahead) const { return p + ahead < len ? s[p + ahead] : QChar(); }
 
     void eatSpace()
@@ -157,6 +174,84 @@ qsizetype entityEnd(QStringView s, qsizetype i)
     return start;
 }
 
+enum class TablePart { None, Table, Row, Cell, Group };
+
+TablePart tablePart(QStringView name)
+{
+    const auto is = [&](const char16_t *n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+    if (is(u"table"))
+        return TablePart::Table;
+    if (is(u"tr"))
+        return TablePart::Row;
+    if (is(u"td") || is(u"th"))
+        return TablePart::Cell;
+    if (is(u"thead") || is(u"tbody") || is(u"tfoot"))
+        return TablePart::Group;
+    return TablePart::None;
+}
+
+// Which table tags a page keeps. Counts tables as opened and closed by their own tags:
+// Qt's reader closes a table also at the end of what holds it, so it never has more
+// open than this counts. A row or cell with no table open is left out too: Qt makes
+// a table of it that this would not count.
+class TableBudget {
+public:
+    // What stands in the page for the tag instead of it: the tag itself when kept.
+    QStringView take(const TagReader::Tag &tag, QStringView written)
+    {
+        const TablePart part = tablePart(tag.name);
+        if (part == TablePart::None)
+            return written;
+        if (part == TablePart::Table && tag.closes) {
+            if (open.empty())
+                return written;
+            const bool kept = open.back();
+            open.pop_back();
+            keptDepth -= kept ? 1 : 0;
+            return kept ? written : leftOut(u"<br>");
+        }
+        if (part == TablePart::Table) {
+            const bool keep = (open.empty() || open.back()) && keptDepth < kMaxTableDepth && spend(keptDepth + 1);
+            open.push_back(keep);
+            keptDepth += keep ? 1 : 0;
+            return keep ? written : leftOut(u"<br>");
+        }
+        if (tag.closes && open.empty())
+            return written;  // Qt's reader passes over it
+        // Rows, cells and their groups belong to the innermost table.
+        if (open.empty() || !open.back() || spent)
+            return leftOut(tag.closes || part == TablePart::Group ? u"" : part == TablePart::Row ? u"<br>" : u" ");
+        if (tag.closes || part == TablePart::Group || spend(keptDepth))
+            return written;
+        return leftOut(part == TablePart::Row ? u"<br>" : u" ");
+    }
+
+    int leftOutCount = 0;
+
+private:
+    QStringView leftOut(QStringView instead)
+    {
+        ++leftOutCount;
+        return instead;
+    }
+
+    // Once the budget is spent no later table, row or cell is kept, so that the text
+    // of those left out stays in the last cell kept.
+    bool spend(int depth)
+    {
+        const qint64 w = qint64(1) << (depth - 1);
+        spent = spent || weight + w > kMaxTableWeight;
+        if (!spent)
+            weight += w;
+        return !spent;
+    }
+
+    std::vector<bool> open;  // each open table: kept
+    int keptDepth = 0;
+    qint64 weight = 0;
+    bool spent = false;
+};
+
 }  // namespace
 
 QString Bounded::summary() const
@@ -166,6 +261,8 @@ QString Bounded::summary() const
         parts << QStringLiteral("%1 line breaks added").arg(breaksAdded);
     if (picturesLeftOut > 0)
         parts << QStringLiteral("%1 pictures left out").arg(picturesLeftOut);
+    if (tableTagsLeftOut > 0)
+        parts << QStringLiteral("%1 table tags left out").arg(tableTagsLeftOut);
     if (cut)
         parts << QStringLiteral("cut at %1 characters").arg(kMaxCharacters);
     return parts.join(QStringLiteral(", "));
@@ -179,6 +276,7 @@ Bounded bounded(const QString &html)
     QString &out = result.html;
     out.reserve(std::min(len, kMaxCharacters) + std::min(len, kMaxCharacters) / kMaxUnbrokenRun + 2);
     TagReader tags(s);
+    TableBudget tables;
     qsizetype run = 0;
     int pictures = 0;
     bool inStyle = false;
@@ -195,8 +293,14 @@ Bounded bounded(const QString &html)
             }
             if (tag.isPicture && ++pictures > kMaxPictures)
                 ++result.picturesLeftOut;
-            else
-                out += s.sliced(i, tag.end - i);
+            else {
+                const QStringView written = s.sliced(i, tag.end - i);
+                const QStringView instead = tables.take(tag, written);
+                out += instead;
+                // What stands for a left-out table tag breaks the line.
+                if (instead.data() != written.data() && !instead.isEmpty())
+                    run = 0;
+            }
             i = tag.end;
             inStyle = tag.opensStyle;
             continue;
@@ -228,6 +332,7 @@ Bounded bounded(const QString &html)
         out += s.sliced(i, end - i);
         i = end;
     }
+    result.tableTagsLeftOut = tables.leftOutCount;
     if (result.cut)
         out += kEllipsis;
     return result;

@@ -5,7 +5,10 @@
 // million minutes); each picture costs a pass over its whole paragraph as the page
 // is read (10,000 pictures in one paragraph take a quarter of a minute); and a
 // picture a viewer does not hand over is looked for again at every layout, on the
-// disk and by decoding a data: address without any limit. Used by every viewer of
+// disk and by decoding a data: address without any limit. Tables cost more the
+// deeper they nest: each table lays out what it holds about twice, so a cell inside
+// k tables costs about 2^(k-1) cells of a plain table (14 nested tables in 224 bytes
+// take half a second, 20 a minute; 20,000 plain cells about a second). Used by every viewer of
 // HTML that comes from outside the program.
 #include <QByteArray>
 #include <QImage>
@@ -19,20 +22,31 @@ inline constexpr int kMaxUnbrokenRun = 200;
 inline constexpr qsizetype kMaxCharacters = 256 * 1024;
 // Pictures (<img> tags) kept at most; later ones are left out.
 inline constexpr int kMaxPictures = 64;
+// Tables nested in one another at most; deeper ones lose their rows and cells.
+inline constexpr int kMaxTableDepth = 8;
+// Tables, rows and cells kept at most, each weighing 2^(k-1) inside k tables (a
+// nested table and its cells as much as the layout spends on them); later ones lose
+// their rows and cells.
+inline constexpr qint64 kMaxTableWeight = 16 * 1024;
 
 struct Bounded {
     QString html;
     int breaksAdded = 0;
     int picturesLeftOut = 0;
+    int tableTagsLeftOut = 0;
     bool cut = false;
-    bool changed() const { return breaksAdded > 0 || picturesLeftOut > 0 || cut; }
-    // "2 line breaks added, 10 pictures left out, cut at 262144 characters", for the log.
+    bool changed() const { return breaksAdded > 0 || picturesLeftOut > 0 || tableTagsLeftOut > 0 || cut; }
+    // "2 line breaks added, 10 pictures left out, 6 table tags left out, cut at 262144
+    // characters", for the log.
     QString summary() const;
 };
 
 // The page as Qt's HTML reader reads it, with a zero-width space after every
 // kMaxUnbrokenRun characters of text that hold no white space (a no-break space is
-// none), zero-width space or soft hyphen; <img> tags past kMaxPictures left out; cut (between tags,
+// none), zero-width space or soft hyphen; <img> tags past kMaxPictures left out; the
+// tags of tables nested deeper than kMaxTableDepth, and of tables, rows and cells past
+// kMaxTableWeight, left out with their text kept (a row or table as a line break, a
+// cell as a space, so that no words run together); cut (between tags,
 // marked with an ellipsis) after kMaxCharacters. Tags, attributes, comments,
 // entities and style sheets are kept as they are: breaks go into text only, never
 // inside a character or an entity, nor between a letter and its mark (unless marks

@@ -3,12 +3,17 @@
 // inside a tag, an attribute, a style sheet, an entity or a character.
 #include "foundation/RichTextBounds.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 using modRichTextBounds::bounded;
 using modRichTextBounds::kMaxCharacters;
 using modRichTextBounds::kMaxPictures;
+using modRichTextBounds::kMaxTableDepth;
+using modRichTextBounds::kMaxTableWeight;
 using modRichTextBounds::kMaxUnbrokenRun;
 
 namespace {
@@ -156,5 +161,97 @@ TEST(RichTextBounds, ALongerPageIsCutBetweenTagsAndSaysSo)
     }
     EXPECT_FALSE(bounded("<p>short</p>").changed());
 }
+
+// The tables Qt's reader makes of a page: how deep they nest, and their tables, rows
+// and cells, each weighing 2^(k-1) inside k tables.
+struct Tables {
+    int depth = 0;
+    qint64 weight = 0;
+};
+
+void addTables(const QTextFrame *frame, int depth, Tables &t)
+{
+    for (const QTextFrame *child : frame->childFrames()) {
+        const auto *table = qobject_cast<const QTextTable *>(child);
+        const int inner = table ? depth + 1 : depth;
+        if (table) {
+            t.depth = std::max(t.depth, inner);
+            t.weight += (qint64(1) << (inner - 1)) * (1 + table->rows() + qint64(table->rows()) * table->columns());
+        }
+        addTables(child, inner, t);
+    }
+}
+
+Tables tablesOf(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    Tables t;
+    addTables(document.rootFrame(), 0, t);
+    return t;
+}
+
+QStringList wordsSeen(const QString &html) { return withoutBreaks(seen(html)).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
+
+QString nested(int depth, const QString &inner)
+{
+    return times("<table><tr><td>", depth) + inner + times("</td></tr></table>", depth);
+}
+
+QString cells(int rows, int columns)
+{
+    QString s = "<table>";
+    for (int r = 0; r < rows; ++r) {
+        s += "<tr>";
+        for (int c = 0; c < columns; ++c)
+            s += "<td>" + QString::number(r * columns + c);
+    }
+    return s + "</table>";
+}
+
+struct TableCase {
+    const char *name;
+    QString html;
+    bool leftOut;  // any table tag left out
+};
+
+void PrintTo(const TableCase &c, std::ostream *os) { *os << c.name; }
+
+class RichTextBoundsTables : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(RichTextBoundsTables, QtReadsTheSameWordsInTablesWithinTheirBounds)
+{
+    const TableCase &c = GetParam();
+    const modRichTextBounds::Bounded b = bounded(c.html);
+    EXPECT_EQ(b.tableTagsLeftOut > 0, c.leftOut) << b.tableTagsLeftOut;
+    ASSERT_FALSE(b.cut);
+    const Tables t = tablesOf(b.html);
+    EXPECT_LE(t.depth, kMaxTableDepth);
+    EXPECT_LE(t.weight, 2 * kMaxTableWeight);
+    EXPECT_EQ(wordsSeen(b.html), wordsSeen(c.html)) << "every word kept, none run together";
+    if (!c.leftOut) {
+        EXPECT_EQ(withoutBreaks(b.html), c.html);
+    } else {
+        EXPECT_TRUE(b.summary().contains("table tags left out")) << b.summary().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RichTextBoundsTables,
+    ::testing::Values(
+        TableCase{"TablesJustAtTheDepth", nested(kMaxTableDepth, "deepest words"), false},
+        TableCase{"TablesNestedDeeper", nested(kMaxTableDepth + 12, "deepest words"), true},
+        TableCase{"DeeperTablesWithRowsAndCellsBetween",
+                  nested(kMaxTableDepth, times("<table><tr><td>a</td><th>b</th></tr><tr><td>c", 5) + "d" +
+                                             times("</td></tr></table>e", 5)),
+                  true},
+        TableCase{"UpperCaseAndUnclosedTags", times("<TABLE><TR><TD>x ", 30) + "y", true},
+        TableCase{"ManyCellsWithinTheWeight", cells(50, 20), false},
+        TableCase{"MoreCellsThanTheWeight", cells(kMaxTableWeight / 10, 10), true},
+        TableCase{"ManyTables", times("<table><tr><td>x</td></tr></table> ", kMaxTableWeight / 3 + 100), true},
+        TableCase{"CellsInDeepTables", nested(kMaxTableDepth - 1, cells(60, 10)), true},
+        TableCase{"CellsWithNoTable", "<p>" + times("<td>x ", 10) + "</p>", true},
+        TableCase{"ClosingTagsWithNoTable", "<p>a</td></tr></table>b</p>", false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
