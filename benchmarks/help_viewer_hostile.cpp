@@ -7,7 +7,9 @@
 //   BM_OneLongWord/<characters>: a page of one word with no place to break a line;
 //     256 KB is the largest page taken in, larger ones are refused as too large;
 //   BM_TenThousandPictures: a page of 10,000 <img> of distinct names, each a small PNG;
-//   BM_BigPictures: 64 distinct PNGs of a few kilobytes that decode to 4000 x 4000.
+//   BM_BigPictures: 64 distinct PNGs of a few kilobytes that decode to 4000 x 4000;
+//   BM_NestedTables/<depth>: one word inside tables nested <depth> deep;
+//   BM_TableCells/<cells>: one table of 10 columns and that many cells in all.
 #include "PngBytes.h"
 #include "TestHttpServer.h"
 #include "windows/help/HelpPageViewer.h"
@@ -117,6 +119,25 @@ void BM_BigPictures(benchmark::State &state)
     showGuide(state, server);
 }
 
+void BM_NestedTables(benchmark::State &state)
+{
+    testnet::TestHttpServer server;
+    const int depth = static_cast<int>(state.range(0));
+    server.setPage(kGuide, "<html><body>" + QByteArray("<table><tr><td>").repeated(depth) + "deep" +
+                               QByteArray("</td></tr></table>").repeated(depth) + "</body></html>");
+    showGuide(state, server);
+}
+
+void BM_TableCells(benchmark::State &state)
+{
+    testnet::TestHttpServer server;
+    QByteArray page = "<html><body><table>";
+    for (int i = 0; i < state.range(0); ++i)
+        page += (i % 10 == 0 ? "<tr><td>" : "<td>") + QByteArray::number(i);
+    server.setPage(kGuide, page + "</table></body></html>");
+    showGuide(state, server);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OneLongWord)
@@ -128,5 +149,7 @@ BENCHMARK(BM_OneLongWord)
     ->Iterations(1);
 BENCHMARK(BM_TenThousandPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BigPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NestedTables)->Arg(8)->Arg(14)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableCells)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

@@ -4,6 +4,9 @@
 #include "HelpViewerTestSupport.h"
 #include "PngBytes.h"
 
+#include "foundation/RichTextBounds.h"
+#include <QTextFrame>
+#include <QTextTable>
 #include <QAbstractTextDocumentLayout>
 #include <QPixmap>
 
@@ -193,6 +196,23 @@ TEST_F(HostileHelpServer, ALongWordIsBrokenOntoLines)
     EXPECT_GE(text.count(QChar(0x200B)), 20000 / 200 - 1);
     EXPECT_TRUE(QString(text).remove(QChar(0x200B)).contains(QString::fromLatin1(word)));
     EXPECT_GT(v->document()->size().height(), 50 * 10) << "laid out on many lines";
+}
+
+TEST_F(HostileHelpServer, TablesNestedTooDeepShowTheirTextInTheTablesKept)
+{
+    const QByteArray deep = QByteArray("<table><tr><td>").repeated(40) + "deepest words" +
+                            QByteArray("</td></tr></table>").repeated(40);
+    server.setPage(guidePath, helptest::page("Online guide", deep));
+    const auto v = viewer();
+    v->LoadURL(server.url(guidePath));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->pagesLoaded() == 1; }, 10000));
+    EXPECT_TRUE(v->toPlainText().contains("deepest words"));
+    int depth = 0;
+    for (const QTextFrame *frame = v->document()->rootFrame(); !frame->childFrames().isEmpty();
+         frame = frame->childFrames().constFirst())
+        depth += qobject_cast<const QTextTable *>(frame->childFrames().constFirst()) ? 1 : 0;
+    EXPECT_GE(depth, 1);
+    EXPECT_LE(depth, modRichTextBounds::kMaxTableDepth);
 }
 
 }  // namespace
