@@ -211,7 +211,7 @@ public:
             return kept ? written : leftOut(u"<br>");
         }
         if (part == TablePart::Table) {
-            const bool keep = (open.empty() || open.back()) && keptDepth < kMaxTableDepth && spend(keptDepth + 1);
+            const bool keep = (open.empty() || open.back()) && keptDepth < kMaxTableDepth && spend(keptDepth + 1, 3);
             open.push_back(keep);
             keptDepth += keep ? 1 : 0;
             return keep ? written : leftOut(u"<br>");
@@ -221,7 +221,7 @@ public:
         // Rows, cells and their groups belong to the innermost table.
         if (open.empty() || !open.back() || spent)
             return leftOut(tag.closes || part == TablePart::Group ? u"" : part == TablePart::Row ? u"<br>" : u" ");
-        if (tag.closes || part == TablePart::Group || spend(keptDepth))
+        if (tag.closes || part == TablePart::Group || spend(keptDepth, part == TablePart::Row ? 2 : 1))
             return written;
         return leftOut(part == TablePart::Row ? u"<br>" : u" ");
     }
@@ -236,11 +236,13 @@ private:
     }
 
     // Once the budget is spent no later table, row or cell is kept, so that the text
-    // of those left out stays in the last cell kept.
-    bool spend(int depth)
+    // of those left out stays in the last cell kept. A table is kept only with room
+    // for a row and a cell in it, a row only with room for a cell: Qt's reader drops
+    // text in a table outside any cell.
+    bool spend(int depth, int withRoomFor)
     {
         const qint64 w = qint64(1) << (depth - 1);
-        spent = spent || weight + w > kMaxTableWeight;
+        spent = spent || weight + withRoomFor * w > kMaxTableWeight;
         if (!spent)
             weight += w;
         return !spent;

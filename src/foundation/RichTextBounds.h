@@ -27,7 +27,7 @@ inline constexpr int kMaxTableDepth = 8;
 // Tables, rows and cells kept at most, each weighing 2^(k-1) inside k tables (a
 // nested table and its cells as much as the layout spends on them); later ones lose
 // their rows and cells.
-inline constexpr qint64 kMaxTableWeight = 16 * 1024;
+inline constexpr qint64 kMaxTableWeight = 8 * 1024;
 
 struct Bounded {
     QString html;
