@@ -1,13 +1,17 @@
-// deps: qv_coordinator
+// deps: qv_coordinator qv_report
 // Runs the coordinator's all-pages check on two documents with no window and prints,
 // per compared page pair, its number, the changed-pixel count and the percentage,
 // then how many page pairs per second were checked.
 //
 //   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] [--own-glyphs] [--json]
+//                 [--report FILE [--layout quadrant|stacked|side-by-side|single]]
 //
 // --tolerance is the sensitivity record's value (the slider's 0.15 by default: 1 - the
 // slider's position / 20); --blur B blurs both pictures before they are compared, as the
 // control window's "Reduce 'Jitter'" does (1 to 7, 8 for "Max"; 0, the default, is Off).
+// --report writes the report Export All Page Results writes, every item chosen, in
+// the layout given (quadrant unless told), to FILE; the time counted ends when the
+// report file is whole.
 // --threads sets the number of render threads (default: the processors this process
 // may use, as the program chooses). --render-all draws every pair, also those whose
 // pages are drawn from the same inputs (which the check takes as unchanged unseen).
@@ -16,10 +20,12 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
+#include "foundation/modV4Globals.h"
 #include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/PdfSharedFontPrograms.h"
 #include "platform/pdflib/PdfSharedGlyphs.h"
+#include "report/clsResultsReport.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,6 +38,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cctype>
@@ -53,13 +60,15 @@ struct Options {
     bool renderAll = false;
     bool ownGlyphs = false;
     bool json = false;
+    QString report;      // empty: no report
+    int8_t layout = 0;   // the export choices' layout mode
 };
 
 void usage()
 {
     std::fprintf(stderr,
                  "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] "
-                 "[--own-glyphs] [--json]\n");
+                 "[--own-glyphs] [--json] [--report FILE [--layout quadrant|stacked|side-by-side|single]]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -87,6 +96,13 @@ std::optional<Options> parse(const QStringList &args)
             o.ownGlyphs = true;
         } else if (a == QLatin1String("--json")) {
             o.json = true;
+        } else if (a == QLatin1String("--report") && i + 1 < args.size()) {
+            o.report = args[++i];
+        } else if (a == QLatin1String("--layout") && i + 1 < args.size()) {
+            const QStringList layouts{"quadrant", "stacked", "side-by-side", "single"};
+            const qsizetype mode = layouts.indexOf(args[++i]);
+            ok = mode >= 0;
+            o.layout = int8_t(mode);
         } else if (a.startsWith(QLatin1String("--"))) {
             ok = false;
         } else {
@@ -236,7 +252,22 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
     const long long processBefore = processCpu();
     QElapsedTimer timer;
     timer.start();
-    coordinator.doAutocheck({}, nullptr);
+    std::shared_ptr<ifAutocheckReport> report;
+    modV4Globals::vhExportSettings choices;
+    if (!options.report.isEmpty()) {
+        choices.includePDF1 = choices.includePDF2 = choices.includePDiff = choices.includeSettings = true;
+        choices.layoutMode = options.layout;
+        choices.holdsValues = true;
+        // The coordinator reads the report's choices where the program keeps the last ones.
+        modV4Globals::gLastUsedExportSettings = choices;
+        clsResultsReport::Setup setup;
+        setup.author = QStringLiteral("bench");
+        setup.version = QStringLiteral("bench");
+        setup.rasterizeFactor = options.ppi / 72.0;
+        report = std::make_shared<clsResultsReport>(options.report, std::move(setup));
+    }
+    coordinator.doAutocheck(choices, report);
+    report.reset();  // the coordinator closes it after the last pair
     if (!waitFor(observer, [&] { return observer.done; }, 3600 * 1000)) {
         std::fprintf(stderr, "the check did not end\n");
         status = 1;
@@ -293,6 +324,9 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
                     pairsPerSecond);
         std::printf("%lld page pairs needed no picture\n", static_cast<long long>(coordinator.autoCheckPairsSkipped()));
+        if (!options.report.isEmpty())
+            std::printf("report %s: %.1f MB\n", qPrintable(options.report),
+                        double(QFileInfo(options.report).size()) / 1e6);
         const pdflib::SharedGlyphCounts glyphs = pdflib::sharedGlyphCounts();
         std::printf("glyphs drawn for all threads: %llu drawn, %llu taken by another, %.1f MB kept\n",
                     static_cast<unsigned long long>(glyphs.drawn), static_cast<unsigned long long>(glyphs.found),
