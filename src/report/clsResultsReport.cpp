@@ -5,6 +5,7 @@
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/rawbitmap/UsableCpus.h"
 #include "report/ReportFormattedText.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -69,6 +71,21 @@ clsResultsReport::clsResultsReport(const QString &file, Setup setup)
 {
     if (file.isEmpty())
         throw std::invalid_argument("no report file");
+    // A short name of our own: the report's name may already be as long as names go.
+    mPartialFile = QFileInfo(file).absolutePath() + QStringLiteral("/.quorvel-report-%1-%2.part")
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(quintptr(this), 0, 16);
+    pdflib::StreamOptions stream;
+    stream.threads = mSetup.deflateThreads > 0 ? mSetup.deflateThreads : qv::usableCpuCount();
+    stream.level = mSetup.deflateLevel;
+    stream.bytesInFlight = size_t(std::max<qint64>(0, mSetup.picturesInFlightBytes));
+    try {
+        mWriter.streamTo(QFile::encodeName(mPartialFile).toStdString(), stream);
+    } catch (const std::exception &e) {
+        // Told when the report is closed, as every other failure to write it.
+        mFailure = e.what();
+        logLine("clsResultsReport", QString::fromUtf8(e.what()));
+    }
     const std::string product = ("Quorvel " + mSetup.version).toStdString();
     mWriter.setInfo("Author", mSetup.author.toStdString());
     mWriter.setInfo("Creator", product);
@@ -104,6 +121,8 @@ void clsResultsReport::addResultsPage_s_ToPDFContext(const modV4Globals::vhExpor
 {
     if (mClosed)
         throw std::logic_error("the report is already written");
+    if (mFailure)
+        return;  // nowhere to go; said when the report is closed
     const std::vector<modResultsRendering::ItemFlags> plan = modResultsRendering::pagePlan(settings);
     qint64 number = 0;
     for (const modResultsRendering::ItemFlags &items : plan)
@@ -269,6 +288,8 @@ void clsResultsReport::CloseFile()
 
 void clsResultsReport::write()
 {
+    if (mFailure)
+        throw std::runtime_error(*mFailure);
     if (mCancelled) {
         Page note(*this);
         const std::string &font = note.font(false);
@@ -286,19 +307,15 @@ void clsResultsReport::write()
         blank.end();
     }
     const QFileInfo target(mFile);
-    // A short name of our own: the report's name may already be as long as names go.
-    const QString temp = target.absolutePath() + QStringLiteral("/.quorvel-report-%1-%2.part")
-                                                     .arg(QCoreApplication::applicationPid())
-                                                     .arg(quintptr(this), 0, 16);
     try {
-        mWriter.save(QFile::encodeName(temp).toStdString());
+        mWriter.finishStream();
     } catch (...) {
-        QFile::remove(temp);
+        QFile::remove(mPartialFile);
         throw;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0) {
-        QFile::remove(temp);
+    if (std::rename(QFile::encodeName(mPartialFile).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(mPartialFile);
         throw std::runtime_error("the written report could not take its name");
     }
 }

@@ -31,9 +31,22 @@ public:
         // Helvetica in Windows-1252 (logged).
         QString textFont = modResultsRendering::reportFontFile(false);
         QString boldTextFont = modResultsRendering::reportFontFile(true);
+        // The pictures are deflated on threads of the report's own while the pages
+        // go to the file in order; 0: as many threads as the processors usable.
+        int deflateThreads = 0;
+        // libdeflate's level 2, measured on one thread on pages of text, art and
+        // pictures: 2.1 to 2.6 times as fast as the zlib level 6 the report had (150
+        // ppi: 210 against 90 MB/s; 300 ppi: 277 against 119) for streams 0 to 2 %
+        // longer. Level 1 is 15 % faster at 150 ppi and no faster at 300, but its
+        // streams are 5 % longer at 150 ppi and 26 % at 300.
+        int deflateLevel = 2;
+        // The memory the pictures waiting for their streams may hold.
+        qint64 picturesInFlightBytes = qint64(128) << 20;
     };
 
     clsResultsReport(const QString &file, Setup setup);
+    // The pages go to a hidden file beside the report as they are added, which takes
+    // the report's name only when it is whole.
     // A report nobody closed (a failed export) is discarded: the file keeps what it held.
     ~clsResultsReport() override;
 
@@ -43,8 +56,9 @@ public:
                                        const clsPDFRasterParams &rasterParams,
                                        const clsPDFDifferenceParams &diffParams, double percentBad,
                                        qint64 numBad) override;
-    // Writes a temporary file beside the report and renames it over the report; a
-    // failure is shown to the user and thrown. A report without pages gets one blank page.
+    // Ends the hidden file and renames it over the report; a failure (also one met
+    // while pages were added) is shown to the user and thrown. A report without pages
+    // gets one blank page.
     void CloseFile() override;
     // Ends the report, when it is written, with a page that says the check was
     // cancelled after `checked` of `total` page pairs.
@@ -60,6 +74,8 @@ public:
                                        qint64 reportPage);
 
     QString file() const { return mFile; }
+    // The hidden file the pages go to until the report is whole.
+    QString partialFile() const { return mPartialFile; }
     int resolution() const { return mResolution; }
     int pageCount() const { return mPages; }
     bool isClosed() const { return mClosed; }
@@ -82,6 +98,7 @@ private:
     const std::string &textFont(bool bold);
 
     QString mFile;
+    QString mPartialFile;
     Setup mSetup;
     pdflib::Writer mWriter;
     int mResolution = 72;
@@ -89,4 +106,5 @@ private:
     int mPages = 0;
     bool mClosed = false;
     std::optional<std::pair<qint64, qint64>> mCancelled;  // pairs checked, pairs in all
+    std::optional<std::string> mFailure;  // the hidden file could not be made
 };

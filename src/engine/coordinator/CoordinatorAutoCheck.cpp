@@ -181,13 +181,19 @@ int clsRasterizationManager::autoCheckParts() const
 
 int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
 {
-    // The pictures waiting for their turn stay within a memory budget.
+    // The pictures waiting for their turn stay within a memory budget. With a report a
+    // pair holds its difference too, and the report's pictures waiting to be deflated
+    // hold memory of their own: such pairs stay within a smaller budget, so the check
+    // with a report holds about as much as the check without one.
     constexpr double kBudgetBytes = 384.0 * 1024 * 1024;
+    constexpr double kReportBudgetBytes = 192.0 * 1024 * 1024;
     if (rect && mAutocheckRasterParams) {
         const double f = mAutocheckRasterParams->rasterizeFactor();
-        const double pairBytes = 2.0 * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
+        const double pictures = mAutocheckExportPDFContext ? 3.0 : 2.0;
+        const double pairBytes = pictures * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
+        const double budget = mAutocheckExportPDFContext ? kReportBudgetBytes : kBudgetBytes;
         if (pairBytes > 0)
-            return std::max(1, int(std::min(kBudgetBytes / pairBytes, 64.0)));
+            return std::max(1, int(std::min(budget / pairBytes, 64.0)));
     }
     return 64;
 }

@@ -9,6 +9,7 @@
 #include "PdfContentAtOnce.h"
 
 #include "PdfContentTokens.h"
+#include "PdfHeld.h"
 
 #include <libdeflate.h>
 
@@ -18,15 +19,6 @@
 namespace pdflib::detail {
 
 namespace {
-
-struct Buffer {
-    fz_context *ctx;
-    fz_buffer *buf = nullptr;
-    explicit Buffer(fz_context *c) : ctx(c) {}
-    Buffer(const Buffer &) = delete;
-    Buffer &operator=(const Buffer &) = delete;
-    ~Buffer() { fz_drop_buffer(ctx, buf); }
-};
 
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
@@ -136,7 +128,7 @@ std::optional<DecodedContent> decodeContentAtOnce(fz_context *ctx, pdf_obj *cont
     if (!d || !out.reserve(0))  // the slack is there even for empty content
         return std::nullopt;
     for (int i = 0; i < parts; ++i) {
-        Buffer raw(ctx);
+        HeldBuffer raw(ctx);
         Coding coding = Coding::Other;
         unsigned char *data = nullptr;
         size_t size = 0;

@@ -1,6 +1,8 @@
 #include "PdfWriter.h"
 
 #include "DocumentImpl.h"
+#include "PdfHeld.h"
+#include "PdfStreamedPages.h"
 
 #include <QString>
 
@@ -115,12 +117,14 @@ struct Writer::Impl {
     int images = 0, forms = 0;
     std::vector<int> inheriting;  // pages whose boxes move to a /Pages node of their own
     bool restructured = false;
+    std::unique_ptr<detail::StreamedPages> streamed;  // pages and pictures go to a file as they come
 
     fz_context *ctx() const { return document.impl().ctx(); }
     pdf_document *doc() const { return document.impl().doc; }
 
     ~Impl()
     {
+        streamed.reset();
         for (auto &f : cidResources)
             fz_drop_font(ctx(), f.first);
         for (auto &l : layers)
@@ -446,6 +450,13 @@ std::string Writer::image(const QImage &picture)
     CallGuard g(mImpl->document.impl());
     if (picture.isNull())
         throw PdfError("no picture to add");
+    if (mImpl->streamed) {
+        const int num = mImpl->streamed->image(picture);
+        fz_context *c = mImpl->ctx();
+        pdf_obj *ref = nullptr;
+        detail::mu(c, [&] { ref = pdf_new_indirect(c, mImpl->doc(), num, 0); });
+        return mImpl->adoptResource(PDF_NAME(XObject), "Im", mImpl->images, ref);
+    }
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
     const size_t row = size_t(w) * 3;
@@ -558,6 +569,28 @@ int Writer::addPage(const PageSpec &spec)
     pdf_obj *res = mImpl->resources;
     const PdfRect &m = spec.mediaBox;
     int index = 0;
+    if (mImpl->streamed) {
+        if (spec.inheritMediaCropRotate)
+            throw PdfError("a page written as it comes cannot inherit its boxes");
+        detail::HeldObject page(c);
+        detail::mu(c, [&] {
+            page.obj = pdf_new_dict(c, d, 8);
+            if (!spec.omitMediaBox)
+                putRect(c, page.obj, PDF_NAME(MediaBox), m);  // as written, unnormalised
+            if (spec.cropBox)
+                putRect(c, page.obj, PDF_NAME(CropBox), *spec.cropBox);
+            if (spec.bleedBox)
+                putRect(c, page.obj, PDF_NAME(BleedBox), *spec.bleedBox);
+            if (spec.trimBox)
+                putRect(c, page.obj, PDF_NAME(TrimBox), *spec.trimBox);
+            if (spec.artBox)
+                putRect(c, page.obj, PDF_NAME(ArtBox), *spec.artBox);
+            if (spec.rotate)
+                pdf_dict_put_int(c, page.obj, PDF_NAME(Rotate), *spec.rotate);
+            pdf_dict_put(c, page.obj, PDF_NAME(Resources), res);
+        });
+        return mImpl->streamed->addPage(page.obj, spec.content);
+    }
     detail::mu(c, [&] {
         fz_buffer *buf = nullptr;
         pdf_obj *page = nullptr;
@@ -602,6 +635,8 @@ int Writer::addPage(const PageSpec &spec)
 void Writer::addAnnotation(int page, const AnnotationSpec &a)
 {
     CallGuard g(mImpl->document.impl());
+    if (mImpl->streamed)
+        throw PdfError("pages written as they come take no annotations");
     mImpl->document.impl().checkPage(page);
     fz_context *c = mImpl->ctx();
     pdf_document *d = mImpl->doc();
@@ -681,9 +716,29 @@ void Writer::setInfo(const std::string &key, const std::string &value)
     });
 }
 
+void Writer::streamTo(const std::string &path, const StreamOptions &options)
+{
+    CallGuard g(mImpl->document.impl());
+    if (mImpl->streamed)
+        throw PdfError("the document already goes to a file");
+    if (mImpl->document.impl().countPages() > 0)
+        throw PdfError("a document with pages cannot go to a file page by page");
+    mImpl->streamed = std::make_unique<detail::StreamedPages>(mImpl->ctx(), mImpl->doc(), path, options);
+}
+
+void Writer::finishStream()
+{
+    CallGuard g(mImpl->document.impl());
+    if (!mImpl->streamed)
+        throw PdfError("the document does not go to a file page by page");
+    mImpl->streamed->finish();
+}
+
 void Writer::save(const std::string &path, const SaveOptions &options)
 {
     CallGuard g(mImpl->document.impl());
+    if (mImpl->streamed)
+        throw PdfError("a document written page by page is ended with finishStream");
     if (!mImpl->restructured) {
         for (int index : mImpl->inheriting)
             mImpl->moveBoxesToOwnNode(index);

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,15 @@ struct AnnotationSpec {
     // Written into /Annots itself rather than as an object of its own (no object
     // number); a direct annotation gets no pop-up.
     bool direct = false;
+};
+
+// How a document written to its file as it is made (Writer::streamTo) deflates.
+struct StreamOptions {
+    int threads = 1;  // threads deflating pictures; below 2, each is deflated as it is added
+    int level = 6;    // libdeflate's level for pictures and pages (1 fastest to 12 smallest)
+    // The memory the pictures in flight may hold (their pixels until deflated, then their
+    // streams until written); one picture is always let through.
+    size_t bytesInFlight = size_t(256) << 20;
 };
 
 struct SaveOptions {
@@ -77,6 +87,16 @@ public:
 
     // Writes the document; call it last.
     void save(const std::string &path, const SaveOptions &options = {});
+
+    // Before any page: from now on every page and picture goes to the file at `path`
+    // as it is added (a picture once deflated, on the option's threads, in the order
+    // added), so memory no longer grows with the pages. Pages cannot take annotations
+    // or inherit their boxes then, and save() is refused: finishStream() ends the
+    // file. A writer destroyed before that removes the file. Throws PdfError when the
+    // file cannot be made; any later failure to write is thrown where it is met.
+    void streamTo(const std::string &path, const StreamOptions &options = {});
+    // Writes what is left and closes the file; it is whole from then on.
+    void finishStream();
 
     // A text line as content: "BT /font size Tf x y Td (text) Tj ET", the UTF-8 text
     // turned into the font's Windows-1252 bytes (unmappable characters become '?').
