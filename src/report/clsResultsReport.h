@@ -73,7 +73,7 @@ public:
                                        const clsPDFDifferenceParams &diffParams, double percentBad, qint64 numBad,
                                        qint64 reportPage);
 
-    QString file() const { return mFile; }
+    QString file() const override { return mFile; }
     // The hidden file the pages go to until the report is whole.
     QString partialFile() const { return mPartialFile; }
     int resolution() const { return mResolution; }

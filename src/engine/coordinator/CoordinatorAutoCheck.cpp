@@ -51,6 +51,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
         closeAutocheckReport();
     mAutocheckExportPDFContext = std::move(report);
     mAutocheckExportingPDF = mAutocheckExportPDFContext != nullptr;
+    mAutoCheckPartialReport.reset();
     mAutoCheckExportPrefs = exportPrefs;
     mcancelAutocheckRequested = false;
     mAutoCheckResults.assign(1, 0.0);
@@ -704,15 +705,19 @@ void clsRasterizationManager::completeAutoCheck()
 void clsRasterizationManager::cancelAutoCheck(bool clearList)
 {
     mAutoCheckInProgress = false;
+    // What the report holds so far is written, not lost with an open file, and it
+    // says that it stops short; written first, so the observers told of the cancel
+    // can say where it is.
+    if (const std::shared_ptr<ifAutocheckReport> report = mAutocheckExportPDFContext) {
+        const qint64 checked = qint64(mAutoCheckResultsDict.size()), total = getNumPages();
+        report->noteCancelled(checked, total);
+        if (closeAutocheckReport())
+            mAutoCheckPartialReport = PartialReport{report->file(), checked, total};
+    }
     notifyListenersAutoCheckCancelled(clearList);
     mcancelAutocheckRequested = true;
     if (mThumbnails)
         mThumbnails->setPaused(false);
-    // What the report holds so far is written, not lost with an open file, and it
-    // says that it stops short.
-    if (mAutocheckExportPDFContext)
-        mAutocheckExportPDFContext->noteCancelled(qint64(mAutoCheckResultsDict.size()), getNumPages());
-    closeAutocheckReport();
 }
 
 void clsRasterizationManager::dropAutoCheckDocuments()
@@ -730,15 +735,17 @@ void clsRasterizationManager::dropAutoCheckDocuments()
         mThumbnails->setPaused(false);
 }
 
-void clsRasterizationManager::closeAutocheckReport()
+bool clsRasterizationManager::closeAutocheckReport()
 {
     if (!mAutocheckExportPDFContext)
-        return;
+        return false;
     const std::shared_ptr<ifAutocheckReport> report = std::move(mAutocheckExportPDFContext);
     mAutocheckExportPDFContext.reset();
     try {
         report->CloseFile();
+        return true;
     } catch (const std::exception &e) {
         logLine("closeAutocheckReport", QString::fromUtf8(e.what()));
+        return false;
     }
 }

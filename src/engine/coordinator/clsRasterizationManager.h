@@ -196,6 +196,13 @@ public:
     // The pairs of the last check that were taken as unchanged without a picture.
     qint64 autoCheckPairsSkipped() const { return mAutoCheckPairsSkipped; }
     const std::vector<double> &autoCheckResults() const { return mAutoCheckResults; }
+    // The report a cancelled check wrote: its file and the pairs it holds of how many.
+    // Set before the observers hear of the cancel; cleared when the next check starts.
+    struct PartialReport {
+        QString file;
+        qint64 pairs = 0, total = 0;
+    };
+    const std::optional<PartialReport> &autoCheckPartialReport() const { return mAutoCheckPartialReport; }
 
     // --- layers ------------------------------------------------------------------------
     std::vector<clsDynaPDFOCG> getPDFLayersUsed(qint64 pdfNum) const;
@@ -331,7 +338,8 @@ private:
     // Says which page pairs could not be compared; an alert when none could.
     void reportAutoCheckErrors();
     void dropAutoCheckDocuments();
-    void closeAutocheckReport();
+    // Writes and lets go of the report; true when it was written.
+    bool closeAutocheckReport();
 
     // Colour management.
     QString GetWindowProfile(QWidget *window, std::optional<QByteArray> &profile);
@@ -436,6 +444,7 @@ private:
     std::shared_ptr<ifAutocheckReport> mAutocheckExportPDFContext;
     bool mAutocheckExportingPDF = false;
     QString mAutocheckExportFile;
+    std::optional<PartialReport> mAutoCheckPartialReport;
     modV4Globals::vhExportSettings mAutoCheckExportPrefs;
 
     // Colour management.

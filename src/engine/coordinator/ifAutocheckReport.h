@@ -30,4 +30,6 @@ public:
         (void)checked;
         (void)total;
     }
+    // The file the report is written to, for the user; empty when it has none.
+    virtual QString file() const { return {}; }
 };

@@ -6,6 +6,8 @@
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -31,12 +33,12 @@ winProgress::winProgress(clsRasterizationManager *manager, QWidget *parent)
     if (!mManager)
         throw std::runtime_error("winProgress - there is no coordinator");
     setWindowTitle(QStringLiteral("Progress"));
-    setFixedSize(393, 122);
     setSizeGripEnabled(false);
     // Modal to keep the user from changing the comparison under the check, yet shown
     // without waiting: the check runs from the event loop, never inside this dialog.
     setWindowModality(Qt::ApplicationModal);
     CreateControls();
+    placeControls(false);
     mcontainerOKCancel1->ensureOpened();
     Event_Open();
 }
@@ -56,22 +58,41 @@ void winProgress::CreateControls()
     mLabel1->setWordWrap(true);
     mLabel1->setTextInteractionFlags(Qt::NoTextInteraction);
 
+    mLabelPartialReport = new QLabel(this);
+    mLabelPartialReport->setObjectName(QStringLiteral("LabelPartialReport"));
+    mLabelPartialReport->setFont(modV4Globals::smallSystemFont());
+    mLabelPartialReport->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    mLabelPartialReport->setWordWrap(true);
+    mLabelPartialReport->setTextInteractionFlags(Qt::NoTextInteraction);
+    mLabelPartialReport->hide();
+
     mProgressBar1 = new QProgressBar(this);
     mProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    mProgressBar1->setGeometry(20, 50, 353, 20);
     mProgressBar1->setRange(0, 100);
     mProgressBar1->setValue(0);
+    // The count shows once the check has told it; until then the bar's 100 is no count.
+    mProgressBar1->setFormat(QStringLiteral("%v of %m"));
     mProgressBar1->setTextVisible(false);
 
     mcontainerOKCancel1 = new containerOKCancel(this);
     mcontainerOKCancel1->setObjectName(QStringLiteral("containerOKCancel1"));
-    mcontainerOKCancel1->setGeometry(201, 82, 180, 23);
     mcontainerOKCancel1->okText = QStringLiteral("OK");
     mcontainerOKCancel1->cancelText = QStringLiteral("Cancel");
     QWidget::setTabOrder(mcontainerOKCancel1->PushButton1(), mcontainerOKCancel1->PushButton2());
 
     connect(mcontainerOKCancel1, &containerOKCancel::cancelPushed, this, [this] { containerOKCancel1_cancelPushed(); });
     connect(mcontainerOKCancel1, &containerOKCancel::okPushed, this, [this] { containerOKCancel1_okPushed(); });
+}
+
+void winProgress::placeControls(bool withNote)
+{
+    const int note = withNote ? 52 : 0;
+    setFixedSize(393, 122 + note);
+    mLabel1->setGeometry(20, 14, 353, 24);
+    mLabelPartialReport->setGeometry(20, 40, 353, note - 4);
+    mLabelPartialReport->setVisible(withNote);
+    mProgressBar1->setGeometry(20, 50 + note, 353, 20);
+    mcontainerOKCancel1->setGeometry(201, 82 + note, 180, 23);
 }
 
 // --- life cycle -------------------------------------------------------------------------
@@ -139,6 +160,8 @@ void winProgress::doAutocheckWithExport(const modV4Globals::vhExportSettings &se
 {
     mcontainerOKCancel1->enableCancelButton(true);
     mcontainerOKCancel1->enableOKButton(false);
+    placeControls(false);
+    mProgressBar1->setTextVisible(false);
     mManager->doAutocheck(settings, std::move(report));
     show();
     raise();
@@ -158,6 +181,7 @@ void winProgress::autoCheckProgress(qint64 numPages, qint64 currentPage, double,
     const int maximum = std::max(1, toInt(numPages));
     mProgressBar1->setMaximum(maximum);
     mProgressBar1->setValue(std::min(maximum, toInt(currentPage)));
+    mProgressBar1->setTextVisible(true);
 }
 
 void winProgress::autoCheckComplete(const std::vector<double> &)
@@ -172,4 +196,21 @@ void winProgress::autoCheckCancelled(bool)
     mcontainerOKCancel1->enableCancelButton(false);
     mcontainerOKCancel1->enableOKButton(true);
     mProgressBar1->setValue(0);
+    // The bar at 0 counts nothing; the note says what the run left.
+    mProgressBar1->setTextVisible(false);
+    const std::optional<clsRasterizationManager::PartialReport> &partial = mManager->autoCheckPartialReport();
+    if (!partial || partial->file.isEmpty()) {
+        placeControls(false);
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(QFileInfo(partial->file).absoluteFilePath());
+    // The path on a line of its own: one too long for it keeps its start and its name
+    // (a path does not wrap), and the tip has it whole.
+    const QString shown = mLabelPartialReport->fontMetrics().elidedText(path, Qt::ElideMiddle, 353 - 8);
+    mLabelPartialReport->setText(QStringLiteral("A partial report of the first %1 of %2 page pairs was written to:\n%3")
+                                     .arg(partial->pairs)
+                                     .arg(partial->total)
+                                     .arg(shown));
+    mLabelPartialReport->setToolTip(path);
+    placeControls(true);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "Progress": the small dialog over an all-pages check whose results go into a report
 // (the export of all pages, the package). It shows the caller's status line, counts the
-// compared page pairs on its bar, closes itself when the check completes and turns into
-// a "Process cancelled" notice with OK when the check is cancelled. It follows the
+// compared page pairs on its bar ("k of n"), closes itself when the check completes and
+// turns into a "Process cancelled" notice with OK when the check is cancelled, which
+// says where the partial report went and how many pairs it holds. It follows the
 // coordinator from its opening to its closing and keeps nothing of the run itself:
 // what it shows is all there is. Main thread only; one dialog at a time (the shell's
 // adapter is its accessor).
@@ -41,6 +42,8 @@ public:
 
     // --- controls (by their names) ---------------------------------------------------
     QLabel *Label1() const { return mLabel1; }
+    // Under the notice of a cancelled run: the partial report it left (hidden otherwise).
+    QLabel *LabelPartialReport() const { return mLabelPartialReport; }
     QProgressBar *ProgressBar1() const { return mProgressBar1; }
     containerOKCancel *containerOKCancel1() const { return mcontainerOKCancel1; }
 
@@ -61,12 +64,15 @@ protected:
 private:
     void CreateControls();
     void Event_Open();
+    // The form's places, with room for the partial report's note under the status line.
+    void placeControls(bool withNote);
 
     clsRasterizationManager *mManager = nullptr;
     bool mSubscribed = false;
     bool mClosed = false;
 
     QLabel *mLabel1 = nullptr;
+    QLabel *mLabelPartialReport = nullptr;
     QProgressBar *mProgressBar1 = nullptr;
     containerOKCancel *mcontainerOKCancel1 = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/pdflib/PdfDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -173,4 +174,61 @@ TEST_F(ProgressRun, ADocumentFileGoneBeforeTheRunLeavesAWayOut)
     EXPECT_EQ(observer.events, QStringList{"autoCheckCancelled 0"});
     click(okButton(d));
     EXPECT_TRUE(dialogGone());
+}
+
+TEST_F(ProgressRun, TheBarShowsKOfNAndACancelSaysWhereThePartialReportIsAndWhatItHolds)
+{
+    loadPages(12);
+    observer.reset();
+    QStringList barTexts;
+    bool cancelled = false;
+    observer.onEvent = [&](const QString &e) {
+        if (!e.startsWith("autoCheckProgress") || !dialog)
+            return;
+        barTexts << (dialog->ProgressBar1()->isTextVisible() ? dialog->ProgressBar1()->text() : QString());
+        if (e == "autoCheckProgress 3")
+            QTimer::singleShot(0, [&] {
+                click(cancelButton(*dialog));
+                cancelled = true;
+            });
+    };
+    const QString report = dir.filePath("Cancelled.pdf");
+    winProgress &d = startExport(report);
+    EXPECT_FALSE(d.ProgressBar1()->isTextVisible()) << "no count before the check has told one";
+    ASSERT_TRUE(waitFor([&] { return cancelled; }));
+    ASSERT_GE(barTexts.size(), 3);
+    EXPECT_EQ(barTexts.mid(0, 3), (QStringList{"1 of 12", "2 of 12", "3 of 12"}));
+
+    EXPECT_EQ(d.Label1()->text(), "Process cancelled");
+    EXPECT_FALSE(d.ProgressBar1()->isTextVisible());
+    ASSERT_TRUE(QFileInfo(report).isFile());
+    // One report page a pair in the quadrant layout, and the page that says it stops short.
+    const int pairs = pdflib::Document::open(report.toStdString()).pageCount() - 1;
+    EXPECT_GE(pairs, 3);
+    EXPECT_LT(pairs, 12);
+    ASSERT_TRUE(d.LabelPartialReport()->isVisible());
+    EXPECT_EQ(d.LabelPartialReport()->text(),
+              QStringLiteral("A partial report of the first %1 of 12 page pairs was written to:\n%2")
+                  .arg(pairs)
+                  .arg(QDir::toNativeSeparators(report)));
+    // The note has room of its own: nothing of the form lies under it.
+    const QRect note = d.LabelPartialReport()->geometry();
+    EXPECT_FALSE(note.intersects(d.Label1()->geometry()));
+    EXPECT_FALSE(note.intersects(d.ProgressBar1()->geometry()));
+    EXPECT_FALSE(note.intersects(d.containerOKCancel1()->geometry()));
+    EXPECT_TRUE(d.rect().contains(d.containerOKCancel1()->geometry()));
+
+    // A new run has no note, and a cancelled run whose report could not be written none either.
+    observer.reset();
+    cancelled = false;
+    atPair(1, [&] {
+        click(cancelButton(*dialog));
+        cancelled = true;
+    });
+    startExport(dir.filePath("missing/Cancelled.pdf"));
+    EXPECT_FALSE(d.LabelPartialReport()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return cancelled; }));
+    EXPECT_EQ(d.Label1()->text(), "Process cancelled");
+    EXPECT_FALSE(d.LabelPartialReport()->isVisible());
+    EXPECT_EQ(alerts.filter("The report could not be written.").size(), 1) << qPrintable(alerts.join('\n'));
 }
