@@ -36,9 +36,9 @@ public:
         int deflateThreads = 0;
         // libdeflate's level 2, measured on one thread on pages of text, art and
         // pictures: 2.1 to 2.6 times as fast as the zlib level 6 the report had (150
-        // ppi: 210 against 90 MB/s; 300 ppi: 277 against 119) for streams 0 to 2 %
-        // longer. Level 1 is 15 % faster at 150 ppi and no faster at 300, but its
-        // streams are 5 % longer at 150 ppi and 26 % at 300.
+        // ppi: 210 against 90 MB/s; 300 ppi: 277 against 119), for reports 0.6 to
+        // 3.4 % longer (72 to 300 ppi). Level 1 is 15 % faster at 150 ppi and no
+        // faster at 300, but its streams are 5 % longer at 150 ppi and 26 % at 300.
         int deflateLevel = 2;
         // The memory the pictures waiting for their streams may hold.
         qint64 picturesInFlightBytes = qint64(128) << 20;
