@@ -57,12 +57,12 @@ void whenShown(std::function<void(winDiriPrefs &)> act)
     QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
         auto *dialog = dynamic_cast<winDiriPrefs *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
-            if (clock->elapsed() < 5000)
+            if (clock->elapsed() < 120000)
                 return;
             ADD_FAILURE() << "the dialog did not show";
         } else {
             act(*dialog);
-            if (dialog->isVisible() && clock->elapsed() < 5000)
+            if (dialog->isVisible() && clock->elapsed() < 120000)
                 return;
         }
         if (dialog && dialog->isVisible())

@@ -223,12 +223,18 @@ TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
     winAutoCheck &w = *windows->autoCheck().existingWindow();
     w.Timer1()->setInterval(5);
     auto report = std::make_shared<CountingReport>();
+    // Looked at as each page is told, not between two looks of the test: a short check
+    // can blink and end between those.
     bool blinked = false;
+    observer.onEvent = [&](const QString &e) {
+        if (e.startsWith("autoCheckProgress"))
+            blinked = blinked || w.Timer1()->isActive() || w.labelPDFExporting()->isVisible();
+    };
     coordinator->doAutocheck(modV4Globals::gLastUsedExportSettings, report);
-    ASSERT_TRUE(waitFor([&] {
-        blinked = blinked || w.Timer1()->isActive() || w.labelPDFExporting()->isVisible();
-        return w.stCurrentPage()->text() == "Idle";
-    }));
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    observer.onEvent = nullptr;
+    runTimers();
+    EXPECT_EQ(w.stCurrentPage()->text(), "Idle");
     EXPECT_TRUE(blinked);
     EXPECT_EQ(report->pages, 6);
     EXPECT_FALSE(w.Timer1()->isActive());
