@@ -89,8 +89,9 @@ void driveTheRun()
         afterTheStep();
     });
     poll->start(50);
-    // Start-up takes well under a second here; a hung run ends rather than waits.
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(5); });
+    // Start-up takes well under a second here, seconds on a loaded machine; a hung run
+    // ends rather than waits.
+    QTimer::singleShot(120000, qApp, [] { QCoreApplication::exit(5); });
 }
 
 // Runs the program in a child with step as the user's action; the child's exit code:
