@@ -14,6 +14,9 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 only=()
+# Per test; ThreadSanitizer makes the threaded tests several times slower, and a busy
+# machine slows them again: a check of many pairs has taken over 160 s there.
+timeout=300
 if [ "${1:-}" = "--sanitize" ]; then
   BUILD_TYPE=Debug bash "$top/scripts/build.sh" build-asan -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -25,8 +28,9 @@ elif [ "${1:-}" = "--tsan" ]; then
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   cd "$top/build-tsan"
   only=(-L tsan)
+  timeout=900
 else
   bash "$top/scripts/build.sh" build
   cd "$top/build"
 fi
-ctest --output-on-failure -j"$(nproc)" --timeout 300 "${only[@]}"
+ctest --output-on-failure -j"$(nproc)" --timeout "$timeout" "${only[@]}"

@@ -115,9 +115,10 @@ protected:
 
     // Runs the event loop until the condition holds; false after the time-out. The
     // time-out only catches what never comes: under ThreadSanitizer, beside the other
-    // suites on a machine whose host takes processor time, a check of 24 small pages
-    // with a report has taken over 20 s.
-    static bool waitFor(const std::function<bool()> &condition, int msecs = 120000)
+    // suites on a busy machine, a check of eleven pages with a report has taken over
+    // two minutes. It stays below ctest's limit of the plain tree, so a wait that never
+    // ends still says where.
+    static bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
     {
         return testsupport::waitFor(condition, msecs);
     }
