@@ -113,16 +113,17 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, QString::number(153),
                          QString::number(check->rect.height() - 26)})
                     .ok);
-    const std::optional<e2e::Window> help = waitForWindow("Hotkey Help", 5000);
-    ASSERT_TRUE(help);
-    EXPECT_EQ(help->rect.size(), QSize(358, 88));
-    EXPECT_LT(help->rect.bottom(), check->rect.bottom());
-    // Its text on a light ground: an unpainted window is all dark.
-    const QImage helpShot = waitForPicture(*help, "hotkey-help", [](const QImage &s) {
+    // Its text on a light ground: an unpainted window is all dark. The help closes
+    // itself after a few seconds, so it is looked at with the program held.
+    const std::optional<Caught> caught = catchInPassing("Hotkey Help", "hotkey-help", [](const QImage &s) {
         return e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 200 &&
                e2e::countPixels(s, [](QRgb c) { return qGray(c) > 180; }) > s.width() * s.height() / 2;
     });
-    ASSERT_FALSE(helpShot.isNull());
+    ASSERT_TRUE(caught) << qPrintable(program().output());
+    const std::optional<e2e::Window> help = caught->window;
+    const QImage &helpShot = caught->picture;
+    EXPECT_EQ(help->rect.size(), QSize(358, 88));
+    EXPECT_LT(help->rect.bottom(), check->rect.bottom());
     EXPECT_GT(e2e::countPixels(helpShot, [](QRgb c) { return e2e::isDark(c); }), 200);
     ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, "90", "60"}).ok);
     EXPECT_TRUE(waitForWindowGone(*help));
