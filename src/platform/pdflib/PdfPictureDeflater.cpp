@@ -4,33 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <stdexcept>
 
 #include <pthread.h>
-#include <sys/mman.h>
 
 namespace pdflib::detail {
 
 namespace {
-
-constexpr size_t kHugePage = size_t(2) << 20;
-
-// Memory for the samples: megabytes a picture, touched once. In whole huge pages where
-// it spans some, so the kernel faults in a few pages instead of thousands.
-std::unique_ptr<unsigned char, FreeBytes> samplesMemory(size_t bytes)
-{
-    const size_t rounded = (std::max<size_t>(bytes, 1) + kHugePage - 1) & ~(kHugePage - 1);
-    const bool huge = bytes >= 2 * kHugePage;
-    void *p = huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(std::max<size_t>(bytes, 1));
-    if (!p)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    if (huge)
-        madvise(p, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
-#endif
-    return std::unique_ptr<unsigned char, FreeBytes>(static_cast<unsigned char *>(p));
-}
 
 // 0xAARRGGBB as the bytes R, G, B in the low three bytes of the word.
 inline uint32_t rgbBytes(uint32_t p)
@@ -38,17 +18,16 @@ inline uint32_t rgbBytes(uint32_t p)
     return __builtin_bswap32(p) >> 8;
 }
 
-// The picture's rows as 8-bit RGB, one after the other without padding: what
-// QImage's conversion to RGB888 gives, without a padded copy in between.
-std::unique_ptr<unsigned char, FreeBytes> samplesOf(const QImage &picture)
+// Rows [y0, y1) of the picture as 8-bit RGB, one after the other without padding:
+// what QImage's conversion to RGB888 gives, without a padded copy of the whole.
+void packRows(const QImage &picture, int y0, int y1, unsigned char *out)
 {
-    const size_t w = size_t(picture.width()), h = size_t(picture.height());
+    const size_t w = size_t(picture.width());
     const size_t row = w * 3;
-    std::unique_ptr<unsigned char, FreeBytes> out = samplesMemory(row * h);
     if (picture.format() == QImage::Format_RGB32) {
-        for (size_t y = 0; y < h; ++y) {
-            const auto *src = reinterpret_cast<const uint32_t *>(picture.constScanLine(int(y)));
-            unsigned char *dst = out.get() + y * row;
+        for (int y = y0; y < y1; ++y) {
+            const auto *src = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
+            unsigned char *dst = out + size_t(y - y0) * row;
             size_t x = 0;
             // Four pixels go out as three words.
             for (; x + 4 <= w; x += 4, dst += 12) {
@@ -64,24 +43,31 @@ std::unique_ptr<unsigned char, FreeBytes> samplesOf(const QImage &picture)
                 dst[2] = static_cast<unsigned char>(p);
             }
         }
-        return out;
+        return;
     }
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    // Qt converts pixel by pixel, so the rows converted alone are the rows of the whole.
+    QImage rows(picture.constScanLine(y0), picture.width(), y1 - y0, picture.bytesPerLine(), picture.format());
+    rows.setColorTable(picture.colorTable());
+    const QImage rgb = rows.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull())
         throw std::bad_alloc();
-    for (size_t y = 0; y < h; ++y)
-        std::memcpy(out.get() + y * row, rgb.constScanLine(int(y)), row);
-    return out;
+    for (int y = 0; y < y1 - y0; ++y)
+        std::memcpy(out + size_t(y) * row, rgb.constScanLine(y), row);
+}
+
+int rowsPerPiece(const QImage &picture)
+{
+    const size_t row = std::max<size_t>(1, size_t(picture.width()) * 3);
+    return int(std::clamp<size_t>(PictureDeflater::kPieceBytes / row, 1, size_t(std::max(1, picture.height()))));
 }
 
 }  // namespace
 
-PictureDeflater::PictureDeflater(int threads, int level) : mLevel(level)
+PictureDeflater::PictureDeflater(int threads, int level, size_t budget)
+    : mLevel(level), mBudget(budget), mThreadCount(threads < 2 ? 0 : threads)
 {
-    if (threads < 2)
-        return;
-    mThreads.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
+    mThreads.reserve(size_t(mThreadCount));
+    for (int i = 0; i < mThreadCount; ++i)
         mThreads.emplace_back([this] { work(); });
 }
 
@@ -96,9 +82,16 @@ PictureDeflater::~PictureDeflater()
         t.join();
 }
 
-size_t PictureDeflater::bytesOf(const QImage &picture)
+PictureDeflater::Way PictureDeflater::wayFor(const QImage &picture) const
 {
-    return size_t(std::max<qsizetype>(0, picture.sizeInBytes())) + samplesBytes(picture);
+    const size_t whole = size_t(std::max<qsizetype>(0, picture.sizeInBytes())) + samplesBytes(picture);
+    return mThreadCount >= 2 && whole > mBudget / size_t(mThreadCount) ? Way::Pieces : Way::Whole;
+}
+
+size_t PictureDeflater::bytesOf(const QImage &picture) const
+{
+    const size_t pixels = size_t(std::max<qsizetype>(0, picture.sizeInBytes()));
+    return wayFor(picture) == Way::Pieces ? pixels : pixels + samplesBytes(picture);
 }
 
 size_t PictureDeflater::samplesBytes(const QImage &picture)
@@ -106,23 +99,65 @@ size_t PictureDeflater::samplesBytes(const QImage &picture)
     return size_t(std::max(0, picture.width())) * size_t(std::max(0, picture.height())) * 3;
 }
 
-PictureDeflater::Result PictureDeflater::deflate(QImage picture, int level, const std::function<void()> &packed)
+std::unique_ptr<unsigned char, FreeBytes> PictureDeflater::samplesOf(const QImage &picture)
+{
+    std::unique_ptr<unsigned char, FreeBytes> out(
+        static_cast<unsigned char *>(std::malloc(std::max<size_t>(1, samplesBytes(picture)))));
+    if (!out)
+        throw std::bad_alloc();
+    packRows(picture, 0, std::max(0, picture.height()), out.get());
+    return out;
+}
+
+int PictureDeflater::piecesOf(const QImage &picture)
+{
+    const int rows = rowsPerPiece(picture);
+    return std::max(1, (std::max(0, picture.height()) + rows - 1) / rows);
+}
+
+FlatePiece PictureDeflater::piece(const QImage &picture, int index)
+{
+    const size_t row = size_t(picture.width()) * 3;
+    const int rows = rowsPerPiece(picture);
+    const int y0 = std::min(picture.height(), index * rows), y1 = std::min(picture.height(), y0 + rows);
+    // The rows before the piece that deflate may reach back to, packed again here so
+    // that no thread waits for another's samples.
+    const int windowRows = row == 0 ? 0 : int(std::min<size_t>(size_t(y0), (kFlateWindow + row - 1) / row));
+    const int from = y0 - windowRows;
+    std::vector<unsigned char> samples(size_t(y1 - from) * row);
+    packRows(picture, from, y1, samples.data());
+    return deflatePiece(samples.data(), size_t(windowRows) * row, samples.size(), row, 3);
+}
+
+std::string PictureDeflater::failureOf(int width, int height, const std::exception *e)
+{
+    if (e)
+        return e->what();
+    return "not enough memory to deflate a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels";
+}
+
+PictureDeflater::Result PictureDeflater::deflateHere(const QImage &picture, Way way, int level)
 {
     Result r;
     r.width = picture.width();
     r.height = picture.height();
     try {
-        std::unique_ptr<unsigned char, FreeBytes> samples = samplesOf(picture);
-        // The pixels go back before the samples are deflated, which takes longer.
-        picture = QImage();
-        if (packed)
-            packed();
-        r.stream = zlibDeflate(samples.get(), size_t(r.width) * size_t(r.height) * 3, level);
+        if (way == Way::Whole) {
+            const std::unique_ptr<unsigned char, FreeBytes> samples = samplesOf(picture);
+            r.stream = zlibDeflate(samples.get(), samplesBytes(picture), level);
+            return r;
+        }
+        std::vector<FlatePiece> pieces;
+        const int n = piecesOf(picture);
+        pieces.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            pieces.push_back(piece(picture, i));
+        r.stream = joinPieces(pieces);
     } catch (const std::bad_alloc &) {
-        r.failure = "not enough memory to deflate a picture of " + std::to_string(r.width) + " x " +
-                    std::to_string(r.height) + " pixels";
+        r.failure = failureOf(picture.width(), picture.height(), nullptr);
     } catch (const std::exception &e) {
-        r.failure = e.what();
+        r.failure = failureOf(picture.width(), picture.height(), &e);
     }
     return r;
 }
@@ -131,22 +166,26 @@ void PictureDeflater::add(const QImage &picture)
 {
     auto job = std::make_shared<Job>();
     if (mThreads.empty()) {
-        job->result = deflate(picture, mLevel, {});
-        job->done = job->started = true;
+        job->result = deflateHere(picture, Way::Whole, mLevel);
+        job->done = true;
         job->bytes = job->result.stream.size;
         std::lock_guard<std::mutex> l(mMutex);
         mBytes += job->bytes;
         mJobs.push_back(std::move(job));
         return;
     }
+    job->way = wayFor(picture);
     job->bytes = bytesOf(picture);
     job->picture = picture;
+    job->pieces = job->way == Way::Pieces ? piecesOf(picture) : 1;
+    if (job->way == Way::Pieces)
+        job->made.resize(size_t(job->pieces));
     {
         std::lock_guard<std::mutex> l(mMutex);
         mJobs.push_back(std::move(job));
         mBytes += mJobs.back()->bytes;
     }
-    mWork.notify_one();
+    mWork.notify_all();
 }
 
 void PictureDeflater::work()
@@ -159,7 +198,7 @@ void PictureDeflater::work()
             if (mStopping)
                 return true;
             for (const std::shared_ptr<Job> &j : mJobs)
-                if (!j->started) {
+                if (j->nextPiece < j->pieces) {
                     job = j;
                     return true;
                 }
@@ -167,21 +206,79 @@ void PictureDeflater::work()
         });
         if (mStopping)
             return;
-        job->started = true;
-        QImage picture = std::move(job->picture);
-        const size_t samples = samplesBytes(picture);
-        l.unlock();
-        Result r = deflate(std::move(picture), mLevel, [&] {
-            // Only the samples are held from here on.
-            std::lock_guard<std::mutex> held(mMutex);
+        const int index = job->nextPiece++;
+        QImage picture = job->picture;  // shared: the pixels stay until the last piece is made
+        const bool failed = !job->failure.empty();
+        if (job->way == Way::Whole) {
+            job->picture = QImage();
+            l.unlock();
+            Result r;
+            r.width = picture.width();
+            r.height = picture.height();
+            try {
+                std::unique_ptr<unsigned char, FreeBytes> samples = samplesOf(picture);
+                picture = QImage();
+                {
+                    // The pixels go back before the samples are deflated, which takes longer.
+                    std::lock_guard<std::mutex> held(mMutex);
+                    mBytes -= job->bytes;
+                    job->bytes = size_t(r.width) * size_t(r.height) * 3;
+                    mBytes += job->bytes;
+                }
+                r.stream = zlibDeflate(samples.get(), size_t(r.width) * size_t(r.height) * 3, mLevel);
+            } catch (const std::bad_alloc &) {
+                r.failure = failureOf(r.width, r.height, nullptr);
+            } catch (const std::exception &e) {
+                r.failure = failureOf(r.width, r.height, &e);
+            }
+            l.lock();
+            job->piecesDone = 1;
+            job->result = std::move(r);
+            job->done = true;
             mBytes -= job->bytes;
-            job->bytes = samples;
+            job->bytes = job->result.stream.size;
             mBytes += job->bytes;
-        });
+            mDone.notify_all();
+            continue;
+        }
+        l.unlock();
+        FlatePiece made;
+        std::string failure;
+        if (!failed) {
+            try {
+                made = piece(picture, index);
+            } catch (const std::bad_alloc &) {
+                failure = failureOf(picture.width(), picture.height(), nullptr);
+            } catch (const std::exception &e) {
+                failure = failureOf(picture.width(), picture.height(), &e);
+            }
+        }
         l.lock();
+        job->made[size_t(index)] = std::move(made);
+        if (!failure.empty() && job->failure.empty())
+            job->failure = failure;
+        if (++job->piecesDone < job->pieces)
+            continue;
+        // The last piece: this thread joins them.
+        l.unlock();
+        Result r;
+        r.width = picture.width();
+        r.height = picture.height();
+        r.failure = job->failure;  // every piece is done: no thread writes it any more
+        if (r.failure.empty()) {
+            try {
+                r.stream = joinPieces(job->made);
+            } catch (const std::bad_alloc &) {
+                r.failure = failureOf(picture.width(), picture.height(), nullptr);
+            }
+        }
+        l.lock();
+        job->made.clear();
+        job->made.shrink_to_fit();
+        job->picture = QImage();
         job->result = std::move(r);
         job->done = true;
-        // The samples are gone; the stream stays until it is taken back.
+        // The pixels are let go (the owner's copy aside); the stream stays until it is taken back.
         mBytes -= job->bytes;
         job->bytes = job->result.stream.size;
         mBytes += job->bytes;

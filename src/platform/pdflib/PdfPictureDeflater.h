@@ -1,16 +1,18 @@
 #pragma once
 // Private to the PDF layer: pictures turned into image samples (8-bit RGB rows without
 // padding) and deflated on threads of their own, handed back in the order they came.
+// Each picture is cut into pieces of rows that any thread takes (the oldest picture's
+// first), so a few large pictures keep every thread busy as well as many small ones.
 // A picture in flight holds memory until its owner takes it back: the owner keeps the
 // pictures in flight within its budget by taking back the oldest (which waits for it).
 // One owner thread; the threads touch nothing but the pictures and their streams.
 #include "PdfDeflate.h"
+#include "PdfPictureFlate.h"
 
 #include <QImage>
 
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,16 +29,29 @@ public:
         std::string failure;  // not empty: the picture could not be deflated
     };
 
-    // threads < 2: each picture is deflated on the caller's thread as it comes.
-    PictureDeflater(int threads, int level);
+    // How a picture is deflated: whole, by libdeflate at the deflater's level (the
+    // shortest stream), or in pieces of rows that any thread takes (PdfPictureFlate.h:
+    // a few percent longer). Pieces are for pictures so large that the budget holds
+    // fewer of them whole than there are threads, which would leave threads idle.
+    enum class Way { Whole, Pieces };
+
+    // threads < 2: each picture is deflated whole on the caller's thread as it comes.
+    PictureDeflater(int threads, int level, size_t budget);
     // Stops the threads; pictures not taken back are dropped.
     ~PictureDeflater();
     PictureDeflater(const PictureDeflater &) = delete;
     PictureDeflater &operator=(const PictureDeflater &) = delete;
 
-    // The memory a picture holds while it is in flight: its pixels, until they are
-    // turned into samples, and the samples, until they are deflated.
-    static size_t bytesOf(const QImage &picture);
+    Way wayFor(const QImage &picture) const;
+    // The memory a picture holds while it is in flight: whole, its pixels until they
+    // are turned into samples, then the samples until they are deflated; in pieces,
+    // its pixels until every piece is made (a thread's piece, about kPieceBytes and the
+    // window before them, is its own, outside the count). Then its stream.
+    size_t bytesOf(const QImage &picture) const;
+    static constexpr size_t kPieceBytes = size_t(512) << 10;
+
+    // The picture's stream made on the caller's thread, as the threads make it.
+    static Result deflateHere(const QImage &picture, Way way, int level);
 
     void add(const QImage &picture);
     size_t inFlight() const;
@@ -49,15 +64,25 @@ private:
     struct Job {
         QImage picture;
         size_t bytes = 0;
-        bool started = false, done = false;
+        Way way = Way::Whole;
+        int pieces = 0, nextPiece = 0, piecesDone = 0;
+        std::vector<FlatePiece> made;
+        std::string failure;
+        bool done = false;
         Result result;
     };
-    // `packed` is called once the samples are made and the picture let go.
-    static Result deflate(QImage picture, int level, const std::function<void()> &packed);
+    static int piecesOf(const QImage &picture);
     static size_t samplesBytes(const QImage &picture);
+    // The picture's samples, all its rows one after the other.
+    static std::unique_ptr<unsigned char, FreeBytes> samplesOf(const QImage &picture);
+    // Piece `index` of the picture's stream; throws what keeps it from being made.
+    static FlatePiece piece(const QImage &picture, int index);
+    static std::string failureOf(int width, int height, const std::exception *e);
     void work();
 
     const int mLevel;
+    const size_t mBudget;
+    const int mThreadCount;
     mutable std::mutex mMutex;
     std::condition_variable mWork, mDone;
     std::deque<std::shared_ptr<Job>> mJobs;  // in the order they came; done ones wait to be taken

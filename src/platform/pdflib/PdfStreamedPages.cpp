@@ -25,7 +25,7 @@ StreamedPages::StreamedPages(fz_context *ctx, pdf_document *doc, const std::stri
     : mCtx(ctx), mDoc(doc), mLevel(options.level), mBudget(options.bytesInFlight),
       // More pictures queued than threads take only keep the threads fed.
       mMostInFlight(size_t(std::max(1, options.threads)) * 2), mFile(path),
-      mDeflater(options.threads, options.level)
+      mDeflater(options.threads, options.level, options.bytesInFlight)
 {
     detail::mu(ctx, [&] {
         pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
@@ -63,7 +63,7 @@ int StreamedPages::image(const QImage &picture)
         throw PdfError("no picture to add");
     // Older pictures go out first while the new one would take the memory in flight
     // beyond its budget; at least one is always in flight.
-    const size_t bytes = PictureDeflater::bytesOf(picture);
+    const size_t bytes = mDeflater.bytesOf(picture);
     while (mDeflater.inFlight() > 0 &&
            (mDeflater.bytesInFlight() + bytes > mBudget || mDeflater.inFlight() >= mMostInFlight))
         writeOldestPicture();

@@ -1,0 +1,173 @@
+// A picture's stream made in pieces inflates, with zlib's own reader, to exactly the
+// samples it was made of, wherever the pieces are cut and whatever the samples hold.
+#include "platform/pdflib/PdfPictureDeflater.h"
+#include "platform/pdflib/PdfPictureFlate.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pdflib::detail::FlatePiece;
+
+// Adler-32 by its definition.
+uint32_t adler32(const unsigned char *p, size_t n)
+{
+    uint32_t a = 1, b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        a = (a + p[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    return a | (b << 16);
+}
+
+// What zlib's inflate makes of the stream (qUncompress reads a zlib stream after the
+// length it expects, big-endian).
+QByteArray inflated(const pdflib::detail::Deflated &stream, size_t expected)
+{
+    QByteArray in;
+    for (int k = 3; k >= 0; --k)
+        in.append(char((expected >> (8 * k)) & 0xff));
+    in.append(reinterpret_cast<const char *>(stream.bytes.get()), qsizetype(stream.size));
+    return qUncompress(in);
+}
+
+// The samples cut into pieces at the given offsets, each piece given the bytes before it.
+pdflib::detail::Deflated inPieces(const std::vector<unsigned char> &data, const std::vector<size_t> &cuts,
+                                  size_t rowBytes, size_t pixelBytes)
+{
+    std::vector<FlatePiece> pieces;
+    size_t from = 0;
+    std::vector<size_t> ends = cuts;
+    ends.push_back(data.size());
+    for (const size_t to : ends) {
+        if (to < from || to > data.size())
+            continue;  // cuts of short samples that fall before the last one
+        pieces.push_back(pdflib::detail::deflatePiece(data.data(), from, to, rowBytes, pixelBytes));
+        from = to;
+    }
+    return pdflib::detail::joinPieces(pieces);
+}
+
+struct Samples {
+    const char *what;
+    size_t rowBytes, rows, pixelBytes;
+    std::function<unsigned char(size_t x, size_t y, std::mt19937 &)> byte;
+};
+
+}  // namespace
+
+TEST(PictureFlate, EveryKindOfSamplesInflatesToItselfWhereverThePiecesAreCut)
+{
+    const Samples cases[] = {
+        {"white page", 3 * 600, 400, 3, [](size_t, size_t, std::mt19937 &) { return 255; }},
+        {"noise", 3 * 97, 61, 3, [](size_t, size_t, std::mt19937 &r) { return (unsigned char)(r() >> 24); }},
+        {"text-like strokes", 3 * 500, 300, 3,
+         [](size_t x, size_t y, std::mt19937 &r) {
+             return (unsigned char)(((x / 3 + y) % 37 < 3 || (x / 3) % 53 == 7) ? r() % 90 : 255);
+         }},
+        {"gradient", 3 * 255, 200, 3, [](size_t x, size_t y, std::mt19937 &) { return (unsigned char)((x + y) & 0xff); }},
+        {"rows past the window", 3 * 20000, 6, 3,
+         [](size_t x, size_t y, std::mt19937 &r) { return (unsigned char)(y % 2 ? x % 7 : r() % 3); }},
+        {"one pixel", 3, 1, 3, [](size_t, size_t, std::mt19937 &) { return 9; }},
+        {"two bytes", 2, 1, 3, [](size_t x, size_t, std::mt19937 &) { return (unsigned char)x; }},
+        {"runs of every length", 3 * 1000, 50, 3,
+         [](size_t x, size_t y, std::mt19937 &) { return (unsigned char)((x / (1 + y * 7)) % 2 ? 0 : 200); }},
+    };
+    for (const Samples &c : cases) {
+        std::mt19937 random(7);
+        std::vector<unsigned char> data(c.rowBytes * c.rows);
+        for (size_t y = 0; y < c.rows; ++y)
+            for (size_t x = 0; x < c.rowBytes; ++x)
+                data[y * c.rowBytes + x] = c.byte(x, y, random);
+        const std::vector<std::vector<size_t>> cutsOf = {
+            {},
+            {data.size() / 2},
+            {1, data.size() / 3, data.size() / 3 + 1, data.size() - 1 > data.size() / 3 + 1 ? data.size() - 1 : data.size()},
+            {c.rowBytes * (c.rows / 2)},
+        };
+        for (const std::vector<size_t> &cuts : cutsOf) {
+            std::string cutText;
+            for (const size_t at : cuts)
+                cutText += " " + std::to_string(at);
+            const pdflib::detail::Deflated stream = inPieces(data, cuts, c.rowBytes, c.pixelBytes);
+            const QByteArray back = inflated(stream, data.size());
+            ASSERT_EQ(size_t(back.size()), data.size()) << c.what << ", cut at" << cutText;
+            EXPECT_EQ(0, std::memcmp(back.constData(), data.data(), data.size())) << c.what << ", cut at" << cutText;
+        }
+        if (std::string(c.what) == "white page") {
+            EXPECT_LT(inPieces(data, {}, c.rowBytes, c.pixelBytes).size, data.size() / 500)
+                << "a blank page deflates to nearly nothing";
+        }
+    }
+}
+
+TEST(PictureFlate, AnEmptyPictureAndAnEmptyPieceMakeAValidStream)
+{
+    const std::vector<unsigned char> none;
+    const pdflib::detail::Deflated stream = inPieces(none, {}, 3, 3);
+    EXPECT_TRUE(inflated(stream, 0).isEmpty());
+    const std::vector<unsigned char> some(1000, 42);
+    const pdflib::detail::Deflated withEmpty = inPieces(some, {0, 500, 500, 1000}, 30, 3);
+    const QByteArray back = inflated(withEmpty, some.size());
+    ASSERT_EQ(back.size(), 1000);
+    EXPECT_EQ(back, QByteArray(1000, 42));
+}
+
+TEST(PictureFlate, TheAdlerSumsOfTwoRunsJoinAsTheSumOfBoth)
+{
+    std::mt19937 random(3);
+    std::vector<unsigned char> data(200000);
+    for (unsigned char &b : data)
+        b = (unsigned char)(random() >> 24);
+    for (const size_t cut : {size_t(0), size_t(1), size_t(65521), size_t(100000), data.size()}) {
+        const uint32_t a = adler32(data.data(), cut);
+        const uint32_t b = adler32(data.data() + cut, data.size() - cut);
+        EXPECT_EQ(pdflib::detail::adler32Joined(a, b, data.size() - cut), adler32(data.data(), data.size()))
+            << "cut at " << cut;
+    }
+}
+
+// The deflater's threads cut a picture too large for every thread to hold one within
+// the budget into pieces, and deflate smaller ones whole; either way the stream is the
+// one the caller's thread makes, and it holds the picture's samples, whatever its format.
+TEST(PictureFlate, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
+{
+    using pdflib::detail::PictureDeflater;
+    std::mt19937 random(11);
+    std::vector<QImage> pictures;
+    for (const QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
+        QImage img(700, 900, f);  // several pieces
+        img.fill(Qt::white);
+        for (int i = 0; i < 4000; ++i)
+            img.setPixel(int(random() % 700), int(random() % 900), qRgb(int(random() % 256), 20, 200));
+        pictures.push_back(img);
+    }
+    const size_t large = size_t(700) * 900 * 7 * 5;  // each picture whole for each of five threads
+    for (const size_t budget : {large, large - 1}) {
+        PictureDeflater threads(5, 2, budget);
+        EXPECT_EQ(threads.wayFor(pictures[0]), budget == large ? PictureDeflater::Way::Whole : PictureDeflater::Way::Pieces);
+        for (const QImage &p : pictures)
+            threads.add(p);
+        for (const QImage &p : pictures) {
+            const PictureDeflater::Result many = threads.takeOldest(),
+                                          one = PictureDeflater::deflateHere(p, threads.wayFor(p), 2);
+            ASSERT_TRUE(many.failure.empty()) << many.failure;
+            ASSERT_EQ(many.stream.size, one.stream.size) << "format " << int(p.format()) << ", budget " << budget;
+            EXPECT_EQ(0, std::memcmp(many.stream.bytes.get(), one.stream.bytes.get(), one.stream.size));
+            const QImage rgb = p.convertToFormat(QImage::Format_RGB888);
+            QByteArray samples;
+            for (int y = 0; y < rgb.height(); ++y)
+                samples.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+            EXPECT_EQ(inflated(many.stream, size_t(samples.size())), samples)
+                << "format " << int(p.format()) << ", budget " << budget;
+        }
+    }
+}
