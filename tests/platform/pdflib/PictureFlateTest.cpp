@@ -1,10 +1,8 @@
 // A picture's stream made in pieces inflates, with zlib's own reader, to exactly the
 // samples it was made of, wherever the pieces are cut and whatever the samples hold.
-#include "platform/pdflib/PdfPictureDeflater.h"
 #include "platform/pdflib/PdfPictureFlate.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,42 +130,5 @@ TEST(PictureFlate, TheAdlerSumsOfTwoRunsJoinAsTheSumOfBoth)
         const uint32_t b = adler32(data.data() + cut, data.size() - cut);
         EXPECT_EQ(pdflib::detail::adler32Joined(a, b, data.size() - cut), adler32(data.data(), data.size()))
             << "cut at " << cut;
-    }
-}
-
-// The deflater's threads cut a picture too large for every thread to hold one within
-// the budget into pieces, and deflate smaller ones whole; either way the stream is the
-// one the caller's thread makes, and it holds the picture's samples, whatever its format.
-TEST(PictureFlate, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
-{
-    using pdflib::detail::PictureDeflater;
-    std::mt19937 random(11);
-    std::vector<QImage> pictures;
-    for (const QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
-        QImage img(700, 900, f);  // several pieces
-        img.fill(Qt::white);
-        for (int i = 0; i < 4000; ++i)
-            img.setPixel(int(random() % 700), int(random() % 900), qRgb(int(random() % 256), 20, 200));
-        pictures.push_back(img);
-    }
-    const size_t large = size_t(700) * 900 * 7 * 5;  // each picture whole for each of five threads
-    for (const size_t budget : {large, large - 1}) {
-        PictureDeflater threads(5, 2, budget);
-        EXPECT_EQ(threads.wayFor(pictures[0]), budget == large ? PictureDeflater::Way::Whole : PictureDeflater::Way::Pieces);
-        for (const QImage &p : pictures)
-            threads.add(p);
-        for (const QImage &p : pictures) {
-            const PictureDeflater::Result many = threads.takeOldest(),
-                                          one = PictureDeflater::deflateHere(p, threads.wayFor(p), 2);
-            ASSERT_TRUE(many.failure.empty()) << many.failure;
-            ASSERT_EQ(many.stream.size, one.stream.size) << "format " << int(p.format()) << ", budget " << budget;
-            EXPECT_EQ(0, std::memcmp(many.stream.bytes.get(), one.stream.bytes.get(), one.stream.size));
-            const QImage rgb = p.convertToFormat(QImage::Format_RGB888);
-            QByteArray samples;
-            for (int y = 0; y < rgb.height(); ++y)
-                samples.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-            EXPECT_EQ(inflated(many.stream, size_t(samples.size())), samples)
-                << "format " << int(p.format()) << ", budget " << budget;
-        }
     }
 }

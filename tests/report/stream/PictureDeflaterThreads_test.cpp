@@ -1,0 +1,62 @@
+// A picture's stream made by the report's deflate threads is the one made on the
+// caller's thread, and it holds the picture's samples, whether the picture went whole
+// or in pieces and whatever its format.
+#include "platform/pdflib/PdfPictureDeflater.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+// What zlib's inflate makes of the stream (qUncompress reads a zlib stream after the
+// length it expects, big-endian).
+QByteArray inflated(const pdflib::detail::Deflated &stream, size_t expected)
+{
+    QByteArray in;
+    for (int k = 3; k >= 0; --k)
+        in.append(char((expected >> (8 * k)) & 0xff));
+    in.append(reinterpret_cast<const char *>(stream.bytes.get()), qsizetype(stream.size));
+    return qUncompress(in);
+}
+
+}  // namespace
+
+// A picture too large for every thread to hold one within the budget goes in pieces.
+TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
+{
+    using pdflib::detail::PictureDeflater;
+    std::mt19937 random(11);
+    std::vector<QImage> pictures;
+    for (const QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
+        QImage img(700, 900, f);  // several pieces
+        img.fill(Qt::white);
+        for (int i = 0; i < 4000; ++i)
+            img.setPixel(int(random() % 700), int(random() % 900), qRgb(int(random() % 256), 20, 200));
+        pictures.push_back(img);
+    }
+    const size_t large = size_t(700) * 900 * 7 * 5;  // each picture whole for each of five threads
+    for (const size_t budget : {large, large - 1}) {
+        PictureDeflater threads(5, 2, budget);
+        EXPECT_EQ(threads.wayFor(pictures[0]), budget == large ? PictureDeflater::Way::Whole : PictureDeflater::Way::Pieces);
+        for (const QImage &p : pictures)
+            threads.add(p);
+        for (const QImage &p : pictures) {
+            const PictureDeflater::Result many = threads.takeOldest(),
+                                          one = PictureDeflater::deflateHere(p, threads.wayFor(p), 2);
+            ASSERT_TRUE(many.failure.empty()) << many.failure;
+            ASSERT_EQ(many.stream.size, one.stream.size) << "format " << int(p.format()) << ", budget " << budget;
+            EXPECT_EQ(0, std::memcmp(many.stream.bytes.get(), one.stream.bytes.get(), one.stream.size));
+            const QImage rgb = p.convertToFormat(QImage::Format_RGB888);
+            QByteArray samples;
+            for (int y = 0; y < rgb.height(); ++y)
+                samples.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+            EXPECT_EQ(inflated(many.stream, size_t(samples.size())), samples)
+                << "format " << int(p.format()) << ", budget " << budget;
+        }
+    }
+}
