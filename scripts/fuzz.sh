@@ -2,18 +2,19 @@
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs them on seed corpora:
 # the PDF fuzzer on the test fixtures for half the time, the job-file fuzzer on
 # writer-made job files and the page reader of the help viewer and the update notes on
-# the help pages and hostile pages for a quarter each. Usage: fuzz.sh [seconds]
-# (default 60)
+# the help pages and hostile pages for a quarter each, then the report's picture
+# deflater for a sixth more. Usage: fuzz.sh [seconds] (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-60}
 pdf_secs=$(( secs / 2 ))
 job_secs=$(( secs / 4 ))
 page_secs=$(( secs - pdf_secs - job_secs ))
+flate_secs=$(( secs / 6 > 0 ? secs / 6 : 1 ))
 bash "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext
+cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext fuzz_pictureflate
 corpus="$top/build-fuzz/corpus"
 rm -rf "$corpus" && mkdir -p "$corpus"
 QT_QPA_PLATFORM=offscreen "$top/build-fuzz/bin/fuzz_corpus" "$corpus"
@@ -30,3 +31,10 @@ rm -rf "$pages" && mkdir -p "$pages"
 "$top/build-fuzz/bin/fuzz_richtext" -seeds="$pages"
 "$top/build-fuzz/bin/fuzz_richtext" -max_total_time="$page_secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
   -print_final_stats=1 "$pages" 2>&1 | tail -n 15
+flate="$top/build-fuzz/corpus-pictureflate"
+rm -rf "$flate" && mkdir -p "$flate"
+# Seeds: a white row repeated, and rows of a few shades, behind their four header bytes.
+python3 -c "import sys; open(sys.argv[1] + '/white', 'wb').write(bytes([0x2c, 1, 2, 0x80]) + b'\xff' * 3000)" "$flate"
+python3 -c "import sys; open(sys.argv[1] + '/shades', 'wb').write(bytes([30, 0, 2, 0x40]) + bytes((x * 7 // 30) % 5 * 60 for x in range(2400)))" "$flate"
+"$top/build-fuzz/bin/fuzz_pictureflate" -max_total_time="$flate_secs" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  -print_final_stats=1 "$flate" 2>&1 | tail -n 15

@@ -390,7 +390,7 @@ FlatePiece deflatePiece(const unsigned char *data, size_t start, size_t end, siz
                         dist = rowBytes;
                     }
                 }
-                if (best < kGoodEnough && maxLen >= 4) {
+                if (best < kGoodEnough && best < maxLen && maxLen >= 4) {
                     const uint32_t h = hash4(data + i);
                     const int32_t cand = head[h];
                     head[h] = int32_t(i - start);

@@ -2,6 +2,8 @@
 // samples it was made of, wherever the pieces are cut and whatever the samples hold.
 #include "platform/pdflib/PdfPictureFlate.h"
 
+#include "ZlibInflated.h"
+
 #include <QByteArray>
 #include <gtest/gtest.h>
 
@@ -26,15 +28,9 @@ uint32_t adler32(const unsigned char *p, size_t n)
     return a | (b << 16);
 }
 
-// What zlib's inflate makes of the stream (qUncompress reads a zlib stream after the
-// length it expects, big-endian).
 QByteArray inflated(const pdflib::detail::Deflated &stream, size_t expected)
 {
-    QByteArray in;
-    for (int k = 3; k >= 0; --k)
-        in.append(char((expected >> (8 * k)) & 0xff));
-    in.append(reinterpret_cast<const char *>(stream.bytes.get()), qsizetype(stream.size));
-    return qUncompress(in);
+    return support::zlibInflated(stream.bytes.get(), stream.size, expected);
 }
 
 // The samples cut into pieces at the given offsets, each piece given the bytes before it.

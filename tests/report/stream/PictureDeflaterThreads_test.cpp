@@ -3,6 +3,8 @@
 // or in pieces and whatever its format.
 #include "platform/pdflib/PdfPictureDeflater.h"
 
+#include "ZlibInflated.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -13,15 +15,9 @@
 
 namespace {
 
-// What zlib's inflate makes of the stream (qUncompress reads a zlib stream after the
-// length it expects, big-endian).
 QByteArray inflated(const pdflib::detail::Deflated &stream, size_t expected)
 {
-    QByteArray in;
-    for (int k = 3; k >= 0; --k)
-        in.append(char((expected >> (8 * k)) & 0xff));
-    in.append(reinterpret_cast<const char *>(stream.bytes.get()), qsizetype(stream.size));
-    return qUncompress(in);
+    return support::zlibInflated(stream.bytes.get(), stream.size, expected);
 }
 
 }  // namespace
