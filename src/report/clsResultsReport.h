@@ -41,8 +41,8 @@ public:
         // faster at 300, but its streams are 5 % longer at 150 ppi and 26 % at 300.
         int deflateLevel = 2;
         // The memory the pictures waiting for their streams may hold. A picture too
-        // large for every deflate thread to hold one within it is deflated in pieces by
-        // all of them instead (300 ppi: 43 s against 11 s for 324 pages, 0.4 % longer).
+        // large for half the deflate threads to hold one each within it is deflated in
+        // pieces by all of them (300 ppi, 324 pages: 45.7 s against 12.6 s, 0.4 % longer).
         qint64 picturesInFlightBytes = qint64(128) << 20;
     };
 

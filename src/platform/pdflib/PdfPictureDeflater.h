@@ -32,7 +32,7 @@ public:
     // How a picture is deflated: whole, by libdeflate at the deflater's level (the
     // shortest stream), or in pieces of rows that any thread takes (PdfPictureFlate.h:
     // a few percent longer). Pieces are for pictures so large that the budget holds
-    // fewer of them whole than there are threads, which would leave threads idle.
+    // fewer of them whole than half the threads, which would leave most threads idle.
     enum class Way { Whole, Pieces };
 
     // threads < 2: each picture is deflated whole on the caller's thread as it comes.

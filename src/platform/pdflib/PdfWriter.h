@@ -47,8 +47,8 @@ struct StreamOptions {
     int level = 6;    // libdeflate's level for pictures and pages (1 fastest to 12 smallest)
     // The memory the pictures in flight may hold (their pixels until deflated, then their
     // streams until written); one picture is always let through. A picture too large
-    // for every thread to hold one within it is deflated in pieces by all the threads,
-    // by a matcher of our own that has no levels (PdfPictureFlate.h).
+    // for half the threads to hold one each within it is deflated in pieces by all the
+    // threads, by a matcher of our own that has no levels (PdfPictureFlate.h).
     size_t bytesInFlight = size_t(256) << 20;
 };
 

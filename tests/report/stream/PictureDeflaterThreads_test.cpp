@@ -22,7 +22,7 @@ QByteArray inflated(const pdflib::detail::Deflated &stream, size_t expected)
 
 }  // namespace
 
-// A picture too large for every thread to hold one within the budget goes in pieces.
+// A picture too large for half the threads to hold one each within the budget goes in pieces.
 TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
 {
     using pdflib::detail::PictureDeflater;
@@ -35,7 +35,8 @@ TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
             img.setPixel(int(random() % 700), int(random() % 900), qRgb(int(random() % 256), 20, 200));
         pictures.push_back(img);
     }
-    const size_t large = size_t(700) * 900 * 7 * 5;  // each picture whole for each of five threads
+    // Whole while the budget holds a picture for every second one of the five threads.
+    const size_t large = size_t(700) * 900 * 7 * 5 / 2;
     for (const size_t budget : {large, large - 1}) {
         PictureDeflater threads(5, 2, budget);
         EXPECT_EQ(threads.wayFor(pictures[0]), budget == large ? PictureDeflater::Way::Whole : PictureDeflater::Way::Pieces);
