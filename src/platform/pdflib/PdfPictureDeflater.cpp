@@ -236,12 +236,7 @@ void PictureDeflater::work()
             }
             l.lock();
             job->piecesDone = 1;
-            job->result = std::move(r);
-            job->done = true;
-            mBytes -= job->bytes;
-            job->bytes = job->result.stream.size;
-            mBytes += job->bytes;
-            mDone.notify_all();
+            finish(*job, std::move(r));
             continue;
         }
         l.unlock();
@@ -279,14 +274,20 @@ void PictureDeflater::work()
         job->made.clear();
         job->made.shrink_to_fit();
         job->picture = QImage();
-        job->result = std::move(r);
-        job->done = true;
-        // The pixels are let go (the owner's copy aside); the stream stays until it is taken back.
-        mBytes -= job->bytes;
-        job->bytes = job->result.stream.size;
-        mBytes += job->bytes;
-        mDone.notify_all();
+        finish(*job, std::move(r));
     }
+}
+
+void PictureDeflater::finish(Job &job, Result result)
+{
+    job.result = std::move(result);
+    job.done = true;
+    // The pixels or samples are let go (the owner's copy aside); the stream stays until
+    // it is taken back.
+    mBytes -= job.bytes;
+    job.bytes = job.result.stream.size;
+    mBytes += job.bytes;
+    mDone.notify_all();
 }
 
 size_t PictureDeflater::inFlight() const

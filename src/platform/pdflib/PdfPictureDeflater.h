@@ -79,6 +79,8 @@ private:
     static FlatePiece piece(const QImage &picture, int index);
     static std::string failureOf(int width, int height, const std::exception *e);
     void work();
+    // The job's stream is made: handed to the owner, the memory counted anew. Under mMutex.
+    void finish(Job &job, Result result);
 
     const int mLevel;
     const size_t mBudget;
