@@ -1,8 +1,8 @@
 #pragma once
 // Private to the PDF layer: pictures turned into image samples (8-bit RGB rows without
 // padding) and deflated on threads of their own, handed back in the order they came.
-// Each picture is cut into pieces of rows that any thread takes (the oldest picture's
-// first), so a few large pictures keep every thread busy as well as many small ones.
+// A large picture is cut into pieces of rows that any thread takes (the oldest
+// picture's first), so a few large pictures keep every thread busy as many small ones do.
 // A picture in flight holds memory until its owner takes it back: the owner keeps the
 // pictures in flight within its budget by taking back the oldest (which waits for it).
 // One owner thread; the threads touch nothing but the pictures and their streams.
