@@ -6,7 +6,8 @@ namespace Diri {
 namespace {
 
 // Letters and digits of any script, and the few signs that file names of a program's
-// folder use; blanks, quotes, line breaks, backslashes, wildcards and the like are out.
+// folder use; blanks, quotes, line breaks, backslashes, the wildcards unzip matches
+// names with ("*", "?", "[") and the like are out.
 bool isPlainCharacter(QChar c)
 {
     return c.isLetterOrNumber() || QStringLiteral("._-+@,=~/").contains(c);
@@ -20,6 +21,9 @@ QString RefusalOfEntryName(const QString &name)
         return QStringLiteral("an entry has no name");
     if (name.startsWith(QLatin1Char('/')))
         return QStringLiteral("the entry \"%1\" has an absolute path").arg(name);
+    // unzip reads a name given to it after the archive as a switch when it starts so.
+    if (name.startsWith(QLatin1Char('-')))
+        return QStringLiteral("the entry \"%1\" starts with \"-\", which a tool would read as an option").arg(name);
     for (const QChar c : name)
         if (!isPlainCharacter(c))
             return QStringLiteral("the entry name \"%1\" holds a blank, quote, line break or other sign that "
@@ -29,6 +33,17 @@ QString RefusalOfEntryName(const QString &name)
     for (const QString &part : parts)
         if (part == QStringLiteral("..") || part == QStringLiteral("."))
             return QStringLiteral("the entry \"%1\" climbs out of its folder").arg(name);
+    return {};
+}
+
+QString RefusalOfLinkTarget(const QString &link, const QByteArray &target)
+{
+    // The tool makes the link from the target up to its first NUL: what follows a NUL
+    // would be judged but never made.
+    for (const char c : target)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return QStringLiteral("the link \"%1\" has a target that holds a NUL or another control character")
+                .arg(link);
     return {};
 }
 

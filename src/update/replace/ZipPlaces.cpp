@@ -92,16 +92,26 @@ private:
             return walk(parent, target, true, hops);
         if (!onDisk)
             return {Walk::End::Outside, {}, {}};
-        const QString clean = QDir::cleanPath(target);
+        // Only the parts that spell the folder's own path are passed over; the rest is
+        // walked as the file system walks it, so a ".." after a link climbs from where
+        // the link leads, not from where the text puts it.
+        const QStringList parts = partsOf(target);
         for (const QString &root : {mRoot, mGiven}) {
             if (root.isEmpty())
                 continue;
-            if (clean == root)
-                return walk({}, {}, true, hops);
-            if (clean.startsWith(root + QLatin1Char('/')))
-                return walk({}, target.mid(root.size() + 1), true, hops);
+            const QStringList rootParts = partsOf(root);
+            if (parts.size() >= rootParts.size() && parts.mid(0, rootParts.size()) == rootParts)
+                return walk({}, parts.mid(rootParts.size()).join(QLatin1Char('/')), true, hops);
         }
         return {Walk::End::Outside, {}, {}};
+    }
+
+    // A path's parts without the empty and "." ones, which change nothing of where it leads.
+    static QStringList partsOf(const QString &path)
+    {
+        QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        parts.removeAll(QStringLiteral("."));
+        return parts;
     }
 
     std::optional<QString> linkOnDisk(const QString &relative) const

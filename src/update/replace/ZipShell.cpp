@@ -37,19 +37,32 @@ bool canWriteIn(const QString &folder)
     return probe.open();
 }
 
-// What an unpack into folder may write: the setting, or the room free on the disk
-// when that is less.
+qint64 freeSpaceOnDisk(const QString &folder)
+{
+    const QStorageInfo disk(folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+// What an unpack may write: the setting, or the room free on the disk when that is less.
 struct Room {
     quint64 bytes = 0;
     bool isFreeSpace = false;
 };
-Room roomIn(const QString &folder, qint64 setting)
+Room roomOf(qint64 free, qint64 setting)
 {
-    const QStorageInfo disk(folder);
-    const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
     if (free >= 0 && free < setting)
         return {quint64(free), true};
     return {quint64(std::max<qint64>(0, setting)), false};
+}
+
+// The tools read default options from these: none may change how an archive is
+// listed or unpacked from what was checked.
+void withoutToolOptions(QProcess &process)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT", "ZIP", "ZIPOPT"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
 }
 
 // The tool may write no file larger than bytes: a write past it fails (the tool sees
@@ -67,7 +80,7 @@ void limitFileSizes(QProcess &process, qint64 bytes)
 
 }  // namespace
 
-ZipShell::ZipShell(QObject *parent) : QObject(parent)
+ZipShell::ZipShell(QObject *parent) : QObject(parent), mFreeSpace(freeSpaceOnDisk)
 {
     connect(&mWatchTimer, &QTimer::timeout, this, [this] {
         if (!mProcess || !mStopWhy || !mStopped.isEmpty())
@@ -82,6 +95,11 @@ ZipShell::ZipShell(QObject *parent) : QObject(parent)
 
 ZipShell::~ZipShell() { Close(); }
 
+void ZipShell::setFreeSpaceReading(FreeSpaceReading reading)
+{
+    mFreeSpace = reading ? std::move(reading) : FreeSpaceReading(freeSpaceOnDisk);
+}
+
 QString ZipShell::tool(const QString &name) const { return QDir(mToolFolder).filePath(name); }
 
 ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &arguments, const QString &workingFolder,
@@ -93,6 +111,7 @@ ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &argument
         process.setWorkingDirectory(workingFolder);
     // No tool may wait on a question (a password, say).
     process.setStandardInputFile(QProcess::nullDevice());
+    withoutToolOptions(process);
     limitFileSizes(process, watch.largestFile);
     process.start(tool(name), arguments);
     if (!process.waitForStarted()) {
@@ -114,7 +133,8 @@ ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &argument
         }
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.outputBytes = process.readAllStandardOutput();
+    run.output = QString::fromUtf8(run.outputBytes);
     run.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
     return run;
 }
@@ -190,7 +210,7 @@ QString ZipShell::checkArchive(const QString &archive, const QString &folder, st
         if (QString why = RefusalOfEntryName(entry.name); !why.isEmpty())
             return why;
 
-    const Room room = roomIn(folder, mUnpackLimit);
+    const Room room = roomOf(mFreeSpace(folder), mUnpackLimit);
     if (QString why = RefusalOfSizes(*listed, room.bytes, room.isFreeSpace); !why.isEmpty())
         return why;
 
@@ -207,6 +227,8 @@ QString ZipShell::checkArchive(const QString &archive, const QString &folder, st
         if (target.exitCode != 0)
             return QStringLiteral("\"%1\" is not a ZIP archive or is damaged: the link \"%2\" cannot be read")
                 .arg(archiveName, entry.name);
+        if (QString why = RefusalOfLinkTarget(entry.name, target.outputBytes); !why.isEmpty())
+            return why;
         linkTargets.insert(entry.name, target.output);
     }
     if (QString why = RefusalOfPlaces(folder, *listed, linkTargets); !why.isEmpty())
@@ -233,7 +255,7 @@ bool ZipShell::Decompress(const QString &archive, const QString &destination)
         return refuse(why);
 
     mJournal = std::move(journal);
-    mWriteLimit = roomIn(folder, mUnpackLimit).bytes;
+    mWriteLimit = roomOf(mFreeSpace(folder), mUnpackLimit).bytes;
     ResultFolderItem = folder;
     ZipFile = file.absoluteFilePath();
     mPending = Operation::Decompress;
@@ -283,6 +305,7 @@ bool ZipShell::start(const QString &toolName, const QStringList &arguments, cons
     if (!workingFolder.isEmpty())
         mProcess->setWorkingDirectory(workingFolder);
     mProcess->setStandardInputFile(QProcess::nullDevice());
+    withoutToolOptions(*mProcess);
     limitFileSizes(*mProcess, watch.largestFile);
     connect(mProcess.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString error = QString::fromUtf8(mProcess->readAllStandardError()).trimmed();

@@ -4,7 +4,7 @@
 // never through a shell. An archive's listing is checked whole before anything is
 // unpacked: one that cannot be listed, or with an entry that could land or point outside
 // the folder (every link followed, the archive's own and those in the folder), that a
-// script could split, or that unpacks to more than the limit or by a ratio a bomb has,
+// script could split or a tool read as an option or a pattern, or that unpacks to more than the limit or by a ratio a bomb has,
 // is refused. While the tool unpacks, no file may grow past the largest size the
 // archive lists, and the tool is stopped once the files pass the limit or one passes
 // its listed size. An unpack that fails, is stopped or is closed is taken back: the
@@ -51,6 +51,10 @@ public:
     static constexpr qint64 kDefaultUnpackLimit = qint64(4) * 1024 * 1024 * 1024;
     void setUnpackLimit(qint64 bytes) { mUnpackLimit = bytes; }
     qint64 unpackLimit() const { return mUnpackLimit; }
+    // How the room free on a folder's disk is read, in bytes (negative: not known); the
+    // file system's own count unless set, and again when set to nothing.
+    using FreeSpaceReading = std::function<qint64(const QString &folder)>;
+    void setFreeSpaceReading(FreeSpaceReading reading);
 
     // The archive of source: beside it when destination is empty, inside destination
     // when that is a folder, else destination itself. The archived item is its top
@@ -81,6 +85,7 @@ private:
     struct Run {
         int exitCode = -1;
         QString output;
+        QByteArray outputBytes;  // the output as the tool gave it
         QString error;
         QString stopped;  // why the watch stopped the tool
     };
@@ -107,6 +112,7 @@ private:
     QString mPartialArchive;  // where zip writes until the archive is whole
     std::unique_ptr<QProcess> mProcess;
     qint64 mUnpackLimit = kDefaultUnpackLimit;
+    FreeSpaceReading mFreeSpace;
     quint64 mWriteLimit = 0;  // of the unpack under way: the setting or the free room
     std::unique_ptr<UnpackJournal> mJournal;
     QTimer mWatchTimer;  // asks the running tool's watch

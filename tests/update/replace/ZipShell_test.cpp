@@ -125,8 +125,25 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         std::vector<zipbytes::Entry> entries;
         const char *reason;
         qint64 limit = ZipShell::kDefaultUnpackLimit;
+        qint64 freeSpace = -1;  // the room read free on the folder's disk; -1: the disk's own
+        // Links made in the folder for the case (name, target), removed after it.
+        std::vector<std::pair<QString, QString>> onDisk = {};
     };
     const QByteArray zeros(2 << 20, '\0');
+    // Zeros with a byte of noise every 2 KiB pack at about 1:400, tighter than an
+    // archive of a program packs but looser than a bomb of zeros.
+    QByteArray sparse(2 << 20, '\0');
+    for (qsizetype i = 0, x = 12345; i < sparse.size(); i += 2048) {
+        x = (x * 1103515245 + 12345) & 0x7fffffff;
+        sparse[i] = char((x >> 16) & 0xff);
+    }
+    const qsizetype sparsePacked = zipbytes::deflated(sparse).size();
+    ASSERT_GT(sparse.size() / sparsePacked, 300);
+    ASSERT_LT(sparse.size() / sparsePacked, 500);
+    // An empty folder already there, which a failed unpack into it must leave.
+    QDir().mkpath(mOut + "/kept-empty");
+    const QString scratch = QDir(mScratch.path()).canonicalPath();
+    QDir().mkpath(scratch + "/outside");
     const std::vector<Bad> cases = {
         {"climbs", {{"../evil", "x"}}, "climbs out"},
         {"climbs inside", {{"a/", "", false, true}, {"a/../../evil", "x"}}, "climbs out"},
@@ -142,6 +159,36 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         {"a chain of links out", {{"l2", ".", true}, {"l3", "l2/../secret-outside.txt", true}}, "points out"},
         {"a link to the folder's parent", {{"l2", ".", true}, {"l1", "l2/..", true}}, "points out"},
         {"links in a loop", {{"a", "b", true}, {"b", "a", true}}, "loop of links"},
+        // Only a link already in the folder may name a place in it by its absolute path.
+        {"an absolute link into the folder", {{"l", (mOut + "/already.txt").toUtf8(), true}}, "points out"},
+        // The link's target is walked as written: "./" does not move the folder's name
+        // along, and x on disk leads out.
+        {"a link on disk naming the folder with a \"./\" in it",
+         {{"d/evil", "x"}},
+         "through the link",
+         ZipShell::kDefaultUnpackLimit,
+         -1,
+         {{"x", scratch + "/outside"}, {"d", scratch + "/./out/x"}}},
+        {"a link on disk climbing after a link to the folder",
+         {{"d/outside/evil", "x"}},
+         "through the link",
+         ZipShell::kDefaultUnpackLimit,
+         -1,
+         {{"here", "."}, {"d", scratch + "/out/here/.."}}},
+        // unzip takes a name given after the archive that starts with "-" for a switch.
+        {"a link named as a switch", {{"f", "data"}, {"-x", "/etc/passwd", true}}, "read as an option"},
+        {"a link named as the folder switch", {{"-dx", "..", true}}, "read as an option"},
+        {"a file named as a switch", {{"-q", "x"}}, "read as an option"},
+        // unzip matches names given to it as patterns.
+        {"a star", {{"*", "/etc/passwd", true}, {"f", "data"}}, "not allowed"},
+        {"a question mark", {{"?", "x"}}, "not allowed"},
+        {"a bracket", {{"[a]", "x"}}, "not allowed"},
+        // unzip makes a link up to the first NUL of its target.
+        {"a NUL in a link's target", {{"up", QByteArray("..\0/x", 5), true}}, "NUL"},
+        {"a chain of links through NULs",
+         {{"a", QByteArray("..\0/x", 5), true}, {"c", QByteArray("a/secret-outside.txt\0", 21), true}},
+         "NUL"},
+        {"a control character in a link's target", {{"l", "lib\x01.so", true}}, "control character"},
         {"through the archive's own link",
          {{"app/", "", false, true}, {"l", "app", true}, {"l/x", "x"}},
          "through the link \"l\""},
@@ -152,6 +199,14 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         // The listing claims 1000 bytes; the data inflates to 2 MiB.
         {"a bomb that lies about its size", {{"big", zeros, false, false, true, 1000}}, "not the 1000 the archive lists"},
         {"data that does not match its checksum", {{"a", "data", false, false, false, -1, true}}, "damaged"},
+        {"a packing tighter than the ratio", {{"big", sparse, false, false, true}}, "200 times its packed size"},
+        {"more than the disk has free", {{"f", QByteArray(5000, 'x')}}, "the 4000 bytes free on the folder's disk",
+         ZipShell::kDefaultUnpackLimit, 4000},
+        // The folders the unpack made go, the deepest first; one that was there stays.
+        {"a failed unpack into folders it makes", {{"new/deeper/a", "data", false, false, false, -1, true}}, "damaged"},
+        {"a failed unpack into an empty folder that was there",
+         {{"kept-empty/a", "data", false, false, false, -1, true}},
+         "damaged"},
         // unzip makes both links and the file, then cannot make a folder where the file is.
         {"the tool refuses after making two links",
          {{"l1", "a", true}, {"l2", "b", true}, {"a", "data"}, {"a/x", "x"}},
@@ -160,6 +215,12 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
     ZipShell shell;
     for (const Bad &bad : cases) {
         shell.setUnpackLimit(bad.limit);
+        if (bad.freeSpace >= 0)
+            shell.setFreeSpaceReading([free = bad.freeSpace](const QString &) { return free; });
+        else
+            shell.setFreeSpaceReading({});
+        for (const auto &[name, target] : bad.onDisk)
+            ASSERT_TRUE(QFile::link(target, mOut + "/" + name)) << bad.what;
         const auto before = snapshotOf(mScratch.path());
         const QString archive = mScratch.filePath("bad.zip");
         QFile::remove(archive);
@@ -170,7 +231,10 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
         EXPECT_EQ(snapshotOf(mScratch.path()), withArchive) << bad.what;
         QFile::remove(archive);
         EXPECT_EQ(snapshotOf(mScratch.path()), before) << bad.what;
+        for (const auto &link : bad.onDisk)
+            QFile::remove(mOut + "/" + link.first);
     }
+    shell.setFreeSpaceReading({});
     // A link already in the folder does not lead an entry out of it.
     const QString outside = mScratch.filePath("outside");
     QDir().mkpath(outside);
@@ -202,6 +266,20 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
     ASSERT_TRUE(chained.open(QIODevice::ReadOnly));
     EXPECT_EQ(chained.readAll(), "library");
     EXPECT_EQ(QDir(mOut).entryList({".*"}, QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(Archives, TheToolsDefaultOptionsFromTheEnvironmentAreNotRead)
+{
+    // Junking the paths would put the files where the check never looked.
+    struct Restore {
+        ~Restore() { qunsetenv("UNZIP"); }
+    } restore;
+    qputenv("UNZIP", "-j");
+    ZipShell shell;
+    ASSERT_TRUE(shell.Decompress(zipOf({{"app/", "", false, true}, {"app/prog", "new"}}), mOut))
+        << shell.ErrorMessage().toStdString();
+    EXPECT_TRUE(QFileInfo(mOut + "/app/prog").isFile());
+    EXPECT_FALSE(QFileInfo::exists(mOut + "/prog"));
 }
 
 TEST_F(Archives, ClosingAnUnpackUnderWayPutsTheFolderBackAsItWas)
