@@ -170,14 +170,14 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
          -1,
          {{"x", scratch + "/outside"}, {"d", scratch + "/./out/x"}}},
         {"a link on disk climbing after a link to the folder",
-         {{"d/outside/evil", "x"}},
+         {{"d/outside/climbed", "x"}},
          "through the link",
          ZipShell::kDefaultUnpackLimit,
          -1,
          {{"here", "."}, {"d", scratch + "/out/here/.."}}},
         // unzip takes a name given after the archive that starts with "-" for a switch.
         {"a link named as a switch", {{"f", "data"}, {"-x", "/etc/passwd", true}}, "read as an option"},
-        {"a link named as the folder switch", {{"-dx", "..", true}}, "read as an option"},
+        {"a link named as the folder switch", {{"f", "data"}, {"-dfolder", "/etc/passwd", true}}, "read as an option"},
         {"a file named as a switch", {{"-q", "x"}}, "read as an option"},
         // unzip matches names given to it as patterns.
         {"a star", {{"*", "/etc/passwd", true}, {"f", "data"}}, "not allowed"},
