@@ -1,5 +1,6 @@
 #include "ZipShell.h"
 
+#include "ZipArchiveAlias.h"
 #include "ZipEntryRules.h"
 #include "ZipListing.h"
 #include "ZipPlaces.h"
@@ -190,7 +191,8 @@ bool ZipShell::Compress(const QString &source, const QString &destination)
                  item.absolutePath());
 }
 
-QString ZipShell::checkArchive(const QString &archive, const QString &folder, std::vector<ZipEntry> &entries) const
+QString ZipShell::checkArchive(const QString &archive, const QString &toolPath, const QString &folder,
+                               std::vector<ZipEntry> &entries) const
 {
     for (const QString &name : {QStringLiteral("unzip"), QStringLiteral("zipinfo")})
         if (!QFileInfo(tool(name)).isExecutable())
@@ -199,8 +201,8 @@ QString ZipShell::checkArchive(const QString &archive, const QString &folder, st
     // The listing comes from the central directory alone: a bomb is refused before a
     // byte of it is inflated. Damaged data shows when the tool unpacks it, and the
     // unpack is taken back then.
-    const Run names = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archive});
-    const Run details = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-l"), archive});
+    const Run names = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), toolPath});
+    const Run details = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-l"), toolPath});
     if (names.exitCode != 0 || details.exitCode != 0)
         return QStringLiteral("\"%1\" is not a ZIP archive or is damaged").arg(archiveName);
     std::optional<std::vector<ZipEntry>> listed = ReadZipListing(names.output, details.output);
@@ -223,7 +225,7 @@ QString ZipShell::checkArchive(const QString &archive, const QString &folder, st
         Watch watch;
         watch.mostOutput = qint64(kLongestLinkTarget);
         const Run target =
-            runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry.name}, {}, watch);
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), toolPath, entry.name}, {}, watch);
         if (target.exitCode != 0)
             return QStringLiteral("\"%1\" is not a ZIP archive or is damaged: the link \"%2\" cannot be read")
                 .arg(archiveName, entry.name);
@@ -247,14 +249,18 @@ bool ZipShell::Decompress(const QString &archive, const QString &destination)
     const QString folder = destination.isEmpty() ? file.absolutePath() : QFileInfo(destination).absoluteFilePath();
     if (!canWriteIn(folder))
         return refuse(QStringLiteral("the folder \"%1\" cannot be written").arg(folder));
+    auto alias = std::make_unique<ArchiveAlias>(file.absoluteFilePath());
+    if (alias->path().isEmpty())
+        return refuse(QStringLiteral("the archive \"%1\" cannot be handed to the archive tools").arg(archive));
     std::vector<ZipEntry> entries;
-    if (const QString why = checkArchive(file.absoluteFilePath(), folder, entries); !why.isEmpty())
+    if (const QString why = checkArchive(file.absoluteFilePath(), alias->path(), folder, entries); !why.isEmpty())
         return refuse(why);
     auto journal = std::make_unique<UnpackJournal>(folder, entries);
     if (QString why; !journal->begin(why))
         return refuse(why);
 
     mJournal = std::move(journal);
+    mAlias = std::move(alias);
     mWriteLimit = roomOf(mFreeSpace(folder), mUnpackLimit).bytes;
     ResultFolderItem = folder;
     ZipFile = file.absoluteFilePath();
@@ -268,7 +274,7 @@ bool ZipShell::Decompress(const QString &archive, const QString &destination)
     for (const ZipEntry &entry : entries)
         largest = std::max(largest, entry.size);
     watch.largestFile = qint64(largest) + 1;
-    return start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-qq"), ZipFile,
+    return start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-qq"), mAlias->path(),
                                            QStringLiteral("-d"), folder},
                  {}, watch);
 }
@@ -286,7 +292,10 @@ QString ZipShell::unpackOverrun() const
 
 QString ZipShell::ContentsOf(const QString &archive)
 {
-    const Run run = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), QFileInfo(archive).absoluteFilePath()});
+    const ArchiveAlias alias(QFileInfo(archive).absoluteFilePath());
+    if (alias.path().isEmpty())
+        return {};
+    const Run run = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-1"), alias.path()});
     QString first = ToolOutputLines(run.output).value(0);
     if (first.endsWith(QLatin1Char('/')))
         first.chop(1);
@@ -394,6 +403,7 @@ void ZipShell::resetToIdle()
     mWatchTimer.stop();
     mStopWhy = nullptr;
     mJournal.reset();
+    mAlias.reset();
     ResultFolderItem.clear();
     ZipFile.clear();
     mPartialArchive.clear();

@@ -22,6 +22,7 @@
 namespace Diri {
 
 struct ZipEntry;
+class ArchiveAlias;
 class UnpackJournal;
 
 // What a run of an archive tool is held to: a question asked while it runs (a reason
@@ -95,7 +96,9 @@ private:
     Run runTool(const QString &name, const QStringList &arguments, const QString &workingFolder = {},
                 const Watch &watch = {}) const;
     bool refuse(const QString &message);
-    QString checkArchive(const QString &archive, const QString &folder, std::vector<ZipEntry> &entries) const;
+    // archive is named in messages; the tools read it at toolPath.
+    QString checkArchive(const QString &archive, const QString &toolPath, const QString &folder,
+                         std::vector<ZipEntry> &entries) const;
     QString unpackOverrun() const;
     bool start(const QString &toolName, const QStringList &arguments, const QString &workingFolder,
                const Watch &watch = {});
@@ -115,6 +118,7 @@ private:
     FreeSpaceReading mFreeSpace;
     quint64 mWriteLimit = 0;  // of the unpack under way: the setting or the free room
     std::unique_ptr<UnpackJournal> mJournal;
+    std::unique_ptr<ArchiveAlias> mAlias;  // what the unpacking tool reads
     QTimer mWatchTimer;  // asks the running tool's watch
     std::function<QString()> mStopWhy;
     QString mStopped;

@@ -268,6 +268,24 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
     EXPECT_EQ(QDir(mOut).entryList({".*"}, QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
+TEST_F(Archives, AnArchiveNamedLikeAPatternIsTheOneUnpacked)
+{
+    // unzip would read "update[1].zip" as a pattern and open update1.zip.
+    zipOf({{"other", "the wrong archive"}}, "update1.zip");
+    zipOf({{"app/", "", false, true}, {"app/prog", "right"}}, "u*");
+    const QString archive = zipOf({{"app/", "", false, true}, {"app/prog", "right"}}, "update[1].zip");
+    ZipShell shell;
+    EXPECT_EQ(shell.ContentsOf(archive), "app");
+    ASSERT_TRUE(shell.Decompress(archive, mOut)) << shell.ErrorMessage().toStdString();
+    QFile prog(mOut + "/app/prog");
+    ASSERT_TRUE(prog.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prog.readAll(), "right");
+    EXPECT_FALSE(QFileInfo::exists(mOut + "/other"));
+    // A star would match every archive of the folder.
+    ASSERT_TRUE(shell.Decompress(mScratch.filePath("u*"), mOut)) << shell.ErrorMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mOut + "/other"));
+}
+
 TEST_F(Archives, TheToolsDefaultOptionsFromTheEnvironmentAreNotRead)
 {
     // Junking the paths would put the files where the check never looked.
