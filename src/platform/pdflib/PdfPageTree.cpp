@@ -4,7 +4,6 @@ namespace pdflib::detail {
 
 namespace {
 
-constexpr int kMaxDepth = 64;         // deeper trees are taken as broken
 constexpr int kMaxSlots = 1 << 20;    // pages found, shared subtrees counted each time
 constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
 constexpr int kInherited = 4;
@@ -14,6 +13,8 @@ struct Slot {
     pdf_obj *inherited[kInherited];
 };
 
+// The library's lookup walks a tree as deep as it goes; so does this walk, node by
+// node on a stack of its own, never on the thread's.
 struct Frame {
     pdf_obj *node;
     pdf_obj *kids;
@@ -27,9 +28,9 @@ struct Walk {
     Slot *slots;
     int count, cap;
     int standIns;
-    int broken;
-    Frame frames[kMaxDepth];
-    int depth;
+    int broken, loops, tooDeep;
+    Frame *frames;  // the path from the root; each node on it is marked
+    int depth, frameCap;
 };
 
 pdf_obj *inheritedKey(int k)
@@ -55,9 +56,16 @@ void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, pdf_obj *const *inherited
         s.inherited[k] = inherited ? inherited[k] : nullptr;
 }
 
-void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node, pdf_obj *const *parentInherited)
+// The node goes on the path below the one on top, whose values it inherits.
+void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
 {
-    Frame &f = w.frames[w.depth++];
+    if (w.depth == w.frameCap) {
+        const int cap = w.frameCap ? w.frameCap * 2 : 64;
+        w.frames = fz_realloc_array(ctx, w.frames, cap, Frame);
+        w.frameCap = cap;
+    }
+    pdf_obj *const *parentInherited = w.depth > 0 ? w.frames[w.depth - 1].inherited : nullptr;
+    Frame &f = w.frames[w.depth];
     f.node = node;
     f.kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
     f.next = 0;
@@ -68,19 +76,19 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node, pdf_obj *const *parentIn
         pdf_obj *own = pdf_dict_get(ctx, node, inheritedKey(k));
         f.inherited[k] = own ? own : (parentInherited ? parentInherited[k] : nullptr);
     }
+    // Marked once it is on the path, so a walk that fails midway unmarks just those.
+    pdf_mark_obj(ctx, node);
+    ++w.depth;
 }
 
-int onPath(const Walk &w, pdf_obj *node)
+void popFrame(fz_context *ctx, Walk &w)
 {
-    for (int i = 0; i < w.depth; ++i)
-        if (w.frames[i].node == node)
-            return 1;
-    return 0;
+    pdf_unmark_obj(ctx, w.frames[--w.depth].node);
 }
 
 void walk(fz_context *ctx, Walk &w, pdf_obj *root)
 {
-    pushFrame(ctx, w, root, nullptr);
+    pushFrame(ctx, w, root);
     while (w.depth > 0) {
         Frame &f = w.frames[w.depth - 1];
         if (f.next < f.count) {
@@ -89,10 +97,12 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
             if (!pdf_is_dict(ctx, kid)) {
                 w.broken = 1;  // a kid that leads nowhere
             } else if (pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids)))) {
-                if (onPath(w, kid) || w.depth >= kMaxDepth)
-                    w.broken = 1;
+                if (pdf_obj_marked(ctx, kid))
+                    w.broken = w.loops = 1;  // a node on the path to itself
+                else if (w.depth >= kMaxPageTreeDepth)
+                    w.broken = w.tooDeep = 1;
                 else
-                    pushFrame(ctx, w, kid, f.inherited);
+                    pushFrame(ctx, w, kid);
             } else if (w.count < kMaxSlots) {
                 pushSlot(ctx, w, ref, f.inherited);
             } else {
@@ -109,7 +119,7 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
             pushSlot(ctx, w, nullptr, nullptr);
             ++w.standIns;
         }
-        --w.depth;
+        popFrame(ctx, w);
     }
 }
 
@@ -165,6 +175,16 @@ void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *
 
 }  // namespace
 
+const char *pageTreeFault(const PageTreeReport &report)
+{
+    static_assert(kMaxPageTreeDepth == 100000, "the text names the depth");
+    if (report.tooDeep)
+        return "the document's page tree is nested more than 100000 levels deep";
+    if (report.loops)
+        return "the document's page tree loops";
+    return "the document's page tree is damaged";
+}
+
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
 {
     *report = PageTreeReport();
@@ -186,15 +206,21 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
             report->unreadable = unreadable;
             rebuild(ctx, doc, *w, report);
             report->mended = 1;
-            fz_warn(ctx, "the page tree is damaged (it claims %d pages): rebuilt with the %d pages found%s",
+            report->loops = w->loops;
+            report->tooDeep = w->tooDeep;
+            fz_warn(ctx, "%s (it claims %d pages): rebuilt with the %d pages found%s", pageTreeFault(*report),
                     report->declared, w->count - w->standIns,
                     w->standIns ? ", the pages it claims beyond them cannot be read" : "");
         }
     }
     fz_always(ctx)
     {
-        if (w)
+        if (w) {
+            while (w->depth > 0)
+                popFrame(ctx, *w);
+            fz_free(ctx, w->frames);
             fz_free(ctx, w->slots);
+        }
         fz_free(ctx, w);
     }
     fz_catch(ctx)
