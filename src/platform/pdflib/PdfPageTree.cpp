@@ -7,6 +7,11 @@ namespace {
 constexpr int kMaxSlots = 1 << 20;    // pages found, shared subtrees counted each time
 constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
 constexpr int kInherited = 4;
+// The library finds what a page inherits at most about a hundred levels up; its lookup
+// walks the tree from the root for every page (6 s a page 100,000 levels deep), and a
+// page of a sound tree 22,000 levels deep failed as "cycle in page tree" the second
+// time it was loaded. A sound tree deeper than this is rebuilt as one node too.
+constexpr int kDeepestKept = 100;
 
 struct Slot {
     pdf_obj *page;  // as listed in /Kids (a reference, mostly); null for a stand-in
@@ -31,6 +36,7 @@ struct Walk {
     int broken, loops, tooDeep;
     Frame *frames;  // the path from the root; each node on it is marked
     int depth, frameCap;
+    int deepest;
 };
 
 pdf_obj *inheritedKey(int k)
@@ -79,6 +85,8 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
     // Marked once it is on the path, so a walk that fails midway unmarks just those.
     pdf_mark_obj(ctx, node);
     ++w.depth;
+    if (w.depth > w.deepest)
+        w.deepest = w.depth;
 }
 
 void popFrame(fz_context *ctx, Walk &w)
@@ -201,17 +209,19 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
         w = fz_malloc_struct(ctx, Walk);
         walk(ctx, *w, root);
         report->pages = w->count;
-        if (w->broken || w->count != report->declared) {
+        const bool damaged = w->broken || w->count != report->declared;
+        if (damaged || w->deepest > kDeepestKept) {
             unreadable = fz_malloc_array(ctx, w->standIns > 0 ? w->standIns : 1, int);
             report->unreadable = unreadable;
             rebuild(ctx, doc, *w, report);
             report->mended = 1;
             report->loops = w->loops;
             report->tooDeep = w->tooDeep;
+        }
+        if (damaged)
             fz_warn(ctx, "%s (it claims %d pages): rebuilt with the %d pages found%s", pageTreeFault(*report),
                     report->declared, w->count - w->standIns,
                     w->standIns ? ", the pages it claims beyond them cannot be read" : "");
-        }
     }
     fz_always(ctx)
     {

@@ -11,7 +11,7 @@ constexpr int kMaxPageTreeDepth = 100000;
 struct PageTreeReport {
     int declared = 0;        // the root's /Count
     int pages = 0;           // pages the document has after mending
-    int mended = 0;          // 1 when the tree was rebuilt
+    int mended = 0;          // 1 when the tree was rebuilt (also a sound one, too deep)
     int *unreadable = nullptr;  // 0-based indices of pages that could not be read (fz_malloc'd)
     int unreadableCount = 0;
     int loops = 0;           // 1 when a node was met again below itself
@@ -22,12 +22,13 @@ struct PageTreeReport {
 const char *pageTreeFault(const PageTreeReport &report);
 
 // Walks the page tree from the root, each node at most once on a path, as deep as
-// kMaxPageTreeDepth and without recursion. A clean tree is left alone (the library's
-// lookup reads it as deep as it goes). Otherwise the tree is rebuilt in memory as one
-// flat node: the pages found, in order, with what they inherited written into them,
-// and where a node claims more pages than could be found under it (a loop, a missing
-// or broken kid, a node too deep, a /Count that lies) that many blank stand-ins at its
-// end, reported as unreadable. The caller frees report->unreadable with fz_free.
+// kMaxPageTreeDepth and without recursion. A clean tree of ordinary depth is left
+// alone. Otherwise (also a clean tree deeper than the library reads well) the tree is
+// rebuilt in memory as one flat node: the pages found, in order, with what they
+// inherited written into them, and where a node claims more pages than could be found
+// under it (a loop, a missing or broken kid, a node too deep, a /Count that lies) that
+// many blank stand-ins at its end, reported as unreadable. The caller frees
+// report->unreadable with fz_free.
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
 
 }  // namespace pdflib::detail

@@ -180,15 +180,22 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
 TEST_F(DamagedFiles, APageTreeIsReadAsDeepAsItGoesWithoutTheStack)
 {
     const PdfRect letter(0, 792, 612, 0);
-    writeNestedPageTree(path("deep.pdf"), 5000);
-    const Document deep = Document::open(path("deep.pdf").toStdString());
-    ASSERT_EQ(deep.pageCount(), 1);
-    EXPECT_TRUE(deep.pageReadable(0));
-    EXPECT_EQ(deep.pageBoxes(0).BBox(kBoxMedia), letter);
-    EXPECT_GT(countPixels(deep.renderRegion(0, wholePage(letter)), isBlue), 0);
-    EXPECT_NO_THROW(deep.textRecords(0));
-    ASSERT_NO_THROW(work.importPage(deep, 0));
-    EXPECT_GT(countPixels(work.renderRegion(0, wholePage(letter)), isBlue), 0);
+    for (const int depth : {5000, 30000}) {
+        SCOPED_TRACE(depth);
+        writeNestedPageTree(path("deep.pdf"), depth);
+        const Document deep = Document::open(path("deep.pdf").toStdString());
+        ASSERT_EQ(deep.pageCount(), 1);
+        EXPECT_TRUE(deep.pageReadable(0));
+        EXPECT_EQ(deep.pageBoxes(0).BBox(kBoxMedia), letter);
+        // Loaded again and again, as a check does.
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_GT(countPixels(deep.renderRegion(0, wholePage(letter)), isBlue), 0);
+            EXPECT_NO_THROW(deep.textRecords(0));
+        }
+        Document out = Document::create();
+        ASSERT_NO_THROW(out.importPage(deep, 0));
+        EXPECT_GT(countPixels(out.renderRegion(0, wholePage(letter)), isBlue), 0);
+    }
 
     // The deepest node lists one halfway up: the page it claims beyond its own is lost.
     writeNestedPageTree(path("loop.pdf"), 5000, true);
@@ -206,8 +213,8 @@ TEST_F(DamagedFiles, APageTreeIsReadAsDeepAsItGoesWithoutTheStack)
 
     writeNestedPageTree(path("deepest.pdf"), 100000);
     const Document deepest = Document::open(path("deepest.pdf").toStdString());
-    EXPECT_EQ(deepest.pageCount(), 1);
-    EXPECT_TRUE(deepest.pageReadable(0));
+    ASSERT_EQ(deepest.pageCount(), 1);
+    EXPECT_GT(countPixels(deepest.renderRegion(0, wholePage(letter)), isBlue), 0);
     writeNestedPageTree(path("deeper.pdf"), 100001);
     try {
         Document::open(path("deeper.pdf").toStdString());
