@@ -153,7 +153,7 @@ void Document::Impl::checkPage(int index) const
     if (index < 0 || index >= countPages())
         throw PdfError("page " + std::to_string(index + 1) + " is not in the document");
     if (size_t(index) < unreadable.size() && unreadable[size_t(index)])
-        throw PdfError("page " + std::to_string(index + 1) + " cannot be read: the document's page tree is damaged");
+        throw PdfError("page " + std::to_string(index + 1) + " cannot be read: " + treeFault);
 }
 
 void Document::Impl::saveWith(const std::string &path, const pdf_write_options &options) const
@@ -211,6 +211,7 @@ Document Document::open(const std::string &path)
         detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });
     }
     if (tree.unreadableCount > 0) {
+        impl->treeFault = detail::pageTreeFault(tree);
         impl->unreadable.assign(size_t(tree.pages), false);
         for (int i = 0; i < tree.unreadableCount; ++i)
             impl->unreadable[size_t(tree.unreadable[i])] = true;
@@ -221,7 +222,7 @@ Document Document::open(const std::string &path)
     if (pages <= 0)
         throw PdfError("the document has no pages", Refusal::NoPages);
     if (tree.unreadableCount >= pages)
-        throw PdfError("no page of the document can be read", Refusal::Unreadable);
+        throw PdfError("no page of the document can be read: " + impl->treeFault, Refusal::Unreadable);
     return Document(std::move(impl));
 }
 

@@ -48,8 +48,9 @@ class Document {
 public:
     // Opens a PDF file. Refuses (PdfError, with its refusal()) a file that is not a
     // PDF, is damaged beyond repair, needs a password or has no page that can be read.
-    // A page tree that loops or miscounts is rebuilt from the pages found; the pages
-    // it claims beyond them stay in the count, as pages that cannot be read.
+    // A page tree that loops, miscounts or nests deeper than any real file (100,000
+    // levels) is rebuilt from the pages found; the pages it claims beyond them stay in
+    // the count, as pages that cannot be read, and say why.
     static Document open(const std::string &path);
     // A new in-memory document without pages.
     static Document create();

@@ -4,16 +4,22 @@ namespace pdflib::detail {
 
 namespace {
 
-constexpr int kMaxDepth = 64;         // deeper trees are taken as broken
 constexpr int kMaxSlots = 1 << 20;    // pages found, shared subtrees counted each time
 constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
 constexpr int kInherited = 4;
+// The library finds what a page inherits at most about a hundred levels up; its lookup
+// walks the tree from the root for every page (6 s a page 100,000 levels deep), and a
+// page of a sound tree 22,000 levels deep failed as "cycle in page tree" the second
+// time it was loaded. A sound tree deeper than this is rebuilt as one node too.
+constexpr int kDeepestKept = 100;
 
 struct Slot {
     pdf_obj *page;  // as listed in /Kids (a reference, mostly); null for a stand-in
     pdf_obj *inherited[kInherited];
 };
 
+// The library's lookup walks a tree as deep as it goes; so does this walk, node by
+// node on a stack of its own, never on the thread's.
 struct Frame {
     pdf_obj *node;
     pdf_obj *kids;
@@ -27,9 +33,10 @@ struct Walk {
     Slot *slots;
     int count, cap;
     int standIns;
-    int broken;
-    Frame frames[kMaxDepth];
-    int depth;
+    int broken, loops, tooDeep;
+    Frame *frames;  // the path from the root; each node on it is marked
+    int depth, frameCap;
+    int deepest;
 };
 
 pdf_obj *inheritedKey(int k)
@@ -55,9 +62,16 @@ void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, pdf_obj *const *inherited
         s.inherited[k] = inherited ? inherited[k] : nullptr;
 }
 
-void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node, pdf_obj *const *parentInherited)
+// The node goes on the path below the one on top, whose values it inherits.
+void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
 {
-    Frame &f = w.frames[w.depth++];
+    if (w.depth == w.frameCap) {
+        const int cap = w.frameCap ? w.frameCap * 2 : 64;
+        w.frames = fz_realloc_array(ctx, w.frames, cap, Frame);
+        w.frameCap = cap;
+    }
+    pdf_obj *const *parentInherited = w.depth > 0 ? w.frames[w.depth - 1].inherited : nullptr;
+    Frame &f = w.frames[w.depth];
     f.node = node;
     f.kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
     f.next = 0;
@@ -68,19 +82,21 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node, pdf_obj *const *parentIn
         pdf_obj *own = pdf_dict_get(ctx, node, inheritedKey(k));
         f.inherited[k] = own ? own : (parentInherited ? parentInherited[k] : nullptr);
     }
+    // Marked once it is on the path, so a walk that fails midway unmarks just those.
+    pdf_mark_obj(ctx, node);
+    ++w.depth;
+    if (w.depth > w.deepest)
+        w.deepest = w.depth;
 }
 
-int onPath(const Walk &w, pdf_obj *node)
+void popFrame(fz_context *ctx, Walk &w)
 {
-    for (int i = 0; i < w.depth; ++i)
-        if (w.frames[i].node == node)
-            return 1;
-    return 0;
+    pdf_unmark_obj(ctx, w.frames[--w.depth].node);
 }
 
 void walk(fz_context *ctx, Walk &w, pdf_obj *root)
 {
-    pushFrame(ctx, w, root, nullptr);
+    pushFrame(ctx, w, root);
     while (w.depth > 0) {
         Frame &f = w.frames[w.depth - 1];
         if (f.next < f.count) {
@@ -89,10 +105,12 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
             if (!pdf_is_dict(ctx, kid)) {
                 w.broken = 1;  // a kid that leads nowhere
             } else if (pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids)))) {
-                if (onPath(w, kid) || w.depth >= kMaxDepth)
-                    w.broken = 1;
+                if (pdf_obj_marked(ctx, kid))
+                    w.broken = w.loops = 1;  // a node on the path to itself
+                else if (w.depth >= kMaxPageTreeDepth)
+                    w.broken = w.tooDeep = 1;
                 else
-                    pushFrame(ctx, w, kid, f.inherited);
+                    pushFrame(ctx, w, kid);
             } else if (w.count < kMaxSlots) {
                 pushSlot(ctx, w, ref, f.inherited);
             } else {
@@ -109,7 +127,7 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
             pushSlot(ctx, w, nullptr, nullptr);
             ++w.standIns;
         }
-        --w.depth;
+        popFrame(ctx, w);
     }
 }
 
@@ -165,6 +183,16 @@ void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *
 
 }  // namespace
 
+const char *pageTreeFault(const PageTreeReport &report)
+{
+    static_assert(kMaxPageTreeDepth == 100000, "the text names the depth");
+    if (report.tooDeep)
+        return "the document's page tree is nested more than 100000 levels deep";
+    if (report.loops)
+        return "the document's page tree loops";
+    return "the document's page tree is damaged";
+}
+
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
 {
     *report = PageTreeReport();
@@ -181,20 +209,28 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
         w = fz_malloc_struct(ctx, Walk);
         walk(ctx, *w, root);
         report->pages = w->count;
-        if (w->broken || w->count != report->declared) {
+        const bool damaged = w->broken || w->count != report->declared;
+        if (damaged || w->deepest > kDeepestKept) {
             unreadable = fz_malloc_array(ctx, w->standIns > 0 ? w->standIns : 1, int);
             report->unreadable = unreadable;
             rebuild(ctx, doc, *w, report);
             report->mended = 1;
-            fz_warn(ctx, "the page tree is damaged (it claims %d pages): rebuilt with the %d pages found%s",
+            report->loops = w->loops;
+            report->tooDeep = w->tooDeep;
+        }
+        if (damaged)
+            fz_warn(ctx, "%s (it claims %d pages): rebuilt with the %d pages found%s", pageTreeFault(*report),
                     report->declared, w->count - w->standIns,
                     w->standIns ? ", the pages it claims beyond them cannot be read" : "");
-        }
     }
     fz_always(ctx)
     {
-        if (w)
+        if (w) {
+            while (w->depth > 0)
+                popFrame(ctx, *w);
+            fz_free(ctx, w->frames);
             fz_free(ctx, w->slots);
+        }
         fz_free(ctx, w);
     }
     fz_catch(ctx)

@@ -4,20 +4,31 @@
 
 namespace pdflib::detail {
 
+// Deeper than any real file nests its pages (a billion pages, two to a node, are thirty
+// levels deep): a node below it is not read, and the pages it claims are lost.
+constexpr int kMaxPageTreeDepth = 100000;
+
 struct PageTreeReport {
     int declared = 0;        // the root's /Count
     int pages = 0;           // pages the document has after mending
-    int mended = 0;          // 1 when the tree was rebuilt
+    int mended = 0;          // 1 when the tree was rebuilt (also a sound one, too deep)
     int *unreadable = nullptr;  // 0-based indices of pages that could not be read (fz_malloc'd)
     int unreadableCount = 0;
+    int loops = 0;           // 1 when a node was met again below itself
+    int tooDeep = 0;         // 1 when a node lay deeper than kMaxPageTreeDepth
 };
 
-// Walks the page tree from the root, each node at most once on a path. A clean
-// tree is left alone. Otherwise the tree is rebuilt in memory as one flat node:
-// the pages found, in order, with what they inherited written into them, and where
-// a node claims more pages than could be found under it (a loop, a missing or
-// broken kid, a /Count that lies) that many blank stand-ins at its end, reported as
-// unreadable. The caller frees report->unreadable with fz_free.
+// What was wrong with a mended tree, as the user reads it: "the document's page tree loops".
+const char *pageTreeFault(const PageTreeReport &report);
+
+// Walks the page tree from the root, each node at most once on a path, as deep as
+// kMaxPageTreeDepth and without recursion. A clean tree of ordinary depth is left
+// alone. Otherwise (also a clean tree deeper than the library reads well) the tree is
+// rebuilt in memory as one flat node: the pages found, in order, with what they
+// inherited written into them, and where a node claims more pages than could be found
+// under it (a loop, a missing or broken kid, a node too deep, a /Count that lies) that
+// many blank stand-ins at its end, reported as unreadable. The caller frees
+// report->unreadable with fz_free.
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
 
 }  // namespace pdflib::detail

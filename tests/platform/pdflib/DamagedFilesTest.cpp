@@ -115,24 +115,26 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
         std::vector<std::string> objects;
         std::vector<bool> readable;
         std::optional<PdfRect> secondMedia;  // the inherited box a mended page keeps
+        const char *fault;                   // why a lost page cannot be read
     } cases[] = {
         // A node that lists the root again: its second page is lost, the third stays third.
         {"loop",
          {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>", page(2), st,
           "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 2 0 R] /Count 2 /MediaBox [0 0 300 400] >>", page(5, "")},
          {true, true, false},
-         PdfRect(0, 400, 300, 0)},
+         PdfRect(0, 400, 300, 0),
+         "the document's page tree loops"},
         {"root lists itself", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>", page(2), st}, {true, false},
-         std::nullopt},
+         std::nullopt, "the document's page tree loops"},
         {"count too high", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 5 >>", page(2), st, page(2)},
          {true, true, false, false, false},
-         std::nullopt},
+         std::nullopt, "the document's page tree is damaged"},
         {"count too low", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 1 >>", page(2), st, page(2), page(2)},
          {true, true, true},
-         std::nullopt},
+         std::nullopt, nullptr},
         {"kid past the table", {catalog, "<< /Type /Pages /Kids [3 0 R 99 0 R 5 0 R] /Count 3 >>", page(2), st, page(2)},
          {true, true, false},
-         std::nullopt},
+         std::nullopt, "the document's page tree is damaged"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +147,12 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
             EXPECT_EQ(src.pageReadable(i), c.readable[size_t(i)]);
             if (!c.readable[size_t(i)]) {
                 EXPECT_THROW(out.importPage(src, i), pdflib::PdfError);
-                EXPECT_THROW(src.renderRegion(i, wholePage(PdfRect(0, 792, 612, 0))), pdflib::PdfError);
+                try {
+                    src.renderRegion(i, wholePage(PdfRect(0, 792, 612, 0)));
+                    ADD_FAILURE() << "drawn";
+                } catch (const pdflib::PdfError &e) {
+                    EXPECT_EQ(e.what(), "page " + std::to_string(i + 1) + " cannot be read: " + c.fault);
+                }
                 continue;
             }
             ASSERT_NO_THROW(out.importPage(src, i));
@@ -164,6 +171,58 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
         ADD_FAILURE() << "opened";
     } catch (const pdflib::PdfError &e) {
         EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
+    }
+}
+
+// A page tree is read as deep as the library's lookup goes, level by level on the
+// heap: deep as no stack holds, a loop found at once, and a tree deeper than any real
+// file refused as soon as the walk is that deep.
+TEST_F(DamagedFiles, APageTreeIsReadAsDeepAsItGoesWithoutTheStack)
+{
+    const PdfRect letter(0, 792, 612, 0);
+    for (const int depth : {5000, 30000}) {
+        SCOPED_TRACE(depth);
+        writeNestedPageTree(path("deep.pdf"), depth);
+        const Document deep = Document::open(path("deep.pdf").toStdString());
+        ASSERT_EQ(deep.pageCount(), 1);
+        EXPECT_TRUE(deep.pageReadable(0));
+        EXPECT_EQ(deep.pageBoxes(0).BBox(kBoxMedia), letter);
+        // Loaded again and again, as a check does.
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_GT(countPixels(deep.renderRegion(0, wholePage(letter)), isBlue), 0);
+            EXPECT_NO_THROW(deep.textRecords(0));
+        }
+        Document out = Document::create();
+        ASSERT_NO_THROW(out.importPage(deep, 0));
+        EXPECT_GT(countPixels(out.renderRegion(0, wholePage(letter)), isBlue), 0);
+    }
+
+    // The deepest node lists one halfway up: the page it claims beyond its own is lost.
+    writeNestedPageTree(path("loop.pdf"), 5000, true);
+    const Document loop = Document::open(path("loop.pdf").toStdString());
+    ASSERT_EQ(loop.pageCount(), 2);
+    EXPECT_TRUE(loop.pageReadable(0));
+    EXPECT_GT(countPixels(loop.renderRegion(0, wholePage(letter)), isBlue), 0);
+    EXPECT_FALSE(loop.pageReadable(1));
+    try {
+        loop.renderRegion(1, wholePage(letter));
+        ADD_FAILURE() << "drawn";
+    } catch (const pdflib::PdfError &e) {
+        EXPECT_STREQ(e.what(), "page 2 cannot be read: the document's page tree loops");
+    }
+
+    writeNestedPageTree(path("deepest.pdf"), 100000);
+    const Document deepest = Document::open(path("deepest.pdf").toStdString());
+    ASSERT_EQ(deepest.pageCount(), 1);
+    EXPECT_GT(countPixels(deepest.renderRegion(0, wholePage(letter)), isBlue), 0);
+    writeNestedPageTree(path("deeper.pdf"), 100001);
+    try {
+        Document::open(path("deeper.pdf").toStdString());
+        ADD_FAILURE() << "opened";
+    } catch (const pdflib::PdfError &e) {
+        EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
+        EXPECT_STREQ(e.what(), "no page of the document can be read: the document's page tree is nested more than "
+                               "100000 levels deep");
     }
 }
 

@@ -238,10 +238,22 @@ TEST_F(PageInputs, PictureCodecsAreReadAsStoredAndDamagedDeflateIsUnknown)
     };
     const std::string jpeg = "\xff\xd8 stands for the bytes of a JPEG picture";
     const auto stored = withPicture("dct.pdf", {jpeg, ""}, "/Filter /DCTDecode");
-    StoredStream deflated = storeStream(jpeg, Stored::Flate9);
-    const auto underDeflate = withPicture("flate-dct.pdf", {deflated.bytes, ""}, "/Filter [/FlateDecode /DCTDecode]");
-    ASSERT_TRUE(stored && underDeflate);
-    EXPECT_NE(*stored, *underDeflate);
+    ASSERT_TRUE(stored);
+    // The same bytes read otherwise are other pixels: how they are stored counts.
+    const struct {
+        const char *name;
+        std::string bytes, codec;
+    } otherwise[] = {
+        {"under deflate", storeStream(jpeg, Stored::Flate9).bytes, "/Filter [/FlateDecode /DCTDecode]"},
+        {"without the colour transform", jpeg, "/Filter /DCTDecode /DecodeParms << /ColorTransform 0 >>"},
+        {"as JPEG 2000", jpeg, "/Filter /JPXDecode"},
+    };
+    for (const auto &c : otherwise) {
+        SCOPED_TRACE(c.name);
+        const auto d = withPicture("otherwise.pdf", {c.bytes, ""}, c.codec);
+        ASSERT_TRUE(d);
+        EXPECT_NE(*d, *stored);
+    }
 
     std::string samples(12, '\x40');
     StoredStream good = storeStream(samples, Stored::Flate9);

@@ -70,6 +70,9 @@ TEST(PictureFlate, EveryKindOfSamplesInflatesToItselfWhereverThePiecesAreCut)
         {"gradient", 3 * 255, 200, 3, [](size_t x, size_t y, std::mt19937 &) { return (unsigned char)((x + y) & 0xff); }},
         {"rows past the window", 3 * 20000, 6, 3,
          [](size_t x, size_t y, std::mt19937 &r) { return (unsigned char)(y % 2 ? x % 7 : r() % 3); }},
+        // 10,923 pixels: the row above lies one byte past what deflate reaches back.
+        {"each row the row above again, past the window", 3 * 10923, 4, 3,
+         [](size_t x, size_t, std::mt19937 &) { return (unsigned char)((uint32_t(x) * 2654435761u) >> 24); }},
         {"one pixel", 3, 1, 3, [](size_t, size_t, std::mt19937 &) { return 9; }},
         {"two bytes", 2, 1, 3, [](size_t x, size_t, std::mt19937 &) { return (unsigned char)x; }},
         {"runs of every length", 3 * 1000, 50, 3,

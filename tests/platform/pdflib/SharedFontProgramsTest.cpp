@@ -96,7 +96,7 @@ TEST_F(SharedFontProgramsTest, OneProgramIsHeldOnceForEveryThreadAndDocumentAndG
     std::mutex lock;
     std::condition_variable changed;
     int drawn = 0;
-    bool done = false;
+    int ending = 0;  // threads 0 .. ending - 1 may end
     std::vector<QImage> pictures(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
@@ -107,22 +107,33 @@ TEST_F(SharedFontProgramsTest, OneProgramIsHeldOnceForEveryThreadAndDocumentAndG
             pictures[size_t(i)] = picture;
             ++drawn;
             changed.notify_all();
-            changed.wait(l, [&] { return done; });
+            changed.wait(l, [&] { return ending > i; });
         });
     pdflib::SharedFontProgramCounts during;
     {
         std::unique_lock<std::mutex> l(lock);
         changed.wait(l, [&] { return drawn == kThreads; });
         during = pdflib::sharedFontProgramCounts();
-        done = true;
     }
-    changed.notify_all();
-    for (std::thread &t : threads)
-        t.join();
-
     EXPECT_EQ(during.programs, before.programs + 2);
     EXPECT_EQ(during.bytes, before.bytes + programs[0].size() + programs[1].size());
     EXPECT_EQ(during.fontsMade, before.fontsMade + 2 * kThreads);
+    // The threads end one by one; each that found a program kept counts as its user,
+    // so the programs stay while any font is made over them.
+    for (int i = 0; i < kThreads; ++i) {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            ending = i + 1;
+        }
+        changed.notify_all();
+        threads[size_t(i)].join();
+        if (i + 1 < kThreads) {
+            const pdflib::SharedFontProgramCounts still = pdflib::sharedFontProgramCounts();
+            EXPECT_EQ(still.programs, during.programs) << "after thread " << i;
+            EXPECT_EQ(still.bytes, during.bytes) << "after thread " << i;
+        }
+    }
+
     EXPECT_GT(countPixels(pictures[0], isDark), 200);
     for (const QImage &p : pictures)
         EXPECT_EQ(p, pictures[0]);

@@ -55,5 +55,8 @@ TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
             EXPECT_EQ(inflated(many.stream, size_t(samples.size())), samples)
                 << "format " << int(p.format()) << ", budget " << budget;
         }
+        // Every picture taken back: nothing of them is counted any more.
+        EXPECT_EQ(threads.inFlight(), 0u);
+        EXPECT_EQ(threads.bytesInFlight(), 0u) << "budget " << budget;
     }
 }
