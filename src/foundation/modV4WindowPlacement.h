@@ -88,10 +88,35 @@ QMargins frameMargins(const QWidget *window);
 // none does).
 QRect displayAreaFor(const QRect &r);
 
-// Where a frame of that size lies inside area, right of, left of, below or above
-// one of the obstacles (each in turn, kept inside the area on the other axis),
-// overlapping the first obstacle nowhere and the others as little as possible (the
-// earlier candidate on a tie); nothing when no such place fits.
+// A part of an open window, on the screen, that a new window may come to lie over.
+// Covering a picture costs least, then a window's menu bar, status line and controls
+// (every part of it that is no picture); a title bar is never covered where any place
+// leaves it alone.
+enum class WindowPartKind { Picture, Controls, TitleBar };
+struct WindowPart {
+    QRect rect;
+    WindowPartKind kind;
+};
+
+// Marks a widget as a picture: another window may lie over it before it lies over the
+// menu bar and controls around it (a viewer's picture view).
+void markPictureArea(QWidget *widget);
+
+// The parts of a top-level window on the screen: the top of its frame as its title bar,
+// its marked pictures, and the rest of its frame as its controls. frame stands for the
+// window's own frame while that is not known yet.
+QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame);
+
+// Where a frame of that size lies inside area, overlapping mustClear (when given)
+// nowhere, covering title bars as little as there is, then the other parts as little
+// as their weights allow: free space first. Looked for right of, left of, below and
+// above mustClear and each part (kept inside the area on the other axis), in the area's
+// corners, then along every edge of them; on a tie the earlier, and among the places
+// along edges the one nearest the first looked at. Nothing when no place fits.
+std::optional<QPoint> leastCoveringPlace(QSize frame, const std::optional<QRect> &mustClear,
+                                         const QList<WindowPart> &parts, const QRect &area, int gap);
+
+// leastCoveringPlace clear of the first obstacle, the others taken as controls.
 std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, const QRect &area, int gap);
 
 // The next frame of a cascade: step right of and below previous, cut to the area
@@ -99,12 +124,12 @@ std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, con
 // where even that does not fit.
 QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize);
 
-// A floating window that has no stored place opens clear of the control window and
-// covering the program's other floating windows on screen as little as there is (the
-// viewers, which floating windows may lie over, are no obstacle unless clearOfViewers),
-// on the control window's display. It keeps the place it has when there is no control
-// window or no such place.
-void placeFloatingWindow(QWidget *window, bool clearOfViewers = false);
+// A floating window that has no stored place opens clear of the control window, on its
+// display, in free space where there is some, else over the other windows' pictures
+// rather than their bars and controls, and over no title bar where it can
+// (leastCoveringPlace over every other shown window's parts). It keeps the place it has
+// when there is no control window or no such place.
+void placeFloatingWindow(QWidget *window);
 
 // The frame the window has or, before it is framed, the one the control window has; a
 // usual window manager's frame (a title bar of 30) where neither is known yet.
@@ -119,9 +144,9 @@ QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, cons
 void placeInView(QWidget *window);
 
 // A window that has no stored place and is neither a viewer nor a floating window (the
-// error report, help) opens clear of the control window and of the floating windows,
-// as placeFloatingWindow; where there is no such place, where it covers the control
-// window least; and in any case wholly on the display, its title bar in reach.
+// error report, help, a picker) opens as placeFloatingWindow; where nothing clear of the
+// control window fits, the control window's parts are weighed like the others'; and in
+// any case it lies wholly on the display, its title bar in reach.
 void placeNewWindow(QWidget *window);
 
 // A new viewer that has no stored place opens one title bar below and right of the

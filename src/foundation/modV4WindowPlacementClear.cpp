@@ -1,47 +1,30 @@
 // Places for windows that open for the first time: a floating window and the first
-// viewer beside the control window rather than over it, a new viewer below and right
-// of the last one.
+// viewer beside the control window rather than over it, covering the other windows
+// least (modV4WindowPlacementCover.cpp), a new viewer below and right of the last one.
 #include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4WindowPlacement.h"
+#include "foundation/modV4WindowPlacementRects.h"
 #include "foundation/roles/ifControlWindowRole.h"
-#include "foundation/roles/ifWindowRegistryRole.h"
 #include "foundation/tqXMLPrefs.h"
 #include "foundation/modV4Globals.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
-#include <limits>
 
 namespace modV4Globals {
 
 namespace {
 
+using placementRects::keptInside;
+using placementRects::overlap;
+
 // Room between a placed window and the one it keeps clear of.
 constexpr int kGap = 8;
-// The top of a window's frame that holds its title bar and menu bar, and how much more
-// covering it counts than covering the rest of the window.
-constexpr int kBarsHeight = 56;
-constexpr qint64 kBarsWeight = 10;
 // A usual window manager's frame (a title bar of 30, thin borders), for a window whose
 // frame is not known yet, as every window's is before the manager has framed it.
 const QMargins kFrameEstimate(4, 30, 4, 8);
-
-qint64 overlap(const QRect &a, const QRect &b)
-{
-    const QRect i = a.intersected(b);
-    return i.isEmpty() ? 0 : qint64(i.width()) * i.height();
-}
-
-// The point moved the least so that a frame of that size starting there lies in
-// area, where it can.
-QPoint keptInside(QPoint p, QSize frame, const QRect &area)
-{
-    p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - frame.width())));
-    p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - frame.height())));
-    return p;
-}
 
 // The window's frame on the screen; for a window not framed yet, its client area
 // with the margins a framed window of the program has.
@@ -57,56 +40,23 @@ void moveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &margins, 
     window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), client));
 }
 
-bool isFloatingObstacle(const QWidget *w, const QWidget *placed, const QWidget *control, bool viewersToo)
+// The program's other shown windows, viewers included: a new window weighs what it
+// would cover of each.
+bool isObstacle(const QWidget *w, const QWidget *placed, const QWidget *control)
 {
     if (w == placed || w == control || !w->isVisible() || w->isMinimized())
         return false;
     const Qt::WindowType type = w->windowType();
-    if (type != Qt::Window && type != Qt::Tool && type != Qt::Dialog)
-        return false;
-    return viewersToo || !modRoles::get<ifWindowRegistryRole>().isViewerWindow(w);
+    return type == Qt::Window || type == Qt::Tool || type == Qt::Dialog;
 }
 
-// Where a frame of that size lies inside area, right of, left of, below or above one
-// of the obstacles (mustClear among them), or in a corner of the area: overlapping
-// mustClear (when given) nowhere and the others as little as possible, their title and
-// menu bars least of all (the earlier candidate on a tie); nothing when no such place fits.
-std::optional<QPoint> bestPlace(QSize frame, const QRect *mustClear, const QList<QRect> &others, const QRect &area,
-                                int gap)
+QList<WindowPart> otherWindowsParts(const QWidget *placed, const QWidget *control, const QMargins &frame)
 {
-    if ((!mustClear && others.isEmpty()) || frame.isEmpty() || area.isEmpty())
-        return std::nullopt;
-    QList<QRect> around;
-    if (mustClear)
-        around << *mustClear;
-    around << others;
-    QList<QPoint> candidates;
-    for (const QRect &o : around)
-        candidates << keptInside({o.right() + 1 + gap, o.top()}, frame, area)
-                   << keptInside({o.left() - gap - frame.width(), o.top()}, frame, area)
-                   << keptInside({o.left(), o.bottom() + 1 + gap}, frame, area)
-                   << keptInside({o.left(), o.top() - gap - frame.height()}, frame, area);
-    // The area's corners: where a large window that cannot help covering something
-    // covers the least.
-    for (const QPoint &corner : {area.topRight(), area.bottomRight(), area.bottomLeft(), area.topLeft()})
-        candidates << keptInside(corner, frame, area);
-    std::optional<QPoint> best;
-    qint64 bestOverlap = std::numeric_limits<qint64>::max();
-    for (const QPoint &p : candidates) {
-        const QRect placed(p, frame);
-        if (!area.contains(placed) || (mustClear && placed.intersects(*mustClear)))
-            continue;
-        // A window's title and menu bars are what must stay in reach: covering them
-        // weighs more than covering as much of the rest.
-        qint64 covered = 0;
-        for (const QRect &o : others)
-            covered += overlap(placed, o) + kBarsWeight * overlap(placed, QRect(o.left(), o.top(), o.width(), kBarsHeight));
-        if (covered < bestOverlap) {
-            bestOverlap = covered;
-            best = p;
-        }
-    }
-    return best;
+    QList<WindowPart> parts;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (isObstacle(w, placed, control))
+            parts << windowParts(w, frame);
+    return parts;
 }
 
 // The control window, shown; null without one.
@@ -117,23 +67,20 @@ QWidget *shownControlWindow(const QWidget *placed)
 }
 
 // placeFloatingWindow's work: whether the window found a place clear of the control window.
-bool placeBesideControlWindow(QWidget *window, bool clearOfViewers)
+bool placeBesideControlWindow(QWidget *window)
 {
     QWidget *control = shownControlWindow(window);
     if (!control)
         return false;
     const QMargins margins = frameMargins(control);
-    QList<QRect> floating;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (isFloatingObstacle(w, window, control, clearOfViewers))
-            floating.append(frameOf(w, margins));
     const QRect controlFrame = control->frameGeometry();
     const QSize client = window->size();
     const QSize frame = client.grownBy(margins);
     // Some room kept at the area's far edges: a resizable window's frame may be
     // thicker at the bottom than the control window's, and is not known before it shows.
     const QRect area = displayAreaFor(controlFrame).marginsRemoved(QMargins(0, 0, kGap, kGap));
-    const std::optional<QPoint> p = bestPlace(frame, &controlFrame, floating, area, kGap);
+    const std::optional<QPoint> p =
+        leastCoveringPlace(frame, controlFrame, otherWindowsParts(window, control, margins), area, kGap);
     if (p)
         moveFrameTo(window, *p, margins, client);
     return p.has_value();
@@ -174,13 +121,6 @@ QRect displayAreaFor(const QRect &r)
     return best;
 }
 
-std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, const QRect &area, int gap)
-{
-    if (obstacles.isEmpty())
-        return std::nullopt;
-    return bestPlace(frame, &obstacles.first(), obstacles.mid(1), area, gap);
-}
-
 QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize)
 {
     QPoint p = previous.topLeft() + QPoint(step, step);
@@ -194,9 +134,9 @@ QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRec
     return QRect(p, size);
 }
 
-void placeFloatingWindow(QWidget *window, bool clearOfViewers)
+void placeFloatingWindow(QWidget *window)
 {
-    if (window && shownControlWindow(window) && !placeBesideControlWindow(window, clearOfViewers))
+    if (window && shownControlWindow(window) && !placeBesideControlWindow(window))
         modDebug::debug(QStringLiteral("modV4Globals.placeFloatingWindow - no room beside the control window for ") +
                         window->windowTitle());
 }
@@ -242,12 +182,14 @@ void placeNewWindow(QWidget *window)
 {
     if (!window)
         return;
-    if (QWidget *control = shownControlWindow(window); control && !placeBesideControlWindow(window, false)) {
-        // No room beside it: where it covers the control window least.
+    if (QWidget *control = shownControlWindow(window); control && !placeBesideControlWindow(window)) {
+        // No room beside it: the control window is weighed like the others, its
+        // title bar left alone where that can be.
         const QMargins margins = frameMargins(control);
         const QRect area = displayAreaFor(control->frameGeometry()).marginsRemoved(QMargins(0, 0, kGap, kGap));
         const QSize client = window->size();
-        if (const auto p = bestPlace(client.grownBy(margins), nullptr, {control->frameGeometry()}, area, kGap))
+        const QList<WindowPart> parts = otherWindowsParts(window, control, margins) + windowParts(control, margins);
+        if (const auto p = leastCoveringPlace(client.grownBy(margins), std::nullopt, parts, area, kGap))
             moveFrameTo(window, *p, margins, client);
     }
     placeInView(window);

@@ -89,6 +89,9 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     mCanvas1 = new ScrollCanvas(mGroupBox1);
     mCanvas1->setObjectName(QStringLiteral("Canvas1"));
     mCanvas1->setFocusPolicy(Qt::NoFocus);
+    // A new window that must lie over this one lies over the picture rather than over
+    // the rulers, scroll bars, read-out and the window's menus and controls around it.
+    modV4Globals::markPictureArea(mCanvas1);
     mCanvas1->HScrollBarName = QStringLiteral("hSCScrollBar");
     mCanvas1->VScrollBarName = QStringLiteral("vSCScrollBar");
 

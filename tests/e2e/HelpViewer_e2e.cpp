@@ -1,8 +1,8 @@
 // The help window in the real program: Help > "Quorvel Help..." from the control
 // window's menu bar, with no help server set, tells that no online help server is set
 // and shows the local index, the switch on "Local" and both directions closed; under
-// a window manager it opens at its form's size, wholly on the screen and clear of the
-// control window.
+// a window manager it opens at its form's size, wholly on the screen, clear of the
+// control window and of the viewer's bars.
 #include "ProgramWindowsE2e.h"
 
 #include <QDir>
@@ -103,11 +103,14 @@ TEST_F(WideScreenHelpViewerE2e, UnderAWindowManagerHelpOpensWholeAndClearOfTheCo
     EXPECT_TRUE(screen.contains(helpFrame)) << helpFrame.x() << "," << helpFrame.y() << " " << helpFrame.width()
                                             << "x" << helpFrame.height();
     EXPECT_FALSE(helpFrame.intersects(controlFrame)) << helpFrame.x() << "," << helpFrame.y();
-    // Beside it, tops aligned, as the floating windows open (not wherever the window
-    // manager finds a corner).
-    EXPECT_EQ(help->rect.top(), control->rect.top()) << helpFrame.x() << "," << helpFrame.y() << " "
-                                                     << helpFrame.width() << "x" << helpFrame.height();
-    EXPECT_LE(std::abs(helpFrame.left() - controlFrame.right()), 20) << helpFrame.x();
+    // Placed by the program, not wherever the window manager finds a corner: beside the
+    // control window, over the picture of the empty viewer that start-up opens beside it,
+    // tops aligned with it, so below that one's title bar, menu bar and status line (a
+    // menu bar as high as the control window's, 25 more).
+    EXPECT_GT(helpFrame.left(), controlFrame.right()) << helpFrame.x();
+    EXPECT_GE(helpFrame.top(), control->rect.top() + menuBarHeight(*control) + 25)
+        << helpFrame.x() << "," << helpFrame.y();
+    EXPECT_LT(helpFrame.left(), controlFrame.right() + 200) << helpFrame.x();
     // Not squeezed: the form's 668 wide, 380 below the menu bar.
     EXPECT_EQ(help->rect.width(), 668);
     EXPECT_GE(help->rect.height(), 380);

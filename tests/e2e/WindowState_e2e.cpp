@@ -37,6 +37,21 @@ protected:
 
     bool startOnThePair() { return startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}); }
 
+    // A window manager, then the program on the pair: its control window and the viewer
+    // start-up opens. False (with a failure) when a step failed.
+    bool startedWithTheViewer(std::optional<e2e::Window> &control, std::optional<e2e::Window> &viewer)
+    {
+        if (!startWindowManager() || !startOnThePair())
+            return false;
+        control = waitForControlWindow();
+        if (!control) {
+            ADD_FAILURE() << qPrintable(program().output());
+            return false;
+        }
+        viewer = waitForWindow(kViewerTitle, 20000);
+        return viewer.has_value();
+    }
+
     // "Check All Pages" once the first pair is compared, and the window it opens.
     std::optional<e2e::Window> openDocumentCheck(const e2e::Window &control)
     {
@@ -287,6 +302,97 @@ TEST_F(WideScreenWindowStateE2e, AtTheFirstStartTheViewerOpensBesideTheControlWi
     ASSERT_TRUE(quit(*controlNow));
 }
 
+// The viewer's bars on the screen: at its top the title bar, the menu bar and the status
+// line; at its bottom the X/Y read-out and scroll bar row over the zoom, page, display,
+// sync and Speed controls (the form's bottom 88, and 24 above them).
+struct ViewerBars {
+    QRect top, bottom;
+};
+ViewerBars viewerBars(const QRect &frame, const QRect &client, int menuBar)
+{
+    return {QRect(QPoint(frame.left(), frame.top()), QPoint(frame.right(), client.top() + menuBar + 25 - 1)),
+            QRect(QPoint(frame.left(), client.bottom() + 1 - 88 - 24), frame.bottomRight())};
+}
+
+// At the first start on 1600 x 1000 (the default layout: the control window and the
+// viewer side by side) each window opens on the screen, clear of the control window and
+// of every title bar, in the free space beside the viewer where it fits and else over
+// its picture: its menu bar, status line and the controls below the picture stay in
+// reach. "Cust. Crop", taller than the picture, leaves the menus and title bars alone,
+// and Escape cancels it. The error report, at a start that fails, opens so too.
+TEST_F(WideScreenWindowStateE2e, AtTheFirstStartNewWindowsLeaveTheBarsAndControlsAlone)
+{
+    std::optional<e2e::Window> control, viewer;
+    ASSERT_TRUE(startedWithTheViewer(control, viewer));
+    QThread::msleep(300);
+    viewer = refreshed(*viewer);
+    control = refreshed(*control);
+    ASSERT_TRUE(viewer && control);
+    const int menuBar = menuBarHeight(*control);
+    const QRect screen(QPoint(0, 0), screenSize());
+    const QRect controlFrame = frameRect(*control), viewerFrame = frameRect(*viewer);
+    const ViewerBars bars = viewerBars(viewerFrame, viewer->rect, menuBar);
+    const QRect viewerTitle = titleBar(*viewer), controlTitle = titleBar(*control);
+
+    // coversBottom: a window taller than the room between the viewer's bars, which
+    // covers its bottom controls rather than its menus.
+    const auto expectClear = [&](const char *name, const e2e::Window &window, bool coversBottom) {
+        const QRect frame = frameRect(window);
+        EXPECT_TRUE(screen.contains(frame)) << name << " " << describe(frame);
+        EXPECT_FALSE(frame.intersects(controlFrame)) << name << " " << describe(frame);
+        EXPECT_FALSE(frame.intersects(viewerTitle)) << name << " over the viewer's title bar " << describe(frame);
+        EXPECT_FALSE(frame.intersects(controlTitle)) << name << " " << describe(frame);
+        EXPECT_FALSE(frame.intersects(bars.top)) << name << " " << describe(frame)
+                                                 << " over the viewer's menu bar or status line " << describe(bars.top);
+        EXPECT_FALSE(!coversBottom && frame.intersects(bars.bottom))
+            << name << " " << describe(frame) << " over the viewer's controls " << describe(bars.bottom);
+    };
+    const auto opened = [&](const char *name, std::optional<e2e::Window> window,
+                            bool coversBottom = false) -> std::optional<e2e::Window> {
+        if (!window) {
+            ADD_FAILURE() << name << " did not open: " << qPrintable(program().output());
+            return std::nullopt;
+        }
+        QThread::msleep(300);
+        window = refreshed(*window);
+        if (window) {
+            screenshot(QString::fromLatin1(name).replace(' ', '-'));
+            expectClear(name, *window, coversBottom);
+        }
+        return window;
+    };
+    const auto closed = [&](const std::optional<e2e::Window> &window) {
+        ASSERT_TRUE(window && closeWindow(*window) && waitForWindowGone(*window));
+    };
+
+    closed(opened("Document Check", openDocumentCheck(*control)));
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+t"));
+    closed(opened("Text differences", waitForWindow("Text differences")));
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    closed(opened("Comments", waitForWindow("Comments")));
+    ASSERT_TRUE(key(*control, "alt+h"));
+    QThread::msleep(400);
+    ASSERT_TRUE(key(*control, "Return"));
+    closed(opened("Help", waitForWindow("Quorvel Help [LOCAL]", 15000)));
+
+    // "Cust. Crop" (261, 567 in the control window's content, 70 x 22); the dialog has
+    // no close box: Escape is its way out besides Cancel.
+    ASSERT_TRUE(clickControl(*control, {261 + 35, 567 + 11}));
+    const std::optional<e2e::Window> crop = opened("Cust. Crop", waitForWindow("Drag a Comparison Rectangle"), true);
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->rect.size(), QSize(900, 760));
+    ASSERT_TRUE(key(*crop, "Escape"));
+    EXPECT_TRUE(waitForWindowGone(*crop)) << "Escape left Cust. Crop open";
+    ASSERT_TRUE(quit(*control));
+
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, {{"QUORVEL_FAIL_AFTER_STARTUP", "1"}}));
+    const std::optional<e2e::Window> report = waitForWindow("An unexpected error occured", 20000);
+    control = waitForControlWindow();
+    ASSERT_TRUE(control);
+    opened("the error report", report);
+    ASSERT_TRUE(quitFrom(*control));
+}
+
 // Repro: a second viewer moved to x 1000 and made narrower than it may be grows to its
 // minimum of 732, past the screen's right edge. At the next start it comes back on the
 // screen, as large, its title bar in view, not at the top left over the control window.
@@ -341,12 +447,8 @@ TEST_F(WideScreenWindowStateE2e, AViewerStoredPastTheScreensEdgeComesBackOnIt)
 // window ends the start-up in front of the windows opened after it.
 TEST_F(WindowStateE2e, CommentsAndTheErrorReportOpenClearOfTheControlWindow)
 {
-    ASSERT_TRUE(startWindowManager());
-    ASSERT_TRUE(startOnThePair());
-    std::optional<e2e::Window> control = waitForControlWindow();
-    ASSERT_TRUE(control) << qPrintable(program().output());
-    std::optional<e2e::Window> viewer = waitForWindow(kViewerTitle, 20000);
-    ASSERT_TRUE(viewer);
+    std::optional<e2e::Window> control, viewer;
+    ASSERT_TRUE(startedWithTheViewer(control, viewer));
     ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
     std::optional<e2e::Window> comments = waitForWindow("Comments");
     ASSERT_TRUE(comments) << qPrintable(program().output());

@@ -2,6 +2,7 @@
 // use it are tested in tests/windows/placement).
 #include "foundation/modV4Globals.h"
 
+#include <QRegion>
 #include <gtest/gtest.h>
 
 using namespace modV4Globals;
@@ -62,3 +63,110 @@ TEST(ClearPlaces, ANewViewerCascadesFromTheLastInsideTheArea)
               QRect(199, 0, 942, 806));
 }
 
+
+namespace {
+
+// A framed window as the placement sees it: a title bar of 30 across its frame's top, a
+// picture inside when it has one, and the rest its menu bar, status line and controls.
+QList<WindowPart> framedParts(const QRect &frame, const std::optional<QRect> &picture = std::nullopt)
+{
+    const QRect title(frame.left(), frame.top(), frame.width(), 30);
+    QList<WindowPart> parts{{title, WindowPartKind::TitleBar}};
+    QRegion controls = QRegion(frame).subtracted(title);
+    if (picture) {
+        parts.append({*picture, WindowPartKind::Picture});
+        controls -= *picture;
+    }
+    for (const QRect &r : controls)
+        parts.append({r, WindowPartKind::Controls});
+    return parts;
+}
+
+// A viewer whose frame starts at topLeft, as its form lays it out: below the title bar
+// a menu bar of 24 and the status line, the layer lists at the left, the zoom, page,
+// sync and Speed controls along the bottom, the picture in between.
+struct Viewer {
+    QRect frame, bars, picture;
+};
+Viewer viewerAt(QPoint topLeft, QSize client = {940, 784})
+{
+    const QRect inner(topLeft + QPoint(4, 30), client);
+    const QRect picture(inner.topLeft() + QPoint(207, 24 + 25), client - QSize(227, 24 + 25 + 88));
+    return {inner.marginsAdded(QMargins(4, 30, 4, 8)), QRect(inner.topLeft(), QSize(client.width(), 49)), picture};
+}
+
+}  // namespace
+
+// Each window's first opening in the layouts a user meets: beside the control window
+// in free space where it fits, else over a viewer's picture rather than its bars and
+// controls, and over no title bar.
+TEST(ClearPlaces, ANewWindowCoversTheOpenWindowsBarsAndControlsLeast)
+{
+    // The control window at the top left of the display, framed.
+    const QRect control(0, 20, 365, 784);
+    const Viewer first = viewerAt({373, 20});
+    const Viewer second = viewerAt({411, 58});  // New View, one title bar down and right
+    const Viewer cut = viewerAt({373, 0}, {891, 754});  // a display too small for the form
+    const QRect large(0, 0, 1592, 992), small(0, 0, 1272, 792);  // the far edges' room kept off
+    // Frames of the windows that open: Document Check, Comments at its minimum, the error
+    // report, a Text differences window and a picker as large as the viewer's form.
+    const QSize check(195, 549), comments(408, 538), report(531, 618), diffs(608, 438), picker(908, 798);
+    enum Expect { Free, OnlyPictures, NoBars, NoTitleBar };
+    const struct {
+        const char *what;
+        QRect area;
+        QList<Viewer> viewers;
+        QSize frame;
+        Expect expect;
+        std::optional<QPoint> at;
+    } cases[] = {
+        {"one viewer: Document Check right of it", large, {first}, check, Free, QPoint(1329, 20)},
+        {"one viewer: Comments", large, {first}, comments, OnlyPictures, std::nullopt},
+        {"one viewer: the error report", large, {first}, report, OnlyPictures, std::nullopt},
+        {"one viewer: Text differences", large, {first}, diffs, OnlyPictures, std::nullopt},
+        {"one viewer: a picker of the viewer's size", large, {first}, picker, NoTitleBar, std::nullopt},
+        {"two viewers: Document Check right of both", large, {first, second}, check, Free, QPoint(1367, 58)},
+        {"two viewers: Comments", large, {first, second}, comments, NoBars, std::nullopt},
+        {"two viewers: the error report", large, {first, second}, report, NoBars, std::nullopt},
+        {"small display: Comments", small, {cut}, comments, OnlyPictures, std::nullopt},
+        {"small display: the error report, taller than the picture", small, {cut}, report, NoBars, std::nullopt},
+        {"small display: Document Check", small, {cut}, check, OnlyPictures, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        QList<WindowPart> parts;
+        for (const Viewer &v : c.viewers)
+            parts << framedParts(v.frame, v.picture);
+        const std::optional<QPoint> p = leastCoveringPlace(c.frame, control, parts, c.area, 8);
+        ASSERT_TRUE(p) << c.what;
+        const QRect placed(*p, c.frame);
+        if (c.at) {
+            EXPECT_EQ(text(p), text(c.at)) << c.what;
+        }
+        EXPECT_TRUE(c.area.contains(placed)) << c.what;
+        EXPECT_FALSE(placed.intersects(control)) << c.what;
+        for (const WindowPart &part : parts) {
+            const bool mustMiss = part.kind == WindowPartKind::TitleBar || c.expect == Free ||
+                                  (c.expect == OnlyPictures && part.kind == WindowPartKind::Controls);
+            EXPECT_FALSE(mustMiss && placed.intersects(part.rect))
+                << c.what << " covers " << (part.kind == WindowPartKind::TitleBar ? "a title bar" : "controls");
+        }
+        for (const Viewer &v : c.viewers) {
+            EXPECT_FALSE(c.expect != NoTitleBar && placed.intersects(v.bars))
+                << c.what << " covers a menu bar or status line";
+        }
+    }
+}
+
+// With no place clear of everything the title bars still come first: a window that must
+// cover something covers a menu bar rather than a title bar, and what it must cover of
+// a title bar it covers least.
+TEST(ClearPlaces, ATitleBarIsCoveredOnlyWhereNoPlaceLeavesItAlone)
+{
+    const QRect area(0, 0, 800, 600);
+    const QList<WindowPart> window = framedParts(QRect(0, 0, 800, 600), QRect(4, 84, 792, 508));
+    // As high as the area below the title bar: it goes there.
+    EXPECT_EQ(text(leastCoveringPlace({300, 570}, std::nullopt, window, area, 8)), "4,30");
+    // Higher: its top as low as it can be, over the least of the title bar (and off the
+    // border left of the picture).
+    EXPECT_EQ(text(leastCoveringPlace({300, 590}, std::nullopt, window, area, 8)), "4,10");
+}

@@ -98,6 +98,7 @@ TEST_F(PlacementTest, APlaceThatNoLongerFitsMovesOntoItsDisplay)
     const struct {
         const char *what;
         QRect stored, placed;
+        QSize minimum = {200, 100};
     } cases[] = {
         // Grown to its minimum width 200 past the second display's right edge.
         {"past the right edge", QRect(3250, 400, 150, 300), QRect(3156, 400, 200, 300)},
@@ -105,8 +106,12 @@ TEST_F(PlacementTest, APlaceThatNoLongerFitsMovesOntoItsDisplay)
         {"mostly on the second display, past its right", QRect(3200, 500, 400, 300), QRect(2956, 500, 400, 300)},
         {"title bar above the second display", QRect(2000, -5, 400, 300), QRect(2000, 30, 400, 300)},
         {"higher than the display", QRect(100, 300, 400, 1200), QRect(100, 55, 400, 837)},
+        // Wider than the display even at its minimum: it starts at the display's left
+        // edge, where its title bar and close box can be reached.
+        {"wider than the display at its minimum", QRect(-204, 300, 1700, 800), QRect(4, 92, 1700, 800), {1700, 100}},
     };
     for (const auto &c : cases) {
+        window.setMinimumSize(c.minimum);
         store(c.stored.top(), c.stored.left(), c.stored.width(), c.stored.height());
         restoreWindowSizeAndPos(&window, "winTest", false);
         EXPECT_EQ(window.geometry(), c.placed) << c.what;

@@ -108,6 +108,10 @@ void winPickRasterRect::AddMenuHandlers()
     // Ctrl++ too, as the menu bar has it: Ctrl with Shift and "=", or the keypad's plus.
     auto *plus = new QShortcut(QKeySequence(QStringLiteral("Ctrl++")), this);
     connect(plus, &QShortcut::activated, this, [] { modRoles::get<ifMenuRole>().doMenuCommand("ViewLarger"); });
+    // Escape is Cancel whichever control has the keys: the picture view takes every
+    // plain key for its tools, so the dialog would never hear it.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { reject(); });
 }
 
 bool winPickRasterRect::handlesMenuItem(const QString &itemName) const
@@ -166,8 +170,12 @@ void winPickRasterRect::Open()
     mSubscribed = true;
     renderChanged();
     mSegments->setEnabled(mManager->getPDFsValid());
-    if (modV4Globals::gThePrefs)
+    // Never placed before: beside the control window as the other windows open, not
+    // over it at the display's top left.
+    if (modV4Globals::hasStoredPlacement(QString::fromLatin1(kPlacementKey)))
         modV4Globals::restoreWindowSizeAndPos(this, QString::fromLatin1(kPlacementKey), true);
+    else
+        modV4Globals::placeNewWindow(this);
     uomChanged(mManager->getUOM());
     mOpened = true;
 }

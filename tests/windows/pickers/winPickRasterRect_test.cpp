@@ -304,6 +304,38 @@ TEST_F(ComparisonRectPicker, OnPDF2TheRectangleIsPDF2sAndCancelChangesNothing)
     expectCrop(15, coordinator->getPDF2(), QPointF(300, 200), QPointF(0, 300));
 }
 
+// Escape is Cancel, as in the other pickers, also with the keys in the picture view
+// (its scroll bars take them), which takes every plain key for its tools.
+TEST_F(ComparisonRectPicker, EscapeIsCancelWhereverTheKeysAre)
+{
+    load(squarePage(PdfRect(0, 300, 400, 0), 150, 120));
+    const clsPDFRasterParams before = coordinator->getRasterParamsClone();
+    const auto inView = [](winPickRasterRect &d) -> QWidget * {
+        for (QWidget *w : d.PictureViewContainer1()->findChildren<QWidget *>())
+            if (w->focusPolicy() == Qt::StrongFocus && w->isVisible())
+                return w;
+        return d.PictureViewContainer1();
+    };
+    for (const bool viewHasTheKeys : {true, false}) {
+        SCOPED_TRACE(viewHasTheKeys);
+        driver = Driver();
+        driver.then(Driver::picturesIn, [&](winPickRasterRect &d) {
+            dragCornerOntoSquare(d);
+            QTest::keyClick(viewHasTheKeys ? inView(d) : static_cast<QWidget *>(&d), Qt::Key_Escape);
+        });
+        driver.then([](winPickRasterRect &d) {
+            ADD_FAILURE() << "still open after Escape";
+            pushCancel(d);
+        });
+        driver.start();
+        window().bbManualCrop()->click();
+        settle();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(coordinator->getRasterParams() == before);
+        EXPECT_EQ(coordinator->getPDF1()->getCustomRenderingRect(1), PdfRect(0, 300, 400, 0));
+    }
+}
+
 TEST_F(ComparisonRectPicker, FitsAndMarqueeZoomsGiveWholePercentages)
 {
     // The fit of 800 x 600 over a 612 x 792 page.

@@ -185,3 +185,69 @@ TEST_F(WindowPlacesTest, ANewWindowOpensWhollyInViewAndClearOfTheControlWindowWh
         }
     }
 }
+
+// Real windows: beside the control window and a viewer (its picture marked as the
+// viewer's picture view is), a window that fits in the free space goes there, and one
+// that does not lies over the viewer's picture only, never over its title bar, menu bar
+// or the controls around the picture; with one viewer and with two.
+TEST_F(WindowPlacesTest, ANewWindowLiesInFreeSpaceOrOverAViewersPictureOnly)
+{
+    const QRect display(0, 0, 1600, 1000);
+    setDisplayAreasForTesting(QList<QRect>{display});
+    support::ControlWindowStandIn control(QRect(4, 50, 357, 746));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    const QMargins frame = frameMargins(&control.window());
+    ASSERT_GT(frame.top(), 0);
+    struct Viewer {
+        QWidget window;
+        QWidget *picture = new QWidget(&window);
+        QRect pictureOnScreen() const { return QRect(window.geometry().topLeft() + picture->pos(), picture->size()); }
+    };
+    const auto open = [&](Viewer &v, QPoint client) {
+        v.window.setGeometry(QRect(client, QSize(940, 784)));
+        v.picture->setGeometry(207, 49, 713, 647);
+        markPictureArea(v.picture);
+        v.window.show();
+        return QTest::qWaitForWindowExposed(&v.window);
+    };
+    Viewer first, second;
+    const QPoint firstAt = control.window().frameGeometry().topRight() + QPoint(1 + 8 + frame.left(), frame.top());
+    ASSERT_TRUE(open(first, firstAt));
+
+    const struct {
+        const char *what;
+        bool twoViewers;
+        QSize size;
+        bool newWindow;  // placeNewWindow, as help and the error report open
+        bool free;
+    } cases[] = {
+        {"Document Check, into the free space", false, {187, 511}, false, true},
+        {"Comments, over the picture", false, {400, 500}, false, false},
+        {"the error report, over the picture", false, {523, 580}, true, false},
+        {"two viewers: Document Check", true, {187, 511}, false, true},
+        {"two viewers: Comments", true, {400, 500}, false, false},
+    };
+    for (const auto &c : cases) {
+        if (c.twoViewers && !second.window.isVisible()) {
+            ASSERT_TRUE(open(second, firstAt + QPoint(38, 38)));
+        }
+        QWidget window;
+        window.resize(c.size);
+        if (c.newWindow)
+            placeNewWindow(&window);
+        else
+            placeFloatingWindow(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect placed = window.frameGeometry();
+        EXPECT_TRUE(display.contains(placed)) << c.what;
+        EXPECT_FALSE(placed.intersects(control.window().frameGeometry())) << c.what;
+        for (const Viewer *v : {&first, &second}) {
+            if (!v->window.isVisible())
+                continue;
+            const QRect over = placed & v->window.frameGeometry();
+            EXPECT_TRUE(over.isEmpty() || (!c.free && v->pictureOnScreen().contains(over)))
+                << c.what << ": over " << over.x() << "," << over.y() << " " << over.width() << "x" << over.height();
+        }
+    }
+}

@@ -1,0 +1,148 @@
+// Where a new window covers the open ones least: the search over places, and what a
+// window is made of for it (title bar, pictures, controls).
+#include "foundation/modV4WindowPlacement.h"
+#include "foundation/modV4WindowPlacementRects.h"
+
+#include <QRegion>
+#include <QWidget>
+#include <algorithm>
+#include <set>
+
+namespace modV4Globals {
+
+namespace {
+
+using placementRects::keptInside;
+using placementRects::overlap;
+
+constexpr const char *kPictureAreaProperty = "quorvelPictureArea";
+
+// What covering one pixel costs: a menu bar or a control hidden is worse than as much
+// of a picture, which the user can still see most of around the new window.
+constexpr qint64 kPictureWeight = 1;
+constexpr qint64 kControlsWeight = 20;
+
+// Title bars first: a place that covers less of them is better whatever else it covers.
+struct Cost {
+    qint64 titleBars = 0;
+    qint64 weighted = 0;
+    bool operator<(const Cost &o) const
+    {
+        return titleBars != o.titleBars ? titleBars < o.titleBars : weighted < o.weighted;
+    }
+};
+
+Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
+{
+    Cost c;
+    for (const WindowPart &part : parts) {
+        const qint64 o = overlap(placed, part.rect);
+        if (part.kind == WindowPartKind::TitleBar)
+            c.titleBars += o;
+        else
+            c.weighted += o * (part.kind == WindowPartKind::Picture ? kPictureWeight : kControlsWeight);
+    }
+    return c;
+}
+
+}  // namespace
+
+void markPictureArea(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(kPictureAreaProperty, true);
+}
+
+QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame)
+{
+    QList<WindowPart> parts;
+    if (!window)
+        return parts;
+    const QMargins own = frameMargins(window);
+    const QMargins margins = own.isNull() ? frame : own;
+    const QRect client = window->geometry();
+    const QRect outer = client.marginsAdded(margins);
+    const QRect title(outer.left(), outer.top(), outer.width(), margins.top());
+    if (!title.isEmpty())
+        parts.append({title, WindowPartKind::TitleBar});
+    QRegion controls = QRegion(outer).subtracted(title);
+    for (const QWidget *child : window->findChildren<QWidget *>()) {
+        if (!child->property(kPictureAreaProperty).toBool() || !child->isVisibleTo(window))
+            continue;
+        const QRect picture = QRect(client.topLeft() + child->mapTo(window, QPoint(0, 0)), child->size()) & client;
+        if (picture.isEmpty())
+            continue;
+        parts.append({picture, WindowPartKind::Picture});
+        controls -= picture;
+    }
+    for (const QRect &r : controls)
+        parts.append({r, WindowPartKind::Controls});
+    return parts;
+}
+
+std::optional<QPoint> leastCoveringPlace(QSize frame, const std::optional<QRect> &mustClear,
+                                         const QList<WindowPart> &parts, const QRect &area, int gap)
+{
+    if ((!mustClear && parts.isEmpty()) || frame.isEmpty() || area.isEmpty())
+        return std::nullopt;
+    QList<QRect> around;
+    if (mustClear)
+        around << *mustClear;
+    for (const WindowPart &part : parts)
+        around << part.rect;
+
+    // Beside each in turn, then the area's corners: where a window opens next to the one
+    // it keeps clear of, tops aligned, and a large one covers least.
+    QList<QPoint> candidates;
+    for (const QRect &o : around)
+        candidates << keptInside({o.right() + 1 + gap, o.top()}, frame, area)
+                   << keptInside({o.left() - gap - frame.width(), o.top()}, frame, area)
+                   << keptInside({o.left(), o.bottom() + 1 + gap}, frame, area)
+                   << keptInside({o.left(), o.top() - gap - frame.height()}, frame, area);
+    for (const QPoint &corner : {area.topRight(), area.bottomRight(), area.bottomLeft(), area.topLeft()})
+        candidates << keptInside(corner, frame, area);
+
+    // Then every place lined up with an edge of them, on both axes: the free space
+    // between windows, and a picture's inside below its window's bars, are found there.
+    std::set<int> xs{area.left(), area.right() + 1 - frame.width()};
+    std::set<int> ys{area.top(), area.bottom() + 1 - frame.height()};
+    for (const QRect &o : around) {
+        xs.insert({o.left(), o.right() + 1 - frame.width(), o.right() + 1 + gap, o.left() - gap - frame.width()});
+        ys.insert({o.top(), o.bottom() + 1 - frame.height(), o.bottom() + 1 + gap, o.top() - gap - frame.height()});
+    }
+    QList<QPoint> aligned;
+    for (const int x : xs)
+        for (const int y : ys)
+            aligned << QPoint(x, y);
+    const QPoint first = candidates.isEmpty() ? area.topLeft() : candidates.first();
+    std::stable_sort(aligned.begin(), aligned.end(), [&](const QPoint &a, const QPoint &b) {
+        return (a - first).manhattanLength() < (b - first).manhattanLength();
+    });
+    candidates << aligned;
+
+    std::optional<QPoint> best;
+    Cost bestCost;
+    for (const QPoint &p : candidates) {
+        const QRect placed(p, frame);
+        if (!area.contains(placed) || (mustClear && placed.intersects(*mustClear)))
+            continue;
+        const Cost c = costOf(placed, parts);
+        if (!best || c < bestCost) {
+            best = p;
+            bestCost = c;
+        }
+    }
+    return best;
+}
+
+std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, const QRect &area, int gap)
+{
+    if (obstacles.isEmpty())
+        return std::nullopt;
+    QList<WindowPart> others;
+    for (const QRect &r : obstacles.mid(1))
+        others.append({r, WindowPartKind::Controls});
+    return leastCoveringPlace(frame, obstacles.first(), others, area, gap);
+}
+
+}  // namespace modV4Globals
