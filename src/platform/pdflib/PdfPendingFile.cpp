@@ -109,7 +109,7 @@ int PendingFile::removeAbandoned(const std::string &folder, const std::string &s
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return 0;
-    const int listed = ::dup(dir);
+    const int listed = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
     DIR *list = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!list) {
         if (listed >= 0)

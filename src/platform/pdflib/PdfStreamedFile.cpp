@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace pdflib::detail {
@@ -18,7 +19,7 @@ StreamedFile::StreamedFile(const std::string &path, const std::string &hiddenSte
     : mPath(path), mPending(path, hiddenStem), mTableOffsetLimit(tableOffsetLimit)
 {
     // The stream closes its own descriptor; the pending file's stays open to name the file.
-    const int fd = ::dup(mPending.descriptor());
+    const int fd = ::fcntl(mPending.descriptor(), F_DUPFD_CLOEXEC, 0);
     mFile = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!mFile) {
         const int error = errno;
