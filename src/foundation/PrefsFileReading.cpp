@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace PrefsFileReading {
 
@@ -37,6 +39,24 @@ QString linkTail(const QString &path, const QString &which)
     return QStringLiteral("is a link to ") + quoted(QFileInfo(path).symLinkTarget()) + QStringLiteral(", which ") + which;
 }
 
+// Closes the descriptor it was given.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor() { ::close(mFd); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+private:
+    int mFd;
+};
+
+std::function<void()> &beforeOpen()
+{
+    static std::function<void()> step;
+    return step;
+}
+
 Outcome refused(Outcome::Kind kind, const QString &why, bool link)
 {
     Outcome o;
@@ -47,6 +67,11 @@ Outcome refused(Outcome::Kind kind, const QString &why, bool link)
 }
 
 }  // namespace
+
+void setBeforeOpenForTesting(std::function<void()> step)
+{
+    beforeOpen() = std::move(step);
+}
 
 Outcome readInto(tqDictionary &dict, const QString &path)
 {
@@ -60,22 +85,46 @@ Outcome readInto(tqDictionary &dict, const QString &path)
                        false);
     }
     const bool link = S_ISLNK(own.st_mode);
-    struct stat target = own;
-    if (link && ::stat(native.constData(), &target) != 0)
-        return refused(Outcome::NotPreferences, linkTail(path, QStringLiteral("does not exist")), true);
-
     // A link that leads anywhere but to a preferences file is not ours: it is set
     // aside, which moves the link and leaves what it points to alone.
     const auto linkRefused = [&](const QString &which) {
         return refused(Outcome::NotPreferences, linkTail(path, which), true);
     };
-    if (!S_ISREG(target.st_mode)) {
+    const auto notOrdinary = [&](const struct stat &st) {
         if (link)
             return linkRefused(QStringLiteral("is not a preferences file"));
         return refused(Outcome::Unreadable,
-                       S_ISDIR(target.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("is not an ordinary file"),
+                       S_ISDIR(st.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("is not an ordinary file"),
                        false);
+    };
+    struct stat seen = own;
+    if (link && ::stat(native.constData(), &seen) != 0)
+        return linkRefused(QStringLiteral("does not exist"));
+    // What stands there now and is no ordinary file (a FIFO, a device) is not opened.
+    if (!S_ISREG(seen.st_mode))
+        return notOrdinary(seen);
+
+    if (beforeOpen())
+        beforeOpen()();
+    // Opened once, and judged and read through that descriptor only: what was swapped
+    // in since the look above cannot hold the start (a FIFO opens at once without
+    // waiting for a writer, and is then refused).
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return link ? linkRefused(QStringLiteral("does not exist")) : Outcome{};
+        const QString reason = QStringLiteral("cannot be read (") + errnoText(error) + QLatin1Char(')');
+        return link ? linkRefused(reason) : refused(Outcome::Unreadable, reason, false);
     }
+    const Descriptor held(fd);
+    struct stat target {};
+    if (::fstat(fd, &target) != 0) {
+        const QString reason = QStringLiteral("cannot be read (") + errnoText(errno) + QLatin1Char(')');
+        return link ? linkRefused(reason) : refused(Outcome::Unreadable, reason, false);
+    }
+    if (!S_ISREG(target.st_mode))
+        return notOrdinary(target);
     if (target.st_size == 0)
         return link ? linkRefused(QStringLiteral("is an empty file")) : refused(Outcome::Empty, QStringLiteral("is empty"), false);
     if (target.st_size > tqXMLDictionary::kMaxFileBytes) {
@@ -83,18 +132,18 @@ Outcome readInto(tqDictionary &dict, const QString &path)
         return link ? linkRefused(tooLarge) : refused(Outcome::NotPreferences, tooLarge, false);
     }
     QString unreadable;
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            unreadable = probe.errorString();
-    }
     bool read = false;
-    if (unreadable.isEmpty()) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        unreadable = file.errorString();
+    } else {
         try {
-            read = tqXMLDictionary::LoadXML(dict, path);
+            read = tqXMLDictionary::LoadXML(dict, file);
         } catch (const std::runtime_error &e) {
             unreadable = QString::fromUtf8(e.what());
         }
+        if (!read && file.error() != QFileDevice::NoError)
+            unreadable = file.errorString();
     }
     if (!unreadable.isEmpty()) {
         const QString reason = QStringLiteral("cannot be read (") + unreadable + QLatin1Char(')');

@@ -1,12 +1,14 @@
 #pragma once
 // What stands under a preferences file's name and what the store may do with it: read
 // it, replace it, write through it, or leave it as it is. Only ordinary files are
-// opened (a FIFO or device in the file's place is never opened), a link is followed
+// opened (a FIFO or device standing in the file's place is not opened, and one swapped
+// in at the moment of opening is refused without being waited on), a link is followed
 // for reading only, and a file that is not preferences is renamed aside, never
 // overwritten.
 #include "foundation/tqXMLDictionary.h"
 
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 namespace PrefsFileReading {
@@ -34,8 +36,13 @@ struct Outcome {
 };
 
 // Reads the file into dict when it holds preferences; anything refused leaves dict
-// as it was.
+// as it was. The name is opened once, without waiting (O_NONBLOCK), and the file is
+// judged and read through that one descriptor; its identity is the one read.
 Outcome readInto(tqDictionary &dict, const QString &path);
+
+// Tests only: a step run after the name is looked at and before it is opened (empty:
+// none), to change what stands there in between.
+void setBeforeOpenForTesting(std::function<void()> step);
 
 // What the name stands for now.
 struct Standing {

@@ -570,6 +570,11 @@ bool LoadXML(tqDictionary &dict, const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot open " + filePath + ": " + file.errorString()).toStdString());
+    return LoadXML(dict, file);
+}
+
+bool LoadXML(tqDictionary &dict, QIODevice &file)
+{
     if (file.size() > kMaxFileBytes || file.size() == 0)
         return false;
     // Read from the file a piece at a time rather than whole: the reader decodes all

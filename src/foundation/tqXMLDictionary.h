@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -83,6 +84,8 @@ bool SaveXML(const tqDictionary &dict, const QString &filePath, bool plistForm, 
 // declares entities, or goes past the limits below.
 // A file that exists but cannot be opened throws std::runtime_error.
 bool LoadXML(tqDictionary &dict, const QString &filePath);
+// The same from a file opened for reading (seekable: it is read twice).
+bool LoadXML(tqDictionary &dict, QIODevice &file);
 bool LoadXMLText(tqDictionary &dict, const QString &text);
 
 // The limits of a loaded document, checked while it is read. A preferences file

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -71,16 +70,13 @@ clsResultsReport::clsResultsReport(const QString &file, Setup setup)
 {
     if (file.isEmpty())
         throw std::invalid_argument("no report file");
-    // A short name of our own: the report's name may already be as long as names go.
-    mPartialFile = QFileInfo(file).absolutePath() + QStringLiteral("/.quorvel-report-%1-%2.part")
-                                                       .arg(QCoreApplication::applicationPid())
-                                                       .arg(quintptr(this), 0, 16);
     pdflib::StreamOptions stream;
     stream.threads = mSetup.deflateThreads > 0 ? mSetup.deflateThreads : qv::usableCpuCount();
     stream.level = mSetup.deflateLevel;
     stream.bytesInFlight = size_t(std::max<qint64>(0, mSetup.picturesInFlightBytes));
+    stream.hiddenStem = kHiddenStem;
     try {
-        mWriter.streamTo(QFile::encodeName(mPartialFile).toStdString(), stream);
+        mWriter.streamTo(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString(), stream);
     } catch (const std::exception &e) {
         // Told when the report is closed, as every other failure to write it.
         mFailure = e.what();
@@ -306,16 +302,5 @@ void clsResultsReport::write()
         Page blank(*this);
         blank.end();
     }
-    const QFileInfo target(mFile);
-    try {
-        mWriter.finishStream();
-    } catch (...) {
-        QFile::remove(mPartialFile);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(mPartialFile).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(mPartialFile);
-        throw std::runtime_error("the written report could not take its name");
-    }
+    mWriter.finishStream();
 }

@@ -46,9 +46,13 @@ public:
         qint64 picturesInFlightBytes = qint64(128) << 20;
     };
 
+    // The hidden files of reports being written, where a folder cannot hold unnamed
+    // files: ".quorvel-report-<pid>-<hex>.part" (pdflib::PendingFile).
+    static constexpr const char *kHiddenStem = "quorvel-report";
+
     clsResultsReport(const QString &file, Setup setup);
-    // The pages go to a hidden file beside the report as they are added, which takes
-    // the report's name only when it is whole.
+    // The pages go to an unnamed file in the report's folder as they are added, which
+    // takes the report's name only when it is whole, so a killed export leaves nothing.
     // A report nobody closed (a failed export) is discarded: the file keeps what it held.
     ~clsResultsReport() override;
 
@@ -58,9 +62,9 @@ public:
                                        const clsPDFRasterParams &rasterParams,
                                        const clsPDFDifferenceParams &diffParams, double percentBad,
                                        qint64 numBad) override;
-    // Ends the hidden file and renames it over the report; a failure (also one met
-    // while pages were added) is shown to the user and thrown. A report without pages
-    // gets one blank page.
+    // Ends the file and puts it in the report's place; a failure (also one met while
+    // pages were added) is shown to the user, naming the report, and thrown. A report
+    // without pages gets one blank page.
     void CloseFile() override;
     // Ends the report, when it is written, with a page that says the check was
     // cancelled after `checked` of `total` page pairs.
@@ -76,8 +80,6 @@ public:
                                        qint64 reportPage);
 
     QString file() const override { return mFile; }
-    // The hidden file the pages go to until the report is whole.
-    QString partialFile() const { return mPartialFile; }
     int resolution() const { return mResolution; }
     int pageCount() const { return mPages; }
     bool isClosed() const { return mClosed; }
@@ -100,7 +102,6 @@ private:
     const std::string &textFont(bool bold);
 
     QString mFile;
-    QString mPartialFile;
     Setup mSetup;
     pdflib::Writer mWriter;
     int mResolution = 72;
@@ -108,5 +109,5 @@ private:
     int mPages = 0;
     bool mClosed = false;
     std::optional<std::pair<qint64, qint64>> mCancelled;  // pairs checked, pairs in all
-    std::optional<std::string> mFailure;  // the hidden file could not be made
+    std::optional<std::string> mFailure;  // the file could not be made
 };

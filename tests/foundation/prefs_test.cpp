@@ -2,6 +2,7 @@
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
+#include "foundation/PrefsFileReading.h"
 #include "foundation/tqXMLPrefs.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -167,7 +174,11 @@ TEST_F(PrefsTest, UnreadableFileReadsTheOlderCopyAndSaysOnceThatNothingIsSaved)
         std::function<void(const QString &)> make;
         const char *why;
     };
-    std::vector<Case> cases{{"a folder", [](const QString &p) { QDir().mkpath(p + "/inside"); }, "is a folder"}};
+    std::vector<Case> cases{
+        {"a folder", [](const QString &p) { QDir().mkpath(p + "/inside"); }, "is a folder"},
+        {"a FIFO", [](const QString &p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "is not an ordinary file"},
+    };
     if (geteuid() != 0)  // permissions do not bind root
         cases.push_back({"no permission",
                          [](const QString &p) {
@@ -177,6 +188,7 @@ TEST_F(PrefsTest, UnreadableFileReadsTheOlderCopyAndSaysOnceThatNothingIsSaved)
                          "cannot be read"});
     for (const Case &c : cases) {
         alerts.clear();
+        explanations.clear();
         QDir(primary).removeRecursively();
         QDir().mkpath(primary);
         c.make(primaryFile());
@@ -199,6 +211,47 @@ TEST_F(PrefsTest, UnreadableFileReadsTheOlderCopyAndSaysOnceThatNothingIsSaved)
         QFile::setPermissions(primaryFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(QFileInfo(primaryFile()).isDir(), std::string(c.what) == "a folder") << c.what;
     }
+}
+
+// A FIFO swapped in for the file between the look at the name and its opening does not
+// hold the start: it is opened without waiting for a writer and refused, and the
+// program starts with the older copy.
+TEST_F(PrefsTest, FifoSwappedInWhileTheFileIsOpenedDoesNotHoldTheStart)
+{
+    writePrefs(primaryFile(), "fromNew", true);
+    writePrefs(olderFile(), "fromOld", QString("old"));
+    const QByteArray fifo = QFile::encodeName(primaryFile());
+    bool swapped = false;
+    PrefsFileReading::setBeforeOpenForTesting([&] {
+        if (std::exchange(swapped, true))
+            return;  // the older copy is read as it is
+        ASSERT_TRUE(QFile::remove(primaryFile()));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    });
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::optional<tqXMLPrefs> prefs;
+    std::thread start([&] {
+        prefs.emplace(primary, older, kBase);
+        done.set_value();
+    });
+    const bool returned = finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!returned) {
+        // Let the blocked opening go before failing: a writer that comes and goes.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    start.join();
+    PrefsFileReading::setBeforeOpenForTesting({});
+    ASSERT_TRUE(returned) << "the start waited on a FIFO";
+    EXPECT_FALSE(prefs->hasPref("fromNew"));
+    EXPECT_EQ(prefs->getPref("fromOld").toString(), "old");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
+    prefs->putPref("x", true);
+    EXPECT_FALSE(prefs->savePrefsOK());
 }
 
 // A file that is there but holds no preferences is kept aside under a name of its
@@ -304,20 +357,51 @@ TEST_F(PrefsTest, LinkIsWrittenThroughOnlyToTheFileReadAsPreferences)
     EXPECT_EQ(read(notes), notesText);
 }
 
-// A name that turns into a link while the program runs is not written through.
-TEST_F(PrefsTest, LinkMadeAfterTheReadIsNotWrittenThrough)
+// The name is written through a link only while it leads to the very file that was
+// read as preferences: a name that turns into a link while the program runs, or a link
+// pointed elsewhere before quit, is left as it is and what it leads to is not touched.
+TEST_F(PrefsTest, LinkMadeOrChangedAfterTheReadIsNotWrittenThrough)
 {
-    writePrefs(primaryFile(), "mine", true);
-    tqXMLPrefs prefs(primary, older, kBase);
     const QString notes = root.filePath("notes.txt");
-    write(notes, "my own notes");
-    ASSERT_TRUE(QFile::remove(primaryFile()));
-    ASSERT_TRUE(QFile::link(notes, primaryFile()));
-    EXPECT_FALSE(prefs.savePrefsOK());
-    EXPECT_FALSE(prefs.savePrefsOK());
+    const QString dotfiles = root.filePath("dotfiles/" + kBase + ".plist");
+    const QString otherPrefs = root.filePath("dotfiles/other.plist");
+    QDir().mkpath(root.filePath("dotfiles"));
+    const struct {
+        const char *what;
+        bool readThroughLink;  // the name was a link to dotfiles when read
+        QString laterTarget;   // where the link leads at quit
+    } cases[] = {
+        {"a file turned into a link to notes", false, notes},
+        {"a link pointed at notes", true, notes},
+        {"a link pointed at other preferences", true, otherPrefs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        explanations.clear();
+        QFile::remove(primaryFile());
+        write(notes, "my own notes");
+        writePrefs(otherPrefs, "other", true);
+        if (c.readThroughLink) {
+            writePrefs(dotfiles, "mine", true);
+            ASSERT_TRUE(QFile::link(dotfiles, primaryFile()));
+        } else {
+            writePrefs(primaryFile(), "mine", true);
+        }
+        tqXMLPrefs prefs(primary, older, kBase);
+        ASSERT_TRUE(prefs.hasPref("mine"));
+        const QByteArray laterBefore = read(c.laterTarget);
+        ASSERT_TRUE(QFile::remove(primaryFile()));
+        ASSERT_TRUE(QFile::link(c.laterTarget, primaryFile()));
+        prefs.putPref("fresh", true);
+        EXPECT_FALSE(prefs.savePrefsOK());
+        EXPECT_FALSE(prefs.savePrefsOK());
+        EXPECT_EQ(read(c.laterTarget), laterBefore);
+        EXPECT_EQ(QFileInfo(primaryFile()).symLinkTarget(), c.laterTarget) << "the link is left as it is";
+        EXPECT_EQ(alerts, QStringList{"Could not save prefs"});
+        EXPECT_TRUE(explanations.value(0).contains("is a link")) << qPrintable(explanations.value(0));
+    }
     EXPECT_EQ(read(notes), "my own notes");
-    EXPECT_EQ(alerts, QStringList{"Could not save prefs"});
-    EXPECT_TRUE(explanations[0].contains("is a link")) << qPrintable(explanations[0]);
 }
 
 TEST_F(PrefsTest, DefaultPlacesFollowTheStandardFolders)

@@ -4,6 +4,7 @@
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfPendingFile.h"
 #include "platform/pdflib/PdfText.h"
 #include "report/clsResultsReport.h"
 
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -300,21 +304,45 @@ TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnes
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
 }
 
+// The alert names the report the user chose, never the file it was written to first,
+// whether that was unnamed or hidden.
 TEST(ResultsReportFile, AFailedWriteIsShownAndThrown)
 {
-    AlertRecorder alerts;
     QTemporaryDir dir;
     const QString blocked = dir.filePath("folder.pdf");
     ASSERT_TRUE(QDir().mkdir(blocked));  // a folder where the report should go
-    for (const QString &file : {blocked, dir.filePath("missing/r.pdf")}) {
-        clsResultsReport report(file, setup());
-        addPair(report, everything(3));
-        EXPECT_ANY_THROW(report.CloseFile());
-        EXPECT_TRUE(report.isClosed());
+    const QString readOnly = dir.filePath("read-only");
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Case {
+        QString file;
+        const char *why;
+    };
+    std::vector<Case> cases{{blocked, "Is a directory"}, {dir.filePath("missing/r.pdf"), "No such file or directory"}};
+    if (geteuid() != 0)  // permissions do not bind root
+        cases.push_back({readOnly + "/r.pdf", "Permission denied"});
+    for (const bool unnamed : {true, false}) {
+        pdflib::PendingFile::setUnnamedFilesForTesting(unnamed);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.file.toStdString() + (unnamed ? " (unnamed)" : " (hidden)"));
+            AlertRecorder alerts;
+            {
+                clsResultsReport report(c.file, setup());
+                addPair(report, everything(3));
+                EXPECT_ANY_THROW(report.CloseFile());
+                EXPECT_TRUE(report.isClosed());
+            }
+            ASSERT_EQ(alerts.alerts.size(), 1);
+            const QString &alert = alerts.alerts[0];
+            EXPECT_TRUE(alert.startsWith("The report could not be written. | " + c.file + "\n")) << qPrintable(alert);
+            EXPECT_TRUE(alert.endsWith(c.file + ": " + c.why)) << qPrintable(alert);
+            EXPECT_FALSE(alert.contains(".part")) << qPrintable(alert);
+            EXPECT_FALSE(alert.contains(".quorvel")) << qPrintable(alert);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 0);  // no temporary file left
+        }
     }
-    ASSERT_EQ(alerts.alerts.size(), 2);
-    EXPECT_TRUE(alerts.alerts[0].startsWith("The report could not be written. | "));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 0);  // no temporary file left
+    pdflib::PendingFile::setUnnamedFilesForTesting(true);
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(ResultsReportFile, HugePicturesGoInSmallerAtTheSamePlace)

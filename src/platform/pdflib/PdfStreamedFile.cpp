@@ -2,9 +2,11 @@
 
 #include "PdfError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pdflib::detail {
 
@@ -13,11 +15,18 @@ namespace {
 constexpr size_t kBufferBytes = size_t(1) << 20;
 }  // namespace
 
-StreamedFile::StreamedFile(const std::string &path) : mPath(path)
+StreamedFile::StreamedFile(const std::string &path, const std::string &hiddenStem, uint64_t tableOffsetLimit)
+    : mPath(path), mPending(path, hiddenStem), mTableOffsetLimit(tableOffsetLimit)
 {
-    mFile = std::fopen(path.c_str(), "wbx");
-    if (!mFile)
-        throw PdfError("cannot create " + path + ": " + std::strerror(errno));
+    // The stream closes its own descriptor; the pending file's stays open to name the file.
+    const int fd = ::fcntl(mPending.descriptor(), F_DUPFD_CLOEXEC, 0);
+    mFile = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!mFile) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw PdfError("cannot create " + path + ": " + std::strerror(error));
+    }
     std::setvbuf(mFile, nullptr, _IOFBF, kBufferBytes);
     // The binary comment tells transfer programs that the file is not text.
     put("%PDF-1.7\n%\xC2\xB5\xC2\xB6\n\n");
@@ -27,10 +36,6 @@ StreamedFile::~StreamedFile()
 {
     if (mFile)
         std::fclose(mFile);
-    if (!mFinished) {
-        std::error_code ec;
-        std::filesystem::remove(mPath, ec);
-    }
 }
 
 void StreamedFile::fail()
@@ -85,10 +90,8 @@ bool StreamedFile::written(int num) const
     return num > 0 && size_t(num) < mOffsets.size() && mOffsets[size_t(num)] != 0;
 }
 
-void StreamedFile::finish(int size, int root, int info)
+void StreamedFile::putTable(int size, int root, int info)
 {
-    if (size_t(size) < mOffsets.size())
-        throw PdfError("the file holds objects beyond its size");
     const uint64_t table = mOffset;
     std::string xref = "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
     char entry[32];
@@ -104,13 +107,60 @@ void StreamedFile::finish(int size, int root, int info)
         trailer += "/Info " + std::to_string(info) + " 0 R";
     trailer += ">>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
     put(trailer);
+}
+
+// A table's rows hold ten digits: past that the rows are binary fields of a stream,
+// object `size`, as wide as its own offset needs.
+void StreamedFile::putStream(int size, int root, int info)
+{
+    const uint64_t at = mOffset;
+    int width = 1;
+    while (width < 8 && (at >> (8 * width)) != 0)
+        ++width;
+    std::string rows;
+    rows.reserve(size_t(size + 1) * size_t(width + 3));
+    const auto row = [&](int type, uint64_t field, unsigned generation) {
+        rows += char(type);
+        for (int b = width - 1; b >= 0; --b)
+            rows += char((field >> (8 * b)) & 0xFF);
+        rows += char(generation >> 8);
+        rows += char(generation & 0xFF);
+    };
+    row(0, 0, 65535);
+    for (int num = 1; num < size; ++num) {
+        if (written(num))
+            row(1, mOffsets[size_t(num)], 0);
+        else
+            row(0, 0, 0);
+    }
+    row(1, at, 0);
+    std::string dictionary = "<</Type/XRef/Size " + std::to_string(size + 1) + "/W[1 " + std::to_string(width) +
+                             " 2]/Root " + std::to_string(root) + " 0 R";
+    if (info > 0)
+        dictionary += "/Info " + std::to_string(info) + " 0 R";
+    dictionary += "/Length " + std::to_string(rows.size()) + ">>";
+    streamObject(size, dictionary, reinterpret_cast<const unsigned char *>(rows.data()), rows.size());
+    put("startxref\n" + std::to_string(at) + "\n%%EOF\n");
+}
+
+void StreamedFile::finish(int size, int root, int info)
+{
+    if (size_t(size) < mOffsets.size())
+        throw PdfError("the file holds objects beyond its size");
+    uint64_t furthest = 0;
+    for (const uint64_t at : mOffsets)
+        furthest = std::max(furthest, at);
+    if (furthest > mTableOffsetLimit)
+        putStream(size, root, info);
+    else
+        putTable(size, root, info);
     std::FILE *f = mFile;
     mFile = nullptr;
     if (std::fclose(f) != 0) {
         const int error = errno;
         throw PdfError("cannot write " + mPath + ": " + std::strerror(error));
     }
-    mFinished = true;
+    mPending.commit();
 }
 
 }  // namespace pdflib::detail

@@ -1,7 +1,9 @@
 #pragma once
 // Private to the PDF layer: a PDF file written object by object as its objects are
-// made, so none of them stays in memory once written; the cross-reference table and
+// made, so none of them stays in memory once written; the cross-reference section and
 // the trailer close it. Knows bytes and object numbers only, nothing of the library.
+#include "PdfPendingFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,9 +14,16 @@ namespace pdflib::detail {
 
 class StreamedFile {
 public:
-    // Creates the file, which must not exist yet, and writes the header. Throws PdfError.
-    explicit StreamedFile(const std::string &path);
-    // A file that was not finished is closed and removed: half a file is no PDF.
+    // The largest offset a cross-reference table's row holds (ten digits); a file with
+    // an object further in ends with a cross-reference stream instead.
+    static constexpr uint64_t kTableOffsetLimit = 9'999'999'999;
+
+    // Starts the file, which takes the name path only when finished (PendingFile, its
+    // hidden files named after hiddenStem), and writes the header. Throws PdfError.
+    // tableOffsetLimit: tests only.
+    StreamedFile(const std::string &path, const std::string &hiddenStem,
+                 uint64_t tableOffsetLimit = kTableOffsetLimit);
+    // A file that was not finished is gone: half a file is no PDF.
     ~StreamedFile();
     StreamedFile(const StreamedFile &) = delete;
     StreamedFile &operator=(const StreamedFile &) = delete;
@@ -25,9 +34,9 @@ public:
     // A stream object: its dictionary's text (its /Length is the data's) and its data.
     void streamObject(int num, std::string_view dictionary, const unsigned char *data, size_t size);
     bool written(int num) const;
-    // The table of every object number below `size` and the trailer with the catalog
-    // and the information dictionary (info <= 0: none); the file is closed. Throws
-    // PdfError when the file cannot take it.
+    // The cross-reference section of every object number below `size` and the trailer
+    // with the catalog and the information dictionary (info <= 0: none); the file is
+    // closed and takes its name. Throws PdfError when the file cannot take it.
     void finish(int size, int root, int info);
     const std::string &path() const { return mPath; }
 
@@ -36,12 +45,15 @@ private:
     void put(std::string_view text) { put(text.data(), text.size()); }
     void begin(int num);
     void fail();
+    void putTable(int size, int root, int info);
+    void putStream(int size, int root, int info);
 
     std::string mPath;
+    PendingFile mPending;
     std::FILE *mFile = nullptr;
+    const uint64_t mTableOffsetLimit;
     uint64_t mOffset = 0;
     std::vector<uint64_t> mOffsets;  // by object number; 0: not written
-    bool mFinished = false;
     std::string mFailure;  // the first failed write, told again for every later one
 };
 

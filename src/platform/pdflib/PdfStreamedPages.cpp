@@ -24,7 +24,7 @@ StreamedPages::StreamedPages(fz_context *ctx, pdf_document *doc, const std::stri
                              const StreamOptions &options)
     : mCtx(ctx), mDoc(doc), mLevel(options.level), mBudget(options.bytesInFlight),
       // More pictures queued than threads take only keep the threads fed.
-      mMostInFlight(size_t(std::max(1, options.threads)) * 2), mFile(path),
+      mMostInFlight(size_t(std::max(1, options.threads)) * 2), mFile(path, options.hiddenStem),
       mDeflater(options.threads, options.level, options.bytesInFlight)
 {
     detail::mu(ctx, [&] {

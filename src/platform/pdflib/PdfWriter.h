@@ -50,6 +50,9 @@ struct StreamOptions {
     // for half the threads to hold one each within it is deflated in pieces by all the
     // threads, by a matcher of our own that has no levels (PdfPictureFlate.h).
     size_t bytesInFlight = size_t(256) << 20;
+    // The file is written unseen and takes its name when whole (PendingFile): where the
+    // folder cannot hold an unnamed file, as the hidden ".<hiddenStem>-<pid>-<hex>.part".
+    std::string hiddenStem = "quorvel-stream";
 };
 
 struct SaveOptions {
@@ -90,14 +93,16 @@ public:
     // Writes the document; call it last.
     void save(const std::string &path, const SaveOptions &options = {});
 
-    // Before any page: from now on every page and picture goes to the file at `path`
-    // as it is added (a picture once deflated, on the option's threads, in the order
-    // added), so memory no longer grows with the pages. Pages cannot take annotations
-    // or inherit their boxes then, and save() is refused: finishStream() ends the
-    // file. A writer destroyed before that removes the file. Throws PdfError when the
-    // file cannot be made; any later failure to write is thrown where it is met.
+    // Before any page: from now on every page and picture goes to a file as it is
+    // added (a picture once deflated, on the option's threads, in the order added), so
+    // memory no longer grows with the pages. The file takes the name `path`, replacing
+    // what had it, only when finishStream() ends it; till then nothing of it shows
+    // under that name, and a writer destroyed first (or a process killed) leaves no
+    // file (PendingFile). Pages cannot take annotations or inherit their boxes, and
+    // save() is refused. Throws PdfError when the file cannot be made; any later
+    // failure to write is thrown where it is met. Messages name `path`.
     void streamTo(const std::string &path, const StreamOptions &options = {});
-    // Writes what is left and closes the file; it is whole from then on.
+    // Writes what is left, closes the file and gives it its name.
     void finishStream();
 
     // A text line as content: "BT /font size Tf x y Td (text) Tj ET", the UTF-8 text

@@ -5,6 +5,7 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -72,7 +73,7 @@ TEST(StreamedWriter, DrawsAsTheDocumentSavedWholeAndIsClean)
         options.bytesInFlight = 1;  // every picture waits for the one before it
         w.streamTo(streamed, options);
         writePages(w);
-        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(streamed)));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(streamed))) << "named only when whole";
         EXPECT_THROW(w.save(dir.filePath("other.pdf").toStdString()), pdflib::PdfError);
         EXPECT_THROW(w.addAnnotation(0, {}), pdflib::PdfError);
         w.finishStream();
@@ -96,7 +97,7 @@ TEST(StreamedWriter, DrawsAsTheDocumentSavedWholeAndIsClean)
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
 }
 
-TEST(StreamedWriter, AFileNeverFinishedIsRemovedAndOneThatCannotBeMadeThrows)
+TEST(StreamedWriter, AFileNeverFinishedLeavesNothingAndOneThatCannotBeMadeThrows)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("half.pdf");
@@ -104,9 +105,8 @@ TEST(StreamedWriter, AFileNeverFinishedIsRemovedAndOneThatCannotBeMadeThrows)
         pdflib::Writer w;
         w.streamTo(file.toStdString());
         writePages(w);
-        EXPECT_TRUE(QFileInfo::exists(file));
     }
-    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     pdflib::Writer w;
     EXPECT_THROW(w.streamTo(dir.filePath("missing/x.pdf").toStdString()), pdflib::PdfError);
 }

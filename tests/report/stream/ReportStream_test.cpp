@@ -1,10 +1,11 @@
-// The report goes to its hidden file as its pages are made, its pictures deflated on
-// threads of its own: the file is there while pages are added, and a report written so
-// draws page for page as one written on one thread.
+// The report goes to its file as its pages are made, its pictures deflated on threads
+// of its own: the file holds them while pages are added, unseen or as one hidden file,
+// and a report written so draws page for page as one written on one thread.
 #include "fixtures/PageDrawings.h"
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfPendingFile.h"
 #include "report/clsResultsReport.h"
 
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,31 +99,65 @@ TEST(ReportStream, DeflatedOnManyThreadsItDrawsPageForPageAsOnOne)
     }
 }
 
-TEST(ReportStream, PagesGoToOneHiddenPartFileWhileTheReportKeepsItsOldFile)
+namespace {
+
+// The bytes of the file the report writes while it has no name: an unnamed file of
+// the folder, found among this process's open files. -1: none.
+qint64 unnamedFileBytes(const QString &folder)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("Results.pdf");
-    {
-        QFile earlier(file);
-        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-        earlier.write("an earlier report");
+    qint64 found = -1;
+    const QString prefix = folder + QStringLiteral("/#");
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        char target[4096] = {};
+        const QByteArray self = QFile::encodeName(fd.filePath());
+        if (::readlink(self.constData(), target, sizeof target - 1) <= 0)
+            continue;
+        const QString seen = QFile::decodeName(target);
+        struct stat st {};
+        if (seen.startsWith(prefix) && seen.endsWith(QStringLiteral(" (deleted)")) && ::stat(self.constData(), &st) == 0)
+            found = std::max<qint64>(found, st.st_size);
     }
-    {
-        clsResultsReport report(file, setup(3));
-        // Pictures of about 4 MB of samples: more than the file's own buffer.
-        addPairs(report, 0, 8);
-        const QStringList partial = hiddenFiles(dir.path());
-        ASSERT_EQ(partial.size(), 1) << partial.join(" ").toStdString();
-        EXPECT_TRUE(partial[0].endsWith(QStringLiteral(".part")));
-        EXPECT_FALSE(partial[0].endsWith(QStringLiteral(".part.part")));
-        EXPECT_EQ(dir.filePath(partial[0]), report.partialFile());
-        EXPECT_GT(QFileInfo(report.partialFile()).size(), 1 << 20);  // already written, not held
-        QFile kept(file);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), QByteArray("an earlier report"));
-        kept.close();
-        report.CloseFile();
+    return found;
+}
+
+}  // namespace
+
+TEST(ReportStream, PagesGoToTheFileAsTheyAreAddedWhileTheReportKeepsItsOldFile)
+{
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed file" : "hidden file");
+        pdflib::PendingFile::setUnnamedFilesForTesting(unnamed);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Results.pdf");
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier report");
+        }
+        {
+            clsResultsReport report(file, setup(3));
+            // Pictures of about 4 MB of samples: more than the file's own buffer.
+            addPairs(report, 0, 8);
+            const QStringList partial = hiddenFiles(dir.path());
+            if (unnamed) {
+                EXPECT_TRUE(partial.isEmpty()) << partial.join(" ").toStdString();
+                EXPECT_GT(unnamedFileBytes(dir.path()), 1 << 20);  // already written, not held
+            } else {
+                ASSERT_EQ(partial.size(), 1) << partial.join(" ").toStdString();
+                EXPECT_TRUE(partial[0].startsWith(QStringLiteral(".quorvel-report-%1-").arg(::getpid())));
+                EXPECT_TRUE(partial[0].endsWith(QStringLiteral(".part")));
+                EXPECT_FALSE(partial[0].endsWith(QStringLiteral(".part.part")));
+                EXPECT_GT(QFileInfo(dir.filePath(partial[0])).size(), 1 << 20);
+            }
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("an earlier report"));
+            kept.close();
+            report.CloseFile();
+        }
+        EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
+        EXPECT_EQ(unnamedFileBytes(dir.path()), -1);
+        EXPECT_EQ(pdflib::Document::open(QFile::encodeName(file).toStdString()).pageCount(), 8);
     }
-    EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
-    EXPECT_EQ(pdflib::Document::open(QFile::encodeName(file).toStdString()).pageCount(), 8);
+    pdflib::PendingFile::setUnnamedFilesForTesting(true);
 }
