@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -36,6 +37,8 @@ int64_t defaultBudget()
     return std::min(int64_t(pages) * int64_t(pageSize) / 4, kMostDefaultBytes);
 }
 
+// The counts are atomic, so that a page's work begins, ends, takes and gives without
+// a lock while there is room; the lock and the wake-up are for pages that wait.
 class State {
 public:
     static State &instance()
@@ -45,83 +48,68 @@ public:
         return *state;
     }
 
-    void begin()
-    {
-        std::lock_guard<std::mutex> l(mLock);
-        ++mUnderWay;
-    }
+    void begin() { mUnderWay.fetch_add(1); }
 
     void end()
     {
-        {
-            std::lock_guard<std::mutex> l(mLock);
-            --mUnderWay;
-        }
-        mChanged.notify_all();
+        mUnderWay.fetch_sub(1);
+        wakeWaiting();
     }
 
     bool take(int64_t bytes)
     {
+        int64_t held = mHeld.load();
+        while (held + bytes <= mBudget.load() || mUnderWay.load() <= 1)
+            if (mHeld.compare_exchange_weak(held, held + bytes))
+                return true;
+        const RenderStop *stop = RenderStop::forThisThread();
         std::unique_lock<std::mutex> l(mLock);
-        if (mHeld + bytes > mBudget && mUnderWay > 1) {
-            const RenderStop *stop = RenderStop::forThisThread();
-            ++mWaiting;
-            mChanged.notify_all();  // the others may all be waiting now
-            // Every page under way waiting: this one goes on.
-            while (mHeld + bytes > mBudget && mWaiting < mUnderWay) {
-                if (stop && stop->stopped()) {
-                    --mWaiting;
-                    return false;
-                }
-                mChanged.wait_for(l, kStopLook);
+        mWaiting.fetch_add(1);
+        mChanged.notify_all();  // the others may all be waiting now
+        // Every page under way waiting: this one goes on.
+        while (mHeld.load() + bytes > mBudget.load() && mWaiting.load() < mUnderWay.load()) {
+            if (stop && stop->stopped()) {
+                mWaiting.fetch_sub(1);
+                return false;
             }
-            --mWaiting;
+            mChanged.wait_for(l, kStopLook);
         }
-        mHeld += bytes;
+        mWaiting.fetch_sub(1);
+        mHeld.fetch_add(bytes);
         return true;
     }
 
     void give(int64_t bytes)
     {
-        {
-            std::lock_guard<std::mutex> l(mLock);
-            mHeld -= bytes;
-        }
-        mChanged.notify_all();
+        mHeld.fetch_sub(bytes);
+        wakeWaiting();
     }
 
     void set(int64_t bytes)
     {
-        {
-            std::lock_guard<std::mutex> l(mLock);
-            mBudget = bytes;
-        }
+        mBudget.store(bytes);
+        wakeWaiting();
+    }
+
+    int64_t budget() const { return mBudget.load(); }
+    int64_t held() const { return mHeld.load(); }
+    int waiting() const { return mWaiting.load(); }
+
+private:
+    void wakeWaiting()
+    {
+        if (mWaiting.load() == 0)
+            return;
+        const std::lock_guard<std::mutex> l(mLock);  // a page about to wait is waiting once this is had
         mChanged.notify_all();
     }
 
-    int64_t budget()
-    {
-        std::lock_guard<std::mutex> l(mLock);
-        return mBudget;
-    }
-    int64_t held()
-    {
-        std::lock_guard<std::mutex> l(mLock);
-        return mHeld;
-    }
-    int waiting()
-    {
-        std::lock_guard<std::mutex> l(mLock);
-        return mWaiting;
-    }
-
-private:
     std::mutex mLock;
     std::condition_variable mChanged;
-    int64_t mBudget = defaultBudget();
-    int64_t mHeld = 0;
-    int mUnderWay = 0;
-    int mWaiting = 0;
+    std::atomic<int64_t> mBudget{defaultBudget()};
+    std::atomic<int64_t> mHeld{0};
+    std::atomic<int> mUnderWay{0};
+    std::atomic<int> mWaiting{0};
 };
 
 }  // namespace
