@@ -66,6 +66,35 @@ private:
     bool mRaised = false;
 };
 
+// A page on a thread of its own that holds `bytes` until let go.
+class HoldingPage {
+public:
+    explicit HoldingPage(int64_t bytes)
+        : mThread([this, bytes] {
+              failureOf(64 * kMB, [&](Context &c) {
+                  void *p = nullptr;
+                  mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(bytes)); });
+                  mHolding.raise();
+                  mRelease.wait();
+                  fz_free(c.ctx, p);
+              });
+          })
+    {
+        mHolding.wait();
+    }
+    ~HoldingPage() { letGo(); }
+    void letGo()
+    {
+        mRelease.raise();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    Signal mHolding, mRelease;
+    std::thread mThread;
+};
+
 void waitForWaitingPages(int n)
 {
     while (pdflib::processMemoryWaiting() != n)
@@ -176,8 +205,9 @@ TEST(PageBudget, AFontThatInflatesPastTheAllowanceFailsItsPage)
         const pdflib::Document doc = pdflib::Document::open(write(QString::fromLatin1(k.name), k.font));
         const std::string failure = failureOf(8 * kMB, [&](Context &) { doc.renderRegion(0, r); });
         EXPECT_EQ(takenAsDamaged(failure), k.damaged) << failure;
-        if (!k.damaged)
+        if (!k.damaged) {
             EXPECT_EQ(failure, "");
+        }
     }
 }
 
@@ -186,26 +216,15 @@ TEST(PageBudget, AFontThatInflatesPastTheAllowanceFailsItsPage)
 TEST(ProcessBudget, APageWaitsForRoomUntilAnotherGivesItsBack)
 {
     const ProcessBudgetOf budget(6 * kMB);
-    Signal holding, release;
-    std::thread first([&] {
-        failureOf(64 * kMB, [&](Context &c) {
-            void *p = nullptr;
-            mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(4 * kMB)); });
-            holding.raise();
-            release.wait();
-            fz_free(c.ctx, p);
-        });
-    });
-    holding.wait();
+    HoldingPage first(4 * kMB);
     std::string secondFailure = "not run";
     std::thread second([&] {
         secondFailure = failureOf(64 * kMB, [](Context &c) { mu(c.ctx, [&] { fz_free(c.ctx, fz_malloc(c.ctx, size_t(4 * kMB))); }); });
     });
     waitForWaitingPages(1);
     EXPECT_LE(pdflib::processMemoryHeld(), 6 * kMB);
-    release.raise();
+    first.letGo();
     second.join();
-    first.join();
     EXPECT_EQ(secondFailure, "");
     EXPECT_EQ(pdflib::processMemoryHeld(), 0);
 }
@@ -246,17 +265,7 @@ TEST(ProcessBudget, PagesThatAllWaitGoOnOneAtATime)
 TEST(ProcessBudget, AStoppedRenderStopsWaiting)
 {
     const ProcessBudgetOf budget(6 * kMB);
-    Signal holding, release;
-    std::thread first([&] {
-        failureOf(64 * kMB, [&](Context &c) {
-            void *p = nullptr;
-            mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(4 * kMB)); });
-            holding.raise();
-            release.wait();
-            fz_free(c.ctx, p);
-        });
-    });
-    holding.wait();
+    HoldingPage first(4 * kMB);
     pdflib::RenderStop stop;
     std::string failure = "not run";
     bool given = true;
@@ -273,8 +282,7 @@ TEST(ProcessBudget, AStoppedRenderStopsWaiting)
     waitForWaitingPages(1);
     stop.stop();
     stopped.join();
-    release.raise();
-    first.join();
+    first.letGo();
     EXPECT_FALSE(given);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(pdflib::processMemoryHeld(), 0);
