@@ -43,7 +43,7 @@ bool makeRoom(PageAllocations &c, size_t more)
     if (need <= c.charged)
         return true;
     const int64_t step = steps(need - c.charged);
-    if (!takePageBytes(step))
+    if (!takePageBytes(step, c.charged))
         return false;  // the render was stopped while the page waited
     c.charged += step;
     return true;
@@ -104,11 +104,13 @@ void countedFree(void *user, void *p)
         return;
     }
     auto &c = *static_cast<PageAllocations *>(user);
-    if (c.counting) {
-        c.grown -= blockBytes(p);
-        settle(c);
+    if (!c.counting) {
+        std::free(p);
+        return;
     }
-    std::free(p);
+    c.grown -= blockBytes(p);
+    std::free(p);  // before the budget is given back: another page may take it at once
+    settle(c);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace pdflib {
@@ -56,7 +57,7 @@ public:
         wakeWaiting();
     }
 
-    bool take(int64_t bytes)
+    bool take(int64_t bytes, int64_t holding)
     {
         int64_t held = mHeld.load();
         while (held + bytes <= mBudget.load() || mUnderWay.load() <= 1)
@@ -64,17 +65,27 @@ public:
                 return true;
         const RenderStop *stop = RenderStop::forThisThread();
         std::unique_lock<std::mutex> l(mLock);
+        const auto me = mWaitersHolding.insert(holding);
         mWaiting.fetch_add(1);
         mChanged.notify_all();  // the others may all be waiting now
-        // Every page under way waiting: this one goes on.
-        while (mHeld.load() + bytes > mBudget.load() && mWaiting.load() < mUnderWay.load()) {
+        // Every page under way waiting: the one that holds the most goes on, as it
+        // may be nearest its end, and one that holds little would add a page's worth.
+        const auto goesOn = [&] {
+            return mHeld.load() + bytes <= mBudget.load() ||
+                   (mWaiting.load() >= mUnderWay.load() && holding >= *mWaitersHolding.rbegin());
+        };
+        bool stopped = false;
+        while (!goesOn()) {
             if (stop && stop->stopped()) {
-                mWaiting.fetch_sub(1);
-                return false;
+                stopped = true;
+                break;
             }
             mChanged.wait_for(l, kStopLook);
         }
+        mWaitersHolding.erase(me);
         mWaiting.fetch_sub(1);
+        if (stopped)
+            return false;
         mHeld.fetch_add(bytes);
         return true;
     }
@@ -110,13 +121,14 @@ private:
     std::atomic<int64_t> mHeld{0};
     std::atomic<int> mUnderWay{0};
     std::atomic<int> mWaiting{0};
+    std::multiset<int64_t> mWaitersHolding;  // what each waiting page holds
 };
 
 }  // namespace
 
 void beginPageWork() { State::instance().begin(); }
 void endPageWork() { State::instance().end(); }
-bool takePageBytes(int64_t bytes) { return State::instance().take(bytes); }
+bool takePageBytes(int64_t bytes, int64_t holding) { return State::instance().take(bytes, holding); }
 void givePageBytes(int64_t bytes) { State::instance().give(bytes); }
 
 }  // namespace detail
