@@ -33,7 +33,7 @@ run() {
     printf "%s, %s: peak %.0f MB, %.2f s CPU, %s s wall, %d pairs not compared, load %s\n", b, n, m / 1024, u + s, w, e, l }'
 }
 
-for run_no in $(seq 1 "${QV_RUNS:-1}"); do
+for _ in $(seq 1 "${QV_RUNS:-1}"); do
   if [[ $skip != *" claims "* ]]; then
     "${make[@]}" claims "$work/a.pdf" 40 13000
     "${make[@]}" claims "$work/b.pdf" 30 12000
