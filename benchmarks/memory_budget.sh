@@ -12,10 +12,8 @@
 # Usage: memory_budget.sh [build-dir [other-build-dir]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bins=()
-for b in "${1:-build}" ${2:+"$2"}; do
-  case "$b" in /*) bins+=("$b/bin") ;; *) bins+=("$top/$b/bin") ;; esac
-done
+# shellcheck source=benchmarks/build_bins.sh
+. "$top/benchmarks/build_bins.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 make=(python3 "$top/benchmarks/make_memory_hostile.py")
