@@ -13,10 +13,8 @@
 # Usage: compare_memory.sh [build-dir [other-build-dir]] [ppi]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bins=()
-for b in "${1:-build}" ${2:+"$2"}; do
-  case "$b" in /*) bins+=("$b/bin") ;; *) bins+=("$top/$b/bin") ;; esac
-done
+# shellcheck source=benchmarks/build_bins.sh
+. "$top/benchmarks/build_bins.sh"
 ppi=${3:-150}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

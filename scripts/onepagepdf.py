@@ -17,6 +17,11 @@ def write_pdf(path, content, width, height):
         b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream",
         b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
     ]
+    write_objects(path, objects)
+
+
+def write_objects(path, objects):
+    """Writes a PDF of the given objects (bytes, numbered from 1; the first is the catalog)."""
     out = bytearray(b"%PDF-1.4\n")
     offsets = []
     for i, body in enumerate(objects, 1):

@@ -4,6 +4,7 @@
 #include "foundation/modV4TextHelpers.h"
 #include "pdf/clsDynaPDFParseInterface.h"
 #include "pdf/clsPDFTextStack.h"
+#include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfError.h"
 
 namespace {
@@ -100,16 +101,57 @@ bool clsDynaPDFMBS::EndPage()
     return had;
 }
 
+namespace {
+
+// The files opened for importing on this thread, by version (whatever path names the
+// file): the working documents of one file (the viewer's and the check's, both sides
+// when they are the same file) read it through one open. A file of millions of
+// objects takes hundreds of megabytes for its cross-reference at each open.
+struct OpenImport {
+    FileStamp stamp;
+    std::weak_ptr<pdflib::Document> doc;
+};
+thread_local std::vector<OpenImport> tOpenImports;
+
+// A document read by several working documents outlives any one of them: its messages
+// are logged as Error logs them, without the wrapper.
+void logImportMessage(pdflib::MessageKind kind, const std::string &message)
+{
+    if (modDebug::gDebuggingON)
+        modDebug::debug("clsDynaPDFMBS.Error: " + QString::number(kind == pdflib::MessageKind::Error ? -1 : 0) +
+                        ": " + QString::fromStdString(message));
+}
+
+std::shared_ptr<pdflib::Document> openedImport(const std::optional<FileStamp> &stamp)
+{
+    std::erase_if(tOpenImports, [](const OpenImport &o) { return o.doc.expired(); });
+    if (!stamp)
+        return nullptr;
+    for (const OpenImport &o : tOpenImports)
+        if (o.stamp == *stamp)
+            return o.doc.lock();
+    return nullptr;
+}
+
+}  // namespace
+
 void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, const QString &password)
 {
     CloseImportFile();
     try {
         if (passwordType != 0 || !password.isEmpty())
             throw pdflib::PdfError("password-protected documents are not supported", pdflib::Refusal::NeedsPassword);
-        const pdflib::MessageScope scope(&mMessages);  // repair messages while opening
-        pdflib::Document doc = pdflib::Document::open(path.toStdString());
-        doc.setMessageHandler(mMessages);
-        mImport.emplace(std::move(doc));
+        const std::optional<FileStamp> stamp = FileStamp::of(path);
+        std::shared_ptr<pdflib::Document> shared = openedImport(stamp);
+        if (!shared) {
+            const pdflib::MessageScope scope(&mMessages);  // repair messages while opening
+            shared = std::make_shared<pdflib::Document>(pdflib::Document::open(path.toStdString()));
+            shared->setMessageHandler(logImportMessage);
+            // A file that changed while it was read is not the version stamped.
+            if (stamp && FileStamp::of(path) == stamp)
+                tOpenImports.push_back({*stamp, shared});
+        }
+        mImport = std::move(shared);
         mImportPath = path;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -122,6 +164,11 @@ void clsDynaPDFMBS::CloseImportFile()
     mImportInputs.reset();
     mImport.reset();
     mImportPath.clear();
+}
+
+bool clsDynaPDFMBS::sharesImportWith(const clsDynaPDFMBS &other) const
+{
+    return mImport && mImport == other.mImport;
 }
 
 qint64 clsDynaPDFMBS::GetInPageCount() const { return mImport ? mImport->pageCount() : 0; }

@@ -66,6 +66,8 @@ public:
     static QString refusalReason(const std::exception &e);
     // The file opened for importing (empty when none).
     QString importFilePath() const { return mImportPath; }
+    // This wrapper and `other` read one open of the same version of their import file.
+    bool sharesImportWith(const clsDynaPDFMBS &other) const;
     // Imports page `page` (from 1) of the import file into the open page, which then
     // has the imported page's boxes, rotation, content, layers and annotations. Only
     // the scales 1 are supported. False when there is no open page, no such page, or
@@ -177,7 +179,7 @@ private:
     clsPageMapPtr mPageMap;
 
     pdflib::Document mDoc;
-    std::optional<pdflib::Document> mImport;
+    std::shared_ptr<pdflib::Document> mImport;  // shared with the thread's other wrappers of the file's version
     mutable std::unique_ptr<pdflib::PageInputDigests> mImportInputs;  // of mImport
     // The digests of the import file's pages under `layers`, null when it has no page `page`.
     pdflib::PageInputDigests *importInputs(qint64 page, const std::vector<bool> &layers) const;

@@ -243,3 +243,26 @@ TEST_F(Layers, TakingOverVisibilitiesMatchesByIndex)
     EXPECT_THROW(two->setAllLayerVisibilitiesFromOtherObj(nullptr), NilObjectException);
     EXPECT_EQ(two->layerVisibilities(), (std::vector<bool>{false, true}));
 }
+
+// The working documents of one version of a file (the viewer's and the check's, or
+// both sides of a file checked against itself) read it through one open; a version
+// written since is opened on its own, and the older one still imports its pages.
+TEST_F(DocumentWrapper, OneVersionOfAFileIsOpenedOnceForEveryWorkingDocument)
+{
+    clsDynaPDFMBS first(4), second(4), other(4);
+    first.OpenImportFile(path("boxes.pdf"));
+    second.OpenImportFile(path("boxes.pdf"));
+    EXPECT_TRUE(first.sharesImportWith(second));
+    Page one;
+    one.media = PdfRect(0, 300, 300, 0);
+    writeFixture(path("boxes.pdf"), {one});
+    other.OpenImportFile(path("boxes.pdf"));
+    EXPECT_FALSE(other.sharesImportWith(first));
+    EXPECT_EQ(other.GetInPageCount(), 1);
+    second.CloseImportFile();
+    EXPECT_FALSE(second.sharesImportWith(first));
+    EXPECT_EQ(first.GetInPageCount(), 2);
+    first.CreateNewPDF();
+    first.Append();
+    EXPECT_TRUE(first.ImportPageEx(2, 1, 1));
+}

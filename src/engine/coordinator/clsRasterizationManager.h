@@ -25,7 +25,7 @@
 #include "model/clsRasterizationResult.h"
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/clsPageText.h"
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,5 +1,5 @@
 #pragma once
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 // The one render step that every page renderer shares: the clip of a page, turned and
 // scaled by our own matrix (the page's own /Rotate does not count), into a new white
 // 32-bit picture whose size was checked before anything was allocated. The renderers

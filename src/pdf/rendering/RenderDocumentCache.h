@@ -3,7 +3,7 @@
 // has its own cache over its own PDF library context, so nothing in it is shared
 // with another thread. A file is known by its path and its stamp (device, inode,
 // size, modification time): when it changes on disk it is opened again.
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfDocument.h"
 
 #include <QString>

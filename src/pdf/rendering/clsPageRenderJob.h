@@ -4,7 +4,7 @@
 // can change it. The thread renders the page from the source file with PDF library
 // state of its own.
 #include "model/clsPDFRasterParams.h"
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfTypes.h"
 #include "platform/shapes/Group2D.h"
 

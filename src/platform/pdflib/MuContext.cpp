@@ -38,6 +38,7 @@ Context::Context()
     ctx = fz_new_context(&allocator, nullptr, gStoreBytes.load(std::memory_order_relaxed));
     if (!ctx)
         throw PdfError("cannot create the PDF library context");
+    allocations.ctx = ctx;
     fz_set_error_callback(ctx, onError, this);
     fz_set_warning_callback(ctx, onWarning, this);
 }

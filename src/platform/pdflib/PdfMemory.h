@@ -22,4 +22,14 @@ size_t contextStoreBytes();
 constexpr int64_t kPageWorkBytes = int64_t(512) << 20;
 int64_t pageWorkAllowance(int64_t pictureBytes);
 
+// What the work on pages under way on every thread may hold at once, each page within
+// its own allowance (a page that would go past it waits for others to give theirs
+// back): the smaller of a quarter of the machine's memory and 1 GB, or the megabytes
+// that QUORVEL_MEMORY_BUDGET_MB in the environment names.
+int64_t processMemoryBudget();
+void setProcessMemoryBudget(int64_t bytes);
+// The bytes the pages under way hold of it now, and the pages waiting for room (for tests).
+int64_t processMemoryHeld();
+int processMemoryWaiting();
+
 }  // namespace pdflib

@@ -1,5 +1,6 @@
 #include "PdfPageBudget.h"
 
+#include "PdfProcessBudget.h"
 #include "PdfSharedFontPrograms.h"
 
 #include <malloc.h>
@@ -21,15 +22,51 @@ bool fits(const PageAllocations &c, size_t more)
     return room > 0 && more <= size_t(room);
 }
 
+int64_t steps(int64_t bytes) { return (bytes + kBudgetStepBytes - 1) / kBudgetStepBytes * kBudgetStepBytes; }
+
+// Room for `more` bytes of the work: in its allowance, once the context's cache has
+// let go of what it can (the library empties it too when an allocation fails, and
+// then tries again: only the allocation that still does not fit is the page's
+// failure), and in the process budget, waiting there as long as it takes.
+bool makeRoom(PageAllocations &c, size_t more)
+{
+    if (!fits(c, more)) {
+        int phase = 0;
+        while (!fits(c, more) && c.ctx && fz_store_scavenge(c.ctx, more, &phase)) {
+        }
+        if (!fits(c, more)) {
+            c.refused = true;
+            return false;
+        }
+    }
+    const int64_t need = c.grown + int64_t(more);
+    if (need <= c.charged)
+        return true;
+    const int64_t step = steps(need - c.charged);
+    if (!takePageBytes(step, c.charged))
+        return false;  // the render was stopped while the page waited
+    c.charged += step;
+    return true;
+}
+
+// Gives the process budget back what the work has freed, keeping a step or two in
+// hand so that a page that allocates and frees in turn seldom takes and gives.
+void settle(PageAllocations &c)
+{
+    const int64_t keep = steps(std::max<int64_t>(c.grown, 0)) + kBudgetStepBytes;
+    if (c.charged - keep >= 4 * kBudgetStepBytes) {
+        givePageBytes(c.charged - keep);
+        c.charged = keep;
+    }
+}
+
 void *countedMalloc(void *user, size_t size)
 {
     auto &c = *static_cast<PageAllocations *>(user);
     if (!c.counting)
         return std::malloc(size);
-    if (!fits(c, size)) {
-        c.refused = true;
+    if (!makeRoom(c, size))
         return nullptr;
-    }
     void *p = std::malloc(size);
     c.grown += blockBytes(p);
     return p;
@@ -50,13 +87,13 @@ void *countedRealloc(void *user, void *old, size_t size)
     if (!c.counting)
         return std::realloc(old, size);
     const int64_t before = blockBytes(old);
-    if (size > size_t(before) && !fits(c, size - size_t(before))) {
-        c.refused = true;
+    if (size > size_t(before) && !makeRoom(c, size - size_t(before)))
         return nullptr;  // the old block stays as it was
-    }
     void *p = std::realloc(old, size);
-    if (p || size == 0)
+    if (p || size == 0) {
         c.grown += blockBytes(p) - before;
+        settle(c);
+    }
     return p;
 }
 
@@ -67,9 +104,13 @@ void countedFree(void *user, void *p)
         return;
     }
     auto &c = *static_cast<PageAllocations *>(user);
-    if (c.counting)
-        c.grown -= blockBytes(p);
-    std::free(p);
+    if (!c.counting) {
+        std::free(p);
+        return;
+    }
+    c.grown -= blockBytes(p);
+    std::free(p);  // before the budget is given back: another page may take it at once
+    settle(c);
 }
 
 }  // namespace
@@ -83,16 +124,22 @@ PageBudgetScope::PageBudgetScope(PageAllocations &count, int64_t allowance) : mC
 {
     if (!mOwn)
         return;
+    beginPageWork();
     mCount.grown = 0;
     mCount.allowance = allowance;
+    mCount.charged = 0;
     mCount.refused = false;
     mCount.counting = true;
 }
 
 PageBudgetScope::~PageBudgetScope()
 {
-    if (mOwn)
-        mCount.counting = false;
+    if (!mOwn)
+        return;
+    mCount.counting = false;
+    givePageBytes(mCount.charged);
+    mCount.charged = 0;
+    endPageWork();
 }
 
 PdfError pageBudgetError(int index, const char *doing, int64_t allowance)

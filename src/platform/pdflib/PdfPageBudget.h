@@ -3,9 +3,11 @@
 // one page's content. A damaged picture can claim billions of pixels and hold a few
 // bytes: the library allocates what it claims and pads it, so one page would take
 // gigabytes. Each context counts what its work on a page allocates beyond what it
-// held when the work began; an allocation past the page's allowance is refused (the
-// library first empties its caches, then fails), and the work on that page fails,
-// naming the page, as a damaged page does.
+// held when the work began. An allocation past the page's allowance first empties the
+// context's cache of what it can let go; only what still does not fit is refused, and
+// the work on that page fails, naming the page, as a damaged page does. The pages under
+// way on all threads also share one budget (PdfProcessBudget.h): a page waits there
+// for room, and is never failed for it.
 #include "PdfError.h"
 
 #include <mupdf/fitz.h>
@@ -18,10 +20,12 @@ namespace pdflib::detail {
 // A context's count of the work under way. The context belongs to one thread: so
 // does its count.
 struct PageAllocations {
+    fz_context *ctx = nullptr;  // whose cache is emptied to make room
     bool counting = false;
     int64_t grown = 0;      // bytes allocated less bytes freed since the work began
     int64_t allowance = 0;  // what the work may grow by
-    bool refused = false;   // an allocation went past the allowance
+    int64_t charged = 0;    // what the work holds of the process budget
+    bool refused = false;   // an allocation went past the allowance with the cache emptied
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It

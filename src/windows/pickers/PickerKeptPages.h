@@ -14,7 +14,7 @@
 // coordinator: the coordinator's observers stay the windows that follow it.
 // Main thread only.
 #include "pdf/clsDynaPDFMBS.h"
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modDebug.h"
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 #include "pdf/rendering/clsPDFRasterObj_RawBM.h"
 #include "windows/pickers/PickerKeptPages.h"
 

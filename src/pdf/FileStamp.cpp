@@ -1,4 +1,4 @@
-#include "pdf/rendering/FileStamp.h"
+#include "pdf/FileStamp.h"
 
 #include <QFile>
 #include <sys/stat.h>

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Writes the files the process memory budget is measured with (memory_budget.sh):
+
+  claims OUT.pdf PAGES SIDE   PAGES Letter pages, each drawing an inline picture that
+                              claims SIDE x SIDE RGB pixels and holds 16 bytes (the
+                              library allocates what it claims: SIDE 13000 takes 507 MB,
+                              just under a page's allowance at 72 ppi); about 15 KB
+  objects OUT.pdf COUNT       one Letter page, and COUNT small objects in one object
+                              stream that nothing uses (COUNT 5000000: about 46 MB), so
+                              that the file's cross-reference is what it costs to open
+  scan OUT.pdf DPI            one A4 page holding an honest RGB scan at DPI (1000: 8268 x
+                              11692 pixels, 290 MB unpacked), a smooth picture that Flate
+                              shrinks well
+
+Every file is the same at every run.
+"""
+import os
+import sys
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from onepagepdf import write_objects  # noqa: E402
+
+
+def stream(data, extra=b""):
+    return b"<< /Length %d %s>>\nstream\n" % (len(data), extra) + data + b"\nendstream"
+
+
+def claims(path, pages, side):
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", None]
+    kids = []
+    for p in range(pages):
+        content = (b"q 612 0 0 792 0 0 cm\nBI /W %d /H %d /CS /RGB /BPC 8 ID\n" % (side, side) +
+                   bytes((p * 7 + k) & 0xFF for k in range(16)) + b"\nEI Q\n")
+        objects.append(stream(content))
+        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents %d 0 R >>" % len(objects))
+        kids.append(b"%d 0 R" % len(objects))
+    objects[1] = b"<< /Type /Pages /Kids [" + b" ".join(kids) + b"] /Count %d >>" % pages
+    write_objects(path, objects)
+
+
+def objects_file(path, count):
+    # 1 catalog, 2 pages, 3 page, 4 content, 5 the object stream, 6.. its objects, last the xref stream.
+    first = 6
+    content = b"0 0 1 rg 72 72 468 648 re f\n"
+    head = bytearray()
+    body = bytearray()
+    for k in range(count):
+        head += b"%d %d " % (first + k, len(body))
+        body += b"%d\n" % (k % 1000)
+    objstm = zlib.compress(bytes(head) + bytes(body), 6)
+    plain = [b"<< /Type /Catalog /Pages 2 0 R >>",
+             b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+             stream(content),
+             b"<< /Type /ObjStm /N %d /First %d /Length %d /Filter /FlateDecode >>\nstream\n" %
+             (count, len(head), len(objstm)) + objstm + b"\nendstream"]
+    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for i, b in enumerate(plain, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n" % i + b + b"\nendobj\n"
+    xref_num = first + count
+    offsets_xref = len(out)
+    rows = bytearray(b"\x00\x00\x00\x00\x00\x00\x00\xff\xff")
+    for o in offsets:
+        rows += b"\x01" + o.to_bytes(4, "big") + b"\x00\x00\x00\x00"
+    for k in range(count):
+        rows += b"\x02\x00\x00\x00\x05" + k.to_bytes(4, "big")
+    rows += b"\x01" + offsets_xref.to_bytes(4, "big") + b"\x00\x00\x00\x00"
+    packed = zlib.compress(bytes(rows), 6)
+    out += (b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 4 4] /Root 1 0 R /Length %d /Filter /FlateDecode >>\n"
+            b"stream\n" % (xref_num, xref_num + 1, len(packed)) + packed + b"\nendstream\nendobj\n")
+    out += b"startxref\n%d\n%%%%EOF\n" % offsets_xref
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def scan(path, dpi):
+    w, h = int(8.27 * dpi), int(11.69 * dpi)
+    comp = zlib.compressobj(6)
+    packed = bytearray()
+    reds = bytes((x * 255 // w) & 0xFF for x in range(w))
+    blues = bytes(((k >> 4) & 0xFF) for k in range(w + h))
+    line = bytearray(w * 3)
+    line[0::3] = reds
+    for y in range(h):
+        line[1::3] = bytes([(y * 255) // h]) * w
+        line[2::3] = blues[y:y + w]
+        packed += comp.compress(bytes(line))
+    packed += comp.flush()
+    content = b"q 595 0 0 842 0 0 cm /Im0 Do Q\n"
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+               b"/Resources << /XObject << /Im0 5 0 R >> >> >>",
+               stream(content),
+               stream(bytes(packed), b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
+                      b"/BitsPerComponent 8 /Filter /FlateDecode " % (w, h))]
+    write_objects(path, objects)
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.exit(__doc__)
+    kind, out = argv[1], argv[2]
+    if kind == "claims" and len(argv) == 5:
+        claims(out, int(argv[3]), int(argv[4]))
+    elif kind == "objects" and len(argv) == 4:
+        objects_file(out, int(argv[3]))
+    elif kind == "scan" and len(argv) == 4:
+        scan(out, int(argv[3]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,30 @@
+#pragma once
+// Private to the PDF layer: the memory that the work on pages under way on every
+// thread may hold at once. Each page's own allowance (PdfPageBudget.h) bounds one
+// page; this bounds their sum, so that render threads that each draw a page just under
+// its allowance do not take the machine's memory between them.
+//
+// A page's count draws on the budget as it grows (in steps of kBudgetStepBytes) and
+// gives back what it frees. A page that would go past the budget waits, inside the
+// library's allocation, until others give theirs back. A page never waits for ever:
+// when every page under way waits, the one that holds the most goes on beyond the
+// budget (so a page larger than the whole budget runs when it is the only one going,
+// and no two pages wait for each other), and a page whose render is stopped stops
+// waiting. A page's result never depends on the wait: only
+// its own allowance can fail it.
+#include <cstdint>
+
+namespace pdflib::detail {
+
+// Every page under way begins and ends its work here (outermost scopes only).
+void beginPageWork();
+void endPageWork();
+// Counts `bytes` more for a page under way that holds `holding` already, after waiting
+// for room; false when the waiting page's render was stopped (nothing is counted then).
+bool takePageBytes(int64_t bytes, int64_t holding);
+void givePageBytes(int64_t bytes);
+
+// What a page's count takes from the budget at a time.
+constexpr int64_t kBudgetStepBytes = int64_t(1) << 20;
+
+}  // namespace pdflib::detail

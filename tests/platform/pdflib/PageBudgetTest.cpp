@@ -1,0 +1,289 @@
+// What the work on a page may allocate: its own allowance, counted as the library
+// allocates and frees, and refused only when the library's cache, emptied, leaves no
+// room; and the one budget that the pages under way on every thread share, where a
+// page waits for room and is never failed.
+#include "PdfTestUtil.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/MuContext.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfRenderStop.h"
+
+#include <QFile>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace PdfFixture;
+using pdflib::detail::Context;
+using pdflib::detail::mu;
+using pdflib::detail::threadContext;
+using pdflib::detail::withinPageBudget;
+
+namespace {
+
+constexpr int64_t kMB = int64_t(1) << 20;
+
+// Runs `work` as the work on page 1 within `allowance`; the failure's text, or "" when
+// the work ended well.
+std::string failureOf(int64_t allowance, const std::function<void(Context &)> &work)
+{
+    const std::shared_ptr<Context> c = threadContext();
+    try {
+        withinPageBudget(c->allocations, allowance, 0, "draw", [&] { work(*c); });
+        return "";
+    } catch (const pdflib::PdfError &e) {
+        return e.what();
+    }
+}
+
+bool takenAsDamaged(const std::string &failure) { return failure.find("page 1 needs more than") != std::string::npos; }
+
+// A one-off signal between two threads.
+class Signal {
+public:
+    void raise()
+    {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            mRaised = true;
+        }
+        mChanged.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        mChanged.wait(l, [&] { return mRaised; });
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    bool mRaised = false;
+};
+
+// A page on a thread of its own that holds `bytes` until let go.
+class HoldingPage {
+public:
+    explicit HoldingPage(int64_t bytes)
+        : mThread([this, bytes] {
+              failureOf(64 * kMB, [&](Context &c) {
+                  void *p = nullptr;
+                  mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(bytes)); });
+                  mHolding.raise();
+                  mRelease.wait();
+                  fz_free(c.ctx, p);
+              });
+          })
+    {
+        mHolding.wait();
+    }
+    ~HoldingPage() { letGo(); }
+    void letGo()
+    {
+        mRelease.raise();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    Signal mHolding, mRelease;
+    std::thread mThread;
+};
+
+void waitForWaitingPages(int n)
+{
+    while (pdflib::processMemoryWaiting() != n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The process budget set for one test, and the one before it back after.
+class ProcessBudgetOf {
+public:
+    explicit ProcessBudgetOf(int64_t bytes) : mBefore(pdflib::processMemoryBudget())
+    {
+        pdflib::setProcessMemoryBudget(bytes);
+    }
+    ~ProcessBudgetOf() { pdflib::setProcessMemoryBudget(mBefore); }
+
+private:
+    const int64_t mBefore;
+};
+
+}  // namespace
+
+// Freed blocks are counted back: a page may allocate far more than its allowance in
+// all, so long as it never holds more at once.
+TEST(PageBudget, APageThatFreesWhatItAllocatesStaysWithinItsAllowance)
+{
+    const std::string failure = failureOf(1 * kMB, [](Context &c) {
+        fz_context *ctx = c.ctx;
+        mu(ctx, [&] {
+            void *held[8] = {};
+            for (int i = 0; i < 256; ++i) {  // 16 MB in all, at most 512 KB at once
+                fz_free(ctx, held[i % 8]);
+                held[i % 8] = fz_malloc(ctx, 64 * 1024);
+            }
+            for (void *p : held)
+                fz_free(ctx, p);
+        });
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// A picture decoded on the page (1 MB, 2 MB while it is unpacked) stays in the
+// context's cache; an allocation that fits once the cache lets it go is no failure of
+// the page, one that does not fit even then is.
+TEST(PageBudget, OnlyWhatDoesNotFitWithTheCacheEmptiedIsRefused)
+{
+    const std::shared_ptr<Context> c = threadContext();
+    fz_context *ctx = c->ctx;
+    fz_image *image = nullptr;
+    mu(ctx, [&] {
+        fz_pixmap *pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), 700, 500, nullptr, 0);  // 1 MB
+        fz_clear_pixmap_with_value(ctx, pix, 0x80);
+        fz_buffer *png = fz_new_buffer_from_pixmap_as_png(ctx, pix, fz_default_color_params);
+        fz_drop_pixmap(ctx, pix);
+        image = fz_new_image_from_buffer(ctx, png);
+        fz_drop_buffer(ctx, png);
+    });
+    struct Case {
+        int64_t more;
+        bool refused;
+    };
+    for (const Case &k : {Case{2 * kMB, false}, Case{3 * kMB, true}}) {
+        SCOPED_TRACE(k.more);
+        mu(ctx, [&] { fz_empty_store(ctx); });
+        const std::string failure = failureOf(int64_t(2.5 * kMB), [&](Context &) {
+            mu(ctx, [&] {
+                fz_drop_pixmap(ctx, fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr));
+                fz_free(ctx, fz_malloc(ctx, size_t(k.more)));
+            });
+        });
+        EXPECT_EQ(takenAsDamaged(failure), k.refused) << failure;
+    }
+    fz_drop_image(ctx, image);
+}
+
+// A font program whose stream inflates past the allowance: the library passes over
+// the refused font and draws the text in a font of its own, but the page is damaged.
+TEST(PageBudget, AFontThatInflatesPastTheAllowanceFailsItsPage)
+{
+    QFile f(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string program = f.readAll().toStdString();
+    const QTemporaryDir dir;
+    const auto write = [&](const QString &name, const std::string &font) {
+        const QString path = dir.filePath(name);
+        writeRaw(path, {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                        "/Resources << /Font << /F0 5 0 R >> >> >>",
+                        rawStream("BT /F0 40 Tf 40 700 Td (Quick fox) Tj ET"),
+                        "<< /Type /Font /Subtype /TrueType /BaseFont /Sans /Encoding /WinAnsiEncoding "
+                        "/FirstChar 32 /LastChar 126 /FontDescriptor 6 0 R >>",
+                        "<< /Type /FontDescriptor /FontName /Sans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+                        "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>",
+                        rawStream(deflated(font), "/Filter /FlateDecode /Length1 " + std::to_string(font.size()))});
+        return path.toStdString();
+    };
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = 0.25;
+    struct Case {
+        const char *name;
+        std::string font;
+        bool damaged;
+    };
+    const Case cases[] = {{"plain.pdf", program, false},
+                          {"inflating.pdf", program + std::string(size_t(12 * kMB), '\0'), true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const pdflib::Document doc = pdflib::Document::open(write(QString::fromLatin1(k.name), k.font));
+        const std::string failure = failureOf(8 * kMB, [&](Context &) { doc.renderRegion(0, r); });
+        EXPECT_EQ(takenAsDamaged(failure), k.damaged) << failure;
+        if (!k.damaged) {
+            EXPECT_EQ(failure, "");
+        }
+    }
+}
+
+// Two pages that do not fit the process budget together: the second waits until the
+// first gives its memory back, then goes on.
+TEST(ProcessBudget, APageWaitsForRoomUntilAnotherGivesItsBack)
+{
+    const ProcessBudgetOf budget(6 * kMB);
+    HoldingPage first(4 * kMB);
+    std::string secondFailure = "not run";
+    std::thread second([&] {
+        secondFailure = failureOf(64 * kMB, [](Context &c) { mu(c.ctx, [&] { fz_free(c.ctx, fz_malloc(c.ctx, size_t(4 * kMB))); }); });
+    });
+    waitForWaitingPages(1);
+    EXPECT_LE(pdflib::processMemoryHeld(), 6 * kMB);
+    first.letGo();
+    second.join();
+    EXPECT_EQ(secondFailure, "");
+    EXPECT_EQ(pdflib::processMemoryHeld(), 0);
+}
+
+// Pages that each hold part of the budget and all want more do not wait for each
+// other for ever: one goes on beyond the budget. A page larger than the whole budget
+// runs so when it is the only one.
+TEST(ProcessBudget, PagesThatAllWaitGoOnOneAtATime)
+{
+    const ProcessBudgetOf budget(6 * kMB);
+    EXPECT_EQ(failureOf(64 * kMB, [](Context &c) { mu(c.ctx, [&] { fz_free(c.ctx, fz_malloc(c.ctx, size_t(10 * kMB))); }); }),
+              "");
+    std::atomic<int> holding{0};
+    std::string failures[2] = {"not run", "not run"};
+    std::thread pages[2];
+    for (int k = 0; k < 2; ++k)
+        pages[k] = std::thread([&, k] {
+            failures[k] = failureOf(64 * kMB, [&](Context &c) {
+                void *p = nullptr, *q = nullptr;
+                mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(2 * kMB)); });
+                ++holding;
+                while (holding.load() < 2)
+                    std::this_thread::yield();
+                mu(c.ctx, [&] { q = fz_malloc(c.ctx, size_t(4 * kMB)); });
+                fz_free(c.ctx, q);
+                fz_free(c.ctx, p);
+            });
+        });
+    for (std::thread &t : pages)
+        t.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(pdflib::processMemoryHeld(), 0);
+}
+
+// A render stopped while its page waits for room ends at once, and is not taken as a
+// damaged page.
+TEST(ProcessBudget, AStoppedRenderStopsWaiting)
+{
+    const ProcessBudgetOf budget(6 * kMB);
+    HoldingPage first(4 * kMB);
+    pdflib::RenderStop stop;
+    std::string failure = "not run";
+    bool given = true;
+    std::thread stopped([&] {
+        pdflib::RenderStop::setForThisThread(&stop);
+        failure = failureOf(64 * kMB, [&](Context &c) {
+            void *p = nullptr;
+            mu(c.ctx, [&] { p = fz_malloc_no_throw(c.ctx, size_t(4 * kMB)); });
+            given = p != nullptr;
+            fz_free(c.ctx, p);
+        });
+        pdflib::RenderStop::setForThisThread(nullptr);
+    });
+    waitForWaitingPages(1);
+    stop.stop();
+    stopped.join();
+    first.letGo();
+    EXPECT_FALSE(given);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(pdflib::processMemoryHeld(), 0);
+}
