@@ -28,14 +28,27 @@ inline constexpr int kMaxTableDepth = 8;
 // nested table and its cells as much as the layout spends on them); later ones lose
 // their rows and cells.
 inline constexpr qint64 kMaxTableWeight = 8 * 1024;
+// Combining marks in a row kept at most (as many as Unicode's stream-safe text
+// allows); later ones are left out.
+inline constexpr int kMaxMarksInARow = 30;
 
 struct Bounded {
     QString html;
     int breaksAdded = 0;
     int picturesLeftOut = 0;
     int tableTagsLeftOut = 0;
+    int spansNarrowed = 0;
+    int blockTagsLeftOut = 0;
+    int fontsLeftOut = 0;
+    int marksLeftOut = 0;
     bool cut = false;
-    bool changed() const { return breaksAdded > 0 || picturesLeftOut > 0 || tableTagsLeftOut > 0 || cut; }
+    bool changed() const { return breaksAdded > 0 || leftOut(); }
+    // Anything but line breaks changed.
+    bool leftOut() const
+    {
+        return picturesLeftOut > 0 || tableTagsLeftOut > 0 || spansNarrowed > 0 || blockTagsLeftOut > 0 ||
+               fontsLeftOut > 0 || marksLeftOut > 0 || cut;
+    }
     // "2 line breaks added, 10 pictures left out, 6 table tags left out, cut at 262144
     // characters", for the log.
     QString summary() const;
