@@ -168,8 +168,8 @@ PageStructure::Cell PageStructure::readCell(QStringView page, const tags::Tag &t
 
 // Places the cells as Qt does (a cell goes right of the cells above that reach down
 // into its row), first each one column wide, to learn how wide the table's own cells
-// make it; then with each span narrowed to end within that width, and none reaching
-// below the last row.
+// make it; then with each span narrowed to leave the rest of its row room within that
+// width, and none reaching below the last row.
 void PageStructure::layOut(Table &table)
 {
     const int rows = int(table.rows.size());
@@ -181,11 +181,13 @@ void PageStructure::layOut(Table &table)
         int columns = 0;
         for (int r = 0; r < rows; ++r) {
             int column = 0;
+            int after = int(table.rows[r].size());  // the row's cells from this one on
             for (const int id : table.rows[r]) {
                 while (column < int(byColumn.size()) && byColumn[column].row + byColumn[column].rowSpan > r)
                     column += byColumn[column].colSpan;
                 Cell &cell = cells[id];
-                const Spans spans{width > 0 ? std::clamp(cell.read.columns, 1, std::max(1, width - column)) : 1,
+                --after;
+                const Spans spans{width > 0 ? std::clamp(cell.read.columns, 1, std::max(1, width - column - after)) : 1,
                                   std::clamp(cell.read.rows, 1, rows - r)};
                 if (width > 0)
                     cell.laidOut = spans;

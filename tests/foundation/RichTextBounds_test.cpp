@@ -320,6 +320,7 @@ Layout laidOut(const QString &html)
 struct HostileCase {
     const char *name;
     QString html;
+    bool keepsTables = false;  // a span narrowed keeps every table tag
 };
 
 void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
@@ -341,6 +342,10 @@ TEST_P(RichTextBoundsHostile, QtLaysOutWithinTheBoundsAndEveryWordIsKept)
     EXPECT_LE(l.sizes, modRichTextBounds::fonts::kMaxFontSizes + 1);  // and the page's own
     EXPECT_LE(l.families, modRichTextBounds::fonts::kMaxFontFamilies + 1);
     EXPECT_LE(l.marksInARow, modRichTextBounds::kMaxMarksInARow);
+    if (c.keepsTables) {
+        EXPECT_EQ(b.tableTagsLeftOut, 0);
+        EXPECT_GT(b.spansNarrowed, 0);
+    }
     // The page's own words: Qt would take minutes to read some of these pages whole.
     QString letters = QString(c.html)
                           .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption))
@@ -357,10 +362,10 @@ TEST_P(RichTextBoundsHostile, QtLaysOutWithinTheBoundsAndEveryWordIsKept)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextBoundsHostile,
     ::testing::Values(
-        HostileCase{"OneWideSpanOverManyRows", "<table><tr><td colspan=100000>x</td></tr>" + rows(3000, ">y") + "</table>"},
-        HostileCase{"EveryRowOneWideSpan", "<table>" + rows(3000, " colspan=3000>y") + "</table>"},
+        HostileCase{"OneWideSpanOverManyRows", "<table><tr><td colspan=100000>x</td></tr>" + rows(3000, ">y") + "</table>", true},
+        HostileCase{"EveryRowOneWideSpan", "<table>" + rows(3000, " colspan=3000>y") + "</table>", true},
         HostileCase{"SpansWrittenAsQtReadsThem",
-                    "<table>" + rows(1500, " colspan=\" +3000 \">y") + rows(1500, " COLSPAN=&#51;000>z") + "</table>"},
+                    "<table>" + rows(1500, " colspan=\" +3000 \">y") + rows(1500, " COLSPAN=&#51;000>z") + "</table>", true},
         HostileCase{"OneWideRowOverManyRows", "<table><tr>" + times("<td>x</td>", 2000) + "</tr>" + rows(2000, ">y") + "</table>"},
         HostileCase{"AWideRowOverAsManyRows", "<table><tr>" + times("<td>x</td>", 300) + "</tr>" + rows(300, ">y") + "</table>"},
         HostileCase{"TallSpansPushingCellsAside",
@@ -393,6 +398,23 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ALongRunOfMarks", "<p>e" + QString(100000, QChar(0x0301)) + "</p>"},
         HostileCase{"MarksWrittenAsEntities", "<p>e" + times("&#x301;", 20000) + "</p>"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RichTextBounds, ASpanWiderThanTheTableIsNarrowedToIt)
+{
+    const QString page = "<table><tr><td colspan=100000 rowspan=9 bgcolor=red>x</td><td>w<tr><td>y<td>z</table>";
+    const modRichTextBounds::Bounded b = bounded(page);
+    EXPECT_EQ(b.spansNarrowed, 1);
+    EXPECT_EQ(b.tableTagsLeftOut, 0);
+    // As wide as the table's own cells make it with the rest of its row beside it.
+    EXPECT_TRUE(b.html.contains("<td bgcolor=red colspan=2 rowspan=2>x</td>")) << b.html.toStdString();
+    QTextDocument document;
+    document.setHtml(b.html);
+    const auto *table = qobject_cast<const QTextTable *>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 4);
+    EXPECT_TRUE(b.summary().contains("1 table spans narrowed")) << b.summary().toStdString();
+}
 
 TEST(RichTextBounds, AnOrdinaryPageKeepsItsSpansFontsAndLists)
 {
