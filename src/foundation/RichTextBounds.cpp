@@ -3,6 +3,7 @@
 #include "foundation/RichTextFonts.h"
 #include "foundation/RichTextStructure.h"
 #include "foundation/RichTextTags.h"
+#include "foundation/modDebug.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -183,6 +184,16 @@ Bounded boundedPage(const QByteArray &bytes)
 {
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     return bounded(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
+}
+
+QString boundedStyleSheet(const QString &css)
+{
+    fonts::FontBudget fonts;
+    QString bounded = fonts.declarations(css);
+    if (fonts.leftOut > 0)
+        modDebug::debug(QStringLiteral("modRichTextBounds.boundedStyleSheet - %1 font sizes and families left out")
+                            .arg(fonts.leftOut));
+    return bounded;
 }
 
 const QImage &refusedPicture()

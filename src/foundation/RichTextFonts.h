@@ -18,8 +18,14 @@ inline constexpr int kMaxFontFamilies = 64;
 
 class FontBudget {
 public:
-    // A style sheet's text as it is to be read.
+    // A style sheet's text in a page (its entities read first) as it is to be read.
     QString sheet(QStringView css);
+    // A style sheet's own text as it is to be read.
+    QString declarations(QStringView css)
+    {
+        bool changed = false;
+        return declarations(css, &changed);
+    }
     // The tag at start as it is to be read; a null string when it stays as written.
     QString tag(QStringView page, qsizetype start, const tags::Tag &tag);
 

@@ -416,6 +416,19 @@ TEST(RichTextBounds, ASpanWiderThanTheTableIsNarrowedToIt)
     EXPECT_TRUE(b.summary().contains("1 table spans narrowed")) << b.summary().toStdString();
 }
 
+TEST(RichTextBounds, ALinkedStyleSheetKeepsItsFirstFontSizesAndFamilies)
+{
+    QString sheet;
+    for (int i = 0; i < 1000; ++i)
+        sheet += QStringLiteral(".c%1 { font-size: %1px; font-family: \"F%1\" } /* font-size: 1px */\n").arg(i);
+    const QString bounded = modRichTextBounds::boundedStyleSheet(sheet);
+    EXPECT_EQ(bounded.count("x-font-size"), 1000 - modRichTextBounds::fonts::kMaxFontSizes);
+    EXPECT_EQ(bounded.count("x-font-family"), 1000 - modRichTextBounds::fonts::kMaxFontFamilies);
+    EXPECT_EQ(QString(bounded).remove("x-"), sheet) << "only the names of those left out change";
+    const QString ordinary = "h1 { font: bold 20pt Serif } p { font-size: 9pt }";
+    EXPECT_EQ(modRichTextBounds::boundedStyleSheet(ordinary), ordinary);
+}
+
 TEST(RichTextBounds, AnOrdinaryPageKeepsItsSpansFontsAndLists)
 {
     const QString page =
