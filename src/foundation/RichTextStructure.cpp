@@ -138,7 +138,7 @@ PageStructure::Step PageStructure::advance(QStringView page, const tags::Tag &ta
     case Kind::Other:
         break;
     }
-    step.valid = true;
+    step.valid = step.opened = true;
     step.table = entry.table;
     open.push_back(entry);
     return step;
@@ -275,6 +275,8 @@ QString PageStructure::take(QStringView page, qsizetype start, const tags::Tag &
     }
     if (step.closes)
         return step.closed.kept ? written.toString() : leftOut(step.kind, true, counter).toString();
+    if (!step.opened)
+        return written.toString();
     Entry &entry = open.back();
     const int table = entry.table < 0 ? -1 : innermost(Kind::Table, 0);
     const auto tableColumns = [&] { return qint64(tables[entry.table].columns); };

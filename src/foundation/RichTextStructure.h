@@ -59,6 +59,7 @@ private:
         Kind kind = Kind::Other;
         bool closes = false;
         bool valid = false;  // opens where this model reads it as Qt does; closes an open element
+        bool opened = false; // an element was opened (an empty one opens none)
         Entry closed;        // the element a closing tag closes
         int table = -1;
         int cell = -1;

@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnEscapedSingleQuote", "<p><a title='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 4},
         Case{"ATagThatNeverEnds", "<p>a<b" + QString(1000, 'x'), 0},
         Case{"ACommentThatNeverEnds", "<p>a<!--" + QString(1000, 'x'), 0},
-        Case{"TextAfterAStyleSheetEnds", "<style>p { }</style>" + QString(500, 'x'), 2}),
+        Case{"TextAfterAStyleSheetEnds", "<style>p { }</style>" + QString(500, 'x'), 2},
+        Case{"APictureBeforeAnyOtherTag", "<img src=\"p.png\">" + QString(300, 'x') + "<br><p>y", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RichTextBounds, MarksThatRunOnAreLeftOutPastTheLimit)
