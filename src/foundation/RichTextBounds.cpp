@@ -59,20 +59,18 @@ void forEachTag(QStringView s, Visit visit)
 QString Bounded::summary() const
 {
     QStringList parts;
-    if (breaksAdded > 0)
-        parts << QStringLiteral("%1 line breaks added").arg(breaksAdded);
-    if (picturesLeftOut > 0)
-        parts << QStringLiteral("%1 pictures left out").arg(picturesLeftOut);
-    if (tableTagsLeftOut > 0)
-        parts << QStringLiteral("%1 table tags left out").arg(tableTagsLeftOut);
-    if (spansNarrowed > 0)
-        parts << QStringLiteral("%1 table spans narrowed").arg(spansNarrowed);
-    if (blockTagsLeftOut > 0)
-        parts << QStringLiteral("%1 list, quote and block tags left out").arg(blockTagsLeftOut);
-    if (fontsLeftOut > 0)
-        parts << QStringLiteral("%1 font sizes and families left out").arg(fontsLeftOut);
-    if (marksLeftOut > 0)
-        parts << QStringLiteral("%1 combining marks left out").arg(marksLeftOut);
+    const std::pair<int, const char *> counts[] = {
+        {breaksAdded, "%1 line breaks added"},
+        {picturesLeftOut, "%1 pictures left out"},
+        {tableTagsLeftOut, "%1 table tags left out"},
+        {spansNarrowed, "%1 table spans narrowed"},
+        {blockTagsLeftOut, "%1 list, quote and block tags left out"},
+        {fontsLeftOut, "%1 font sizes and families left out"},
+        {marksLeftOut, "%1 combining marks left out"},
+    };
+    for (const auto &[count, text] : counts)
+        if (count > 0)
+            parts << QString::fromLatin1(text).arg(count);
     if (cut)
         parts << QStringLiteral("cut at %1 characters").arg(kMaxCharacters);
     return parts.join(QStringLiteral(", "));
