@@ -6,8 +6,8 @@
 //   BM_Help/<case>, BM_Notes/<case>, the cases:
 //   0 one <td colspan=100000> over 3,000 one-cell rows; 1 3,000 rows, each one
 //   <td colspan=3000>; 2 a row of 2,000 cells over 2,000 one-cell rows; 3 the same of
-//   300; 4 3,000 font sizes; 5 5,000 font families; 6 a run of 100,000 combining
-//   marks; 7 a list nested 5,000 deep.
+//   300; 4 3,000 font sizes (1 to 3,000 pt); 5 5,000 font families; 6 a run of
+//   100,000 combining marks; 7 a list nested 5,000 deep.
 #include "update/window/DiriNotesViewer.h"
 #include "windows/help/HelpPageViewer.h"
 
@@ -46,7 +46,7 @@ QString hostilePage(int which)
         return "<table><tr>" + times("<td>x</td>", 300) + "</tr>" + rows(300, ">y") + "</table>";
     case 4:
         for (int i = 0; i < 3000; ++i)
-            s += QStringLiteral("<span style=\"font-size:%1px\">w</span> ").arg(4 + i * 0.1);
+            s += QStringLiteral("<span style=\"font-size:%1pt\">w</span> ").arg(1 + i);
         return "<p>" + s + "</p>";
     case 5:
         for (int i = 0; i < 5000; ++i)
