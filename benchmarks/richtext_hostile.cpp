@@ -2,7 +2,9 @@
 // Pages that make Qt fill out far more than they hold, loaded into the local help
 // viewer and into the update notes viewer (each bounds them itself) at 640 px wide on
 // the offscreen platform, and laid out (target: each within 1 s; counters: busy_ms,
-// the main thread's own time from loading to the finished layout):
+// the main thread's own time from loading to the finished layout; longest_ms, the
+// longer of its two parts, the page read and the layout, each one pass of the event
+// loop, the longest the program does not answer):
 //   BM_Help/<case>, BM_Notes/<case>, the cases:
 //   0 one <td colspan=100000> over 3,000 one-cell rows; 1 3,000 rows, each one
 //   <td colspan=3000>; 2 a row of 2,000 cells over 2,000 one-cell rows; 3 the same of
@@ -18,6 +20,7 @@
 #include "WidgetBenchmarkMain.h"
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -73,9 +76,12 @@ void measure(benchmark::State &state, QTextBrowser &viewer, Load load)
     viewer.show();
     const double before = threadMilliseconds();
     load();
+    const double loaded = threadMilliseconds();
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(viewer.document()->size());
-    state.counters["busy_ms"] = threadMilliseconds() - before;
+    const double end = threadMilliseconds();
+    state.counters["busy_ms"] = end - before;
+    state.counters["longest_ms"] = std::max(loaded - before, end - loaded);
 }
 
 void BM_Help(benchmark::State &state)

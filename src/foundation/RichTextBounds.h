@@ -31,7 +31,7 @@ inline constexpr int kMaxTableDepth = 8;
 // Tables, rows and the cells Qt lays out in them (every row as wide as its table)
 // kept at most, each weighing 2^(k-1) inside k tables (a nested table and its cells as
 // much as the layout spends on them); later ones lose their rows and cells.
-inline constexpr qint64 kMaxTableWeight = 8 * 1024;
+inline constexpr qint64 kMaxTableWeight = 6 * 1024;
 // Combining marks in a row kept at most (as many as Unicode's stream-safe text
 // allows); later ones are left out.
 inline constexpr int kMaxMarksInARow = 30;
