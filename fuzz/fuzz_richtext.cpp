@@ -1,8 +1,11 @@
 // Arbitrary bytes through the reader of the pages the help viewer and the update
 // notes lay out (modRichTextBounds: the bytes read as HTML says, long runs broken,
-// pictures and length bounded). Stops on any page where what Qt's HTML reader makes
-// of the bounded page is not the page's own text and structure, or still holds a run
-// no line can break. With -seeds=<folder> as the only argument it writes seed pages.
+// pictures, length, tables, nesting, fonts and marks bounded). Stops on any page where
+// what Qt's HTML reader makes of the bounded page is not the page's own text and
+// structure, still holds a run no line can break, or takes longer than kLayoutLimit to
+// lay out at 640 px (the reading and the layout, in this thread's own time, so that a
+// busy machine does not stop it). With -seeds=<folder> as the only argument it writes
+// seed pages.
 #include "FuzzSeeds.h"
 #include "foundation/RichTextBounds.h"
 
@@ -16,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
 constexpr QChar kZwsp(0x200B);
+constexpr double kLayoutLimitSeconds = 2.0;
 
 using fuzzseeds::writeSeed;
 
@@ -44,6 +49,18 @@ void writeSeeds(const QString &folder)
     writeSeed(dir, "marks.htm", "<p>" + QString::fromUcs4(U"e\u0301\U0001F600").repeated(300).toUtf8());
     writeSeed(dir, "pictures.htm", QByteArray("<img src=\"p.png\">x").repeated(90));
     writeSeed(dir, "style.htm", "<style>p{background:url(" + QByteArray(600, 's') + ")}</style><p>z</p>");
+    // Tables Qt fills out, nesting, fonts and marks.
+    writeSeed(dir, "span.htm", "<table><tr><td colspan=100000>x" + QByteArray("<tr><td>y").repeated(300));
+    writeSeed(dir, "spans.htm", "<table>" + QByteArray("<tr><td rowspan=9 colspan=\"+3000\">y</td><td>z").repeated(200));
+    writeSeed(dir, "wide.htm", "<table><tr>" + QByteArray("<td>x").repeated(300) + QByteArray("<tr><th>y").repeated(300));
+    writeSeed(dir, "lists.htm", QByteArray("<ul><li>x<blockquote><dl><dd><div>").repeated(300));
+    QByteArray sizes = "<style>", spans;
+    for (int i = 0; i < 200; ++i) {
+        sizes += ".c" + QByteArray::number(i) + "{font-size:" + QByteArray::number(4 + i) + "px}";
+        spans += "<font face=f" + QByteArray::number(i) + " class=c" + QByteArray::number(i) + ">w</font>";
+    }
+    writeSeed(dir, "fonts.htm", sizes + "</style>" + spans);
+    writeSeed(dir, "manymarks.htm", "<p>a" + QString(3000, QChar(0x0301)).toUtf8() + QByteArray("&#x300;").repeated(100));
     writeSeed(dir, "latin1.htm",
               "<html><head><meta charset=\"iso-8859-1\"></head><body>" + QByteArray(400, '\xe9') + "</body></html>");
 }
@@ -68,6 +85,26 @@ Reading read(const QString &html)
             r.structure += c;
     }
     return r;
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The time the bounded page takes to be read and laid out at 640 px, as the viewers
+// lay it out.
+double layoutSeconds(const QString &html)
+{
+    const double start = threadSeconds();
+    QTextDocument document;
+    document.setHtml(html);
+    document.setTextWidth(640);
+    volatile const qreal height = document.size().height();
+    (void)height;
+    return threadSeconds() - start;
 }
 
 qsizetype longestRun(const QString &text)
@@ -116,10 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (page.html.size() > modRichTextBounds::kMaxCharacters + page.breaksAdded + 1)
         fail("the bounded page is longer than the limit");
 
+    if (layoutSeconds(page.html) > kLayoutLimitSeconds)
+        fail("a bounded page takes longer than the limit to lay out at 640 px");
     const Reading bounded = read(page.html);
     if (longestRun(bounded.text) > 2 * modRichTextBounds::kMaxUnbrokenRun)
         fail("Qt reads a run no line can break");
-    if (page.cut || page.picturesLeftOut > 0 || page.tableTagsLeftOut > 0)
+    if (page.leftOut())
         return 0;
     // Nothing but breaks added, into the text only: Qt reads the page's own text and
     // structure.

@@ -29,7 +29,9 @@ rm -rf "$jobs" && mkdir -p "$jobs"
 pages="$top/build-fuzz/corpus-pages"
 rm -rf "$pages" && mkdir -p "$pages"
 "$top/build-fuzz/bin/fuzz_richtext" -seeds="$pages"
-"$top/build-fuzz/bin/fuzz_richtext" -max_total_time="$page_secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+# It lays pages out: fontconfig's own leaks are no finding (as in the tests).
+LSAN_OPTIONS=suppressions=$top/tests/support/lsan.supp:print_suppressions=0 \
+  "$top/build-fuzz/bin/fuzz_richtext" -max_total_time="$page_secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
   -print_final_stats=1 "$pages" 2>&1 | tail -n 15
 flate="$top/build-fuzz/corpus-pictureflate"
 rm -rf "$flate" && mkdir -p "$flate"

@@ -8,8 +8,12 @@
 // disk and by decoding a data: address without any limit. Tables cost more the
 // deeper they nest: each table lays out what it holds about twice, so a cell inside
 // k tables costs about 2^(k-1) cells of a plain table (14 nested tables in 224 bytes
-// take half a second, 20 a minute; 20,000 plain cells about a second). Used by every viewer of
-// HTML that comes from outside the program.
+// take half a second, 20 a minute; 20,000 plain cells about a second), and Qt fills
+// every row out to the widest row, spans counted (one <td colspan=100000> over 3,000
+// one-cell rows takes minutes and gigabytes). Lists, quotes and blocks nested 5,000
+// deep take seconds to read, and so do 5,000 font families, 3,000 font sizes and
+// 100,000 combining marks on one letter. Used by every viewer of HTML that comes from
+// outside the program.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -24,37 +28,57 @@ inline constexpr qsizetype kMaxCharacters = 256 * 1024;
 inline constexpr int kMaxPictures = 64;
 // Tables nested in one another at most; deeper ones lose their rows and cells.
 inline constexpr int kMaxTableDepth = 8;
-// Tables, rows and cells kept at most, each weighing 2^(k-1) inside k tables (a
-// nested table and its cells as much as the layout spends on them); later ones lose
-// their rows and cells.
-inline constexpr qint64 kMaxTableWeight = 8 * 1024;
+// Tables, rows and the cells Qt lays out in them (every row as wide as its table)
+// kept at most, each weighing 2^(k-1) inside k tables (a nested table and its cells as
+// much as the layout spends on them); later ones lose their rows and cells.
+inline constexpr qint64 kMaxTableWeight = 6 * 1024;
+// Combining marks in a row kept at most (as many as Unicode's stream-safe text
+// allows); later ones are left out.
+inline constexpr int kMaxMarksInARow = 30;
 
 struct Bounded {
     QString html;
     int breaksAdded = 0;
     int picturesLeftOut = 0;
     int tableTagsLeftOut = 0;
+    int spansNarrowed = 0;
+    int blockTagsLeftOut = 0;
+    int fontsLeftOut = 0;
+    int marksLeftOut = 0;
     bool cut = false;
-    bool changed() const { return breaksAdded > 0 || picturesLeftOut > 0 || tableTagsLeftOut > 0 || cut; }
-    // "2 line breaks added, 10 pictures left out, 6 table tags left out, cut at 262144
-    // characters", for the log.
+    bool changed() const { return breaksAdded > 0 || leftOut(); }
+    // Anything but line breaks changed.
+    bool leftOut() const
+    {
+        return picturesLeftOut > 0 || tableTagsLeftOut > 0 || spansNarrowed > 0 || blockTagsLeftOut > 0 ||
+               fontsLeftOut > 0 || marksLeftOut > 0 || cut;
+    }
+    // "2 line breaks added, 10 pictures left out, 6 table tags left out, 1 table spans
+    // narrowed, ..., cut at 262144 characters", for the log.
     QString summary() const;
 };
 
 // The page as Qt's HTML reader reads it, with a zero-width space after every
 // kMaxUnbrokenRun characters of text that hold no white space (a no-break space is
 // none), zero-width space or soft hyphen; <img> tags past kMaxPictures left out; the
-// tags of tables nested deeper than kMaxTableDepth, and of tables, rows and cells past
-// kMaxTableWeight, left out with their text kept (a row or table as a line break, a
-// cell as a space, so that no words run together); cut (between tags,
-// marked with an ellipsis) after kMaxCharacters. Tags, attributes, comments,
-// entities and style sheets are kept as they are: breaks go into text only, never
-// inside a character or an entity, nor between a letter and its mark (unless marks
-// alone run past twice the limit).
+// tags of tables nested deeper than kMaxTableDepth, and of tables and rows past
+// kMaxTableWeight (a row weighing as many cells as Qt lays out in it), left out with
+// their text kept (a row or table as a line break, a cell as a space, so that no words
+// run together); a cell's spans narrowed to the width its table's own cells give it
+// (RichTextStructure); lists, quotes and blocks past their depth, font sizes and
+// families past their number (RichTextFonts) and combining marks past
+// kMaxMarksInARow left out; cut (between tags, marked with an ellipsis) after
+// kMaxCharacters. Tags, attributes, comments, entities and style sheets are otherwise
+// kept as they are: breaks go into text only, never inside a character or an entity,
+// nor between a letter and its mark (unless marks alone run past twice the limit).
 Bounded bounded(const QString &html);
 // A page's bytes read as HTML says (a byte order mark, a <meta> character set;
 // UTF-8 otherwise), then bounded.
 Bounded boundedPage(const QByteArray &bytes);
+
+// A style sheet a page links to, read as the layout will read it: font sizes and
+// families past their number (counted in this sheet alone) left out.
+QString boundedStyleSheet(const QString &css);
 
 // What a viewer hands the layout for a picture it will not show: an empty picture
 // the layout keeps, so it neither asks again nor looks for the picture itself.

@@ -2,8 +2,13 @@
 // page's own text and structure with zero-width spaces in its long runs, never one
 // inside a tag, an attribute, a style sheet, an entity or a character.
 #include "foundation/RichTextBounds.h"
+#include "foundation/RichTextFonts.h"
+#include "foundation/RichTextStructure.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -125,16 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnEscapedSingleQuote", "<p><a title='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 4},
         Case{"ATagThatNeverEnds", "<p>a<b" + QString(1000, 'x'), 0},
         Case{"ACommentThatNeverEnds", "<p>a<!--" + QString(1000, 'x'), 0},
-        Case{"TextAfterAStyleSheetEnds", "<style>p { }</style>" + QString(500, 'x'), 2}),
+        Case{"TextAfterAStyleSheetEnds", "<style>p { }</style>" + QString(500, 'x'), 2},
+        Case{"APictureBeforeAnyOtherTag", "<img src=\"p.png\">" + QString(300, 'x') + "<br><p>y", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(RichTextBounds, MarksThatRunOnAreBrokenAtLast)
+TEST(RichTextBounds, MarksThatRunOnAreLeftOutPastTheLimit)
 {
-    const QString page = "<p>x" + QString(1000, QChar(0x0301)) + "</p>";
+    const QString page = "<p>x" + QString(1000, QChar(0x0301)) + " y" + times("&#769;", 40) + "</p>";
     const modRichTextBounds::Bounded b = bounded(page);
-    EXPECT_EQ(b.breaksAdded, 2);
-    EXPECT_LE(longestRun(seen(b.html)), 2 * kMaxUnbrokenRun);
-    EXPECT_EQ(withoutBreaks(b.html), page);
+    EXPECT_EQ(b.marksLeftOut, 1000 - modRichTextBounds::kMaxMarksInARow + 40 - modRichTextBounds::kMaxMarksInARow);
+    EXPECT_EQ(b.breaksAdded, 0);
+    EXPECT_EQ(b.html, "<p>x" + QString(modRichTextBounds::kMaxMarksInARow, QChar(0x0301)) + " y" +
+                          times("&#769;", modRichTextBounds::kMaxMarksInARow) + "</p>");
+    EXPECT_TRUE(b.summary().contains("combining marks left out")) << b.summary().toStdString();
 }
 
 TEST(RichTextBounds, PicturesPastTheLimitAreLeftOut)
@@ -251,7 +259,174 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"ManyTables", times("<table><tr><td>x</td></tr></table> ", kMaxTableWeight / 3 + 100), true},
         TableCase{"CellsInDeepTables", nested(kMaxTableDepth - 1, cells(60, 10)), true},
         TableCase{"CellsWithNoTable", "<p>" + times("<td>x ", 10) + "</p>", true},
-        TableCase{"ClosingTagsWithNoTable", "<p>a</td></tr></table>b</p>", false}),
+        TableCase{"ClosingTagsWithNoTable", "<p>a</td></tr></table>b</p>", false},
+        TableCase{"SpansWithinTheTable",
+                  "<table><tr><th colspan=2>head<tr><td rowspan=2>a<td>b<tr><td>c</table>", false},
+        TableCase{"ACellAfterItsRowEnded", "<table><tr><td>a</tr><td>b<td>c</table>", true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Pages that make Qt fill out far more than they hold: each bounded, the cells Qt
+// lays out (every row as wide as the widest, spans counted) within the table weight,
+// the distinct font sizes and families, the nesting of lists and blocks, and the marks
+// on one letter within theirs; and laid out at 640 px. Their words are all kept.
+struct Layout {
+    int blockDepth = 0;
+    int sizes = 0;
+    int families = 0;
+    int marksInARow = 0;
+};
+
+Layout laidOut(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    document.setTextWidth(640);
+    EXPECT_GT(document.size().height(), 0);
+    Layout l;
+    QSet<qreal> sizes;
+    QSet<QString> families;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        // Each list is indented one step more than the one it stands in, each quote 40 px.
+        l.blockDepth = std::max({l.blockDepth, b.textList() ? b.textList()->format().indent() : 0,
+                                 int(b.blockFormat().leftMargin() / 40)});
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            sizes.insert(f.fontPointSize() > 0 ? f.fontPointSize() : f.doubleProperty(QTextFormat::FontPixelSize));
+            families.insert(f.fontFamilies().toStringList().join(','));
+            int run = 0;
+            for (const QChar c : it.fragment().text()) {
+                run = c.isMark() ? run + 1 : 0;
+                l.marksInARow = std::max(l.marksInARow, run);
+            }
+        }
+    }
+    l.sizes = int(sizes.size());
+    l.families = int(families.size());
+    return l;
+}
+
+struct HostileCase {
+    const char *name;
+    QString html;
+    bool keepsTables = false;  // a span narrowed keeps every table tag
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+class RichTextBoundsHostile : public ::testing::TestWithParam<HostileCase> {};
+
+QString rows(int n, const QString &cell) { return times("<tr><td" + cell + "</td></tr>", n); }
+
+TEST_P(RichTextBoundsHostile, QtLaysOutWithinTheBoundsAndEveryWordIsKept)
+{
+    const HostileCase &c = GetParam();
+    const modRichTextBounds::Bounded b = bounded(c.html);
+    ASSERT_FALSE(b.cut);
+    EXPECT_TRUE(b.leftOut()) << "the page says what was cut";
+    EXPECT_FALSE(b.summary().isEmpty());
+    const Layout l = laidOut(b.html);
+    EXPECT_LE(tablesOf(b.html).weight, kMaxTableWeight);
+    EXPECT_LE(l.blockDepth, modRichTextBounds::structure::kMaxBlockDepth);
+    EXPECT_LE(l.sizes, modRichTextBounds::fonts::kMaxFontSizes + 1);  // and the page's own
+    EXPECT_LE(l.families, modRichTextBounds::fonts::kMaxFontFamilies + 1);
+    EXPECT_LE(l.marksInARow, modRichTextBounds::kMaxMarksInARow);
+    if (c.keepsTables) {
+        EXPECT_EQ(b.tableTagsLeftOut, 0);
+        EXPECT_GT(b.spansNarrowed, 0);
+    }
+    // The page's own words: Qt would take minutes to read some of these pages whole.
+    QString letters = QString(c.html)
+                          .remove(QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption))
+                          .replace(QRegularExpression("<[^>]*>"), " ")
+                          .remove(QRegularExpression("&#x?[0-9a-f]+;"));
+    QString keptLetters = withoutBreaks(seen(b.html));
+    const auto isMark = [](QChar ch) { return ch.isMark(); };
+    letters.erase(std::remove_if(letters.begin(), letters.end(), isMark), letters.end());
+    keptLetters.erase(std::remove_if(keptLetters.begin(), keptLetters.end(), isMark), keptLetters.end());
+    EXPECT_EQ(keptLetters.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
+              letters.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RichTextBoundsHostile,
+    ::testing::Values(
+        HostileCase{"OneWideSpanOverManyRows", "<table><tr><td colspan=100000>x</td></tr>" + rows(3000, ">y") + "</table>", true},
+        HostileCase{"EveryRowOneWideSpan", "<table>" + rows(3000, " colspan=3000>y") + "</table>", true},
+        HostileCase{"SpansWrittenAsQtReadsThem",
+                    "<table>" + rows(1500, " colspan=\" +3000 \">y") + rows(1500, " COLSPAN=&#51;000>z") + "</table>", true},
+        HostileCase{"OneWideRowOverManyRows", "<table><tr>" + times("<td>x</td>", 2000) + "</tr>" + rows(2000, ">y") + "</table>"},
+        HostileCase{"AWideRowOverAsManyRows", "<table><tr>" + times("<td>x</td>", 300) + "</tr>" + rows(300, ">y") + "</table>"},
+        HostileCase{"TallSpansPushingCellsAside",
+                    "<table><tr>" + times("<td rowspan=100000>x", 50) + rows(3000, " colspan=20000>y") + "</table>"},
+        HostileCase{"ListsNestedDeep", times("<ul><li>x", 5000)},
+        HostileCase{"OrderedListsNestedDeep", times("<ol><li>x ", 5000)},
+        HostileCase{"QuotesNestedDeep", times("<blockquote>x ", 5000)},
+        HostileCase{"BlocksNestedDeep", times("<div>x ", 5000)},
+        HostileCase{"DefinitionsNestedDeep", times("<dl><dd>x ", 5000)},
+        HostileCase{"ManyFontSizes", [] {
+                        QString s = "<p>";
+                        for (int i = 0; i < 3000; ++i)
+                            s += QStringLiteral("<span style=\"font-size:%1px\">w</span> ").arg(4 + i % 200 + i / 200 * 0.1);
+                        return s;
+                    }()},
+        HostileCase{"ManyFontSizesInAStyleSheet", [] {
+                        QString sheet, page;
+                        for (int i = 0; i < 3000; ++i) {
+                            sheet += QStringLiteral(".c%1 { FONT-SIZE : %2pt }\n").arg(i).arg(4 + i * 0.01);
+                            page += QStringLiteral("<span class=c%1>w</span> ").arg(i);
+                        }
+                        return "<html><head><style>" + sheet + "</style></head><body><p>" + page;
+                    }()},
+        HostileCase{"ManyFontFamilies", [] {
+                        QString s = "<p>";
+                        for (int i = 0; i < 5000; ++i)
+                            s += QString(i % 2 ? "<font face=\"F%1\">w</font> " : "<span style='font: 9pt F%1'>w</span> ").arg(i);
+                        return s;
+                    }()},
+        HostileCase{"ALongRunOfMarks", "<p>e" + QString(100000, QChar(0x0301)) + "</p>"},
+        HostileCase{"MarksWrittenAsEntities", "<p>e" + times("&#x301;", 20000) + "</p>"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RichTextBounds, ASpanWiderThanTheTableIsNarrowedToIt)
+{
+    const QString page = "<table><tr><td colspan=100000 rowspan=9 bgcolor=red>x</td><td>w<tr><td>y<td>z</table>";
+    const modRichTextBounds::Bounded b = bounded(page);
+    EXPECT_EQ(b.spansNarrowed, 1);
+    EXPECT_EQ(b.tableTagsLeftOut, 0);
+    // As wide as the table's own cells make it with the rest of its row beside it.
+    EXPECT_TRUE(b.html.contains("<td bgcolor=red colspan=2 rowspan=2>x</td>")) << b.html.toStdString();
+    QTextDocument document;
+    document.setHtml(b.html);
+    const auto *table = qobject_cast<const QTextTable *>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 4);
+    EXPECT_TRUE(b.summary().contains("1 table spans narrowed")) << b.summary().toStdString();
+}
+
+TEST(RichTextBounds, ALinkedStyleSheetKeepsItsFirstFontSizesAndFamilies)
+{
+    QString sheet;
+    for (int i = 0; i < 1000; ++i)
+        sheet += QStringLiteral(".c%1 { font-size: %1px; font-family: \"F%1\" } /* font-size: 1px */\n").arg(i);
+    const QString bounded = modRichTextBounds::boundedStyleSheet(sheet);
+    EXPECT_EQ(bounded.count("x-font-size"), 1000 - modRichTextBounds::fonts::kMaxFontSizes);
+    EXPECT_EQ(bounded.count("x-font-family"), 1000 - modRichTextBounds::fonts::kMaxFontFamilies);
+    EXPECT_EQ(QString(bounded).remove("x-"), sheet) << "only the names of those left out change";
+    const QString ordinary = "h1 { font: bold 20pt Serif } p { font-size: 9pt }";
+    EXPECT_EQ(modRichTextBounds::boundedStyleSheet(ordinary), ordinary);
+}
+
+TEST(RichTextBounds, AnOrdinaryPageKeepsItsSpansFontsAndLists)
+{
+    const QString page =
+        "<style>h1 { font-size: 20pt; font-family: Serif }</style><h1>Title</h1>"
+        "<ul><li>a<ul><li>b<ol><li>c</ol></ul></ul><blockquote><div>quoted</div></blockquote>"
+        "<p><font face=Sans>x</font> <span style=\"font-size:8pt\">y</span> e\u0301\u0302</p>"
+        "<table><tr><th colspan=3>all<tr><td rowspan=2>a<td>b<td>c<tr><td colspan=2>d</table>";
+    const modRichTextBounds::Bounded b = bounded(page);
+    EXPECT_FALSE(b.changed()) << b.summary().toStdString();
+    EXPECT_EQ(b.html, page);
+}
 
 }  // namespace

@@ -99,5 +99,9 @@ QVariant DiriNotesViewer::loadResource(int type, const QUrl &name)
     const QVariant loaded = beside ? QTextBrowser::loadResource(type, resolved) : QVariant();
     if (type == QTextDocument::ImageResource && loaded.isNull())
         return modRichTextBounds::refusedPicture();
+    if (type == QTextDocument::StyleSheetResource && !loaded.isNull())
+        return modRichTextBounds::boundedStyleSheet(loaded.typeId() == QMetaType::QByteArray
+                                                        ? QString::fromUtf8(loaded.toByteArray())
+                                                        : loaded.toString());
     return loaded;
 }

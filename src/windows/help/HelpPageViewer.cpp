@@ -389,7 +389,7 @@ QVariant HelpPageViewer::loadResource(int type, const QUrl &name)
     case QTextDocument::HtmlResource:
         return laidOutPage(bytes, url);
     case QTextDocument::StyleSheetResource:
-        return QString::fromUtf8(bytes);
+        return modRichTextBounds::boundedStyleSheet(QString::fromUtf8(bytes));
     default:
         return {};
     }
