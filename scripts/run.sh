@@ -9,5 +9,6 @@ bash "$top/scripts/install-desktop-entry.sh" "$top/build/bin/quorvel" || true
 if [ ! -x "$top/build/bin/quorvel" ]; then
   echo "Building Quorvel in $top/build (the first build takes a few minutes)..."
 fi
-bash "$top/scripts/build.sh" --quiet build
+# Only the program and what it loads; scripts/test.sh builds the rest in the same folder.
+BUILD_TARGETS=quorvel_program bash "$top/scripts/build.sh" --quiet build
 exec "$top/build/bin/quorvel" "$@"

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -109,6 +110,11 @@ TEST_F(ErrorReportE2e, AnEscapedFailureOpensTheReportWindow)
     EXPECT_TRUE(copied.startsWith("Varnholt Systems Quorvel 4 Version: "));
     EXPECT_TRUE(copied.contains("Application State:\nclsTracedError\n\na failure injected for a test run\n   "));
     EXPECT_TRUE(copied.contains("My Comments:\n" + QString(30, '-') + "\nIt broke & I waited\n"));
+    // The stack names the throwing lambda as C++ does, without look-alike characters
+    // the window's font may lack.
+    EXPECT_TRUE(copied.contains("{lambda()#")) << qPrintable(copied);
+    static const QRegularExpression lookAlikes(QStringLiteral("[\\x{FF01}-\\x{FF5E}\\x{2039}\\x{203A}]"));
+    EXPECT_FALSE(copied.contains(lookAlikes)) << qPrintable(copied);
     EXPECT_TRUE(copied.endsWith("We value your input."));
     screenshot(*report, "commented");
 

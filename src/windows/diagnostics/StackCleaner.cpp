@@ -1,5 +1,7 @@
 #include "windows/diagnostics/StackCleaner.h"
 
+#include "windows/diagnostics/StackFrames.h"
+
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -146,7 +148,7 @@ QString CleanMangledFunction(const QString &frame)
     line += params.isEmpty() ? QStringLiteral("()") : QStringLiteral("( ") + params.join(QStringLiteral(", ")) + QStringLiteral(" )");
     if (!result.isEmpty())
         line += QStringLiteral(" as ") + result;
-    return line;
+    return StackFrames::readable(line);
 }
 
 QStringList CleanStack(const std::optional<QStringList> &stack)

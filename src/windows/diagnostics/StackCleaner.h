@@ -18,7 +18,9 @@ namespace StackCleaner {
 QStringList ParseParams(const QString &field);
 
 // One frame as "Sub|Function|Event name( params ) as result", or empty for a frame
-// that is not reported (not encoded, or one of the run-time's start-up frames).
+// that is not reported (not encoded, or one of the run-time's start-up frames). The
+// stand-ins of a C++ name's characters (StackFrames::encodeName) read as those
+// characters again.
 QString CleanMangledFunction(const QString &frame);
 
 // Every reported frame of a stack, in order, each indented by three spaces. No stack

@@ -141,10 +141,22 @@ QStringList splitParameters(const QString &list)
     return parts;
 }
 
-QString fullWidth(QString text, const QString &characters)
+// What each character that means something to the cleaner travels as.
+struct StandIn {
+    char16_t character;
+    char16_t standIn;
+};
+constexpr StandIn kStandIns[] = {
+    {u'$', u'\uFF04'}, {u'=', u'\uFF1D'}, {u'*', u'\uFF0A'}, {u'#', u'\uFF03'},
+    {u'%', u'\uFF05'}, {u'<', u'\u2039'}, {u'>', u'\u203A'},
+};
+
+QString standingIn(QString text, const QString &characters)
 {
-    for (const QChar c : characters)
-        text.replace(c, QChar(c.unicode() - 0x20 + 0xFF00));
+    for (const StandIn &s : kStandIns) {
+        if (characters.contains(QChar(s.character)))
+            text.replace(QChar(s.character), QChar(s.standIn));
+    }
     return text;
 }
 
@@ -178,12 +190,16 @@ QString encodeName(const QString &name)
     QString field = withoutResultType(base);
     field.replace(QLatin1String("::"), QLatin1String("."));
     QString codes;
-    for (const QString &type : splitParameters(parameters)) {
-        QString t = type;
-        t.replace(QLatin1Char('<'), QChar(0x2039)).replace(QLatin1Char('>'), QChar(0x203A));
-        codes += QStringLiteral("o<") + fullWidth(t, QStringLiteral("%")) + QLatin1Char('>');
-    }
-    return fullWidth(field, QStringLiteral("$=*#%")) + QStringLiteral("%%") + codes;
+    for (const QString &type : splitParameters(parameters))
+        codes += QStringLiteral("o<") + standingIn(type, QStringLiteral("%<>")) + QLatin1Char('>');
+    return standingIn(field, QStringLiteral("$=*#%")) + QStringLiteral("%%") + codes;
+}
+
+QString readable(QString line)
+{
+    for (const StandIn &s : kStandIns)
+        line.replace(QChar(s.standIn), QChar(s.character));
+    return line;
 }
 
 QStringList encoded(const std::vector<void *> &returnAddresses)

@@ -19,7 +19,13 @@ QStringList encoded(const std::vector<void *> &returnAddresses);
 // One function's name, demangled ("ns::Cls::fn(QString const&) const") or plain
 // ("operator()"), in that encoding: "::" becomes ".", each parameter an object type
 // "o<…>", and the characters that mean something to the cleaner ("$", "=", "*", "#",
-// "%", and "<", ">" inside a type) their full-width forms, which read the same.
+// "%" their full-width forms, "<" and ">" inside a type single angle quotes), which
+// read alike.
 QString encodeName(const QString &name);
+
+// A cleaned line with those stand-ins turned back into the characters they stand
+// for: the window's font may have no glyph for them, and a copied stack must name
+// the real functions.
+QString readable(QString line);
 
 }  // namespace StackFrames

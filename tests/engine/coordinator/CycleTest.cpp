@@ -317,11 +317,12 @@ TEST_F(CoordinatorTest, ATreeClaimingBillionsOfPagesNamesThemInAShortList)
     // Thirty branches that each hold one of the two pages they claim: thirty gaps.
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", page,
                                         PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")};
+    const std::string branch = "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 2 >>";
     std::string kids;
     for (int i = 0; i < 30; ++i) {
         const int number = int(objects.size()) + 1;
         kids += std::to_string(number) + " 0 R ";
-        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 2 >>");
+        objects.push_back(branch);
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 60 >>";
     const QString gaps = dir.filePath("gaps.pdf");

@@ -42,6 +42,25 @@ TEST(StackCleanerTest, DecodesEveryWorkedFrameCharacterForCharacter)
         EXPECT_EQ(StackCleaner::CleanMangledFunction(row.frame), QString::fromUtf8(row.line)) << row.frame;
 }
 
+// A C++ name travels with stand-ins for the characters that are codes to the cleaner;
+// the line names the function as the compiler does.
+TEST(StackCleanerTest, TheStandInsOfAnEncodedCppNameReadAsTheCharactersTheyStandFor)
+{
+    const Decoded table[] = {
+        {"App.bind().{lambda()\uFF033}.operator()%%", "Sub App.bind().{lambda()#3}.operator()()"},
+        {"QtPrivate.FunctorCall<char\uFF0A\uFF0A>.call%%o<QList\u2039QString\u203A const&>",
+         "Sub QtPrivate.FunctorCall<char**>.call( QList<QString> const& )"},
+        {"A.operator\uFF1D\uFF1D%%o<A const&>", "Sub A.operator==( A const& )"},
+        {"Money.operator\uFF05%%o<int>o<Rate\u2039\uFF05\u203A>", "Sub Money.operator%( int, Rate<%> )"},
+        {"Cfg.\uFF04get%%", "Sub Cfg.$get()"},
+    };
+    for (const Decoded &row : table)
+        EXPECT_EQ(StackCleaner::CleanMangledFunction(QString::fromUtf8(row.frame)), QString::fromUtf8(row.line))
+            << row.frame;
+    EXPECT_EQ(StackCleaner::CleanStack(QStringList{QString::fromUtf8("App.bind().{lambda()\uFF031}.operator()%%")}),
+              QStringList{"   Sub App.bind().{lambda()#1}.operator()()"});
+}
+
 TEST(StackCleanerTest, FramesThatAreNotReportedGiveNothing)
 {
     const char *unreported[] = {"RuntimeRaiseException", "App.Open%o<App>", "",

@@ -256,9 +256,10 @@ TEST_F(MatchingRectsPicker, ThePickedRectangleIsSeenAtEveryZoomOnItsOwnColour)
                 }
             EXPECT_GE(red, 2) << zoom;
             // Inside the block, right after the red: the halo, not the block's red.
-            if (firstRed >= 0)
+            if (firstRed >= 0) {
                 EXPECT_TRUE(white(canvas.pixel(firstRed + red, int(y))))
                     << zoom << " " << std::hex << canvas.pixel(firstRed + red, int(y));
+            }
         }
     });
     qint64 idx1 = 0, idx2 = 0;
