@@ -1,10 +1,15 @@
 #pragma once
-// The update window's pictures: the fetch behind an update's picture address (https,
-// plain http to this machine only, at most five redirections, 10 MB, a picture of a
-// bounded size in pixels) and the half-transparent copy it is shown as.
+// The update window's pictures: the limits of a picture behind an update's picture
+// address (https, plain http to this machine only, at most five redirections, 10 MB,
+// a bounded size in pixels), the transfer that fetches one in the background, and the
+// half-transparent copy it is shown as.
+#include "update/DiriCheckTransfer.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <chrono>
 
 namespace Diri {
 
@@ -15,14 +20,24 @@ inline constexpr qint64 kMaxPicturePixels = 4096LL * 4096LL;
 
 struct PictureSource {
     QString caFile;
-    int timeoutSeconds = 5;
+    int timeoutSeconds = 5;  // each request
+    // The walk and the fetch together, as for the update check.
+    std::chrono::milliseconds timeLimit{std::chrono::seconds(15)};
 };
 
-// The picture's bytes when they decode into a picture within the limits; none
+// The transfer of the picture at address: its redirections walked, then fetched.
+CheckTransfer::Request PictureRequest(const QString &address, const PictureSource &source);
+// The picture a finished transfer brought when it decodes within the limits; none
 // otherwise (the reason logged). Never raises.
-QByteArray FetchPicture(const QString &address, const PictureSource &source);
-// True when data decodes whole into a picture within kMaxPicturePixels.
-bool IsAcceptablePicture(const QByteArray &data, QString *why = nullptr);
+QImage PictureOf(const CheckTransfer::Outcome &outcome);
+
+// The picture data decodes into, when it decodes whole within kMaxPicturePixels;
+// none otherwise, with the reason in why.
+QImage DecodePicture(const QByteArray &data, QString *why = nullptr);
+inline bool IsAcceptablePicture(const QByteArray &data, QString *why = nullptr)
+{
+    return !DecodePicture(data, why).isNull();
+}
 
 // The picture at half its opacity, its own transparency kept.
 QImage TranslucentCopy(const QImage &picture);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <memory>
 
 class QComboBox;
@@ -24,12 +25,10 @@ class QTimer;
 class QUrl;
 class DiriNotesViewer;
 
-namespace qvnet {
-class HttpGetJob;
-}
-
 namespace Diri {
 class BinaryInformation;
+class CheckTransfer;
+class PictureFetches;
 class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
@@ -112,6 +111,14 @@ public:
     // Transfers of pictures and notes (seconds a request, at least 1); tests shorten it.
     static void setTransferTimeoutForTesting(int seconds);
     static int transferTimeoutSeconds();
+    // One attempt at a picture (its walk and fetch) or at the installer's address (its
+    // walk), all its requests together: 15 s, as for the update check; tests change it.
+    static void setTransferTimeLimitForTesting(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds transferTimeLimit();
+    // A picture's transfer is under way (in the background); the installer's address
+    // is being walked (in the background, before its download).
+    bool PictureFetchUnderWay() const;
+    bool InstallerWalkUnderWay() const { return mInstallerWalk != nullptr; }
 
     // The viewers' answers.
     bool hvNotes_CancelLoad(const QUrl &url);
@@ -134,6 +141,11 @@ private:
     void pumUpdates_Change();
     void tmrTimeout_Action();
     void centreOnScreen();
+    // The update's kept picture, or the checker's default while it has none (its fetch
+    // started then).
+    void showPicture(const std::shared_ptr<Diri::UpdateInformation> &update);
+    void installerWalkEnded(const QString &address, const QString &error, bool timedOut);
+    void startInstallerDownload(const QString &address);
     // Closes the window from code (the close that Cancel and a skip of the last row make).
     void closeWindow();
 
@@ -152,8 +164,11 @@ private:
     QLabel *mVersionsLabel = nullptr;
     QComboBox *mUpdates = nullptr;
     QTimer *mTimeout = nullptr;
-    // The installer's transfer while one runs.
-    std::unique_ptr<qvnet::HttpGetJob> urlConnectionObj1;
+    // The pictures' transfers; the walk to the installer's address while it runs, and
+    // the one that told its end from its own call.
+    std::unique_ptr<Diri::PictureFetches> mPictureFetches;
+    std::unique_ptr<Diri::CheckTransfer> mInstallerWalk;
+    std::unique_ptr<Diri::CheckTransfer> mSpentInstallerWalk;
 
     QString mAppName;
     QImage mBackgroundImage;

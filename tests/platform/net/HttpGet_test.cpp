@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                         r.timeout = 300ms;
                         return r;
                     },
+                    Failure::TooSlow},
+        FailureCase{"NoSecureConnectionWithinTheTimeout",
+                    [](auto &s) {
+                        static testnet::SilentPort silent;
+                        GetRequest r = at(s, "/missing");
+                        r.url.setPort(silent.port());
+                        r.timeout = 300ms;
+                        return r;
+                    },
                     Failure::Timeout},
         FailureCase{"TenMegabytesWithALength", [](auto &s) { return at(s, "/big"); }, Failure::TooLarge},
         FailureCase{"TenMegabytesWithoutALength", [](auto &s) { return at(s, "/big-streamed"); }, Failure::TooLarge},
