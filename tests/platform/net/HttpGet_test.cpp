@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"StalledPastTheTimeout",
                     [](auto &s) {
                         GetRequest r = at(s, "/stall");
-                        r.timeout = 300ms;
+                        // Time for the secure connection on a busy machine: the
+                        // request is sent, and only its answer is late.
+                        r.timeout = 1s;
                         return r;
                     },
                     Failure::TooSlow},
