@@ -13,8 +13,9 @@
 #include "update/replace/UpdateInitiater.h"
 #include "update/replace/ZipShell.h"
 #include "update/window/DiriNotesViewer.h"
-#include "update/window/DiriPictureFetches.h"
 #include "update/window/DiriPictures.h"
+#include "update/window/DiriReleaseNotes.h"
+#include "update/window/DiriUpdateFetches.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -140,7 +141,9 @@ void DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds 
 
 std::chrono::milliseconds DiriUpdateWindow::transferTimeLimit() { return attemptTimeLimit(); }
 
-bool DiriUpdateWindow::PictureFetchUnderWay() const { return mPictureFetches->isFetching(); }
+bool DiriUpdateWindow::PictureFetchUnderWay() const { return mFetches->isFetching(Diri::UpdateFetches::Kind::Picture); }
+
+bool DiriUpdateWindow::NotesFetchUnderWay() const { return mFetches->isFetching(Diri::UpdateFetches::Kind::Notes); }
 
 DiriUpdateWindow::DiriUpdateWindow()
     : workaroundWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -157,12 +160,14 @@ DiriUpdateWindow::DiriUpdateWindow()
     createControls();
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     setFixedSize(kWidth, kHeight + bar);
-    mPictureFetches = std::make_unique<Diri::PictureFetches>(
-        [this](const std::shared_ptr<Diri::UpdateInformation> &update, const QImage &picture) {
-            update->KeepImage(picture);
-            if (update == selectedRowUpdate())
-                showPicture(update);
-        });
+    mFetches = std::make_unique<Diri::UpdateFetches>([this](Diri::UpdateFetches::Kind kind,
+                                                            const std::shared_ptr<Diri::UpdateInformation> &update,
+                                                            const Diri::CheckTransfer::Outcome &outcome) {
+        if (kind == Diri::UpdateFetches::Kind::Picture)
+            pictureArrived(update, Diri::PictureOf(outcome));
+        else
+            notesArrived(update, Diri::ProcessReleaseNotes(Diri::ReadReleaseNotes(update->ReleaseNotes), outcome));
+    });
     Event_Open();
 }
 
@@ -171,7 +176,7 @@ DiriUpdateWindow::~DiriUpdateWindow()
     // Stopped, and their threads joined, before anything they report to goes.
     if (mInstallerWalk)
         mInstallerWalk->stop();
-    mPictureFetches.reset();
+    mFetches.reset();
     mInstallerWalk.reset();
     mSpentInstallerWalk.reset();
     // A window destroyed without closing (the program's end) still leaves nothing behind.
@@ -316,7 +321,7 @@ void DiriUpdateWindow::closeEvent(QCloseEvent *event)
 void DiriUpdateWindow::Event_close()
 {
     // Nothing waits for a transfer: they end in the background while the window goes.
-    mPictureFetches->stopAll();
+    mFetches->stopAll();
     if (mInstallerWalk)
         mInstallerWalk->stop();
     if (mCurrentStage == Stage::Cancelled)

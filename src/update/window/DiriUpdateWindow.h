@@ -28,7 +28,7 @@ class DiriNotesViewer;
 namespace Diri {
 class BinaryInformation;
 class CheckTransfer;
-class PictureFetches;
+class UpdateFetches;
 class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
@@ -111,13 +111,16 @@ public:
     // Transfers of pictures and notes (seconds a request, at least 1); tests shorten it.
     static void setTransferTimeoutForTesting(int seconds);
     static int transferTimeoutSeconds();
-    // One attempt at a picture (its walk and fetch) or at the installer's address (its
-    // walk), all its requests together: 15 s, as for the update check; tests change it.
+    // One attempt at a picture or a notes page (its walk and fetch) or at the
+    // installer's address (its walk), all its requests together: 15 s, as for the
+    // update check; tests change it.
     static void setTransferTimeLimitForTesting(std::chrono::milliseconds limit);
     static std::chrono::milliseconds transferTimeLimit();
-    // A picture's transfer is under way (in the background); the installer's address
-    // is being walked (in the background, before its download).
+    // A picture's or a notes page's transfer is under way (in the background; the
+    // notes viewer says that the notes are on their way meanwhile); the installer's
+    // address is being walked (in the background, before its download).
     bool PictureFetchUnderWay() const;
+    bool NotesFetchUnderWay() const;
     bool InstallerWalkUnderWay() const { return mInstallerWalk != nullptr; }
 
     // The viewers' answers.
@@ -144,6 +147,15 @@ private:
     // The update's kept picture, or the checker's default while it has none (its fetch
     // started then).
     void showPicture(const std::shared_ptr<Diri::UpdateInformation> &update);
+    // The update's notes, or a line saying they are on their way while their page is
+    // fetched (its fetch started then).
+    void showNotes(const std::shared_ptr<Diri::UpdateInformation> &update);
+    // Arms the viewer's one-shot permit and loads the notes' HTML.
+    void loadNotes(const QString &html);
+    // What a background transfer brought: kept or shown only while the window is open,
+    // shown only when it is for the update shown.
+    void pictureArrived(const std::shared_ptr<Diri::UpdateInformation> &update, const QImage &picture);
+    void notesArrived(const std::shared_ptr<Diri::UpdateInformation> &update, const QString &html);
     void installerWalkEnded(const QString &address, const QString &error, bool timedOut);
     void startInstallerDownload(const QString &address);
     // Closes the window from code (the close that Cancel and a skip of the last row make).
@@ -164,9 +176,9 @@ private:
     QLabel *mVersionsLabel = nullptr;
     QComboBox *mUpdates = nullptr;
     QTimer *mTimeout = nullptr;
-    // The pictures' transfers; the walk to the installer's address while it runs, and
-    // the one that told its end from its own call.
-    std::unique_ptr<Diri::PictureFetches> mPictureFetches;
+    // The pictures' and notes pages' transfers; the walk to the installer's address
+    // while it runs, and the one that told its end from its own call.
+    std::unique_ptr<Diri::UpdateFetches> mFetches;
     std::unique_ptr<Diri::CheckTransfer> mInstallerWalk;
     std::unique_ptr<Diri::CheckTransfer> mSpentInstallerWalk;
 

@@ -5,9 +5,9 @@
 #include "update/DiriUpdateInformation.h"
 #include "update/DiriVersions.h"
 #include "update/window/DiriNotesViewer.h"
-#include "update/window/DiriPictureFetches.h"
 #include "update/window/DiriPictures.h"
 #include "update/window/DiriReleaseNotes.h"
+#include "update/window/DiriUpdateFetches.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,11 +26,45 @@ void DiriUpdateWindow::DisplayVersionInfo(const std::shared_ptr<Diri::UpdateInfo
     mSecondary->setText(secondary.replace(QStringLiteral("<<ThisVersion>>"), Diri::AppVersionString()));
 
     showPicture(update);
+    showNotes(update);
+}
 
+void DiriUpdateWindow::showNotes(const std::shared_ptr<Diri::UpdateInformation> &update)
+{
+    const Diri::ReleaseNotesPage notes = Diri::ReadReleaseNotes(update->ReleaseNotes);
+    if (notes.address.isEmpty()) {
+        loadNotes(notes.standIn);
+        return;
+    }
+    // The page is fetched again each time its update is shown, unless a fetch for it is
+    // still under way: then that fetch's answer is the one shown.
     Diri::ReleaseNotesSource source;
     source.caFile = mChecker ? mChecker->CAFile : QString();
     source.timeoutSeconds = transferTimeoutSeconds();
-    mNotes->LoadPage(Diri::ProcessReleaseNotes(update->ReleaseNotes, source), mRelativeToFolderItem);
+    source.timeLimit = transferTimeLimit();
+    mFetches->fetch(Diri::UpdateFetches::Kind::Notes, update, Diri::ReleaseNotesRequest(notes.address, source));
+    loadNotes(QStringLiteral("<p>") + DiriLocale::kLoadingNotesMessage().toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
+void DiriUpdateWindow::loadNotes(const QString &html)
+{
+    mLoading = true;
+    mNotes->LoadPage(html, mRelativeToFolderItem);
+}
+
+void DiriUpdateWindow::notesArrived(const std::shared_ptr<Diri::UpdateInformation> &update, const QString &html)
+{
+    if (update == selectedRowUpdate())
+        loadNotes(html);
+}
+
+void DiriUpdateWindow::pictureArrived(const std::shared_ptr<Diri::UpdateInformation> &update, const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    update->KeepImage(picture);
+    if (update == selectedRowUpdate())
+        showPicture(update);
 }
 
 void DiriUpdateWindow::showPicture(const std::shared_ptr<Diri::UpdateInformation> &update)
@@ -40,11 +74,14 @@ void DiriUpdateWindow::showPicture(const std::shared_ptr<Diri::UpdateInformation
     if (picture.isNull()) {
         // Pictures come with the checker's trust, as the notes do. No failure is
         // remembered: each showing without a picture tries again.
-        Diri::PictureSource source;
-        source.caFile = mChecker ? mChecker->CAFile : QString();
-        source.timeoutSeconds = transferTimeoutSeconds();
-        source.timeLimit = transferTimeLimit();
-        mPictureFetches->fetch(update, source);
+        const QString address = update->ImageURL.trimmed();
+        if (!address.isEmpty()) {
+            Diri::PictureSource source;
+            source.caFile = mChecker ? mChecker->CAFile : QString();
+            source.timeoutSeconds = transferTimeoutSeconds();
+            source.timeLimit = transferTimeLimit();
+            mFetches->fetch(Diri::UpdateFetches::Kind::Picture, update, Diri::PictureRequest(address, source));
+        }
         if (mChecker) {
             picture = mChecker->DefaultImage;
             translucent = mChecker->DefaultUseTransparency;

@@ -1,24 +1,33 @@
-// The update window's picture comes in the background, from an HTTPS server of the
-// test's own that takes its time: the window opens and takes events while the server
-// holds its answer, the checker's default stands in until the picture comes; a slow
-// walk ends at the one time limit of the attempt; closing the window or its end
-// (the program's quit) stops the transfer instead of waiting it out.
+// The update window's picture and the page of its release notes come in the
+// background, from an HTTPS server of the test's own that takes its time: the window
+// opens and takes events while the server holds its answer, the checker's default
+// picture and a line saying the notes are on their way stand in until they come, and
+// what comes for a row no longer shown is not shown; a slow walk ends at the one time
+// limit of the attempt; closing the window or its end (the program's quit) stops the
+// transfers instead of waiting them out, and nothing is handed over after the stop.
 #include "UpdateWindowSupport.h"
+#include "update/window/DiriPictures.h"
+#include "update/window/DiriReleaseNotes.h"
+#include "update/window/DiriUpdateFetches.h"
 
 #include <QPointer>
 #include <QTimer>
+
+#include <thread>
 
 using namespace updatewindowtest;
 
 namespace {
 
 constexpr int kLongWaitMs = 60000;
+const QString kLoadingNotes = QStringLiteral("Loading the release notes...");
 
 class UpdateWindowBackground : public UpdateWindowTest {
 protected:
     UpdateWindowBackground()
     {
         server.setPage("/red.png", png(filled(40, 20, Qt::red)), "image/png");
+        server.setPage("/notes.html", "<p>From the server</p>");
         checker->DefaultImage = filled(10, 10, Qt::blue);
         checker->DefaultUseTransparency = false;
     }
@@ -102,7 +111,7 @@ TEST_F(UpdateWindowBackground, ASlowWalkEndsAtTheOneLimitOfTheAttempt)
         << qPrintable(log.lines().join('\n'));
 }
 
-TEST_F(UpdateWindowBackground, ClosingOrDestroyingTheWindowStopsThePictureInsteadOfWaitingItOut)
+TEST_F(UpdateWindowBackground, ClosingOrDestroyingTheWindowStopsItsTransfersInsteadOfWaitingThemOut)
 {
     patientTransfers();
     const struct {
@@ -118,19 +127,124 @@ TEST_F(UpdateWindowBackground, ClosingOrDestroyingTheWindowStopsThePictureInstea
         // The program's quit destroys the window as it is.
         {"the window's end", [](DiriUpdateWindow &w) { delete &w; }},
     };
-    for (const auto &way : ways) {
-        server.holdAnswers();
-        const int before = server.requests("/red.png");
-        DiriUpdateWindow &w = open({{"4.2.0", "Quorvel", "<p>a</p>", https("/red.png"), false}, {"4.1.0"}});
-        QPointer<DiriUpdateWindow> window(&w);
-        ASSERT_TRUE(waitForRequests("/red.png", before + 1)) << way.how;
-        EXPECT_TRUE(updatetest::endsWithoutRescue([&] { way.end(w); }, [&] { server.letAnswersGo(); }))
-            << way.how << ": the picture's transfer was waited out, not stopped";
-        EXPECT_TRUE(window.isNull()) << way.how;
-        server.letAnswersGo();
-        QTest::qWait(50);
-        EXPECT_EQ(server.requests("/red.png"), before + 1) << way.how << ": nothing follows the stopped HEAD";
-    }
+    const struct {
+        const char *what;
+        QString path;
+        UpdateSpec update;
+    } transfers[] = {
+        {"the picture", "/red.png", {"4.2.0", "Quorvel", "<p>a</p>", https("/red.png"), false}},
+        {"the notes", "/notes.html", {"4.2.0", "Quorvel", https("/notes.html") + "\n<p>own</p>"}},
+    };
+    for (const auto &transfer : transfers)
+        for (const auto &way : ways) {
+            server.holdAnswers();
+            const int before = server.requests(transfer.path);
+            DiriUpdateWindow &w = open({transfer.update, {"4.1.0"}});
+            QPointer<DiriUpdateWindow> window(&w);
+            ASSERT_TRUE(waitForRequests(transfer.path, before + 1)) << transfer.what << ", " << way.how;
+            EXPECT_TRUE(updatetest::endsWithoutRescue([&] { way.end(w); }, [&] { server.letAnswersGo(); }))
+                << way.how << ": the transfer of " << transfer.what << " was waited out, not stopped";
+            EXPECT_TRUE(window.isNull()) << transfer.what << ", " << way.how;
+            server.letAnswersGo();
+            QTest::qWait(50);
+            EXPECT_EQ(server.requests(transfer.path), before + 1)
+                << transfer.what << ", " << way.how << ": nothing follows the stopped HEAD";
+        }
+}
+
+TEST_F(UpdateWindowBackground, TheWindowTakesEventsWhileTheNotesAreOnTheirWay)
+{
+    patientTransfers();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(5);
+    server.holdAnswers();
+
+    DiriUpdateWindow &w =
+        open({{"4.2.0", "Quorvel", https("/notes.html") + "\n<p>own</p>"}, {"4.1.0", "Quorvel", "<p>b</p>"}});
+    EXPECT_TRUE(w.NotesFetchUnderWay()) << "the window is open before the notes are in";
+    EXPECT_EQ(w.hvNotes()->toPlainText(), kLoadingNotes);
+    ASSERT_TRUE(waitForRequests("/notes.html", 1)) << "the walk's HEAD reached the server";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 20; }, kLongWaitMs));
+    EXPECT_TRUE(w.NotesFetchUnderWay());
+    EXPECT_EQ(w.hvNotes()->toPlainText(), kLoadingNotes);
+    w.pumUpdates()->setCurrentIndex(1);
+    EXPECT_EQ(w.hvNotes()->toPlainText(), "b") << "notes of their own are shown at once";
+    w.pumUpdates()->setCurrentIndex(0);
+    EXPECT_EQ(w.hvNotes()->toPlainText(), kLoadingNotes);
+    EXPECT_EQ(server.requests("/notes.html"), 1) << "one fetch for the update while one is under way";
+
+    server.letAnswersGo();
+    ASSERT_TRUE(notesSettled(w));
+    EXPECT_EQ(w.hvNotes()->toPlainText(), "From the server");
+    EXPECT_FALSE(w.Loading()) << "the permit is spent by the page's load";
+    EXPECT_EQ(server.requests("/notes.html"), 2) << "the HEAD and the fetch";
+}
+
+TEST_F(UpdateWindowBackground, NotesThatArriveForAnotherRowAreNotShown)
+{
+    patientTransfers();
+    server.holdAnswers();
+    DiriUpdateWindow &w =
+        open({{"4.2.0", "Quorvel", https("/notes.html") + "\n<p>own</p>"}, {"4.1.0", "Quorvel", "<p>b</p>"}});
+    ASSERT_TRUE(waitForRequests("/notes.html", 1));
+    w.pumUpdates()->setCurrentIndex(1);
+    server.letAnswersGo();
+    ASSERT_TRUE(notesSettled(w));
+    EXPECT_EQ(w.hvNotes()->toPlainText(), "b") << "the row shown keeps its notes";
+    EXPECT_EQ(server.requests("/notes.html"), 2);
+}
+
+TEST_F(UpdateWindowBackground, ASlowNotesWalkEndsAtTheOneLimitOfTheAttemptWithTheNotesOwnText)
+{
+    for (int i = 1; i <= 5; ++i)
+        server.setRedirect(QStringLiteral("/hop%1").arg(i),
+                           i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : QStringLiteral("/notes.html"));
+    server.setAnswerDelay(400);
+    DiriUpdateWindow::setTransferTimeoutForTesting(600);
+    DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds(1000));
+    DiriUpdateWindow &w =
+        open({{"4.2.0", "Quorvel", https("/hop1") + "\n<p>See the web page.</p>"}, {"4.1.0", "Quorvel", "<p>b</p>"}});
+    EXPECT_EQ(w.hvNotes()->toPlainText(), kLoadingNotes);
+    ASSERT_TRUE(notesSettled(w));
+    EXPECT_EQ(w.hvNotes()->toPlainText(), "See the web page.") << "the notes' own text, never the failure's";
+    EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
+    EXPECT_EQ(server.requests("/notes.html"), 0) << "the page was never asked for";
+    EXPECT_EQ(log.lines().filter(Diri::CheckTransfer::outOfTimeMessage(std::chrono::milliseconds(1000))).size(), 1)
+        << qPrintable(log.lines().join('\n'));
+}
+
+TEST_F(UpdateWindowBackground, NothingIsHandedOverAfterTheStopEvenWhatWasAlreadyOnItsWay)
+{
+    int handed = 0;
+    Diri::UpdateFetches fetches(
+        [&](Diri::UpdateFetches::Kind, const std::shared_ptr<Diri::UpdateInformation> &,
+            const Diri::CheckTransfer::Outcome &) { ++handed; });
+    const auto update = makeUpdate({"4.2.0"});
+    Diri::ReleaseNotesSource source;
+    source.caFile = server.caFile();
+    fetches.fetch(Diri::UpdateFetches::Kind::Notes, update, Diri::ReleaseNotesRequest(https("/notes.html"), source));
+    Diri::PictureSource pictures;
+    pictures.caFile = server.caFile();
+    fetches.fetch(Diri::UpdateFetches::Kind::Picture, update, Diri::PictureRequest(https("/red.png"), pictures));
+    EXPECT_TRUE(fetches.isFetching(Diri::UpdateFetches::Kind::Notes, *update));
+    EXPECT_TRUE(fetches.isFetching(Diri::UpdateFetches::Kind::Picture, *update)) << "each kind on its own";
+    // The server saw both fetches before the stop, so their hand-over may be queued
+    // already; no event is taken meanwhile, so none of them is handed over before it.
+    QElapsedTimer clock;
+    clock.start();
+    while ((server.requests("/notes.html") < 2 || server.requests("/red.png") < 2) && clock.elapsed() < kLongWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.requests("/notes.html"), 2);
+    ASSERT_EQ(server.requests("/red.png"), 2);
+    fetches.stopAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fetches.isFetching(Diri::UpdateFetches::Kind::Notes) &&
+                                             !fetches.isFetching(Diri::UpdateFetches::Kind::Picture); },
+                                kLongWaitMs));
+    EXPECT_EQ(handed, 0);
+    fetches.fetch(Diri::UpdateFetches::Kind::Notes, update, Diri::ReleaseNotesRequest(https("/notes.html"), source));
+    EXPECT_FALSE(fetches.isFetching(Diri::UpdateFetches::Kind::Notes)) << "none starts after the stop";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <QDesktopServices>
 
+#include <optional>
+
 using namespace updatewindowtest;
 using testnet::TestHttpServer;
 
@@ -15,12 +17,22 @@ namespace {
 
 class ReleaseNotes : public UpdateWindowTest {
 protected:
+    // The notes as the window shows them once their page's transfer (when they name a
+    // page) has ended.
     QString process(const QString &notes)
     {
+        const Diri::ReleaseNotesPage page = Diri::ReadReleaseNotes(notes);
+        if (page.address.isEmpty())
+            return Diri::ProcessReleaseNotes(page, {});
         Diri::ReleaseNotesSource source;
         source.caFile = server.caFile();
         source.timeoutSeconds = 1;
-        return Diri::ProcessReleaseNotes(notes, source);
+        std::optional<Diri::CheckTransfer::Outcome> fetched;
+        const Diri::CheckTransfer transfer(Diri::ReleaseNotesRequest(page.address, source),
+                                           [&](const Diri::CheckTransfer::Outcome &outcome) { fetched = outcome; });
+        if (!QTest::qWaitFor([&] { return fetched.has_value(); }, 60000))
+            return QStringLiteral("(the transfer never ended)");
+        return Diri::ProcessReleaseNotes(page, *fetched);
     }
 };
 

@@ -81,6 +81,11 @@ protected:
     {
         return QTest::qWaitFor([&] { return !window.PictureFetchUnderWay(); }, 120000);
     }
+    // The window's notes page's transfers ended; false when they never do.
+    static bool notesSettled(const DiriUpdateWindow &window)
+    {
+        return QTest::qWaitFor([&] { return !window.NotesFetchUnderWay(); }, 120000);
+    }
 
     // The window handed the updates, in the order given.
     DiriUpdateWindow &open(Diri::UpdateList &list)
