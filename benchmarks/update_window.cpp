@@ -9,11 +9,12 @@
 //     break a line, loaded into the notes viewer and laid out (target: within 1 s);
 //   BM_NotesRefusedPictures: notes of 10,000 <img> the viewer refuses (web
 //     addresses), loaded and laid out (target: within 1 s);
-//   BM_SlowPictureServer: an update whose picture lies behind five redirections on an
-//     HTTPS server on 127.0.0.1 that answers each request after 4.5 s: the window
+//   BM_SlowUpdateServer: an update whose picture and release notes page each lie
+//     behind five redirections on an HTTPS server on 127.0.0.1 that answers each
+//     request after 4.5 s: the window
 //     handed the update (choose_ms), the longest pass of the event loop in the 3 s
 //     after (longest_pass_ms; target: under 0.5 s), and the window's end while the
-//     walk waits, as at the program's quit (end_ms; target: under 2 s).
+//     walks wait, as at the program's quit (end_ms; target: under 2 s).
 #include "TestHttpServer.h"
 #include "update/DiriUpdateChecker.h"
 #include "update/DiriUpdateInformation.h"
@@ -139,13 +140,17 @@ void BM_NotesRefusedPictures(benchmark::State &state)
 }
 BENCHMARK(BM_NotesRefusedPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_SlowPictureServer(benchmark::State &state)
+void BM_SlowUpdateServer(benchmark::State &state)
 {
     testnet::TestHttpServer server;
     server.setPage(QStringLiteral("/pic.png"), picturePng(Qt::red), "image/png");
-    for (int i = 1; i <= 5; ++i)
-        server.setRedirect(QStringLiteral("/hop%1").arg(i),
-                           i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : QStringLiteral("/pic.png"));
+    server.setPage(QStringLiteral("/notes.html"), notesOf(0).toUtf8());
+    for (const QString &walk : {QStringLiteral("pic"), QStringLiteral("notes")})
+        for (int i = 1; i <= 5; ++i)
+            server.setRedirect(QStringLiteral("/%1-hop%2").arg(walk).arg(i),
+                               i < 5 ? QStringLiteral("/%1-hop%2").arg(walk).arg(i + 1)
+                                     : (walk == QLatin1String("pic") ? QStringLiteral("/pic.png")
+                                                                     : QStringLiteral("/notes.html")));
     server.setAnswerDelay(4500);
     QTemporaryDir folder;
     Diri::UpdateChecker checker(folder.path(), QStringLiteral("Diri_Preferences"));
@@ -156,8 +161,8 @@ void BM_SlowPictureServer(benchmark::State &state)
         auto u = std::make_shared<Diri::UpdateInformation>();
         u->AppName = QStringLiteral("Quorvel");
         u->Version = QStringLiteral("5.0.0");
-        u->ReleaseNotes = notesOf(0);
-        u->ImageURL = server.url(QStringLiteral("/hop1")).toString();
+        u->ReleaseNotes = server.url(QStringLiteral("/notes-hop1")).toString() + QStringLiteral("\n") + notesOf(0);
+        u->ImageURL = server.url(QStringLiteral("/pic-hop1")).toString();
         updates.append(u);
         QElapsedTimer clock;
         clock.start();
@@ -186,7 +191,7 @@ void BM_SlowPictureServer(benchmark::State &state)
     state.counters["longest_pass_ms"] = longestPassMs;
     state.counters["end_ms"] = endMs;
 }
-BENCHMARK(BM_SlowPictureServer)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlowUpdateServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 // The transfers of one attempt on a thread of their own, so that no window waits for
 // the update server: the redirect walk when asked for, then the fetch (of the update
-// packet, an update's picture), or the walk alone (the installer's address), all of
-// it within one time limit. The outcome is handed to the thread that made the job,
-// from its event loop, once.
+// packet, an update's picture or release notes page), or the walk alone (the
+// installer's address), all of it within one time limit. The outcome is handed to the
+// thread that made the job, from its event loop, once.
 //
 // Destroying the job stops the transfer and waits for its thread (a moment: libcurl
 // looks at the stop while it waits), and nothing is told afterwards.

@@ -2,8 +2,7 @@
 // One HTTP(S) GET over libcurl. Only http and https are fetched, redirects included;
 // the server's certificate and host name are always checked (a private CA can be
 // named, never the check turned off). Blocks the calling thread: call it from a
-// worker (HttpGetJob and the update code's CheckTransfer do); only the update window's
-// release notes still run on the main thread, each within its few seconds' time-out.
+// worker (HttpGetJob and the update code's CheckTransfer do).
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>

@@ -37,19 +37,6 @@ QImage DecodePicture(const QByteArray &data, QString *why)
     return picture;
 }
 
-CheckTransfer::Request PictureRequest(const QString &address, const PictureSource &source)
-{
-    CheckTransfer::Request request;
-    request.address = address;
-    request.walk = true;
-    request.maxHops = 5;
-    request.perRequest = std::chrono::seconds(std::max(1, source.timeoutSeconds));
-    request.timeLimit = source.timeLimit;
-    request.caFile = source.caFile;
-    request.maxBytes = kMaxPictureBytes;
-    return request;
-}
-
 QImage PictureOf(const CheckTransfer::Outcome &outcome)
 {
     if (outcome.stopped)

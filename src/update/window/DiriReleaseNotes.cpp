@@ -66,19 +66,6 @@ ReleaseNotesPage ReadReleaseNotes(const QString &notes)
     return page;
 }
 
-CheckTransfer::Request ReleaseNotesRequest(const QString &address, const ReleaseNotesSource &source)
-{
-    CheckTransfer::Request request;
-    request.address = address;
-    request.walk = true;
-    request.maxHops = 5;
-    request.perRequest = std::chrono::seconds(std::max(1, source.timeoutSeconds));
-    request.timeLimit = source.timeLimit;
-    request.caFile = source.caFile;
-    request.maxBytes = kMaxReleaseNotesBytes;
-    return request;
-}
-
 QString ProcessReleaseNotes(const ReleaseNotesPage &notes, const CheckTransfer::Outcome &fetched)
 {
     if (notes.address.isEmpty() || fetched.stopped)

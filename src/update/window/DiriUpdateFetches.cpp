@@ -4,6 +4,19 @@
 
 namespace Diri {
 
+CheckTransfer::Request UpdateFetchRequest(const QString &address, const UpdateFetchSource &source, qint64 maxBytes)
+{
+    CheckTransfer::Request request;
+    request.address = address;
+    request.walk = true;
+    request.maxHops = 5;
+    request.perRequest = std::chrono::seconds(std::max(1, source.timeoutSeconds));
+    request.timeLimit = source.timeLimit;
+    request.caFile = source.caFile;
+    request.maxBytes = maxBytes;
+    return request;
+}
+
 UpdateFetches::UpdateFetches(Arrived arrived) : mArrived(std::move(arrived)) {}
 
 UpdateFetches::~UpdateFetches()

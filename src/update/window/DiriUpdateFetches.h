@@ -8,6 +8,9 @@
 // their threads (a moment: libcurl looks at the stop while it waits). Main thread only.
 #include "update/DiriCheckTransfer.h"
 
+#include <QString>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +18,18 @@
 namespace Diri {
 
 class UpdateInformation;
+
+// Whom an update's transfers trust and how long they may take.
+struct UpdateFetchSource {
+    QString caFile;          // the authorities to trust instead of the system's
+    int timeoutSeconds = 5;  // each request
+    // The walk and the fetch together, as for the update check.
+    std::chrono::milliseconds timeLimit{std::chrono::seconds(15)};
+};
+
+// The transfer of what lies at address: its redirections (at most five) walked, then
+// at most maxBytes fetched.
+CheckTransfer::Request UpdateFetchRequest(const QString &address, const UpdateFetchSource &source, qint64 maxBytes);
 
 class UpdateFetches {
 public:

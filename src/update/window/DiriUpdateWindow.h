@@ -29,6 +29,7 @@ namespace Diri {
 class BinaryInformation;
 class CheckTransfer;
 class UpdateFetches;
+struct UpdateFetchSource;
 class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
@@ -150,6 +151,8 @@ private:
     // The update's notes, or a line saying they are on their way while their page is
     // fetched (its fetch started then).
     void showNotes(const std::shared_ptr<Diri::UpdateInformation> &update);
+    // The trust and the limits of the transfers of pictures and notes: the checker's.
+    Diri::UpdateFetchSource fetchSource() const;
     // Arms the viewer's one-shot permit and loads the notes' HTML.
     void loadNotes(const QString &html);
     // What a background transfer brought: kept or shown only while the window is open,

@@ -38,12 +38,18 @@ void DiriUpdateWindow::showNotes(const std::shared_ptr<Diri::UpdateInformation> 
     }
     // The page is fetched again each time its update is shown, unless a fetch for it is
     // still under way: then that fetch's answer is the one shown.
-    Diri::ReleaseNotesSource source;
+    mFetches->fetch(Diri::UpdateFetches::Kind::Notes, update,
+                    Diri::UpdateFetchRequest(notes.address, fetchSource(), Diri::kMaxReleaseNotesBytes));
+    loadNotes(QStringLiteral("<p>") + DiriLocale::kLoadingNotesMessage().toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
+Diri::UpdateFetchSource DiriUpdateWindow::fetchSource() const
+{
+    Diri::UpdateFetchSource source;
     source.caFile = mChecker ? mChecker->CAFile : QString();
     source.timeoutSeconds = transferTimeoutSeconds();
     source.timeLimit = transferTimeLimit();
-    mFetches->fetch(Diri::UpdateFetches::Kind::Notes, update, Diri::ReleaseNotesRequest(notes.address, source));
-    loadNotes(QStringLiteral("<p>") + DiriLocale::kLoadingNotesMessage().toHtmlEscaped() + QStringLiteral("</p>"));
+    return source;
 }
 
 void DiriUpdateWindow::loadNotes(const QString &html)
@@ -75,13 +81,9 @@ void DiriUpdateWindow::showPicture(const std::shared_ptr<Diri::UpdateInformation
         // Pictures come with the checker's trust, as the notes do. No failure is
         // remembered: each showing without a picture tries again.
         const QString address = update->ImageURL.trimmed();
-        if (!address.isEmpty()) {
-            Diri::PictureSource source;
-            source.caFile = mChecker ? mChecker->CAFile : QString();
-            source.timeoutSeconds = transferTimeoutSeconds();
-            source.timeLimit = transferTimeLimit();
-            mFetches->fetch(Diri::UpdateFetches::Kind::Picture, update, Diri::PictureRequest(address, source));
-        }
+        if (!address.isEmpty())
+            mFetches->fetch(Diri::UpdateFetches::Kind::Picture, update,
+                            Diri::UpdateFetchRequest(address, fetchSource(), Diri::kMaxPictureBytes));
         if (mChecker) {
             picture = mChecker->DefaultImage;
             translucent = mChecker->DefaultUseTransparency;

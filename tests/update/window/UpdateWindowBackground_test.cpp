@@ -44,16 +44,22 @@ protected:
         DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::minutes(10));
     }
 
+    // Counts the passes of a 5 ms timer: the event loop's turns while a transfer waits.
+    void countTicks()
+    {
+        QObject::connect(&tick, &QTimer::timeout, [this] { ++ticks; });
+        tick.start(5);
+    }
+
     updatetest::LogCatcher log;
+    int ticks = 0;
+    QTimer tick;
 };
 
 TEST_F(UpdateWindowBackground, TheWindowTakesEventsWhileThePictureIsOnItsWay)
 {
     patientTransfers();
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(5);
+    countTicks();
     server.holdAnswers();
 
     DiriUpdateWindow &w = open({{"4.2.0", "Quorvel", "<p>a</p>", https("/red.png"), false}, {"4.1.0"}});
@@ -96,19 +102,34 @@ TEST_F(UpdateWindowBackground, ASlowWalkEndsAtTheOneLimitOfTheAttempt)
 {
     // Five hops, each answered well within its own time-out of ten minutes: only a
     // limit over the whole attempt ends the walk before its third hop is answered.
-    for (int i = 1; i <= 5; ++i)
-        server.setRedirect(QStringLiteral("/hop%1").arg(i),
-                           i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : QStringLiteral("/red.png"));
     server.setAnswerDelay(400);
     DiriUpdateWindow::setTransferTimeoutForTesting(600);
     DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds(1000));
-    DiriUpdateWindow &w = open({{"4.2.0", "Quorvel", "<p>a</p>", https("/hop1"), false}, {"4.1.0"}});
-    ASSERT_TRUE(picturesSettled(w));
-    EXPECT_EQ(w.BackgroundImage().pixelColor(1, 1), QColor(Qt::blue)) << "no picture: the default stays";
-    EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
-    EXPECT_EQ(server.requests("/red.png"), 0) << "the picture was never asked for";
-    EXPECT_EQ(log.lines().filter(Diri::CheckTransfer::outOfTimeMessage(std::chrono::milliseconds(1000))).size(), 1)
-        << qPrintable(log.lines().join('\n'));
+    const struct {
+        const char *what;
+        QString target;
+        UpdateSpec update;
+    } walks[] = {
+        {"the picture", "/red.png", {"4.2.0", "Quorvel", "<p>a</p>", https("/red-hop1"), false}},
+        {"the notes", "/notes.html", {"4.2.0", "Quorvel", https("/notes-hop1") + "\n<p>See the web page.</p>"}},
+    };
+    for (const auto &walk : walks) {
+        const QString hops = walk.target == "/red.png" ? QStringLiteral("/red-hop") : QStringLiteral("/notes-hop");
+        for (int i = 1; i <= 5; ++i)
+            server.setRedirect(hops + QString::number(i), i < 5 ? hops + QString::number(i + 1) : walk.target);
+        log.clear();
+        DiriUpdateWindow &w = open({walk.update, {"4.1.0", "Quorvel", "<p>b</p>"}});
+        ASSERT_TRUE(picturesSettled(w) && notesSettled(w)) << walk.what;
+        EXPECT_EQ(w.BackgroundImage().pixelColor(1, 1), QColor(Qt::blue)) << walk.what << ": the default stays";
+        EXPECT_EQ(w.hvNotes()->toPlainText(), walk.target == "/red.png" ? "a" : "See the web page.")
+            << walk.what << ": the notes' own text, never the failure's";
+        EXPECT_EQ(server.requests(hops + "4"), 0) << walk.what << ": the walk ended before its fourth hop";
+        EXPECT_EQ(server.requests(walk.target), 0) << walk.what << " never asked for";
+        EXPECT_EQ(log.lines().filter(Diri::CheckTransfer::outOfTimeMessage(std::chrono::milliseconds(1000))).size(), 1)
+            << qPrintable(log.lines().join('\n'));
+        w.Cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(UpdateWindowBackground, ClosingOrDestroyingTheWindowStopsItsTransfersInsteadOfWaitingThemOut)
@@ -155,14 +176,16 @@ TEST_F(UpdateWindowBackground, ClosingOrDestroyingTheWindowStopsItsTransfersInst
 TEST_F(UpdateWindowBackground, TheWindowTakesEventsWhileTheNotesAreOnTheirWay)
 {
     patientTransfers();
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(5);
+    countTicks();
     server.holdAnswers();
 
-    DiriUpdateWindow &w =
-        open({{"4.2.0", "Quorvel", https("/notes.html") + "\n<p>own</p>"}, {"4.1.0", "Quorvel", "<p>b</p>"}});
+    // A window that waited for the notes would open only once the server is let go.
+    const QList<UpdateSpec> updates = {{"4.2.0", "Quorvel", https("/notes.html") + "\n<p>own</p>"},
+                                       {"4.1.0", "Quorvel", "<p>b</p>"}};
+    DiriUpdateWindow *opened = nullptr;
+    ASSERT_TRUE(updatetest::endsWithoutRescue([&] { opened = &open(updates); }, [&] { server.letAnswersGo(); }))
+        << "the window waited for the notes";
+    DiriUpdateWindow &w = *opened;
     EXPECT_TRUE(w.NotesFetchUnderWay()) << "the window is open before the notes are in";
     EXPECT_EQ(w.hvNotes()->toPlainText(), kLoadingNotes);
     ASSERT_TRUE(waitForRequests("/notes.html", 1)) << "the walk's HEAD reached the server";
@@ -196,25 +219,6 @@ TEST_F(UpdateWindowBackground, NotesThatArriveForAnotherRowAreNotShown)
     EXPECT_EQ(server.requests("/notes.html"), 2);
 }
 
-TEST_F(UpdateWindowBackground, ASlowNotesWalkEndsAtTheOneLimitOfTheAttemptWithTheNotesOwnText)
-{
-    for (int i = 1; i <= 5; ++i)
-        server.setRedirect(QStringLiteral("/hop%1").arg(i),
-                           i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : QStringLiteral("/notes.html"));
-    server.setAnswerDelay(400);
-    DiriUpdateWindow::setTransferTimeoutForTesting(600);
-    DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds(1000));
-    DiriUpdateWindow &w =
-        open({{"4.2.0", "Quorvel", https("/hop1") + "\n<p>See the web page.</p>"}, {"4.1.0", "Quorvel", "<p>b</p>"}});
-    EXPECT_EQ(w.hvNotes()->toPlainText(), kLoadingNotes);
-    ASSERT_TRUE(notesSettled(w));
-    EXPECT_EQ(w.hvNotes()->toPlainText(), "See the web page.") << "the notes' own text, never the failure's";
-    EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
-    EXPECT_EQ(server.requests("/notes.html"), 0) << "the page was never asked for";
-    EXPECT_EQ(log.lines().filter(Diri::CheckTransfer::outOfTimeMessage(std::chrono::milliseconds(1000))).size(), 1)
-        << qPrintable(log.lines().join('\n'));
-}
-
 TEST_F(UpdateWindowBackground, NothingIsHandedOverAfterTheStopEvenWhatWasAlreadyOnItsWay)
 {
     int handed = 0;
@@ -222,12 +226,11 @@ TEST_F(UpdateWindowBackground, NothingIsHandedOverAfterTheStopEvenWhatWasAlready
         [&](Diri::UpdateFetches::Kind, const std::shared_ptr<Diri::UpdateInformation> &,
             const Diri::CheckTransfer::Outcome &) { ++handed; });
     const auto update = makeUpdate({"4.2.0"});
-    Diri::ReleaseNotesSource source;
+    Diri::UpdateFetchSource source;
     source.caFile = server.caFile();
-    fetches.fetch(Diri::UpdateFetches::Kind::Notes, update, Diri::ReleaseNotesRequest(https("/notes.html"), source));
-    Diri::PictureSource pictures;
-    pictures.caFile = server.caFile();
-    fetches.fetch(Diri::UpdateFetches::Kind::Picture, update, Diri::PictureRequest(https("/red.png"), pictures));
+    const auto request = [&](const char *path) { return Diri::UpdateFetchRequest(https(path), source, 1 << 20); };
+    fetches.fetch(Diri::UpdateFetches::Kind::Notes, update, request("/notes.html"));
+    fetches.fetch(Diri::UpdateFetches::Kind::Picture, update, request("/red.png"));
     EXPECT_TRUE(fetches.isFetching(Diri::UpdateFetches::Kind::Notes, *update));
     EXPECT_TRUE(fetches.isFetching(Diri::UpdateFetches::Kind::Picture, *update)) << "each kind on its own";
     // The server saw both fetches before the stop, so their hand-over may be queued
@@ -243,7 +246,7 @@ TEST_F(UpdateWindowBackground, NothingIsHandedOverAfterTheStopEvenWhatWasAlready
                                              !fetches.isFetching(Diri::UpdateFetches::Kind::Picture); },
                                 kLongWaitMs));
     EXPECT_EQ(handed, 0);
-    fetches.fetch(Diri::UpdateFetches::Kind::Notes, update, Diri::ReleaseNotesRequest(https("/notes.html"), source));
+    fetches.fetch(Diri::UpdateFetches::Kind::Notes, update, request("/notes.html"));
     EXPECT_FALSE(fetches.isFetching(Diri::UpdateFetches::Kind::Notes)) << "none starts after the stop";
 }
 

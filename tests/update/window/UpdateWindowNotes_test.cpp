@@ -5,6 +5,7 @@
 #include "UpdateWindowSupport.h"
 #include "UrlCatcher.h"
 #include "update/window/DiriReleaseNotes.h"
+#include "update/window/DiriUpdateFetches.h"
 
 #include <QDesktopServices>
 
@@ -24,11 +25,11 @@ protected:
         const Diri::ReleaseNotesPage page = Diri::ReadReleaseNotes(notes);
         if (page.address.isEmpty())
             return Diri::ProcessReleaseNotes(page, {});
-        Diri::ReleaseNotesSource source;
+        Diri::UpdateFetchSource source;
         source.caFile = server.caFile();
         source.timeoutSeconds = 1;
         std::optional<Diri::CheckTransfer::Outcome> fetched;
-        const Diri::CheckTransfer transfer(Diri::ReleaseNotesRequest(page.address, source),
+        const Diri::CheckTransfer transfer(Diri::UpdateFetchRequest(page.address, source, Diri::kMaxReleaseNotesBytes),
                                            [&](const Diri::CheckTransfer::Outcome &outcome) { fetched = outcome; });
         if (!QTest::qWaitFor([&] { return fetched.has_value(); }, 60000))
             return QStringLiteral("(the transfer never ended)");
