@@ -56,7 +56,7 @@ CheckTransfer::Outcome CheckTransfer::run() const
         }
         outcome.address = walk.address;
     }
-    if (outcome.stopped)
+    if (outcome.stopped || !mRequest.fetch)
         return outcome;
     outcome.fetched = getHTTPSynchWithCURL(outcome.address, limits, mRequest.caFile, mRequest.maxBytes);
     outcome.stopped = outcome.fetched.stopped;

@@ -1,8 +1,9 @@
 #pragma once
-// The transfers of one update check on a thread of their own, so that no window
-// waits for the update server: the redirect walk when asked for, then the fetch of
-// the packet, all of it within one time limit. The outcome is handed to the thread
-// that made the job, from its event loop, once.
+// The transfers of one attempt on a thread of their own, so that no window waits for
+// the update server: the redirect walk when asked for, then the fetch (of the update
+// packet, an update's picture or release notes page), or the walk alone (the
+// installer's address), all of it within one time limit. The outcome is handed to the
+// thread that made the job, from its event loop, once.
 //
 // Destroying the job stops the transfer and waits for its thread (a moment: libcurl
 // looks at the stop while it waits), and nothing is told afterwards.
@@ -23,6 +24,7 @@ public:
     struct Request {
         QString address;
         bool walk = false;  // resolve the redirections first
+        bool fetch = true;  // false: the walk alone, its end in the outcome's address
         int maxHops = 5;
         std::chrono::milliseconds perRequest{std::chrono::seconds(5)};
         // Everything the job does, walk and fetch together.
@@ -31,7 +33,7 @@ public:
         qint64 maxBytes = 1024 * 1024;
     };
     struct Outcome {
-        QString address;    // the address fetched (where the walk ended)
+        QString address;    // the address fetched, or to fetch (where the walk ended)
         QString walkError;  // the walk failed: nothing was fetched
         FetchResult fetched;
         bool stopped = false;    // stop() came first

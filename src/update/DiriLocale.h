@@ -22,6 +22,7 @@
     X(kGenericErrorMessage, "An error has occurred.")                                                        \
     X(kInstallButton, "Download Installer")                                                                  \
     X(kLaterButton, "Later")                                                                                 \
+    X(kLoadingNotesMessage, "Loading the release notes...")                                                  \
     X(kMainNotice, "A new version of <<AppName>> is available!")                                             \
     X(kMissingAppNameReason, "Missing app name")                                                             \
     X(kMissingReason, "Missing")                                                                             \

@@ -49,10 +49,15 @@ public:
     // The update's picture: the kept one, else fetched from ImageURL through the
     // picture fetcher and kept once it decodes; none for an empty address.
     QImage Image();
-    // Fetches the bytes behind a picture address (none on failure). The transfer
-    // layer installs the real one; until then pictures are never fetched.
+    // Fetches the bytes behind a picture address (none on failure), blocking its
+    // caller. None is installed: the update window fetches in the background and
+    // keeps what came with KeepImage.
     using PictureFetcher = std::function<QByteArray(const QString &url)>;
     static void setPictureFetcher(PictureFetcher fetcher);
+    // The kept picture, or none; never fetches.
+    const QImage &KeptImage() const { return mImage; }
+    // Keeps a picture fetched from ImageURL for the record's life.
+    void KeepImage(const QImage &picture) { mImage = picture; }
 
     QJsonObject ConvertToJSON() const override;
     QJsonObject ToJSON() const { return ConvertToJSON(); }

@@ -107,7 +107,9 @@ FetchResult getHTTPSynchWithCURL(const QString &address, const TransferLimits &l
     result.httpStatus = got.httpStatus;
     if (!got.ok) {
         result.stopped = got.failure == qvnet::GetResult::Failure::Cancelled || stopRaised(limits);
-        result.outOfTime = got.failure == qvnet::GetResult::Failure::Timeout && time->cut;
+        result.outOfTime = (got.failure == qvnet::GetResult::Failure::Timeout ||
+                            got.failure == qvnet::GetResult::Failure::TooSlow) &&
+                           time->cut;
         result.error = got.failure == qvnet::GetResult::Failure::TooLarge
                            ? QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes)
                            : got.error;

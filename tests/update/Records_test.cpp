@@ -256,13 +256,14 @@ TEST(UpdateTexts, DefaultsExactlyWithTheirMarks)
 #define QV_COUNT_TEXT(name, english) ++count;
     QV_DIRI_LOCALE_TEXTS(QV_COUNT_TEXT)
 #undef QV_COUNT_TEXT
-    EXPECT_EQ(count, 36);
+    EXPECT_EQ(count, 37);
     EXPECT_EQ(DiriLocale::kErrorTransferFailed(), "The update information cannot be fetched from the server.");
     EXPECT_EQ(DiriLocale::kWindowTitle(), "Update Available");
     EXPECT_EQ(DiriLocale::kMainNotice(), "A new version of <<AppName>> is available!");
     EXPECT_EQ(DiriLocale::kCancelButton(), "&Cancel");
     EXPECT_EQ(DiriLocale::kQuitButton(), "Quit && Launch Installer");
     EXPECT_EQ(DiriLocale::kNoUpdateInfoMessage(), "NO UPDATE INFORMATION");
+    EXPECT_EQ(DiriLocale::kLoadingNotesMessage(), "Loading the release notes...");
     EXPECT_EQ(DiriLocale::kDryRunMessage(), "(Dry run, not really installing)");
     EXPECT_EQ(DiriException::kErrorMissingUpdateURL(), "The update URL is missing.");
 }

@@ -8,8 +8,14 @@
 #include "update/DiriUpdateInformation.h"
 
 #include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace updatetest {
 
@@ -41,6 +47,34 @@ private:
     std::mutex mMutex;
     QStringList mLines;
 };
+
+// Runs work, which should end a transfer that nothing but its stop can end (a server
+// that holds its answers). Should it not return within patience, rescue runs on
+// another thread (the server lets its answers go, so that the transfer ends on its
+// own and work returns). True when work returned without the rescue: the stop ended it.
+inline bool endsWithoutRescue(const std::function<void()> &work, const std::function<void()> &rescue,
+                              std::chrono::milliseconds patience = std::chrono::seconds(60))
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool returned = false;
+    std::atomic<bool> rescued{false};
+    std::thread watch([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, patience, [&] { return returned; })) {
+            rescued = true;
+            rescue();
+        }
+    });
+    work();
+    {
+        const std::lock_guard lock(mutex);
+        returned = true;
+    }
+    changed.notify_all();
+    watch.join();
+    return !rescued;
+}
 
 class FakeApp : public ifApplicationRole {
 public:

@@ -10,13 +10,26 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-GetResult::Failure failureOf(CURLcode code)
+namespace {
+
+// True once the connection (the secure one for https) was made and the request went out.
+bool requestWasSent(CURL *c)
+{
+    curl_off_t sentAfter = 0;
+    return c && curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &sentAfter) == CURLE_OK && sentAfter > 0;
+}
+
+}  // namespace
+
+GetResult::Failure failureOf(CURLcode code, CURL *c)
 {
     switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
         return GetResult::Failure::Cancelled;
     case CURLE_OPERATION_TIMEDOUT:
-        return GetResult::Failure::Timeout;
+        // libcurl has one code for both: a server that took the request and was slow
+        // to answer is no connection that failed.
+        return requestWasSent(c) ? GetResult::Failure::TooSlow : GetResult::Failure::Timeout;
     case CURLE_FILESIZE_EXCEEDED:
         return GetResult::Failure::TooLarge;
     case CURLE_COULDNT_CONNECT:

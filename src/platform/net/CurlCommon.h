@@ -14,7 +14,9 @@ namespace qvnet::detail {
 // passes here first.
 void initialiseCurlOnce();
 
-GetResult::Failure failureOf(CURLcode code);
+// The kind of failure of the transfer on c that ended with code. A time-out after the
+// connection was made and the request sent is TooSlow, one before it Timeout.
+GetResult::Failure failureOf(CURLcode code, CURL *c);
 
 // A failed transfer of url in words the person who asked for it can act on: what went
 // wrong and, where it helps, what to do. Lower case and without a full stop, so that a

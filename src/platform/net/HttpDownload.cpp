@@ -179,7 +179,7 @@ DownloadResult httpDownload(const DownloadRequest &request, const std::atomic<bo
         result.error = cannotWrite(request.filePath, sink.writeErrno);
     } else if (code != CURLE_OK) {
         result.code = code;
-        result.failure = detail::failureOf(code);
+        result.failure = detail::failureOf(code, c);
         result.error = detail::failureInWords(code, request.url);
         result.detail = QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
     } else {

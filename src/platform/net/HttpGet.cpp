@@ -42,9 +42,9 @@ int headProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return cancel && cancel->load() ? 1 : 0;
 }
 
-GetResult::Failure failureOf(CURLcode code, const Transfer &t)
+GetResult::Failure failureOf(CURLcode code, CURL *c, const Transfer &t)
 {
-    return t.tooLarge ? GetResult::Failure::TooLarge : detail::failureOf(code);
+    return t.tooLarge ? GetResult::Failure::TooLarge : detail::failureOf(code, c);
 }
 
 size_t discardBody(char *, size_t size, size_t count, void *) { return size * count; }
@@ -180,10 +180,10 @@ GetResult httpGet(const GetRequest &request, const std::atomic<bool> *cancel)
                                 : QString());
             return result;
         }
-        result.failure = failureOf(code, t);
+        result.failure = failureOf(code, c, t);
         result.error = result.failure == GetResult::Failure::TooLarge
                            ? QStringLiteral("answer larger than %1 bytes").arg(t.maxBytes)
-                       : result.failure == GetResult::Failure::Timeout
+                       : code == CURLE_OPERATION_TIMEDOUT
                            ? QStringLiteral("time-out after %1 ms").arg(ms)
                            : QString::fromUtf8(message[0] ? message : curl_easy_strerror(code));
         return result;

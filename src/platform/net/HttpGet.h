@@ -2,9 +2,7 @@
 // One HTTP(S) GET over libcurl. Only http and https are fetched, redirects included;
 // the server's certificate and host name are always checked (a private CA can be
 // named, never the check turned off). Blocks the calling thread: call it from a
-// worker (HttpGetJob does); only the update window's small transfers (pictures, notes,
-// the walk before its download) still run on the main thread, each within its few
-// seconds' time-out.
+// worker (HttpGetJob and the update code's CheckTransfer do).
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -39,8 +37,22 @@ struct GetResult {
     QUrl finalUrl;         // where redirects ended
     // Why it failed, for the log: "HTTP 404", "time-out", a libcurl message.
     QString error;
-    // The kind of failure, for callers that tell them apart.
-    enum class Failure { None, BadUrl, Connection, Timeout, Certificate, HttpStatus, TooLarge, Cancelled, Other };
+    // The kind of failure, for callers that tell them apart. Timeout: no connection
+    // within the time-out; TooSlow: the server took the request, but its answer did
+    // not come (whole) within the time-out. The numbers are kept (the help viewer
+    // reports them): a new kind goes last.
+    enum class Failure {
+        None,
+        BadUrl,
+        Connection,
+        Timeout,
+        Certificate,
+        HttpStatus,
+        TooLarge,
+        Cancelled,
+        Other,
+        TooSlow
+    };
     Failure failure = Failure::None;
     // With httpsOnly: the failure is a redirection to an address that is not https.
     bool insecureRedirect = false;

@@ -1,7 +1,6 @@
 #include "update/window/DiriPictures.h"
 
 #include "foundation/modDebug.h"
-#include "update/DiriWebFetch.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,12 +14,12 @@ void log(const QString &message) { modDebug::debug(QStringLiteral("Diri.UpdateIn
 
 }  // namespace
 
-bool IsAcceptablePicture(const QByteArray &data, QString *why)
+QImage DecodePicture(const QByteArray &data, QString *why)
 {
     const auto refuse = [why](const QString &reason) {
         if (why)
             *why = reason;
-        return false;
+        return QImage();
     };
     QBuffer buffer;
     buffer.setData(data);
@@ -35,28 +34,26 @@ bool IsAcceptablePicture(const QByteArray &data, QString *why)
     QImage picture;
     if (!reader.read(&picture) || picture.isNull())
         return refuse(QStringLiteral("the picture cannot be read: ") + reader.errorString());
-    return true;
+    return picture;
 }
 
-QByteArray FetchPicture(const QString &address, const PictureSource &source)
+QImage PictureOf(const CheckTransfer::Outcome &outcome)
 {
-    const int timeout = std::max(1, source.timeoutSeconds);
-    const RedirectResult walk = GetRedirectAddress(address, timeout, 5, source.caFile);
-    if (!walk.error.isEmpty()) {
-        log(walk.error);
+    if (outcome.stopped)
+        return {};
+    if (!outcome.walkError.isEmpty()) {
+        log(outcome.walkError);
         return {};
     }
-    const FetchResult got = getHTTPSynchWithCURL(walk.address, timeout, source.caFile, kMaxPictureBytes);
-    if (!got.ok) {
-        log(got.error);
+    if (!outcome.fetched.ok) {
+        log(outcome.fetched.error);
         return {};
     }
     QString why;
-    if (!IsAcceptablePicture(got.body, &why)) {
+    const QImage picture = DecodePicture(outcome.fetched.body, &why);
+    if (picture.isNull())
         log(why);
-        return {};
-    }
-    return got.body;
+    return picture;
 }
 
 QImage TranslucentCopy(const QImage &picture)

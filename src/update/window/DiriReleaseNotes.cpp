@@ -2,7 +2,6 @@
 
 #include "foundation/modDebug.h"
 #include "update/DiriLocale.h"
-#include "update/DiriWebFetch.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -53,29 +52,34 @@ const QString &noInfoHTML()
     return html;
 }
 
-QString ProcessReleaseNotes(const QString &notes, const ReleaseNotesSource &source)
+ReleaseNotesPage ReadReleaseNotes(const QString &notes)
 {
-    QString result = notes;
+    ReleaseNotesPage page;
+    page.standIn = notes;
     const QRegularExpressionMatch m = urlSplitter().match(notes);
     if (m.hasMatch()) {
-        const QString address = m.captured(1).trimmed();
-        const QString rest = m.captured(2).trimmed();
-        result = rest;
-        const int timeout = std::max(1, source.timeoutSeconds);
-        const RedirectResult walk = GetRedirectAddress(address, timeout, 5, source.caFile);
-        if (!walk.error.isEmpty()) {
-            log(walk.error);
-        } else {
-            const FetchResult got = getHTTPSynchWithCURL(walk.address, timeout, source.caFile, kMaxReleaseNotesBytes);
-            if (!got.ok)
-                log(QStringLiteral("the notes page cannot be had, its address's text stands in: ") + got.error);
-            else if (!got.body.trimmed().isEmpty())
-                result = decodePage(got.body);
-        }
+        page.address = m.captured(1).trimmed();
+        page.standIn = m.captured(2).trimmed();
     }
-    if (result.trimmed().isEmpty())
-        return noInfoHTML();
-    return result;
+    if (page.standIn.trimmed().isEmpty())
+        page.standIn = noInfoHTML();
+    return page;
+}
+
+QString ProcessReleaseNotes(const ReleaseNotesPage &notes, const CheckTransfer::Outcome &fetched)
+{
+    if (notes.address.isEmpty() || fetched.stopped)
+        return notes.standIn;
+    if (!fetched.walkError.isEmpty()) {
+        log(fetched.walkError);
+        return notes.standIn;
+    }
+    if (!fetched.fetched.ok) {
+        log(QStringLiteral("the notes page cannot be had, its address's text stands in: ") + fetched.fetched.error);
+        return notes.standIn;
+    }
+    const QString page = decodePage(fetched.fetched.body);
+    return page.trimmed().isEmpty() ? notes.standIn : page;
 }
 
 }  // namespace Diri

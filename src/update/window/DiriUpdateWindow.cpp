@@ -5,7 +5,7 @@
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/roles/ifMenuRole.h"
-#include "platform/net/HttpGetJob.h"
+#include "update/DiriCheckTransfer.h"
 #include "update/DiriException.h"
 #include "update/DiriFiles.h"
 #include "update/DiriLocale.h"
@@ -14,6 +14,8 @@
 #include "update/replace/ZipShell.h"
 #include "update/window/DiriNotesViewer.h"
 #include "update/window/DiriPictures.h"
+#include "update/window/DiriReleaseNotes.h"
+#include "update/window/DiriUpdateFetches.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +47,12 @@ int &transferTimeout()
 {
     static int seconds = 5;
     return seconds;
+}
+
+std::chrono::milliseconds &attemptTimeLimit()
+{
+    static std::chrono::milliseconds limit = std::chrono::seconds(15);
+    return limit;
 }
 
 void log(const QString &where, const QString &message)
@@ -126,6 +134,17 @@ void DiriUpdateWindow::setTransferTimeoutForTesting(int seconds) { transferTimeo
 
 int DiriUpdateWindow::transferTimeoutSeconds() { return transferTimeout(); }
 
+void DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds limit)
+{
+    attemptTimeLimit() = std::max(std::chrono::milliseconds(1), limit);
+}
+
+std::chrono::milliseconds DiriUpdateWindow::transferTimeLimit() { return attemptTimeLimit(); }
+
+bool DiriUpdateWindow::PictureFetchUnderWay() const { return mFetches->isFetching(Diri::UpdateFetches::Kind::Picture); }
+
+bool DiriUpdateWindow::NotesFetchUnderWay() const { return mFetches->isFetching(Diri::UpdateFetches::Kind::Notes); }
+
 DiriUpdateWindow::DiriUpdateWindow()
     : workaroundWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -141,11 +160,25 @@ DiriUpdateWindow::DiriUpdateWindow()
     createControls();
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     setFixedSize(kWidth, kHeight + bar);
+    mFetches = std::make_unique<Diri::UpdateFetches>([this](Diri::UpdateFetches::Kind kind,
+                                                            const std::shared_ptr<Diri::UpdateInformation> &update,
+                                                            const Diri::CheckTransfer::Outcome &outcome) {
+        if (kind == Diri::UpdateFetches::Kind::Picture)
+            pictureArrived(update, Diri::PictureOf(outcome));
+        else
+            notesArrived(update, Diri::ProcessReleaseNotes(Diri::ReadReleaseNotes(update->ReleaseNotes), outcome));
+    });
     Event_Open();
 }
 
 DiriUpdateWindow::~DiriUpdateWindow()
 {
+    // Stopped, and their threads joined, before anything they report to goes.
+    if (mInstallerWalk)
+        mInstallerWalk->stop();
+    mFetches.reset();
+    mInstallerWalk.reset();
+    mSpentInstallerWalk.reset();
     // A window destroyed without closing (the program's end) still leaves nothing behind.
     if (!mDeleteOnClose.isEmpty())
         for (const QString &item : std::as_const(mDeleteOnClose))
@@ -287,6 +320,10 @@ void DiriUpdateWindow::closeEvent(QCloseEvent *event)
 
 void DiriUpdateWindow::Event_close()
 {
+    // Nothing waits for a transfer: they end in the background while the window goes.
+    mFetches->stopAll();
+    if (mInstallerWalk)
+        mInstallerWalk->stop();
     if (mCurrentStage == Stage::Cancelled)
         for (const QString &item : std::as_const(mDeleteOnCancel))
             Diri::DeleteRecursive(item);
@@ -325,14 +362,6 @@ void DiriUpdateWindow::ChooseUpdate(Diri::UpdateChecker &checker, Diri::UpdateLi
 {
     mChecker = &checker;
     mCurrentStage = Stage::ChoosingUpdate;
-    // Pictures come with the checker's trust, as the notes do.
-    const QString caFile = checker.CAFile;
-    Diri::UpdateInformation::setPictureFetcher([caFile](const QString &url) {
-        Diri::PictureSource source;
-        source.caFile = caFile;
-        source.timeoutSeconds = transferTimeoutSeconds();
-        return Diri::FetchPicture(url, source);
-    });
     // Each number once, before the list moves; a stable sort and the reversal leave
     // equal versions in the opposite of the order given.
     std::vector<std::pair<double, std::shared_ptr<Diri::UpdateInformation>>> keyed;

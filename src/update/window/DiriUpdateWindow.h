@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <memory>
 
 class QComboBox;
@@ -24,12 +25,11 @@ class QTimer;
 class QUrl;
 class DiriNotesViewer;
 
-namespace qvnet {
-class HttpGetJob;
-}
-
 namespace Diri {
 class BinaryInformation;
+class CheckTransfer;
+class UpdateFetches;
+struct UpdateFetchSource;
 class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
@@ -112,6 +112,17 @@ public:
     // Transfers of pictures and notes (seconds a request, at least 1); tests shorten it.
     static void setTransferTimeoutForTesting(int seconds);
     static int transferTimeoutSeconds();
+    // One attempt at a picture or a notes page (its walk and fetch) or at the
+    // installer's address (its walk), all its requests together: 15 s, as for the
+    // update check; tests change it.
+    static void setTransferTimeLimitForTesting(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds transferTimeLimit();
+    // A picture's or a notes page's transfer is under way (in the background; the
+    // notes viewer says that the notes are on their way meanwhile); the installer's
+    // address is being walked (in the background, before its download).
+    bool PictureFetchUnderWay() const;
+    bool NotesFetchUnderWay() const;
+    bool InstallerWalkUnderWay() const { return mInstallerWalk != nullptr; }
 
     // The viewers' answers.
     bool hvNotes_CancelLoad(const QUrl &url);
@@ -134,6 +145,22 @@ private:
     void pumUpdates_Change();
     void tmrTimeout_Action();
     void centreOnScreen();
+    // The update's kept picture, or the checker's default while it has none (its fetch
+    // started then).
+    void showPicture(const std::shared_ptr<Diri::UpdateInformation> &update);
+    // The update's notes, or a line saying they are on their way while their page is
+    // fetched (its fetch started then).
+    void showNotes(const std::shared_ptr<Diri::UpdateInformation> &update);
+    // The trust and the limits of the transfers of pictures and notes: the checker's.
+    Diri::UpdateFetchSource fetchSource() const;
+    // Arms the viewer's one-shot permit and loads the notes' HTML.
+    void loadNotes(const QString &html);
+    // What a background transfer brought: kept or shown only while the window is open,
+    // shown only when it is for the update shown.
+    void pictureArrived(const std::shared_ptr<Diri::UpdateInformation> &update, const QImage &picture);
+    void notesArrived(const std::shared_ptr<Diri::UpdateInformation> &update, const QString &html);
+    void installerWalkEnded(const QString &address, const QString &error, bool timedOut);
+    void startInstallerDownload(const QString &address);
     // Closes the window from code (the close that Cancel and a skip of the last row make).
     void closeWindow();
 
@@ -152,8 +179,11 @@ private:
     QLabel *mVersionsLabel = nullptr;
     QComboBox *mUpdates = nullptr;
     QTimer *mTimeout = nullptr;
-    // The installer's transfer while one runs.
-    std::unique_ptr<qvnet::HttpGetJob> urlConnectionObj1;
+    // The pictures' and notes pages' transfers; the walk to the installer's address
+    // while it runs, and the one that told its end from its own call.
+    std::unique_ptr<Diri::UpdateFetches> mFetches;
+    std::unique_ptr<Diri::CheckTransfer> mInstallerWalk;
+    std::unique_ptr<Diri::CheckTransfer> mSpentInstallerWalk;
 
     QString mAppName;
     QImage mBackgroundImage;

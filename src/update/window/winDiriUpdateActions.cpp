@@ -9,10 +9,10 @@
 #include "foundation/modV4Alerts.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "update/DiriBinaryInformation.h"
+#include "update/DiriCheckTransfer.h"
 #include "update/DiriLocale.h"
 #include "update/DiriUpdateInformation.h"
 #include "update/DiriVersions.h"
-#include "update/DiriWebFetch.h"
 #include "update/download/DiriDownloadRules.h"
 #include "update/download/DiriInstallerDownload.h"
 #include "update/download/DiriInstallerLaunch.h"
@@ -32,7 +32,8 @@ namespace {
 
 const QString kDownloadName = QStringLiteral("urlConnectionObj1");
 // The installer's redirect walk: at most this many hops, each HEAD waiting as long as
-// the window's other requests (5 s).
+// the window's other requests (5 s), all of them together at most the window's time
+// limit of an attempt (15 s).
 constexpr int kRedirectHops = 5;
 
 Diri::InstallerDownload *findDownload(const QObject &window)
@@ -97,20 +98,45 @@ void DiriUpdateWindow::HandleOKButton()
     }
     mDownloadFile = file;
 
-    const QString caFile = mChecker ? mChecker->CAFile : QString();
-    const Diri::RedirectResult walk =
-        Diri::GetRedirectAddress(binary->URL, transferTimeoutSeconds(), kRedirectHops, caFile);
+    // The address is walked in the background: the window stays in use, and Stop ends
+    // the walk as it ends the download. The bar is busy until bytes come.
+    mProgress->setRange(0, 0);
+    Diri::CheckTransfer::Request request;
+    request.address = binary->URL;
+    request.walk = true;
+    request.fetch = false;
+    request.maxHops = kRedirectHops;
+    request.perRequest = std::chrono::seconds(transferTimeoutSeconds());
+    request.timeLimit = transferTimeLimit();
+    request.caFile = mChecker ? mChecker->CAFile : QString();
+    mInstallerWalk = std::make_unique<Diri::CheckTransfer>(
+        std::move(request), [this](const Diri::CheckTransfer::Outcome &outcome) {
+            // The walk is telling from its own call: it is kept until the next one ends.
+            mSpentInstallerWalk = std::move(mInstallerWalk);
+            if (!outcome.stopped)
+                installerWalkEnded(outcome.address, outcome.walkError, outcome.outOfTime);
+        });
+}
+
+void DiriUpdateWindow::installerWalkEnded(const QString &address, const QString &error, bool timedOut)
+{
     if (mCurrentStage != Stage::Downloading)
         return;
-    if (!walk.error.isEmpty()) {
-        modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - ") + walk.error);
+    if (!error.isEmpty()) {
+        modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - ") + error);
         // A server that takes the request and says nothing has timed out, as a stalled
         // transfer has.
-        ShowError(walk.error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage()
-                                                                 : Diri::ErrorMessageWithReason(walk.error));
+        ShowError(timedOut || error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage()
+                                                                        : Diri::ErrorMessageWithReason(error));
         return;
     }
+    mProgress->setRange(0, 1);
+    mProgress->setValue(0);
+    startInstallerDownload(address);
+}
 
+void DiriUpdateWindow::startInstallerDownload(const QString &address)
+{
     Diri::InstallerDownload *download = findDownload(*this);
     if (!download) {
         download = new Diri::InstallerDownload(this);
@@ -148,8 +174,8 @@ void DiriUpdateWindow::HandleOKButton()
             ShowError(message);
         });
     }
-    download->connection().caFile = caFile;
-    download->start(walk.address, mDownloadFile, binary->Hash);
+    download->connection().caFile = mChecker ? mChecker->CAFile : QString();
+    download->start(address, mDownloadFile, mSelectedBinary ? mSelectedBinary->Hash : QString());
 }
 
 void DiriUpdateWindow::btnSkipVersion_Action()
@@ -180,7 +206,10 @@ void DiriUpdateWindow::Cancel()
 {
     mCurrentStage = Stage::Cancelled;
     mSelectedUpdate.reset();
-    // The transfer ends here and what it had written goes with it.
+    // The transfer ends here and what it had written goes with it; a walk still under
+    // way ends in the background and starts nothing.
+    if (mInstallerWalk)
+        mInstallerWalk->stop();
     if (Diri::InstallerDownload *download = findDownload(*this))
         download->stop();
     mTimeout->stop();

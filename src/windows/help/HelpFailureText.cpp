@@ -33,6 +33,11 @@ QString forPage(const qvnet::GetResult &result, std::chrono::milliseconds timeou
     case Failure::Timeout:
         return QStringLiteral("The help server did not answer within %1.").arg(seconds(timeout)) + QLatin1Char(' ') +
                checkConnection();
+    case Failure::TooSlow:
+        // It was reached: the connection is not what failed.
+        return QStringLiteral("The help server was too slow: the page did not come within %1. Please try again "
+                              "later.")
+            .arg(seconds(timeout));
     case Failure::TooLarge:
         return QStringLiteral("The help page is larger than %1.").arg(kilobytes(maxBytes));
     case Failure::HttpStatus:

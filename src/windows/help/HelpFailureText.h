@@ -9,7 +9,8 @@
 namespace modHelpFailureText {
 
 // The sentence for a page that did not come. Only a server that cannot be reached
-// points at the internet connection.
+// points at the internet connection; one that took the request and was slow to send
+// the page is told apart from one that never answered.
 QString forPage(const qvnet::GetResult &result, std::chrono::milliseconds timeout, qint64 maxBytes);
 
 // The sentence for an address that is not https.

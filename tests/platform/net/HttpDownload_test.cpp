@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     r.lowSpeedBytes = 100000;
                     r.lowSpeedTime = 1s;
                 },
-                28, Failure::Timeout},
+                28, Failure::TooSlow},
         EndCase{"refused", [](auto &, auto &r) { r.url.setPort(testnet::TestHttpServer::refusedPort()); }, 7,
                 Failure::Connection},
         EndCase{"untrusted certificate", [](auto &, auto &r) { r.caFile.clear(); }, 60, Failure::Certificate},

@@ -107,6 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"StalledPastTheTimeout",
                     [](auto &s) {
                         GetRequest r = at(s, "/stall");
+                        // Time for the secure connection on a busy machine: the
+                        // request is sent, and only its answer is late.
+                        r.timeout = 1s;
+                        return r;
+                    },
+                    Failure::TooSlow},
+        FailureCase{"NoSecureConnectionWithinTheTimeout",
+                    [](auto &s) {
+                        static testnet::SilentPort silent;
+                        GetRequest r = at(s, "/missing");
+                        r.url.setPort(silent.port());
                         r.timeout = 300ms;
                         return r;
                     },

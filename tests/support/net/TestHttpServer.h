@@ -96,4 +96,19 @@ private:
     std::thread mAcceptor;
 };
 
+// A port on 127.0.0.1 that takes connections (the system completes them) and never
+// says a word: a client's secure connection is never made. Closed when destroyed.
+class SilentPort {
+public:
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+    int port() const { return mPort; }
+
+private:
+    int mSocket = -1;
+    int mPort = 0;
+};
+
 }  // namespace testnet

@@ -148,6 +148,34 @@ TEST_F(CheckInBackground, TheWalkAndTheFetchTogetherKeepToTheCheckTimeLimit)
     EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
 }
 
+TEST_F(CheckInBackground, DestroyingATransferStopsItInsteadOfWaitingItOut)
+{
+    // The server holds its answer, and neither a request's time-out nor the limit
+    // would end the transfer: only the stop can, and so the program's quit.
+    for (const bool walk : {true, false}) {
+        server.holdAnswers();
+        const int before = server.requests(kPath);
+        Diri::CheckTransfer::Request request;
+        request.address = server.url(kPath).toString();
+        request.walk = walk;
+        request.perRequest = std::chrono::minutes(10);
+        request.timeLimit = std::chrono::minutes(10);
+        request.caFile = server.caFile();
+        bool told = false;
+        auto transfer = std::make_unique<Diri::CheckTransfer>(request, [&](const auto &) { told = true; });
+        ASSERT_TRUE(waitForRequests(kPath, before + 1));
+
+        // Should the stop not come, the server lets its answers go after a long while:
+        // the transfer then ends on its own, and the destruction returns.
+        EXPECT_TRUE(endsWithoutRescue([&] { transfer.reset(); }, [&] { server.letAnswersGo(); }))
+            << (walk ? "the walk" : "the fetch") << " was waited out, not stopped";
+        server.letAnswersGo();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(told) << "nothing is told after the end";
+        EXPECT_EQ(server.requests(kPath), before + 1) << "nothing follows the stopped request";
+    }
+}
+
 class CheckAskedFor : public CheckInBackground {
 protected:
     CheckAskedFor()

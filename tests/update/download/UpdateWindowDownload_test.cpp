@@ -394,14 +394,78 @@ TEST_F(UpdateWindowDownload, CancelWithARequiredUpdateQuitsAndIgnoresWhatTheTran
     EXPECT_FALSE(DiriUpdateWindow::isOpen());
 }
 
+TEST_F(UpdateWindowDownload, TheInstallersAddressIsWalkedInTheBackgroundAndStopEndsTheWalk)
+{
+    // Only the stop can end the walk: neither a request's time-out nor the limit do.
+    DiriUpdateWindow::setTransferTimeoutForTesting(600);
+    DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::minutes(10));
+    server.setPage(kPath, installerBytes(1000), "application/octet-stream");
+    DiriUpdateWindow &w = openWithInstaller(https(kPath), md5Of(installerBytes(1000)));
+    QPointer<DiriUpdateWindow> window(&w);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(5);
+    server.holdAnswers();
+    saveAs(target);
+    w.btnOK()->click();
+    EXPECT_TRUE(w.InstallerWalkUnderWay()) << "the button returns before the server answers";
+    EXPECT_EQ(w.CurrentStage(), Stage::Downloading);
+    EXPECT_EQ(w.btnCancel()->text(), "Stop");
+    EXPECT_EQ(w.pbProgress()->maximum(), 0) << "a busy bar while the address is walked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests(kPath) >= 1; }, kEndMs)) << "the walk's HEAD";
+    // The server holds its answer until let go: what the window does meanwhile, it
+    // does while the walk waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 20; }, kEndMs));
+    EXPECT_TRUE(w.InstallerWalkUnderWay());
+    EXPECT_FALSE(transfer(w)) << "no download before the walk's end";
+
+    // Stop, and the window's end after it, do not wait for the walk.
+    EXPECT_TRUE(updatetest::endsWithoutRescue(
+        [&] {
+            w.btnCancel()->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        [&] { server.letAnswersGo(); }))
+        << "the walk was waited out, not stopped";
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(quitting->quits, 0);
+    server.letAnswersGo();
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests(kPath), 1) << "the stopped walk starts no download";
+    EXPECT_TRUE(filesIn(downloads.path()).isEmpty());
+}
+
+TEST_F(UpdateWindowDownload, ASlowWalkEndsAtTheOneLimitOfTheAttempt)
+{
+    // Five hops, each answered well within its own time-out of ten minutes: only a
+    // limit over the whole walk ends it before its third hop is answered.
+    for (int i = 1; i <= 5; ++i)
+        server.setRedirect(QStringLiteral("/hop%1").arg(i),
+                           i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : server.url(kPath).toString());
+    server.setPage(kPath, installerBytes(1000), "application/octet-stream");
+    server.setAnswerDelay(400);
+    DiriUpdateWindow::setTransferTimeoutForTesting(600);
+    DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds(1000));
+    DiriUpdateWindow &w = openWithInstaller(https("/hop1"), md5Of(installerBytes(1000)));
+    EXPECT_EQ(download(w, target), Stage::Failed);
+    EXPECT_EQ(w.lblInstallMessage()->text(), "The operation has timed out.");
+    EXPECT_EQ(w.btnCancel()->text(), "Try Later");
+    EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
+    EXPECT_EQ(server.requests(kPath), 0) << "the installer was never asked for";
+    EXPECT_TRUE(filesIn(downloads.path()).isEmpty());
+    EXPECT_FALSE(w.InstallerWalkUnderWay());
+}
+
 TEST_F(UpdateWindowDownload, TheBarShowsTheScaledProgressAndABusyBarWithoutALength)
 {
     server.setStallAfterHeaders(kPath, 10000000);
     DiriUpdateWindow &w = openWithInstaller(https(kPath), md5Of("x"));
     saveAs(target);
     w.btnOK()->click();
+    // The download starts once the address is walked, in the background.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transfer(w) != nullptr; }, kEndMs));
     Diri::InstallerDownload *d = transfer(w);
-    ASSERT_TRUE(d);
     EXPECT_TRUE(w.tmrTimeout()->isActive());
     emit d->progressed(2500000, 10000000);
     EXPECT_EQ(w.pbProgress()->maximum(), 1000);

@@ -64,7 +64,9 @@ TEST_F(UpdateWindowCheckRun, TheCheckOpensTheWindowWithTheNewestUpdateItsNotesAn
     ASSERT_EQ(w->pumUpdates()->count(), 2);
     EXPECT_EQ(w->pumUpdates()->itemText(0), "4.2.0");
     EXPECT_EQ(w->lblMain()->text(), "A new version of Quorvel is available!");
+    ASSERT_TRUE(notesSettled(*w));
     EXPECT_EQ(w->hvNotes()->toPlainText(), "Four point two, from the server");
+    ASSERT_TRUE(picturesSettled(*w));
     EXPECT_EQ(w->BackgroundImage().size(), QSize(30, 30));
     EXPECT_NEAR(w->BackgroundImage().pixelColor(3, 3).alpha(), 128, 1) << "the checker's transparency default";
 

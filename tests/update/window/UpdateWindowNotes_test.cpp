@@ -5,8 +5,11 @@
 #include "UpdateWindowSupport.h"
 #include "UrlCatcher.h"
 #include "update/window/DiriReleaseNotes.h"
+#include "update/window/DiriUpdateFetches.h"
 
 #include <QDesktopServices>
+
+#include <optional>
 
 using namespace updatewindowtest;
 using testnet::TestHttpServer;
@@ -15,12 +18,22 @@ namespace {
 
 class ReleaseNotes : public UpdateWindowTest {
 protected:
+    // The notes as the window shows them once their page's transfer (when they name a
+    // page) has ended.
     QString process(const QString &notes)
     {
-        Diri::ReleaseNotesSource source;
+        const Diri::ReleaseNotesPage page = Diri::ReadReleaseNotes(notes);
+        if (page.address.isEmpty())
+            return Diri::ProcessReleaseNotes(page, {});
+        Diri::UpdateFetchSource source;
         source.caFile = server.caFile();
         source.timeoutSeconds = 1;
-        return Diri::ProcessReleaseNotes(notes, source);
+        std::optional<Diri::CheckTransfer::Outcome> fetched;
+        const Diri::CheckTransfer transfer(Diri::UpdateFetchRequest(page.address, source, Diri::kMaxReleaseNotesBytes),
+                                           [&](const Diri::CheckTransfer::Outcome &outcome) { fetched = outcome; });
+        if (!QTest::qWaitFor([&] { return fetched.has_value(); }, 60000))
+            return QStringLiteral("(the transfer never ended)");
+        return Diri::ProcessReleaseNotes(page, *fetched);
     }
 };
 

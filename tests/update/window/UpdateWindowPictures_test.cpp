@@ -23,6 +23,7 @@ TEST_F(UpdateWindowPicture, TheUpdatesPictureHalfTransparentOrAsItIsAndKept)
 {
     DiriUpdateWindow &w = open({{"4.2.0", "Quorvel", "<p>a</p>", https("/red.png"), true},
                                 {"4.1.0", "Quorvel", "<p>b</p>", https("/red.png"), false}});
+    ASSERT_TRUE(picturesSettled(w));
     const QImage half = w.BackgroundImage();
     ASSERT_EQ(half.size(), QSize(40, 20));
     EXPECT_NEAR(half.pixelColor(5, 5).alpha(), 128, 1);
@@ -31,11 +32,15 @@ TEST_F(UpdateWindowPicture, TheUpdatesPictureHalfTransparentOrAsItIsAndKept)
     const int fetches = server.requests("/red.png");
 
     w.pumUpdates()->setCurrentIndex(1);
+    ASSERT_TRUE(picturesSettled(w));
     EXPECT_EQ(w.BackgroundImage().pixelColor(5, 5), QColor(Qt::red)) << "the picture itself";
     const int both = server.requests("/red.png");
     EXPECT_EQ(both, 2 * fetches) << "the second update's own fetch";
     w.pumUpdates()->setCurrentIndex(0);
+    EXPECT_FALSE(w.PictureFetchUnderWay()) << "a kept picture is shown at once";
+    EXPECT_NEAR(w.BackgroundImage().pixelColor(5, 5).alpha(), 128, 1);
     w.pumUpdates()->setCurrentIndex(1);
+    EXPECT_FALSE(w.PictureFetchUnderWay());
     EXPECT_EQ(server.requests("/red.png"), both) << "each update fetches its picture once";
 }
 
@@ -60,6 +65,7 @@ TEST_F(UpdateWindowPicture, APictureThatCannotBeHadGivesTheCheckersDefaultOrNone
         checker->DefaultImage = filled(10, 10, Qt::blue);
         checker->DefaultUseTransparency = false;
         DiriUpdateWindow &w = open({{"4.2.0", "Quorvel", "<p>a</p>", address, true}, {"4.1.0"}});
+        ASSERT_TRUE(picturesSettled(w)) << address.toStdString();
         EXPECT_EQ(w.BackgroundImage().size(), QSize(10, 10)) << address.toStdString();
         EXPECT_EQ(w.BackgroundImage().pixelColor(1, 1), QColor(Qt::blue)) << address.toStdString();
         EXPECT_EQ(w.pumUpdates()->count(), 2) << "the chooser stays usable";
@@ -68,9 +74,12 @@ TEST_F(UpdateWindowPicture, APictureThatCannotBeHadGivesTheCheckersDefaultOrNone
         checker->DefaultImage = {};
         DiriUpdateWindow &without = open({{"4.2.0", "Quorvel", "<p>a</p>", https("/red.png")}, {"4.1.0", "Quorvel",
                                                                                                "<p>b</p>", address}});
+        ASSERT_TRUE(picturesSettled(without));
         EXPECT_FALSE(without.BackgroundImage().isNull());
         without.pumUpdates()->setCurrentIndex(1);
         EXPECT_TRUE(without.BackgroundImage().isNull()) << "the previous picture does not linger";
+        ASSERT_TRUE(picturesSettled(without)) << address.toStdString();
+        EXPECT_TRUE(without.BackgroundImage().isNull()) << address.toStdString();
         EXPECT_TRUE(without.hvNotes()->toPlainText().contains("b"));
         without.Cancel();
     }
@@ -79,6 +88,7 @@ TEST_F(UpdateWindowPicture, APictureThatCannotBeHadGivesTheCheckersDefaultOrNone
 TEST_F(UpdateWindowPicture, ThePictureIsStretchedOverTheContentAreaUnderTheFrameRoundTheNotes)
 {
     DiriUpdateWindow &w = open({{"4.2.0", "Quorvel", "<p>a</p>", https("/green.png"), false}, {"4.1.0"}});
+    ASSERT_TRUE(picturesSettled(w));
     const QImage shot = w.centralWidget()->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(712, 448));
     // The picture is half as wide as the area: drawn twice as wide, from the corner.

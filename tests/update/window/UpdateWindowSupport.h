@@ -73,6 +73,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Diri::UpdateInformation::setPictureFetcher({});
         DiriUpdateWindow::setTransferTimeoutForTesting(5);
+        DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::seconds(15));
+    }
+
+    // The window's picture transfers ended (in the background); false when they never do.
+    static bool picturesSettled(const DiriUpdateWindow &window)
+    {
+        return QTest::qWaitFor([&] { return !window.PictureFetchUnderWay(); }, 120000);
+    }
+    // The window's notes page's transfers ended; false when they never do.
+    static bool notesSettled(const DiriUpdateWindow &window)
+    {
+        return QTest::qWaitFor([&] { return !window.NotesFetchUnderWay(); }, 120000);
     }
 
     // The window handed the updates, in the order given.

@@ -133,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "The help server could not give the page (HTTP 404)."},
         OnlineFailure{"StalledPastTheTimeout",
                       [](auto &, testnet::TestHttpServer &s, auto &) { s.setStall(modHelpSources::kOnlinePath); },
+                      "The help server was too slow: the page did not come within 0.4 seconds. Please try again "
+                      "later."},
+        OnlineFailure{"NoSecureConnectionWithinTheTimeout",
+                      [](auto &, auto &, tqXMLPrefs &p) {
+                          static testnet::SilentPort silent;
+                          p.putPref("winHelp_Server", QString("127.0.0.1:%1").arg(silent.port()));
+                      },
                       "The help server did not answer within 0.4 seconds. Please check your internet connection."},
         OnlineFailure{"TenMegabytes",
                       [](auto &, testnet::TestHttpServer &s, auto &) {
