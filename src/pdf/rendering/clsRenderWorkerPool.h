@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+class RenderDocumentCache;
+
 class clsRenderWorkerPool {
 public:
     explicit clsRenderWorkerPool(int threads);
@@ -76,6 +78,9 @@ private:
         std::condition_variable wake;
     };
     void loop(int index);
+    // Waits under mLock until the thread is woken, giving its large documents back
+    // when another open wants the room.
+    void sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache);
     void wakeOneFor(const Task &task);  // under mLock
     int ownerOf(const Task &task) const;  // the thread whose part holds its place, or -1
     std::deque<Task>::iterator pick(int index);  // the task thread `index` runs next, under mLock
