@@ -201,6 +201,38 @@ TEST_F(DocumentBudget, AnOpenGoesOnWhenItsContextIsTheOnlyHolder)
     EXPECT_EQ(failure, "");
 }
 
+// Two caches at work that each want a further copy beside their own: the one that
+// waits is not waited for, so the other goes on (never both waiting for each other).
+TEST_F(DocumentBudget, TwoCachesThatEachWantAFurtherCopyDoNotWaitForEachOther)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    std::atomic<bool> stop{false}, letGo{false};
+    std::atomic<int> opened{0}, ready{0};
+    const auto cacheThread = [&] {
+        Document::OpenTerms atOnce;  // both own copies open without waiting
+        atOnce.givenBackOnRequest = true;
+        const Document own = Document::open(mPath, atOnce);
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        try {
+            const Document more = Document::open(mPath, cached(&stop));
+            ++opened;
+            while (!letGo.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } catch (const pdflib::PdfError &) {
+        }
+    };
+    std::thread a(cacheThread), b(cacheThread);
+    for (int i = 0; i < 3000 && opened.load() == 0; ++i)  // a wrong wait fails instead of hanging
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(opened.load(), 1);
+    stop = true;  // the other waits for the first one's copies: it gives up
+    letGo = true;
+    a.join();
+    b.join();
+}
+
 TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)
 {
     const ProcessBudgetOf budget(oneCopyBudget());
