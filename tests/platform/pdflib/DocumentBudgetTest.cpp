@@ -2,6 +2,7 @@
 // while it is open, and such documents together hold at most half of it: a further
 // copy waits until a cache that gives its copies back has done so, goes on when no such
 // cache is at work, and stops waiting when its work is stopped.
+#include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <optional>
 #include <string>
@@ -24,29 +24,13 @@ using pdflib::Document;
 // A one-page file of `objects` small objects: its cross-reference costs megabytes.
 std::string manyObjectsFile(const QTemporaryDir &dir, int objects)
 {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    const auto add = [&](const std::string &body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    add("<< /Type /Catalog /Pages 2 0 R >>");
-    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+    std::vector<std::string> all = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
     for (int i = 0; i < objects; ++i)
-        add(std::to_string(i));
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (const size_t o : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    const std::string path = dir.filePath("objects.pdf").toStdString();
-    std::ofstream(path, std::ios::binary) << pdf;
-    return path;
+        all.push_back(std::to_string(i));
+    const QString path = dir.filePath("objects.pdf");
+    PdfFixture::writeRaw(path, all);
+    return path.toStdString();
 }
 
 // The process budget set for one test, and the one before it back after.
