@@ -1,6 +1,7 @@
 // A render thread's cache keeps a document whose own memory is large against the
 // process budget only until another open wants the room: the thread gives it back
 // between jobs, also while it sleeps with nothing to do.
+#include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
@@ -20,18 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class ProcessBudgetOf {
-public:
-    explicit ProcessBudgetOf(int64_t bytes) : mBefore(pdflib::processMemoryBudget())
-    {
-        pdflib::setProcessMemoryBudget(bytes);
-    }
-    ~ProcessBudgetOf() { pdflib::setProcessMemoryBudget(mBefore); }
-
-private:
-    const int64_t mBefore;
-};
 
 // Runs f on one of the pool's threads and hands back its result.
 template <class F>

@@ -2,6 +2,7 @@
 // while it is open, and such documents together hold at most half of it: a further
 // copy waits until a cache that gives its copies back has done so, goes on when no such
 // cache is at work, and stops waiting when its work is stopped.
+#include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
@@ -32,19 +33,6 @@ std::string manyObjectsFile(const QTemporaryDir &dir, int objects)
     PdfFixture::writeRaw(path, all);
     return path.toStdString();
 }
-
-// The process budget set for one test, and the one before it back after.
-class ProcessBudgetOf {
-public:
-    explicit ProcessBudgetOf(int64_t bytes) : mBefore(pdflib::processMemoryBudget())
-    {
-        pdflib::setProcessMemoryBudget(bytes);
-    }
-    ~ProcessBudgetOf() { pdflib::setProcessMemoryBudget(mBefore); }
-
-private:
-    const int64_t mBefore;
-};
 
 Document::OpenTerms cached(const std::atomic<bool> *stop = nullptr)
 {
