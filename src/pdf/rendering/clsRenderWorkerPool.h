@@ -1,6 +1,8 @@
 #pragma once
 // The threads that render pages. They live as long as the pool, so each keeps its own
-// PDF library context and its open documents from one job to the next. Tasks run in
+// PDF library context and its open documents from one job to the next (a document
+// large against the memory budget only until another open wants the room: a thread
+// gives it back between jobs, and looks now and then while it sleeps). Tasks run in
 // the order they were queued, on whichever thread is free. A task may name a lane
 // (the document it renders): a thread takes its own lane's tasks first, so its
 // fonts and glyphs stay those of one document, and any other task when its lane
