@@ -1,6 +1,10 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 
+#include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfRenderStop.h"
+
 #include <QFile>
+#include <algorithm>
 #include <stdexcept>
 
 RenderDocumentCache &RenderDocumentCache::forThisThread()
@@ -31,7 +35,12 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         break;
     }
 
-    pdflib::Document doc = pdflib::Document::open(native);
+    pdflib::Document::OpenTerms terms;
+    if (mGivesBack) {
+        terms.givenBackOnRequest = true;
+        terms.stopped = [stop = pdflib::RenderStop::forThisThread()] { return stop && stop->stopped(); };
+    }
+    pdflib::Document doc = pdflib::Document::open(native, terms);
     ++mOpens;
     std::vector<bool> defaults;
     for (int i = 0, n = doc.layerCount(); i < n; ++i)
@@ -52,4 +61,16 @@ void RenderDocumentCache::applyLayers(Entry &entry, const std::vector<bool> &lay
             entry.current[i] = wanted;
         }
     }
+}
+
+void RenderDocumentCache::giveBackIfWanted()
+{
+    if (!pdflib::documentRoomWanted())
+        return;
+    mEntries.remove_if([](const Entry &e) { return e.doc.heldOfBudget() > 0; });
+}
+
+bool RenderDocumentCache::holdsBudget() const
+{
+    return std::any_of(mEntries.begin(), mEntries.end(), [](const Entry &e) { return e.doc.heldOfBudget() > 0; });
 }

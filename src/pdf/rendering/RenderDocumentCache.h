@@ -29,6 +29,16 @@ public:
                                const std::optional<FileStamp> &expected = std::nullopt);
 
     void clear() { mEntries.clear(); }
+
+    // A cache whose thread looks in between jobs (giveBackIfWanted) keeps documents
+    // whose own memory is large against the process budget only until another open
+    // wants the room, and its own opens of such files wait for room. Any other cache
+    // keeps them for good and never waits.
+    void setGivesBackOnRequest(bool givesBack) { mGivesBack = givesBack; }
+    // Closes the documents held against the budget when some open wants the room.
+    void giveBackIfWanted();
+    // Some document here is held against the budget.
+    bool holdsBudget() const;
     size_t size() const { return mEntries.size(); }
     // Files opened so far by this cache (for tests and benchmarks).
     uint64_t opens() const { return mOpens; }
@@ -45,4 +55,5 @@ private:
 
     std::list<Entry> mEntries;  // most recently used first
     uint64_t mOpens = 0;
+    bool mGivesBack = false;
 };

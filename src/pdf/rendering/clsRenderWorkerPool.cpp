@@ -1,8 +1,10 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include "foundation/modDebug.h"
+#include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/RenderMemory.h"
 #include "platform/rawbitmap/ThreadName.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/UsableCpus.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@ namespace {
 // Library contexts besides the pool's threads: the main thread's and the two
 // thumbnail workers'.
 constexpr int kOtherContexts = 3;
+// How often a sleeping thread that holds a large document looks for an open that wants its room.
+constexpr std::chrono::milliseconds kGiveBackLook{20};
 }  // namespace
 
 clsRenderWorkerPool::clsRenderWorkerPool(int threads)
@@ -195,10 +199,29 @@ std::deque<clsRenderWorkerPool::Task>::iterator clsRenderWorkerPool::pick(int in
     return std::find_if(mTasks.begin(), mTasks.end(), mine);
 }
 
+void clsRenderWorkerPool::sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache)
+{
+    const auto woken = [&] { return mStopping || !me.idle; };
+    // A thread asleep with a large document open looks now and then whether another
+    // open wants its room: nothing else would wake it.
+    while (cache.holdsBudget()) {
+        if (me.wake.wait_for(l, kGiveBackLook, woken))
+            return;
+        if (pdflib::documentRoomWanted()) {
+            l.unlock();
+            cache.giveBackIfWanted();
+            l.lock();
+        }
+    }
+    me.wake.wait(l, woken);
+}
+
 void clsRenderWorkerPool::loop(int index)
 {
     qv::nameThisThread(("qv-render-" + std::to_string(index)).c_str());
     pdflib::RenderStop::setForThisThread(&mRenderStop);
+    RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
+    cache.setGivesBackOnRequest(true);
     Worker &me = *mWorkers[size_t(index)];
     // The lock is let go only to run a task or to sleep: a thread that has finished
     // a task is idle again by the time anyone sees the pool idle, so the next task
@@ -213,7 +236,7 @@ void clsRenderWorkerPool::loop(int index)
             if (!starting)
                 me.idle = true;  // at the start, a wake given before the thread got here stays
             starting = false;
-            me.wake.wait(l, [&] { return mStopping || !me.idle; });
+            sleep(l, me, cache);
             if (!mStopping) {
                 --mWoken;
                 mIdle.notify_all();  // it may find nothing and sleep again
@@ -232,6 +255,7 @@ void clsRenderWorkerPool::loop(int index)
             // Nothing leaves a render thread; the task reports its own failures.
         }
         task = nullptr;  // what the task holds dies on this thread, outside the lock
+        cache.giveBackIfWanted();
         l.lock();
         --mBusy;
         mIdle.notify_all();

@@ -1,6 +1,8 @@
 #pragma once
 // The threads that render pages. They live as long as the pool, so each keeps its own
-// PDF library context and its open documents from one job to the next. Tasks run in
+// PDF library context and its open documents from one job to the next (a document
+// large against the memory budget only until another open wants the room: a thread
+// gives it back between jobs, and looks now and then while it sleeps). Tasks run in
 // the order they were queued, on whichever thread is free. A task may name a lane
 // (the document it renders): a thread takes its own lane's tasks first, so its
 // fonts and glyphs stay those of one document, and any other task when its lane
@@ -23,6 +25,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+class RenderDocumentCache;
 
 class clsRenderWorkerPool {
 public:
@@ -76,6 +80,9 @@ private:
         std::condition_variable wake;
     };
     void loop(int index);
+    // Waits under mLock until the thread is woken, giving its large documents back
+    // when another open wants the room.
+    void sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache);
     void wakeOneFor(const Task &task);  // under mLock
     int ownerOf(const Task &task) const;  // the thread whose part holds its place, or -1
     std::deque<Task>::iterator pick(int index);  // the task thread `index` runs next, under mLock

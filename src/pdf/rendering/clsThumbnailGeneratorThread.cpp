@@ -2,6 +2,7 @@
 
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderPlan.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/ThreadName.h"
 
 #include <QDir>
@@ -12,6 +13,11 @@
 #include <cmath>
 #include <exception>
 #include <syslog.h>
+
+namespace {
+// How often a paused run that holds a large document looks for an open that wants its room.
+constexpr std::chrono::milliseconds kGiveBackLook{20};
+}  // namespace
 
 clsThumbnailGeneratorThread::clsThumbnailGeneratorThread() = default;
 
@@ -97,7 +103,41 @@ void clsThumbnailGeneratorThread::setPaused(bool paused)
 void clsThumbnailGeneratorThread::waitWhilePaused()
 {
     std::unique_lock<std::mutex> l(mPauseLock);
-    mResume.wait(l, [this] { return !mPaused || mStop; });
+    const auto resumed = [this] { return !mPaused || mStop; };
+    // A paused run that holds a large document looks now and then whether another open
+    // wants its room: nothing else would wake it.
+    while (mPDF && mPDF->heldOfBudget() > 0) {
+        if (mResume.wait_for(l, kGiveBackLook, resumed))
+            return;
+        l.unlock();
+        giveBackIfWanted();
+        l.lock();
+    }
+    mResume.wait(l, resumed);
+}
+
+void clsThumbnailGeneratorThread::giveBackIfWanted()
+{
+    if (mPDF && mPDF->heldOfBudget() > 0 && pdflib::documentRoomWanted())
+        mPDF.reset();  // opened again for the next page
+}
+
+bool clsThumbnailGeneratorThread::openPDF(const QString &file)
+{
+    mPDF.reset();
+    try {
+        // A file large against the memory budget waits while others that give their
+        // copies back hold them, and gives its own back between pages; stop() ends the wait.
+        pdflib::Document::OpenTerms terms;
+        terms.givenBackOnRequest = true;
+        terms.stopped = [this] { return mStop.load(); };
+        mPDF.emplace(pdflib::Document::open(QFile::encodeName(file).toStdString(), terms));
+    } catch (const std::exception &e) {
+        reportError(QStringLiteral("Could not open ") + QDir::toNativeSeparators(file) + QStringLiteral(": ") +
+                    QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 void clsThumbnailGeneratorThread::runPages()
@@ -118,6 +158,8 @@ void clsThumbnailGeneratorThread::runPages()
         waitWhilePaused();
         if (mStop)
             return;
+        if (!mPDF && !openPDF(mPDFFile))
+            return;  // given back for another open, and the file can no longer be read
         if (!setPage(i))
             reportError(QStringLiteral("Could not setPage"));
         if (!mPDFPageObj)
@@ -129,6 +171,7 @@ void clsThumbnailGeneratorThread::runPages()
         }
         if (!savePicture(picture, i))
             return;  // the folder cannot take files: the later pages would fail the same way
+        giveBackIfWanted();
     }
 }
 
@@ -136,14 +179,8 @@ bool clsThumbnailGeneratorThread::setPDF(const QString &file)
 {
     if (file.isEmpty())
         return false;
-    mPDF.reset();
-    try {
-        mPDF.emplace(pdflib::Document::open(QFile::encodeName(file).toStdString()));
-    } catch (const std::exception &e) {
-        reportError(QStringLiteral("Could not open ") + QDir::toNativeSeparators(file) + QStringLiteral(": ") +
-                    QString::fromUtf8(e.what()));
+    if (!openPDF(file))
         return false;
-    }
     mPDFTotalPageCount = mPDF->pageCount();
     return setPage(1);
 }

@@ -66,6 +66,9 @@ public:
 private:
     void runPages();
     void waitWhilePaused();
+    bool openPDF(const QString &file);
+    // Closes a document large against the memory budget when another open wants the room.
+    void giveBackIfWanted();
     bool savePicture(const QImage &picture, qint64 page);
 
     QString mPDFFile;

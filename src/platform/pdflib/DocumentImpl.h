@@ -1,6 +1,7 @@
 #pragma once
 // Private to the PDF layer: what a Document holds.
 #include "MuContext.h"
+#include "PdfDocumentBudget.h"
 #include "PdfGraft.h"
 #include "PdfDocument.h"
 
@@ -10,6 +11,7 @@
 namespace pdflib {
 
 struct Document::Impl {
+    detail::DocumentHold hold;  // first: given back after the document's memory is freed
     std::shared_ptr<detail::Context> context;
     pdf_document *doc = nullptr;
     uint64_t serial = 0;  // names the document as a graft source

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace pdflib {
 
@@ -187,9 +188,71 @@ Document::Document(Document &&) noexcept = default;
 Document &Document::operator=(Document &&) noexcept = default;
 Document::~Document() = default;
 
-Document Document::open(const std::string &path)
+namespace {
+
+// A file as the open costs are kept under: its identity and version on disk.
+std::string fileIdentity(const std::string &path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
+           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The context's allocator measures what it holds more at the end of the scope.
+class OpenTally {
+public:
+    explicit OpenTally(detail::PageAllocations &count) : mCount(count), mWas(count.tallying), mWasTally(count.tally)
+    {
+        mCount.tallying = true;
+        mCount.tally = 0;
+    }
+    ~OpenTally()
+    {
+        mCount.tally += mWasTally;
+        mCount.tallying = mWas;
+    }
+    OpenTally(const OpenTally &) = delete;
+    OpenTally &operator=(const OpenTally &) = delete;
+    int64_t bytes() const { return mCount.tally; }
+
+private:
+    detail::PageAllocations &mCount;
+    const bool mWas;
+    const int64_t mWasTally;
+};
+
+}  // namespace
+
+Document Document::open(const std::string &path) { return open(path, OpenTerms{}); }
+
+Document Document::open(const std::string &path, const OpenTerms &terms)
 {
     auto impl = std::make_unique<Impl>();
+    const void *holder = impl->context.get();
+    const std::string file = fileIdentity(path);
+    // A file opened before asks for room before it is read again.
+    if (const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file); known > 0) {
+        bool stopped = false;
+        impl->hold = detail::holdForDocument(holder, known, terms.givenBackOnRequest, terms.stopped, &stopped);
+        if (stopped)
+            throw PdfError("the open was stopped while it waited for memory");
+    }
+    OpenTally tally(impl->context->allocations);
+    Document opened = readOpened(std::move(impl), path);
+    const int64_t cost = tally.bytes();
+    if (!file.empty())
+        detail::rememberOpenCost(file, cost);
+    if (opened.mImpl->hold.bytes() == 0)  // read already: it holds its cost without waiting
+        opened.mImpl->hold = detail::holdForDocument(holder, cost, terms.givenBackOnRequest, {});
+    return opened;
+}
+
+int64_t Document::heldOfBudget() const { return mImpl->hold.bytes(); }
+
+Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &path)
+{
     fz_context *ctx = impl->ctx();
     pdf_document *doc = nullptr;
     try {

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,16 @@ public:
     // levels) is rebuilt from the pages found; the pages it claims beyond them stay in
     // the count, as pages that cannot be read, and say why.
     static Document open(const std::string &path);
+    // How an open holds the process memory budget when the file's own memory (its
+    // cross-reference, object streams and page tree) is large against it (PdfMemory.h).
+    struct OpenTerms {
+        // Kept by a cache that closes it between jobs when documentRoomWanted().
+        bool givenBackOnRequest = false;
+        // While this says no, the open may wait for room; empty: it never waits. An
+        // open whose wait is stopped is refused.
+        std::function<bool()> stopped;
+    };
+    static Document open(const std::string &path, const OpenTerms &terms);
     // A new in-memory document without pages.
     static Document create();
 
@@ -60,6 +71,9 @@ public:
     ~Document();
 
     int pageCount() const;
+    // What the document's own memory holds of the process budget: 0 for a file that
+    // costs little to open.
+    int64_t heldOfBudget() const;
     // False for a page of a damaged page tree that could not be found (and for an
     // index out of range). Every per-page call throws for such a page.
     bool pageReadable(int index) const;
@@ -132,6 +146,7 @@ public:
 
 private:
     explicit Document(std::unique_ptr<Impl> impl);
+    static Document readOpened(std::unique_ptr<Impl> impl, const std::string &path);
     void importPage(const Document &source, int srcIndex, int at, bool frameOnly);
     std::unique_ptr<Impl> mImpl;
 };

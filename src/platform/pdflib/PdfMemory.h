@@ -32,4 +32,11 @@ void setProcessMemoryBudget(int64_t bytes);
 int64_t processMemoryHeld();
 int processMemoryWaiting();
 
+// Some open waits for room for a document whose own memory is large against the budget
+// (a file of millions of objects): caches that keep such documents between jobs close
+// them (Document::heldOfBudget) when their thread is between jobs.
+bool documentRoomWanted();
+// What such documents open now hold of the budget (for tests and benchmarks).
+int64_t documentMemoryHeld();
+
 }  // namespace pdflib

@@ -60,15 +60,26 @@ void settle(PageAllocations &c)
     }
 }
 
+// Untallied work never asks the C library for a block's size.
+void tallyIn(PageAllocations &c, void *p)
+{
+    if (c.tallying)
+        c.tally += blockBytes(p);
+}
+
 void *countedMalloc(void *user, size_t size)
 {
     auto &c = *static_cast<PageAllocations *>(user);
-    if (!c.counting)
-        return std::malloc(size);
+    if (!c.counting) {
+        void *p = std::malloc(size);
+        tallyIn(c, p);
+        return p;
+    }
     if (!makeRoom(c, size))
         return nullptr;
     void *p = std::malloc(size);
     c.grown += blockBytes(p);
+    tallyIn(c, p);
     return p;
 }
 
@@ -84,14 +95,22 @@ void *countedRealloc(void *user, void *old, size_t size)
         releaseSharedProgram(old);
         return p;
     }
-    if (!c.counting)
+    if (!c.counting && !c.tallying)
         return std::realloc(old, size);
     const int64_t before = blockBytes(old);
+    if (!c.counting) {
+        void *p = std::realloc(old, size);
+        if (p || size == 0)
+            c.tally += blockBytes(p) - before;
+        return p;
+    }
     if (size > size_t(before) && !makeRoom(c, size - size_t(before)))
         return nullptr;  // the old block stays as it was
     void *p = std::realloc(old, size);
     if (p || size == 0) {
         c.grown += blockBytes(p) - before;
+        if (c.tallying)
+            c.tally += blockBytes(p) - before;
         settle(c);
     }
     return p;
@@ -104,6 +123,8 @@ void countedFree(void *user, void *p)
         return;
     }
     auto &c = *static_cast<PageAllocations *>(user);
+    if (c.tallying)
+        c.tally -= blockBytes(p);
     if (!c.counting) {
         std::free(p);
         return;

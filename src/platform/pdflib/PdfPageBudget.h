@@ -26,6 +26,8 @@ struct PageAllocations {
     int64_t allowance = 0;  // what the work may grow by
     int64_t charged = 0;    // what the work holds of the process budget
     bool refused = false;   // an allocation went past the allowance with the cache emptied
+    bool tallying = false;  // an open measures what it costs
+    int64_t tally = 0;      // bytes allocated less bytes freed while tallying
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It

@@ -1,5 +1,6 @@
 #include "PdfProcessBudget.h"
 
+#include "PdfDocumentBudget.h"
 #include "PdfMemory.h"
 #include "PdfRenderStop.h"
 
@@ -60,7 +61,7 @@ public:
     bool take(int64_t bytes, int64_t holding)
     {
         int64_t held = mHeld.load();
-        while (held + bytes <= mBudget.load() || mUnderWay.load() <= 1)
+        while (held + documentBytesHeld() + bytes <= mBudget.load() || mUnderWay.load() <= 1)
             if (mHeld.compare_exchange_weak(held, held + bytes))
                 return true;
         const RenderStop *stop = RenderStop::forThisThread();
@@ -71,7 +72,7 @@ public:
         // Every page under way waiting: the one that holds the most goes on, as it
         // may be nearest its end, and one that holds little would add a page's worth.
         const auto goesOn = [&] {
-            return mHeld.load() + bytes <= mBudget.load() ||
+            return mHeld.load() + documentBytesHeld() + bytes <= mBudget.load() ||
                    (mWaiting.load() >= mUnderWay.load() && holding >= *mWaitersHolding.rbegin());
         };
         bool stopped = false;

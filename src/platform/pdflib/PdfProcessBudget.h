@@ -11,7 +11,8 @@
 // budget (so a page larger than the whole budget runs when it is the only one going,
 // and no two pages wait for each other), and a page whose render is stopped stops
 // waiting. A page's result never depends on the wait: only
-// its own allowance can fail it.
+// its own allowance can fail it. The documents whose own memory is held against the
+// budget (PdfDocumentBudget.h) take their part of it first.
 #include <cstdint>
 
 namespace pdflib::detail {

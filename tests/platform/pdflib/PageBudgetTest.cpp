@@ -4,6 +4,7 @@
 // page waits for room and is never failed.
 #include "PdfTestUtil.h"
 
+#include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/MuContext.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -100,19 +101,6 @@ void waitForWaitingPages(int n)
     while (pdflib::processMemoryWaiting() != n)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
-
-// The process budget set for one test, and the one before it back after.
-class ProcessBudgetOf {
-public:
-    explicit ProcessBudgetOf(int64_t bytes) : mBefore(pdflib::processMemoryBudget())
-    {
-        pdflib::setProcessMemoryBudget(bytes);
-    }
-    ~ProcessBudgetOf() { pdflib::setProcessMemoryBudget(mBefore); }
-
-private:
-    const int64_t mBefore;
-};
 
 }  // namespace
 

@@ -1,0 +1,56 @@
+#pragma once
+// Private to the PDF layer: the memory of a document's own (its cross-reference,
+// object streams and page tree), held by every context that opens it. Most files cost
+// little to open and are left alone. A file whose open costs more than an eighth of the
+// process budget (PdfProcessBudget.h) holds its cost there for as long as the document
+// stays open, and such documents together hold at most half of it: a file of millions
+// of objects takes hundreds of megabytes at each open, and every thread that opened it
+// for itself would hold a copy.
+//
+// What an open costs is measured by the context's allocator and kept under the file's
+// identity, so that the next context that opens the same file asks for room before it
+// reads it. An open that asks for room and finds none asks the caches that give their
+// large documents back between jobs to do so (documentRoomWanted), and waits until one
+// has, or goes on when no such cache is at work (the others hold their copies for good
+// or wait themselves: waiting for them could last for ever), or stops waiting when its
+// caller's work is stopped.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pdflib::detail {
+
+// A document's hold on the budget, given back when it is destroyed (after the
+// document's memory is freed). Empty for a document that costs little.
+class DocumentHold {
+public:
+    DocumentHold() = default;
+    DocumentHold(const void *holder, int64_t bytes, bool givenBackOnRequest);
+    ~DocumentHold();
+    DocumentHold(DocumentHold &&other) noexcept;
+    DocumentHold &operator=(DocumentHold &&other) noexcept;
+    DocumentHold(const DocumentHold &) = delete;
+    DocumentHold &operator=(const DocumentHold &) = delete;
+    int64_t bytes() const { return mBytes; }
+
+private:
+    void giveBack();
+    const void *mHolder = nullptr;
+    int64_t mBytes = 0;
+    bool mGivenBackOnRequest = false;
+};
+
+// The cost last measured for the file known as `file`, or 0.
+int64_t knownOpenCost(const std::string &file);
+void rememberOpenCost(const std::string &file, int64_t bytes);
+// True when `bytes` is large enough to be held against the budget.
+bool heldAgainstBudget(int64_t bytes);
+// Room for a document of `bytes` for the context `holder`, waiting for it while
+// `stopped` (when given) says no; an empty hold when the document costs little, and
+// when the wait was stopped (`*wasStopped` then set). Without `stopped` it never waits.
+DocumentHold holdForDocument(const void *holder, int64_t bytes, bool givenBackOnRequest,
+                             const std::function<bool()> &stopped, bool *wasStopped = nullptr);
+// What the large documents open now hold of the budget.
+int64_t documentBytesHeld();
+
+}  // namespace pdflib::detail

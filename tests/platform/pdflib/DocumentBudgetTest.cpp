@@ -1,0 +1,227 @@
+// A document whose own memory is large against the process budget holds its cost there
+// while it is open, and such documents together hold at most half of it: a further
+// copy waits until a cache that gives its copies back has done so, goes on when no such
+// cache is at work, and stops waiting when its work is stopped.
+#include "ProcessBudgetOf.h"
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfMemory.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pdflib::Document;
+
+// A one-page file of `objects` small objects: its cross-reference costs megabytes.
+std::string manyObjectsFile(const QTemporaryDir &dir, int objects)
+{
+    std::vector<std::string> all = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    for (int i = 0; i < objects; ++i)
+        all.push_back(std::to_string(i));
+    const QString path = dir.filePath("objects.pdf");
+    PdfFixture::writeRaw(path, all);
+    return path.toStdString();
+}
+
+Document::OpenTerms cached(const std::atomic<bool> *stop = nullptr)
+{
+    Document::OpenTerms t;
+    t.givenBackOnRequest = true;
+    t.stopped = [stop] { return stop && stop->load(); };
+    return t;
+}
+
+// A thread that keeps a copy of the file open, as a render thread's cache does; it
+// closes it when another open wants the room, if told to give it back.
+class Holder {
+public:
+    Holder(const std::string &path, const Document::OpenTerms &terms, bool givesBack)
+        : mThread([this, path, terms, givesBack] {
+              std::optional<Document> doc(Document::open(path, terms));
+              mHeld.set_value(doc->heldOfBudget());
+              while (!mLetGo.load()) {
+                  if (givesBack && doc && pdflib::documentRoomWanted()) {
+                      mGaveBack = true;
+                      doc.reset();
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
+    {
+        mHeldBytes = mHeld.get_future().get();
+    }
+    ~Holder()
+    {
+        mLetGo = true;
+        mThread.join();
+    }
+    int64_t held() const { return mHeldBytes; }
+    bool gaveBack() const { return mGaveBack.load(); }
+
+private:
+    std::promise<int64_t> mHeld;
+    int64_t mHeldBytes = 0;
+    std::atomic<bool> mLetGo{false}, mGaveBack{false};
+    std::thread mThread;
+};
+
+class DocumentBudget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        mPath = manyObjectsFile(mDir, 100000);
+        // What one open costs, measured with a budget it is large against.
+        const ProcessBudgetOf small(kMB);
+        mCost = Document::open(mPath).heldOfBudget();
+        ASSERT_GT(mCost, 2 * kMB);  // the cross-reference alone is several megabytes
+        ASSERT_EQ(pdflib::documentMemoryHeld(), 0);
+    }
+    // An open's cost varies by a few bytes with what the allocator had at hand.
+    void expectCopies(int64_t bytes, int copies) const
+    {
+        EXPECT_NEAR(double(bytes), double(copies * mCost), double(copies * mCost) / 50);
+    }
+    // A budget that one copy fits in and two do not.
+    int64_t oneCopyBudget() const { return 3 * mCost; }
+
+    static constexpr int64_t kMB = int64_t(1) << 20;
+    QTemporaryDir mDir;
+    std::string mPath;
+    int64_t mCost = 0;
+};
+
+}  // namespace
+
+TEST_F(DocumentBudget, AFileThatCostsLittleAgainstTheBudgetHoldsNothing)
+{
+    const ProcessBudgetOf large(64 * mCost);
+    const Document doc = Document::open(mPath, cached());
+    EXPECT_EQ(doc.heldOfBudget(), 0);
+    EXPECT_EQ(pdflib::documentMemoryHeld(), 0);
+}
+
+TEST_F(DocumentBudget, ALargeDocumentHoldsItsCostWhileItIsOpen)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    {
+        const Document doc = Document::open(mPath);
+        expectCopies(doc.heldOfBudget(), 1);
+        expectCopies(pdflib::documentMemoryHeld(), 1);
+    }
+    EXPECT_EQ(pdflib::documentMemoryHeld(), 0);
+}
+
+// A further copy waits for the cache that holds one to give it back, and is opened
+// only then: never two copies at once.
+TEST_F(DocumentBudget, AFurtherCopyWaitsUntilACacheGivesItsCopyBack)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    const Holder cache(mPath, cached(), true);
+    expectCopies(cache.held(), 1);
+    const Document doc = Document::open(mPath, cached());
+    EXPECT_TRUE(cache.gaveBack());
+    expectCopies(doc.heldOfBudget(), 1);
+    expectCopies(pdflib::documentMemoryHeld(), 1);
+    EXPECT_FALSE(pdflib::documentRoomWanted());
+}
+
+// Copies held for good (the program's own documents) are never waited for: the open
+// goes on at once, and holds its cost beside theirs.
+TEST_F(DocumentBudget, AnOpenGoesOnWhenNoCacheAtWorkGivesCopiesBack)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    const Holder kept(mPath, Document::OpenTerms{}, false);
+    expectCopies(kept.held(), 1);
+    const Document doc = Document::open(mPath, cached());
+    expectCopies(doc.heldOfBudget(), 1);
+    expectCopies(pdflib::documentMemoryHeld(), 2);
+}
+
+// A context's own copies never make it wait: here it is the only holder.
+TEST_F(DocumentBudget, AnOpenGoesOnWhenItsContextIsTheOnlyHolder)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    const Document first = Document::open(mPath, cached());
+    std::atomic<bool> stop{false};
+    std::thread watchdog([&] {  // a wrong wait fails the test instead of hanging it
+        for (int i = 0; i < 3000 && !stop.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = true;
+    });
+    std::string failure;
+    try {
+        const Document second = Document::open(mPath, cached(&stop));
+        expectCopies(second.heldOfBudget(), 1);
+        expectCopies(pdflib::documentMemoryHeld(), 2);
+    } catch (const pdflib::PdfError &e) {
+        failure = e.what();
+    }
+    stop = true;
+    watchdog.join();
+    EXPECT_EQ(failure, "");
+}
+
+// Two caches at work that each want a further copy beside their own: the one that
+// waits is not waited for, so the other goes on (never both waiting for each other).
+TEST_F(DocumentBudget, TwoCachesThatEachWantAFurtherCopyDoNotWaitForEachOther)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    std::atomic<bool> stop{false}, letGo{false};
+    std::atomic<int> opened{0}, ready{0};
+    const auto cacheThread = [&] {
+        Document::OpenTerms atOnce;  // both own copies open without waiting
+        atOnce.givenBackOnRequest = true;
+        const Document own = Document::open(mPath, atOnce);
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        try {
+            const Document more = Document::open(mPath, cached(&stop));
+            ++opened;
+            while (!letGo.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } catch (const pdflib::PdfError &) {
+        }
+    };
+    std::thread a(cacheThread), b(cacheThread);
+    for (int i = 0; i < 3000 && opened.load() == 0; ++i)  // a wrong wait fails instead of hanging
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(opened.load(), 1);
+    stop = true;  // the other waits for the first one's copies: it gives up
+    letGo = true;
+    a.join();
+    b.join();
+}
+
+TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)
+{
+    const ProcessBudgetOf budget(oneCopyBudget());
+    const Holder cache(mPath, cached(), false);  // at work, never giving its copy back
+    std::atomic<bool> stop{false};
+    auto waiting = std::async(std::launch::async, [&] {
+        try {
+            Document::open(mPath, cached(&stop));
+            return std::string();
+        } catch (const pdflib::PdfError &e) {
+            return std::string(e.what());
+        }
+    });
+    while (!pdflib::documentRoomWanted())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    stop = true;
+    EXPECT_NE(waiting.get().find("stopped"), std::string::npos);
+    EXPECT_FALSE(pdflib::documentRoomWanted());
+    expectCopies(pdflib::documentMemoryHeld(), 1);
+}
