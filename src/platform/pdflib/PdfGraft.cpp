@@ -33,16 +33,30 @@ pdf_obj *copyArray(fz_context *ctx, pdf_document *dst, pdf_obj *arr, const Copy 
     return out;
 }
 
+// The slot, or a library failure when its page of the table cannot be made.
+int &slotOf(fz_context *ctx, PagedInts &table, size_t i)
+{
+    int *const slot = table.slot(i);
+    if (!slot)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory for the copy's object table");
+    return *slot;
+}
+
 pdf_obj *copyRef(fz_context *ctx, GraftMap &m, int num)
 {
     if (num <= 0 || size_t(num) >= m.dstFromSrc.size())
         return nullptr;  // past the cross-reference table: null, as readers take it
-    int &dst = m.dstFromSrc[size_t(num)];
+    int dst = m.dstFromSrc.get(size_t(num));
     if (dst == 0) {
-        if (m.pendingCount >= int(m.pending.size()))
+        if (size_t(m.pendingCount) >= m.pending.size())
             return nullptr;
+        // Both slots first, so that a failure leaves no number reserved unlogged.
+        int &mapped = slotOf(ctx, m.dstFromSrc, size_t(num));
+        int &logged = slotOf(ctx, m.pending, size_t(m.pendingCount));
         dst = pdf_create_object(ctx, m.dst);
-        m.pending[size_t(m.pendingCount++)] = num;
+        mapped = dst;
+        logged = num;
+        ++m.pendingCount;
     }
     return pdf_new_indirect(ctx, m.dst, dst, 0);
 }
@@ -135,9 +149,11 @@ void GraftMap::prepare(fz_context *ctx)
     int len = 0;
     mu(ctx, [&] { len = pdf_xref_len(ctx, src); });
     if (len > 0 && dstFromSrc.size() < size_t(len))
-        dstFromSrc.resize(size_t(len), 0);
+        dstFromSrc.resize(size_t(len));
+    // Each job's log starts empty: its pages from earlier jobs are given back.
+    pending.clear();
     if (pending.size() != dstFromSrc.size())
-        pending.assign(dstFromSrc.size(), 0);
+        pending.resize(dstFromSrc.size());
     pendingCount = 0;
     drained = 0;
 }
@@ -149,15 +165,16 @@ pdf_obj *graftFlat(fz_context *ctx, pdf_document *dst, pdf_obj *obj) { return fl
 void graftDrain(fz_context *ctx, GraftMap &map)
 {
     while (map.drained < map.pendingCount) {
-        const int num = map.pending[size_t(map.drained++)];
-        copyObject(ctx, map, num, map.dstFromSrc[size_t(num)]);
+        const int num = map.pending.get(size_t(map.drained++));
+        copyObject(ctx, map, num, map.dstFromSrc.get(size_t(num)));
     }
 }
 
 void graftAbandon(GraftMap &map)
 {
     for (int i = 0; i < map.pendingCount; ++i)
-        map.dstFromSrc[size_t(map.pending[size_t(i)])] = 0;
+        if (int *const slot = map.dstFromSrc.slot(size_t(map.pending.get(size_t(i)))))
+            *slot = 0;  // written when logged: its page is there
     graftCommit(map);
 }
 

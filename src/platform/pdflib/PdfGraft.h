@@ -10,20 +10,20 @@
 // failing the page.
 //
 // Every function here holds only library calls and plain data, so it may run
-// inside detail::mu; the memory it uses lives in the GraftMap, made outside.
+// inside detail::mu; the memory it uses lives in the GraftMap, sized outside and
+// filled in pages as objects are copied (a failed page is a library failure).
 #include "MuContext.h"
-
-#include <vector>
+#include "PagedInts.h"
 
 namespace pdflib::detail {
 
 struct GraftMap {
     pdf_document *src = nullptr;  // kept by the owner
     pdf_document *dst = nullptr;
-    std::vector<int> dstFromSrc;  // 0: not copied yet
-    // Source objects copied in this job, in order (also the undo log). Sized so that
-    // every source object fits once: nothing is allocated inside the library's frames.
-    std::vector<int> pending;
+    PagedInts dstFromSrc;  // by source number; 0: not copied yet
+    // Source objects copied in this job, in order (also the undo log); every source
+    // object fits once.
+    PagedInts pending;
     int pendingCount = 0;
     int drained = 0;
 
