@@ -24,7 +24,7 @@ namespace budgetpages {
 
 constexpr int64_t kMB = int64_t(1) << 20;
 // Far longer than any wait of a page that is let go on, however busy the machine.
-constexpr std::chrono::seconds kPatience{10};
+constexpr std::chrono::seconds kPatience{5};
 
 // Runs `work` as the work on page 1 within `allowance`; the failure's text, or "" when
 // the work ended well.

@@ -28,7 +28,7 @@ TEST(ProcessBudgetWaiters, PagesThatWaitAndGoOnRoundAfterRoundLeaveLaterOnesFree
         first.ask();
         ASSERT_TRUE(waitForWaitingPages(1));
         second.ask();
-        EXPECT_EQ(goingOnInTurn({&first, &second}).size(), 2u) << "a page still waits for room";
+        ASSERT_EQ(goingOnInTurn({&first, &second}).size(), 2u) << "a page still waits for room";
         EXPECT_EQ(first.failure(), "");
         EXPECT_EQ(second.failure(), "");
         EXPECT_EQ(pdflib::processMemoryWaiting(), 0);
