@@ -165,9 +165,9 @@ TEST_F(CheckInBackground, DestroyingATransferStopsItInsteadOfWaitingItOut)
         auto transfer = std::make_unique<Diri::CheckTransfer>(request, [&](const auto &) { told = true; });
         ASSERT_TRUE(waitForRequests(kPath, before + 1));
 
-        // Should the stop not come, the server lets its answers go after a long while:
-        // the transfer then ends on its own, and the destruction returns.
-        EXPECT_TRUE(endsWithoutRescue([&] { transfer.reset(); }, [&] { server.letAnswersGo(); }))
+        // Should the stop not come, the server lets its answers go after a few seconds:
+        // the transfer then ends on its own, the destruction returns, and the test ends.
+        ASSERT_TRUE(endsWithoutRescue([&] { transfer.reset(); }, [&] { server.letAnswersGo(); }))
             << (walk ? "the walk" : "the fetch") << " was waited out, not stopped";
         server.letAnswersGo();
         QCoreApplication::processEvents();
