@@ -161,7 +161,7 @@ TEST_F(HttpDownloadTest, AJobReportsOnItsOwnThreadAndIsSilentOnceStopped)
     qvnet::HttpDownloadJob job(request("/setup.deb"), [](DownloadResult &r) { r.fileDigest = "seen"; });
     QSignalSpy progress(&job, &qvnet::HttpDownloadJob::progressed);
     QSignalSpy finished(&job, &qvnet::HttpDownloadJob::finished);
-    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_TRUE(finished.wait(15000));
     const auto result = finished.at(0).at(0).value<DownloadResult>();
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.fileDigest, "seen");
