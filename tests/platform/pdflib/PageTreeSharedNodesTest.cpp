@@ -70,8 +70,8 @@ TEST_F(PageTreeSharedNodes, ANodeReachedTwiceHasItsPagesReadEachTime)
         ASSERT_EQ(doc.pageCount(), int(c.blue.size()));
         for (int i = 0; i < doc.pageCount(); ++i) {
             SCOPED_TRACE(i + 1);
-            ASSERT_EQ(doc.pageReadable(i), i < c.unreadableFrom);
-            if (i >= c.unreadableFrom)
+            EXPECT_EQ(doc.pageReadable(i), i < c.unreadableFrom);
+            if (!doc.pageReadable(i))
                 continue;
             const QImage picture = doc.renderRegion(i, whole);
             EXPECT_GT(countPixels(picture, c.blue[size_t(i)] ? isBlue : isRed), 0);
