@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -82,12 +83,26 @@ protected:
         });
         poll->start();
     }
+    // Types path into the dialog's name field and accepts it, as a user would.
+    // selectFile would leave the field as it is once it has the focus, which the dialog
+    // gives it some time after it shows, and the offered name would be saved instead.
+    static void answerWith(QFileDialog *d, const QString &path)
+    {
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(path);
+        // A dialog that would save elsewhere is dismissed, so the test fails instead of
+        // waiting on it.
+        const bool answered = name && d->selectedFiles() == QStringList{path};
+        EXPECT_TRUE(answered) << "the save dialog did not take the name: " << qPrintable(d->selectedFiles().join(", "));
+        if (answered)
+            QMetaObject::invokeMethod(d, "accept");
+        else
+            d->reject();
+    }
     void saveAs(const QString &path)
     {
-        whenModal<QFileDialog>([path](QFileDialog *d) {
-            d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        });
+        whenModal<QFileDialog>([path](QFileDialog *d) { answerWith(d, path); });
     }
     // The OK press with the dialog answered by path; waits for the stage to leave
     // Downloading.
@@ -124,8 +139,7 @@ TEST_F(UpdateWindowDownload, AGoodDownloadIsReadyToInstallAndOKHandsItToTheDeskt
         title = d->windowTitle();
         folder = d->directory().absolutePath();
         offered = d->selectedFiles().value(0);
-        d->selectFile(target);
-        QMetaObject::invokeMethod(d, "accept");
+        answerWith(d, target);
     });
     w.btnOK()->click();
     EXPECT_EQ(title, "Select Download Location");
