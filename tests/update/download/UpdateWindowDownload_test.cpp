@@ -452,23 +452,42 @@ TEST_F(UpdateWindowDownload, TheInstallersAddressIsWalkedInTheBackgroundAndStopE
 
 TEST_F(UpdateWindowDownload, ASlowWalkEndsAtTheOneLimitOfTheAttempt)
 {
-    // Five hops, each answered well within its own time-out of ten minutes: only a
-    // limit over the whole walk ends it before its third hop is answered.
+    // Each request's own time-out is ten minutes: only a limit over the whole walk ends it.
+    const struct {
+        const char *what;
+        bool answers;  // false: the server holds every answer
+        QString message;
+    } cases[] = {
+        // Five hops, each answered well within its own time-out: the walk ends before its
+        // third hop is answered, and the server is told as slow, not as silent.
+        {"five slow hops", true,
+         kGeneric + "\nThe update server was too slow: the answer did not come within 1 second."},
+        {"a server that never answers", false, "The operation has timed out."},
+    };
     for (int i = 1; i <= 5; ++i)
         server.setRedirect(QStringLiteral("/hop%1").arg(i),
                            i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : server.url(kPath).toString());
     server.setPage(kPath, installerBytes(1000), "application/octet-stream");
-    server.setAnswerDelay(400);
     DiriUpdateWindow::setTransferTimeoutForTesting(600);
     DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds(1000));
-    DiriUpdateWindow &w = openWithInstaller(https("/hop1"), md5Of(installerBytes(1000)));
-    EXPECT_EQ(download(w, target), Stage::Failed);
-    EXPECT_EQ(w.lblInstallMessage()->text(), "The operation has timed out.");
-    EXPECT_EQ(w.btnCancel()->text(), "Try Later");
-    EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
-    EXPECT_EQ(server.requests(kPath), 0) << "the installer was never asked for";
-    EXPECT_TRUE(filesIn(downloads.path()).isEmpty());
-    EXPECT_FALSE(w.InstallerWalkUnderWay());
+    for (const auto &c : cases) {
+        server.setAnswerDelay(c.answers ? 400 : 0);
+        if (!c.answers)
+            server.holdAnswers();
+        const int hop1Before = server.requests("/hop1");
+        DiriUpdateWindow &w = openWithInstaller(https("/hop1"), md5Of(installerBytes(1000)));
+        EXPECT_EQ(download(w, target), Stage::Failed) << c.what;
+        EXPECT_EQ(w.lblInstallMessage()->text(), c.message) << c.what;
+        EXPECT_EQ(w.btnCancel()->text(), "Try Later") << c.what;
+        EXPECT_EQ(server.requests("/hop1"), hop1Before + 1) << c.what;
+        EXPECT_EQ(server.requests("/hop4"), 0) << c.what << ": the walk ended before its fourth hop";
+        EXPECT_EQ(server.requests(kPath), 0) << c.what << ": the installer was never asked for";
+        EXPECT_TRUE(filesIn(downloads.path()).isEmpty()) << c.what;
+        EXPECT_FALSE(w.InstallerWalkUnderWay()) << c.what;
+        server.letAnswersGo();
+        w.Cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(UpdateWindowDownload, TheBarShowsTheScaledProgressAndABusyBarWithoutALength)
