@@ -45,13 +45,24 @@ struct Bounded {
     int blockTagsLeftOut = 0;
     int fontsLeftOut = 0;
     int marksLeftOut = 0;
+    // What the rebuild left out (RichTextRebuild, RichTextSheet).
+    int tagsLeftOut = 0;
+    int attributesLeftOut = 0;
+    int elementsLeftOut = 0;
+    int blocksLeftOut = 0;
+    int listItemsLeftOut = 0;
+    int rulesLeftOut = 0;
+    int declarationsLeftOut = 0;
+    int lengthsClamped = 0;
     bool cut = false;
     bool changed() const { return breaksAdded > 0 || leftOut(); }
     // Anything but line breaks changed.
     bool leftOut() const
     {
         return picturesLeftOut > 0 || tableTagsLeftOut > 0 || spansNarrowed > 0 || blockTagsLeftOut > 0 ||
-               fontsLeftOut > 0 || marksLeftOut > 0 || cut;
+               fontsLeftOut > 0 || marksLeftOut > 0 || tagsLeftOut > 0 || attributesLeftOut > 0 ||
+               elementsLeftOut > 0 || blocksLeftOut > 0 || listItemsLeftOut > 0 || rulesLeftOut > 0 ||
+               declarationsLeftOut > 0 || lengthsClamped > 0 || cut;
     }
     // "2 line breaks added, 10 pictures left out, 6 table tags left out, 1 table spans
     // narrowed, ..., cut at 262144 characters", for the log.

@@ -20,6 +20,7 @@ struct Attribute {
 struct Tag {
     qsizetype end = 0;       // just after the tag
     bool opensStyle = false; // <style>: the text up to the next tag is a style sheet
+    bool selfClosed = false; // a '/' before its '>': Qt gives it no children
     bool isPicture = false;  // <img>
     bool closes = false;     // </name>
     bool isComment = false;  // <!-- --> or <!...>
