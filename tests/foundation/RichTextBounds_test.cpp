@@ -1,6 +1,7 @@
 // Pages bounded for the layout: what Qt's HTML reader makes of a bounded page is the
 // page's own text and structure with zero-width spaces in its long runs, never one
 // inside a tag, an attribute, a style sheet, an entity or a character.
+#include "LayoutWatchdog.h"
 #include "foundation/RichTextBounds.h"
 #include "foundation/RichTextFonts.h"
 #include "foundation/RichTextRebuild.h"
@@ -235,6 +236,7 @@ class RichTextBoundsTables : public ::testing::TestWithParam<TableCase> {};
 TEST_P(RichTextBoundsTables, QtReadsTheSameWordsInTablesWithinTheirBounds)
 {
     const TableCase &c = GetParam();
+    support::LayoutWatchdog watchdog(c.name);
     const modRichTextBounds::Bounded b = bounded(c.html);
     // Left out by the table bounds, or by the rebuild as out of place or past its bounds.
     EXPECT_EQ(b.tableTagsLeftOut + b.tagsLeftOut + b.elementsLeftOut > 0, c.leftOut) << b.summary().toStdString();
@@ -328,6 +330,7 @@ QString rows(int n, const QString &cell) { return times("<tr><td" + cell + "</td
 TEST_P(RichTextBoundsHostile, QtLaysOutWithinTheBoundsAndEveryWordIsKept)
 {
     const HostileCase &c = GetParam();
+    support::LayoutWatchdog watchdog(c.name);
     const modRichTextBounds::Bounded b = bounded(c.html);
     ASSERT_FALSE(b.cut);
     EXPECT_TRUE(b.leftOut()) << "the page says what was cut";
