@@ -26,7 +26,7 @@ QString times(const QString &unit, int n) { return unit.repeated(n); }
 struct Reading {
     int depth = 0;        // elements nested, as the rebuilt page writes them
     int listItems = 0;
-    int blocks = 0;
+    int blocks = 0;       // paragraphs, blocks, headings, lists, tables and rules written
     int selectors = 0;
     QStringList complexSelectors;
     qreal widestMargin = 0;  // a block's own top or bottom margin
@@ -37,21 +37,22 @@ Reading readBack(const QString &html, QTextDocument &document)
     Reading r;
     QSet<const QTextList *> lists;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        ++r.blocks;
         if (b.textList())
             lists.insert(b.textList());
         r.widestMargin = std::max({r.widestMargin, b.blockFormat().topMargin(), b.blockFormat().bottomMargin()});
     }
     for (const QTextList *list : lists)
         r.listItems += list->count();
-    static const QRegularExpression tag("<(/?)([a-z0-9]+)[^>]*>|<style>([^<]*)</style>");
+    static const QRegularExpression tag("<style>([^<]*)</style>|<(/?)([a-z0-9]+)[^>]*>");
     static const QSet<QString> empty{"img", "br", "hr", "meta", "link"};
     int depth = 0;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.capturedStart(3) >= 0) {
-            for (const QString &rule : m.captured(3).split('}', Qt::SkipEmptyParts)) {
+        if (m.capturedStart(1) >= 0) {
+            for (const QString &rule : m.captured(1).split('}', Qt::SkipEmptyParts)) {
                 for (const QString &selector : rule.section('{', 0, 0).split(',', Qt::SkipEmptyParts)) {
+                    if (selector.trimmed().isEmpty())
+                        continue;
                     ++r.selectors;
                     static const QRegularExpression simple("^[a-z0-9]*(\\.[A-Za-z0-9_-]+)?$");
                     if (!simple.match(selector.trimmed()).hasMatch())
@@ -60,9 +61,11 @@ Reading readBack(const QString &html, QTextDocument &document)
             }
             continue;
         }
-        if (empty.contains(m.captured(2)))
+        static const QSet<QString> blocks{"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "table", "hr"};
+        r.blocks += m.captured(2).isEmpty() && blocks.contains(m.captured(3)) ? 1 : 0;
+        if (empty.contains(m.captured(3)))
             continue;
-        depth += m.captured(1).isEmpty() ? 1 : -1;
+        depth += m.captured(2).isEmpty() ? 1 : -1;
         r.depth = std::max(r.depth, depth);
     }
     return r;
@@ -118,8 +121,7 @@ TEST_P(RichTextRebuildHostile, LaysOutWithinWhatTheRebuildKeeps)
     const Reading r = readBack(b.html, document);
     EXPECT_LE(r.depth, rebuild::kMaxDepth);
     EXPECT_LE(r.listItems, rebuild::kMaxListItems);
-    // Each block kept, and each run of text between those left out, is a block.
-    EXPECT_LE(r.blocks, 3 * rebuild::kMaxBlocks);
+    EXPECT_LE(r.blocks, rebuild::kMaxBlocks);
     EXPECT_LE(r.selectors, sheet::kMaxSelectors);
     EXPECT_TRUE(r.complexSelectors.isEmpty()) << r.complexSelectors.join(" | ").toStdString();
     EXPECT_LE(r.widestMargin, sheet::kMaxSpacingPx);
