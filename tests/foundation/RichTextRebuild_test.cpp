@@ -3,6 +3,7 @@
 // read it: elements nested no deeper, list items, blocks and style selectors no more
 // than the rebuild keeps, only simple selectors, margins within their clamp, and the
 // page's words all kept.
+#include "HostileRichTextPages.h"
 #include "LayoutWatchdog.h"
 #include "foundation/RichTextBounds.h"
 #include "foundation/RichTextRebuild.h"
@@ -19,8 +20,6 @@ namespace {
 
 namespace rebuild = modRichTextBounds::rebuild;
 namespace sheet = modRichTextBounds::sheet;
-
-QString times(const QString &unit, int n) { return unit.repeated(n); }
 
 // What Qt made of a bounded page, and what the page holds as written.
 struct Reading {
@@ -83,25 +82,7 @@ QStringList words(const QString &html)
     return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
 }
 
-QString deep(const QString &open, const QString &close, int depth, const QString &inner)
-{
-    return times(open, depth) + inner + times(close, depth);
-}
-
-QString sheetOf(const QString &rules, const QString &body) { return "<html><head><style>" + rules + "</style></head><body>" + body; }
-
-QString manyClassSelectors(int n, const QString &suffix)
-{
-    QStringList selectors;
-    for (int i = 0; i < n; ++i)
-        selectors << QStringLiteral(".x%1%2").arg(i).arg(suffix);
-    return selectors.join(", ") + " { color: red; font-weight: bold }";
-}
-
-struct Case {
-    const char *name;
-    QString html;
-};
+using Case = support::HostileRichTextPage;
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
@@ -131,35 +112,8 @@ TEST_P(RichTextRebuildHostile, LaysOutWithinWhatTheRebuildKeeps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RichTextRebuildHostile,
-    ::testing::Values(
-        Case{"DescendantSelectorsOverDeepNesting",
-             sheetOf(manyClassSelectors(1000, " i"), deep("<i>", "</i>", 2000, "deepest"))},
-        Case{"TenThousandDescendantSelectorsOverFewerLevels",
-             sheetOf(manyClassSelectors(10000, " i"), deep("<i class=x1>", "</i>", 300, "deepest"))},
-        Case{"UniversalAndChildSelectorsOverDeepNesting",
-             sheetOf("* { color: blue } div > div { margin-left: 1px } span + span, [class] { color: red }",
-                     deep("<div><span>", "</span></div>", 1500, "deepest"))},
-        Case{"HugeMarginsOnParagraphs", times("<p style=\"margin-top:10000000px\">paragraph</p>", 50)},
-        Case{"HugePaddingsAndMarginsFromAStyleSheet",
-             sheetOf("p { margin: 9999999px 9999999px; padding: 10000000px } td { padding: 1e7px }",
-                     times("<p>paragraph</p>", 50) + "<table><tr><td>cell</td></tr></table>")},
-        Case{"FortyThousandItemsInOneList", "<ul>" + times("<li>i", 40000) + "</ul>"},
-        Case{"ManyLists", times("<ul><li>i</ul>", 10000)},
-        Case{"ManyBlocks", times("<p>b", 60000)},
-        Case{"ListsInTableCells",
-             "<table>" + times("<tr>" + times("<td><ul><li>a<li>b</ul>", 10) + "</tr>", 300) + "</table>"},
-        Case{"ManyClassRulesOverManyElements",
-             [] {
-                 QString rules, body;
-                 for (int i = 0; i < 10000; ++i)
-                     rules += QStringLiteral(".c%1{color:red}").arg(i);
-                 for (int i = 0; i < 7000; ++i)
-                     body += QStringLiteral("<b class=c%1>w").arg(i % 10);
-                 return sheetOf(rules, "<p>" + body);
-             }()}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RichTextRebuildHostile, ::testing::ValuesIn(support::hostileRichTextPages()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Each rule of the allow-list, read back from the page Qt reads.
 TEST(RichTextRebuild, KeepsTheAllowedAndWritesItAnew)
