@@ -5,70 +5,19 @@
 // page's words all kept.
 #include "HostileRichTextPages.h"
 #include "LayoutWatchdog.h"
+#include "RichTextReading.h"
 #include "foundation/RichTextBounds.h"
 #include "foundation/RichTextRebuild.h"
 #include "foundation/RichTextSheet.h"
 
 #include <QRegularExpression>
-#include <QSet>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextList>
 #include <gtest/gtest.h>
 
 namespace {
 
 namespace rebuild = modRichTextBounds::rebuild;
 namespace sheet = modRichTextBounds::sheet;
-
-// What Qt made of a bounded page, and what the page holds as written.
-struct Reading {
-    int depth = 0;        // elements nested, as the rebuilt page writes them
-    int listItems = 0;
-    int blocks = 0;       // paragraphs, blocks, headings, lists, tables and rules written
-    int selectors = 0;
-    QStringList complexSelectors;
-    qreal widestMargin = 0;  // a block's own top or bottom margin
-};
-
-Reading readBack(const QString &html, QTextDocument &document)
-{
-    Reading r;
-    QSet<const QTextList *> lists;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        if (b.textList())
-            lists.insert(b.textList());
-        r.widestMargin = std::max({r.widestMargin, b.blockFormat().topMargin(), b.blockFormat().bottomMargin()});
-    }
-    for (const QTextList *list : lists)
-        r.listItems += list->count();
-    static const QRegularExpression tag("<style>([^<]*)</style>|<(/?)([a-z0-9]+)[^>]*>");
-    static const QSet<QString> empty{"img", "br", "hr", "meta", "link"};
-    int depth = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedStart(1) >= 0) {
-            for (const QString &rule : m.captured(1).split('}', Qt::SkipEmptyParts)) {
-                for (const QString &selector : rule.section('{', 0, 0).split(',', Qt::SkipEmptyParts)) {
-                    if (selector.trimmed().isEmpty())
-                        continue;
-                    ++r.selectors;
-                    static const QRegularExpression simple("^[a-z0-9]*(\\.[A-Za-z0-9_-]+)?$");
-                    if (!simple.match(selector.trimmed()).hasMatch())
-                        r.complexSelectors << selector.trimmed();
-                }
-            }
-            continue;
-        }
-        static const QSet<QString> blocks{"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "table", "hr"};
-        r.blocks += m.captured(2).isEmpty() && blocks.contains(m.captured(3)) ? 1 : 0;
-        if (empty.contains(m.captured(3)))
-            continue;
-        depth += m.captured(2).isEmpty() ? 1 : -1;
-        r.depth = std::max(r.depth, depth);
-    }
-    return r;
-}
 
 // The page's words as Qt reads them, zero-width spaces left out.
 QStringList words(const QString &html)
@@ -99,7 +48,7 @@ TEST_P(RichTextRebuildHostile, LaysOutWithinWhatTheRebuildKeeps)
     document.setHtml(b.html);
     document.setTextWidth(640);
     EXPECT_GT(document.size().height(), 0);
-    const Reading r = readBack(b.html, document);
+    const support::RichTextReading r = support::readRichText(b.html, document);
     EXPECT_LE(r.depth, rebuild::kMaxDepth);
     EXPECT_LE(r.listItems, rebuild::kMaxListItems);
     EXPECT_LE(r.blocks, rebuild::kMaxBlocks);
