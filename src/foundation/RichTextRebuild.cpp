@@ -85,16 +85,10 @@ const Element *elementNamed(QStringView name)
 // Elements whose tags, left out, leave a space: Qt ends a line at them.
 bool breaksLine(QStringView name)
 {
-    static const char16_t *const names[] = {
-        u"p",     u"div",   u"h1",     u"h2",  u"h3",  u"h4",      u"h5",   u"h6",         u"ul",  u"ol",
-        u"li",    u"table", u"thead",  u"tbody", u"tfoot", u"tr",  u"td",   u"th",         u"br",  u"hr",
-        u"pre",   u"dl",    u"dt",     u"dd",  u"center", u"blockquote", u"caption", u"address", u"body"};
-    return std::any_of(std::begin(names), std::end(names), [&](const char16_t *n) { return name == QStringView(n); });
-}
-
-bool isAnyOf(QStringView word, std::initializer_list<const char16_t *> words)
-{
-    return std::any_of(words.begin(), words.end(), [&](const char16_t *w) { return word == QStringView(w); });
+    return tags::isAny(name, {u"p",     u"div",   u"h1",    u"h2",    u"h3",         u"h4",      u"h5",      u"h6",
+                              u"ul",    u"ol",    u"li",    u"table", u"thead",      u"tbody",   u"tfoot",   u"tr",
+                              u"td",    u"th",    u"br",    u"hr",    u"pre",        u"dl",      u"dt",      u"dd",
+                              u"center", u"blockquote", u"caption", u"address", u"body"});
 }
 
 QString escaped(const QString &value)
@@ -217,9 +211,9 @@ QString Rebuilder::attribute(const QString &key, const QString &value, const Ele
     if (!allowed)
         return {};
     if (key == u"align")
-        return isAnyOf(value.toLower(), {u"left", u"right", u"center", u"justify"}) ? value.toLower() : QString();
+        return tags::isAny(value.toLower(), {u"left", u"right", u"center", u"justify"}) ? value.toLower() : QString();
     if (key == u"valign")
-        return isAnyOf(value.toLower(), {u"top", u"middle", u"bottom"}) ? value.toLower() : QString();
+        return tags::isAny(value.toLower(), {u"top", u"middle", u"bottom"}) ? value.toLower() : QString();
     if (key == u"width")
         return sizeValue(value, sheet::kMaxWidthPx, true, &clamped);
     if (key == u"height")
@@ -515,6 +509,8 @@ Rebuilt Rebuilder::run()
 }
 
 }  // namespace
+
+bool isAllowedElement(QStringView name) { return elementNamed(name) != nullptr; }
 
 Rebuilt rebuilt(QStringView html) { return Rebuilder(html).run(); }
 

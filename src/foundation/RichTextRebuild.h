@@ -39,6 +39,9 @@ struct Rebuilt {
     bool cut = false;
 };
 
+// An element a rebuilt page may hold (its name in lower case).
+bool isAllowedElement(QStringView name);
+
 // The page rebuilt, read up to kMaxCharacters and written within them, cut between
 // tags (marked with an ellipsis) where either ends.
 Rebuilt rebuilt(QStringView html);

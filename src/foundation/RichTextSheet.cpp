@@ -1,5 +1,8 @@
 #include "foundation/RichTextSheet.h"
 
+#include "foundation/RichTextRebuild.h"
+#include "foundation/RichTextTags.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -9,10 +12,7 @@ namespace modRichTextBounds::sheet {
 
 namespace {
 
-bool isAny(QStringView word, std::initializer_list<const char16_t *> words)
-{
-    return std::any_of(words.begin(), words.end(), [&](const char16_t *w) { return word == QStringView(w); });
-}
+using tags::isAny;
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -238,12 +238,7 @@ QString fontFamilies(QStringView value)
 
 }  // namespace
 
-bool isSelectableElement(QStringView name)
-{
-    return isAny(name, {u"html", u"body", u"p", u"div", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"ul", u"ol",
-                        u"li", u"table", u"thead", u"tbody", u"tfoot", u"tr", u"td", u"th", u"a", u"b", u"i", u"u",
-                        u"em", u"strong", u"code", u"span", u"sub", u"sup", u"img", u"hr", u"br"});
-}
+bool isSelectableElement(QStringView name) { return rebuild::isAllowedElement(name); }
 
 bool isClassName(QStringView name) { return isIdentifier(name); }
 

@@ -29,7 +29,7 @@ inline constexpr double kMaxWidthPx = 2048;
 inline constexpr double kMaxFontPx = 96;
 inline constexpr double kMinFontPx = 1;
 
-// The elements a selector may name: those a rebuilt page holds.
+// The elements a selector may name: those a rebuilt page may hold.
 bool isSelectableElement(QStringView name);
 // A class name as a selector or a class attribute may hold it.
 bool isClassName(QStringView name);

@@ -5,9 +5,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace modRichTextBounds::tags {
+
+// The word is one of the names (written as the readers compare them).
+inline bool isAny(QStringView word, std::initializer_list<const char16_t *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char16_t *n) { return word == QStringView(n); });
+}
 
 struct Attribute {
     qsizetype start = 0;  // where its key starts in the page
