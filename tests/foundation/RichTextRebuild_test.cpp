@@ -33,8 +33,6 @@ QStringList words(const QString &html)
 
 using Case = support::HostileRichTextPage;
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
-
 class RichTextRebuildHostile : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RichTextRebuildHostile, LaysOutWithinWhatTheRebuildKeeps)

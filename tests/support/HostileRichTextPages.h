@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct HostileRichTextPage {
     const char *name;
     QString html;
 };
+
+inline void PrintTo(const HostileRichTextPage &page, std::ostream *os) { *os << page.name; }
 
 inline std::vector<HostileRichTextPage> hostileRichTextPages()
 {
