@@ -1,7 +1,7 @@
 // deps: qv_windows qv_update
 // The help viewer (a local page) and the update notes viewer on the pages that held
 // Qt's layout for seconds to minutes before pages were rebuilt from what the viewers
-// allow (support/HostileRichTextPages.h), on the offscreen platform at a page width of
+// allow (support/HostileRichTextPages.h, a hostile sheet beside them), on the offscreen platform at a page width of
 // 640 px (target: each within 1 s and 300 MB, the program answering within 1 s all the
 // while). Counters: busy_ms, the main thread's own time from the page asked for to
 // the page laid out and painted; longest_ms, the most of that in one pass of the event
@@ -73,9 +73,17 @@ void measure(benchmark::State &state, Viewer &viewer, Load load)
     state.counters["width"] = viewer.document()->textWidth();
 }
 
+// The sheet a page may link to, beside it.
+void writeSheet(const QTemporaryDir &dir)
+{
+    QFile sheet(dir.filePath("sheet.css"));
+    sheet.open(QIODevice::WriteOnly);
+    sheet.write(support::hostileLinkedSheet().toUtf8());
+}
+
 const support::HostileRichTextPage &page(benchmark::State &state)
 {
-    static const std::vector<support::HostileRichTextPage> pages = support::hostileRichTextPages();
+    static const std::vector<support::HostileRichTextPage> pages = support::hostileViewerPages();
     const auto &p = pages.at(size_t(state.range(0)));
     state.SetLabel(p.name);
     return p;
@@ -89,6 +97,7 @@ void BM_HelpViewer(benchmark::State &state)
     file.open(QIODevice::WriteOnly);
     file.write(p.html.toUtf8());
     file.close();
+    writeSheet(dir);
     for (auto _ : state) {
         HelpPageViewer viewer(HelpPageViewer::Kind::Local);
         measure(state, viewer, [&] { viewer.LoadPage(file.fileName()); });
@@ -101,6 +110,7 @@ void BM_NotesViewer(benchmark::State &state)
 {
     const support::HostileRichTextPage &p = page(state);
     QTemporaryDir dir;
+    writeSheet(dir);
     for (auto _ : state) {
         DiriNotesViewer viewer;
         measure(state, viewer, [&] { viewer.LoadPage(p.html, dir.filePath("ReleaseNotes.html")); });
@@ -109,7 +119,7 @@ void BM_NotesViewer(benchmark::State &state)
 
 void pages(benchmark::internal::Benchmark *b)
 {
-    for (size_t i = 0; i < support::hostileRichTextPages().size(); ++i)
+    for (size_t i = 0; i < support::hostileViewerPages().size(); ++i)
         b->Arg(int64_t(i));
 }
 

@@ -64,4 +64,25 @@ inline std::vector<HostileRichTextPage> hostileRichTextPages()
     };
 }
 
+// A style sheet of many descendant and child selectors and huge lengths, that a page
+// of hostileViewerPages() links to as "sheet.css" beside it.
+inline QString hostileLinkedSheet()
+{
+    QStringList selectors;
+    for (int i = 0; i < 3000; ++i)
+        selectors << QStringLiteral(".x%1 p, * > p").arg(i);
+    return selectors.join(", ") + ", p { margin-top: 10000000px; padding: 9999999px }";
+}
+
+// The pages above as a viewer meets them, and one more: deep nesting under the sheet
+// it links to.
+inline std::vector<HostileRichTextPage> hostileViewerPages()
+{
+    std::vector<HostileRichTextPage> pages = hostileRichTextPages();
+    pages.push_back({"DeepNestingWithALinkedSheet",
+                     "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"sheet.css\"></head><body>" +
+                         QString("<p><i class=x1>").repeated(1500) + "deepest"});
+    return pages;
+}
+
 }  // namespace support

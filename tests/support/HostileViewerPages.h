@@ -1,8 +1,7 @@
 #pragma once
-// The hostile pages of HostileRichTextPages.h as a viewer meets them, and one more: a
-// page of deep nesting whose hostile style sheet comes from the file it links to,
-// "sheet.css" beside it. For the tests of the help viewer and the notes viewer: each
-// page laid out at 640 px under a CPU watchdog, then held to what the rebuild keeps.
+// What the tests of the help viewer and the notes viewer share: the hostile style
+// sheet written beside a page as "sheet.css", and each page held, laid out at 640 px,
+// to what the rebuild keeps.
 #include "HostileRichTextPages.h"
 #include "LayoutWatchdog.h"
 #include "RichTextReading.h"
@@ -15,23 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace support {
-
-inline QString hostileLinkedSheet()
-{
-    QStringList selectors;
-    for (int i = 0; i < 3000; ++i)
-        selectors << QStringLiteral(".x%1 p, * > p").arg(i);
-    return selectors.join(", ") + ", p { margin-top: 10000000px; padding: 9999999px }";
-}
-
-inline std::vector<HostileRichTextPage> hostileViewerPages()
-{
-    std::vector<HostileRichTextPage> pages = hostileRichTextPages();
-    pages.push_back({"DeepNestingWithALinkedSheet",
-                     "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"sheet.css\"></head><body>" +
-                         QString("<p><i class=x1>").repeated(1500) + "deepest"});
-    return pages;
-}
 
 inline void writeHostileSheet(const QString &path)
 {
