@@ -197,7 +197,7 @@ QString Rebuilder::attribute(const QString &key, const QString &value, const Ele
 {
     int &clamped = result.lengthsClamped;
     if (key == u"class") {
-        const QStringList names = value.split(QChar(u' '), Qt::SkipEmptyParts);
+        const QStringList names = value.simplified().split(QChar(u' '), Qt::SkipEmptyParts);
         const bool fine = !names.isEmpty() && names.size() <= 4 &&
                           std::all_of(names.begin(), names.end(), [](const QString &n) { return sheet::isClassName(n); });
         return fine ? names.join(u' ') : QString();
