@@ -426,12 +426,17 @@ TEST(RichTextBounds, ALinkedStyleSheetKeepsItsFirstRulesAndFontSizesAndFamilies)
     // A font of no size is given one of a pixel.
     EXPECT_TRUE(bounded.startsWith(".c0 { font-size: 1px; font-family: 'F0' }\n.c1 { font-size: 1px;"))
         << bounded.left(80).toStdString();
-    // More sizes and families than the font budget in the rules a sheet keeps.
-    QString fonts = "p, td, th {";
-    for (int i = 0; i < 100; ++i)
-        fonts += QStringLiteral(" font-size: %1px;").arg(i % 90 + 2);
-    const QString boundedFonts = modRichTextBounds::boundedStyleSheet(fonts + " }");
-    EXPECT_LE(boundedFonts.count("font-size"), modRichTextBounds::sheet::kMaxDeclarations);
+    // More sizes than the font budget in the rules and declarations a sheet keeps.
+    QString fonts;
+    for (int rule = 0; rule < 10; ++rule) {
+        fonts += QStringLiteral(".f%1 {").arg(rule);
+        for (int i = 0; i < 20; ++i)
+            fonts += QStringLiteral(" font-size: %1px;").arg(2 + (rule * 20 + i) * 0.25);
+        fonts += " }\n";
+    }
+    const QString boundedFonts = modRichTextBounds::boundedStyleSheet(fonts);
+    EXPECT_EQ(boundedFonts.count("x-font-size"), 200 - modRichTextBounds::fonts::kMaxFontSizes);
+    EXPECT_EQ(boundedFonts.count("font-size"), 200);
     const QString ordinary = "h1 { font-weight: bold; font-size: 20pt; font-family: Serif }\np { font-size: 9pt }\n";
     EXPECT_EQ(modRichTextBounds::boundedStyleSheet(ordinary), ordinary);
 }
