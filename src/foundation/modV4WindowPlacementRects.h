@@ -1,5 +1,8 @@
 #pragma once
 // Rectangle sums the placement files share.
+#include "foundation/modV4WindowPlacement.h"
+
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,6 +23,36 @@ inline QPoint keptInside(QPoint p, QSize frame, const QRect &area)
     p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - frame.width())));
     p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - frame.height())));
     return p;
+}
+
+// What covering one pixel costs: a menu bar, a control or a mark to be left in view
+// hidden is worse than as much of a picture, which the user can still see most of
+// around the new window.
+constexpr qint64 kPictureWeight = 1;
+constexpr qint64 kControlsWeight = 20;
+
+// Title bars first: a place that covers less of them is better whatever else it covers.
+struct Cost {
+    qint64 titleBars = 0;
+    qint64 weighted = 0;
+    bool operator<(const Cost &o) const
+    {
+        return titleBars != o.titleBars ? titleBars < o.titleBars : weighted < o.weighted;
+    }
+    bool operator==(const Cost &o) const = default;
+};
+
+inline Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
+{
+    Cost c;
+    for (const WindowPart &part : parts) {
+        const qint64 o = overlap(placed, part.rect);
+        if (part.kind == WindowPartKind::TitleBar)
+            c.titleBars += o;
+        else
+            c.weighted += o * (part.kind == WindowPartKind::Picture ? kPictureWeight : kControlsWeight);
+    }
+    return c;
 }
 
 }  // namespace modV4Globals::placementRects

@@ -92,6 +92,8 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     // A new window that must lie over this one lies over the picture rather than over
     // the rulers, scroll bars, read-out and the window's menus and controls around it.
     modV4Globals::markPictureArea(mCanvas1);
+    // The Comments window opens where it leaves the marks it lists in view.
+    modV4Globals::setMarkAreas(mCanvas1, [this] { return annotationMarkAreas(); });
     mCanvas1->HScrollBarName = QStringLiteral("hSCScrollBar");
     mCanvas1->VScrollBarName = QStringLiteral("vSCScrollBar");
 

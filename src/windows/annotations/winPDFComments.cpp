@@ -195,7 +195,7 @@ void winPDFComments::Event_Open()
         const bool stored = modV4Globals::hasStoredPlacement(kPlacementKey);
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
         if (!stored)
-            modV4Globals::placeFloatingWindow(this);
+            modV4Globals::placeNewWindow(this, true);
     }
     mOpened = true;
     newPage();

@@ -1,0 +1,74 @@
+// A window placed before the window manager framed it is brought into view once its
+// real frame is known: the frame guessed at its placing may be smaller than the real one.
+#include "foundation/modV4WindowPlacement.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+namespace modV4Globals {
+
+namespace {
+
+// How long a window may take to be shown after it was placed, and to be framed once
+// shown; past that it is left as it is (no window manager frames it).
+constexpr qint64 kShowWithinMs = 10000;
+constexpr qint64 kFramedWithinMs = 3000;
+constexpr int kLookEveryMs = 25;
+
+// Owned by the window; looks at its frame a few times a second until it is framed,
+// then deletes itself. The window manager tells the frame on its own time, with no
+// event Qt passes on, so looking is the way to learn it.
+class FramedWatch : public QObject {
+public:
+    explicit FramedWatch(QWidget *window) : QObject(window), mWindow(window)
+    {
+        setObjectName(QStringLiteral("quorvelFramedWatch"));
+        mSincePlaced.start();
+        mTimer.setInterval(kLookEveryMs);
+        connect(&mTimer, &QTimer::timeout, this, [this] { look(); });
+        mTimer.start();
+    }
+
+    static void restart(QWidget *window)
+    {
+        delete window->findChild<QObject *>(QStringLiteral("quorvelFramedWatch"), Qt::FindDirectChildrenOnly);
+        new FramedWatch(window);
+    }
+
+private:
+    void look()
+    {
+        if (!mWindow->isVisible()) {
+            if (mSincePlaced.hasExpired(kShowWithinMs)) {
+                mTimer.stop();
+                deleteLater();
+            }
+            return;
+        }
+        if (!mSinceShown.isValid())
+            mSinceShown.start();
+        if (!frameMargins(mWindow).isNull()) {
+            mTimer.stop();
+            placeInView(mWindow);
+            deleteLater();
+        } else if (mSinceShown.hasExpired(kFramedWithinMs)) {
+            mTimer.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget *mWindow;
+    QTimer mTimer;
+    QElapsedTimer mSincePlaced, mSinceShown;
+};
+
+}  // namespace
+
+void keepInViewWhenFramed(QWidget *window)
+{
+    if (window && window->isWindow() && frameMargins(window).isNull())
+        FramedWatch::restart(window);
+}
+
+}  // namespace modV4Globals
