@@ -92,9 +92,9 @@ QRect displayAreaFor(const QRect &r);
 
 // A part of an open window, on the screen, that a new window may come to lie over.
 // Covering a picture costs least, then a window's menu bar, status line and controls
-// (every part of it that is no picture) and the marks a picture shows that the new
-// window is to leave in view; a title bar is never covered where any place leaves it
-// alone.
+// (every part of it that is no picture); the marks a picture shows that the new window
+// is to leave in view, and before them a title bar, are never covered where any place
+// leaves them alone.
 enum class WindowPartKind { Picture, Controls, Mark, TitleBar };
 struct WindowPart {
     QRect rect;

@@ -25,19 +25,23 @@ inline QPoint keptInside(QPoint p, QSize frame, const QRect &area)
     return p;
 }
 
-// What covering one pixel costs: a menu bar, a control or a mark to be left in view
-// hidden is worse than as much of a picture, which the user can still see most of
-// around the new window.
+// What covering one pixel costs: a menu bar or a control hidden is worse than as much
+// of a picture, which the user can still see most of around the new window.
 constexpr qint64 kPictureWeight = 1;
 constexpr qint64 kControlsWeight = 20;
 
-// Title bars first: a place that covers less of them is better whatever else it covers.
+// Title bars first, then the marks to be left in view: a place that covers less of them
+// is better whatever else it covers (a small mark weighed like a control would lose to
+// a strip of controls, and a window listing marks would hide one).
 struct Cost {
     qint64 titleBars = 0;
+    qint64 marks = 0;
     qint64 weighted = 0;
     bool operator<(const Cost &o) const
     {
-        return titleBars != o.titleBars ? titleBars < o.titleBars : weighted < o.weighted;
+        if (titleBars != o.titleBars)
+            return titleBars < o.titleBars;
+        return marks != o.marks ? marks < o.marks : weighted < o.weighted;
     }
     bool operator==(const Cost &o) const = default;
 };
@@ -47,10 +51,12 @@ inline Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
     Cost c;
     for (const WindowPart &part : parts) {
         const qint64 o = overlap(placed, part.rect);
-        if (part.kind == WindowPartKind::TitleBar)
-            c.titleBars += o;
-        else
-            c.weighted += o * (part.kind == WindowPartKind::Picture ? kPictureWeight : kControlsWeight);
+        switch (part.kind) {
+        case WindowPartKind::TitleBar: c.titleBars += o; break;
+        case WindowPartKind::Mark: c.marks += o; break;
+        case WindowPartKind::Picture: c.weighted += o * kPictureWeight; break;
+        case WindowPartKind::Controls: c.weighted += o * kControlsWeight; break;
+        }
     }
     return c;
 }
