@@ -21,7 +21,7 @@ constexpr int kLookEveryMs = 25;
 // event Qt passes on, so looking is the way to learn it.
 class FramedWatch : public QObject {
 public:
-    explicit FramedWatch(QWidget *window) : QObject(window), mWindow(window)
+    explicit FramedWatch(QWidget *window) : QObject(window), mWindow(window), mPlaced(window->geometry())
     {
         setObjectName(QStringLiteral("quorvelFramedWatch"));
         mSincePlaced.start();
@@ -48,7 +48,12 @@ private:
         }
         if (!mSinceShown.isValid())
             mSinceShown.start();
-        if (!frameMargins(mWindow).isNull()) {
+        // Moved or resized since it was placed (by the user, or by code that sizes it):
+        // that place is not the guess to correct.
+        if (mWindow->geometry() != mPlaced) {
+            mTimer.stop();
+            deleteLater();
+        } else if (!frameMargins(mWindow).isNull()) {
             mTimer.stop();
             placeInView(mWindow);
             deleteLater();
@@ -59,6 +64,7 @@ private:
     }
 
     QWidget *mWindow;
+    const QRect mPlaced;
     QTimer mTimer;
     QElapsedTimer mSincePlaced, mSinceShown;
 };
