@@ -85,6 +85,10 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     mTopRuler->setObjectName(QStringLiteral("topRuler"));
     mLeftRuler = new RulerCanvas(mGroupBox1);
     mLeftRuler->setObjectName(QStringLiteral("leftRuler"));
+    // A window that must cover a strip of this one beside the picture covers a ruler,
+    // which only reads out, rather than the zoom and page controls.
+    modV4Globals::markPictureArea(mTopRuler);
+    modV4Globals::markPictureArea(mLeftRuler);
 
     mCanvas1 = new ScrollCanvas(mGroupBox1);
     mCanvas1->setObjectName(QStringLiteral("Canvas1"));

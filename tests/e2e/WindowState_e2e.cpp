@@ -152,7 +152,9 @@ TEST_F(WindowStateE2e, ThreeRestartsFindEveryWindowWhereItWasWithItsChoices)
     ASSERT_TRUE(w.control) << qPrintable(program().output());
     w.viewer = waitForWindow(kViewerTitle, 20000);
     ASSERT_TRUE(w.viewer) << qPrintable(program().output());
-    ASSERT_TRUE(place(w.control, {10, 60}, w.control->rect.size()));
+    // Wholly on the screen: at y 60 its bottom would pass the screen's, and it would be
+    // brought back onto it at the next start; a top up to 50 comes back as 50.
+    ASSERT_TRUE(place(w.control, {10, 55}, w.control->rect.size()));
     ASSERT_TRUE(place(w.viewer, {380, 60}, {740, 440}));
 
     // Document Check, switched to pixel counts ("Px", the second row of its Mode pop-up).
