@@ -3,8 +3,12 @@
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace modV4Globals {
 
@@ -48,12 +52,16 @@ private:
         }
         if (!mSinceShown.isValid())
             mSinceShown.start();
-        // Moved or resized since it was placed (by the user, or by code that sizes it):
+        // Resized or moved since it was placed (by the user, or by code that sizes it),
+        // farther than a window manager shifts a window by its frame when it frames it:
         // that place is not the guess to correct.
-        if (mWindow->geometry() != mPlaced) {
+        const QMargins frame = frameMargins(mWindow);
+        const QPoint moved = mWindow->geometry().topLeft() - mPlaced.topLeft();
+        if (mWindow->size() != mPlaced.size() || std::abs(moved.x()) > std::max(frame.left(), frame.right()) ||
+            std::abs(moved.y()) > frame.top()) {
             mTimer.stop();
             deleteLater();
-        } else if (!frameMargins(mWindow).isNull()) {
+        } else if (!frame.isNull()) {
             mTimer.stop();
             placeInView(mWindow);
             deleteLater();
