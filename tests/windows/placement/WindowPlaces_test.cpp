@@ -6,6 +6,8 @@
 #include "foundation/tqXMLPrefs.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -96,6 +98,35 @@ TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
     EXPECT_EQ(second.frameGeometry().left() - first.frameGeometry().left(),
               second.frameGeometry().top() - first.frameGeometry().top());
     EXPECT_EQ(second.size(), first.size());
+}
+
+// New View: a window with a menu bar (as every viewer has) is followed one title bar and
+// one menu bar down, so the first one's title and menu stay in view; on a display too
+// small for the cascade the new one is cut, not pushed back over them.
+TEST_F(WindowPlacesTest, ANewViewerLeavesThePreviousOnesTitleAndMenuBarsInView)
+{
+    for (const QRect &display : {QRect(0, 0, 1600, 1000), QRect(0, 0, 1024, 768)}) {
+        setDisplayAreasForTesting(QList<QRect>{display});
+        QMainWindow first, second;
+        for (QMainWindow *w : {&first, &second}) {
+            w->menuBar()->addMenu("File");
+            // Taller than the usual step of a title bar, as a large font makes it.
+            w->menuBar()->setFixedHeight(40);
+            w->setCentralWidget(new QWidget);
+            w->setMinimumSize(732, 419);
+        }
+        first.setGeometry(290, 50, 732, 700);
+        first.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+        second.resize(first.size());
+        placeAfter(&second, &first, false);
+        second.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+        const QRect bars(first.frameGeometry().topLeft(),
+                         QPoint(first.frameGeometry().right(), first.geometry().top() + first.menuBar()->height() - 1));
+        EXPECT_FALSE(second.frameGeometry().intersects(bars)) << display.width();
+        EXPECT_GE(second.height(), 419) << display.width();
+    }
 }
 
 // The first viewer, centred on the display, leaves the control window's frame alone
