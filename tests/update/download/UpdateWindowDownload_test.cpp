@@ -516,11 +516,12 @@ TEST_F(UpdateWindowDownload, AnUpdateToBePaidForAsksFirstAndCancelChangesNothing
 {
     server.setPage(kPath, installerBytes(1000), "application/octet-stream");
     DiriUpdateWindow &w = openWithInstaller(https(kPath), md5Of(installerBytes(1000)), {}, true);
-    QString text;
+    QString text, title;
     QStringList buttons;
     Qt::WindowModality modality = Qt::NonModal;
     whenModal<QMessageBox>([&](QMessageBox *box) {
         text = box->text();
+        title = box->windowTitle();
         modality = box->windowModality();
         for (QAbstractButton *b : box->buttons())
             buttons.append(b->text());
@@ -528,6 +529,8 @@ TEST_F(UpdateWindowDownload, AnUpdateToBePaidForAsksFirstAndCancelChangesNothing
     });
     w.btnOK()->click();
     EXPECT_EQ(text, "This update is not free and will require payment. Proceed anyway?");
+    EXPECT_EQ(title, QCoreApplication::applicationName());
+    EXPECT_FALSE(title.isEmpty());
     EXPECT_EQ(modality, Qt::WindowModal);
     EXPECT_TRUE(buttons.contains("Proceed"));
     EXPECT_EQ(buttons.size(), 2);
