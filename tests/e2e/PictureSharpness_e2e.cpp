@@ -95,16 +95,25 @@ std::vector<int> innerRuns(const std::vector<bool> &line)
 
 class PictureSharpnessE2e : public e2e::ProgramWindowsE2e {
 protected:
-    // The viewer that start-up opens for the documents, alone at the screen's top left,
-    // showing PDF 1 with the pointer off its canvas (zooms then keep the canvas's middle).
-    std::optional<e2e::Window> viewerOnPdf1(const e2e::Window &control, double scale = 1)
+    // The viewer that start-up opens for the documents, at the size it opens at, alone at
+    // the screen's top left, showing PDF 1 with the pointer off its canvas (zooms then
+    // keep the canvas's middle).
+    std::optional<e2e::Window> viewerOnPdf1(const e2e::Window &control)
     {
         std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
-        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) ||
-            !atFormSize(*viewer, scale) || !raiseWindow(*viewer) ||
+        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !raiseWindow(*viewer) ||
             !key(*viewer, "ctrl+alt+1") || !xdotool({"mousemove", "5", "5"}).ok)
             return std::nullopt;
         return refreshed(*viewer);
+    }
+
+    // The middle of the viewer's canvas in a window of that many device pixels: past the
+    // rulers at its top left, and short of the scroll bars, which keep their distance
+    // (45 and 114 view pixels) from the window's right and bottom edges at any size.
+    static QRect canvasMiddle(QSize window, double scale)
+    {
+        return QRect(QPoint(int(120 * scale), int(130 * scale)),
+                     QPoint(int(window.width() - 53 * scale), int(window.height() - 122 * scale)));
     }
 
     // A zoom key, then the viewer once its title shows the zoom it asked for.
@@ -216,21 +225,41 @@ protected:
     // The checker page at 400 %, its squares along the rows and columns of the middle of
     // the canvas (scale: device pixels per view pixel): every pixel dark or light as
     // rendered, none blended with its neighbours, and each square's run of pixels as
-    // long as one square is drawn.
-    void expectWholeSquaresAt400(const QStringList &arguments, double scale, double squarePixels)
+    // long as one square is drawn. First at the size the viewer opens at, then at each
+    // of the window sizes (device pixels; odd ones put the canvas's middle between two
+    // device pixels).
+    void expectWholeSquaresAt400(const QStringList &arguments, double scale, double squarePixels,
+                                 const std::vector<QSize> &windowSizes)
     {
         ASSERT_TRUE(startProgram(arguments, {{"QT_SCALE_FACTOR", QString::number(scale)}}));
         const std::optional<e2e::Window> control = waitForControlWindow();
         ASSERT_TRUE(control) << qPrintable(program().output());
-        std::optional<e2e::Window> viewer = viewerOnPdf1(*control, scale);
+        std::optional<e2e::Window> viewer = viewerOnPdf1(*control);
         ASSERT_TRUE(viewer) << qPrintable(program().output());
         viewer = zoomed(*viewer, "ctrl+4", QStringLiteral("400 %"));
         ASSERT_TRUE(viewer) << "not at 400 %";
-        // The canvas's middle, in device pixels, on the screen.
-        const QRect middle(int(120 * scale), int(130 * scale), int(700 * scale), int(480 * scale));
+        expectWholeSquaresIn(*viewer, scale, squarePixels, "400-as-opened");
+        for (const QSize size : windowSizes) {
+            const QString name = QStringLiteral("400-%1x%2").arg(size.width()).arg(size.height());
+            SCOPED_TRACE(qPrintable(name));
+            ASSERT_TRUE(xdotool({"windowsize", "--sync", viewer->id, QString::number(size.width()),
+                                 QString::number(size.height())})
+                            .ok);
+            viewer = refreshed(*viewer);
+            ASSERT_TRUE(viewer);
+            ASSERT_EQ(viewer->rect.size(), size) << "the window took another size";
+            expectWholeSquaresIn(*viewer, scale, squarePixels, name);
+        }
+        EXPECT_TRUE(quitFrom(*control)) << qPrintable(program().output());
+    }
+
+    void expectWholeSquaresIn(const e2e::Window &viewer, double scale, double squarePixels, const QString &name)
+    {
+        // Where the window reaches past the screen, the screenshot holds only its part on it.
+        const QRect middle = canvasMiddle(viewer.rect.size(), scale);
         const auto area = [&](const QImage &s) { return middle.intersected(s.rect().adjusted(0, 0, -8, -8)); };
         QImage last;
-        const QImage shot = waitForPicture(*viewer, "400", [&](const QImage &now) {
+        const QImage shot = waitForPicture(viewer, name, [&](const QImage &now) {
             const bool same = now == last;
             last = now;
             const QRect a = area(now);
@@ -263,7 +292,6 @@ protected:
         for (const int r : runs)
             off += std::abs(r - squarePixels) > 1;
         EXPECT_EQ(off, 0) << "of " << runs.size() << " squares, " << off << " not " << squarePixels << " pixels across";
-        EXPECT_TRUE(quitFrom(*control)) << qPrintable(program().output());
     }
 };
 
@@ -306,7 +334,7 @@ TEST_F(PictureSharpnessE2e, At400PercentThe72PpiPixelsAreWholeBlocks)
     writeCheckerPage(scratchPath("a.pdf"));
     writeCheckerPage(scratchPath("b.pdf"));
     // A square of 6 pixels, each 4 x 4 screen pixels.
-    expectWholeSquaresAt400({scratchPath("a.pdf"), scratchPath("b.pdf")}, 1, 24);
+    expectWholeSquaresAt400({scratchPath("a.pdf"), scratchPath("b.pdf")}, 1, 24, {{733, 600}, {734, 717}, {805, 787}});
 }
 
 TEST_F(PictureSharpnessE2e, OnADoubleDensityScreenThe300PpiPixelsStayWholeAt400Percent)
@@ -315,7 +343,10 @@ TEST_F(PictureSharpnessE2e, OnADoubleDensityScreenThe300PpiPixelsStayWholeAt400P
     writeCheckerPage(scratchPath("b.pdf"));
     write300PpiSettings(scratchPath("300ppi.qrvls"));
     // A square of 25 pixels at 0.96 view pixels each, two device pixels per view pixel.
-    expectWholeSquaresAt400({scratchPath("a.pdf"), scratchPath("b.pdf"), scratchPath("300ppi.qrvls")}, 2, 48);
+    // The viewer opens larger than the screen's 640 x 400 view pixels; the sizes after
+    // fit on it, odd and even.
+    expectWholeSquaresAt400({scratchPath("a.pdf"), scratchPath("b.pdf"), scratchPath("300ppi.qrvls")}, 2, 48,
+                            {{1201, 761}, {1202, 762}, {1111, 667}});
 }
 
 }  // namespace

@@ -33,14 +33,12 @@ protected:
         return refreshed(*viewer);
     }
 
-    // The viewer made as large as its form (940 x 760 below its menu bar, times the
-    // display's scale): on a screen with little room beside the control window it opens
-    // smaller, and the runs read its controls at the form's places.
-    [[nodiscard]] bool atFormSize(const Window &viewer, double scale = 1)
+    // The viewer made as large as its form (940 x 760 below its menu bar): on a screen
+    // with little room beside the control window it opens smaller, and the runs read
+    // its controls at the form's places.
+    [[nodiscard]] bool atFormSize(const Window &viewer)
     {
-        return xdotool({"windowsize", "--sync", viewer.id, QString::number(qRound(940 * scale)),
-                        QString::number(qRound(760 * scale) + mMenuBar)})
-            .ok;
+        return xdotool({"windowsize", "--sync", viewer.id, "940", QString::number(760 + mMenuBar)}).ok;
     }
 
     // The scratch folder's a.pdf and b.pdf given on the command line, as the picker
