@@ -134,22 +134,44 @@ TEST_F(PictureViewSharpnessTest, EnlargedPixelsAreSolidBlocks)
 
 // On a screen of two device pixels per view pixel the picture is drawn for the device's
 // pixels: a 300 ppi picture at 400 % (a little under one picture pixel per view pixel,
-// nearly two per device pixel) shows its pixels whole, black or white, never blended;
-// at half its size it is drawn pixel for pixel.
+// nearly two per device pixel) shows its pixels whole, black or white, never blended,
+// whatever the canvas's size and scroll position, and so on a screen of one and a half
+// (where odd view pixels start between device pixels); at half its size it is drawn
+// pixel for pixel.
 TEST_F(PictureViewSharpnessTest, OnAHighDensityScreenThePictureIsDrawnForTheDevicePixels)
 {
     openView();
     loadPair({squarePage(200, 150, PdfRect(20, 130, 60, 90))}, {squarePage(200, 150, PdfRect(20, 130, 60, 90))});
     const QImage pic = randomPixels(200, 160, false);
     showAt(pic, k300ppi, 4);
-    const QImage enlarged = passOnDevice(300, 260, 2);
-    int blended = 0;
-    for (int y = 0; y < enlarged.height(); ++y)
-        for (int x = 0; x < enlarged.width(); ++x) {
-            const QRgb c = enlarged.pixel(x, y);
-            blended += c != qRgb(0, 0, 0) && c != qRgb(255, 255, 255);
+    struct Case {
+        double ratio;
+        QSize canvas;  // view pixels
+        QPoint origin;
+    };
+    for (const Case &c : {Case{2, {150, 130}, {0, 0}}, Case{2, {151, 129}, {-7, -13}}, Case{2, {149, 131}, {-8, -1}},
+                          Case{1.5, {150, 130}, {0, 0}}, Case{1.5, {151, 129}, {-7, -13}},
+                          Case{1.5, {149, 131}, {-1, -2}}}) {
+        SCOPED_TRACE(testing::Message() << c.ratio << "x, " << c.canvas.width() << " x " << c.canvas.height()
+                                        << " at " << c.origin.x() << "," << c.origin.y());
+        const QSize device(int(std::ceil(c.canvas.width() * c.ratio)), int(std::ceil(c.canvas.height() * c.ratio)));
+        QImage enlarged(device, QImage::Format_RGB32);
+        enlarged.setDevicePixelRatio(c.ratio);
+        enlarged.fill(Qt::magenta);
+        {
+            QPainter g(&enlarged);
+            view->paintPass(g, c.canvas.width(), c.canvas.height(), c.origin.x(), c.origin.y());
         }
-    EXPECT_EQ(blended, 0);
+        // The device pixels the canvas covers whole.
+        const int w = int(std::floor(c.canvas.width() * c.ratio)), h = int(std::floor(c.canvas.height() * c.ratio));
+        int blended = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = enlarged.pixel(x, y);
+                blended += p != qRgb(0, 0, 0) && p != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(blended, 0);
+    }
 
     showAt(pic, 1, 0.5);
     const QImage same = passOnDevice(200, 160, 2);
