@@ -34,8 +34,12 @@ public:
     {
         map.prepare(ctx());
         mu(ctx(), [&] {
-            for (int num = first; num <= last; ++num)
-                pdf_drop_obj(ctx(), pdflib::detail::graftValue(ctx(), map, pdf_new_indirect(ctx(), map.src, num, 0)));
+            for (int num = first; num <= last; ++num) {
+                // The reference is only lent to the copy, which takes one of its own.
+                pdf_obj *ref = pdf_new_indirect(ctx(), map.src, num, 0);
+                pdf_drop_obj(ctx(), pdflib::detail::graftValue(ctx(), map, ref));
+                pdf_drop_obj(ctx(), ref);
+            }
             pdflib::detail::graftDrain(ctx(), map);
         });
         pdflib::detail::graftCommit(map);

@@ -24,7 +24,9 @@ TEST(ProcessBudgetWaiters, PagesThatWaitAndGoOnRoundAfterRoundLeaveLaterOnesFree
     } rounds[] = {{8 * kMB, 2 * kMB}, {5 * kMB, 3 * kMB}, {3 * kMB, 1 * kMB}, {2 * kMB, 2 * kMB}};
     for (const auto &round : rounds) {
         SCOPED_TRACE(round.first / kMB);
-        BudgetPage first(round.first, 12 * kMB), second(round.second, 12 * kMB);
+        // Each ask takes a round past the budget by 2 MB at least, so both pages wait
+        // whatever else the library holds meanwhile.
+        BudgetPage first(round.first, 14 * kMB), second(round.second, 14 * kMB);
         first.ask();
         ASSERT_TRUE(waitForWaitingPages(1));
         second.ask();
