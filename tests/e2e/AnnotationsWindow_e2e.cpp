@@ -138,8 +138,13 @@ TEST_F(AnnotationsWindowE2e, TheMarksFollowTheChoiceBothWays)
 {
     const std::optional<e2e::Window> viewer = openSquareCommentPair();
     ASSERT_TRUE(viewer) << qPrintable(program().output());
+    // The viewer was just brought to its form's size and may not have painted it yet
+    // (a slow build paints late): the picture counts once two looks in turn agree.
+    QImage previous;
     const QImage before = waitForPicture(*viewer, "page-shown", [&](const QImage &img) {
-        return e2e::countPixels(img, [](QRgb c) { return e2e::isDark(c, 80); }) > 500;
+        const bool settled = img == previous;
+        previous = img;
+        return settled && e2e::countPixels(img, [](QRgb c) { return e2e::isDark(c, 80); }) > 500;
     });
     ASSERT_FALSE(before.isNull());
 
