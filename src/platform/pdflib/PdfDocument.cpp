@@ -1,6 +1,7 @@
 #include "DocumentImpl.h"
 #include "PdfPageTree.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -200,27 +201,32 @@ std::string fileIdentity(const std::string &path)
            std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
 }
 
-// The context's allocator measures what it holds more at the end of the scope.
+// The context's allocator measures what it holds more at the end of the scope, and
+// the most it held more at once.
 class OpenTally {
 public:
-    explicit OpenTally(detail::PageAllocations &count) : mCount(count), mWas(count.tallying), mWasTally(count.tally)
+    explicit OpenTally(detail::PageAllocations &count)
+        : mCount(count), mWas(count.tallying), mWasTally(count.tally), mWasPeak(count.tallyPeak)
     {
         mCount.tallying = true;
         mCount.tally = 0;
+        mCount.tallyPeak = 0;
     }
     ~OpenTally()
     {
         mCount.tally += mWasTally;
+        mCount.tallyPeak = std::max(mWasPeak, mWasTally + mCount.tallyPeak);
         mCount.tallying = mWas;
     }
     OpenTally(const OpenTally &) = delete;
     OpenTally &operator=(const OpenTally &) = delete;
     int64_t bytes() const { return mCount.tally; }
+    int64_t peak() const { return std::max(mCount.tallyPeak, mCount.tally); }
 
 private:
     detail::PageAllocations &mCount;
     const bool mWas;
-    const int64_t mWasTally;
+    const int64_t mWasTally, mWasPeak;
 };
 
 }  // namespace
@@ -232,7 +238,11 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
     auto impl = std::make_unique<Impl>();
     const void *holder = impl->context.get();
     const std::string file = fileIdentity(path);
-    // A file opened before asks for room before it is read again.
+    // Every copy after the first knows what it costs before it reads the file.
+    detail::OpenMeasure measure(file, terms.stopped);
+    if (measure.stopped())
+        throw PdfError("the open was stopped while it waited for memory");
+    // A file opened before asks for room for its peak before it is read again.
     if (const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file); known > 0) {
         bool stopped = false;
         impl->hold = detail::holdForDocument(holder, known, terms.givenBackOnRequest, terms.stopped, &stopped);
@@ -241,11 +251,12 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
     }
     OpenTally tally(impl->context->allocations);
     Document opened = readOpened(std::move(impl), path);
-    const int64_t cost = tally.bytes();
-    if (!file.empty())
-        detail::rememberOpenCost(file, cost);
+    const int64_t kept = tally.bytes();
+    measure.measured(tally.peak());
     if (opened.mImpl->hold.bytes() == 0)  // read already: it holds its cost without waiting
-        opened.mImpl->hold = detail::holdForDocument(holder, cost, terms.givenBackOnRequest, {});
+        opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
+    else
+        opened.mImpl->hold.keepOnly(kept);
     return opened;
 }
 
@@ -269,6 +280,8 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
     try {
         detail::mu(ctx, [&] { detail::mendPageTree(ctx, doc, &tree); });
     } catch (const PdfError &e) {
+        if (tree.tooMany)  // keeping some of them would lose the rest without a word
+            throw PdfError(detail::pageTreeFault(tree), Refusal::Unreadable);
         // The tree stays as the file has it: its pages are what the library finds.
         const std::string why = e.what();
         detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });

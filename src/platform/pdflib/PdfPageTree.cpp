@@ -1,10 +1,12 @@
 #include "PdfPageTree.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace pdflib::detail {
 
 namespace {
 
-constexpr int kMaxSlots = 1 << 20;    // pages found, shared subtrees counted each time
 constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
 constexpr int kInherited = 4;
 // The library finds what a page inherits at most about a hundred levels up; its lookup
@@ -13,9 +15,10 @@ constexpr int kInherited = 4;
 // time it was loaded. A sound tree deeper than this is rebuilt as one node too.
 constexpr int kDeepestKept = 100;
 
-struct Slot {
-    pdf_obj *page;  // as listed in /Kids (a reference, mostly); null for a stand-in
-    pdf_obj *inherited[kInherited];
+// What each node passes down, kept once per node: the pages below it name it by its
+// place here, so a page found costs twelve bytes however many values it inherits.
+struct Inherited {
+    pdf_obj *values[kInherited];
 };
 
 // The library's lookup walks a tree as deep as it goes; so does this walk, node by
@@ -25,15 +28,20 @@ struct Frame {
     pdf_obj *kids;
     int next, count;
     int declared, start;
-    pdf_obj *inherited[kInherited];
+    int inherited;  // index into Walk::inherited, or -1 when it passes nothing down
 };
 
-// Plain data, made zeroed by the library's allocator.
+// Plain data, made zeroed by the library's allocator. Pages found are kept as two
+// arrays side by side: the page as listed in /Kids (a reference, mostly; null for a
+// stand-in), and what it inherits (-1 for nothing).
 struct Walk {
-    Slot *slots;
+    pdf_obj **pages;
+    int *inheritedOf;
     int count, cap;
+    Inherited *inherited;
+    int inheritedCount, inheritedCap;
     int standIns;
-    int broken, loops, tooDeep;
+    int broken, loops, tooDeep, tooMany;
     Frame *frames;  // the path from the root; each node on it is marked
     int depth, frameCap;
     int deepest;
@@ -49,28 +57,34 @@ pdf_obj *inheritedKey(int k)
     }
 }
 
-void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, pdf_obj *const *inherited)
+template <class T>
+void grow(fz_context *ctx, T *&items, int needed, int &cap)
+{
+    if (needed <= cap)
+        return;
+    const int grown = cap == 0 ? 64 : (cap > INT_MAX / 2 ? INT_MAX : cap * 2);
+    items = static_cast<T *>(fz_realloc_array(ctx, items, grown, T));
+    cap = grown;
+}
+
+void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, int inherited)
 {
     if (w.count == w.cap) {
-        const int cap = w.cap ? w.cap * 2 : 64;
-        w.slots = fz_realloc_array(ctx, w.slots, cap, Slot);
-        w.cap = cap;
+        int pagesCap = w.cap, inheritedCap = w.cap;
+        grow(ctx, w.pages, w.count + 1, pagesCap);
+        grow(ctx, w.inheritedOf, w.count + 1, inheritedCap);
+        w.cap = std::min(pagesCap, inheritedCap);
     }
-    Slot &s = w.slots[w.count++];
-    s.page = page;
-    for (int k = 0; k < kInherited; ++k)
-        s.inherited[k] = inherited ? inherited[k] : nullptr;
+    w.pages[w.count] = page;
+    w.inheritedOf[w.count] = inherited;
+    ++w.count;
 }
 
 // The node goes on the path below the one on top, whose values it inherits.
 void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
 {
-    if (w.depth == w.frameCap) {
-        const int cap = w.frameCap ? w.frameCap * 2 : 64;
-        w.frames = fz_realloc_array(ctx, w.frames, cap, Frame);
-        w.frameCap = cap;
-    }
-    pdf_obj *const *parentInherited = w.depth > 0 ? w.frames[w.depth - 1].inherited : nullptr;
+    grow(ctx, w.frames, w.depth + 1, w.frameCap);
+    const int parent = w.depth > 0 ? w.frames[w.depth - 1].inherited : -1;
     Frame &f = w.frames[w.depth];
     f.node = node;
     f.kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
@@ -78,9 +92,19 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
     f.count = pdf_array_len(ctx, f.kids);
     f.declared = pdf_dict_get_int(ctx, node, PDF_NAME(Count));
     f.start = w.count;
+    f.inherited = parent;
+    pdf_obj *own[kInherited];
+    bool owns = false;
     for (int k = 0; k < kInherited; ++k) {
-        pdf_obj *own = pdf_dict_get(ctx, node, inheritedKey(k));
-        f.inherited[k] = own ? own : (parentInherited ? parentInherited[k] : nullptr);
+        own[k] = pdf_dict_get(ctx, node, inheritedKey(k));
+        owns = owns || own[k];
+    }
+    if (owns) {
+        grow(ctx, w.inherited, w.inheritedCount + 1, w.inheritedCap);
+        Inherited &mine = w.inherited[w.inheritedCount];
+        for (int k = 0; k < kInherited; ++k)
+            mine.values[k] = own[k] ? own[k] : (parent >= 0 ? w.inherited[parent].values[k] : nullptr);
+        f.inherited = w.inheritedCount++;
     }
     // Marked once it is on the path, so a walk that fails midway unmarks just those.
     pdf_mark_obj(ctx, node);
@@ -111,10 +135,11 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
                     w.broken = w.tooDeep = 1;
                 else
                     pushFrame(ctx, w, kid);
-            } else if (w.count < kMaxSlots) {
+            } else if (w.count < kMaxPages) {
                 pushSlot(ctx, w, ref, f.inherited);
             } else {
-                w.broken = 1;
+                w.tooMany = 1;  // the document is refused: none of its pages are cut
+                return;
             }
             continue;
         }
@@ -124,16 +149,17 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
         // The node's place in the numbering keeps what it claims: pages after it stay
         // where the file puts them.
         for (int missing = f.declared - found; missing > 0 && w.standIns < kMaxStandIns; --missing) {
-            pushSlot(ctx, w, nullptr, nullptr);
+            pushSlot(ctx, w, nullptr, -1);
             ++w.standIns;
         }
         popFrame(ctx, w);
     }
 }
 
-pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Slot &s)
+pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Walk &w, int i)
 {
-    if (!s.page) {
+    pdf_obj *ref = w.pages[i];
+    if (!ref) {
         pdf_obj *page = pdf_add_new_dict(ctx, doc, 4);
         fz_try(ctx)
         {
@@ -151,11 +177,14 @@ pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Slot &s)
         }
         return page;
     }
-    pdf_obj *dict = pdf_resolve_indirect(ctx, s.page);
-    for (int k = 0; k < kInherited; ++k)
-        if (s.inherited[k] && !pdf_dict_get(ctx, dict, inheritedKey(k)))
-            pdf_dict_put(ctx, dict, inheritedKey(k), s.inherited[k]);
-    return pdf_is_indirect(ctx, s.page) ? pdf_keep_obj(ctx, s.page) : pdf_add_object(ctx, doc, dict);
+    pdf_obj *dict = pdf_resolve_indirect(ctx, ref);
+    if (w.inheritedOf[i] >= 0) {
+        pdf_obj *const *values = w.inherited[w.inheritedOf[i]].values;
+        for (int k = 0; k < kInherited; ++k)
+            if (values[k] && !pdf_dict_get(ctx, dict, inheritedKey(k)))
+                pdf_dict_put(ctx, dict, inheritedKey(k), values[k]);
+    }
+    return pdf_is_indirect(ctx, ref) ? pdf_keep_obj(ctx, ref) : pdf_add_object(ctx, doc, dict);
 }
 
 void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, PageTreeReport *report)
@@ -163,8 +192,8 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
     pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
     pdf_obj *kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), w.count);
     for (int i = 0; i < w.count; ++i) {
-        pdf_array_push_drop(ctx, kids, slotPage(ctx, doc, w.slots[i]));
-        if (!w.slots[i].page)
+        pdf_array_push_drop(ctx, kids, slotPage(ctx, doc, w, i));
+        if (!w.pages[i])
             report->unreadable[report->unreadableCount++] = i;
         // The page's inherited values are its own now: it may hang off the new node.
         pdf_dict_put(ctx, pdf_array_get(ctx, kids, i), PDF_NAME(Parent), node);
@@ -186,6 +215,9 @@ void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *
 const char *pageTreeFault(const PageTreeReport &report)
 {
     static_assert(kMaxPageTreeDepth == 100000, "the text names the depth");
+    static_assert(kMaxPages == 8388607, "the text names the count");
+    if (report.tooMany)
+        return "the document's page tree lists more than 8388607 pages";
     if (report.tooDeep)
         return "the document's page tree is nested more than 100000 levels deep";
     if (report.loops)
@@ -208,6 +240,9 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
     {
         w = fz_malloc_struct(ctx, Walk);
         walk(ctx, *w, root);
+        report->tooMany = w->tooMany;
+        if (w->tooMany)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "%s", pageTreeFault(*report));
         report->pages = w->count;
         const bool damaged = w->broken || w->count != report->declared;
         if (damaged || w->deepest > kDeepestKept) {
@@ -229,14 +264,18 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
             while (w->depth > 0)
                 popFrame(ctx, *w);
             fz_free(ctx, w->frames);
-            fz_free(ctx, w->slots);
+            fz_free(ctx, w->pages);
+            fz_free(ctx, w->inheritedOf);
+            fz_free(ctx, w->inherited);
         }
         fz_free(ctx, w);
     }
     fz_catch(ctx)
     {
         fz_free(ctx, unreadable);
+        const int tooMany = report->tooMany;
         *report = PageTreeReport();
+        report->tooMany = tooMany;
         fz_rethrow(ctx);
     }
 }
