@@ -75,7 +75,7 @@ void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, int inherited)
         grow(ctx, w.inheritedOf, w.count + 1, inheritedCap);
         w.cap = std::min(pagesCap, inheritedCap);
     }
-    w.pages[w.count] = page;
+    w.pages[w.count] = pdf_keep_obj(ctx, page);
     w.inheritedOf[w.count] = inherited;
     ++w.count;
 }
@@ -103,10 +103,13 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
         grow(ctx, w.inherited, w.inheritedCount + 1, w.inheritedCap);
         Inherited &mine = w.inherited[w.inheritedCount];
         for (int k = 0; k < kInherited; ++k)
-            mine.values[k] = own[k] ? own[k] : (parent >= 0 ? w.inherited[parent].values[k] : nullptr);
+            mine.values[k] = pdf_keep_obj(ctx, own[k] ? own[k] : (parent >= 0 ? w.inherited[parent].values[k] : nullptr));
         f.inherited = w.inheritedCount++;
     }
-    // Marked once it is on the path, so a walk that fails midway unmarks just those.
+    // Every object the walk holds on to is kept: a kid that cannot be read has the
+    // library repair the file, which drops every object it has read so far. Kept and
+    // marked once it is on the path, so a walk that fails midway lets go of just those.
+    pdf_keep_obj(ctx, node);
     pdf_mark_obj(ctx, node);
     ++w.depth;
     if (w.depth > w.deepest)
@@ -115,7 +118,25 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
 
 void popFrame(fz_context *ctx, Walk &w)
 {
-    pdf_unmark_obj(ctx, w.frames[--w.depth].node);
+    pdf_obj *node = w.frames[--w.depth].node;
+    pdf_unmark_obj(ctx, node);
+    pdf_drop_obj(ctx, node);
+}
+
+// Lets go of what the walk kept; never throws.
+void release(fz_context *ctx, Walk &w)
+{
+    while (w.depth > 0)
+        popFrame(ctx, w);
+    for (int i = 0; i < w.count; ++i)
+        pdf_drop_obj(ctx, w.pages[i]);
+    for (int i = 0; i < w.inheritedCount; ++i)
+        for (pdf_obj *v : w.inherited[i].values)
+            pdf_drop_obj(ctx, v);
+    fz_free(ctx, w.frames);
+    fz_free(ctx, w.pages);
+    fz_free(ctx, w.inheritedOf);
+    fz_free(ctx, w.inherited);
 }
 
 void walk(fz_context *ctx, Walk &w, pdf_obj *root)
@@ -177,14 +198,25 @@ pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Walk &w, int i)
         }
         return page;
     }
-    pdf_obj *dict = pdf_resolve_indirect(ctx, ref);
-    if (w.inheritedOf[i] >= 0) {
-        pdf_obj *const *values = w.inherited[w.inheritedOf[i]].values;
-        for (int k = 0; k < kInherited; ++k)
-            if (values[k] && !pdf_dict_get(ctx, dict, inheritedKey(k)))
-                pdf_dict_put(ctx, dict, inheritedKey(k), values[k]);
+    // The page hangs off the new node as a copy of its own: the file's objects are never
+    // changed, since a change the library fails half-way (out of memory) left one object
+    // in two places of its cross-reference, freed twice when the document closed.
+    pdf_obj *copy = pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, ref));
+    pdf_obj *added = nullptr;
+    fz_var(added);
+    fz_try(ctx)
+    {
+        if (w.inheritedOf[i] >= 0) {
+            pdf_obj *const *values = w.inherited[w.inheritedOf[i]].values;
+            for (int k = 0; k < kInherited; ++k)
+                if (values[k] && !pdf_dict_get(ctx, copy, inheritedKey(k)))
+                    pdf_dict_put(ctx, copy, inheritedKey(k), values[k]);
+        }
+        added = pdf_add_object(ctx, doc, copy);
     }
-    return pdf_is_indirect(ctx, ref) ? pdf_keep_obj(ctx, ref) : pdf_add_object(ctx, doc, dict);
+    fz_always(ctx) { pdf_drop_obj(ctx, copy); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return added;
 }
 
 void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, PageTreeReport *report)
@@ -260,14 +292,8 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
     }
     fz_always(ctx)
     {
-        if (w) {
-            while (w->depth > 0)
-                popFrame(ctx, *w);
-            fz_free(ctx, w->frames);
-            fz_free(ctx, w->pages);
-            fz_free(ctx, w->inheritedOf);
-            fz_free(ctx, w->inherited);
-        }
+        if (w)
+            release(ctx, *w);
         fz_free(ctx, w);
     }
     fz_catch(ctx)
