@@ -15,10 +15,15 @@ constexpr int kInherited = 4;
 // time it was loaded. A sound tree deeper than this is rebuilt as one node too.
 constexpr int kDeepestKept = 100;
 
-// What each node passes down, kept once per node: the pages below it name it by its
-// place here, so a page found costs twelve bytes however many values it inherits.
+// What each node passes down, once per node: the pages below it name it by its place
+// here, so a page found costs eight bytes however many values it inherits. A value is
+// named by the number of the node that holds it, not kept: an object's count of
+// holders is sixteen bits, and a subtree a file lists 32,768 times would have it wrap
+// and the object never freed. Only a node that is no object of its own (written into
+// its parent's /Kids) has its values kept.
 struct Inherited {
-    pdf_obj *values[kInherited];
+    int holder[kInherited];      // object number of the node holding the value, or 0
+    pdf_obj *kept[kInherited];   // the value itself when its node has no number
 };
 
 // The library's lookup walks a tree as deep as it goes; so does this walk, node by
@@ -32,12 +37,15 @@ struct Frame {
 };
 
 // Plain data, made zeroed by the library's allocator. Pages found are kept as two
-// arrays side by side: the page as listed in /Kids (a reference, mostly; null for a
-// stand-in), and what it inherits (-1 for nothing).
+// arrays side by side: the page as listed in /Kids (its object number, mostly; 0 for a
+// stand-in; -1 - i for a page written into /Kids itself, kept as direct[i]), and what
+// it inherits (-1 for nothing).
 struct Walk {
-    pdf_obj **pages;
+    int *pages;
     int *inheritedOf;
     int count, cap;
+    pdf_obj **direct;
+    int directCount, directCap;
     Inherited *inherited;
     int inheritedCount, inheritedCap;
     int standIns;
@@ -67,6 +75,7 @@ void grow(fz_context *ctx, T *&items, int needed, int &cap)
     cap = grown;
 }
 
+// `page` as listed in /Kids, or null for a stand-in.
 void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, int inherited)
 {
     if (w.count == w.cap) {
@@ -75,7 +84,15 @@ void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, int inherited)
         grow(ctx, w.inheritedOf, w.count + 1, inheritedCap);
         w.cap = std::min(pagesCap, inheritedCap);
     }
-    w.pages[w.count] = pdf_keep_obj(ctx, page);
+    int slot = 0;
+    if (pdf_is_indirect(ctx, page)) {
+        slot = pdf_to_num(ctx, page);
+    } else if (page) {
+        grow(ctx, w.direct, w.directCount + 1, w.directCap);
+        w.direct[w.directCount] = pdf_keep_obj(ctx, page);
+        slot = -1 - w.directCount++;
+    }
+    w.pages[w.count] = slot;
     w.inheritedOf[w.count] = inherited;
     ++w.count;
 }
@@ -102,8 +119,19 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
     if (owns) {
         grow(ctx, w.inherited, w.inheritedCount + 1, w.inheritedCap);
         Inherited &mine = w.inherited[w.inheritedCount];
-        for (int k = 0; k < kInherited; ++k)
-            mine.values[k] = pdf_keep_obj(ctx, own[k] ? own[k] : (parent >= 0 ? w.inherited[parent].values[k] : nullptr));
+        const int num = pdf_to_num(ctx, node);
+        for (int k = 0; k < kInherited; ++k) {
+            if (!own[k]) {
+                mine.holder[k] = parent >= 0 ? w.inherited[parent].holder[k] : 0;
+                mine.kept[k] = pdf_keep_obj(ctx, parent >= 0 ? w.inherited[parent].kept[k] : nullptr);
+            } else if (num > 0) {
+                mine.holder[k] = num;
+                mine.kept[k] = nullptr;
+            } else {
+                mine.holder[k] = 0;
+                mine.kept[k] = pdf_keep_obj(ctx, own[k]);
+            }
+        }
         f.inherited = w.inheritedCount++;
     }
     // Every object the walk holds on to is kept: a kid that cannot be read has the
@@ -128,13 +156,14 @@ void release(fz_context *ctx, Walk &w)
 {
     while (w.depth > 0)
         popFrame(ctx, w);
-    for (int i = 0; i < w.count; ++i)
-        pdf_drop_obj(ctx, w.pages[i]);
+    for (int i = 0; i < w.directCount; ++i)
+        pdf_drop_obj(ctx, w.direct[i]);
     for (int i = 0; i < w.inheritedCount; ++i)
-        for (pdf_obj *v : w.inherited[i].values)
+        for (pdf_obj *v : w.inherited[i].kept)
             pdf_drop_obj(ctx, v);
     fz_free(ctx, w.frames);
     fz_free(ctx, w.pages);
+    fz_free(ctx, w.direct);
     fz_free(ctx, w.inheritedOf);
     fz_free(ctx, w.inherited);
 }
@@ -177,10 +206,21 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
     }
 }
 
+// What a page inherits under key k, kept, or null.
+pdf_obj *inheritedValue(fz_context *ctx, pdf_document *doc, const Inherited &from, int k)
+{
+    if (from.holder[k] <= 0)
+        return pdf_keep_obj(ctx, from.kept[k]);
+    pdf_obj *node = pdf_load_object(ctx, doc, from.holder[k]);
+    pdf_obj *value = pdf_keep_obj(ctx, pdf_dict_get(ctx, node, inheritedKey(k)));
+    pdf_drop_obj(ctx, node);
+    return value;
+}
+
 pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Walk &w, int i)
 {
-    pdf_obj *ref = w.pages[i];
-    if (!ref) {
+    const int slot = w.pages[i];
+    if (slot == 0) {
         pdf_obj *page = pdf_add_new_dict(ctx, doc, 4);
         fz_try(ctx)
         {
@@ -201,20 +241,40 @@ pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Walk &w, int i)
     // The page hangs off the new node as a copy of its own: the file's objects are never
     // changed, since a change the library fails half-way (out of memory) left one object
     // in two places of its cross-reference, freed twice when the document closed.
-    pdf_obj *copy = pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, ref));
+    pdf_obj *copy = nullptr;
+    if (slot < 0) {
+        copy = pdf_copy_dict(ctx, w.direct[-1 - slot]);
+    } else {
+        pdf_obj *page = pdf_load_object(ctx, doc, slot);
+        fz_try(ctx) { copy = pdf_copy_dict(ctx, page); }
+        fz_always(ctx) { pdf_drop_obj(ctx, page); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    }
     pdf_obj *added = nullptr;
+    pdf_obj *value = nullptr;
     fz_var(added);
+    fz_var(value);
     fz_try(ctx)
     {
         if (w.inheritedOf[i] >= 0) {
-            pdf_obj *const *values = w.inherited[w.inheritedOf[i]].values;
-            for (int k = 0; k < kInherited; ++k)
-                if (values[k] && !pdf_dict_get(ctx, copy, inheritedKey(k)))
-                    pdf_dict_put(ctx, copy, inheritedKey(k), values[k]);
+            const Inherited &from = w.inherited[w.inheritedOf[i]];
+            for (int k = 0; k < kInherited; ++k) {
+                if (pdf_dict_get(ctx, copy, inheritedKey(k)))
+                    continue;
+                value = inheritedValue(ctx, doc, from, k);
+                if (value)
+                    pdf_dict_put(ctx, copy, inheritedKey(k), value);
+                pdf_drop_obj(ctx, value);
+                value = nullptr;
+            }
         }
         added = pdf_add_object(ctx, doc, copy);
     }
-    fz_always(ctx) { pdf_drop_obj(ctx, copy); }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, value);
+        pdf_drop_obj(ctx, copy);
+    }
     fz_catch(ctx) { fz_rethrow(ctx); }
     return added;
 }
@@ -225,7 +285,7 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
     pdf_obj *kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), w.count);
     for (int i = 0; i < w.count; ++i) {
         pdf_array_push_drop(ctx, kids, slotPage(ctx, doc, w, i));
-        if (!w.pages[i])
+        if (w.pages[i] == 0)
             report->unreadable[report->unreadableCount++] = i;
         // The page's inherited values are its own now: it may hang off the new node.
         pdf_dict_put(ctx, pdf_array_get(ctx, kids, i), PDF_NAME(Parent), node);
