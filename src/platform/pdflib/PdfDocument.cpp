@@ -1,4 +1,5 @@
 #include "DocumentImpl.h"
+#include "PdfOpenEstimate.h"
 #include "PdfPageTree.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 
 namespace pdflib {
@@ -238,8 +240,12 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
     auto impl = std::make_unique<Impl>();
     const void *holder = impl->context.get();
     const std::string file = fileIdentity(path);
-    // Every copy after the first knows what it costs before it reads the file.
-    detail::OpenMeasure measure(file, terms.stopped);
+    // Every copy after the first of a file that may cost much knows what it costs
+    // before it reads the file; small files open on every thread at once.
+    const bool mayCostMuch =
+        !file.empty() && detail::knownOpenCost(file) == 0 &&
+        detail::heldAgainstBudget(detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
+    detail::OpenMeasure measure(file, mayCostMuch, terms.stopped);
     if (measure.stopped())
         throw PdfError("the open was stopped while it waited for memory");
     // A file opened before asks for room for its peak before it is read again.

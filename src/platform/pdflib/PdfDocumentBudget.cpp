@@ -196,9 +196,10 @@ int64_t knownOpenCost(const std::string &file) { return Ledger::instance().known
 
 void rememberOpenCost(const std::string &file, int64_t bytes) { Ledger::instance().remember(file, bytes); }
 
-OpenMeasure::OpenMeasure(const std::string &file, const std::function<bool()> &stopped) : mFile(file)
+OpenMeasure::OpenMeasure(const std::string &file, bool first, const std::function<bool()> &stopped)
+    : mFile(file), mFirst(first)
 {
-    if (!mFile.empty())
+    if (!mFile.empty() && mFirst)
         mMeasures = Ledger::instance().beginMeasure(mFile, stopped, &mStopped);
 }
 
@@ -206,6 +207,8 @@ OpenMeasure::~OpenMeasure()
 {
     if (mMeasures)
         Ledger::instance().endMeasure(mFile, mDone, mBytes);
+    else if (!mFirst && mDone && !mFile.empty())
+        Ledger::instance().remember(mFile, mBytes);
 }
 
 void OpenMeasure::measured(int64_t bytes)

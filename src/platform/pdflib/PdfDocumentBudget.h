@@ -52,10 +52,11 @@ void rememberOpenCost(const std::string &file, int64_t bytes);
 // that the copies that follow know what they cost: an open of a file whose cost is not
 // known yet waits while another context measures it (or until `stopped`, when given,
 // says so: then stopped() is true and nothing is measured). The one that measures
-// remembers the cost when it ends; one that fails leaves the next to measure.
+// remembers the cost when it ends; one that fails leaves the next to measure. An open
+// that cannot cost much (`first` false) waits for none: it remembers what it cost.
 class OpenMeasure {
 public:
-    OpenMeasure(const std::string &file, const std::function<bool()> &stopped);
+    OpenMeasure(const std::string &file, bool first, const std::function<bool()> &stopped);
     ~OpenMeasure();
     OpenMeasure(const OpenMeasure &) = delete;
     OpenMeasure &operator=(const OpenMeasure &) = delete;
@@ -66,6 +67,7 @@ public:
 
 private:
     const std::string mFile;
+    const bool mFirst;
     bool mMeasures = false, mStopped = false, mDone = false;
     int64_t mBytes = 0;
 };

@@ -6,12 +6,12 @@
 #include "PdfTestUtil.h"
 
 #include "fixtures/DamagedPdfFixtures.h"
+#include "fixtures/LyingSizeFixture.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfAllocationFailure.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 
-#include <QFile>
 
 #include <functional>
 
@@ -59,33 +59,6 @@ Outcome work(const std::string &path)
         }
     }
     return out;
-}
-
-// A one-page file whose cross-reference stream says it numbers `size` objects and
-// holds rows for six.
-void writeLyingSize(const QString &path, int size)
-{
-    std::string out = "%PDF-1.7\n";
-    std::vector<size_t> at;
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-        rawStream("0 0 1 rg 100 100 100 100 re f\n")};
-    for (size_t i = 0; i < objects.size(); ++i) {
-        at.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    at.push_back(xref);
-    std::string rows("\x00\x00\x00\x00\x00\xff\xff", 7);
-    for (const size_t o : at)
-        rows += std::string{'\x01', char(o >> 24), char(o >> 16), char(o >> 8), char(o), '\0', '\0'};
-    out += "5 0 obj\n<< /Type /XRef /Size " + std::to_string(size) + " /W [1 4 2] /Root 1 0 R /Length " +
-           std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(out.data(), qint64(out.size()));
 }
 
 struct Case {
