@@ -115,6 +115,8 @@ void Document::Impl::pageTreeChanged()
 pdf_obj *Document::Impl::lookupPage(int index) const
 {
     fz_context *c = ctx();
+    if (doc->fwd_page_map)  // the library finds a page of a large tree by its map, reading no other
+        return pdf_lookup_page_obj(c, doc, index);
     const int count = pdf_count_pages(c, doc);
     if (pageIndexVersion != treeVersion || int(pageIndex.size()) != count) {
         for (pdf_obj *o : pageIndex)
@@ -417,6 +419,7 @@ void Document::addBlankPage(const PdfRect &mediaBox, int rotation, int at)
     const fz_rect rect = fz_make_rect(float(mediaBox.Left), float(mediaBox.Bottom), float(mediaBox.Right),
                                       float(mediaBox.Top));
     const int rot = foldRotation(rotation);
+    detail::forgetPageMap(ctx, doc);
     detail::mu(ctx, [&] {
         pdf_obj *res = nullptr;
         fz_buffer *buf = nullptr;
@@ -448,6 +451,7 @@ void Document::deletePage(int index)
     CallGuard g(*mImpl);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
+    detail::forgetPageMap(ctx, mImpl->doc);
     detail::mu(ctx, [&] { pdf_delete_page(ctx, mImpl->doc, index); });
     mImpl->layerUse.reset();
     mImpl->pageTreeChanged();
@@ -490,6 +494,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     }
     detail::GraftMap &map = graft->map;
     map.prepare(ctx);
+    detail::forgetPageMap(ctx, doc);
     int changedLayers = 0;
     try {
         detail::mu(ctx, [&] {

@@ -14,6 +14,15 @@ constexpr int kInherited = 4;
 // page of a sound tree 22,000 levels deep failed as "cycle in page tree" the second
 // time it was loaded. A sound tree deeper than this is rebuilt as one node too.
 constexpr int kDeepestKept = 100;
+// A node this wide whose /Count is the length of its /Kids lists pages, as the library's
+// own page map takes it: its kids are named by number without being read, since every
+// page read stays in memory as long as the document (a flat node of two million pages
+// held 450 MB in every context that opened it).
+constexpr int kWideNode = 4096;
+// A sound tree of this many pages gives the library its page map (page to object
+// number): it finds page n without reading the n kids before it, which the walk from
+// the root does in a node as wide as these.
+constexpr int kMappedFrom = 4096;
 
 // What each node passes down, once per node: the pages below it name it by its place
 // here, so a page found costs eight bytes however many values it inherits. A value is
@@ -33,6 +42,7 @@ struct Frame {
     pdf_obj *kids;
     int next, count;
     int declared, start;
+    bool wide;  // a wide node whose kids are taken as pages unread
     int inherited;  // index into Walk::inherited, or -1 when it passes nothing down
 };
 
@@ -108,6 +118,7 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
     f.next = 0;
     f.count = pdf_array_len(ctx, f.kids);
     f.declared = pdf_dict_get_int(ctx, node, PDF_NAME(Count));
+    f.wide = f.count >= kWideNode && f.count == f.declared;
     f.start = w.count;
     f.inherited = parent;
     pdf_obj *own[kInherited];
@@ -173,6 +184,14 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
     pushFrame(ctx, w, root);
     while (w.depth > 0) {
         Frame &f = w.frames[w.depth - 1];
+        if (f.next < f.count && f.wide) {
+            if (w.count >= kMaxPages) {
+                w.tooMany = 1;
+                return;
+            }
+            pushSlot(ctx, w, pdf_array_get(ctx, f.kids, f.next++), f.inherited);
+            continue;
+        }
         if (f.next < f.count) {
             pdf_obj *ref = pdf_array_get(ctx, f.kids, f.next++);
             pdf_obj *kid = pdf_resolve_indirect(ctx, ref);
@@ -294,6 +313,19 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
     pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), node);
 }
 
+// The library frees the map with the document.
+void givePageMap(fz_context *ctx, pdf_document *doc, const Walk &w)
+{
+    if (doc->page_map_nesting != 0 || doc->fwd_page_map)
+        return;
+    int *map = fz_malloc_array(ctx, w.count, int);
+    for (int i = 0; i < w.count; ++i)
+        map[i] = std::max(w.pages[i], 0);  // 0: the library walks the tree for that page
+    doc->fwd_page_map = map;
+    doc->map_page_count = w.count;
+    doc->page_map_nesting = 1;
+}
+
 void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *report)
 {
     pdf_obj *node = pdf_add_new_dict(ctx, doc, 4);
@@ -315,6 +347,18 @@ const char *pageTreeFault(const PageTreeReport &report)
     if (report.loops)
         return "the document's page tree loops";
     return "the document's page tree is damaged";
+}
+
+void forgetPageMap(fz_context *ctx, pdf_document *doc)
+{
+    if (!doc || (!doc->fwd_page_map && !doc->rev_page_map))
+        return;
+    fz_free(ctx, doc->fwd_page_map);
+    fz_free(ctx, doc->rev_page_map);
+    doc->fwd_page_map = nullptr;
+    doc->rev_page_map = nullptr;
+    doc->map_page_count = 0;
+    doc->page_map_nesting = 0;
 }
 
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
@@ -344,6 +388,8 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
             report->mended = 1;
             report->loops = w->loops;
             report->tooDeep = w->tooDeep;
+        } else if (w->count >= kMappedFrom) {
+            givePageMap(ctx, doc, *w);
         }
         if (damaged)
             fz_warn(ctx, "%s (it claims %d pages): rebuilt with the %d pages found%s", pageTreeFault(*report),

@@ -35,6 +35,12 @@ const char *pageTreeFault(const PageTreeReport &report);
 // many blank stand-ins at its end, reported as unreadable. A tree that lists more than
 // kMaxPages pages fails the walk with report->tooMany set: no page is ever cut off. The
 // caller frees report->unreadable with fz_free.
+// A sound tree of thousands of pages also gives the library its page map (page to object
+// number), so that page n is found without reading the pages before it.
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
+
+// Lets go of that map before the tree is changed: it would name the pages as they were.
+// Never throws.
+void forgetPageMap(fz_context *ctx, pdf_document *doc);
 
 }  // namespace pdflib::detail

@@ -39,6 +39,25 @@ void writeSharedTree(const QString &path, int levels, int leaves)
     PdfFixture::writeRaw(path, objects);
 }
 
+// One flat node of `pages` pages, page i (0-based) 100 + i points wide.
+void writeFlatTree(const QString &path, int pages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(3 + i) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(100 + i) + " 200] >>");
+    PdfFixture::writeRaw(path, objects);
+}
+
+double widthOf(const Document &doc, int index)
+{
+    const std::optional<PdfRect> box = doc.pageBoxes(index).BBox(kBoxMedia);
+    return box ? box->Right - box->Left : -1;
+}
+
 }  // namespace
 
 class PageTreeCount : public FixtureDirTest {};
@@ -62,4 +81,20 @@ TEST_F(PageTreeCount, MorePagesThanAFileCanNumberAreRefusedWithTheReason)
         EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
         EXPECT_EQ(std::string(e.what()), "the document's page tree lists more than 8388607 pages");
     }
+}
+
+// A node of thousands of kids is read by number, its pages found through the library's
+// page map: every page is the one the file puts there, also once a page is taken out.
+TEST_F(PageTreeCount, AWideNodeFindsEachPageWhereTheFilePutsIt)
+{
+    constexpr int kPages = 5000;
+    writeFlatTree(path("wide.pdf"), kPages);
+    Document doc = Document::open(path("wide.pdf").toStdString());
+    ASSERT_EQ(doc.pageCount(), kPages);
+    for (const int i : {0, 1, 2500, kPages - 1})
+        EXPECT_EQ(widthOf(doc, i), 100 + i) << "page " << i;
+    doc.deletePage(10);
+    ASSERT_EQ(doc.pageCount(), kPages - 1);
+    for (const int i : {9, 10, 2500, kPages - 2})
+        EXPECT_EQ(widthOf(doc, i), 100 + (i < 10 ? i : i + 1)) << "page " << i << " after the 11th was taken out";
 }
