@@ -80,6 +80,7 @@ private:
     QImage halfOfThumbnail(qint64 side);
 
     bool mDoIgnorePage = false;
+    bool mGUIDOwed = false;  // made by the counted constructor: a copy shares the identifier
     mutable QString mGUID;
     qint64 mParentPageNum = 0;
     qint64 mParentPDFNum = 0;
