@@ -60,6 +60,7 @@ Document::Impl::~Impl()
 {
     fz_context *c = ctx();
     pageTreeChanged();
+    pdf_drop_obj(c, fileRoot);
     for (auto &g : grafts)
         pdf_drop_document(c, g->map.src);
     pdf_drop_document(c, doc);
@@ -102,6 +103,17 @@ bool collectPages(fz_context *ctx, pdf_obj *node, int depth, std::vector<pdf_obj
 
 }  // namespace
 
+void Document::Impl::restoreFileTree()
+{
+    if (!fileRoot)
+        return;
+    fz_context *c = ctx();
+    detail::mu(c, [&] { detail::restorePageTree(c, doc, fileRoot); });
+    pdf_drop_obj(c, fileRoot);
+    fileRoot = nullptr;
+    pageTreeChanged();
+}
+
 void Document::Impl::pageTreeChanged()
 {
     ++treeVersion;
@@ -115,7 +127,7 @@ void Document::Impl::pageTreeChanged()
 pdf_obj *Document::Impl::lookupPage(int index) const
 {
     fz_context *c = ctx();
-    if (doc->fwd_page_map)  // the library finds a page of a large tree by its map, reading no other
+    if (fileRoot)  // the library finds a page of its balanced tree reading few others
         return pdf_lookup_page_obj(c, doc, index);
     const int count = pdf_count_pages(c, doc);
     if (pageIndexVersion != treeVersion || int(pageIndex.size()) != count) {
@@ -294,6 +306,7 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         const std::string why = e.what();
         detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });
     }
+    impl->fileRoot = tree.fileRoot;
     if (tree.unreadableCount > 0) {
         impl->treeFault = detail::pageTreeFault(tree);
         impl->unreadable.assign(size_t(tree.pages), false);
@@ -419,7 +432,7 @@ void Document::addBlankPage(const PdfRect &mediaBox, int rotation, int at)
     const fz_rect rect = fz_make_rect(float(mediaBox.Left), float(mediaBox.Bottom), float(mediaBox.Right),
                                       float(mediaBox.Top));
     const int rot = foldRotation(rotation);
-    detail::forgetPageMap(ctx, doc);
+    mImpl->restoreFileTree();
     detail::mu(ctx, [&] {
         pdf_obj *res = nullptr;
         fz_buffer *buf = nullptr;
@@ -451,7 +464,7 @@ void Document::deletePage(int index)
     CallGuard g(*mImpl);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
-    detail::forgetPageMap(ctx, mImpl->doc);
+    mImpl->restoreFileTree();
     detail::mu(ctx, [&] { pdf_delete_page(ctx, mImpl->doc, index); });
     mImpl->layerUse.reset();
     mImpl->pageTreeChanged();
@@ -494,7 +507,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     }
     detail::GraftMap &map = graft->map;
     map.prepare(ctx);
-    detail::forgetPageMap(ctx, doc);
+    mImpl->restoreFileTree();
     int changedLayers = 0;
     try {
         detail::mu(ctx, [&] {

@@ -19,10 +19,13 @@ constexpr int kDeepestKept = 100;
 // page read stays in memory as long as the document (a flat node of two million pages
 // held 450 MB in every context that opened it).
 constexpr int kWideNode = 4096;
-// A sound tree of this many pages gives the library its page map (page to object
-// number): it finds page n without reading the n kids before it, which the walk from
-// the root does in a node as wide as these.
-constexpr int kMappedFrom = 4096;
+// The library finds page n by reading every kid before it in each node on its way down
+// (page 2,000,000 of one flat node read all two million pages, 450 MB): a sound tree
+// with a node that wide is given a balanced copy in memory, nodes of this many kids
+// over the file's own references, so that it reads at most this many pages for one.
+// (The library's own page map returns each page it finds with a hold that is never
+// let go: every page drawn would stay in memory for good.)
+constexpr int kBalancedKids = 64;
 
 // What each node passes down, once per node: the pages below it name it by its place
 // here, so a page found costs eight bytes however many values it inherits. A value is
@@ -56,6 +59,13 @@ struct Walk {
     int count, cap;
     pdf_obj **direct;
     int directCount, directCap;
+    // The /Kids of each wide node, kept, with the first slot its kids fill: the balanced
+    // copy takes their references instead of making two million new ones.
+    struct Wide {
+        pdf_obj *kids;
+        int start;
+    } *wide;
+    int wideCount, wideCap;
     Inherited *inherited;
     int inheritedCount, inheritedCap;
     int standIns;
@@ -169,6 +179,9 @@ void release(fz_context *ctx, Walk &w)
         popFrame(ctx, w);
     for (int i = 0; i < w.directCount; ++i)
         pdf_drop_obj(ctx, w.direct[i]);
+    for (int i = 0; i < w.wideCount; ++i)
+        pdf_drop_obj(ctx, w.wide[i].kids);
+    fz_free(ctx, w.wide);
     for (int i = 0; i < w.inheritedCount; ++i)
         for (pdf_obj *v : w.inherited[i].kept)
             pdf_drop_obj(ctx, v);
@@ -185,6 +198,10 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
     while (w.depth > 0) {
         Frame &f = w.frames[w.depth - 1];
         if (f.next < f.count && f.wide) {
+            if (f.next == 0) {
+                grow(ctx, w.wide, w.wideCount + 1, w.wideCap);
+                w.wide[w.wideCount++] = {pdf_keep_obj(ctx, f.kids), w.count};
+            }
             if (w.count >= kMaxPages) {
                 w.tooMany = 1;
                 return;
@@ -261,6 +278,7 @@ pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Walk &w, int i)
     // changed, since a change the library fails half-way (out of memory) left one object
     // in two places of its cross-reference, freed twice when the document closed.
     pdf_obj *copy = nullptr;
+    fz_var(copy);
     if (slot < 0) {
         copy = pdf_copy_dict(ctx, w.direct[-1 - slot]);
     } else {
@@ -313,17 +331,119 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
     pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), node);
 }
 
-// The library frees the map with the document.
-void givePageMap(fz_context *ctx, pdf_document *doc, const Walk &w)
+// Slot i's reference as the file lists it, kept: from a wide node's own /Kids, else made
+// from its number (or the page itself when /Kids holds it).
+pdf_obj *slotReference(fz_context *ctx, pdf_document *doc, const Walk &w, int i, int &wideAt)
 {
-    if (doc->page_map_nesting != 0 || doc->fwd_page_map)
-        return;
-    int *map = fz_malloc_array(ctx, w.count, int);
-    for (int i = 0; i < w.count; ++i)
-        map[i] = std::max(w.pages[i], 0);  // 0: the library walks the tree for that page
-    doc->fwd_page_map = map;
-    doc->map_page_count = w.count;
-    doc->page_map_nesting = 1;
+    while (wideAt + 1 < w.wideCount && w.wide[wideAt + 1].start <= i)
+        ++wideAt;
+    if (wideAt >= 0) {
+        const Walk::Wide &r = w.wide[wideAt];
+        const int at = i - r.start;
+        if (at < pdf_array_len(ctx, r.kids)) {
+            pdf_obj *ref = pdf_array_get(ctx, r.kids, at);
+            if (pdf_to_num(ctx, ref) == w.pages[i] || (w.pages[i] < 0 && !pdf_is_indirect(ctx, ref)))
+                return pdf_keep_obj(ctx, ref);
+        }
+    }
+    if (w.pages[i] < 0)
+        return pdf_keep_obj(ctx, w.direct[-1 - w.pages[i]]);
+    return pdf_new_indirect(ctx, doc, w.pages[i], 0);
+}
+
+// A node of `kids` (kept by the caller) counting `count` pages. It is no object of its
+// own and names no /Parent (an object of the file's cross-reference each would grow a
+// table of millions of entries in every context): the tree is given up before the
+// document's pages are changed (restorePageTree).
+pdf_obj *newNode(fz_context *ctx, pdf_document *doc, pdf_obj *kids, int count)
+{
+    pdf_obj *node = pdf_new_dict(ctx, doc, 3);
+    fz_try(ctx)
+    {
+        pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+        pdf_dict_put(ctx, node, PDF_NAME(Kids), kids);
+        pdf_dict_put_int(ctx, node, PDF_NAME(Count), count);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, node);
+        fz_rethrow(ctx);
+    }
+    return node;
+}
+
+// Nodes [from, to) of `level` under one new node.
+pdf_obj *groupNodes(fz_context *ctx, pdf_document *doc, pdf_obj *level, int from, int to)
+{
+    pdf_obj *group = pdf_new_array(ctx, doc, to - from);
+    pdf_obj *ref = nullptr;
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        int count = 0;
+        for (int k = from; k < to; ++k) {
+            pdf_obj *node = pdf_array_get(ctx, level, k);
+            pdf_array_push(ctx, group, node);
+            count += pdf_dict_get_int(ctx, node, PDF_NAME(Count));
+        }
+        ref = newNode(ctx, doc, group, count);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, group); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return ref;
+}
+
+// Pages [from, from + n) under one new node.
+pdf_obj *leafNode(fz_context *ctx, pdf_document *doc, const Walk &w, int from, int n, int &wideAt)
+{
+    pdf_obj *kids = pdf_new_array(ctx, doc, n);
+    pdf_obj *ref = nullptr;
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        for (int k = 0; k < n; ++k)
+            pdf_array_push_drop(ctx, kids, slotReference(ctx, doc, w, from + k, wideAt));
+        ref = newNode(ctx, doc, kids, n);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, kids); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return ref;
+}
+
+// The sound tree's pages under nodes of at most kBalancedKids kids, level on level, made
+// in memory and hung from the catalog. Each page keeps its own /Parent, so that what it
+// inherits and its number as the file gives them stay the file's.
+void balance(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj **fileRoot)
+{
+    pdf_obj *level = pdf_new_array(ctx, doc, (w.count + kBalancedKids - 1) / kBalancedKids);
+    pdf_obj *up = nullptr;
+    fz_var(level);
+    fz_var(up);
+    fz_try(ctx)
+    {
+        int wideAt = -1;
+        for (int i = 0; i < w.count; i += kBalancedKids)
+            pdf_array_push_drop(ctx, level, leafNode(ctx, doc, w, i, std::min(kBalancedKids, w.count - i), wideAt));
+        // Each level above counts what its kids count.
+        while (pdf_array_len(ctx, level) > 1) {
+            const int len = pdf_array_len(ctx, level);
+            up = pdf_new_array(ctx, doc, (len + kBalancedKids - 1) / kBalancedKids);
+            for (int i = 0; i < len; i += kBalancedKids)
+                pdf_array_push_drop(ctx, up, groupNodes(ctx, doc, level, i, std::min(len, i + kBalancedKids)));
+            pdf_drop_obj(ctx, level);
+            level = up;
+            up = nullptr;
+        }
+        pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        *fileRoot = pdf_keep_obj(ctx, pdf_dict_get(ctx, catalog, PDF_NAME(Pages)));
+        pdf_dict_put(ctx, catalog, PDF_NAME(Pages), pdf_array_get(ctx, level, 0));
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, up);
+        pdf_drop_obj(ctx, level);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
 void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *report)
@@ -349,16 +469,9 @@ const char *pageTreeFault(const PageTreeReport &report)
     return "the document's page tree is damaged";
 }
 
-void forgetPageMap(fz_context *ctx, pdf_document *doc)
+void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot)
 {
-    if (!doc || (!doc->fwd_page_map && !doc->rev_page_map))
-        return;
-    fz_free(ctx, doc->fwd_page_map);
-    fz_free(ctx, doc->rev_page_map);
-    doc->fwd_page_map = nullptr;
-    doc->rev_page_map = nullptr;
-    doc->map_page_count = 0;
-    doc->page_map_nesting = 0;
+    pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), fileRoot);
 }
 
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
@@ -388,8 +501,8 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
             report->mended = 1;
             report->loops = w->loops;
             report->tooDeep = w->tooDeep;
-        } else if (w->count >= kMappedFrom) {
-            givePageMap(ctx, doc, *w);
+        } else if (w->wideCount > 0) {
+            balance(ctx, doc, *w, &report->fileRoot);
         }
         if (damaged)
             fz_warn(ctx, "%s (it claims %d pages): rebuilt with the %d pages found%s", pageTreeFault(*report),
@@ -405,6 +518,7 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
     fz_catch(ctx)
     {
         fz_free(ctx, unreadable);
+        pdf_drop_obj(ctx, report->fileRoot);
         const int tooMany = report->tooMany;
         *report = PageTreeReport();
         report->tooMany = tooMany;

@@ -21,6 +21,7 @@ struct PageTreeReport {
     int loops = 0;           // 1 when a node was met again below itself
     int tooDeep = 0;         // 1 when a node lay deeper than kMaxPageTreeDepth
     int tooMany = 0;         // 1 when the tree lists more than kMaxPages: the walk fails
+    pdf_obj *fileRoot = nullptr;  // the file's own root, kept, when a sound tree was given a balanced copy
 };
 
 // What was wrong with a mended tree, as the user reads it: "the document's page tree loops".
@@ -35,12 +36,12 @@ const char *pageTreeFault(const PageTreeReport &report);
 // many blank stand-ins at its end, reported as unreadable. A tree that lists more than
 // kMaxPages pages fails the walk with report->tooMany set: no page is ever cut off. The
 // caller frees report->unreadable with fz_free.
-// A sound tree of thousands of pages also gives the library its page map (page to object
-// number), so that page n is found without reading the pages before it.
+// A sound tree with a node of thousands of kids is given a balanced copy in memory over
+// the same pages, so that page n is found without reading the pages before it; the
+// file's own root is then kept in report->fileRoot (the caller drops it).
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
 
-// Lets go of that map before the tree is changed: it would name the pages as they were.
-// Never throws.
-void forgetPageMap(fz_context *ctx, pdf_document *doc);
+// Hangs the file's own root from the catalog again: the balanced copy counts no edits.
+void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot);
 
 }  // namespace pdflib::detail
