@@ -4,7 +4,7 @@
 // then how many page pairs per second were checked.
 //
 //   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] [--own-glyphs] [--json]
-//                 [--report FILE [--layout quadrant|stacked|side-by-side|single]]
+//                 [--report FILE [--layout quadrant|stacked|side-by-side|single]] [--page N]
 //
 // --tolerance is the sensitivity record's value (the slider's 0.15 by default: 1 - the
 // slider's position / 20); --blur B blurs both pictures before they are compared, as the
@@ -18,6 +18,9 @@
 // pages are drawn from the same inputs (which the check takes as unchanged unseen).
 // --own-glyphs has every render thread draw each glyph itself, as the library does
 // on its own, instead of taking those another thread drew (to measure what that saves).
+// --page N shows page pair N as the program's page selector does and compares it alone
+// instead of running the check: what a document of millions of pages costs to open and
+// to draw its last page.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
@@ -63,13 +66,14 @@ struct Options {
     bool json = false;
     QString report;      // empty: no report
     int8_t layout = 0;   // the export choices' layout mode
+    qint64 page = 0;     // 0: the all-pages check; else this pair alone
 };
 
 void usage()
 {
     std::fprintf(stderr,
                  "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] "
-                 "[--own-glyphs] [--json] [--report FILE [--layout quadrant|stacked|side-by-side|single]]\n");
+                 "[--own-glyphs] [--json] [--report FILE [--layout quadrant|stacked|side-by-side|single]] [--page N]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -99,6 +103,9 @@ std::optional<Options> parse(const QStringList &args)
             o.json = true;
         } else if (a == QLatin1String("--report") && i + 1 < args.size()) {
             o.report = args[++i];
+        } else if (a == QLatin1String("--page") && i + 1 < args.size()) {
+            o.page = args[++i].toLongLong(&ok);
+            ok = ok && o.page > 0;
         } else if (a == QLatin1String("--layout") && i + 1 < args.size()) {
             const QStringList layouts{"quadrant", "stacked", "side-by-side", "single"};
             const qsizetype mode = layouts.indexOf(args[++i]);
@@ -198,6 +205,7 @@ struct CheckObserver : ifPDFRasterizationObserver {
     // The pair on display: both pictures and their difference are in, or one failed.
     bool firstPairSettled = false;
     bool firstPairFailed = false;
+    qint64 changedPixels = 0;  // of the pair on display
     QEventLoop *waiting = nullptr;
 
     void wake()
@@ -211,6 +219,7 @@ struct CheckObserver : ifPDFRasterizationObserver {
         if (r.mType != ResultType::kDifference && !(page && r.mFailed))
             return;
         firstPairFailed = firstPairFailed || r.mFailed;
+        changedPixels = r.mNumBad;
         firstPairSettled = true;
         wake();
     }
@@ -398,6 +407,28 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
     return status;
 }
 
+// The pair `page` alone, shown as the page selector shows it.
+int comparePair(clsRasterizationManager &coordinator, CheckObserver &observer, qint64 page)
+{
+    observer.firstPairSettled = observer.firstPairFailed = false;
+    QElapsedTimer timer;
+    timer.start();
+    coordinator.setPage(page);
+    if (!waitFor(observer, [&] { return observer.firstPairSettled; }, 600000)) {
+        std::fprintf(stderr, "page pair %lld was not rendered within 600 s\n", static_cast<long long>(page));
+        return 1;
+    }
+    if (coordinator.getCurrentPage() != page || observer.firstPairFailed) {
+        std::printf("page %lld of %lld: error\n", static_cast<long long>(page),
+                    static_cast<long long>(coordinator.getNumPages()));
+        return 1;
+    }
+    std::printf("page %lld of %lld: %lld changed pixels, in %.3f s\n", static_cast<long long>(page),
+                static_cast<long long>(coordinator.getNumPages()), static_cast<long long>(observer.changedPixels),
+                double(timer.nsecsElapsed()) / 1e9);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -456,6 +487,8 @@ int main(int argc, char **argv)
         if (!waitFor(observer, [&] { return observer.firstPairSettled; }, 60000)) {
             std::fprintf(stderr, "the first page pair was not rendered within 60 s\n");
             status = 1;
+        } else if (options->page > 0) {
+            status = comparePair(coordinator, observer, options->page);
         } else {
             // A first pair that fails is one of the check's pages: the check reports it
             // with the others.

@@ -11,6 +11,18 @@
   scan OUT.pdf DPI            one A4 page holding an honest RGB scan at DPI (1000: 8268 x
                               11692 pixels, 290 MB unpacked), a smooth picture that Flate
                               shrinks well
+  size OUT.pdf SIZE [SHADE]   one Letter page in six objects, its cross-reference stream
+                              saying /Size SIZE (8388607: the library's table for it takes
+                              hundreds of megabytes); SHADE (0..9) changes the page's grey,
+                              so that two such files differ; under a kilobyte
+  far OUT.pdf NUMBER          one Letter page whose content is object NUMBER, the others
+                              numbered from 1: a file that really holds an object that far
+  flat OUT.pdf PAGES          PAGES Letter pages in one flat /Kids that gives them their
+                              MediaBox, every page drawing one shared content stream, the
+                              pages and the tree in object streams (2000000: about 19 MB)
+  claim OUT.pdf N             three Letter pages in an object stream that claims /N N: its
+                              header lists the pages and then pairs for object 0, which
+                              readers skip (8000000: about 90 KB)
 
 Every file is the same at every run.
 """
@@ -100,6 +112,109 @@ def scan(path, dpi):
     write_objects(path, objects)
 
 
+PAGE = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents %d 0 R >>"
+
+
+def object_stream(members, claimed=None):
+    """An object stream holding members [(number, body)], saying it holds `claimed`: the
+    pairs its header lists beyond its members name object 0, which readers skip. They
+    lie past /First (which readers bound to the largest object number), before the
+    members' bodies."""
+    filler = b"0 0 " * max((claimed or 0) - len(members), 0)
+    head = bytearray()
+    body = bytearray()
+    for num, obj in members:
+        head += b"%d %d " % (num, len(filler) + len(body))
+        body += obj + b"\n"
+    packed = zlib.compress(bytes(head) + filler + bytes(body), 9)
+    return (b"<< /Type /ObjStm /N %d /First %d /Length %d /Filter /FlateDecode >>\nstream\n" %
+            (len(members) if claimed is None else claimed, len(head), len(packed)) + packed + b"\nendstream")
+
+
+def write_packed(path, plain, packed=(), size=None):
+    """Writes plain objects {number: body} into the file and packed ones [(stream number,
+    [(number, body)], claimed N or None)] into object streams, with a cross-reference
+    stream (numbered last) over exactly the numbers used; its /Size says `size` when
+    given (the numbers must then run from 0 without a gap). Object 1 is the catalog."""
+    plain = dict(plain)
+    where = {}  # number -> (type, field 2, field 3)
+    for stm, members, claimed in packed:
+        plain[stm] = object_stream(members, claimed)
+        for k, (num, _) in enumerate(members):
+            where[num] = (2, stm, k)
+    out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+    for num in sorted(plain):
+        where[num] = (1, len(out), 0)
+        out += b"%d 0 obj\n" % num + plain[num] + b"\nendobj\n"
+    xref_num = max(where) + 1
+    xref_at = len(out)
+    where[xref_num] = (1, xref_at, 0)
+    where[0] = (0, 0, 0xFFFF)
+    nums = sorted(where)
+    index = []
+    rows = bytearray()
+    for num in nums:
+        if index and index[-1][0] + index[-1][1] == num:
+            index[-1][1] += 1
+        else:
+            index.append([num, 1])
+        t, a, b = where[num]
+        rows += bytes([t]) + a.to_bytes(4, "big") + b.to_bytes(2, "big")
+    packed_rows = zlib.compress(bytes(rows), 9)
+    # A lying /Size goes without /Index: the table then reads as [0 /Size], held by far fewer rows.
+    ranges = b"" if size else b"/Index [%s] " % b" ".join(b"%d %d" % (a, n) for a, n in index)
+    out += (b"%d 0 obj\n<< /Type /XRef /Size %d %s/W [1 4 2] /Root 1 0 R /Length %d "
+            b"/Filter /FlateDecode >>\nstream\n" %
+            (xref_num, size if size else xref_num + 1, ranges, len(packed_rows)) + packed_rows +
+            b"\nendstream\nendobj\n")
+    out += b"startxref\n%d\n%%%%EOF\n" % xref_at
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def square(shade):
+    return stream(b"%.1f g 72 72 468 648 re f\n" % (shade / 10))
+
+
+def size_file(path, size, shade):
+    # 1 catalog, 2 pages, 3 page, 4 content, 5 the cross-reference stream.
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+                        2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        3: PAGE % 4,
+                        4: square(shade)}, size=size)
+
+
+def far_file(path, number):
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+                        2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        3: PAGE % number,
+                        number: square(3)})
+
+
+def flat_file(path, pages):
+    # 1 catalog, 2 the tree, 3 the shared content, the pages from 4, then the streams.
+    first, per = 4, 20000
+    kids = b" ".join(b"%d 0 R" % (first + p) for p in range(pages))
+    tree = b"<< /Type /Pages /MediaBox [0 0 612 792] /Kids [" + kids + b"] /Count %d >>" % pages
+    streams = []
+    stm = first + pages
+    streams.append((stm, [(2, tree)], None))
+    for start in range(0, pages, per):
+        stm += 1
+        streams.append((stm, [(first + p, b"<< /Type /Page /Parent 2 0 R /Contents 3 0 R >>")
+                              for p in range(start, min(start + per, pages))], None))
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>", 3: square(5)}, streams)
+
+
+def claim_file(path, claimed):
+    # 1 catalog, 2 the tree, 3..5 the pages in stream 9, 6..8 their contents.
+    pages = [(3 + p, PAGE % (6 + p)) for p in range(3)]
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+                        2: b"<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+                        6: square(2), 7: square(4), 8: square(6)},
+                 [(9, pages, claimed)])
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
@@ -110,6 +225,14 @@ def main(argv):
         objects_file(out, int(argv[3]))
     elif kind == "scan" and len(argv) == 4:
         scan(out, int(argv[3]))
+    elif kind == "size" and len(argv) in (4, 5):
+        size_file(out, int(argv[3]), int(argv[4]) if len(argv) == 5 else 0)
+    elif kind == "far" and len(argv) == 4:
+        far_file(out, int(argv[3]))
+    elif kind == "flat" and len(argv) == 4:
+        flat_file(out, int(argv[3]))
+    elif kind == "claim" and len(argv) == 4:
+        claim_file(out, int(argv[3]))
     else:
         sys.exit(__doc__)
 

@@ -6,9 +6,17 @@
 #   whether the per-page results are the same;
 # - a one-page file of five million small objects in one object stream, against
 #   itself, beside `mutool draw` of it (target: twice mutool's peak);
-# - an honest A4 scan at 1000 dpi, against itself at 1000 ppi: it must still draw.
+# - an honest A4 scan at 1000 dpi, against itself at 1000 ppi: it must still draw;
+# - files that lie about their size: a cross-reference stream that says /Size 8388607
+#   and holds six objects, against itself and against a second such file, with
+#   --render-all on every core and on one thread (target: 2.2 times mutool's peak, or
+#   the sum of its two); one object numbered 8,388,600; an object stream that claims
+#   /N 8000000 (it must compare);
+# - 2,000,000 pages in one flat /Kids, its last page pair alone (--page 2000000;
+#   target: 2.2 times mutool's peak drawing that page, and the pair compared).
 # Given a second build directory, its bench_compare runs in turn with the first's.
-# QV_RUNS (default 1) repeats each; QV_SKIP="claims objects scan" leaves some out.
+# QV_RUNS (default 1) repeats each; QV_SKIP="claims objects scan sizes flat" leaves
+# some out.
 # Usage: memory_budget.sh [build-dir [other-build-dir]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +26,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 make=(python3 "$top/benchmarks/make_memory_hostile.py")
 skip=" ${QV_SKIP:-} "
+
+# Prints mutool's peak and wall drawing page $2 (default 1) of $1 at 72 ppi.
+mutool_peak() {
+  /usr/bin/time -f "%e %M" -o "$work/t" mutool draw -q -r 72 -F ppm -o /dev/null "$1" "${2:-1}" >/dev/null 2>&1 || true
+  read -r wall rss <"$work/t"
+  echo "mutool draw, $(basename "$1") page ${2:-1}: peak $((rss / 1024)) MB, $wall s wall"
+}
 
 # Runs bench_compare; prints its peak and wall, keeps its per-page lines in $work/pages.
 run() {
@@ -60,6 +75,30 @@ for _ in $(seq 1 "${QV_RUNS:-1}"); do
     [[ -f $work/scan.pdf ]] || "${make[@]}" scan "$work/scan.pdf" 1000
     for bin in "${bins[@]}"; do
       run "1000-dpi scan against itself at 1000 ppi" "$bin" "$work/scan.pdf" "$work/scan.pdf" --ppi 1000
+      cat "$work/pages"
+    done
+  fi
+  if [[ $skip != *" sizes "* ]]; then
+    "${make[@]}" size "$work/size1.pdf" 8388607
+    "${make[@]}" size "$work/size2.pdf" 8388607 5
+    "${make[@]}" far "$work/far.pdf" 8388600
+    "${make[@]}" claim "$work/claim.pdf" 8000000
+    for f in size1 size2 far claim; do mutool_peak "$work/$f.pdf"; done
+    for bin in "${bins[@]}"; do
+      run "/Size 8388607 against itself, every core" "$bin" "$work/size1.pdf" "$work/size1.pdf" --ppi 72 --render-all
+      run "/Size 8388607 against itself, one thread" "$bin" "$work/size1.pdf" "$work/size1.pdf" --ppi 72 --render-all --threads 1
+      run "/Size 8388607 against another, every core" "$bin" "$work/size1.pdf" "$work/size2.pdf" --ppi 72 --render-all
+      run "/Size 8388607 against another, one thread" "$bin" "$work/size1.pdf" "$work/size2.pdf" --ppi 72 --render-all --threads 1
+      run "object 8,388,600 against itself" "$bin" "$work/far.pdf" "$work/far.pdf" --ppi 72 --render-all
+      run "object stream claiming /N 8000000 against itself" "$bin" "$work/claim.pdf" "$work/claim.pdf" --ppi 72 --render-all
+      cat "$work/pages"
+    done
+  fi
+  if [[ $skip != *" flat "* ]]; then
+    [[ -f $work/flat.pdf ]] || "${make[@]}" flat "$work/flat.pdf" 2000000
+    mutool_peak "$work/flat.pdf" 2000000
+    for bin in "${bins[@]}"; do
+      run "2,000,000 pages, page pair 2,000,000 alone" "$bin" "$work/flat.pdf" "$work/flat.pdf" --ppi 72 --page 2000000
       cat "$work/pages"
     done
   fi

@@ -29,9 +29,11 @@ QDomDocument documentOf(const QDomNode &node)
 }  // namespace
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
-    : mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
+    : mGUIDOwed(true), mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
 {
-    GUID();
+    // The identifier it has at once is made when it is first read (or copied): nothing
+    // tells the two apart, and the maps of a document of two million pages held 328 MB
+    // of identifiers no one had read.
 }
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
@@ -47,6 +49,33 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
     mParentPageNum = modelValues::integerAttribute(e, QStringLiteral("parent_page_num"));
     mSideOfSpread = modelValues::integerAttribute(e, QStringLiteral("side_of_spread"));
 }
+
+clsVirtualPage::clsVirtualPage(const clsVirtualPage &other)
+    : mDoIgnorePage(other.mDoIgnorePage), mGUIDOwed(other.mGUIDOwed), mGUID(other.mGUID),
+      mParentPageNum(other.mParentPageNum), mParentPDFNum(other.mParentPDFNum), mSideOfSpread(other.mSideOfSpread),
+      mPictures(other.mPictures ? std::make_unique<Pictures>(*other.mPictures) : nullptr)
+{
+}
+
+clsVirtualPage &clsVirtualPage::operator=(const clsVirtualPage &other)
+{
+    if (this != &other) {
+        clsVirtualPage copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+clsVirtualPage::~clsVirtualPage() = default;
+
+clsVirtualPage::Pictures &clsVirtualPage::pictures()
+{
+    if (!mPictures)
+        mPictures = std::make_unique<Pictures>();
+    return *mPictures;
+}
+
+void clsVirtualPage::setThumbnail(const QImage &pic) { pictures().whole = pic; }
 
 QString clsVirtualPage::GUID() const
 {
@@ -74,11 +103,12 @@ clsVirtualPagePtr clsVirtualPage::clone() const
 {
     auto copy = std::make_shared<clsVirtualPage>();
     copy->mDoIgnorePage = mDoIgnorePage;
-    copy->mGUID = mGUID;
+    copy->mGUID = mGUIDOwed ? GUID() : mGUID;
     copy->mParentPageNum = mParentPageNum;
     copy->mParentPDFNum = mParentPDFNum;
     copy->mSideOfSpread = mSideOfSpread;
-    copy->mThumbnail = mThumbnail;  // shared picture data; the copy makes its own halves
+    if (mPictures)  // shared picture data; the copy makes its own halves
+        copy->pictures().whole = mPictures->whole;
     return copy;
 }
 
@@ -165,24 +195,27 @@ void clsVirtualPage::getParentThumbnailPic()
     // opens at once, and the pages of one parent page share one picture.
     const QImage pic = modThumbnailFolders::thumbnailOf(mParentPDFNum, mParentPageNum);
     if (!pic.isNull())
-        mThumbnail = pic;
+        pictures().whole = pic;
 }
 
 QImage clsVirtualPage::halfOfThumbnail(qint64 side)
 {
-    QImage &kept = (side == kLeftHalf) ? mThumbnailLEFT : mThumbnailRIGHT;
+    if (!mPictures)
+        return QImage();
+    const QImage &whole = mPictures->whole;
+    QImage &kept = (side == kLeftHalf) ? mPictures->left : mPictures->right;
     if (!kept.isNull())
         return kept;
-    if (mThumbnail.isNull())
+    if (whole.isNull())
         return QImage();
-    const int halfWidth = mThumbnail.width() / 2;
+    const int halfWidth = whole.width() / 2;
     if (halfWidth < 1)
         return QImage();
-    QImage half = newWhitePicture(halfWidth, mThumbnail.height());
+    QImage half = newWhitePicture(halfWidth, whole.height());
     {
         QPainter painter(&half);
-        const double x = (side == kLeftHalf) ? 0.0 : -mThumbnail.width() / 2.0;
-        painter.drawImage(QPointF(x, 0.0), mThumbnail);
+        const double x = (side == kLeftHalf) ? 0.0 : -whole.width() / 2.0;
+        painter.drawImage(QPointF(x, 0.0), whole);
     }
     kept = half;
     return kept;
@@ -190,13 +223,13 @@ QImage clsVirtualPage::halfOfThumbnail(qint64 side)
 
 QImage clsVirtualPage::Thumbnail()
 {
-    if (mThumbnail.isNull())
+    if (!mPictures || mPictures->whole.isNull())
         getParentThumbnailPic();
 
     QImage shown;
     switch (mSideOfSpread) {
     case kWholePage:
-        shown = mThumbnail;
+        shown = mPictures ? mPictures->whole : QImage();
         break;
     case kLeftHalf:
     case kRightHalf:

@@ -22,6 +22,11 @@ public:
     // A page with the values of a new object: document 0, page 0, whole, not
     // ignored, no identifier yet, no thumbnail.
     clsVirtualPage() = default;
+    clsVirtualPage(const clsVirtualPage &other);
+    clsVirtualPage &operator=(const clsVirtualPage &other);
+    clsVirtualPage(clsVirtualPage &&) noexcept = default;
+    clsVirtualPage &operator=(clsVirtualPage &&) noexcept = default;
+    ~clsVirtualPage();
     // A page of a document; side -1 means the whole page. Makes its identifier; the
     // thumbnail is looked for when it is first asked for.
     clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side);
@@ -73,18 +78,22 @@ public:
     // the same parent page share its data.
     QImage Thumbnail();
     // Replaces the whole-page thumbnail; halves made earlier stay.
-    void setThumbnail(const QImage &pic) { mThumbnail = pic; }
+    void setThumbnail(const QImage &pic);
 
 private:
     void getParentThumbnailPic();
     QImage halfOfThumbnail(qint64 side);
 
     bool mDoIgnorePage = false;
+    bool mGUIDOwed = false;  // made by the counted constructor: a copy shares the identifier
     mutable QString mGUID;
     qint64 mParentPageNum = 0;
     qint64 mParentPDFNum = 0;
     qint64 mSideOfSpread = 0;
-    QImage mThumbnail;
-    QImage mThumbnailLEFT;
-    QImage mThumbnailRIGHT;
+    // Made when a picture is first kept: most pages of a map of millions are never shown.
+    struct Pictures {
+        QImage whole, left, right;
+    };
+    Pictures &pictures();
+    std::unique_ptr<Pictures> mPictures;
 };

@@ -132,6 +132,11 @@ TEST(clsVirtualPage, CloneCopiesTheIdentifierEvenWhenThereIsNone)
 {
     clsVirtualPage made(1, 2, 0);
     EXPECT_EQ(made.clone()->GUID(), made.GUID());
+    // A page has its identifier from the start, also when it is copied before it is read.
+    const clsVirtualPage unread(1, 3, 0);
+    const clsVirtualPagePtr copy = unread.clone();
+    const QString copied = copy->GUID();
+    EXPECT_EQ(copied, unread.GUID());
 
     QDomDocument doc;
     const clsVirtualPage bare(1, elementFrom(doc, QStringLiteral("<virtual_page/>")));

@@ -34,6 +34,11 @@ struct Document::Impl {
     mutable std::vector<pdf_obj *> pageIndex;  // kept references
     mutable uint64_t pageIndexVersion = ~uint64_t(0);
     uint64_t treeVersion = 0;  // changes with every change of the page tree
+    // When the page tree is the balanced copy of a tree with a node of thousands of kids
+    // (pages are found through it, never listed whole): the file's own root, kept.
+    pdf_obj *fileRoot = nullptr;
+    // Before the tree is changed: the file's own tree again, since the copy counts no edits.
+    void restoreFileTree();
 
     Impl();
     ~Impl();

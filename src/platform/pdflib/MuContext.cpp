@@ -35,7 +35,8 @@ std::atomic<size_t> gStoreBytes{64u << 20};
 Context::Context()
 {
     const fz_alloc_context allocator = countingAllocator(allocations);
-    ctx = fz_new_context(&allocator, nullptr, gStoreBytes.load(std::memory_order_relaxed));
+    const fz_locks_context locks = freeTypeWatch(allocations);
+    ctx = fz_new_context(&allocator, &locks, gStoreBytes.load(std::memory_order_relaxed));
     if (!ctx)
         throw PdfError("cannot create the PDF library context");
     allocations.ctx = ctx;

@@ -1,10 +1,13 @@
 #include "DocumentImpl.h"
+#include "PdfOpenEstimate.h"
 #include "PdfPageTree.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 
 namespace pdflib {
@@ -57,6 +60,7 @@ Document::Impl::~Impl()
 {
     fz_context *c = ctx();
     pageTreeChanged();
+    pdf_drop_obj(c, fileRoot);
     for (auto &g : grafts)
         pdf_drop_document(c, g->map.src);
     pdf_drop_document(c, doc);
@@ -99,6 +103,17 @@ bool collectPages(fz_context *ctx, pdf_obj *node, int depth, std::vector<pdf_obj
 
 }  // namespace
 
+void Document::Impl::restoreFileTree()
+{
+    if (!fileRoot)
+        return;
+    fz_context *c = ctx();
+    detail::mu(c, [&] { detail::restorePageTree(c, doc, fileRoot); });
+    pdf_drop_obj(c, fileRoot);
+    fileRoot = nullptr;
+    pageTreeChanged();
+}
+
 void Document::Impl::pageTreeChanged()
 {
     ++treeVersion;
@@ -112,6 +127,8 @@ void Document::Impl::pageTreeChanged()
 pdf_obj *Document::Impl::lookupPage(int index) const
 {
     fz_context *c = ctx();
+    if (fileRoot)  // the library finds a page of its balanced tree reading few others
+        return pdf_lookup_page_obj(c, doc, index);
     const int count = pdf_count_pages(c, doc);
     if (pageIndexVersion != treeVersion || int(pageIndex.size()) != count) {
         for (pdf_obj *o : pageIndex)
@@ -200,27 +217,32 @@ std::string fileIdentity(const std::string &path)
            std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
 }
 
-// The context's allocator measures what it holds more at the end of the scope.
+// The context's allocator measures what it holds more at the end of the scope, and
+// the most it held more at once.
 class OpenTally {
 public:
-    explicit OpenTally(detail::PageAllocations &count) : mCount(count), mWas(count.tallying), mWasTally(count.tally)
+    explicit OpenTally(detail::PageAllocations &count)
+        : mCount(count), mWas(count.tallying), mWasTally(count.tally), mWasPeak(count.tallyPeak)
     {
         mCount.tallying = true;
         mCount.tally = 0;
+        mCount.tallyPeak = 0;
     }
     ~OpenTally()
     {
         mCount.tally += mWasTally;
+        mCount.tallyPeak = std::max(mWasPeak, mWasTally + mCount.tallyPeak);
         mCount.tallying = mWas;
     }
     OpenTally(const OpenTally &) = delete;
     OpenTally &operator=(const OpenTally &) = delete;
     int64_t bytes() const { return mCount.tally; }
+    int64_t peak() const { return std::max(mCount.tallyPeak, mCount.tally); }
 
 private:
     detail::PageAllocations &mCount;
     const bool mWas;
-    const int64_t mWasTally;
+    const int64_t mWasTally, mWasPeak;
 };
 
 }  // namespace
@@ -232,7 +254,15 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
     auto impl = std::make_unique<Impl>();
     const void *holder = impl->context.get();
     const std::string file = fileIdentity(path);
-    // A file opened before asks for room before it is read again.
+    // Every copy after the first of a file that may cost much knows what it costs
+    // before it reads the file; small files open on every thread at once.
+    const bool mayCostMuch =
+        !file.empty() && detail::knownOpenCost(file) == 0 &&
+        detail::heldAgainstBudget(detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
+    detail::OpenMeasure measure(file, mayCostMuch, terms.stopped);
+    if (measure.stopped())
+        throw PdfError("the open was stopped while it waited for memory");
+    // A file opened before asks for room for its peak before it is read again.
     if (const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file); known > 0) {
         bool stopped = false;
         impl->hold = detail::holdForDocument(holder, known, terms.givenBackOnRequest, terms.stopped, &stopped);
@@ -241,11 +271,12 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
     }
     OpenTally tally(impl->context->allocations);
     Document opened = readOpened(std::move(impl), path);
-    const int64_t cost = tally.bytes();
-    if (!file.empty())
-        detail::rememberOpenCost(file, cost);
+    const int64_t kept = tally.bytes();
+    measure.measured(tally.peak());
     if (opened.mImpl->hold.bytes() == 0)  // read already: it holds its cost without waiting
-        opened.mImpl->hold = detail::holdForDocument(holder, cost, terms.givenBackOnRequest, {});
+        opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
+    else
+        opened.mImpl->hold.keepOnly(kept);
     return opened;
 }
 
@@ -269,10 +300,13 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
     try {
         detail::mu(ctx, [&] { detail::mendPageTree(ctx, doc, &tree); });
     } catch (const PdfError &e) {
+        if (tree.tooMany)  // keeping some of them would lose the rest without a word
+            throw PdfError(detail::pageTreeFault(tree), Refusal::Unreadable);
         // The tree stays as the file has it: its pages are what the library finds.
         const std::string why = e.what();
         detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });
     }
+    impl->fileRoot = tree.fileRoot;
     if (tree.unreadableCount > 0) {
         impl->treeFault = detail::pageTreeFault(tree);
         impl->unreadable.assign(size_t(tree.pages), false);
@@ -398,6 +432,7 @@ void Document::addBlankPage(const PdfRect &mediaBox, int rotation, int at)
     const fz_rect rect = fz_make_rect(float(mediaBox.Left), float(mediaBox.Bottom), float(mediaBox.Right),
                                       float(mediaBox.Top));
     const int rot = foldRotation(rotation);
+    mImpl->restoreFileTree();
     detail::mu(ctx, [&] {
         pdf_obj *res = nullptr;
         fz_buffer *buf = nullptr;
@@ -429,6 +464,7 @@ void Document::deletePage(int index)
     CallGuard g(*mImpl);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
+    mImpl->restoreFileTree();
     detail::mu(ctx, [&] { pdf_delete_page(ctx, mImpl->doc, index); });
     mImpl->layerUse.reset();
     mImpl->pageTreeChanged();
@@ -471,6 +507,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     }
     detail::GraftMap &map = graft->map;
     map.prepare(ctx);
+    mImpl->restoreFileTree();
     int changedLayers = 0;
     try {
         detail::mu(ctx, [&] {

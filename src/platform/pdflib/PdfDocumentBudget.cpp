@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace pdflib {
@@ -38,6 +39,34 @@ public:
     {
         const std::lock_guard<std::mutex> l(mLock);
         mCosts[file] = bytes;
+    }
+
+    // True when the caller is to measure the file's first open; false once another
+    // has (or when the wait was stopped: *stoppedOut is then set).
+    bool beginMeasure(const std::string &file, const std::function<bool()> &stopped, bool *stoppedOut)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        while (mCosts.find(file) == mCosts.end()) {
+            if (mMeasuring.insert(file).second)
+                return true;
+            if (stopped && stopped()) {
+                *stoppedOut = true;
+                return false;
+            }
+            mChanged.wait_for(l, kStopLook);
+        }
+        return false;
+    }
+
+    void endMeasure(const std::string &file, bool done, int64_t bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            mMeasuring.erase(file);
+            if (done)
+                mCosts[file] = bytes;
+        }
+        mChanged.notify_all();
     }
 
     // False when the wait was stopped.
@@ -113,6 +142,7 @@ private:
     std::mutex mLock;
     std::condition_variable mChanged;
     std::map<std::string, int64_t> mCosts;
+    std::set<std::string> mMeasuring;  // files whose first open is being measured
     std::map<const void *, Holder> mHolders;
     std::atomic<int64_t> mHeld{0};
     std::atomic<int> mWanted{0};
@@ -143,6 +173,18 @@ DocumentHold &DocumentHold::operator=(DocumentHold &&other) noexcept
     return *this;
 }
 
+void DocumentHold::keepOnly(int64_t bytes)
+{
+    if (bytes <= 0 || !heldAgainstBudget(bytes)) {
+        giveBack();
+        return;
+    }
+    if (bytes >= mBytes)
+        return;
+    Ledger::instance().give(mHolder, mBytes - bytes, mGivenBackOnRequest);
+    mBytes = bytes;
+}
+
 void DocumentHold::giveBack()
 {
     if (mBytes > 0)
@@ -153,6 +195,27 @@ void DocumentHold::giveBack()
 int64_t knownOpenCost(const std::string &file) { return Ledger::instance().known(file); }
 
 void rememberOpenCost(const std::string &file, int64_t bytes) { Ledger::instance().remember(file, bytes); }
+
+OpenMeasure::OpenMeasure(const std::string &file, bool first, const std::function<bool()> &stopped)
+    : mFile(file), mFirst(first)
+{
+    if (!mFile.empty() && mFirst)
+        mMeasures = Ledger::instance().beginMeasure(mFile, stopped, &mStopped);
+}
+
+OpenMeasure::~OpenMeasure()
+{
+    if (mMeasures)
+        Ledger::instance().endMeasure(mFile, mDone, mBytes);
+    else if (!mFirst && mDone && !mFile.empty())
+        Ledger::instance().remember(mFile, mBytes);
+}
+
+void OpenMeasure::measured(int64_t bytes)
+{
+    mDone = true;
+    mBytes = bytes;
+}
 
 bool heldAgainstBudget(int64_t bytes) { return bytes > processMemoryBudget() / 8; }
 

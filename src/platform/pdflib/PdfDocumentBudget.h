@@ -32,6 +32,9 @@ public:
     DocumentHold(const DocumentHold &) = delete;
     DocumentHold &operator=(const DocumentHold &) = delete;
     int64_t bytes() const { return mBytes; }
+    // Keeps `bytes` of the hold (less than it holds), giving the rest back: an open
+    // holds what it needs at its peak while it reads, and what it keeps once read.
+    void keepOnly(int64_t bytes);
 
 private:
     void giveBack();
@@ -40,9 +43,34 @@ private:
     bool mGivenBackOnRequest = false;
 };
 
-// The cost last measured for the file known as `file`, or 0.
+// The cost last measured for the file known as `file`, or 0: the most an open of it
+// held at once, which for a file the library repairs is far more than it keeps.
 int64_t knownOpenCost(const std::string &file);
 void rememberOpenCost(const std::string &file, int64_t bytes);
+
+// The first open of a file version is measured before any other context opens it, so
+// that the copies that follow know what they cost: an open of a file whose cost is not
+// known yet waits while another context measures it (or until `stopped`, when given,
+// says so: then stopped() is true and nothing is measured). The one that measures
+// remembers the cost when it ends; one that fails leaves the next to measure. An open
+// that cannot cost much (`first` false) waits for none: it remembers what it cost.
+class OpenMeasure {
+public:
+    OpenMeasure(const std::string &file, bool first, const std::function<bool()> &stopped);
+    ~OpenMeasure();
+    OpenMeasure(const OpenMeasure &) = delete;
+    OpenMeasure &operator=(const OpenMeasure &) = delete;
+    bool measures() const { return mMeasures; }
+    bool stopped() const { return mStopped; }
+    // What the open cost (at its peak); remembered once the measure ends.
+    void measured(int64_t bytes);
+
+private:
+    const std::string mFile;
+    const bool mFirst;
+    bool mMeasures = false, mStopped = false, mDone = false;
+    int64_t mBytes = 0;
+};
 // True when `bytes` is large enough to be held against the budget.
 bool heldAgainstBudget(int64_t bytes);
 // Room for a document of `bytes` for the context `holder`, waiting for it while

@@ -60,16 +60,65 @@ void settle(PageAllocations &c)
     }
 }
 
+void tallyBy(PageAllocations &c, int64_t bytes)
+{
+    c.tally += bytes;
+    if (c.tally > c.tallyPeak)
+        c.tallyPeak = c.tally;
+}
+
 // Untallied work never asks the C library for a block's size.
 void tallyIn(PageAllocations &c, void *p)
 {
     if (c.tallying)
-        c.tally += blockBytes(p);
+        tallyBy(c, blockBytes(p));
+}
+
+// A test's failing allocator: true when this allocation is refused.
+bool failsHere(PageAllocations &c)
+{
+    if (c.failIn == 0)
+        return false;
+    if (c.failIn > 1) {
+        --c.failIn;
+        return false;
+    }
+    ++c.failed;
+    return true;
+}
+
+// FreeType does not recover from an allocation it is refused: a face whose glyph load
+// failed for memory crashed the next load of a glyph from it (and a process out of
+// address space ended in a corrupted heap). What it asks for is counted, never refused.
+void *exemptMalloc(PageAllocations &c, size_t size)
+{
+    void *p = std::malloc(size);
+    if (c.counting)
+        c.grown += blockBytes(p);
+    tallyIn(c, p);
+    return p;
+}
+
+void *exemptRealloc(PageAllocations &c, void *old, size_t size)
+{
+    const int64_t before = blockBytes(old);
+    void *p = std::realloc(old, size);
+    if (p || size == 0) {
+        if (c.counting)
+            c.grown += blockBytes(p) - before;
+        if (c.tallying)
+            tallyBy(c, blockBytes(p) - before);
+    }
+    return p;
 }
 
 void *countedMalloc(void *user, size_t size)
 {
     auto &c = *static_cast<PageAllocations *>(user);
+    if (c.inFreeType)
+        return exemptMalloc(c, size);
+    if (failsHere(c))
+        return nullptr;
     if (!c.counting) {
         void *p = std::malloc(size);
         tallyIn(c, p);
@@ -95,13 +144,17 @@ void *countedRealloc(void *user, void *old, size_t size)
         releaseSharedProgram(old);
         return p;
     }
+    if (c.inFreeType)
+        return exemptRealloc(c, old, size);
+    if (size > 0 && failsHere(c))
+        return nullptr;  // the old block stays as it was
     if (!c.counting && !c.tallying)
         return std::realloc(old, size);
     const int64_t before = blockBytes(old);
     if (!c.counting) {
         void *p = std::realloc(old, size);
         if (p || size == 0)
-            c.tally += blockBytes(p) - before;
+            tallyBy(c, blockBytes(p) - before);
         return p;
     }
     if (size > size_t(before) && !makeRoom(c, size - size_t(before)))
@@ -110,7 +163,7 @@ void *countedRealloc(void *user, void *old, size_t size)
     if (p || size == 0) {
         c.grown += blockBytes(p) - before;
         if (c.tallying)
-            c.tally += blockBytes(p) - before;
+            tallyBy(c, blockBytes(p) - before);
         settle(c);
     }
     return p;
@@ -140,6 +193,26 @@ fz_alloc_context countingAllocator(PageAllocations &count)
 {
     return {&count, countedMalloc, countedRealloc, countedFree};
 }
+
+namespace {
+
+// The context belongs to one thread: its locks guard nothing, they only say when the
+// library is inside FreeType.
+void lockOne(void *user, int lock)
+{
+    if (lock == FZ_LOCK_FREETYPE)
+        ++static_cast<PageAllocations *>(user)->inFreeType;
+}
+
+void unlockOne(void *user, int lock)
+{
+    if (lock == FZ_LOCK_FREETYPE)
+        --static_cast<PageAllocations *>(user)->inFreeType;
+}
+
+}  // namespace
+
+fz_locks_context freeTypeWatch(PageAllocations &count) { return {&count, lockOne, unlockOne}; }
 
 PageBudgetScope::PageBudgetScope(PageAllocations &count, int64_t allowance) : mCount(count), mOwn(!count.counting)
 {

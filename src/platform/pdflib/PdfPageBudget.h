@@ -28,12 +28,18 @@ struct PageAllocations {
     bool refused = false;   // an allocation went past the allowance with the cache emptied
     bool tallying = false;  // an open measures what it costs
     int64_t tally = 0;      // bytes allocated less bytes freed while tallying
+    int64_t tallyPeak = 0;  // the most the tally reached
+    int64_t failIn = 0;     // for tests: the failIn-th allocation from now on and all after fail (0: none)
+    int64_t failed = 0;     // allocations refused so far for failIn
+    int inFreeType = 0;     // the library is inside FreeType: nothing it asks for is refused
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It
 // also hands the memory of a font program held for all contexts back to them
 // (PdfSharedFontPrograms.h) when the library frees it.
 fz_alloc_context countingAllocator(PageAllocations &count);
+// The locks of that context: they tell `count` when the library works inside FreeType.
+fz_locks_context freeTypeWatch(PageAllocations &count);
 
 // The context counts from here until the end of the scope, against `allowance`
 // bytes (unless an outer scope counts already: the outer one holds).

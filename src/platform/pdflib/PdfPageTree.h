@@ -8,6 +8,10 @@ namespace pdflib::detail {
 // levels deep): a node below it is not read, and the pages it claims are lost.
 constexpr int kMaxPageTreeDepth = 100000;
 
+// Every page is an object of its own: a tree that lists more pages than the most objects
+// a file can number shares subtrees to make them up, and the document is refused.
+constexpr int kMaxPages = 8388607;
+
 struct PageTreeReport {
     int declared = 0;        // the root's /Count
     int pages = 0;           // pages the document has after mending
@@ -16,6 +20,8 @@ struct PageTreeReport {
     int unreadableCount = 0;
     int loops = 0;           // 1 when a node was met again below itself
     int tooDeep = 0;         // 1 when a node lay deeper than kMaxPageTreeDepth
+    int tooMany = 0;         // 1 when the tree lists more than kMaxPages: the walk fails
+    pdf_obj *fileRoot = nullptr;  // the file's own root, kept, when a sound tree was given a balanced copy
 };
 
 // What was wrong with a mended tree, as the user reads it: "the document's page tree loops".
@@ -27,8 +33,15 @@ const char *pageTreeFault(const PageTreeReport &report);
 // rebuilt in memory as one flat node: the pages found, in order, with what they
 // inherited written into them, and where a node claims more pages than could be found
 // under it (a loop, a missing or broken kid, a node too deep, a /Count that lies) that
-// many blank stand-ins at its end, reported as unreadable. The caller frees
-// report->unreadable with fz_free.
+// many blank stand-ins at its end, reported as unreadable. A tree that lists more than
+// kMaxPages pages fails the walk with report->tooMany set: no page is ever cut off. The
+// caller frees report->unreadable with fz_free.
+// A sound tree with a node of thousands of kids is given a balanced copy in memory over
+// the same pages, so that page n is found without reading the pages before it; the
+// file's own root is then kept in report->fileRoot (the caller drops it).
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
+
+// Hangs the file's own root from the catalog again: the balanced copy counts no edits.
+void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot);
 
 }  // namespace pdflib::detail

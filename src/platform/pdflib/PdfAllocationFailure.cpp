@@ -1,0 +1,18 @@
+#include "PdfAllocationFailure.h"
+
+#include "MuContext.h"
+
+#include <algorithm>
+
+namespace pdflib {
+
+void failLibraryAllocationsFrom(int64_t n)
+{
+    auto c = detail::threadContext();
+    c->allocations.failIn = std::max<int64_t>(n, 0);
+    c->allocations.failed = 0;
+}
+
+int64_t libraryAllocationsRefused() { return detail::threadContext()->allocations.failed; }
+
+}  // namespace pdflib
