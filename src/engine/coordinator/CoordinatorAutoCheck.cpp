@@ -71,7 +71,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckPending.clear();
     mAutoCheckPairsDrawing = 0;
     // Whatever an earlier check still delivers is dropped.
-    mAutoCheckGeneration = -1;
+    endAutoCheckRound();
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
         return;
 
@@ -424,6 +424,7 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
     const bool queued = pool.submit(
         [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
+            const pdflib::RenderStop::JobScope scope(job1.stop.get());
             post(modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation), id, generation);
         },
         clsRenderWorkerPool::kAnyLane, mAutoCheckThreads, false, start.place);
@@ -655,7 +656,7 @@ void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
         // Cancelled while the progress was being told: nothing of this check is on
         // its way any more, so it ends here.
         dropAutoCheckDocuments();
-        mAutoCheckGeneration = -1;
+        endAutoCheckRound();
         return;
     }
     const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
@@ -693,7 +694,7 @@ void clsRasterizationManager::completeAutoCheck()
     reportAutoCheckErrors();
     notifyListenersAutoCheckComplete();
     dropAutoCheckDocuments();
-    mAutoCheckGeneration = -1;
+    endAutoCheckRound();
     if (mAutocheckExportPDFContext) {
         closeAutocheckReport();
         if (settings.launchPDFafterCreation && !mAutocheckExportFile.isEmpty() &&
@@ -716,6 +717,9 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
     }
     notifyListenersAutoCheckCancelled(clearList);
     mcancelAutocheckRequested = true;
+    // The pairs being drawn are given up: the check ends at the next result, and a
+    // page that would never end must not hold the threads.
+    mCheckRoundStop->stop();
     if (mThumbnails)
         mThumbnails->setPaused(false);
 }

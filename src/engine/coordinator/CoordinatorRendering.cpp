@@ -117,6 +117,7 @@ void clsRasterizationManager::preparePageWorker(clsPDFRasterThread &worker, qint
 {
     worker.setProps(type, pdf, page, params, rect);
     worker.setGeneration(generation);
+    worker.setStop(roundStopFor(type));
     worker.setSourceStamp(stampFor(pdf));
     worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
     worker.setPageSource(pages ? pages : mOverlaySource.get());
@@ -223,7 +224,7 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
             notifyListenersAutoCheckCancelled(false);
             dropAutoCheckDocuments();
             mcancelAutocheckRequested = false;
-            mAutoCheckGeneration = -1;
+            endAutoCheckRound();
             deliverPicReady(r);
             return;
         }

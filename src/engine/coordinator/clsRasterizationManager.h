@@ -26,6 +26,7 @@
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/clsPageText.h"
 #include "pdf/FileStamp.h"
+#include "platform/pdflib/PdfRenderStop.h"
 
 #include <QImage>
 #include <QObject>
@@ -296,6 +297,10 @@ private:
     void deliverPicReady(const clsRasterizationResult &r);
     bool isStale(const clsRasterizationResult &r) const;
     void dropInteractiveRounds();
+    // Gives up the check's drawings under way: their results are dropped.
+    void endAutoCheckRound();
+    // The stop the page workers of a result type obey (none: they run to the end).
+    std::shared_ptr<pdflib::RenderStop> roundStopFor(qint64 type) const;
 
     // Pages.
     bool importPage(clsDynaPDFMBS &pdf, qint64 originalPage);
@@ -383,6 +388,11 @@ private:
     qint64 mCurrentRenderGeneration = -1;  // page results 1 and 2 of this round are taken
     qint64 mCurrentDiffGeneration = -1;    // difference results 3 of this round are taken
     qint64 mAutoCheckGeneration = -1;      // results 101..103 of this check are taken
+    // The drawings of the shown pages' round and of the check's: told when the round
+    // ends (a page turned away from, a new document, a cancel, the quit), so that a
+    // page that would never end gives its threads back.
+    std::shared_ptr<pdflib::RenderStop> mViewerRoundStop = std::make_shared<pdflib::RenderStop>();
+    std::shared_ptr<pdflib::RenderStop> mCheckRoundStop = std::make_shared<pdflib::RenderStop>();
 
     // In the order of subscribing; seq grows with every subscription, so a
     // notification finds its place again however the list changes while it runs.

@@ -2,6 +2,7 @@
 
 #include "PdfProcessBudget.h"
 #include "PdfSharedFontPrograms.h"
+#include "PdfWorkWatch.h"
 
 #include <malloc.h>
 
@@ -75,7 +76,9 @@ void *countedMalloc(void *user, size_t size)
         tallyIn(c, p);
         return p;
     }
-    if (!makeRoom(c, size))
+    // Work that must end is refused memory: the library leaves it where it looks at
+    // nothing else.
+    if (!workGoesOn() || !makeRoom(c, size))
         return nullptr;
     void *p = std::malloc(size);
     c.grown += blockBytes(p);
@@ -104,7 +107,7 @@ void *countedRealloc(void *user, void *old, size_t size)
             c.tally += blockBytes(p) - before;
         return p;
     }
-    if (size > size_t(before) && !makeRoom(c, size - size_t(before)))
+    if (size > size_t(before) && (!workGoesOn() || !makeRoom(c, size - size_t(before))))
         return nullptr;  // the old block stays as it was
     void *p = std::realloc(old, size);
     if (p || size == 0) {
