@@ -393,6 +393,7 @@ private:
     // page that would never end gives its threads back.
     std::shared_ptr<pdflib::RenderStop> mViewerRoundStop = std::make_shared<pdflib::RenderStop>();
     std::shared_ptr<pdflib::RenderStop> mCheckRoundStop = std::make_shared<pdflib::RenderStop>();
+    std::shared_ptr<pdflib::RenderStop> mContentRectsStop = std::make_shared<pdflib::RenderStop>();  // the shown page's reads
 
     // In the order of subscribing; seq grows with every subscription, so a
     // notification finds its place again however the list changes while it runs.

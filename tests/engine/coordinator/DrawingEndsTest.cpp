@@ -15,12 +15,13 @@ constexpr int kAtOnceMs = 8000;
 
 class DrawingEndsTest : public CoordinatorTest {
 protected:
-    // Both documents: page 1 a tiling of cells far below a pixel, page 2 a square.
+    // Page 1 never ends (a tiling of cells far below a pixel, forms that draw the next
+    // twice over forty levels: pages that differ, so the check draws them); page 2 a square.
     void loadEndlessPair()
     {
         const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
         PdfFixture::writeHostile(a, Hostile::TinyTiles, 1);
-        PdfFixture::writeHostile(b, Hostile::TinyTiles, 1);
+        PdfFixture::writeHostile(b, Hostile::NestedForms, 1);
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
         ASSERT_TRUE(coordinator->getPDFsValid());
