@@ -78,7 +78,7 @@ void *countedMalloc(void *user, size_t size)
     }
     // Work that must end is refused memory: the library leaves it where it looks at
     // nothing else.
-    if (!workGoesOn() || !makeRoom(c, size))
+    if (!workMayAllocate() || !makeRoom(c, size))
         return nullptr;
     void *p = std::malloc(size);
     c.grown += blockBytes(p);
@@ -107,7 +107,7 @@ void *countedRealloc(void *user, void *old, size_t size)
             c.tally += blockBytes(p) - before;
         return p;
     }
-    if (size > size_t(before) && (!workGoesOn() || !makeRoom(c, size - size_t(before))))
+    if (size > size_t(before) && (!workMayAllocate() || !makeRoom(c, size - size_t(before))))
         return nullptr;  // the old block stays as it was
     void *p = std::realloc(old, size);
     if (p || size == 0) {

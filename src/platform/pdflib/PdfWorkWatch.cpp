@@ -30,6 +30,11 @@ int64_t threadCpuNs() noexcept
 // allocations and paints, which at the rate the library makes them is a few
 // thousand times a second.
 constexpr unsigned kCallsBetweenClocks = 256;
+// A refused allocation makes the library empty the context's cache before it gives up:
+// a stopped work is left this many allocations to leave by the cookie (the interpreter
+// looks at it at every operator) before it is refused memory, so that turning the pages
+// quickly costs no thread its fonts. Work out of time is refused at once.
+constexpr unsigned kStoppedAllocations = 20000;
 }  // namespace
 
 void setPageWorkSeconds(double seconds)
@@ -53,6 +58,7 @@ struct WorkWatch::State {
     int64_t startNs = 0;
     int64_t deadlineNs = 0;
     unsigned calls = 0;
+    unsigned stoppedAllocations = 0;
     bool timedOut = false;
     bool stopped = false;
 
@@ -132,7 +138,12 @@ void WorkWatch::check() const
 
 fz_cookie *WorkWatch::cookie() { return tWork ? &tWork->cookie : nullptr; }
 
-bool workGoesOn() noexcept { return !tWork || tWork->goesOn(); }
+bool workMayAllocate() noexcept
+{
+    if (!tWork || tWork->goesOn())
+        return true;
+    return tWork->stopped && !tWork->timedOut && ++tWork->stoppedAllocations <= kStoppedAllocations;
+}
 
 void leaveIfWorkEnded()
 {

@@ -43,9 +43,10 @@ private:
     std::unique_ptr<State> mState;  // none for an inner watch
 };
 
-// For the allocator and the painting: false once the work under way on this thread
-// must end (true when none is watched). Cheap: the clock is read now and then.
-bool workGoesOn() noexcept;
+// For the allocator: false once the work under way on this thread must end (true when
+// none is watched; a stopped work is first left a while to leave by the cookie). Cheap:
+// the clock is read now and then.
+bool workMayAllocate() noexcept;
 
 // Makes the library leave the work under way (a long jump to its innermost try) when
 // it must end; for our routines the library calls where it checks nothing itself.
