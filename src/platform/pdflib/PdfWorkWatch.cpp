@@ -115,12 +115,6 @@ WorkWatch::~WorkWatch()
         mState->time->spentNs += threadCpuNs() - mState->startNs;
 }
 
-bool WorkWatch::ended() const
-{
-    return mState && (mState->timedOut || mState->stopped || mState->abortSet() ||
-                      threadCpuNs() >= mState->deadlineNs);
-}
-
 void WorkWatch::check() const
 {
     if (!mState)

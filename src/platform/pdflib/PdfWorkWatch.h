@@ -31,7 +31,6 @@ public:
 
     // Throws the work's failure when it was stopped or ran out of time.
     void check() const;
-    bool ended() const;
 
     // The cookie of the work under way on this thread, for the library's run calls
     // (null when none is watched).
