@@ -11,7 +11,8 @@
 // control window's "Reduce 'Jitter'" does (1 to 7, 8 for "Max"; 0, the default, is Off).
 // --report writes the report Export All Page Results writes, every item chosen, in
 // the layout given (quadrant unless told), to FILE; the time counted ends when the
-// report file is whole.
+// report file is whole. A report that cannot be written ends the run with status 1
+// and the reason, and no size.
 // --threads sets the number of render threads (default: the processors this process
 // may use, as the program chooses). --render-all draws every pair, also those whose
 // pages are drawn from the same inputs (which the check takes as unchanged unseen).
@@ -230,6 +231,49 @@ struct CheckObserver : ifPDFRasterizationObserver {
     }
 };
 
+// The report handed to the check, which keeps what became of it: the coordinator
+// swallows a report that could not be written (the user was told in an alert), and a
+// run that wrote no report must not end as if it had.
+class WatchedReport final : public ifAutocheckReport {
+public:
+    explicit WatchedReport(std::shared_ptr<clsResultsReport> report) : mReport(std::move(report)) {}
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings, const QImage &pic1,
+                                       const QImage &pic2, const QImage &diff, const QString &path1,
+                                       const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                       const clsPDFRasterParams &rasterParams,
+                                       const clsPDFDifferenceParams &diffParams, double percentBad,
+                                       qint64 numBad) override
+    {
+        mReport->addResultsPage_s_ToPDFContext(settings, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
+                                               rasterParams, diffParams, percentBad, numBad);
+    }
+    void CloseFile() override
+    {
+        try {
+            mReport->CloseFile();
+            mWritten = true;
+        } catch (const std::exception &e) {
+            mFailure = QString::fromUtf8(e.what());
+            throw;
+        }
+    }
+    void noteCancelled(qint64 checked, qint64 total) override { mReport->noteCancelled(checked, total); }
+    QString file() const override { return mReport->file(); }
+
+    // Empty when the report was written; else why not.
+    QString failure() const
+    {
+        if (mWritten)
+            return {};
+        return mFailure.isEmpty() ? QStringLiteral("the check ended without closing it") : mFailure;
+    }
+
+private:
+    std::shared_ptr<clsResultsReport> mReport;
+    bool mWritten = false;
+    QString mFailure;
+};
+
 // Sleeps in the event loop until `until` holds or the time runs out; false then.
 bool waitFor(CheckObserver &observer, const std::function<bool()> &until, int msecs)
 {
@@ -252,7 +296,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
     const long long processBefore = processCpu();
     QElapsedTimer timer;
     timer.start();
-    std::shared_ptr<ifAutocheckReport> report;
+    std::shared_ptr<WatchedReport> report;
     modV4Globals::vhExportSettings choices;
     if (!options.report.isEmpty()) {
         choices.includePDF1 = choices.includePDF2 = choices.includePDiff = choices.includeSettings = true;
@@ -264,12 +308,16 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         setup.author = QStringLiteral("bench");
         setup.version = QStringLiteral("bench");
         setup.rasterizeFactor = options.ppi / 72.0;
-        report = std::make_shared<clsResultsReport>(options.report, std::move(setup));
+        report = std::make_shared<WatchedReport>(std::make_shared<clsResultsReport>(options.report, std::move(setup)));
     }
-    coordinator.doAutocheck(choices, report);
-    report.reset();  // the coordinator closes it after the last pair
+    coordinator.doAutocheck(choices, report);  // the coordinator closes the report after the last pair
     if (!waitFor(observer, [&] { return observer.done; }, 3600 * 1000)) {
         std::fprintf(stderr, "the check did not end\n");
+        status = 1;
+    }
+    const QString reportFailure = report ? report->failure() : QString();
+    if (!reportFailure.isEmpty()) {
+        std::fprintf(stderr, "report %s not written: %s\n", qPrintable(options.report), qPrintable(reportFailure));
         status = 1;
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -324,7 +372,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
                     pairsPerSecond);
         std::printf("%lld page pairs needed no picture\n", static_cast<long long>(coordinator.autoCheckPairsSkipped()));
-        if (!options.report.isEmpty())
+        if (report && reportFailure.isEmpty())
             std::printf("report %s: %.1f MB\n", qPrintable(options.report),
                         double(QFileInfo(options.report).size()) / 1e6);
         const pdflib::SharedGlyphCounts glyphs = pdflib::sharedGlyphCounts();
@@ -408,10 +456,11 @@ int main(int argc, char **argv)
         if (!waitFor(observer, [&] { return observer.firstPairSettled; }, 60000)) {
             std::fprintf(stderr, "the first page pair was not rendered within 60 s\n");
             status = 1;
-        } else if (observer.firstPairFailed) {
-            std::fprintf(stderr, "the first page pair could not be rendered or compared\n");
-            status = 1;
         } else {
+            // A first pair that fails is one of the check's pages: the check reports it
+            // with the others.
+            if (observer.firstPairFailed)
+                std::fprintf(stderr, "the first page pair could not be rendered or compared\n");
             status = runCheck(coordinator, observer, *options);
         }
         coordinator.unSubscribe(&observer);

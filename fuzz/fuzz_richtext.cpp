@@ -1,13 +1,22 @@
 // Arbitrary bytes through the reader of the pages the help viewer and the update
-// notes lay out (modRichTextBounds: the bytes read as HTML says, long runs broken,
-// pictures, length, tables, nesting, fonts and marks bounded). Stops on any page where
-// what Qt's HTML reader makes of the bounded page is not the page's own text and
-// structure, still holds a run no line can break, or takes longer than kLayoutLimit to
-// lay out at 640 px (the reading and the layout, in this thread's own time, so that a
-// busy machine does not stop it). With -seeds=<folder> as the only argument it writes
-// seed pages.
+// notes lay out (modRichTextBounds: the bytes read as HTML says, the page rebuilt from
+// what the viewers allow, long runs broken, pictures, length, tables, nesting, fonts
+// and marks bounded), and through the reader of the style sheets they link to. Stops
+// on any page that takes longer than kLayoutLimit to lay out at 640 px (the reading
+// and the layout, in this thread's own time, so that a busy machine does not stop it),
+// holds more than the rebuild keeps (elements nested deeper, more list items, blocks
+// or selectors, a selector that is not one element, one class or element.class, a
+// margin past its clamp) or a run no line can break, or, with nothing left out, is not
+// the page's own text; and on any linked style sheet that rebuilt is not one such
+// sheet, reads otherwise rebuilt again, or makes a page of deep and many elements take
+// longer than the limit. With -seeds=<folder> as the only argument it writes seed
+// pages.
 #include "FuzzSeeds.h"
+#include "HostileRichTextPages.h"
+#include "RichTextReading.h"
 #include "foundation/RichTextBounds.h"
+#include "foundation/RichTextRebuild.h"
+#include "foundation/RichTextSheet.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -61,30 +70,22 @@ void writeSeeds(const QString &folder)
     }
     writeSeed(dir, "fonts.htm", sizes + "</style>" + spans);
     writeSeed(dir, "manymarks.htm", "<p>a" + QString(3000, QChar(0x0301)).toUtf8() + QByteArray("&#x300;").repeated(100));
+    // Shapes the rebuild bounds: selectors, lengths, lists, blocks.
+    for (const support::HostileRichTextPage &page : support::hostileRichTextPages())
+        writeSeed(dir, QString::fromLatin1(page.name) + ".htm", page.html.toUtf8().left(16384));
+    writeSeed(dir, "sheet.css",
+              "td, th, .a i, * { padding: 2px 8px 2px 0px; vertical-align: top } @media x { p { color: red } }\n"
+              "h1 { margin-top: 1e7px; border: 9px solid #ccc; font-family: 'A B', serif; width: 900% }");
     writeSeed(dir, "latin1.htm",
               "<html><head><meta charset=\"iso-8859-1\"></head><body>" + QByteArray(400, '\xe9') + "</body></html>");
 }
 
-// The text of the page Qt's reader makes, and its structure with the zero-width
-// spaces of its text (not of its tags) taken out.
-struct Reading {
-    QString text;
-    QString structure;
-};
-
-Reading read(const QString &html)
+// The text of the page Qt's reader makes.
+QString read(const QString &html)
 {
     QTextDocument document;
     document.setHtml(html);
-    Reading r;
-    r.text = document.toPlainText();
-    bool inTag = false;
-    for (const QChar c : document.toHtml()) {
-        inTag = c == u'<' ? true : c == u'>' ? false : inTag;
-        if (inTag || c != kZwsp)
-            r.structure += c;
-    }
-    return r;
+    return document.toPlainText();
 }
 
 double threadSeconds()
@@ -95,16 +96,46 @@ double threadSeconds()
 }
 
 // The time the bounded page takes to be read and laid out at 640 px, as the viewers
-// lay it out.
-double layoutSeconds(const QString &html)
+// lay it out (with `sheet` as the style sheet it links to, when given), and what it
+// holds as Qt read it.
+double layoutSeconds(const QString &html, support::RichTextReading *reading, const QString &sheet = {})
 {
     const double start = threadSeconds();
     QTextDocument document;
+    if (!sheet.isNull())
+        document.addResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("sheet.css")), sheet);
     document.setHtml(html);
     document.setTextWidth(640);
     volatile const qreal height = document.size().height();
     (void)height;
-    return threadSeconds() - start;
+    const double seconds = threadSeconds() - start;
+    if (reading)
+        *reading = support::readRichText(html, document);
+    return seconds;
+}
+
+bool withinTheRebuild(const support::RichTextReading &r)
+{
+    namespace rebuild = modRichTextBounds::rebuild;
+    return r.depth <= rebuild::kMaxDepth && r.listItems <= rebuild::kMaxListItems && r.blocks <= rebuild::kMaxBlocks &&
+           r.selectors <= modRichTextBounds::sheet::kMaxSelectors && r.complexSelectors.isEmpty() &&
+           r.widestMargin <= modRichTextBounds::sheet::kMaxSpacingPx;
+}
+
+// A page as deep and with as many elements as the rebuild keeps, each of a class a
+// fuzzed sheet may name.
+const QString &deepPage()
+{
+    static const QString page = [] {
+        QString inner;
+        for (int i = 0; i < 400; ++i)
+            inner += QStringLiteral("<b class=c%1>w</b> <i class=a>x</i> ").arg(i % 8);
+        const QString open = QStringLiteral("<div class=a><span class=b>");
+        return "<html><head><link rel=stylesheet type=\"text/css\" href=\"sheet.css\"></head><body>" +
+               open.repeated(18) + "<p class=c1>" + inner + "</p>" +
+               QStringLiteral("</span></div>").repeated(18) + "</body></html>";
+    }();
+    return page;
 }
 
 qsizetype longestRun(const QString &text)
@@ -153,22 +184,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (page.html.size() > modRichTextBounds::kMaxCharacters + page.breaksAdded + 1)
         fail("the bounded page is longer than the limit");
 
-    if (layoutSeconds(page.html) > kLayoutLimitSeconds)
+    support::RichTextReading reading;
+    if (layoutSeconds(page.html, &reading) > kLayoutLimitSeconds)
         fail("a bounded page takes longer than the limit to lay out at 640 px");
-    const Reading bounded = read(page.html);
-    if (longestRun(bounded.text) > 2 * modRichTextBounds::kMaxUnbrokenRun)
+    if (!withinTheRebuild(reading))
+        fail("a bounded page holds more than the rebuild keeps");
+    const QString boundedText = read(page.html);
+    if (longestRun(boundedText) > 2 * modRichTextBounds::kMaxUnbrokenRun)
         fail("Qt reads a run no line can break");
+
+    // The same text as a style sheet a page links to.
+    const QString sheet = modRichTextBounds::boundedStyleSheet(text);
+    if (modRichTextBounds::boundedStyleSheet(sheet) != sheet)
+        fail("a rebuilt style sheet reads otherwise rebuilt again");
+    support::RichTextReading sheetReading;
+    support::readSelectors(sheet, sheetReading);
+    if (sheetReading.selectors > modRichTextBounds::sheet::kMaxSelectors || !sheetReading.complexSelectors.isEmpty())
+        fail("a rebuilt style sheet holds more or other selectors than the rebuild keeps");
+    static const QString deep = modRichTextBounds::bounded(deepPage()).html;
+    if (!sheet.isEmpty() && layoutSeconds(deep, &reading, sheet) > kLayoutLimitSeconds)
+        fail("a page with a rebuilt style sheet takes longer than the limit to lay out at 640 px");
+    if (!sheet.isEmpty() && reading.widestMargin > modRichTextBounds::sheet::kMaxSpacingPx)
+        fail("a rebuilt style sheet gives a margin past its clamp");
+
     if (page.leftOut())
         return 0;
-    // Nothing but breaks added, into the text only: Qt reads the page's own text and
-    // structure.
-    if (page.html.count(kZwsp) != text.count(kZwsp) + page.breaksAdded ||
-        QString(page.html).remove(kZwsp) != QString(text).remove(kZwsp))
+    // Nothing left out: breaks added into the rebuilt page's text only, and Qt reads
+    // the page's own text.
+    const QString rebuilt = modRichTextBounds::rebuild::rebuilt(text).html;
+    if (page.html.count(kZwsp) != rebuilt.count(kZwsp) + page.breaksAdded ||
+        QString(page.html).remove(kZwsp) != QString(rebuilt).remove(kZwsp))
         fail("more than breaks were added");
-    const Reading own = read(text);
-    if (bounded.structure != own.structure)
-        fail("a break went into a tag or an attribute");
-    if (QString(bounded.text).remove(kZwsp) != QString(own.text).remove(kZwsp))
+    if (QString(boundedText).remove(kZwsp) != QString(read(text)).remove(kZwsp))
         fail("Qt reads other text");
     return 0;
 }

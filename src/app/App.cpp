@@ -133,9 +133,9 @@ void App::startupTimerAction()
         Event_UnhandledException("std::exception", QString("opening a viewer window: ") + e.what());
     }
     try {
-        reopenTextDifferences();
+        reopenFloatingWindows();
     } catch (const std::exception &e) {
-        Event_UnhandledException("std::exception", QString("opening the text differences window: ") + e.what());
+        Event_UnhandledException("std::exception", QString("opening the text differences or Comments window: ") + e.what());
     }
     // The debug window opened before these windows: it would otherwise lie hidden
     // behind them.

@@ -130,9 +130,9 @@ private:
     void openPreferences();
     void openDebugMode();
     void restoreAppPrefs();
-    // The text differences window, when the stored choice shows text differences:
-    // the choice and the window come back together.
-    void reopenTextDifferences();
+    // The text differences and Comments windows, when the stored choices show them:
+    // a choice and its window come back together.
+    void reopenFloatingWindows();
     void openPageShortcuts();
     void openSplash();
     void startupTimerAction();

@@ -38,15 +38,17 @@ void App::saveAppPrefs()
     AppPrefStore::saveOK();
 }
 
-// The choice is stored with the comparison's settings while the window, still open
-// at quit, closes without turning it off: without this the menu would show the
-// choice ticked and no window.
-void App::reopenTextDifferences()
+// The choices are stored with the comparison's settings while the windows, still open
+// at quit, close without turning them off: without this the menu would show a choice
+// ticked (and the viewer the comment marks) and no window.
+void App::reopenFloatingWindows()
 {
     const auto coordinator = modSingletonInstances::thePDFManager();
-    if (!coordinator || !coordinator->getRasterParams().showTextDiffs())
+    if (!coordinator)
         return;
     ifFloatingWindowsRole &floating = modRoles::get<ifFloatingWindowsRole>();
-    if (!floating.textDiffsWindowVisible())
+    if (coordinator->getRasterParams().showTextDiffs() && !floating.textDiffsWindowVisible())
         floating.showTextDiffsWindow();
+    if (coordinator->getRasterParams().showAnnotations() && !floating.annotationsWindowVisible())
+        floating.showAnnotationsWindow();
 }

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -37,6 +39,31 @@ FileId idOf(const struct stat &st)
 QString linkTail(const QString &path, const QString &which)
 {
     return QStringLiteral("is a link to ") + quoted(QFileInfo(path).symLinkTarget()) + QStringLiteral(", which ") + which;
+}
+
+// What a file the system makes as it is read (its view of running programs, devices,
+// its own state) is, for the user; empty for a file on a disk.
+QString systemFileKind(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return {};
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+        return QStringLiteral("is part of the system's view of its running programs (/proc), not a preferences file");
+    case SYSFS_MAGIC:
+        return QStringLiteral("is part of the system's view of its devices (/sys), not a preferences file");
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+        return QStringLiteral("is part of the system's view of its own state, not a preferences file");
+    default:
+        return {};
+    }
 }
 
 // Closes the descriptor it was given.
@@ -125,6 +152,10 @@ Outcome readInto(tqDictionary &dict, const QString &path)
     }
     if (!S_ISREG(target.st_mode))
         return notOrdinary(target);
+    // Such a file tells no size (0) and is made as it is read: it is no empty file,
+    // and nothing the store wrote.
+    if (const QString system = systemFileKind(fd); !system.isEmpty())
+        return link ? linkRefused(system) : refused(Outcome::Unreadable, system, false);
     if (target.st_size == 0)
         return link ? linkRefused(QStringLiteral("is an empty file")) : refused(Outcome::Empty, QStringLiteral("is empty"), false);
     if (target.st_size > tqXMLDictionary::kMaxFileBytes) {

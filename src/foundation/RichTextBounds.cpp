@@ -1,6 +1,8 @@
 #include "foundation/RichTextBounds.h"
 
 #include "foundation/RichTextFonts.h"
+#include "foundation/RichTextRebuild.h"
+#include "foundation/RichTextSheet.h"
 #include "foundation/RichTextStructure.h"
 #include "foundation/RichTextTags.h"
 #include "foundation/modDebug.h"
@@ -67,6 +69,14 @@ QString Bounded::summary() const
         {blockTagsLeftOut, "%1 list, quote and block tags left out"},
         {fontsLeftOut, "%1 font sizes and families left out"},
         {marksLeftOut, "%1 combining marks left out"},
+        {tagsLeftOut, "%1 tags not allowed left out"},
+        {attributesLeftOut, "%1 attributes left out"},
+        {elementsLeftOut, "%1 elements past the depth or number left out"},
+        {blocksLeftOut, "%1 blocks left out"},
+        {listItemsLeftOut, "%1 list items left out"},
+        {rulesLeftOut, "%1 style rules and selectors left out"},
+        {declarationsLeftOut, "%1 style declarations left out"},
+        {lengthsClamped, "%1 lengths clamped"},
     };
     for (const auto &[count, text] : counts)
         if (count > 0)
@@ -76,7 +86,11 @@ QString Bounded::summary() const
     return parts.join(QStringLiteral(", "));
 }
 
-Bounded bounded(const QString &html)
+namespace {
+
+// The limits of what a rebuilt page holds: long runs, pictures, tables, nesting,
+// fonts and marks.
+Bounded bound(const QString &html)
 {
     const QStringView s(html);
     const qsizetype len = s.size();
@@ -178,6 +192,24 @@ Bounded bounded(const QString &html)
     return result;
 }
 
+}  // namespace
+
+Bounded bounded(const QString &html)
+{
+    rebuild::Rebuilt page = rebuild::rebuilt(html);
+    Bounded result = bound(page.html);
+    result.cut = result.cut || page.cut;
+    result.tagsLeftOut = page.tagsLeftOut;
+    result.attributesLeftOut = page.attributesLeftOut;
+    result.elementsLeftOut = page.elementsLeftOut;
+    result.blocksLeftOut = page.blocksLeftOut;
+    result.listItemsLeftOut = page.listItemsLeftOut;
+    result.rulesLeftOut = page.rulesLeftOut;
+    result.declarationsLeftOut = page.declarationsLeftOut;
+    result.lengthsClamped = page.lengthsClamped;
+    return result;
+}
+
 Bounded boundedPage(const QByteArray &bytes)
 {
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
@@ -186,11 +218,17 @@ Bounded boundedPage(const QByteArray &bytes)
 
 QString boundedStyleSheet(const QString &css)
 {
+    sheet::SheetRebuild rebuild;
+    const QString rebuilt = rebuild.rules(css);
     fonts::FontBudget fonts;
-    QString bounded = fonts.declarations(css);
-    if (fonts.leftOut > 0)
-        modDebug::debug(QStringLiteral("modRichTextBounds.boundedStyleSheet - %1 font sizes and families left out")
-                            .arg(fonts.leftOut));
+    QString bounded = fonts.declarations(rebuilt);
+    Bounded counts;
+    counts.rulesLeftOut = rebuild.rulesLeftOut;
+    counts.declarationsLeftOut = rebuild.declarationsLeftOut;
+    counts.lengthsClamped = rebuild.lengthsClamped;
+    counts.fontsLeftOut = fonts.leftOut;
+    if (counts.leftOut())
+        modDebug::debug(QStringLiteral("modRichTextBounds.boundedStyleSheet - ") + counts.summary());
     return bounded;
 }
 

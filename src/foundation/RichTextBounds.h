@@ -12,8 +12,11 @@
 // every row out to the widest row, spans counted (one <td colspan=100000> over 3,000
 // one-cell rows takes minutes and gigabytes). Lists, quotes and blocks nested 5,000
 // deep take seconds to read, and so do 5,000 font families, 3,000 font sizes and
-// 100,000 combining marks on one letter. Used by every viewer of HTML that comes from
-// outside the program.
+// 100,000 combining marks on one letter. And a style sheet costs each element its
+// every selector over its every ancestor: so a page is first rebuilt from what the
+// viewers allow (RichTextRebuild, RichTextSheet), which bounds its cost by what it
+// keeps, and the bounds below hold on the rebuilt page. Used by every viewer of HTML
+// that comes from outside the program.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -45,20 +48,34 @@ struct Bounded {
     int blockTagsLeftOut = 0;
     int fontsLeftOut = 0;
     int marksLeftOut = 0;
+    // What the rebuild left out (RichTextRebuild, RichTextSheet).
+    int tagsLeftOut = 0;
+    int attributesLeftOut = 0;
+    int elementsLeftOut = 0;
+    int blocksLeftOut = 0;
+    int listItemsLeftOut = 0;
+    int rulesLeftOut = 0;
+    int declarationsLeftOut = 0;
+    int lengthsClamped = 0;
     bool cut = false;
     bool changed() const { return breaksAdded > 0 || leftOut(); }
     // Anything but line breaks changed.
     bool leftOut() const
     {
         return picturesLeftOut > 0 || tableTagsLeftOut > 0 || spansNarrowed > 0 || blockTagsLeftOut > 0 ||
-               fontsLeftOut > 0 || marksLeftOut > 0 || cut;
+               fontsLeftOut > 0 || marksLeftOut > 0 || tagsLeftOut > 0 || attributesLeftOut > 0 ||
+               elementsLeftOut > 0 || blocksLeftOut > 0 || listItemsLeftOut > 0 || rulesLeftOut > 0 ||
+               declarationsLeftOut > 0 || lengthsClamped > 0 || cut;
     }
     // "2 line breaks added, 10 pictures left out, 6 table tags left out, 1 table spans
     // narrowed, ..., cut at 262144 characters", for the log.
     QString summary() const;
 };
 
-// The page as Qt's HTML reader reads it, with a zero-width space after every
+// The page rebuilt from what the viewers allow (RichTextRebuild: elements, attributes,
+// style sheets, nesting, numbers of elements, blocks and list items; cut, between tags
+// and marked with an ellipsis, where it reads or writes past kMaxCharacters), then as
+// Qt's HTML reader reads it, with a zero-width space after every
 // kMaxUnbrokenRun characters of text that hold no white space (a no-break space is
 // none), zero-width space or soft hyphen; <img> tags past kMaxPictures left out; the
 // tags of tables nested deeper than kMaxTableDepth, and of tables and rows past
@@ -67,17 +84,18 @@ struct Bounded {
 // run together); a cell's spans narrowed to the width its table's own cells give it
 // (RichTextStructure); lists, quotes and blocks past their depth, font sizes and
 // families past their number (RichTextFonts) and combining marks past
-// kMaxMarksInARow left out; cut (between tags, marked with an ellipsis) after
-// kMaxCharacters. Tags, attributes, comments, entities and style sheets are otherwise
-// kept as they are: breaks go into text only, never inside a character or an entity,
-// nor between a letter and its mark (unless marks alone run past twice the limit).
+// kMaxMarksInARow left out. The rebuilt page's tags, attributes, entities and style
+// sheets are otherwise kept as they are: breaks go into text only, never inside a
+// character or an entity, nor between a letter and its mark (unless marks alone run
+// past twice the limit).
 Bounded bounded(const QString &html);
 // A page's bytes read as HTML says (a byte order mark, a <meta> character set;
 // UTF-8 otherwise), then bounded.
 Bounded boundedPage(const QByteArray &bytes);
 
-// A style sheet a page links to, read as the layout will read it: font sizes and
-// families past their number (counted in this sheet alone) left out.
+// A style sheet a page links to, rebuilt (RichTextSheet) and read as the layout will
+// read it: font sizes and families past their number (counted in this sheet alone)
+// left out; what was left out logged.
 QString boundedStyleSheet(const QString &css);
 
 // What a viewer hands the layout for a picture it will not show: an empty picture

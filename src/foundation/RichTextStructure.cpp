@@ -8,10 +8,7 @@ namespace modRichTextBounds::structure {
 
 namespace {
 
-bool isAny(QStringView name, std::initializer_list<const char16_t *> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char16_t *n) { return name == QStringView(n); });
-}
+using tags::isAny;
 
 Kind kindOf(QStringView name)
 {

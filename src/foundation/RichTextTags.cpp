@@ -59,6 +59,7 @@ Tag TagReader::read(qsizetype pos)
     }
     tag.end = std::min(p + 1, len);
     tag.opensStyle = isStyle && !closed;
+    tag.selfClosed = closed;
     return tag;
 }
 

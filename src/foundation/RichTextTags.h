@@ -5,9 +5,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace modRichTextBounds::tags {
+
+// The word is one of the names (written as the readers compare them).
+inline bool isAny(QStringView word, std::initializer_list<const char16_t *> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char16_t *n) { return word == QStringView(n); });
+}
 
 struct Attribute {
     qsizetype start = 0;  // where its key starts in the page
@@ -20,6 +28,7 @@ struct Attribute {
 struct Tag {
     qsizetype end = 0;       // just after the tag
     bool opensStyle = false; // <style>: the text up to the next tag is a style sheet
+    bool selfClosed = false; // a '/' before its '>': Qt gives it no children
     bool isPicture = false;  // <img>
     bool closes = false;     // </name>
     bool isComment = false;  // <!-- --> or <!...>

@@ -31,6 +31,9 @@ int ifAlertPresenter::present(const AlertRequest &r)
         return 0;
     }
     QMessageBox box(r.parent);
+    // The desktop names every window of the program by its title; an alert has none
+    // of its own, so it carries the program's name.
+    box.setWindowTitle(QCoreApplication::applicationName());
     box.setText(r.message);
     if (!r.explanation.isEmpty())
         box.setInformativeText(r.explanation);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QProgressBar>
 #include <QScreen>
 #include <QWidget>
@@ -86,6 +87,11 @@ void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionO
     if (!gThePrefs)
         return;
     const RestoreMark mark;
+    // The size the window will have once its layout has run (the control window's
+    // content and menu bar), and its minimum: a size taken before that is too small
+    // for the display test.
+    if (QLayout *layout = window->layout())
+        layout->activate();
 
     int64_t top = prefInteger(key + QStringLiteral("Top"));
     const int64_t left = prefInteger(key + QStringLiteral("Left"));
@@ -111,14 +117,17 @@ void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionO
         window->setGeometry(stored);
         return;
     }
-    // A place that no longer fits (a display gone, or a window grown to its minimum
-    // past the display's edge) is moved the least onto the display that holds most
-    // of it, its title bar in reach, and keeps its size where that fits.
+    // A place that no longer fits (a display gone or smaller, or a window grown to its
+    // minimum past the display's edge) is moved the least onto the display that holds
+    // most of it, its title bar in reach, keeping its size where that fits; then, as
+    // its place is lost anyway, it opens as a new window would at that size: clear of
+    // the control window where there is room.
     if (displayAreas().isEmpty())
         return;
     const QMargins frame = expectedFrame(window);
     const QRect area = displayAreaFor(stored.marginsAdded(frame));
     window->setGeometry(keptOnArea(stored, frame, window->minimumSize(), area));
+    placeNewWindow(window);
 }
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height)

@@ -24,7 +24,9 @@ enum NSControlSize : int { Regular = 0, Small = 1 };
 void saveWindowSizeAndPos(QWidget *window, const QString &key);
 // Puts a window back where it was stored (a top from 0 to 50 becomes 50); a place
 // that does not fit on the connected displays is moved onto the display that holds
-// most of it (the main one when none does), as keptOnArea.
+// most of it (the main one when none does), as keptOnArea, and, where the control
+// window is shown and it is another window, placed as a new window (placeNewWindow)
+// with the stored size.
 void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly);
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height);
@@ -90,9 +92,10 @@ QRect displayAreaFor(const QRect &r);
 
 // A part of an open window, on the screen, that a new window may come to lie over.
 // Covering a picture costs least, then a window's menu bar, status line and controls
-// (every part of it that is no picture); a title bar is never covered where any place
-// leaves it alone.
-enum class WindowPartKind { Picture, Controls, TitleBar };
+// (every part of it that is no picture); the marks a picture shows that the new window
+// is to leave in view, and before them a title bar, are never covered where any place
+// leaves them alone.
+enum class WindowPartKind { Picture, Controls, Mark, TitleBar };
 struct WindowPart {
     QRect rect;
     WindowPartKind kind;
@@ -101,11 +104,15 @@ struct WindowPart {
 // Marks a widget as a picture: another window may lie over it before it lies over the
 // menu bar and controls around it (a viewer's picture view).
 void markPictureArea(QWidget *widget);
+// Tells where a picture widget shows marks (in its own coordinates) that a window
+// placed to list them should leave in view: asked for when such a window is placed,
+// for as long as the widget lives.
+void setMarkAreas(QWidget *picture, std::function<QList<QRect>()> areas);
 
 // The parts of a top-level window on the screen: the top of its frame as its title bar,
-// its marked pictures, and the rest of its frame as its controls. frame stands for the
-// window's own frame while that is not known yet.
-QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame);
+// its marked pictures (with their marks when withMarks), and the rest of its frame as
+// its controls. frame stands for the window's own frame while that is not known yet.
+QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool withMarks = false);
 
 // Where a frame of that size lies inside area, overlapping mustClear (when given)
 // nowhere, covering title bars as little as there is, then the other parts as little
@@ -119,17 +126,19 @@ std::optional<QPoint> leastCoveringPlace(QSize frame, const std::optional<QRect>
 // leastCoveringPlace clear of the first obstacle, the others taken as controls.
 std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, const QRect &area, int gap);
 
+// The frame (place and size) of a window that opens: inside area, at its own size cut to
+// the area, never below minimum. Clear of mustClear where that fits at some size down to
+// the minimum (as large as the room beside it allows), covering parts least; else over
+// mustClear too, covering least of it (clearParts) and of parts, made as small as that
+// helps. Nothing when there is nothing to keep clear of or to cover.
+std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional<QRect> &mustClear,
+                                 const QList<WindowPart> &clearParts, const QList<WindowPart> &parts,
+                                 const QRect &area, int gap);
+
 // The next frame of a cascade: step right of and below previous, cut to the area
 // (never below minimum) unless keepSize; pushed back toward the area's top left
 // where even that does not fit.
 QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize);
-
-// A floating window that has no stored place opens clear of the control window, on its
-// display, in free space where there is some, else over the other windows' pictures
-// rather than their bars and controls, and over no title bar where it can
-// (leastCoveringPlace over every other shown window's parts). It keeps the place it has
-// when there is no control window or no such place.
-void placeFloatingWindow(QWidget *window);
 
 // The frame the window has or, before it is framed, the one the control window has; a
 // usual window manager's frame (a title bar of 30) where neither is known yet.
@@ -143,20 +152,29 @@ QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, cons
 // (the main one when none does), as keptOnArea; a window in view already stays.
 void placeInView(QWidget *window);
 
-// A window that has no stored place and is neither a viewer nor a floating window (the
-// error report, help, a picker) opens as placeFloatingWindow; where nothing clear of the
-// control window fits, the control window's parts are weighed like the others'; and in
-// any case it lies wholly on the display, its title bar in reach.
-void placeNewWindow(QWidget *window);
+// A window placed before the window manager framed it was placed with a frame guessed:
+// once it is shown and framed (within a few seconds), it is brought wholly into view
+// with its real frame, as placeInView. Without a window manager nothing happens.
+void keepInViewWhenFramed(QWidget *window);
 
-// A new viewer that has no stored place opens one title bar below and right of the
-// previous one, cut to the display's available area unless keepSize.
+// A window that has no stored place and is no viewer (Document Check, Comments, Text
+// differences, the drop pad, the error report, help, a picker) opens as placeAround
+// finds on the control window's display: clear of the control window where it fits,
+// in free space where there is some, else over the other windows' pictures rather than
+// their bars and controls (and, with keepMarksInView, the marks their pictures show),
+// over no title bar where it can; and in any case wholly on the display, its title bar
+// in reach.
+void placeNewWindow(QWidget *window, bool keepMarksInView = false);
+
+// A new viewer that has no stored place opens below and right of the previous one by
+// the previous one's title and menu bars, which stay in view; cut to the display's
+// available area unless keepSize.
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 
 // A window with no stored place and no window to follow (the first viewer) that would
-// lie over the control window moves beside it, on the control window's display, where
-// that display is wide enough for both (a window taller than the display then starts at
-// its top); where it is not, the window keeps its place.
+// lie over the control window or past the display's edges goes beside the control
+// window where it fits there at a size down to its minimum, else where it covers the
+// control window least (placeNewWindow); one clear of it and in view keeps its place.
 void placeClearOfControlWindow(QWidget *window);
 
 }  // namespace modV4Globals

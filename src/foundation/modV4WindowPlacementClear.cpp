@@ -10,6 +10,8 @@
 #include "foundation/modV4Globals.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,6 +24,8 @@ using placementRects::overlap;
 
 // Room between a placed window and the one it keeps clear of.
 constexpr int kGap = 8;
+// The widest frame side that counts as a border.
+constexpr int kBorder = 4;
 // A usual window manager's frame (a title bar of 30, thin borders), for a window whose
 // frame is not known yet, as every window's is before the manager has framed it.
 const QMargins kFrameEstimate(4, 30, 4, 8);
@@ -50,12 +54,13 @@ bool isObstacle(const QWidget *w, const QWidget *placed, const QWidget *control)
     return type == Qt::Window || type == Qt::Tool || type == Qt::Dialog;
 }
 
-QList<WindowPart> otherWindowsParts(const QWidget *placed, const QWidget *control, const QMargins &frame)
+QList<WindowPart> otherWindowsParts(const QWidget *placed, const QWidget *control, const QMargins &frame,
+                                    bool withMarks)
 {
     QList<WindowPart> parts;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (isObstacle(w, placed, control))
-            parts << windowParts(w, frame);
+            parts << windowParts(w, frame, withMarks);
     return parts;
 }
 
@@ -66,24 +71,15 @@ QWidget *shownControlWindow(const QWidget *placed)
     return control && control != placed && control->isVisible() ? control : nullptr;
 }
 
-// placeFloatingWindow's work: whether the window found a place clear of the control window.
-bool placeBesideControlWindow(QWidget *window)
+// The control window's frame, its guessed one before the window manager framed it.
+QRect controlFrameOf(const QWidget *control) { return control->geometry().marginsAdded(expectedFrame(control)); }
+
+// The menu bar's height of a window that carries one (a viewer's); 0 for others.
+int menuBarHeight(const QWidget *window)
 {
-    QWidget *control = shownControlWindow(window);
-    if (!control)
-        return false;
-    const QMargins margins = frameMargins(control);
-    const QRect controlFrame = control->frameGeometry();
-    const QSize client = window->size();
-    const QSize frame = client.grownBy(margins);
-    // Some room kept at the area's far edges: a resizable window's frame may be
-    // thicker at the bottom than the control window's, and is not known before it shows.
-    const QRect area = displayAreaFor(controlFrame).marginsRemoved(QMargins(0, 0, kGap, kGap));
-    const std::optional<QPoint> p =
-        leastCoveringPlace(frame, controlFrame, otherWindowsParts(window, control, margins), area, kGap);
-    if (p)
-        moveFrameTo(window, *p, margins, client);
-    return p.has_value();
+    const auto *main = qobject_cast<const QMainWindow *>(window);
+    const QWidget *bar = main ? main->menuWidget() : nullptr;
+    return bar && bar->isVisibleTo(window) ? std::max(bar->height(), bar->sizeHint().height()) : 0;
 }
 
 }  // namespace
@@ -134,13 +130,6 @@ QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRec
     return QRect(p, size);
 }
 
-void placeFloatingWindow(QWidget *window)
-{
-    if (window && shownControlWindow(window) && !placeBesideControlWindow(window))
-        modDebug::debug(QStringLiteral("modV4Globals.placeFloatingWindow - no room beside the control window for ") +
-                        window->windowTitle());
-}
-
 QMargins expectedFrame(const QWidget *window)
 {
     if (const QMargins own = frameMargins(window); !own.isNull())
@@ -153,7 +142,11 @@ QMargins expectedFrame(const QWidget *window)
 
 QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area)
 {
-    const QRect inner = area.marginsRemoved(frame);
+    // The title bar is kept in reach; a thin border at the sides and the bottom may pass
+    // the area's edges, as a window put against an edge by its manager's own places does.
+    const auto kept = [](int margin) { return margin > kBorder ? margin : 0; };
+    const QRect inner =
+        area.marginsRemoved(QMargins(kept(frame.left()), frame.top(), kept(frame.right()), kept(frame.bottom())));
     if (inner.isEmpty())
         return client;
     const int width = std::max(minimum.width(), std::min(client.width(), inner.width()));
@@ -178,57 +171,60 @@ void placeInView(QWidget *window)
         window->setGeometry(kept);
 }
 
-void placeNewWindow(QWidget *window)
+void placeNewWindow(QWidget *window, bool keepMarksInView)
 {
     if (!window)
         return;
-    if (QWidget *control = shownControlWindow(window); control && !placeBesideControlWindow(window)) {
-        // No room beside it: the control window is weighed like the others, its
-        // title bar left alone where that can be.
-        const QMargins margins = frameMargins(control);
-        const QRect area = displayAreaFor(control->frameGeometry()).marginsRemoved(QMargins(0, 0, kGap, kGap));
-        const QSize client = window->size();
-        const QList<WindowPart> parts = otherWindowsParts(window, control, margins) + windowParts(control, margins);
-        if (const auto p = leastCoveringPlace(client.grownBy(margins), std::nullopt, parts, area, kGap))
-            moveFrameTo(window, *p, margins, client);
+    if (QLayout *layout = window->layout())
+        layout->activate();  // its minimum as the window will have it
+    if (QWidget *control = shownControlWindow(window)) {
+        const QMargins margins = expectedFrame(window);
+        const QRect controlFrame = controlFrameOf(control);
+        // A frame thicker than guessed is brought into view once known (keepInViewWhenFramed).
+        const QRect area = displayAreaFor(controlFrame);
+        const QList<WindowPart> parts = otherWindowsParts(window, control, margins, keepMarksInView);
+        if (const auto placed = placeAround(window->size().grownBy(margins), window->minimumSize().grownBy(margins),
+                                            controlFrame, windowParts(control, expectedFrame(control)), parts, area,
+                                            kGap))
+            window->setGeometry(placed->marginsRemoved(margins));
     }
     placeInView(window);
+    keepInViewWhenFramed(window);
 }
 
 void placeClearOfControlWindow(QWidget *window)
 {
     if (!window)
         return;
-    QWidget *control = modRoles::get<ifControlWindowRole>().controlWindow();
-    if (!control || control == window || !control->isVisible())
+    const QWidget *control = shownControlWindow(window);
+    if (!control)
         return;
-    const QMargins margins = frameMargins(control);
-    const QRect controlFrame = control->frameGeometry();
-    const QSize client = window->size();
-    const QRect frame = frameOf(window, margins);
-    if (!frame.intersects(controlFrame))
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    const QRect frame = window->geometry().marginsAdded(expectedFrame(window));
+    // A place clear of the control window, wholly on the display, is kept (a centred
+    // viewer on a large display).
+    if (!frame.intersects(controlFrameOf(control)) && displayAreaFor(frame).contains(frame)) {
+        keepInViewWhenFramed(window);
         return;
-    // The same room at the area's far edges as a floating window keeps.
-    const QRect area = displayAreaFor(controlFrame).marginsRemoved(QMargins(0, 0, kGap, kGap));
-    // Room beside it is a matter of width: a window taller than the display goes beside
-    // it all the same, at the top, reaching below the display's edge as it would anyway.
-    const QSize needed(frame.width(), std::min(frame.height(), area.height()));
-    if (const std::optional<QPoint> p = clearPlace(needed, {controlFrame}, area, kGap))
-        moveFrameTo(window, *p, margins, client);
+    }
+    placeNewWindow(window);
 }
 
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize)
 {
     if (!window || !previous || window == previous)
         return;
-    const QMargins margins = frameMargins(previous);
+    const QMargins margins = expectedFrame(previous);
     const QRect last = frameOf(previous, margins);
     const QRect area = displayAreaFor(last);
-    // One title bar down (and as far right), so the previous window's title stays in view.
-    const int step = std::max(margins.top(), 22) + kGap;
+    // Down (and as far right) by the previous window's title and menu bars, which stay
+    // in view: a new viewer shows the same title, and the bars tell the two apart.
+    const int step = std::max(margins.top(), 22) + menuBarHeight(previous) + 1;
     const QRect placed = cascadePlace(last, window->size().grownBy(margins),
                                       window->minimumSize().grownBy(margins), area, step, keepSize);
     moveFrameTo(window, placed.topLeft(), margins, placed.size().shrunkBy(margins));
+    keepInViewWhenFramed(window);
 }
 
 }  // namespace modV4Globals

@@ -4,6 +4,7 @@
 #include "foundation/modV4WindowPlacementRects.h"
 
 #include <QRegion>
+#include <QObject>
 #include <QWidget>
 #include <algorithm>
 #include <set>
@@ -15,35 +16,30 @@ namespace {
 using placementRects::keptInside;
 using placementRects::overlap;
 
+using placementRects::Cost;
+using placementRects::costOf;
+
 constexpr const char *kPictureAreaProperty = "quorvelPictureArea";
 
-// What covering one pixel costs: a menu bar or a control hidden is worse than as much
-// of a picture, which the user can still see most of around the new window.
-constexpr qint64 kPictureWeight = 1;
-constexpr qint64 kControlsWeight = 20;
-
-// Title bars first: a place that covers less of them is better whatever else it covers.
-struct Cost {
-    qint64 titleBars = 0;
-    qint64 weighted = 0;
-    bool operator<(const Cost &o) const
+// Owned by a picture widget: where it shows marks, asked for when a window is placed.
+class MarkAreas : public QObject {
+public:
+    MarkAreas(QWidget *picture, std::function<QList<QRect>()> areas) : QObject(picture), mAreas(std::move(areas))
     {
-        return titleBars != o.titleBars ? titleBars < o.titleBars : weighted < o.weighted;
+        setObjectName(QStringLiteral("quorvelMarkAreas"));
     }
-};
+    QList<QRect> areas() const { return mAreas ? mAreas() : QList<QRect>(); }
 
-Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
-{
-    Cost c;
-    for (const WindowPart &part : parts) {
-        const qint64 o = overlap(placed, part.rect);
-        if (part.kind == WindowPartKind::TitleBar)
-            c.titleBars += o;
-        else
-            c.weighted += o * (part.kind == WindowPartKind::Picture ? kPictureWeight : kControlsWeight);
+    // Found by name: the class has no meta-object of its own for findChild to tell it by.
+    static MarkAreas *of(const QWidget *picture)
+    {
+        return dynamic_cast<MarkAreas *>(
+            picture->findChild<QObject *>(QStringLiteral("quorvelMarkAreas"), Qt::FindDirectChildrenOnly));
     }
-    return c;
-}
+
+private:
+    std::function<QList<QRect>()> mAreas;
+};
 
 }  // namespace
 
@@ -53,7 +49,15 @@ void markPictureArea(QWidget *widget)
         widget->setProperty(kPictureAreaProperty, true);
 }
 
-QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame)
+void setMarkAreas(QWidget *picture, std::function<QList<QRect>()> areas)
+{
+    if (!picture)
+        return;
+    delete MarkAreas::of(picture);
+    new MarkAreas(picture, std::move(areas));
+}
+
+QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool withMarks)
 {
     QList<WindowPart> parts;
     if (!window)
@@ -69,11 +73,18 @@ QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame)
     for (const QWidget *child : window->findChildren<QWidget *>()) {
         if (!child->property(kPictureAreaProperty).toBool() || !child->isVisibleTo(window))
             continue;
-        const QRect picture = QRect(client.topLeft() + child->mapTo(window, QPoint(0, 0)), child->size()) & client;
+        const QPoint origin = client.topLeft() + child->mapTo(window, QPoint(0, 0));
+        const QRect picture = QRect(origin, child->size()) & client;
         if (picture.isEmpty())
             continue;
         parts.append({picture, WindowPartKind::Picture});
         controls -= picture;
+        if (!withMarks)
+            continue;
+        if (const auto *marks = MarkAreas::of(child))
+            for (const QRect &mark : marks->areas())
+                if (const QRect shown = mark.translated(origin) & picture; !shown.isEmpty())
+                    parts.append({shown, WindowPartKind::Mark});
     }
     for (const QRect &r : controls)
         parts.append({r, WindowPartKind::Controls});

@@ -1,5 +1,8 @@
 #pragma once
 // Rectangle sums the placement files share.
+#include "foundation/modV4WindowPlacement.h"
+
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,6 +23,42 @@ inline QPoint keptInside(QPoint p, QSize frame, const QRect &area)
     p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - frame.width())));
     p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - frame.height())));
     return p;
+}
+
+// What covering one pixel costs: a menu bar or a control hidden is worse than as much
+// of a picture, which the user can still see most of around the new window.
+constexpr qint64 kPictureWeight = 1;
+constexpr qint64 kControlsWeight = 20;
+
+// Title bars first, then the marks to be left in view: a place that covers less of them
+// is better whatever else it covers (a small mark weighed like a control would lose to
+// a strip of controls, and a window listing marks would hide one).
+struct Cost {
+    qint64 titleBars = 0;
+    qint64 marks = 0;
+    qint64 weighted = 0;
+    bool operator<(const Cost &o) const
+    {
+        if (titleBars != o.titleBars)
+            return titleBars < o.titleBars;
+        return marks != o.marks ? marks < o.marks : weighted < o.weighted;
+    }
+    bool operator==(const Cost &o) const = default;
+};
+
+inline Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
+{
+    Cost c;
+    for (const WindowPart &part : parts) {
+        const qint64 o = overlap(placed, part.rect);
+        switch (part.kind) {
+        case WindowPartKind::TitleBar: c.titleBars += o; break;
+        case WindowPartKind::Mark: c.marks += o; break;
+        case WindowPartKind::Picture: c.weighted += o * kPictureWeight; break;
+        case WindowPartKind::Controls: c.weighted += o * kControlsWeight; break;
+        }
+    }
+    return c;
 }
 
 }  // namespace modV4Globals::placementRects

@@ -1,5 +1,7 @@
 #include "update/DiriCheckTransfer.h"
 
+#include "platform/net/SlowServerWords.h"
+
 #include <QMetaObject>
 
 namespace Diri {
@@ -34,8 +36,12 @@ CheckTransfer::~CheckTransfer()
 
 QString CheckTransfer::outOfTimeMessage(std::chrono::milliseconds timeLimit)
 {
-    return QStringLiteral("the update server did not answer within %1 seconds")
-        .arg(QString::number(static_cast<double>(timeLimit.count()) / 1000.0, 'g', 4));
+    return QStringLiteral("the update server did not answer within %1").arg(qvnet::secondsInWords(timeLimit));
+}
+
+QString CheckTransfer::tooSlowMessage(std::chrono::milliseconds timeLimit)
+{
+    return qvnet::tooSlowInWords(QStringLiteral("the update server"), QStringLiteral("the answer"), timeLimit);
 }
 
 CheckTransfer::Outcome CheckTransfer::run() const
@@ -46,12 +52,20 @@ CheckTransfer::Outcome CheckTransfer::run() const
     limits.stop = &mStop;
     Outcome outcome;
     outcome.address = mRequest.address;
+    // A server that answered any request of the attempt is there: running out of time
+    // after that is its slowness, not a connection that failed.
+    bool answered = false;
+    const auto timeMessage = [&] {
+        return answered ? tooSlowMessage(mRequest.timeLimit) : outOfTimeMessage(mRequest.timeLimit);
+    };
     if (mRequest.walk) {
         const RedirectResult walk = GetRedirectAddress(mRequest.address, limits, mRequest.maxHops, mRequest.caFile);
         outcome.stopped = walk.stopped || mStop;
         outcome.outOfTime = walk.outOfTime;
+        answered = walk.answered;
         if (!walk.error.isEmpty()) {
-            outcome.walkError = walk.outOfTime ? outOfTimeMessage(mRequest.timeLimit) : walk.error;
+            outcome.tooSlow = walk.outOfTime && answered;
+            outcome.walkError = walk.outOfTime ? timeMessage() : walk.error;
             return outcome;
         }
         outcome.address = walk.address;
@@ -61,8 +75,11 @@ CheckTransfer::Outcome CheckTransfer::run() const
     outcome.fetched = getHTTPSynchWithCURL(outcome.address, limits, mRequest.caFile, mRequest.maxBytes);
     outcome.stopped = outcome.fetched.stopped;
     outcome.outOfTime = outcome.fetched.outOfTime;
-    if (outcome.outOfTime)
-        outcome.fetched.error = outOfTimeMessage(mRequest.timeLimit);
+    answered = answered || outcome.fetched.httpStatus > 0;
+    if (outcome.outOfTime) {
+        outcome.tooSlow = answered;
+        outcome.fetched.error = timeMessage();
+    }
     return outcome;
 }
 

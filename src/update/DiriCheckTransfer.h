@@ -38,6 +38,8 @@ public:
         FetchResult fetched;
         bool stopped = false;    // stop() came first
         bool outOfTime = false;  // the time limit passed first; the error says so
+        // Out of time after the server had answered: it was there, but too slow.
+        bool tooSlow = false;
     };
 
     // Starts at once; done runs on this thread with the outcome.
@@ -50,8 +52,10 @@ public:
     // was already in.
     void stop() { mStop = true; }
 
-    // The error of a check that ran out of its time.
+    // The error of a check that ran out of its time before the server answered.
     static QString outOfTimeMessage(std::chrono::milliseconds timeLimit);
+    // The error of one that ran out of its time after the server had answered.
+    static QString tooSlowMessage(std::chrono::milliseconds timeLimit);
 
 private:
     Outcome run() const;

@@ -156,6 +156,7 @@ RedirectResult GetRedirectAddress(const QString &address, const TransferLimits &
             result.error = QStringLiteral("no answer from ") + loggable(current) + QStringLiteral(": ") + head.error;
             return result;
         }
+        result.answered = true;
         if (head.location.isEmpty())
             break;
         const QUrl target = current.resolved(QUrl(QString::fromUtf8(head.location), QUrl::StrictMode));

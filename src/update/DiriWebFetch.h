@@ -43,6 +43,7 @@ struct RedirectResult {
     QString error;    // empty unless a hop was refused (an unsafe target) or had no answer
     bool stopped = false;
     bool outOfTime = false;
+    bool answered = false;  // a hop was answered: the server is there, however slow
 };
 
 // Follows the "Location" of HEAD answers from address, at most maxHops of them

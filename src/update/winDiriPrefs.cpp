@@ -74,9 +74,10 @@ qint64 winDiriPrefs::storedCode() const
 
 void winDiriPrefs::selectStoredRow()
 {
-    // A stored code without a row (above 2) shows no row.
+    // A stored code without a row (off, or above 2) shows "Weekly", the schedule OK
+    // stores for a ticked box: an empty pop-up would hide what OK does.
     const qint64 row = storedCode() - 1;
-    mFrequency->setCurrentIndex(row >= 0 && row < mFrequency->count() ? int(row) : -1);
+    mFrequency->setCurrentIndex(row >= 0 && row < mFrequency->count() ? int(row) : 0);
 }
 
 void winDiriPrefs::cbAutoCheck_Action()

@@ -85,6 +85,10 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     mTopRuler->setObjectName(QStringLiteral("topRuler"));
     mLeftRuler = new RulerCanvas(mGroupBox1);
     mLeftRuler->setObjectName(QStringLiteral("leftRuler"));
+    // A window that must cover a strip of this one beside the picture covers a ruler,
+    // which only reads out, rather than the zoom and page controls.
+    modV4Globals::markPictureArea(mTopRuler);
+    modV4Globals::markPictureArea(mLeftRuler);
 
     mCanvas1 = new ScrollCanvas(mGroupBox1);
     mCanvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -92,6 +96,8 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     // A new window that must lie over this one lies over the picture rather than over
     // the rulers, scroll bars, read-out and the window's menus and controls around it.
     modV4Globals::markPictureArea(mCanvas1);
+    // The Comments window opens where it leaves the marks it lists in view.
+    modV4Globals::setMarkAreas(mCanvas1, [this] { return annotationMarkAreas(); });
     mCanvas1->HScrollBarName = QStringLiteral("hSCScrollBar");
     mCanvas1->VScrollBarName = QStringLiteral("vSCScrollBar");
 

@@ -288,6 +288,11 @@ private:
     void paintContentRectangles(QPainter &g, const PassValues &v);
     void paintRasterRectangle(QPainter &g, const PassValues &v);
     void paintAnnotations(QPainter &g, const PassValues &v);
+    // The current page's annotation groups, turned and placed as the pass draws them.
+    void forEachAnnotationGroup(const PassValues &v, const std::function<void(const Group2D &)> &each);
+    PassValues passValues(int width, int height, int xOrigin, int yOrigin) const;
+    // Where the canvas shows the current page's annotation marks, in its coordinates.
+    QList<QRect> annotationMarkAreas();
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
     // A box of document pdfNum as the paint pass draws it at zoom 1: its centre (x, y in

@@ -108,9 +108,8 @@ void drawOverlay(QPainter &g, const Object2D &object, double originX, double ori
 
 }  // namespace
 
-void PictureViewContainer::paintPass(QPainter &g, int width, int height, int xOrigin, int yOrigin)
+PictureViewContainer::PassValues PictureViewContainer::passValues(int width, int height, int xOrigin, int yOrigin) const
 {
-    // 1. Values of the pass, in this order.
     PassValues v;
     v.rf = RasterParams().rasterizeFactor();
     v.s1 = RasterParams().PDF1Scale();
@@ -126,6 +125,13 @@ void PictureViewContainer::paintPass(QPainter &g, int width, int height, int xOr
     v.height = height;
     v.xOrigin = xOrigin;
     v.yOrigin = yOrigin;
+    return v;
+}
+
+void PictureViewContainer::paintPass(QPainter &g, int width, int height, int xOrigin, int yOrigin)
+{
+    // 1. Values of the pass, in this order.
+    PassValues v = passValues(width, height, xOrigin, yOrigin);
 
     // 2. Background over the whole visible canvas.
     g.fillRect(0, 0, width, height, QColor(modV4Globals::gDarkModeOn ? kBackgroundDark : kBackgroundLight));
@@ -291,22 +297,28 @@ void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v
 
 void PictureViewContainer::paintAnnotations(QPainter &g, const PassValues &v)
 {
+    forEachAnnotationGroup(v, [&](const Group2D &group) { drawOverlay(g, group, v.xOrigin, v.yOrigin, v.canvas()); });
+}
+
+void PictureViewContainer::forEachAnnotationGroup(const PassValues &v,
+                                                  const std::function<void(const Group2D &)> &each)
+{
     Group2D annotations1, annotations2;
     clsRasterizationManager &m = thePDFManager();
     modOverlays::getAllAnnotationGraphics(m.overlaySource(), mScaleFactor, &annotations1, &annotations2,
                                           mCurrentlySelectedAnnotation);
     // Each document's marks are turned like its page in the picture, the difference
     // included: it is made from the two pictures as they were rendered, turned.
-    const auto drawOne = [&](Group2D &group, qint64 pdfNum) {
+    const auto placeOne = [&](Group2D &group, qint64 pdfNum) {
         const std::shared_ptr<Group2D> &boxes = pdfNum == 1 ? v.pageBoxes1 : v.pageBoxes2;
         group.setRotation(boxes ? boxes->Rotation() : 0.0);
         placeDocumentOverlay(group, v, pdfNum);
-        drawOverlay(g, group, v.xOrigin, v.yOrigin, v.canvas());
+        each(group);
     };
     if (mCurrentPicIndex == 1 || mCurrentPicIndex == 2)
-        drawOne(mCurrentPicIndex == 1 ? annotations1 : annotations2, mCurrentPicIndex);
+        placeOne(mCurrentPicIndex == 1 ? annotations1 : annotations2, mCurrentPicIndex);
     else if (mCurrentPicIndex == 3) {
-        drawOne(annotations1, 1);
-        drawOne(annotations2, 2);
+        placeOne(annotations1, 1);
+        placeOne(annotations2, 2);
     }
 }

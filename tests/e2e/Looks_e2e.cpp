@@ -112,6 +112,7 @@ TEST_F(LooksE2e, PageOneDimsFirstAndBackAndTheViewerReadsWell)
     ASSERT_TRUE(viewer) << qPrintable(program().output());
     ASSERT_TRUE(moveWindow(*control, {923, 0}));
     ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
+    ASSERT_TRUE(atFormSize(*viewer));
     control = refreshed(*control);
     viewer = refreshed(*viewer);
     ASSERT_TRUE(control && viewer);

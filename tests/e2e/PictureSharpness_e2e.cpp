@@ -97,10 +97,11 @@ class PictureSharpnessE2e : public e2e::ProgramWindowsE2e {
 protected:
     // The viewer that start-up opens for the documents, alone at the screen's top left,
     // showing PDF 1 with the pointer off its canvas (zooms then keep the canvas's middle).
-    std::optional<e2e::Window> viewerOnPdf1(const e2e::Window &control)
+    std::optional<e2e::Window> viewerOnPdf1(const e2e::Window &control, double scale = 1)
     {
         std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 15000);
-        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !raiseWindow(*viewer) ||
+        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) ||
+            !atFormSize(*viewer, scale) || !raiseWindow(*viewer) ||
             !key(*viewer, "ctrl+alt+1") || !xdotool({"mousemove", "5", "5"}).ok)
             return std::nullopt;
         return refreshed(*viewer);
@@ -221,7 +222,7 @@ protected:
         ASSERT_TRUE(startProgram(arguments, {{"QT_SCALE_FACTOR", QString::number(scale)}}));
         const std::optional<e2e::Window> control = waitForControlWindow();
         ASSERT_TRUE(control) << qPrintable(program().output());
-        std::optional<e2e::Window> viewer = viewerOnPdf1(*control);
+        std::optional<e2e::Window> viewer = viewerOnPdf1(*control, scale);
         ASSERT_TRUE(viewer) << qPrintable(program().output());
         viewer = zoomed(*viewer, "ctrl+4", QStringLiteral("400 %"));
         ASSERT_TRUE(viewer) << "not at 400 %";

@@ -21,14 +21,26 @@ protected:
         return control;
     }
 
-    // The viewer start-up opens, in the open: at the screen's top left and raised, with
-    // the control window moved out of its way to the right. Null when a step failed.
+    // The viewer start-up opens, in the open: at the screen's top left and raised, at
+    // its form's size, with the control window moved out of its way to the right. Null
+    // when a step failed.
     std::optional<Window> viewerInTheOpen(const Window &control, const QString &title = "a / b @ 100 %")
     {
         const std::optional<Window> viewer = waitForWindow(title, 15000);
-        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !raiseWindow(*viewer))
+        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !atFormSize(*viewer) ||
+            !raiseWindow(*viewer))
             return std::nullopt;
         return refreshed(*viewer);
+    }
+
+    // The viewer made as large as its form (940 x 760 below its menu bar, times the
+    // display's scale): on a screen with little room beside the control window it opens
+    // smaller, and the runs read its controls at the form's places.
+    [[nodiscard]] bool atFormSize(const Window &viewer, double scale = 1)
+    {
+        return xdotool({"windowsize", "--sync", viewer.id, QString::number(qRound(940 * scale)),
+                        QString::number(qRound(760 * scale) + mMenuBar)})
+            .ok;
     }
 
     // The scratch folder's a.pdf and b.pdf given on the command line, as the picker
@@ -46,7 +58,7 @@ protected:
         }
         std::optional<Window> control = waitForControlWindow();
         std::optional<Window> viewer = control ? waitForWindow("a / b @ 100 %", 20000) : std::nullopt;
-        if (!viewer || !moveWindow(*viewer, {0, 0}) || !moveWindow(*control, {1000, 0}) ||
+        if (!viewer || !moveWindow(*viewer, {0, 0}) || !atFormSize(*viewer) || !moveWindow(*control, {1000, 0}) ||
             !(control = refreshed(*control)) || !(viewer = refreshed(*viewer))) {
             ADD_FAILURE() << "no control window and viewer in place: " << qPrintable(program().output());
             return std::nullopt;
@@ -111,7 +123,8 @@ protected:
     std::optional<Window> viewerOnTheDifference(const Window &control, const QString &title)
     {
         std::optional<Window> viewer = waitForWindow(title, 15000);
-        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !raiseWindow(*viewer))
+        if (!viewer || !moveWindow(control, {1280, 0}) || !moveWindow(*viewer, {0, 0}) || !atFormSize(*viewer) ||
+            !raiseWindow(*viewer) || !(viewer = refreshed(*viewer)))
             return std::nullopt;
         // View Difference; once its red is drawn, the page made smaller (the title leaves
         // 100 %).

@@ -60,12 +60,13 @@ protected:
         return other;
     }
 
-    // The program's alerts have no title: the untitled window that is not a viewer.
+    // The program's alerts carry its name as their title: the window so titled that is
+    // no viewer (one without documents has that title too, and is wider).
     std::optional<e2e::Window> waitForQuestion()
     {
         std::optional<e2e::Window> found;
         waitUntil([&] {
-            const e2e::ToolResult untitled = xdotool({"search", "--onlyvisible", "--name", "^$"});
+            const e2e::ToolResult untitled = xdotool({"search", "--onlyvisible", "--name", "^Quorvel$"});
             for (const QByteArray &id : untitled.out.split('\n'))
                 if (const auto w = refreshed(e2e::Window{QString::fromLatin1(id.trimmed()), {}});
                     w && !id.trimmed().isEmpty() && w->rect.width() > 100 && w->rect.width() < 600)

@@ -36,7 +36,8 @@ protected:
     {
         std::optional<e2e::Window> box;
         waitUntil([&] {
-            for (const e2e::Window &w : findWindows(QString()))
+            // Titled with the program's name, as a viewer without documents is; smaller.
+            for (const e2e::Window &w : findWindows("Quorvel"))
                 if (w.rect.width() > 100 && w.rect.width() < 700 && w.rect.height() > 60 && w.rect.height() < 400)
                     box = w;
             return box.has_value();

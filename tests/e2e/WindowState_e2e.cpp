@@ -7,11 +7,13 @@
 // opens beside the control window; the page thumbnails go at quit and after a crash.
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
+#include "fixtures/PdfFixtures.h"
 
 #include <QDirIterator>
 #include <QThread>
 
 #include <csignal>
+#include <iostream>
 
 namespace {
 
@@ -150,7 +152,9 @@ TEST_F(WindowStateE2e, ThreeRestartsFindEveryWindowWhereItWasWithItsChoices)
     ASSERT_TRUE(w.control) << qPrintable(program().output());
     w.viewer = waitForWindow(kViewerTitle, 20000);
     ASSERT_TRUE(w.viewer) << qPrintable(program().output());
-    ASSERT_TRUE(place(w.control, {10, 60}, w.control->rect.size()));
+    // Wholly on the screen: at y 60 its bottom would pass the screen's, and it would be
+    // brought back onto it at the next start; a top up to 50 comes back as 50.
+    ASSERT_TRUE(place(w.control, {10, 55}, w.control->rect.size()));
     ASSERT_TRUE(place(w.viewer, {380, 60}, {740, 440}));
 
     // Document Check, switched to pixel counts ("Px", the second row of its Mode pop-up).
@@ -264,10 +268,12 @@ TEST_F(WindowStateE2e, NewViewAndFloatingWindowsOpenClearOfEachOther)
         EXPECT_FALSE(frame.intersects(controlFrame)) << opened[i].name << " " << describe(frame);
         EXPECT_TRUE(screen.contains(frame)) << opened[i].name << " " << describe(frame);
     }
-    // New View lies below and right of the first viewer, whose title bar stays in view.
+    // New View lies below and right of the first viewer, whose title and menu bars stay
+    // in view.
     const QRect firstFrame = frameRect(opened[1].window), secondFrame = frameRect(opened[2].window);
     EXPECT_GT(secondFrame.left(), firstFrame.left()) << describe(secondFrame);
-    EXPECT_GE(secondFrame.top(), titleBar(opened[1].window).bottom() + 1) << describe(secondFrame);
+    EXPECT_GE(secondFrame.top(), titleBar(opened[1].window).bottom() + 1 + menuBarHeight(opened[0].window))
+        << describe(secondFrame);
     EXPECT_TRUE(screen.contains(secondFrame)) << describe(secondFrame);
     // No window opened later covers an earlier one's title bar, let alone all of it.
     for (size_t later = 1; later < opened.size(); ++later)
@@ -440,6 +446,71 @@ TEST_F(WideScreenWindowStateE2e, AViewerStoredPastTheScreensEdgeComesBackOnIt)
     EXPECT_EQ(second->rect.size(), stored);
     EXPECT_FALSE(frameRect(*second).intersects(frameRect(*control))) << describe(frameRect(*second));
     ASSERT_TRUE(quit(*control));
+}
+
+// A pair with a red square comment on each page, at two places.
+void writeCommentedPair(const QString &a, const QString &b)
+{
+    const auto page = [](double x, const char *contents) {
+        pdflib::AnnotationSpec c;
+        c.subtype = "Square";
+        c.rect = PdfRect(x, 700, x + 120, 660);
+        c.color = 0xCC0000;
+        c.contents = contents;
+        c.author = "Cy";
+        c.modDate = "D:20240131143000Z";
+        PdfFixture::Page p;
+        p.texts.push_back({"Helvetica", 18, 72, 600, "A page with comments"});
+        p.annotations = {c};
+        return std::vector<PdfFixture::Page>{p};
+    };
+    PdfFixture::writeFixture(a, page(300, "A box"));
+    PdfFixture::writeFixture(b, page(420, "The box moved"));
+}
+
+// The comment marks on the screen, within the viewer's picture (right of its side
+// panel, whose layer labels are red too).
+qint64 marksIn(const QImage &screen, const QRect &viewerClient)
+{
+    const QRect picture = viewerClient.adjusted(60, 60, 0, -120) & screen.rect();
+    return e2e::countPixels(screen, picture,
+                            [](QRgb c) { return qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 40; });
+}
+
+// A new Comments window opens where every mark of the page it lists stays in view (it
+// is moved over the control window to count them all), and, left open at quit, it
+// comes back open with its marks.
+TEST_F(WideScreenWindowStateE2e, ANewCommentsWindowLeavesItsMarksInViewAndComesBackOpen)
+{
+    writeCommentedPair(scratchPath("a.pdf"), scratchPath("b.pdf"));
+    std::optional<e2e::Window> control, viewer;
+    ASSERT_TRUE(startedWithTheViewer(control, viewer));
+    // The difference shows both documents' marks.
+    ASSERT_TRUE(key(*viewer, "ctrl+alt+3"));
+    QThread::msleep(800);
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    std::optional<e2e::Window> comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    QThread::msleep(800);
+    comments = refreshed(*comments);
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(comments && viewer);
+    const QImage placed = screenshot("comments-placed");
+    std::cout << "Comments at 1600x1000: " << describe(frameRect(*comments)) << "\n";
+    ASSERT_TRUE(moveWindow(*comments, {20, 400}));
+    QThread::msleep(500);
+    const QImage apart = screenshot("comments-apart");
+    const qint64 all = marksIn(apart, viewer->rect), visible = marksIn(placed, viewer->rect);
+    std::cout << "marks visible " << visible << " of " << all << "\n";
+    EXPECT_GT(all, 200) << "no marks drawn";
+    EXPECT_EQ(visible, all) << "the new Comments window covers marks";
+    ASSERT_TRUE(quitFrom(*control));
+
+    ASSERT_TRUE(startOnThePair());
+    control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    EXPECT_TRUE(waitForWindow("Comments", 20000)) << "Comments, open at quit, did not come back";
+    ASSERT_TRUE(quitFrom(*control));
 }
 
 // Windows opened for the first time that no other run places: "Comments" and the error

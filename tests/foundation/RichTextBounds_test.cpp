@@ -1,8 +1,11 @@
 // Pages bounded for the layout: what Qt's HTML reader makes of a bounded page is the
 // page's own text and structure with zero-width spaces in its long runs, never one
 // inside a tag, an attribute, a style sheet, an entity or a character.
+#include "LayoutWatchdog.h"
 #include "foundation/RichTextBounds.h"
 #include "foundation/RichTextFonts.h"
+#include "foundation/RichTextRebuild.h"
+#include "foundation/RichTextSheet.h"
 #include "foundation/RichTextStructure.h"
 
 #include <QRegularExpression>
@@ -26,6 +29,9 @@ namespace {
 constexpr QChar kZwsp(0x200B);
 
 QString withoutBreaks(QString text) { return text.remove(kZwsp); }
+
+// The page as it is rebuilt, before its other bounds.
+QString rebuiltPage(const QString &html) { return modRichTextBounds::rebuild::rebuilt(html).html; }
 
 // What the layout gets: the text Qt's reader makes of the page.
 QString seen(const QString &html)
@@ -88,7 +94,7 @@ TEST_P(RichTextBoundsTest, QtReadsTheSamePageWithItsLongRunsBroken)
     const modRichTextBounds::Bounded b = bounded(c.html);
     EXPECT_EQ(b.breaksAdded, c.breaks);
     EXPECT_EQ(b.html.count(kZwsp) - c.html.count(kZwsp), c.breaks);
-    EXPECT_EQ(withoutBreaks(b.html), withoutBreaks(c.html)) << "only zero-width spaces are added";
+    EXPECT_EQ(withoutBreaks(b.html), withoutBreaks(rebuiltPage(c.html))) << "only zero-width spaces are added";
     EXPECT_EQ(structure(b.html), structure(c.html));
     EXPECT_EQ(withoutBreaks(seen(b.html)), withoutBreaks(seen(c.html)));
     // An entity is one character: the run may end one entity later.
@@ -113,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ARunJustAtTheLimit", "<p>" + QString(kMaxUnbrokenRun, 'x') + " y</p>", 0},
         Case{"AWordAcrossInlineTags", "<p>" + times("xxxxxxxxx<b>y</b>", 100) + "</p>", 4},
         Case{"LongAttributesCommentsAndStyleSheets",
-             "<html><head><style>p { background-image: url(" + QString(1000, 's') +
-                 ".png) }</style></head><body><p><a href=\"https://example.org/" + QString(1000, 'a') +
-                 "\" title='" + QString(1000, 't') + "'>link</a><!-- " + QString(1000, 'c') + " --></p></body></html>",
+             "<html><head><style>p { color: red /* " + QString(1000, 's') +
+                 " */ }</style></head><body><p><a href=\"https://example.org/" + QString(1000, 'a') +
+                 "\" name='" + QString(1000, 't') + "'>link</a><!-- " + QString(1000, 'c') + " --></p></body></html>",
              0},
         // An entity counts as written: one Qt does not know shows as written.
         Case{"Entities", "<p>" + times("&amp;", 500) + "&#x41;&nbsp;</p>", 12},
@@ -127,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LettersWithMarks", "<p>" + times(QString::fromUcs4(U"e\u0301"), 300) + "</p>", 2},
         // Qt's reader ends these tags early: what follows is text, and is broken.
         Case{"AQuoteQtDoesNotReadAsOne", "<p =\"x>" + QString(1000, 'x') + "</p>", 4},
-        Case{"AnEscapedSingleQuote", "<p><a title='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 4},
+        Case{"AnEscapedSingleQuote", "<p><a name='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 4},
         Case{"ATagThatNeverEnds", "<p>a<b" + QString(1000, 'x'), 0},
         Case{"ACommentThatNeverEnds", "<p>a<!--" + QString(1000, 'x'), 0},
-        Case{"TextAfterAStyleSheetEnds", "<style>p { }</style>" + QString(500, 'x'), 2},
+        Case{"TextAfterAStyleSheetEnds", "<style>p { color: red }</style>" + QString(500, 'x'), 2},
         Case{"APictureBeforeAnyOtherTag", "<img src=\"p.png\">" + QString(300, 'x') + "<br><p>y", 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -163,7 +169,7 @@ TEST(RichTextBounds, ALongerPageIsCutBetweenTagsAndSaysSo)
         const modRichTextBounds::Bounded b = bounded(page);
         EXPECT_TRUE(b.cut);
         EXPECT_LE(b.html.size(), kMaxCharacters + 1);
-        EXPECT_TRUE(b.html.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(seen(b.html).endsWith(QChar(0x2026))) << "the text ends in an ellipsis, its elements closed";
         EXPECT_FALSE(b.html.contains("<a href")) << "never cut inside a tag";
         EXPECT_TRUE(b.summary().contains("cut at")) << b.summary().toStdString();
     }
@@ -230,17 +236,21 @@ class RichTextBoundsTables : public ::testing::TestWithParam<TableCase> {};
 TEST_P(RichTextBoundsTables, QtReadsTheSameWordsInTablesWithinTheirBounds)
 {
     const TableCase &c = GetParam();
+    support::LayoutWatchdog watchdog(c.name);
     const modRichTextBounds::Bounded b = bounded(c.html);
-    EXPECT_EQ(b.tableTagsLeftOut > 0, c.leftOut) << b.tableTagsLeftOut;
+    // Left out by the table bounds, or by the rebuild as out of place or past its bounds.
+    EXPECT_EQ(b.tableTagsLeftOut + b.tagsLeftOut + b.elementsLeftOut > 0, c.leftOut) << b.summary().toStdString();
     ASSERT_FALSE(b.cut);
     const Tables t = tablesOf(b.html);
     EXPECT_LE(t.depth, kMaxTableDepth);
     EXPECT_LE(t.weight, 2 * kMaxTableWeight);
     EXPECT_EQ(wordsSeen(b.html), wordsSeen(c.html)) << "every word kept, none run together";
     if (!c.leftOut) {
-        EXPECT_EQ(withoutBreaks(b.html), c.html);
+        EXPECT_EQ(withoutBreaks(b.html), rebuiltPage(c.html));
+        EXPECT_EQ(structure(b.html), structure(c.html));
     } else {
-        EXPECT_TRUE(b.summary().contains("table tags left out")) << b.summary().toStdString();
+        EXPECT_TRUE(b.leftOut());
+        EXPECT_FALSE(b.summary().isEmpty());
     }
 }
 
@@ -320,6 +330,7 @@ QString rows(int n, const QString &cell) { return times("<tr><td" + cell + "</td
 TEST_P(RichTextBoundsHostile, QtLaysOutWithinTheBoundsAndEveryWordIsKept)
 {
     const HostileCase &c = GetParam();
+    support::LayoutWatchdog watchdog(c.name);
     const modRichTextBounds::Bounded b = bounded(c.html);
     ASSERT_FALSE(b.cut);
     EXPECT_TRUE(b.leftOut()) << "the page says what was cut";
@@ -389,12 +400,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RichTextBounds, ASpanWiderThanTheTableIsNarrowedToIt)
 {
-    const QString page = "<table><tr><td colspan=100000 rowspan=9 bgcolor=red>x</td><td>w<tr><td>y<td>z</table>";
+    const QString page = "<table><tr><td colspan=100000 rowspan=9 class=c>x</td><td>w<tr><td>y<td>z</table>";
     const modRichTextBounds::Bounded b = bounded(page);
     EXPECT_EQ(b.spansNarrowed, 1);
     EXPECT_EQ(b.tableTagsLeftOut, 0);
     // As wide as the table's own cells make it with the rest of its row beside it.
-    EXPECT_TRUE(b.html.contains("<td bgcolor=red colspan=2 rowspan=2>x</td>")) << b.html.toStdString();
+    EXPECT_TRUE(b.html.contains("<td class=\"c\" colspan=2 rowspan=2>x</td>")) << b.html.toStdString();
     QTextDocument document;
     document.setHtml(b.html);
     const auto *table = qobject_cast<const QTextTable *>(document.rootFrame()->childFrames().value(0));
@@ -404,16 +415,29 @@ TEST(RichTextBounds, ASpanWiderThanTheTableIsNarrowedToIt)
     EXPECT_TRUE(b.summary().contains("1 table spans narrowed")) << b.summary().toStdString();
 }
 
-TEST(RichTextBounds, ALinkedStyleSheetKeepsItsFirstFontSizesAndFamilies)
+TEST(RichTextBounds, ALinkedStyleSheetKeepsItsFirstRulesAndFontSizesAndFamilies)
 {
     QString sheet;
     for (int i = 0; i < 1000; ++i)
         sheet += QStringLiteral(".c%1 { font-size: %1px; font-family: \"F%1\" } /* font-size: 1px */\n").arg(i);
     const QString bounded = modRichTextBounds::boundedStyleSheet(sheet);
-    EXPECT_EQ(bounded.count("x-font-size"), 1000 - modRichTextBounds::fonts::kMaxFontSizes);
-    EXPECT_EQ(bounded.count("x-font-family"), 1000 - modRichTextBounds::fonts::kMaxFontFamilies);
-    EXPECT_EQ(QString(bounded).remove("x-"), sheet) << "only the names of those left out change";
-    const QString ordinary = "h1 { font: bold 20pt Serif } p { font-size: 9pt }";
+    EXPECT_EQ(bounded.count("font-size"), modRichTextBounds::sheet::kMaxSelectors);
+    EXPECT_EQ(bounded.count("x-font"), 0) << "as many sizes and families as rules";
+    // A font of no size is given one of a pixel.
+    EXPECT_TRUE(bounded.startsWith(".c0 { font-size: 1px; font-family: 'F0' }\n.c1 { font-size: 1px;"))
+        << bounded.left(80).toStdString();
+    // More sizes than the font budget in the rules and declarations a sheet keeps.
+    QString fonts;
+    for (int rule = 0; rule < 10; ++rule) {
+        fonts += QStringLiteral(".f%1 {").arg(rule);
+        for (int i = 0; i < 20; ++i)
+            fonts += QStringLiteral(" font-size: %1px;").arg(2 + (rule * 20 + i) * 0.25);
+        fonts += " }\n";
+    }
+    const QString boundedFonts = modRichTextBounds::boundedStyleSheet(fonts);
+    EXPECT_EQ(boundedFonts.count("x-font-size"), 200 - modRichTextBounds::fonts::kMaxFontSizes);
+    EXPECT_EQ(boundedFonts.count("font-size"), 200);
+    const QString ordinary = "h1 { font-weight: bold; font-size: 20pt; font-family: Serif }\np { font-size: 9pt }\n";
     EXPECT_EQ(modRichTextBounds::boundedStyleSheet(ordinary), ordinary);
 }
 
@@ -421,12 +445,12 @@ TEST(RichTextBounds, AnOrdinaryPageKeepsItsSpansFontsAndLists)
 {
     const QString page =
         "<style>h1 { font-size: 20pt; font-family: Serif }</style><h1>Title</h1>"
-        "<ul><li>a<ul><li>b<ol><li>c</ol></ul></ul><blockquote><div>quoted</div></blockquote>"
-        "<p><font face=Sans>x</font> <span style=\"font-size:8pt\">y</span> e\u0301\u0302</p>"
+        "<ul><li>a<ul><li>b<ol><li>c</ol></ul></ul><div><div>quoted</div></div>"
+        "<p><span style=\"font-family: Sans\">x</span> <span style=\"font-size:8pt\">y</span> e\u0301\u0302</p>"
         "<table><tr><th colspan=3>all<tr><td rowspan=2>a<td>b<td>c<tr><td colspan=2>d</table>";
     const modRichTextBounds::Bounded b = bounded(page);
     EXPECT_FALSE(b.changed()) << b.summary().toStdString();
-    EXPECT_EQ(b.html, page);
+    EXPECT_EQ(structure(b.html), structure(page));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -130,4 +134,51 @@ TEST(Alerts, UnderTestsTheBuiltInSinkNeverBlocks)
     qputenv("QUORVEL_TEST", "1");
     doErrorAlert("Sorry.", "Refused.");
     EXPECT_FALSE(doInfoAlert("Question", "", "", ""));
+}
+
+namespace {
+
+// The alerts shown for a moment, as outside the tests; restored when it goes.
+struct ShownAlertsScope {
+    ShownAlertsScope() { qunsetenv("QUORVEL_TEST"); }
+    ~ShownAlertsScope() { qputenv("QUORVEL_TEST", "1"); }
+};
+
+}  // namespace
+
+// The desktop names each window by its title: an alert carries the program's name, as
+// every other window of it does, in each of its kinds.
+TEST(Alerts, AShownAlertCarriesTheProgramsName)
+{
+    ASSERT_NE(qobject_cast<QApplication *>(QCoreApplication::instance()), nullptr);
+    const ShownAlertsScope shown;
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("Quorvel");
+    for (const AlertRequest::Kind kind :
+         {AlertRequest::Message, AlertRequest::Error, AlertRequest::Info, AlertRequest::Standard}) {
+        QString title = "(no alert)";
+        QElapsedTimer waited;
+        waited.start();
+        // Answers the alert once it is up; gives up on it after a few seconds.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    title = box->windowTitle();
+                    box->done(0);
+                    return;
+                }
+            if (waited.hasExpired(5000))
+                QApplication::closeAllWindows();
+        });
+        answer.start();
+        AlertRequest r;
+        r.kind = kind;
+        r.message = "Something happened.";
+        r.buttons = {"OK"};
+        ifAlertPresenter().present(r);
+        EXPECT_EQ(title, "Quorvel") << int(kind);
+    }
+    QCoreApplication::setApplicationName(before);
 }

@@ -215,7 +215,7 @@ struct Scripted : ifDebugReceiver {
 void withinSeconds(const std::function<void()> &body)
 {
     auto done = std::async(std::launch::async, body);
-    if (done.wait_for(std::chrono::seconds(120)) == std::future_status::timeout) {
+    if (done.wait_for(std::chrono::seconds(15)) == std::future_status::timeout) {
         std::fprintf(stderr, "the log waited for itself\n");
         std::abort();
     }

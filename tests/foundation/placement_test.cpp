@@ -80,15 +80,15 @@ TEST_F(PlacementTest, UnknownKeyAndNegativeTop)
 
 TEST_F(PlacementTest, OffDisplayFallsBackToTheMainDisplay)
 {
-    // The window is not framed yet: a usual frame (borders of 4 and 8, a title bar of
-    // 30) is kept on the display.
+    // The window is not framed yet: a usual frame (a title bar of 30, a bottom edge of 8,
+    // side borders of 4 that may pass the display's edges) is kept on the display.
     store(5000, 5000, 1600, 1000);
     restoreWindowSizeAndPos(&window, "winTest", false);
-    EXPECT_EQ(window.pos(), QPoint(4, 55));
-    EXPECT_EQ(window.size(), QSize(1432, 837));
+    EXPECT_EQ(window.pos(), QPoint(0, 55));
+    EXPECT_EQ(window.size(), QSize(1440, 837));
     window.resize(1600, 1000);
     restoreWindowSizeAndPos(&window, "winTest", true);  // shrinks with position only too
-    EXPECT_EQ(window.size(), QSize(1432, 837));
+    EXPECT_EQ(window.size(), QSize(1440, 837));
 }
 
 // A place that no longer fits moves the least onto the display holding most of it, its
@@ -101,14 +101,14 @@ TEST_F(PlacementTest, APlaceThatNoLongerFitsMovesOntoItsDisplay)
         QSize minimum = {200, 100};
     } cases[] = {
         // Grown to its minimum width 200 past the second display's right edge.
-        {"past the right edge", QRect(3250, 400, 150, 300), QRect(3156, 400, 200, 300)},
+        {"past the right edge", QRect(3250, 400, 150, 300), QRect(3160, 400, 200, 300)},
         {"past the bottom", QRect(300, 800, 400, 300), QRect(300, 592, 400, 300)},
-        {"mostly on the second display, past its right", QRect(3200, 500, 400, 300), QRect(2956, 500, 400, 300)},
+        {"mostly on the second display, past its right", QRect(3200, 500, 400, 300), QRect(2960, 500, 400, 300)},
         {"title bar above the second display", QRect(2000, -5, 400, 300), QRect(2000, 30, 400, 300)},
         {"higher than the display", QRect(100, 300, 400, 1200), QRect(100, 55, 400, 837)},
         // Wider than the display even at its minimum: it starts at the display's left
         // edge, where its title bar and close box can be reached.
-        {"wider than the display at its minimum", QRect(-204, 300, 1700, 800), QRect(4, 92, 1700, 800), {1700, 100}},
+        {"wider than the display at its minimum", QRect(-204, 300, 1700, 800), QRect(0, 92, 1700, 800), {1700, 100}},
     };
     for (const auto &c : cases) {
         window.setMinimumSize(c.minimum);

@@ -314,14 +314,20 @@ TEST_F(PrefsTest, LinkIsWrittenThroughOnlyToTheFileReadAsPreferences)
     const QByteArray notesText = "root:x:0:0:root:/root:/bin/bash\nmy own notes\n";
     const QString elsewhere = root.filePath("dotfiles/prefs.plist");
     QDir().mkpath(root.filePath("dotfiles"));
+    const QString empty = root.filePath("empty.txt");
     const struct {
         const char *what;
         QString target;
         bool preferences;  // the target holds preferences
+        const char *which = "";  // what the explanation says the target is
     } cases[] = {
-        {"a text file", notes, false},
-        {"nothing", root.filePath("missing.txt"), false},
-        {"a folder", root.filePath("dotfiles"), false},
+        {"a text file", notes, false, ", which is not a preferences file"},
+        {"nothing", root.filePath("missing.txt"), false, ", which does not exist"},
+        {"a folder", root.filePath("dotfiles"), false, ", which is not a preferences file"},
+        {"an empty file", empty, false, ", which is an empty file"},
+        // It tells no size and is made as it is read: no empty file.
+        {"the program's memory", "/proc/self/mem", false,
+         ", which is part of the system's view of its running programs (/proc), not a preferences file"},
         {"preferences kept elsewhere", elsewhere, true},
     };
     for (const auto &c : cases) {
@@ -329,6 +335,7 @@ TEST_F(PrefsTest, LinkIsWrittenThroughOnlyToTheFileReadAsPreferences)
         QDir(primary).removeRecursively();
         QDir().mkpath(primary);
         write(notes, notesText);
+        write(empty, {});
         writePrefs(elsewhere, "mine", QString("kept"));
         const QByteArray targetBefore = read(c.target);
         ASSERT_TRUE(QFile::link(c.target, primaryFile()));
@@ -347,7 +354,9 @@ TEST_F(PrefsTest, LinkIsWrittenThroughOnlyToTheFileReadAsPreferences)
         EXPECT_EQ(read(c.target), targetBefore) << c.what;
         EXPECT_FALSE(QFileInfo::exists(root.filePath("missing.txt"))) << "nothing is made where a link points";
         ASSERT_EQ(alerts, QStringList{"The preferences file could not be read."}) << c.what;
-        EXPECT_TRUE(explanations.last().contains("is a link to")) << qPrintable(explanations.last());
+        EXPECT_TRUE(explanations.last().contains("is a link to \u201C" + QDir::toNativeSeparators(c.target) + "\u201D" +
+                                                 c.which))
+            << qPrintable(explanations.last());
         const QStringList aside = QDir(primary).entryList({kBase + ".plist.damaged-*"}, QDir::System | QDir::Files | QDir::Dirs);
         ASSERT_EQ(aside.size(), 1) << c.what;
         EXPECT_EQ(QFileInfo(QDir(primary).filePath(aside[0])).symLinkTarget(), c.target) << "the link itself is kept aside";

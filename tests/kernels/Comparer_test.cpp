@@ -352,13 +352,15 @@ TEST(Comparer, AsynchronousComparisonGivesTheSameResult)
     std::mt19937 rng(5);
     std::shared_ptr<const RawBitmap> a = qv::synthetic::randomBitmap(rng, 300, 200, RawBitmapFormat::PageBGRA32);
     std::shared_ptr<const RawBitmap> b = qv::synthetic::perturbed(rng, *a, 3, 9);
+    // Made before the comparer, so that a call back after a failed wait finds it.
+    std::promise<std::unique_ptr<RawBitmap>> done;
+    auto future = done.get_future();
     ImageComparerRaw comparer(testPlugins());
     auto sync = comparer.Compare(a.get(), b.get(), 4, 3, 0xFF0000, 0xFFFFFF);
     const int64_t count = comparer.ChangedPixelCount();
-    std::promise<std::unique_ptr<RawBitmap>> done;
-    auto future = done.get_future();
     ASSERT_TRUE(comparer.CompareAsync(a, b, 4, 3, 0xFF0000, 0xFFFFFF,
                                       [&](std::unique_ptr<RawBitmap> r) { done.set_value(std::move(r)); }));
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(15)), std::future_status::ready) << "never called back";
     auto async = future.get();
     ASSERT_NE(async, nullptr);
     EXPECT_TRUE(async->samePixels(*sync));

@@ -1,4 +1,7 @@
+#include "TestRunFolder.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,6 +16,11 @@ int main(int argc, char **argv)
     // Tells the program's alert helpers and start-up waits that nobody is watching.
     qputenv("QUORVEL_TEST", "1");
     QStandardPaths::setTestModeEnabled(true);  // never touch the real preferences
+    // What the run makes in the temporary folder lies in a folder of its own, which
+    // goes with the run, or at a later run's start when a time-out killed this one.
+    const testsupport::TestRunFolder runFolder(QDir::tempPath().toStdString());
+    if (!runFolder.path().empty())
+        qputenv("TMPDIR", QByteArray::fromStdString(runFolder.path()));
     // A private runtime folder when the session has none (Qt warns otherwise).
     QTemporaryDir runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {

@@ -11,7 +11,9 @@ using namespace WexDiff;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 120000)
+// Long enough for any run of these small texts, however busy the machine; a run that
+// never ends fails in seconds.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -42,7 +44,9 @@ public:
     std::vector<TextSegment> Highlight(std::u32string_view text) const override
     {
         entered = true;
-        while (!released)
+        QElapsedTimer held;  // never past the test's end, should it fail before the release
+        held.start();
+        while (!released && held.elapsed() < 15000)
             QThread::msleep(1);
         return {{0, int64_t(text.size())}};
     }

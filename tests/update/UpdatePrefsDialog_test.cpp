@@ -101,7 +101,8 @@ TEST_F(UpdatePrefsDialogTest, ItsFormAndWhatEachStoredCodeShows)
         qint64 code;
         Shown shown;
     } cases[] = {{0, {false, false, false, -1}}, {1, {true, true, true, 0}}, {2, {true, true, true, 1}},
-                 {5, {true, true, true, -1}}};
+                 // A code without a row: "Weekly", what OK stores for it.
+                 {5, {true, true, true, 0}}};
     for (const auto &c : cases) {
         manager->setUpdateCheckFrequency(c.code);
         Shown seen;
@@ -185,6 +186,27 @@ TEST_F(UpdatePrefsDialogTest, TickingAgainShowsTheStoredScheduleNotTheLastRow)
     EXPECT_EQ(afterUntick.row, -1);
     EXPECT_TRUE(afterTick.checked);
     EXPECT_EQ(afterTick.row, 1) << "Monthly, the stored code";
+}
+
+// Checking off: ticking the box shows "Weekly", the schedule OK then stores, rather
+// than an empty pop-up.
+TEST_F(UpdatePrefsDialogTest, TickingWhileOffShowsWeekly)
+{
+    manager->setUpdateCheckFrequency(0);
+    Shown afterTick;
+    QString shownText;
+    whenShown([&](winDiriPrefs &d) {
+        tick(d);
+        afterTick = shownBy(d);
+        shownText = d.puAutoCheckFrequency()->currentText();
+        pressOK(d);
+    });
+    modMenuCommands::editUpdateSchedule();
+    EXPECT_TRUE(afterTick.checked);
+    EXPECT_TRUE(afterTick.popupEnabled);
+    EXPECT_EQ(afterTick.row, 0);
+    EXPECT_EQ(shownText, "Weekly");
+    EXPECT_EQ(manager->updateCheckFrequency(), 1);
 }
 
 }  // namespace

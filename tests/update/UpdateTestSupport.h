@@ -52,8 +52,10 @@ private:
 // that holds its answers). Should it not return within patience, rescue runs on
 // another thread (the server lets its answers go, so that the transfer ends on its
 // own and work returns). True when work returned without the rescue: the stop ended it.
+// A transfer looks at its stop at least once a second (libcurl's progress call), so a
+// few seconds tell a stop from a wait, and a destructor that waits fails in seconds.
 inline bool endsWithoutRescue(const std::function<void()> &work, const std::function<void()> &rescue,
-                              std::chrono::milliseconds patience = std::chrono::seconds(60))
+                              std::chrono::milliseconds patience = std::chrono::seconds(5))
 {
     std::mutex mutex;
     std::condition_variable changed;

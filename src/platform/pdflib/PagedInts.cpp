@@ -18,6 +18,14 @@ int *PagedInts::slot(size_t i)
     return page ? page.get() + i % kPage : nullptr;
 }
 
+size_t PagedInts::pagesHeld() const
+{
+    size_t held = 0;
+    for (const auto &page : mPages)
+        held += page ? 1 : 0;
+    return held;
+}
+
 void PagedInts::clear()
 {
     for (auto &page : mPages)

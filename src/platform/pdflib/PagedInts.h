@@ -37,6 +37,9 @@ public:
     // Every page given back; the length stays.
     void clear();
 
+    // The pages made now (tests see what the table holds).
+    size_t pagesHeld() const;
+
 private:
     static constexpr size_t kPage = 1024;
     struct Free {

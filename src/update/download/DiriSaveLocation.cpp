@@ -5,6 +5,7 @@
 #include "update/DiriLocale.h"
 #include "update/download/DiriDownloadRules.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,6 +31,8 @@ bool AskPaymentConsent(QWidget *window)
     QMessageBox box(window);
     box.setObjectName(QStringLiteral("PaymentQuestion"));
     box.setWindowModality(Qt::WindowModal);
+    // Titled like every other alert, so the desktop names it by the program.
+    box.setWindowTitle(QCoreApplication::applicationName());
     box.setText(DiriLocale::kPaymentRequiredMessage());
     QPushButton *proceed = box.addButton(DiriLocale::kProceedButton(), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);

@@ -2,6 +2,7 @@
 
 #include "ZipArchiveAlias.h"
 #include "ZipEntryRules.h"
+#include "ZipLinkTargets.h"
 #include "ZipListing.h"
 #include "ZipPlaces.h"
 #include "ZipUnpackJournal.h"
@@ -123,8 +124,6 @@ ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &argument
     while (!process.waitForFinished(kWatchMs) && process.state() != QProcess::NotRunning) {
         if (watch.stopWhy)
             run.stopped = watch.stopWhy();
-        if (run.stopped.isEmpty() && watch.mostOutput >= 0 && process.bytesAvailable() > watch.mostOutput)
-            run.stopped = QStringLiteral("%1 gave more than %2 bytes").arg(name).arg(watch.mostOutput);
         if (!run.stopped.isEmpty() || deadline.hasExpired()) {
             process.kill();
             process.waitForFinished();
@@ -134,8 +133,7 @@ ZipShell::Run ZipShell::runTool(const QString &name, const QStringList &argument
         }
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.outputBytes = process.readAllStandardOutput();
-    run.output = QString::fromUtf8(run.outputBytes);
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
     run.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
     return run;
 }
@@ -216,22 +214,17 @@ QString ZipShell::checkArchive(const QString &archive, const QString &toolPath, 
     if (QString why = RefusalOfSizes(*listed, room.bytes, room.isFreeSpace); !why.isEmpty())
         return why;
 
+    const LinkTargets targets = ReadLinkTargets(archive, *listed, kLongestLinkTarget);
+    if (!targets.error.isEmpty())
+        return targets.error;
     QHash<QString, QString> linkTargets;
     for (const ZipEntry &entry : *listed) {
         if (entry.kind != ZipEntry::Kind::Link)
             continue;
-        if (entry.size > kLongestLinkTarget)
-            return QStringLiteral("the link \"%1\" has a target too long for a path").arg(entry.name);
-        Watch watch;
-        watch.mostOutput = qint64(kLongestLinkTarget);
-        const Run target =
-            runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), toolPath, entry.name}, {}, watch);
-        if (target.exitCode != 0)
-            return QStringLiteral("\"%1\" is not a ZIP archive or is damaged: the link \"%2\" cannot be read")
-                .arg(archiveName, entry.name);
-        if (QString why = RefusalOfLinkTarget(entry.name, target.outputBytes); !why.isEmpty())
+        const QByteArray target = targets.byName.value(entry.name);
+        if (QString why = RefusalOfLinkTarget(entry.name, target); !why.isEmpty())
             return why;
-        linkTargets.insert(entry.name, target.output);
+        linkTargets.insert(entry.name, QString::fromUtf8(target));
     }
     if (QString why = RefusalOfPlaces(folder, *listed, linkTargets); !why.isEmpty())
         return why;

@@ -26,12 +26,10 @@ class ArchiveAlias;
 class UnpackJournal;
 
 // What a run of an archive tool is held to: a question asked while it runs (a reason
-// stops it), the largest file it may write and the most output it may give (negative:
-// no limit).
+// stops it) and the largest file it may write (negative: no limit).
 struct ToolWatch {
     std::function<QString()> stopWhy;
     qint64 largestFile = -1;
-    qint64 mostOutput = -1;
 };
 
 class ZipShell : public QObject {
@@ -86,7 +84,6 @@ private:
     struct Run {
         int exitCode = -1;
         QString output;
-        QByteArray outputBytes;  // the output as the tool gave it
         QString error;
         QString stopped;  // why the watch stopped the tool
     };

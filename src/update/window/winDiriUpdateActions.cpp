@@ -114,7 +114,7 @@ void DiriUpdateWindow::HandleOKButton()
             // The walk is telling from its own call: it is kept until the next one ends.
             mSpentInstallerWalk = std::move(mInstallerWalk);
             if (!outcome.stopped)
-                installerWalkEnded(outcome.address, outcome.walkError, outcome.outOfTime);
+                installerWalkEnded(outcome.address, outcome.walkError, outcome.outOfTime && !outcome.tooSlow);
         });
 }
 
@@ -125,7 +125,7 @@ void DiriUpdateWindow::installerWalkEnded(const QString &address, const QString 
     if (!error.isEmpty()) {
         modDebug::debug(QStringLiteral("DiriUpdateWindow.HandleOKButton - ") + error);
         // A server that takes the request and says nothing has timed out, as a stalled
-        // transfer has.
+        // transfer has; one that answered, but too slowly, is told so.
         ShowError(timedOut || error.contains(QLatin1String("time-out")) ? DiriLocale::kTimedOutMessage()
                                                                         : Diri::ErrorMessageWithReason(error));
         return;

@@ -189,13 +189,13 @@ void winPDFComments::Event_Open()
         m->subscribe(this);
     // Never placed before: every key counts as 0, so the window takes its minimum
     // size (with its top at 50), and opens beside the control window, not over it,
-    // and over the viewers' menus, controls and pictures (the marks it lists) as
-    // little as it can.
+    // leaving the marks it lists in view where any place does, and over the viewers'
+    // menus, controls and pictures as little as it can.
     if (modV4Globals::gThePrefs) {
         const bool stored = modV4Globals::hasStoredPlacement(kPlacementKey);
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
         if (!stored)
-            modV4Globals::placeFloatingWindow(this);
+            modV4Globals::placeNewWindow(this, true);
     }
     mOpened = true;
     newPage();

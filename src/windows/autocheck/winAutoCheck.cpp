@@ -200,7 +200,7 @@ void winAutoCheck::Event_Open()
     if (modV4Globals::hasStoredPlacement(kPlacementKey))
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
     else
-        modV4Globals::placeFloatingWindow(this);
+        modV4Globals::placeNewWindow(this);
     // The first control to take the keys: the list, whose keys show its pages.
     mListbox1->setFocus(Qt::OtherFocusReason);
     if (modV4Globals::gThePrefs) {

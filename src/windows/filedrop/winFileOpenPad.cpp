@@ -182,7 +182,7 @@ void winFileOpenPad::Event_Open()
     if (modV4Globals::hasStoredPlacement(kPlacementKey))
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, true);
     else
-        modV4Globals::placeFloatingWindow(this);
+        modV4Globals::placeNewWindow(this);
     if (const auto &prefs = modV4Globals::gThePrefs) {
         qint64 row = 0;
         if (prefs->hasPref(kPrefRule)) {

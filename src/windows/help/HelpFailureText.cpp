@@ -1,16 +1,10 @@
 #include "windows/help/HelpFailureText.h"
 
-#include <QLocale>
+#include "platform/net/SlowServerWords.h"
 
 namespace modHelpFailureText {
 
 namespace {
-
-QString seconds(std::chrono::milliseconds timeout)
-{
-    const double s = static_cast<double>(timeout.count()) / 1000.0;
-    return s == 1.0 ? QStringLiteral("1 second") : QLocale::c().toString(s, 'g', 3) + QStringLiteral(" seconds");
-}
 
 QString kilobytes(qint64 bytes) { return QStringLiteral("%1 KB").arg(bytes / 1024); }
 
@@ -31,13 +25,12 @@ QString forPage(const qvnet::GetResult &result, std::chrono::milliseconds timeou
     case Failure::Connection:
         return checkConnection();
     case Failure::Timeout:
-        return QStringLiteral("The help server did not answer within %1.").arg(seconds(timeout)) + QLatin1Char(' ') +
-               checkConnection();
+        return QStringLiteral("The help server did not answer within %1.").arg(qvnet::secondsInWords(timeout)) +
+               QLatin1Char(' ') + checkConnection();
     case Failure::TooSlow:
         // It was reached: the connection is not what failed.
-        return QStringLiteral("The help server was too slow: the page did not come within %1. Please try again "
-                              "later.")
-            .arg(seconds(timeout));
+        return qvnet::tooSlowInWords(QStringLiteral("The help server"), QStringLiteral("the page"), timeout) +
+               QStringLiteral(". Please try again later.");
     case Failure::TooLarge:
         return QStringLiteral("The help page is larger than %1.").arg(kilobytes(maxBytes));
     case Failure::HttpStatus:

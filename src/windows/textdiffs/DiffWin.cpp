@@ -286,7 +286,7 @@ void DiffWin::Event_Open()
     if (modV4Globals::hasStoredPlacement(kPlacementKey))
         modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
     else
-        modV4Globals::placeFloatingWindow(this);
+        modV4Globals::placeNewWindow(this);
     newPage();
 }
 

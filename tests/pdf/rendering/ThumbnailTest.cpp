@@ -136,7 +136,7 @@ TEST_F(Thumbnails, ProblemsAreReported)
         t.setOutputDir(path("out"));
         t.setMaxDimPixels(100);
         t.Run();
-        ASSERT_TRUE(t.wait(120000));
+        ASSERT_TRUE(t.wait(15000));
         EXPECT_EQ(reports, c.expected);
     }
     // A file the library cannot open.
@@ -149,7 +149,7 @@ TEST_F(Thumbnails, ProblemsAreReported)
         t.setOutputDir(path("out"));
         t.setMaxDimPixels(100);
         t.Run();
-        ASSERT_TRUE(t.wait(120000));
+        ASSERT_TRUE(t.wait(15000));
     }
     ASSERT_EQ(reports.size(), 2);
     EXPECT_TRUE(reports[0].startsWith("Could not open "));
@@ -162,7 +162,7 @@ TEST_F(Thumbnails, ProblemsAreReported)
     t.setOutputDir(path("no/such/folder"));
     t.setMaxDimPixels(100);
     t.Run();
-    ASSERT_TRUE(t.wait(120000));
+    ASSERT_TRUE(t.wait(15000));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith("cannot write ")) << reports[0].toStdString();
 }

@@ -1,3 +1,4 @@
+#include "Watchdog.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,16 @@ struct Gates {
 
 }  // namespace
 
+// Every test here waits on tasks held on the pool's threads: one whose task never
+// comes, or never ends, fails in seconds instead of hanging the program.
+class WorkerPoolLanes : public ::testing::Test {
+    const testsupport::Watchdog mDog{"the end of the pool's tasks", std::chrono::seconds(15)};
+};
+
 // A render thread keeps to the pages of one document: freed, it takes the task of
 // its own lane even when another lane's task waits longer; the other thread then
 // takes the rest.
-TEST(WorkerPoolLanes, AFreedThreadTakesItsOwnLaneFirstAndNoTaskIsLeft)
+TEST_F(WorkerPoolLanes, AFreedThreadTakesItsOwnLaneFirstAndNoTaskIsLeft)
 {
     clsRenderWorkerPool pool(2);
     ASSERT_EQ(pool.threadCount(), 2);
@@ -123,7 +130,7 @@ std::set<std::thread::id> threadsThatRan(clsRenderWorkerPool &pool, int count, i
 // Work that keeps to a few threads runs on those only, and a task queued while
 // every thread idles wakes the same low-numbered thread each time: the other
 // threads never open the documents or load their fonts.
-TEST(WorkerPoolLanes, TasksKeepToTheFirstThreadsTheyAreGivenAndIdleWorkGoesToTheLowest)
+TEST_F(WorkerPoolLanes, TasksKeepToTheFirstThreadsTheyAreGivenAndIdleWorkGoesToTheLowest)
 {
     clsRenderWorkerPool pool(6);
     ASSERT_EQ(pool.threadCount(), 6);
@@ -134,7 +141,7 @@ TEST(WorkerPoolLanes, TasksKeepToTheFirstThreadsTheyAreGivenAndIdleWorkGoesToThe
 // The check's pages keep to their document's threads: with the one thread of its
 // lane busy, such a task waits for it although the other lane's thread is idle, and
 // that thread still takes its own lane's work meanwhile.
-TEST(WorkerPoolLanes, ATaskKeptToItsLaneWaitsForAThreadOfThatLane)
+TEST_F(WorkerPoolLanes, ATaskKeptToItsLaneWaitsForAThreadOfThatLane)
 {
     clsRenderWorkerPool pool(2);
     ASSERT_EQ(pool.threadCount(), 2);
@@ -182,7 +189,7 @@ TEST(WorkerPoolLanes, ATaskKeptToItsLaneWaitsForAThreadOfThatLane)
 
 // A pool of one thread has no thread of the second lane: a task kept to it runs all
 // the same.
-TEST(WorkerPoolLanes, ATaskKeptToALaneNoThreadHoldsStillRuns)
+TEST_F(WorkerPoolLanes, ATaskKeptToALaneNoThreadHoldsStillRuns)
 {
     clsRenderWorkerPool pool(1);
     std::atomic<int> ran{0};
@@ -194,7 +201,7 @@ TEST(WorkerPoolLanes, ATaskKeptToALaneNoThreadHoldsStillRuns)
 
 // Shutting down stops the page renders under way instead of waiting for them: a
 // task on a render thread sees its thread's render stop set, which a render obeys.
-TEST(WorkerPoolLanes, ShutdownStopsTheRendersUnderWay)
+TEST_F(WorkerPoolLanes, ShutdownStopsTheRendersUnderWay)
 {
     clsRenderWorkerPool pool(2);
     std::atomic<bool> started{false}, sawStop{false};
@@ -270,7 +277,7 @@ struct PlacedRuns {
 // thread of the lane (threads take lanes in turn: 0, 2, 4 the first lane, 1, 3 the
 // second), and the second lane, one thread short, leaves its last part to any of its
 // threads.
-TEST(WorkerPoolLanes, APlacedTaskRunsOnTheThreadOfItsPart)
+TEST_F(WorkerPoolLanes, APlacedTaskRunsOnTheThreadOfItsPart)
 {
     clsRenderWorkerPool pool(5);
     ASSERT_EQ(pool.threadCount(), 5);
@@ -302,7 +309,7 @@ TEST(WorkerPoolLanes, APlacedTaskRunsOnTheThreadOfItsPart)
 // With its part's thread on a page, a task waits for it although the lane's other
 // thread idles (that thread would read the part's fonts once more); once a second
 // task of the part waits, the idle thread helps out.
-TEST(WorkerPoolLanes, AnotherThreadTakesAPartsTaskOnlyOnceItsThreadFallsBehind)
+TEST_F(WorkerPoolLanes, AnotherThreadTakesAPartsTaskOnlyOnceItsThreadFallsBehind)
 {
     clsRenderWorkerPool pool(4);
     PlacedRuns runs;

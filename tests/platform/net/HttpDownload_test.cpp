@@ -1,6 +1,7 @@
 // Downloads into a file against the test server: the body on disk with its progress,
 // each way a download ends early, and a stop that is seen while the server is silent.
 #include "TestHttpServer.h"
+#include "Watchdog.h"
 #include "platform/net/HttpDownload.h"
 #include "platform/net/HttpDownloadJob.h"
 
@@ -149,8 +150,11 @@ TEST_F(HttpDownloadTest, AStopIsSeenWhileTheServerSaysNothing)
     QElapsedTimer took;
     took.start();
     cancel = true;
-    t.join();
-    EXPECT_LT(took.elapsed(), 60000) << "stopped, not waited out";
+    {
+        const testsupport::Watchdog dog("the end of the stopped download", std::chrono::seconds(5));
+        t.join();
+    }
+    EXPECT_LT(took.elapsed(), 5000) << "stopped, not waited out";
     EXPECT_EQ(result.failure, Failure::Cancelled);
 }
 
@@ -161,7 +165,7 @@ TEST_F(HttpDownloadTest, AJobReportsOnItsOwnThreadAndIsSilentOnceStopped)
     qvnet::HttpDownloadJob job(request("/setup.deb"), [](DownloadResult &r) { r.fileDigest = "seen"; });
     QSignalSpy progress(&job, &qvnet::HttpDownloadJob::progressed);
     QSignalSpy finished(&job, &qvnet::HttpDownloadJob::finished);
-    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_TRUE(finished.wait(15000));
     const auto result = finished.at(0).at(0).value<DownloadResult>();
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.fileDigest, "seen");

@@ -3,6 +3,7 @@
 // copy waits until a cache that gives its copies back has done so, goes on when no such
 // cache is at work, and stops waiting when its work is stopped.
 #include "ProcessBudgetOf.h"
+#include "Watchdog.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
@@ -95,8 +96,22 @@ protected:
     }
     // A budget that one copy fits in and two do not.
     int64_t oneCopyBudget() const { return 3 * mCost; }
+    // A cached copy that is to open without waiting: an open that waits all the same is
+    // stopped within seconds, and the failure's text says so ("" when it opened).
+    std::optional<Document> openAtOnce(std::string *failure) const
+    {
+        std::atomic<bool> stop{false};
+        const testsupport::Watchdog dog("an open that goes on at once", kPatience, [&] { stop = true; });
+        try {
+            return Document::open(mPath, cached(&stop));
+        } catch (const pdflib::PdfError &e) {
+            *failure = e.what();
+            return std::nullopt;
+        }
+    }
 
     static constexpr int64_t kMB = int64_t(1) << 20;
+    static constexpr std::chrono::seconds kPatience{5};
     QTemporaryDir mDir;
     std::string mPath;
     int64_t mCost = 0;
@@ -144,8 +159,10 @@ TEST_F(DocumentBudget, AnOpenGoesOnWhenNoCacheAtWorkGivesCopiesBack)
     const ProcessBudgetOf budget(oneCopyBudget());
     const Holder kept(mPath, Document::OpenTerms{}, false);
     expectCopies(kept.held(), 1);
-    const Document doc = Document::open(mPath, cached());
-    expectCopies(doc.heldOfBudget(), 1);
+    std::string failure;
+    const std::optional<Document> doc = openAtOnce(&failure);
+    ASSERT_TRUE(doc) << failure;
+    expectCopies(doc->heldOfBudget(), 1);
     expectCopies(pdflib::documentMemoryHeld(), 2);
 }
 
@@ -154,23 +171,11 @@ TEST_F(DocumentBudget, AnOpenGoesOnWhenItsContextIsTheOnlyHolder)
 {
     const ProcessBudgetOf budget(oneCopyBudget());
     const Document first = Document::open(mPath, cached());
-    std::atomic<bool> stop{false};
-    std::thread watchdog([&] {  // a wrong wait fails the test instead of hanging it
-        for (int i = 0; i < 3000 && !stop.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stop = true;
-    });
     std::string failure;
-    try {
-        const Document second = Document::open(mPath, cached(&stop));
-        expectCopies(second.heldOfBudget(), 1);
-        expectCopies(pdflib::documentMemoryHeld(), 2);
-    } catch (const pdflib::PdfError &e) {
-        failure = e.what();
-    }
-    stop = true;
-    watchdog.join();
-    EXPECT_EQ(failure, "");
+    const std::optional<Document> second = openAtOnce(&failure);
+    ASSERT_TRUE(second) << failure;
+    expectCopies(second->heldOfBudget(), 1);
+    expectCopies(pdflib::documentMemoryHeld(), 2);
 }
 
 // Two caches at work that each want a further copy beside their own: the one that
@@ -196,11 +201,11 @@ TEST_F(DocumentBudget, TwoCachesThatEachWantAFurtherCopyDoNotWaitForEachOther)
         }
     };
     std::thread a(cacheThread), b(cacheThread);
-    for (int i = 0; i < 3000 && opened.load() == 0; ++i)  // a wrong wait fails instead of hanging
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(testsupport::pollUntil([&] { return opened.load() > 0; }, kPatience)) << "both wait";
     EXPECT_EQ(opened.load(), 1);
     stop = true;  // the other waits for the first one's copies: it gives up
     letGo = true;
+    const testsupport::Watchdog dog("the caches' end after the stop", kPatience);
     a.join();
     b.join();
 }
@@ -208,7 +213,8 @@ TEST_F(DocumentBudget, TwoCachesThatEachWantAFurtherCopyDoNotWaitForEachOther)
 TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)
 {
     const ProcessBudgetOf budget(oneCopyBudget());
-    const Holder cache(mPath, cached(), false);  // at work, never giving its copy back
+    // At work, never giving its copy back; let go should the stop not end the wait.
+    std::optional<Holder> cache(std::in_place, mPath, cached(), false);
     std::atomic<bool> stop{false};
     auto waiting = std::async(std::launch::async, [&] {
         try {
@@ -218,10 +224,15 @@ TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)
             return std::string(e.what());
         }
     });
-    while (!pdflib::documentRoomWanted())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(testsupport::pollUntil([] { return pdflib::documentRoomWanted(); }, kPatience)) << "the open never waited";
     stop = true;
+    if (waiting.wait_for(kPatience) != std::future_status::ready) {
+        ADD_FAILURE() << "the stop did not end the wait";
+        cache.reset();  // room for the open: it ends
+    }
     EXPECT_NE(waiting.get().find("stopped"), std::string::npos);
     EXPECT_FALSE(pdflib::documentRoomWanted());
-    expectCopies(pdflib::documentMemoryHeld(), 1);
+    if (cache) {
+        expectCopies(pdflib::documentMemoryHeld(), 1);
+    }
 }

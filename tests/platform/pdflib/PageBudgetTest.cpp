@@ -4,6 +4,7 @@
 // page waits for room and is never failed.
 #include "PdfTestUtil.h"
 
+#include "BudgetPages.h"
 #include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/MuContext.h"
@@ -12,95 +13,21 @@
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <QFile>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 using namespace PdfFixture;
 using pdflib::detail::Context;
 using pdflib::detail::mu;
 using pdflib::detail::threadContext;
-using pdflib::detail::withinPageBudget;
+
+using budgetpages::BudgetPage;
+using budgetpages::failureOf;
+using budgetpages::kMB;
+using budgetpages::waitForWaitingPages;
 
 namespace {
 
-constexpr int64_t kMB = int64_t(1) << 20;
-
-// Runs `work` as the work on page 1 within `allowance`; the failure's text, or "" when
-// the work ended well.
-std::string failureOf(int64_t allowance, const std::function<void(Context &)> &work)
-{
-    const std::shared_ptr<Context> c = threadContext();
-    try {
-        withinPageBudget(c->allocations, allowance, 0, "draw", [&] { work(*c); });
-        return "";
-    } catch (const pdflib::PdfError &e) {
-        return e.what();
-    }
-}
-
 bool takenAsDamaged(const std::string &failure) { return failure.find("page 1 needs more than") != std::string::npos; }
-
-// A one-off signal between two threads.
-class Signal {
-public:
-    void raise()
-    {
-        {
-            std::lock_guard<std::mutex> l(mLock);
-            mRaised = true;
-        }
-        mChanged.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> l(mLock);
-        mChanged.wait(l, [&] { return mRaised; });
-    }
-
-private:
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    bool mRaised = false;
-};
-
-// A page on a thread of its own that holds `bytes` until let go.
-class HoldingPage {
-public:
-    explicit HoldingPage(int64_t bytes)
-        : mThread([this, bytes] {
-              failureOf(64 * kMB, [&](Context &c) {
-                  void *p = nullptr;
-                  mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(bytes)); });
-                  mHolding.raise();
-                  mRelease.wait();
-                  fz_free(c.ctx, p);
-              });
-          })
-    {
-        mHolding.wait();
-    }
-    ~HoldingPage() { letGo(); }
-    void letGo()
-    {
-        mRelease.raise();
-        if (mThread.joinable())
-            mThread.join();
-    }
-
-private:
-    Signal mHolding, mRelease;
-    std::thread mThread;
-};
-
-void waitForWaitingPages(int n)
-{
-    while (pdflib::processMemoryWaiting() != n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
 
 }  // namespace
 
@@ -204,16 +131,15 @@ TEST(PageBudget, AFontThatInflatesPastTheAllowanceFailsItsPage)
 TEST(ProcessBudget, APageWaitsForRoomUntilAnotherGivesItsBack)
 {
     const ProcessBudgetOf budget(6 * kMB);
-    HoldingPage first(4 * kMB);
-    std::string secondFailure = "not run";
-    std::thread second([&] {
-        secondFailure = failureOf(64 * kMB, [](Context &c) { mu(c.ctx, [&] { fz_free(c.ctx, fz_malloc(c.ctx, size_t(4 * kMB))); }); });
-    });
-    waitForWaitingPages(1);
+    BudgetPage first(4 * kMB, 0);
+    BudgetPage second(0, 4 * kMB);
+    second.ask();
+    ASSERT_TRUE(waitForWaitingPages(1));
     EXPECT_LE(pdflib::processMemoryHeld(), 6 * kMB);
     first.letGo();
-    second.join();
-    EXPECT_EQ(secondFailure, "");
+    EXPECT_EQ(second.answer(), true);
+    second.letGo();
+    EXPECT_EQ(second.failure(), "");
     EXPECT_EQ(pdflib::processMemoryHeld(), 0);
 }
 
@@ -225,26 +151,12 @@ TEST(ProcessBudget, PagesThatAllWaitGoOnOneAtATime)
     const ProcessBudgetOf budget(6 * kMB);
     EXPECT_EQ(failureOf(64 * kMB, [](Context &c) { mu(c.ctx, [&] { fz_free(c.ctx, fz_malloc(c.ctx, size_t(10 * kMB))); }); }),
               "");
-    std::atomic<int> holding{0};
-    std::string failures[2] = {"not run", "not run"};
-    std::thread pages[2];
-    for (int k = 0; k < 2; ++k)
-        pages[k] = std::thread([&, k] {
-            failures[k] = failureOf(64 * kMB, [&](Context &c) {
-                void *p = nullptr, *q = nullptr;
-                mu(c.ctx, [&] { p = fz_malloc(c.ctx, size_t(2 * kMB)); });
-                ++holding;
-                while (holding.load() < 2)
-                    std::this_thread::yield();
-                mu(c.ctx, [&] { q = fz_malloc(c.ctx, size_t(4 * kMB)); });
-                fz_free(c.ctx, q);
-                fz_free(c.ctx, p);
-            });
-        });
-    for (std::thread &t : pages)
-        t.join();
-    EXPECT_EQ(failures[0], "");
-    EXPECT_EQ(failures[1], "");
+    BudgetPage a(2 * kMB, 4 * kMB), b(2 * kMB, 4 * kMB);
+    a.ask();
+    b.ask();
+    EXPECT_EQ(budgetpages::goingOnInTurn({&a, &b}).size(), 2u);
+    EXPECT_EQ(a.failure(), "");
+    EXPECT_EQ(b.failure(), "");
     EXPECT_EQ(pdflib::processMemoryHeld(), 0);
 }
 
@@ -253,25 +165,14 @@ TEST(ProcessBudget, PagesThatAllWaitGoOnOneAtATime)
 TEST(ProcessBudget, AStoppedRenderStopsWaiting)
 {
     const ProcessBudgetOf budget(6 * kMB);
-    HoldingPage first(4 * kMB);
-    pdflib::RenderStop stop;
-    std::string failure = "not run";
-    bool given = true;
-    std::thread stopped([&] {
-        pdflib::RenderStop::setForThisThread(&stop);
-        failure = failureOf(64 * kMB, [&](Context &c) {
-            void *p = nullptr;
-            mu(c.ctx, [&] { p = fz_malloc_no_throw(c.ctx, size_t(4 * kMB)); });
-            given = p != nullptr;
-            fz_free(c.ctx, p);
-        });
-        pdflib::RenderStop::setForThisThread(nullptr);
-    });
-    waitForWaitingPages(1);
-    stop.stop();
-    stopped.join();
+    BudgetPage first(4 * kMB, 0);
+    BudgetPage stopped(0, 4 * kMB);
+    stopped.ask();
+    ASSERT_TRUE(waitForWaitingPages(1));
+    stopped.stop();
+    EXPECT_EQ(stopped.answer(), false);
+    stopped.letGo();
     first.letGo();
-    EXPECT_FALSE(given);
-    EXPECT_EQ(failure, "");
+    EXPECT_EQ(stopped.failure(), "");
     EXPECT_EQ(pdflib::processMemoryHeld(), 0);
 }

@@ -6,24 +6,32 @@ namespace pdflib::detail {
 namespace {
 
 // Values written across the pages of the table read back, everything else reads 0,
-// and nothing past the end can be written.
+// and nothing past the end can be read or written: for a length that ends inside a
+// page and for one that ends at a page's edge, where one past the end is a page that
+// is not there.
 TEST(PagedInts, ReadsBackWhatWasWrittenAndZeroElsewhere)
 {
-    PagedInts t;
-    t.resize(5'000'000);
-    const size_t at[] = {0, 1, 1023, 1024, 1025, 2'500'000, 4'999'999};
-    for (size_t i : at) {
-        int *s = t.slot(i);
-        ASSERT_NE(s, nullptr) << i;
-        *s = int(i % 1000) + 7;
+    for (const size_t length : {size_t(5'000'000), size_t(4883 * 1024)}) {
+        SCOPED_TRACE(length);
+        PagedInts t;
+        t.resize(length);
+        const size_t at[] = {0, 1, 1023, 1024, 1025, 2'500'000, length - 1025, length - 1024, length - 1};
+        for (size_t i : at) {
+            int *s = t.slot(i);
+            ASSERT_NE(s, nullptr) << i;
+            *s = int(i % 1000) + 7;
+        }
+        for (size_t i : at)
+            EXPECT_EQ(t.get(i), int(i % 1000) + 7) << i;
+        for (size_t i : {size_t(2), size_t(1022), size_t(2047), size_t(2'500'001), size_t(4'000'000), length - 2})
+            EXPECT_EQ(t.get(i), 0) << i;
+        for (size_t past : {length, length + 1, length + 1024}) {
+            EXPECT_EQ(t.get(past), 0) << past;
+            EXPECT_EQ(t.slot(past), nullptr) << past;
+        }
+        EXPECT_EQ(t.size(), length);
+        EXPECT_EQ(t.pagesHeld(), 5u) << "pages are made where written only";
     }
-    for (size_t i : at)
-        EXPECT_EQ(t.get(i), int(i % 1000) + 7) << i;
-    for (size_t i : {size_t(2), size_t(1022), size_t(2047), size_t(2'500'001), size_t(4'000'000)})
-        EXPECT_EQ(t.get(i), 0) << i;
-    EXPECT_EQ(t.get(5'000'000), 0);
-    EXPECT_EQ(t.slot(5'000'000), nullptr);
-    EXPECT_EQ(t.size(), 5'000'000u);
 }
 
 TEST(PagedInts, GrowingKeepsTheValuesAndClearingKeepsTheLength)

@@ -111,12 +111,14 @@ TEST_F(CheckInBackground, TheWalkAndTheFetchTogetherKeepToTheCheckTimeLimit)
         int answerDelayMs;  // each request's
         bool hold;          // no answer at all until the test ends
         int timeLimitMs;
+        // The server that answered is told as too slow, the one that never did as silent.
+        QString (*message)(std::chrono::milliseconds);
     } cases[] = {
         // Each request well within its own time-out; only a limit over all of them
         // ends the walk before its third hop is answered.
-        {"five slow hops and a slow fetch", "/hop1", 400, false, 1000},
+        {"five slow hops and a slow fetch", "/hop1", 400, false, 1000, Diri::CheckTransfer::tooSlowMessage},
         // A request's own time-out of ten minutes: only the check's limit ends it.
-        {"a server that never answers", kPath, 0, true, 1500},
+        {"a server that never answers", kPath, 0, true, 1500, Diri::CheckTransfer::outOfTimeMessage},
     };
     checker->TransferTimeoutSeconds = 600;
     for (const auto &c : cases) {
@@ -135,8 +137,7 @@ TEST_F(CheckInBackground, TheWalkAndTheFetchTogetherKeepToTheCheckTimeLimit)
         ASSERT_EQ(alerts.size(), 1) << c.what;
         EXPECT_EQ(alerts[0].message, DiriLocale::kErrorOccurredMessage());
         EXPECT_TRUE(alerts[0].explanation.startsWith(DiriLocale::kErrorTransferFailed())) << c.what;
-        EXPECT_TRUE(alerts[0].explanation.contains(
-            Diri::CheckTransfer::outOfTimeMessage(std::chrono::milliseconds(c.timeLimitMs))))
+        EXPECT_TRUE(alerts[0].explanation.contains(c.message(std::chrono::milliseconds(c.timeLimitMs))))
             << c.what << ": " << alerts[0].explanation.toStdString();
         EXPECT_EQ(checker->GaveUpWhy(), UpdateChecker::GaveUp::UserChoseLater) << c.what;
         if (!c.hold) {
@@ -165,9 +166,9 @@ TEST_F(CheckInBackground, DestroyingATransferStopsItInsteadOfWaitingItOut)
         auto transfer = std::make_unique<Diri::CheckTransfer>(request, [&](const auto &) { told = true; });
         ASSERT_TRUE(waitForRequests(kPath, before + 1));
 
-        // Should the stop not come, the server lets its answers go after a long while:
-        // the transfer then ends on its own, and the destruction returns.
-        EXPECT_TRUE(endsWithoutRescue([&] { transfer.reset(); }, [&] { server.letAnswersGo(); }))
+        // Should the stop not come, the server lets its answers go after a few seconds:
+        // the transfer then ends on its own, the destruction returns, and the test ends.
+        ASSERT_TRUE(endsWithoutRescue([&] { transfer.reset(); }, [&] { server.letAnswersGo(); }))
             << (walk ? "the walk" : "the fetch") << " was waited out, not stopped";
         server.letAnswersGo();
         QCoreApplication::processEvents();

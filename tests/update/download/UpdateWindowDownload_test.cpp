@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -82,12 +83,26 @@ protected:
         });
         poll->start();
     }
+    // Types path into the dialog's name field and accepts it, as a user would.
+    // selectFile would leave the field as it is once it has the focus, which the dialog
+    // gives it some time after it shows, and the offered name would be saved instead.
+    static void answerWith(QFileDialog *d, const QString &path)
+    {
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(path);
+        // A dialog that would save elsewhere is dismissed, so the test fails instead of
+        // waiting on it.
+        const bool answered = name && d->selectedFiles() == QStringList{path};
+        EXPECT_TRUE(answered) << "the save dialog did not take the name: " << qPrintable(d->selectedFiles().join(", "));
+        if (answered)
+            QMetaObject::invokeMethod(d, "accept");
+        else
+            d->reject();
+    }
     void saveAs(const QString &path)
     {
-        whenModal<QFileDialog>([path](QFileDialog *d) {
-            d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        });
+        whenModal<QFileDialog>([path](QFileDialog *d) { answerWith(d, path); });
     }
     // The OK press with the dialog answered by path; waits for the stage to leave
     // Downloading.
@@ -124,8 +139,7 @@ TEST_F(UpdateWindowDownload, AGoodDownloadIsReadyToInstallAndOKHandsItToTheDeskt
         title = d->windowTitle();
         folder = d->directory().absolutePath();
         offered = d->selectedFiles().value(0);
-        d->selectFile(target);
-        QMetaObject::invokeMethod(d, "accept");
+        answerWith(d, target);
     });
     w.btnOK()->click();
     EXPECT_EQ(title, "Select Download Location");
@@ -438,23 +452,42 @@ TEST_F(UpdateWindowDownload, TheInstallersAddressIsWalkedInTheBackgroundAndStopE
 
 TEST_F(UpdateWindowDownload, ASlowWalkEndsAtTheOneLimitOfTheAttempt)
 {
-    // Five hops, each answered well within its own time-out of ten minutes: only a
-    // limit over the whole walk ends it before its third hop is answered.
+    // Each request's own time-out is ten minutes: only a limit over the whole walk ends it.
+    const struct {
+        const char *what;
+        bool answers;  // false: the server holds every answer
+        QString message;
+    } cases[] = {
+        // Five hops, each answered well within its own time-out: the walk ends before its
+        // third hop is answered, and the server is told as slow, not as silent.
+        {"five slow hops", true,
+         kGeneric + "\nThe update server was too slow: the answer did not come within 1 second."},
+        {"a server that never answers", false, "The operation has timed out."},
+    };
     for (int i = 1; i <= 5; ++i)
         server.setRedirect(QStringLiteral("/hop%1").arg(i),
                            i < 5 ? QStringLiteral("/hop%1").arg(i + 1) : server.url(kPath).toString());
     server.setPage(kPath, installerBytes(1000), "application/octet-stream");
-    server.setAnswerDelay(400);
     DiriUpdateWindow::setTransferTimeoutForTesting(600);
     DiriUpdateWindow::setTransferTimeLimitForTesting(std::chrono::milliseconds(1000));
-    DiriUpdateWindow &w = openWithInstaller(https("/hop1"), md5Of(installerBytes(1000)));
-    EXPECT_EQ(download(w, target), Stage::Failed);
-    EXPECT_EQ(w.lblInstallMessage()->text(), "The operation has timed out.");
-    EXPECT_EQ(w.btnCancel()->text(), "Try Later");
-    EXPECT_EQ(server.requests("/hop4"), 0) << "the walk ended before its fourth hop";
-    EXPECT_EQ(server.requests(kPath), 0) << "the installer was never asked for";
-    EXPECT_TRUE(filesIn(downloads.path()).isEmpty());
-    EXPECT_FALSE(w.InstallerWalkUnderWay());
+    for (const auto &c : cases) {
+        server.setAnswerDelay(c.answers ? 400 : 0);
+        if (!c.answers)
+            server.holdAnswers();
+        const int hop1Before = server.requests("/hop1");
+        DiriUpdateWindow &w = openWithInstaller(https("/hop1"), md5Of(installerBytes(1000)));
+        EXPECT_EQ(download(w, target), Stage::Failed) << c.what;
+        EXPECT_EQ(w.lblInstallMessage()->text(), c.message) << c.what;
+        EXPECT_EQ(w.btnCancel()->text(), "Try Later") << c.what;
+        EXPECT_EQ(server.requests("/hop1"), hop1Before + 1) << c.what;
+        EXPECT_EQ(server.requests("/hop4"), 0) << c.what << ": the walk ended before its fourth hop";
+        EXPECT_EQ(server.requests(kPath), 0) << c.what << ": the installer was never asked for";
+        EXPECT_TRUE(filesIn(downloads.path()).isEmpty()) << c.what;
+        EXPECT_FALSE(w.InstallerWalkUnderWay()) << c.what;
+        server.letAnswersGo();
+        w.Cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(UpdateWindowDownload, TheBarShowsTheScaledProgressAndABusyBarWithoutALength)
@@ -483,11 +516,12 @@ TEST_F(UpdateWindowDownload, AnUpdateToBePaidForAsksFirstAndCancelChangesNothing
 {
     server.setPage(kPath, installerBytes(1000), "application/octet-stream");
     DiriUpdateWindow &w = openWithInstaller(https(kPath), md5Of(installerBytes(1000)), {}, true);
-    QString text;
+    QString text, title;
     QStringList buttons;
     Qt::WindowModality modality = Qt::NonModal;
     whenModal<QMessageBox>([&](QMessageBox *box) {
         text = box->text();
+        title = box->windowTitle();
         modality = box->windowModality();
         for (QAbstractButton *b : box->buttons())
             buttons.append(b->text());
@@ -495,6 +529,8 @@ TEST_F(UpdateWindowDownload, AnUpdateToBePaidForAsksFirstAndCancelChangesNothing
     });
     w.btnOK()->click();
     EXPECT_EQ(text, "This update is not free and will require payment. Proceed anyway?");
+    EXPECT_EQ(title, QCoreApplication::applicationName());
+    EXPECT_FALSE(title.isEmpty());
     EXPECT_EQ(modality, Qt::WindowModal);
     EXPECT_TRUE(buttons.contains("Proceed"));
     EXPECT_EQ(buttons.size(), 2);

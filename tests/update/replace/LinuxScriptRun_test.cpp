@@ -14,7 +14,9 @@ using namespace Diri;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &test, int timeoutMs = 120000)
+// Long enough for any of these scripts, whose waits are a second or two; a script
+// that never gets there fails in seconds.
+bool waitFor(const std::function<bool()> &test, int timeoutMs = 15000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!test()) {

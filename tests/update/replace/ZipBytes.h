@@ -18,6 +18,7 @@ struct Entry {
     bool deflate = false;
     int64_t listedSize = -1;  // the unpacked size the archive claims; -1: the true one
     bool wrongChecksum = false;
+    int64_t localSize = -1;  // the unpacked size the entry's local record claims; -1: the listed one
 };
 
 // The raw deflate stream of data (qCompress gives it inside a length and zlib's frame).
@@ -67,7 +68,7 @@ inline QByteArray archive(const std::vector<Entry> &entries)
         put16(out, 0x21);
         put32(out, crc);
         put32(out, uint32_t(packed.size()));
-        put32(out, size);
+        put32(out, e.localSize >= 0 ? uint32_t(e.localSize) : size);
         put16(out, uint32_t(e.name.size()));
         put16(out, 0);
         out += e.name;

@@ -189,6 +189,16 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
          {{"a", QByteArray("..\0/x", 5), true}, {"c", QByteArray("a/secret-outside.txt\0", 21), true}},
          "NUL"},
         {"a control character in a link's target", {{"l", "lib\x01.so", true}}, "control character"},
+        // A link's target is read from the archive as unzip would make it, or not at all.
+        {"a link that does not match its checksum",
+         {{"l", "inside", true, false, false, -1, true}},
+         "the link \"l\" cannot be read: its data does not match its checksum"},
+        {"a deflated link that lies about its size",
+         {{"l", "../../etc", true, false, true, 20}},
+         "the link \"l\" cannot be read: its data does not unpack to the size listed"},
+        {"a link whose local record claims another size",
+         {{"l", "inside", true, false, false, -1, false, 9}},
+         "the link \"l\" cannot be read: its local record and the archive's directory disagree"},
         {"through the archive's own link",
          {{"app/", "", false, true}, {"l", "app", true}, {"l/x", "x"}},
          "through the link \"l\""},
@@ -247,10 +257,14 @@ TEST_F(Archives, HostileArchivesAreRefusedAndTheFolderStaysAsItWas)
     QFile::remove(mOut + "/app");
 
     // A link that stays inside is fine.
-    ASSERT_TRUE(shell.Decompress(zipOf({{"app/", "", false, true}, {"app/lib.so", "x"}, {"app/lib.so.1", "lib.so", true}}),
+    ASSERT_TRUE(shell.Decompress(zipOf({{"app/", "", false, true},
+                                        {"app/lib.so", "x"},
+                                        {"app/lib.so.1", "lib.so", true},
+                                        {"app/deflated.so", "lib.so", true, false, true}}),
                                  mOut))
         << shell.ErrorMessage().toStdString();
     EXPECT_EQ(QFileInfo(mOut + "/app/lib.so.1").symLinkTarget(), mOut + "/app/lib.so");
+    EXPECT_EQ(QFileInfo(mOut + "/app/deflated.so").symLinkTarget(), mOut + "/app/lib.so");
 
     // So is a chain of links that stays inside, one climbing back in, and a file it
     // replaces goes without a trace.

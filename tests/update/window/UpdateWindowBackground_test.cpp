@@ -125,7 +125,8 @@ TEST_F(UpdateWindowBackground, ASlowWalkEndsAtTheOneLimitOfTheAttempt)
             << walk.what << ": the notes' own text, never the failure's";
         EXPECT_EQ(server.requests(hops + "4"), 0) << walk.what << ": the walk ended before its fourth hop";
         EXPECT_EQ(server.requests(walk.target), 0) << walk.what << " never asked for";
-        EXPECT_EQ(log.lines().filter(Diri::CheckTransfer::outOfTimeMessage(std::chrono::milliseconds(1000))).size(), 1)
+        // The server answered each hop: it was too slow, not silent.
+        EXPECT_EQ(log.lines().filter(Diri::CheckTransfer::tooSlowMessage(std::chrono::milliseconds(1000))).size(), 1)
             << qPrintable(log.lines().join('\n'));
         w.Cancel();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

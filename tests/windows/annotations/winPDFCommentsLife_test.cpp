@@ -10,7 +10,10 @@ TEST_F(AnnotationsWindowTest, FirstUseOpensAtTheMinimumSizeWithItsTopAt50)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Comments"));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(w.geometry(), QRect(0, 50, 400, 500));
+    // At the left edge, its frame (as guessed before it is framed) in view.
+    EXPECT_EQ(w.geometry().size(), QSize(400, 500));
+    EXPECT_EQ(w.geometry().top(), 50);
+    EXPECT_LE(w.geometry().left(), 4);
     EXPECT_EQ(w.minimumSize(), QSize(400, 500));
 
     const QHeaderView &header = *w.Listbox1().header();

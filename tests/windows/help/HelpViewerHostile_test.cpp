@@ -2,6 +2,7 @@
 // clear, pictures only from the guide's own server and within their pixels in all,
 // arriving pictures laid out together, long words broken onto lines.
 #include "HelpViewerTestSupport.h"
+#include "LayoutWatchdog.h"
 #include "PngBytes.h"
 
 #include "foundation/RichTextBounds.h"
@@ -187,6 +188,7 @@ TEST_F(HostileHelpServer, PicturesThatArriveWhileOthersAreOnTheirWayAreLaidOutOn
 
 TEST_F(HostileHelpServer, ALongWordIsBrokenOntoLines)
 {
+    support::LayoutWatchdog watchdog("ALongWordIsBrokenOntoLines");
     const QByteArray word(20000, 'w');
     server.setPage(guidePath, helptest::page("Online guide", "<p>" + word + "</p>"));
     const auto v = viewer();
@@ -200,6 +202,7 @@ TEST_F(HostileHelpServer, ALongWordIsBrokenOntoLines)
 
 TEST_F(HostileHelpServer, TablesNestedTooDeepShowTheirTextInTheTablesKept)
 {
+    support::LayoutWatchdog watchdog("TablesNestedTooDeepShowTheirTextInTheTablesKept");
     const QByteArray deep = QByteArray("<table><tr><td>").repeated(40) + "deepest words" +
                             QByteArray("</td></tr></table>").repeated(40);
     server.setPage(guidePath, helptest::page("Online guide", deep));

@@ -5,6 +5,8 @@
 #include "controls/containerOKCancel.h"
 #include "controls/zoomCtrl2.h"
 #include "engine/overlays/clsDraggableRect.h"
+#include "foundation/modV4WindowPlacement.h"
+#include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifMenuItemHandler.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "view/PictureViewContainer.h"
@@ -462,4 +464,38 @@ TEST_F(ComparisonRectPicker, AFailingStepLeavesNoDialogSubscribed)
     EXPECT_FALSE(role.getComparisonRectOK(nullptr, nullptr, a, b, 1, 1, params));
     EXPECT_EQ(coordinator->subscriberCount(), before);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Never placed before, the dialog opens beside the control window and wholly on the
+// display, not where the platform would put a window of its own.
+TEST_F(ComparisonRectPicker, NeverPlacedBeforeItOpensBesideTheControlWindow)
+{
+    struct Control : ifControlWindowRole {
+        QWidget *window = nullptr;
+        QWidget *controlWindow() override { return window; }
+    };
+    const auto control = std::make_shared<Control>();
+    const modRoles::ScopedRole<ifControlWindowRole> role(control);
+    const QRect display(0, 0, 2400, 1400);
+    struct DisplayOf {
+        explicit DisplayOf(const QRect &area) { modV4Globals::setDisplayAreasForTesting(QList<QRect>{area}); }
+        ~DisplayOf() { modV4Globals::setDisplayAreasForTesting(std::nullopt); }
+    } const displayOf(display);
+    load(squarePage(PdfRect(0, 300, 400, 0), 150, 120));
+    control->window = &window();
+    window().move(40, 40);
+    settle();
+    ASSERT_FALSE(modV4Globals::hasStoredPlacement(QStringLiteral("winPickComparisonRect")));
+    QRect opened;
+    driver.then([&](winPickRasterRect &d) {
+        opened = d.frameGeometry();
+        pushCancel(d);
+    });
+    pressCustomCrop();
+    ASSERT_FALSE(opened.isNull());
+    const QRect controlFrame = window().frameGeometry();
+    EXPECT_FALSE(opened.intersects(controlFrame)) << "over the control window at " << controlFrame.x() << ","
+                                                  << controlFrame.y() << ": " << opened.x() << "," << opened.y();
+    EXPECT_TRUE(display.contains(opened)) << opened.x() << "," << opened.y() << " " << opened.width() << "x"
+                                          << opened.height();
 }

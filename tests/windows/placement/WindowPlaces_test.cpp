@@ -6,6 +6,8 @@
 #include "foundation/tqXMLPrefs.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -68,7 +70,7 @@ TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
     QWidget floating;
     floating.resize(185, 490);
-    placeFloatingWindow(&floating);
+    placeNewWindow(&floating);
     floating.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&floating));
     EXPECT_FALSE(floating.frameGeometry().intersects(control.window().frameGeometry()));
@@ -76,7 +78,7 @@ TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
     // A second floating window keeps clear of both.
     QWidget pad;
     pad.resize(253, 160);
-    placeFloatingWindow(&pad);
+    placeNewWindow(&pad);
     pad.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pad));
     EXPECT_FALSE(pad.frameGeometry().intersects(control.window().frameGeometry()));
@@ -98,27 +100,59 @@ TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
     EXPECT_EQ(second.size(), first.size());
 }
 
+// New View: a window with a menu bar (as every viewer has) is followed one title bar and
+// one menu bar down, so the first one's title and menu stay in view; on a display too
+// small for the cascade the new one is cut, not pushed back over them.
+TEST_F(WindowPlacesTest, ANewViewerLeavesThePreviousOnesTitleAndMenuBarsInView)
+{
+    for (const QRect &display : {QRect(0, 0, 1600, 1000), QRect(0, 0, 1024, 768)}) {
+        setDisplayAreasForTesting(QList<QRect>{display});
+        QMainWindow first, second;
+        for (QMainWindow *w : {&first, &second}) {
+            w->menuBar()->addMenu("File");
+            // Taller than the usual step of a title bar, as a large font makes it.
+            w->menuBar()->setFixedHeight(40);
+            w->setCentralWidget(new QWidget);
+            w->setMinimumSize(732, 419);
+        }
+        first.setGeometry(290, 50, 732, 700);
+        first.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+        second.resize(first.size());
+        placeAfter(&second, &first, false);
+        second.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+        const QRect bars(first.frameGeometry().topLeft(),
+                         QPoint(first.frameGeometry().right(), first.geometry().top() + first.menuBar()->height() - 1));
+        EXPECT_FALSE(second.frameGeometry().intersects(bars)) << display.width();
+        EXPECT_GE(second.height(), 419) << display.width();
+    }
+}
+
 // The first viewer, centred on the display, leaves the control window's frame alone
-// where the display has room beside it, and keeps the centred place where it has not.
+// where the display has room beside it at a size down to its minimum, cut to the room
+// and to the display's height; one centred clear of it keeps its place.
 TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoom)
 {
     support::ControlWindowStandIn control(QRect(0, 50, 357, 741));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
     const QRect controlFrame = control.window().frameGeometry();
-    const QSize viewer(940, 790);
+    const QSize viewer(940, 790), minimum(732, 419);
     const struct {
         const char *what;
         QRect display;
         bool moves;
+        bool keepsSize;
     } cases[] = {
-        {"room right of the control window", QRect(0, 0, 1600, 1000), true},
-        {"room right of it on a display lower than the window", QRect(0, 0, 1366, 768), true},
-        {"no room: the centred place is kept", QRect(0, 0, 1280, 800), false},
-        {"centred clear of it already", QRect(0, 0, 1920, 1200), false},
+        {"room right of the control window", QRect(0, 0, 1600, 1000), true, true},
+        {"room right of it on a display lower than the window", QRect(0, 0, 1366, 768), true, false},
+        {"room right of it for a narrower window", QRect(0, 0, 1280, 800), true, false},
+        {"centred clear of it already", QRect(0, 0, 1920, 1200), false, true},
     };
     for (const auto &c : cases) {
         setDisplayAreasForTesting(QList<QRect>{c.display});
         QWidget window;
+        window.setMinimumSize(minimum);
         window.resize(viewer);
         const QPoint centred = c.display.center() - QPoint(viewer.width() / 2, viewer.height() / 2);
         window.move(centred);
@@ -132,14 +166,12 @@ TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoo
         const QRect frame = window.frameGeometry();
         EXPECT_FALSE(frame.intersects(controlFrame)) << c.what;
         EXPECT_GT(frame.left(), controlFrame.right()) << c.what;
-        EXPECT_LE(frame.right(), c.display.right()) << c.what;
-        EXPECT_EQ(window.size(), viewer) << c.what;
-        if (frame.height() <= c.display.height()) {
+        EXPECT_TRUE(c.display.contains(frame)) << c.what;
+        EXPECT_EQ(window.size() == viewer, c.keepsSize) << c.what;
+        EXPECT_GE(window.width(), minimum.width()) << c.what;
+        if (frame.height() + 50 <= c.display.height()) {
             // Beside it, tops aligned, as the floating windows open.
-            EXPECT_TRUE(c.display.contains(frame)) << c.what;
             EXPECT_EQ(window.geometry().top(), control.window().geometry().top()) << c.what;
-        } else {
-            EXPECT_EQ(frame.top(), c.display.top()) << c.what;
         }
     }
 }
@@ -158,7 +190,7 @@ TEST_F(WindowPlacesTest, ANewWindowOpensWhollyInViewAndClearOfTheControlWindowWh
         bool clear;
     } cases[] = {
         {"room beside the control window", true, QRect(900, 600, 523, 580), true},
-        {"too wide to be beside it", true, QRect(0, 0, 1100, 500), false},
+        {"too wide to be beside it, even at its minimum", true, QRect(0, 0, 1100, 500), false},
         {"no control window, pushed into the bottom right corner", false, QRect(1100, 700, 523, 580), false},
     };
     for (const auto &c : cases) {
@@ -168,12 +200,15 @@ TEST_F(WindowPlacesTest, ANewWindowOpensWhollyInViewAndClearOfTheControlWindowWh
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&control->window()));
         }
         QWidget window;
+        window.setMinimumSize(c.before.size());
         window.setGeometry(c.before);
         placeNewWindow(&window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QRect frame = window.frameGeometry();
-        EXPECT_TRUE(display.contains(frame)) << c.what;
+        // Its client area and title bar in view; a border may pass the display's edge.
+        EXPECT_TRUE(display.contains(QRect(QPoint(window.x(), frame.top()), window.geometry().bottomRight())))
+            << c.what;
         EXPECT_EQ(window.size(), c.before.size()) << c.what;
         if (!control)
             continue;
@@ -181,7 +216,7 @@ TEST_F(WindowPlacesTest, ANewWindowOpensWhollyInViewAndClearOfTheControlWindowWh
         EXPECT_EQ(frame.intersects(controlFrame), !c.clear) << c.what;
         if (!c.clear) {
             // Where it covers least: beside the control window as far as the display allows.
-            EXPECT_EQ(frame.right(), display.right() - 8) << c.what;
+            EXPECT_EQ(frame.right(), display.right()) << c.what;
         }
     }
 }
@@ -236,7 +271,7 @@ TEST_F(WindowPlacesTest, ANewWindowLiesInFreeSpaceOrOverAViewersPictureOnly)
         if (c.newWindow)
             placeNewWindow(&window);
         else
-            placeFloatingWindow(&window);
+            placeNewWindow(&window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QRect placed = window.frameGeometry();

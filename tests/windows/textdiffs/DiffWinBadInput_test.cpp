@@ -1,5 +1,7 @@
 #include "TextDiffsTestSupport.h"
 
+#include "foundation/modV4WindowPlacement.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -87,8 +89,11 @@ TEST_F(TextDiffsWindowTest, APlacementOffTheDisplaysComesBackOnTheFirst)
         modV4Globals::gThePrefs->putIntegerPref(QString::fromLatin1(key), value);
     DiffWin &w = openOn({"a"}, {"b"});
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(area.contains(w.pos())) << w.x() << "," << w.y();
+    EXPECT_TRUE(area.contains(w.geometry().topLeft())) << w.x() << "," << w.y();
     EXPECT_GE(w.width(), 725);
-    // Its frame on the display (cut to it, as 900 is wider than the test screen).
-    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().width() << " of " << area.width();
+    // Its frame on the display (cut to it, as 900 is wider than the test screen), its
+    // side borders passing the edges at most.
+    const QMargins frame = modV4Globals::frameMargins(&w);
+    EXPECT_TRUE(area.contains(w.frameGeometry().marginsRemoved(QMargins(frame.left(), 0, frame.right(), 0))))
+        << w.frameGeometry().width() << " of " << area.width();
 }

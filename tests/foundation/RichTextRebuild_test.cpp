@@ -1,0 +1,107 @@
+// Pages whose cost to Qt's layout the rebuild bounds by what it keeps: each laid out
+// at 640 px (within seconds of CPU time, or the test stops), then read back as Qt
+// read it: elements nested no deeper, list items, blocks and style selectors no more
+// than the rebuild keeps, only simple selectors, margins within their clamp, and the
+// page's words all kept.
+#include "HostileRichTextPages.h"
+#include "LayoutWatchdog.h"
+#include "RichTextReading.h"
+#include "foundation/RichTextBounds.h"
+#include "foundation/RichTextRebuild.h"
+#include "foundation/RichTextSheet.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace rebuild = modRichTextBounds::rebuild;
+namespace sheet = modRichTextBounds::sheet;
+
+// The page's words as Qt reads them, zero-width spaces left out.
+QStringList words(const QString &html)
+{
+    QString text = QString(html)
+                       .remove(QRegularExpression("<style>.*?</style>", QRegularExpression::DotMatchesEverythingOption))
+                       // Inline tags join the words beside them, as Qt reads them.
+                       .remove(QRegularExpression("</?(a|b|i|u|em|strong|code|span|sub|sup|font)\\b[^>]*>"))
+                       .replace(QRegularExpression("<[^>]*>"), " ")
+                       .remove(QChar(0x200B));
+    return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+using Case = support::HostileRichTextPage;
+
+class RichTextRebuildHostile : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RichTextRebuildHostile, LaysOutWithinWhatTheRebuildKeeps)
+{
+    const Case &c = GetParam();
+    support::LayoutWatchdog watchdog(c.name);
+    const modRichTextBounds::Bounded b = modRichTextBounds::bounded(c.html);
+    EXPECT_TRUE(b.leftOut()) << "the page says what was left out";
+    EXPECT_FALSE(b.summary().isEmpty());
+    QTextDocument document;
+    document.setHtml(b.html);
+    document.setTextWidth(640);
+    EXPECT_GT(document.size().height(), 0);
+    const support::RichTextReading r = support::readRichText(b.html, document);
+    EXPECT_LE(r.depth, rebuild::kMaxDepth);
+    EXPECT_LE(r.listItems, rebuild::kMaxListItems);
+    EXPECT_LE(r.blocks, rebuild::kMaxBlocks);
+    EXPECT_LE(r.selectors, sheet::kMaxSelectors);
+    EXPECT_TRUE(r.complexSelectors.isEmpty()) << r.complexSelectors.join(" | ").toStdString();
+    EXPECT_LE(r.widestMargin, sheet::kMaxSpacingPx);
+    EXPECT_FALSE(b.cut);
+    if (!b.cut) {
+        EXPECT_EQ(words(b.html), words(c.html)) << "every word kept, none run together";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RichTextRebuildHostile, ::testing::ValuesIn(support::hostileRichTextPages()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Each rule of the allow-list, read back from the page Qt reads.
+TEST(RichTextRebuild, KeepsTheAllowedAndWritesItAnew)
+{
+    const QString page =
+        "<HTML><Head><title>T</title><script>hidden()</script></head><BODY onload=x()>"
+        "<p align=CENTER class='a b' style=\"color: #177df2; margin-top: 10000px; background: url(x.png)\">"
+        "<a href=\"x.htm?a=1&amp;b=&quot;2&quot;\" target=_blank title=t>link</a> <font color=red>text</font>"
+        "<img src=p.png width=99999 height=20 onerror=y()></p><iframe src=x></iframe>";
+    const rebuild::Rebuilt r = rebuild::rebuilt(page);
+    EXPECT_EQ(r.html,
+              "<html><head><title>T</title></head><body>"
+              "<p align=\"center\" class=\"a b\" style=\"color: #177df2; margin-top: 96px\">"
+              "<a href=\"x.htm?a=1&amp;b=&quot;2&quot;\" target=\"_blank\">link</a> text"
+              "<img src=\"p.png\" width=\"2048\" height=\"20\"></p></body></html>");
+    EXPECT_EQ(r.attributesLeftOut, 3);   // onload, title, onerror
+    EXPECT_EQ(r.tagsLeftOut, 3);         // script, font, iframe
+    EXPECT_EQ(r.declarationsLeftOut, 1); // the background picture
+    EXPECT_EQ(r.lengthsClamped, 2);
+    QTextDocument document;
+    document.setHtml(r.html);
+    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("link text\xEF\xBF\xBC"));
+}
+
+TEST(RichTextRebuild, AStyleSheetKeepsOnlySimpleSelectorsAndAllowedProperties)
+{
+    sheet::SheetRebuild rebuild;
+    const QString kept = rebuild.rules(QStringLiteral(
+        "@import url(x.css); @media screen { p { color: red } }\n"
+        "body { font-family: sans-serif; font-size: 10pt; }\n"
+        "td, th, .a i, *, a:hover, [x], P.Note { padding: 2px 8px 2px 0px; vertical-align: top; position: fixed }\n"
+        "h1 { color: red !important; width: 500% ; border: 100px solid #ccc; font-family: \"A B\", 'x\"y' }\n"
+        "/* li { color: red } */ ul { margin: -5px auto }"));
+    EXPECT_EQ(kept,
+              "body { font-family: sans-serif; font-size: 10pt }\n"
+              "td, th, p.Note { padding: 2px 8px 2px 0px; vertical-align: top }\n"
+              "h1 { width: 100%; border: 8px solid #ccc }\n"
+              "ul { margin: 0px auto }\n");
+    EXPECT_EQ(rebuild.rulesLeftOut, 6);  // @import, @media, .a i, *, a:hover, [x]
+    EXPECT_EQ(rebuild.declarationsLeftOut, 3);  // position, !important, the family with a quote
+    EXPECT_EQ(rebuild.lengthsClamped, 3);
+}
+
+}  // namespace
