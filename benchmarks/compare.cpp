@@ -198,6 +198,7 @@ struct CheckObserver : ifPDFRasterizationObserver {
     // The pair on display: both pictures and their difference are in, or one failed.
     bool firstPairSettled = false;
     bool firstPairFailed = false;
+    QString firstPairFailure;  // why, where known
     QEventLoop *waiting = nullptr;
 
     void wake()
@@ -211,6 +212,8 @@ struct CheckObserver : ifPDFRasterizationObserver {
         if (r.mType != ResultType::kDifference && !(page && r.mFailed))
             return;
         firstPairFailed = firstPairFailed || r.mFailed;
+        if (firstPairFailure.isEmpty())
+            firstPairFailure = r.mFailure;
         firstPairSettled = true;
         wake();
     }
@@ -351,6 +354,8 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
             QJsonObject o;
             o["page"] = row.page;
             o["error"] = coordinator.isAutoCheckPageError(row.page);
+            if (const QString why = coordinator.autoCheckPageFailure(row.page); !why.isEmpty())
+                o["reason"] = why;
             o["changedPixels"] = row.count;
             o["percent"] = row.percent * 100.0;
             pages.append(o);
@@ -363,8 +368,11 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
     } else {
         for (const auto &row : observer.rows) {
-            if (coordinator.isAutoCheckPageError(row.page))
-                std::printf("page %lld: error\n", static_cast<long long>(row.page));
+            if (coordinator.isAutoCheckPageError(row.page)) {
+                const QString why = coordinator.autoCheckPageFailure(row.page);
+                std::printf("page %lld: error%s%s\n", static_cast<long long>(row.page), why.isEmpty() ? "" : ": ",
+                            qPrintable(why));
+            }
             else
                 std::printf("page %lld: %lld changed pixels, %.6f %%\n", static_cast<long long>(row.page),
                             static_cast<long long>(row.count), row.percent * 100.0);
@@ -460,7 +468,8 @@ int main(int argc, char **argv)
             // A first pair that fails is one of the check's pages: the check reports it
             // with the others.
             if (observer.firstPairFailed)
-                std::fprintf(stderr, "the first page pair could not be rendered or compared\n");
+                std::fprintf(stderr, "the first page pair could not be rendered or compared%s%s\n",
+                             observer.firstPairFailure.isEmpty() ? "" : ": ", qPrintable(observer.firstPairFailure));
             status = runCheck(coordinator, observer, *options);
         }
         coordinator.unSubscribe(&observer);

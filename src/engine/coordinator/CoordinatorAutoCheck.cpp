@@ -59,6 +59,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckResultsDict.clear();
     mAutoCheckPixelResultsDict.clear();
     mAutoCheckErrorPages.clear();
+    mAutoCheckFailures.clear();
     mCurrentAutoCheckPageNum = 0;
     mAutoCheckNextToStart = 1;
     mAutoCheckInBands = false;
@@ -419,7 +420,7 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
         // A pair whose pages could not be drawn is one that could not be rendered.
         picReady(outcome.drawn
                      ? outcome.result
-                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation));
+                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, outcome.failure));
     };
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
     const bool queued = pool.submit(
@@ -431,7 +432,7 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
     if (!queued) {
         // Whoever waits for the pair must still hear of it.
         logLine("doAutoCheckNextPage", QStringLiteral("the render threads have stopped"));
-        post({clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation), false}, id,
+        post({clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation), false, QString()}, id,
              generation);
     }
 }
@@ -492,6 +493,8 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
         if (!failed)
             pair.pic2 = r.mPic;
     }
+    if (failed && pair.failure.isEmpty())
+        pair.failure = r.mFailure;
     pair.failed = pair.failed || failed;
     if (pair.failed && pair.arrived1 && pair.arrived2 && !mAutocheckExportPDFContext) {
         // A pair that could not be drawn is a result from here on: its place among
@@ -566,7 +569,7 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     mAutoCheckPairRotation2 = pair.rotation2;
     if (pair.failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(n));
-        recordAutoCheckPair(n, -1, -1, true);
+        recordAutoCheckPair(n, -1, -1, true, pair.failure);
         finishAutoCheckPair(n);
         return;
     }
@@ -638,7 +641,8 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
     finishAutoCheckPair(pageNum);
 }
 
-void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed)
+void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
+                                                  const QString &failure)
 {
     mAutoCheckResultsDict[pageNum] = percent;
     mAutoCheckPixelResultsDict[pageNum] = count;
@@ -646,6 +650,16 @@ void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent
         mAutoCheckErrorPages.insert(pageNum);
     else
         mAutoCheckErrorPages.erase(pageNum);
+    if (failed && !failure.isEmpty())
+        mAutoCheckFailures[pageNum] = failure;
+    else
+        mAutoCheckFailures.erase(pageNum);
+}
+
+QString clsRasterizationManager::autoCheckPageFailure(qint64 pageNum) const
+{
+    const auto it = mAutoCheckFailures.find(pageNum);
+    return it == mAutoCheckFailures.end() ? QString() : it->second;
 }
 
 void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)

@@ -14,7 +14,7 @@ const QString kWhere = QStringLiteral("clsPDFRasterThread.doRenderPic - ");
 clsRasterizationResult failed(const clsPageRenderJob &job, const QString &message)
 {
     modDebug::debug(kWhere + message);
-    return clsRasterizationResult::failure(job.type, job.id, job.generation);
+    return clsRasterizationResult::failure(job.type, job.id, job.generation, message);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // ends, so the threads are free for what the user asks next.
 #include "CoordinatorTestSupport.h"
 #include "fixtures/HostilePdfFixtures.h"
+#include "platform/pdflib/PdfWorkLimit.h"
+
+#include <QScopeGuard>
 
 #include <thread>
 
@@ -68,4 +71,26 @@ TEST_F(DrawingEndsTest, TheQuitEndsAPageThatNeverEnds)
     took.start();
     coordinator->cancelAndJoinWorkers();
     EXPECT_LT(took.elapsed(), 3000);
+}
+
+// A page that runs out of processor time (the limit made small) fails with its reason,
+// told where the viewer and the check's row tell a failed page; the check goes on
+// with the next pair.
+TEST_F(DrawingEndsTest, APageOutOfTimeFailsWithItsReasonAndTheCheckGoesOn)
+{
+    const double before = pdflib::pageWorkSeconds();
+    pdflib::setPageWorkSeconds(0.3);
+    const auto restore = qScopeGuard([before] { pdflib::setPageWorkSeconds(before); });
+    const auto outOfTime = [](const QString &why) { return why.contains(QStringLiteral("s of processor time")); };
+
+    loadEndlessPair();
+    ASSERT_TRUE(waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }, kAtOnceMs));
+    EXPECT_TRUE(outOfTime(coordinator->pictureFailure())) << qPrintable(coordinator->pictureFailure());
+
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 4 * kAtOnceMs));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
+    EXPECT_TRUE(outOfTime(coordinator->autoCheckPageFailure(1))) << qPrintable(coordinator->autoCheckPageFailure(1));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+    EXPECT_TRUE(coordinator->autoCheckPageFailure(2).isEmpty());
 }
