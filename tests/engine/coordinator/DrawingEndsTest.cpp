@@ -66,6 +66,11 @@ TEST_F(DrawingEndsTest, CancelEndsTheCheckPairBeingDrawn)
 // for drawings that have seen their stop.
 TEST_F(DrawingEndsTest, TheQuitEndsAPageThatNeverEnds)
 {
+    // The watchdog: a quit that waits on a drawing that never saw its stop still ends
+    // within seconds, when the drawing runs out of time, and fails.
+    const double before = pdflib::pageWorkSeconds();
+    pdflib::setPageWorkSeconds(6);
+    const auto restore = qScopeGuard([before] { pdflib::setPageWorkSeconds(before); });
     loadEndlessPair();
     QElapsedTimer took;
     took.start();
