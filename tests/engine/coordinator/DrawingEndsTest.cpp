@@ -2,9 +2,7 @@
 // ends, so the threads are free for what the user asks next.
 #include "CoordinatorTestSupport.h"
 #include "fixtures/HostilePdfFixtures.h"
-#include "platform/pdflib/PdfWorkLimit.h"
-
-#include <QScopeGuard>
+#include "PageWorkSecondsOf.h"
 
 #include <thread>
 
@@ -68,9 +66,7 @@ TEST_F(DrawingEndsTest, TheQuitEndsAPageThatNeverEnds)
 {
     // The watchdog: a quit that waits on a drawing that never saw its stop still ends
     // within seconds, when the drawing runs out of time, and fails.
-    const double before = pdflib::pageWorkSeconds();
-    pdflib::setPageWorkSeconds(6);
-    const auto restore = qScopeGuard([before] { pdflib::setPageWorkSeconds(before); });
+    const PageWorkSecondsOf limit(6);
     loadEndlessPair();
     QElapsedTimer took;
     took.start();
@@ -83,9 +79,7 @@ TEST_F(DrawingEndsTest, TheQuitEndsAPageThatNeverEnds)
 // with the next pair.
 TEST_F(DrawingEndsTest, APageOutOfTimeFailsWithItsReasonAndTheCheckGoesOn)
 {
-    const double before = pdflib::pageWorkSeconds();
-    pdflib::setPageWorkSeconds(0.3);
-    const auto restore = qScopeGuard([before] { pdflib::setPageWorkSeconds(before); });
+    const PageWorkSecondsOf limit(0.3);
     const auto outOfTime = [](const QString &why) { return why.contains(QStringLiteral("s of processor time")); };
 
     loadEndlessPair();

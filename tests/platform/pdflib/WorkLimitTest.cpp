@@ -1,5 +1,6 @@
 // Pages that would be drawn or read for ever: the time limit fails them, recursion is
 // found at once, and the stops of the thread and of the job end them midway.
+#include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
 
 #include "fixtures/HostilePdfFixtures.h"
@@ -27,15 +28,6 @@ using pdflib::RenderRequest;
 using pdflib::RenderStop;
 
 namespace {
-
-class ScopedWorkSeconds {
-public:
-    explicit ScopedWorkSeconds(double s) : mBefore(pdflib::pageWorkSeconds()) { pdflib::setPageWorkSeconds(s); }
-    ~ScopedWorkSeconds() { pdflib::setPageWorkSeconds(mBefore); }
-
-private:
-    double mBefore;
-};
 
 double threadCpuSeconds()
 {
@@ -126,7 +118,7 @@ class WorkLimitTest : public FixtureDirTest {};
 TEST_F(WorkLimitTest, EveryHostileShapeEndsAndTheNextPageIsDrawn)
 {
     constexpr double kLimit = 1.0;
-    const ScopedWorkSeconds limit(kLimit);
+    const PageWorkSecondsOf limit(kLimit);
     for (const Hostile shape : allHostileShapes()) {
         const QString file = dir.filePath(QString::fromStdString(hostileName(shape) + ".pdf"));
         writeHostile(file, shape, 1);
@@ -162,7 +154,7 @@ TEST_F(WorkLimitTest, EveryHostileShapeEndsAndTheNextPageIsDrawn)
 TEST_F(WorkLimitTest, ADrawingInPartsSharesOneLimit)
 {
     constexpr double kLimit = 1.0;
-    const ScopedWorkSeconds limit(kLimit);
+    const PageWorkSecondsOf limit(kLimit);
     const QString file = path("tiles.pdf");
     writeHostile(file, Hostile::TinyTiles);
     int partsFailed = 0;
@@ -195,7 +187,7 @@ TEST_F(WorkLimitTest, ADrawingInPartsSharesOneLimit)
 // a cancelled check) is told; a job of another stop goes on.
 TEST_F(WorkLimitTest, AStopEndsAPageThatNeverEnds)
 {
-    const ScopedWorkSeconds limit(60);  // out of reach: only the stop ends it
+    const PageWorkSecondsOf limit(60);  // out of reach: only the stop ends it
     const QString file = path("tiles.pdf");
     writeHostile(file, Hostile::TinyTiles);
     for (const bool jobStop : {false, true}) {
