@@ -206,6 +206,7 @@ struct CheckObserver : ifPDFRasterizationObserver {
     bool firstPairSettled = false;
     bool firstPairFailed = false;
     qint64 changedPixels = 0;  // of the pair on display
+    QString firstPairFailure;  // why, where known
     QEventLoop *waiting = nullptr;
 
     void wake()
@@ -220,6 +221,8 @@ struct CheckObserver : ifPDFRasterizationObserver {
             return;
         firstPairFailed = firstPairFailed || r.mFailed;
         changedPixels = r.mNumBad;
+        if (firstPairFailure.isEmpty())
+            firstPairFailure = r.mFailure;
         firstPairSettled = true;
         wake();
     }
@@ -360,6 +363,8 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
             QJsonObject o;
             o["page"] = row.page;
             o["error"] = coordinator.isAutoCheckPageError(row.page);
+            if (const QString why = coordinator.autoCheckPageFailure(row.page); !why.isEmpty())
+                o["reason"] = why;
             o["changedPixels"] = row.count;
             o["percent"] = row.percent * 100.0;
             pages.append(o);
@@ -372,8 +377,11 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%s\n", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
     } else {
         for (const auto &row : observer.rows) {
-            if (coordinator.isAutoCheckPageError(row.page))
-                std::printf("page %lld: error\n", static_cast<long long>(row.page));
+            if (coordinator.isAutoCheckPageError(row.page)) {
+                const QString why = coordinator.autoCheckPageFailure(row.page);
+                std::printf("page %lld: error%s%s\n", static_cast<long long>(row.page), why.isEmpty() ? "" : ": ",
+                            qPrintable(why));
+            }
             else
                 std::printf("page %lld: %lld changed pixels, %.6f %%\n", static_cast<long long>(row.page),
                             static_cast<long long>(row.count), row.percent * 100.0);
@@ -411,6 +419,7 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
 int comparePair(clsRasterizationManager &coordinator, CheckObserver &observer, qint64 page)
 {
     observer.firstPairSettled = observer.firstPairFailed = false;
+    observer.firstPairFailure.clear();
     QElapsedTimer timer;
     timer.start();
     coordinator.setPage(page);
@@ -419,8 +428,9 @@ int comparePair(clsRasterizationManager &coordinator, CheckObserver &observer, q
         return 1;
     }
     if (coordinator.getCurrentPage() != page || observer.firstPairFailed) {
-        std::printf("page %lld of %lld: error\n", static_cast<long long>(page),
-                    static_cast<long long>(coordinator.getNumPages()));
+        std::printf("page %lld of %lld: error%s%s\n", static_cast<long long>(page),
+                    static_cast<long long>(coordinator.getNumPages()), observer.firstPairFailure.isEmpty() ? "" : ": ",
+                    qPrintable(observer.firstPairFailure));
         return 1;
     }
     std::printf("page %lld of %lld: %lld changed pixels, in %.3f s\n", static_cast<long long>(page),
@@ -493,7 +503,8 @@ int main(int argc, char **argv)
             // A first pair that fails is one of the check's pages: the check reports it
             // with the others.
             if (observer.firstPairFailed)
-                std::fprintf(stderr, "the first page pair could not be rendered or compared\n");
+                std::fprintf(stderr, "the first page pair could not be rendered or compared%s%s\n",
+                             observer.firstPairFailure.isEmpty() ? "" : ": ", qPrintable(observer.firstPairFailure));
             status = runCheck(coordinator, observer, *options);
         }
         coordinator.unSubscribe(&observer);

@@ -12,11 +12,13 @@ clsRasterizationResult::clsRasterizationResult(qint64 type, const QImage &pic, c
 {
 }
 
-clsRasterizationResult clsRasterizationResult::failure(qint64 type, const QString &id, qint64 generation)
+clsRasterizationResult clsRasterizationResult::failure(qint64 type, const QString &id, qint64 generation,
+                                                      const QString &why)
 {
     clsRasterizationResult r(type, QImage(), id, 0, nullptr, 0, 0);
     r.mGeneration = generation;
     r.mFailed = true;
+    r.mFailure = why;
     return r;
 }
 

@@ -35,7 +35,9 @@ public:
 
     // The record a job hands back when it could not finish: same type and identifier,
     // no picture, so whoever waits for it is not left waiting.
-    static clsRasterizationResult failure(qint64 type, const QString &id, qint64 generation);
+    // `why` names the reason where it is known (shown to the user with the failure).
+    static clsRasterizationResult failure(qint64 type, const QString &id, qint64 generation,
+                                          const QString &why = QString());
 
     double mElapsedTime = 0;              // microseconds, as the producer measured them
     QString mID;                          // job identifier given by the requester
@@ -52,6 +54,9 @@ public:
     qint64 mGeneration = 0;
     // The job failed: no picture, no counts.
     bool mFailed = false;
+    // Why, where known: a page that needs more memory or processor time than any real
+    // page does, or that is damaged.
+    QString mFailure;
 };
 
 Q_DECLARE_METATYPE(clsRasterizationResult)

@@ -138,7 +138,7 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
 {
     namespace kit = modDifference::kit;
     const auto start = std::chrono::steady_clock::now();
-    Outcome outcome{failure(id, generation), false};
+    Outcome outcome{failure(id, generation), false, QString()};
     Page pages[2];
     try {
         const clsPageRenderJob *jobs[2] = {&job1, &job2};
@@ -210,6 +210,8 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
     } catch (const std::exception &e) {
         modDebug::debug(kWhere + QString::fromUtf8(e.what()));
         outcome.drawn = !drawing;
+        if (drawing)
+            outcome.failure = QString::fromUtf8(e.what());
         return outcome;
     }
     const double elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();

@@ -37,6 +37,8 @@ struct Outcome {
     // False when a page could not be drawn (the pair could not be rendered), true
     // when both were and only the comparison failed.
     bool drawn = false;
+    // Why a page could not be drawn.
+    QString failure;
 };
 
 // Draws and counts the pair on the calling thread (a render thread: the pages come

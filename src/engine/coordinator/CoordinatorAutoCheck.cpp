@@ -59,6 +59,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckResultsDict.clear();
     mAutoCheckPixelResultsDict.clear();
     mAutoCheckErrorPages.clear();
+    mAutoCheckFailures.clear();
     mCurrentAutoCheckPageNum = 0;
     mAutoCheckNextToStart = 1;
     mAutoCheckInBands = false;
@@ -71,7 +72,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckPending.clear();
     mAutoCheckPairsDrawing = 0;
     // Whatever an earlier check still delivers is dropped.
-    mAutoCheckGeneration = -1;
+    endAutoCheckRound();
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
         return;
 
@@ -419,18 +420,19 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
         // A pair whose pages could not be drawn is one that could not be rendered.
         picReady(outcome.drawn
                      ? outcome.result
-                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation));
+                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, outcome.failure));
     };
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
     const bool queued = pool.submit(
         [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
+            const pdflib::RenderStop::JobScope scope(job1.stop.get());
             post(modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation), id, generation);
         },
         clsRenderWorkerPool::kAnyLane, mAutoCheckThreads, false, start.place);
     if (!queued) {
         // Whoever waits for the pair must still hear of it.
         logLine("doAutoCheckNextPage", QStringLiteral("the render threads have stopped"));
-        post({clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation), false}, id,
+        post({clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation), false, QString()}, id,
              generation);
     }
 }
@@ -491,6 +493,8 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
         if (!failed)
             pair.pic2 = r.mPic;
     }
+    if (failed && pair.failure.isEmpty())
+        pair.failure = r.mFailure;
     pair.failed = pair.failed || failed;
     if (pair.failed && pair.arrived1 && pair.arrived2 && !mAutocheckExportPDFContext) {
         // A pair that could not be drawn is a result from here on: its place among
@@ -565,7 +569,7 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     mAutoCheckPairRotation2 = pair.rotation2;
     if (pair.failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(n));
-        recordAutoCheckPair(n, -1, -1, true);
+        recordAutoCheckPair(n, -1, -1, true, pair.failure);
         finishAutoCheckPair(n);
         return;
     }
@@ -637,7 +641,8 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
     finishAutoCheckPair(pageNum);
 }
 
-void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed)
+void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
+                                                  const QString &failure)
 {
     mAutoCheckResultsDict[pageNum] = percent;
     mAutoCheckPixelResultsDict[pageNum] = count;
@@ -645,6 +650,16 @@ void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent
         mAutoCheckErrorPages.insert(pageNum);
     else
         mAutoCheckErrorPages.erase(pageNum);
+    if (failed && !failure.isEmpty())
+        mAutoCheckFailures[pageNum] = failure;
+    else
+        mAutoCheckFailures.erase(pageNum);
+}
+
+QString clsRasterizationManager::autoCheckPageFailure(qint64 pageNum) const
+{
+    const auto it = mAutoCheckFailures.find(pageNum);
+    return it == mAutoCheckFailures.end() ? QString() : it->second;
 }
 
 void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
@@ -655,7 +670,7 @@ void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
         // Cancelled while the progress was being told: nothing of this check is on
         // its way any more, so it ends here.
         dropAutoCheckDocuments();
-        mAutoCheckGeneration = -1;
+        endAutoCheckRound();
         return;
     }
     const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
@@ -693,7 +708,7 @@ void clsRasterizationManager::completeAutoCheck()
     reportAutoCheckErrors();
     notifyListenersAutoCheckComplete();
     dropAutoCheckDocuments();
-    mAutoCheckGeneration = -1;
+    endAutoCheckRound();
     if (mAutocheckExportPDFContext) {
         closeAutocheckReport();
         if (settings.launchPDFafterCreation && !mAutocheckExportFile.isEmpty() &&
@@ -716,6 +731,9 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
     }
     notifyListenersAutoCheckCancelled(clearList);
     mcancelAutocheckRequested = true;
+    // The pairs being drawn are given up: the check ends at the next result, and a
+    // page that would never end must not hold the threads.
+    mCheckRoundStop->stop();
     if (mThumbnails)
         mThumbnails->setPaused(false);
 }

@@ -18,6 +18,11 @@ std::mutex gPosting;
 void clsRasterizationManager::startContentRects()
 {
     const qint64 round = ++mContentRectsRound;
+    // The earlier page's reads would be dropped: a page that would never be read must
+    // not hold the threads.
+    mContentRectsStop->stop();
+    mContentRectsStop = std::make_shared<pdflib::RenderStop>();
+    const std::shared_ptr<pdflib::RenderStop> stop = mContentRectsStop;
     auto media = [](const clsDynaPDFMBSPtr &pdf) { return pdf ? pdf->GetBBox(kBoxMedia) : std::nullopt; };
     const std::optional<PdfRect> media1 = media(mPDF1), media2 = media(mPDF2);
     if (!media1 || !media2)
@@ -35,7 +40,8 @@ void clsRasterizationManager::startContentRects()
         const QString path = pdf->importFilePath();
         const std::optional<FileStamp> stamp = stampFor(pdf);
         QObject *target = mMainThreadTarget.get();
-        pool.submit([this, target, round, docNum, path, page, stamp] {
+        pool.submit([this, target, round, docNum, path, page, stamp, stop] {
+            const pdflib::RenderStop::JobScope scope(stop.get());
             modOverlays::RectListRef rects;
             try {
                 const pdflib::Document &doc = RenderDocumentCache::forThisThread().document(path, {}, stamp);

@@ -62,6 +62,8 @@ void clsRasterizationManager::setPage(qint64 page)
     mPic1 = QImage();
     mPic2 = QImage();
     mPic1Failed = mPic2Failed = false;
+    mPic1Failure.clear();
+    mPic2Failure.clear();
     // Nothing of the page before stands for this one, also when it cannot be shown.
     mDiffOutputs.dropPDiff();
     mDifferenceFailed = false;

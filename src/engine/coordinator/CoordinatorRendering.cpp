@@ -26,6 +26,8 @@ void clsRasterizationManager::DoRasterize()
     mPic1 = QImage();
     mPic2 = QImage();
     mPic1Failed = mPic2Failed = false;
+    mPic1Failure.clear();
+    mPic2Failure.clear();
     // The difference of the pictures before is no difference of the new ones.
     mDiffOutputs.dropPDiff();
     mDifferenceFailed = false;
@@ -101,6 +103,13 @@ bool clsRasterizationManager::isPictureFailed(qint64 type) const
     }
 }
 
+QString clsRasterizationManager::pictureFailure() const
+{
+    if (mCurrentRenderGeneration < 0)
+        return QString();
+    return mPic1Failed && !mPic1Failure.isEmpty() ? mPic1Failure : mPic2Failed ? mPic2Failure : QString();
+}
+
 void clsRasterizationManager::startPageWorker(clsPDFRasterThread &worker, qint64 type, qint64 generation,
                                               const clsDynaPDFMBSPtr &pdf, qint64 page,
                                               const clsPDFRasterParams &params, const std::optional<PdfRect> &rect,
@@ -117,6 +126,7 @@ void clsRasterizationManager::preparePageWorker(clsPDFRasterThread &worker, qint
 {
     worker.setProps(type, pdf, page, params, rect);
     worker.setGeneration(generation);
+    worker.setStop(roundStopFor(type));
     worker.setSourceStamp(stampFor(pdf));
     worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
     worker.setPageSource(pages ? pages : mOverlaySource.get());
@@ -172,6 +182,7 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
         if (r.mFailed || r.mPic.isNull()) {
             logLine("processResults", QStringLiteral("the page of PDF %1 could not be rendered").arg(first ? 1 : 2));
             (first ? mPic1Failed : mPic2Failed) = true;
+            (first ? mPic1Failure : mPic2Failure) = r.mFailure;
         } else if (first) {
             mPic1 = r.mPic;
             mPDF1DisplayedPageBoxes = r.mPDFBoxes;
@@ -223,7 +234,7 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
             notifyListenersAutoCheckCancelled(false);
             dropAutoCheckDocuments();
             mcancelAutocheckRequested = false;
-            mAutoCheckGeneration = -1;
+            endAutoCheckRound();
             deliverPicReady(r);
             return;
         }

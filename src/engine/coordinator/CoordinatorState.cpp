@@ -124,7 +124,7 @@ void clsRasterizationManager::cancelAndJoinWorkers()
     clsRenderDifferenceThread::waitForAll();
     mJoined = true;
     dropInteractiveRounds();
-    mAutoCheckGeneration = -1;
+    endAutoCheckRound();
 }
 
 void clsRasterizationManager::clear(bool closeDocuments)
@@ -156,6 +156,31 @@ void clsRasterizationManager::dropInteractiveRounds()
 {
     mCurrentRenderGeneration = -1;
     mCurrentDiffGeneration = -1;
+    // What the round's workers still draw would be dropped as stale.
+    mViewerRoundStop->stop();
+    mViewerRoundStop = std::make_shared<pdflib::RenderStop>();
+}
+
+void clsRasterizationManager::endAutoCheckRound()
+{
+    mAutoCheckGeneration = -1;
+    mCheckRoundStop->stop();
+    mCheckRoundStop = std::make_shared<pdflib::RenderStop>();
+}
+
+std::shared_ptr<pdflib::RenderStop> clsRasterizationManager::roundStopFor(qint64 type) const
+{
+    switch (type) {
+    case ResultType::kPDF1Page:
+    case ResultType::kPDF2Page:
+        return mViewerRoundStop;
+    case ResultType::kCheckPDF1Page:
+    case ResultType::kCheckPDF2Page:
+    case ResultType::kCheckDifference:
+        return mCheckRoundStop;
+    default:
+        return nullptr;  // the pickers wait for their own results
+    }
 }
 
 ifOverlaySource &clsRasterizationManager::overlaySource() const { return *mOverlaySource; }

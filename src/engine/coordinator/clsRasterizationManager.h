@@ -26,6 +26,7 @@
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/clsPageText.h"
 #include "pdf/FileStamp.h"
+#include "platform/pdflib/PdfRenderStop.h"
 
 #include <QImage>
 #include <QObject>
@@ -107,6 +108,9 @@ public:
     // Whether the current round's page of PDF 1 or PDF 2 (kPDF1Page, kPDF2Page) could
     // not be rendered; for kDifference, whether either could not.
     bool isPictureFailed(qint64 type) const;
+    // Why the current round's pages could not be rendered, where known ("" otherwise);
+    // the first reason of PDF 1's and PDF 2's.
+    QString pictureFailure() const;
     std::shared_ptr<Group2D> PDiffHighlightGroup2D();
     double HiliteGroup2DOriginalScale() const { return mDiffOutputs.HiliteGroup2DOriginalScale(); }
     void setHiliteGroup2DOriginalScale(double scale) { mDiffOutputs.setHiliteGroup2DOriginalScale(scale); }
@@ -190,6 +194,8 @@ public:
     const std::map<qint64, double> &autoCheckResultsDict() const { return mAutoCheckResultsDict; }
     const std::map<qint64, qint64> &autoCheckPixelResultsDict() const { return mAutoCheckPixelResultsDict; }
     bool isAutoCheckPageError(qint64 pageNum) const { return mAutoCheckErrorPages.count(pageNum) > 0; }
+    // Why the pair could not be rendered, where known ("" otherwise).
+    QString autoCheckPageFailure(qint64 pageNum) const;
     // Whether the check takes a pair whose pages are drawn from the same inputs as
     // unchanged without drawing it (on by default; a report draws every pair anyway).
     void setAutoCheckSkipsUnchangedPairs(bool skip) { mAutoCheckSkipsUnchangedPairs = skip; }
@@ -296,6 +302,10 @@ private:
     void deliverPicReady(const clsRasterizationResult &r);
     bool isStale(const clsRasterizationResult &r) const;
     void dropInteractiveRounds();
+    // Gives up the check's drawings under way: their results are dropped.
+    void endAutoCheckRound();
+    // The stop the page workers of a result type obey (none: they run to the end).
+    std::shared_ptr<pdflib::RenderStop> roundStopFor(qint64 type) const;
 
     // Pages.
     bool importPage(clsDynaPDFMBS &pdf, qint64 originalPage);
@@ -332,7 +342,8 @@ private:
                                    clsPageRenderJob job2);
     void autoCheckPagePicture(const clsRasterizationResult &r);
     void autoCheckDifference(const clsRasterizationResult &r);
-    void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed);
+    void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
+                             const QString &failure = QString());
     void finishAutoCheckPair(qint64 pageNum);
     void completeAutoCheck();
     // Says which page pairs could not be compared; an alert when none could.
@@ -372,6 +383,7 @@ private:
     // Pictures and difference outputs.
     QImage mPic1, mPic2;
     bool mPic1Failed = false, mPic2Failed = false;  // of the current round
+    QString mPic1Failure, mPic2Failure;             // and why, where known
     std::shared_ptr<Group2D> mPDF1DisplayedPageBoxes, mPDF2DisplayedPageBoxes;
     mutable clsDifferenceOutputs mDiffOutputs;
     bool mDifferenceFailed = false;
@@ -383,6 +395,12 @@ private:
     qint64 mCurrentRenderGeneration = -1;  // page results 1 and 2 of this round are taken
     qint64 mCurrentDiffGeneration = -1;    // difference results 3 of this round are taken
     qint64 mAutoCheckGeneration = -1;      // results 101..103 of this check are taken
+    // The drawings of the shown pages' round and of the check's: told when the round
+    // ends (a page turned away from, a new document, a cancel, the quit), so that a
+    // page that would never end gives its threads back.
+    std::shared_ptr<pdflib::RenderStop> mViewerRoundStop = std::make_shared<pdflib::RenderStop>();
+    std::shared_ptr<pdflib::RenderStop> mCheckRoundStop = std::make_shared<pdflib::RenderStop>();
+    std::shared_ptr<pdflib::RenderStop> mContentRectsStop = std::make_shared<pdflib::RenderStop>();  // the shown page's reads
 
     // In the order of subscribing; seq grows with every subscription, so a
     // notification finds its place again however the list changes while it runs.
@@ -409,6 +427,7 @@ private:
     struct PendingPair {
         QImage pic1, pic2;
         bool arrived1 = false, arrived2 = false, failed = false;
+        QString failure;  // why it failed, where known
         qint64 rotation1 = 0, rotation2 = 0;
         bool comparing = false, compared = false;
         bool compareFailed = false;  // the difference did not come back as a picture
@@ -440,6 +459,7 @@ private:
     std::map<qint64, double> mAutoCheckResultsDict;
     std::map<qint64, qint64> mAutoCheckPixelResultsDict;
     std::set<qint64> mAutoCheckErrorPages;
+    std::map<qint64, QString> mAutoCheckFailures;  // of the error pages, where known
     std::vector<double> mAutoCheckResults, mAutoCheckPixelResults;
     std::shared_ptr<ifAutocheckReport> mAutocheckExportPDFContext;
     bool mAutocheckExportingPDF = false;

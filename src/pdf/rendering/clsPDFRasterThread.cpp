@@ -14,7 +14,7 @@ const QString kWhere = QStringLiteral("clsPDFRasterThread.doRenderPic - ");
 clsRasterizationResult failed(const clsPageRenderJob &job, const QString &message)
 {
     modDebug::debug(kWhere + message);
-    return clsRasterizationResult::failure(job.type, job.id, job.generation);
+    return clsRasterizationResult::failure(job.type, job.id, job.generation, message);
 }
 
 }  // namespace
@@ -38,6 +38,7 @@ clsPageRenderJob clsPDFRasterThread::makeJob() const
     clsPageRenderJob job =
         makePageRenderJob(mType, mMyID, mGeneration, mPDF.get(), mPDFPage, params, mRasterRect, pages);
     job.sourceStamp = mSourceStamp;
+    job.stop = mStop;
     if (!mTheParams && job.setupError.isEmpty())
         job.setupError = QStringLiteral("the worker was given no raster parameters");
     return job;
@@ -56,6 +57,7 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
     const bool keepToLane = job.keepToLane;
     const double place = job.place;
     const bool queued = pool.submit([job = std::move(job), sink] {
+        const pdflib::RenderStop::JobScope scope(job.stop.get());
         const clsRasterizationResult result = doRenderPic(job);
         try {
             sink(result);

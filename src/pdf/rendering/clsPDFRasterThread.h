@@ -34,6 +34,8 @@ public:
     void setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params,
                   const std::optional<PdfRect> &rasterRect);
     void setGeneration(qint64 generation) { mGeneration = generation; }
+    // The stop of the job's round (none: it runs to the end).
+    void setStop(std::shared_ptr<pdflib::RenderStop> stop) { mStop = std::move(stop); }
     // The version of the source file the document's page data was read from; the
     // render fails rather than draw another version (none: whatever is on disk).
     void setSourceStamp(const std::optional<FileStamp> &stamp) { mSourceStamp = stamp; }
@@ -70,6 +72,7 @@ private:
     std::optional<clsPDFRasterParams> mTheParams;
     qint64 mType = 0;
     qint64 mGeneration = 0;
+    std::shared_ptr<pdflib::RenderStop> mStop;
     std::optional<FileStamp> mSourceStamp;
     ResultSink mSink;
     std::optional<const ifDisplayedPageSource *> mPages;

@@ -5,6 +5,7 @@
 // state of its own.
 #include "model/clsPDFRasterParams.h"
 #include "pdf/FileStamp.h"
+#include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/PdfTypes.h"
 #include "platform/shapes/Group2D.h"
 
@@ -22,6 +23,7 @@ struct clsPageRenderJob {
     qint64 type = 0;        // result type code
     QString id;             // job identifier, copied into the result
     qint64 generation = 0;  // the round the job belongs to
+    std::shared_ptr<pdflib::RenderStop> stop;  // told when the round is given up; may be none
     int threads = 0;        // the render pool's first threads it keeps to; 0: any
     bool keepToLane = false;  // only the pool's threads of its document render it
     double place = -1.0;      // where the page lies in the stretch being checked (0 to 1), or -1

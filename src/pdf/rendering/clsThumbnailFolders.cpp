@@ -204,6 +204,10 @@ clsThumbnailGeneratorThread *clsThumbnailFolders::worker(qint64 pdfNum) const
 
 void clsThumbnailFolders::stopAll()
 {
+    // Both are told before either is waited for.
+    for (auto &w : mWorkers)
+        if (w)
+            w->requestStop();
     for (auto &w : mWorkers)
         if (w)
             w->stop();

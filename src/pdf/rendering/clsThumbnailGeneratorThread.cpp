@@ -47,6 +47,7 @@ void clsThumbnailGeneratorThread::Run()
     try {
         mThread = std::thread([this] {
             qv::nameThisThread("qv-thumbnails");
+            pdflib::RenderStop::setForThisThread(&mRenderStop);
             try {
                 runPages();
             } catch (const std::exception &e) {
@@ -65,13 +66,20 @@ void clsThumbnailGeneratorThread::Run()
     }
 }
 
-void clsThumbnailGeneratorThread::stop()
+void clsThumbnailGeneratorThread::requestStop()
 {
     {
         std::lock_guard<std::mutex> l(mPauseLock);
         mStop = true;
     }
+    // A page that would never end is given up rather than waited for.
+    mRenderStop.stop();
     mResume.notify_all();
+}
+
+void clsThumbnailGeneratorThread::stop()
+{
+    requestStop();
     if (mThread.joinable())
         mThread.join();
 }

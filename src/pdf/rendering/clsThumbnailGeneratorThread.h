@@ -9,6 +9,7 @@
 // it, so a folder can be emptied for the next document without old files coming in.
 // Problems are reported as "ERROR: " lines to the system log, not to the user.
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfRenderStop.h"
 
 #include <QImage>
 #include <QString>
@@ -44,8 +45,10 @@ public:
 
     // Starts the run on the worker's thread; a worker runs once.
     void Run();
-    // Asks the run to end after the page in hand and waits for it.
+    // Asks the run to end, giving up the page being drawn, and waits for it.
     void stop();
+    // Asks the run to end without waiting (stop() waits). Any thread.
+    void requestStop();
     // While paused the run waits before its next page (the all-pages check has the
     // processors then); stop() still ends it. Any thread.
     void setPaused(bool paused);
@@ -79,6 +82,7 @@ private:
 
     std::thread mThread;
     std::atomic<bool> mStop{false};
+    pdflib::RenderStop mRenderStop;  // ends the drawing under way when the run is stopped
     std::atomic<bool> mPaused{false};
     std::mutex mPauseLock;  // with mResume: the end of a pause or a stop
     std::condition_variable mResume;

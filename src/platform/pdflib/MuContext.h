@@ -3,6 +3,7 @@
 #include "PdfError.h"
 #include "PdfMessages.h"
 #include "PdfPageBudget.h"
+#include "PdfWorkWatch.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -51,12 +52,22 @@ void mu(fz_context *ctx, F &&f)
 }
 
 // mu for work on the content of page `index` (from 0) within `allowance` bytes
-// (PdfPageBudget.h, pageWorkAllowance); `doing` names the work in the failure
-// ("draw", "read").
+// (PdfPageBudget.h, pageWorkAllowance) and the processor time a page may take
+// (PdfWorkLimit.h; `time` adds up the parts of one drawing), ended by the stops of
+// the thread and its job; `doing` names the work in the failure ("draw", "read").
+// The library's run calls in f take WorkWatch::cookie(). Work that was stopped or ran
+// out of time fails for that, whatever the library made of it.
 template <class F>
-void muOnPage(Context &c, int64_t allowance, int index, const char *doing, F &&f)
+void muOnPage(Context &c, int64_t allowance, int index, const char *doing, F &&f, WorkTime *time = nullptr)
 {
-    withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
+    const WorkWatch watch(c.ctx, index, doing, time);
+    try {
+        withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
+    } catch (const PdfError &) {
+        watch.check();
+        throw;
+    }
+    watch.check();
 }
 
 // Throws when a library object is used on a thread other than the one that made it.

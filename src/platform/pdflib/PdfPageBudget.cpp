@@ -2,6 +2,7 @@
 
 #include "PdfProcessBudget.h"
 #include "PdfSharedFontPrograms.h"
+#include "PdfWorkWatch.h"
 
 #include <malloc.h>
 
@@ -124,7 +125,9 @@ void *countedMalloc(void *user, size_t size)
         tallyIn(c, p);
         return p;
     }
-    if (!makeRoom(c, size))
+    // Work that must end is refused memory: the library leaves it where it looks at
+    // nothing else.
+    if (!workMayAllocate() || !makeRoom(c, size))
         return nullptr;
     void *p = std::malloc(size);
     c.grown += blockBytes(p);
@@ -157,7 +160,7 @@ void *countedRealloc(void *user, void *old, size_t size)
             tallyBy(c, blockBytes(p) - before);
         return p;
     }
-    if (size > size_t(before) && !makeRoom(c, size - size_t(before)))
+    if (size > size_t(before) && (!workMayAllocate() || !makeRoom(c, size - size_t(before))))
         return nullptr;  // the old block stays as it was
     void *p = std::realloc(old, size);
     if (p || size == 0) {

@@ -178,7 +178,7 @@ void opDoForm(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pd
     const int begins = oc ? reportGroups(ctx, st, oc) : 0;
     st.ctm = fz_concat(pdf_dict_get_matrix(ctx, form, PDF_NAME(Matrix)), st.ctm);
     // Resources first, then the stream (the order the interpreter really takes).
-    pdf_process_contents(ctx, p, pdf_get_bound_document(ctx, form), formResources, form, nullptr);
+    pdf_process_contents(ctx, p, pdf_get_bound_document(ctx, form), formResources, form, detail::WorkWatch::cookie());
     st.saved.resize(depth);
     st.ctm = st.saved.back();
     st.saved.pop_back();
@@ -229,7 +229,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
             proc->super.op_Do_form = opDoForm;
             proc->super.op_Do_image = opDoImage;
             if (contents)
-                pdf_process_contents(ctx, &proc->super, doc, res, contents, nullptr);
+                pdf_process_contents(ctx, &proc->super, doc, res, contents, detail::WorkWatch::cookie());
             pdf_close_processor(ctx, &proc->super);
         }
         fz_always(ctx) { pdf_drop_processor(ctx, reinterpret_cast<pdf_processor *>(proc)); }

@@ -140,6 +140,7 @@ struct RegionDrawing::Impl {
     bool annotations = false;
     int index = 0;  // the page's, from 0
     std::optional<bool> alikeInBands;  // looked at when first asked
+    mutable detail::WorkTime time;  // what the drawing has taken so far, over all its parts
     const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
 
     explicit Impl(const Document::Impl &d) : doc(d), context(d.context) {}
@@ -204,7 +205,7 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
         if (me.cull || (regionPixels > double(kRecordedPixels) && recordable(ctx, me.page->obj)))
             me.list = me.annotations ? fz_new_display_list_from_page(ctx, &me.page->super)
                                      : fz_new_display_list_from_page_contents(ctx, &me.page->super);
-    });
+    }, &me.time);
 }
 
 RegionDrawing::~RegionDrawing() = default;
@@ -249,12 +250,6 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
     const int stride = int(target.rowBytes);
 
     const BeingDrawn drawing(pw * ph * 4);
-    // The library looks at the cookie's abort flag as it interprets the page and then
-    // leaves the rest undrawn without a failure: a stopped render is failed here.
-    fz_cookie cookie{};
-    const RenderStop::Watch watch(RenderStop::forThisThread(), &cookie.abort);
-    if (watch.stopped())
-        throw PdfError("the render was stopped");
     fz_context *ctx = d->context->ctx;
     const Impl &me = *d;
     const bool white = target.white;
@@ -274,17 +269,20 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
             if (!white)
                 fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
             dev = fz_new_draw_device(ctx, fz_identity, pix);
+            // The library looks at the cookie's abort flag as it interprets the page and
+            // then leaves the rest undrawn without a failure: muOnPage fails it.
+            fz_cookie *cookie = detail::WorkWatch::cookie();
             const fz_rect part = fz_make_rect(float(rx0), float(ry0), float(rx1), float(ry1));
             // A band of a recorded region: the record's texts run across the page.
             const bool band = me.list && (pw < size.width || ph < size.height);
             if (me.cull || band)
                 detail::fillOnlyGlyphsWithin(dev, part, band ? me.serial : 0);
             if (me.list)
-                fz_run_display_list(ctx, me.list, dev, me.transform, part, &cookie);
+                fz_run_display_list(ctx, me.list, dev, me.transform, part, cookie);
             else if (me.annotations)
-                fz_run_page(ctx, &me.page->super, dev, me.transform, &cookie);
+                fz_run_page(ctx, &me.page->super, dev, me.transform, cookie);
             else
-                fz_run_page_contents(ctx, &me.page->super, dev, me.transform, &cookie);
+                fz_run_page_contents(ctx, &me.page->super, dev, me.transform, cookie);
             fz_close_device(ctx, dev);
             if (me.blends)
                 swapRedAndBlue(samples, pw, ph, stride);
@@ -295,9 +293,7 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
             fz_drop_pixmap(ctx, pix);
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
-    });
-    if (watch.stopped())
-        throw PdfError("the render was stopped");
+    }, &d->time);
 }
 
 void renderRegionInto(const Document &document, int index, const RenderRequest &request, const PixelTarget &target,

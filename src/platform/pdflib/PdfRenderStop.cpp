@@ -7,6 +7,7 @@ namespace pdflib {
 
 namespace {
 thread_local RenderStop *tStop = nullptr;
+thread_local RenderStop *tJobStop = nullptr;
 }  // namespace
 
 void RenderStop::stop()
@@ -34,6 +35,12 @@ int RenderStop::rendersUnderWay() const
 void RenderStop::setForThisThread(RenderStop *stop) { tStop = stop; }
 
 RenderStop *RenderStop::forThisThread() { return tStop; }
+
+RenderStop::JobScope::JobScope(RenderStop *stop) : mPrevious(tJobStop) { tJobStop = stop; }
+
+RenderStop::JobScope::~JobScope() { tJobStop = mPrevious; }
+
+RenderStop *RenderStop::forThisJob() { return tJobStop; }
 
 RenderStop::Watch::Watch(RenderStop *stop, int *flag) : mStop(stop), mFlag(flag)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// Ends page renders under way from another thread: at quit the render threads would
+// Ends page work under way from another thread: at quit the render threads would
 // otherwise finish every page they have begun, which at a high resolution takes
-// seconds. A render that is stopped fails; it never hands back a part-drawn picture.
+// seconds, and a page that never ends would hold the quit for ever. A render that is
+// stopped fails; it never hands back a part-drawn picture.
 #include <mutex>
 #include <vector>
 
@@ -23,6 +24,21 @@ public:
     // Set by the thread itself, before its first render.
     static void setForThisThread(RenderStop *stop);
     static RenderStop *forThisThread();
+
+    // The stop of the job this thread runs now, besides the thread's own: the job's
+    // round of pages (the pages shown, the all-pages check) is given up as a whole
+    // when the user turns away from it or cancels it. Set for the scope's length.
+    class JobScope {
+    public:
+        explicit JobScope(RenderStop *stop);
+        ~JobScope();
+        JobScope(const JobScope &) = delete;
+        JobScope &operator=(const JobScope &) = delete;
+
+    private:
+        RenderStop *mPrevious;
+    };
+    static RenderStop *forThisJob();
 
     // A render's abort flag, told of a stop while the render runs. Render threads only.
     class Watch {

@@ -400,7 +400,7 @@ std::vector<TextRecord> Document::textRecords(int index) const
             dev->super.clip_stroke_text = clipStrokeText;
             dev->super.ignore_text = ignoreText;
             // The device then sees PDF user space.
-            fz_run_page_contents(ctx, &page->super, &dev->super, fz_invert_matrix(pageCtm), nullptr);
+            fz_run_page_contents(ctx, &page->super, &dev->super, fz_invert_matrix(pageCtm), detail::WorkWatch::cookie());
             fz_close_device(ctx, &dev->super);
         }
         fz_always(ctx)

@@ -19,6 +19,7 @@ AutoCheckRow AutoCheckRow::fromResult(const clsAutoCheckResult &r, const QLocale
     row.pixelTag = r.mNumDiffs;
     row.failed = !(r.mPercentDiffs >= 0) || r.mNumDiffs < 0;
     if (row.failed) {
+        row.failure = r.mFailure;
         row.percentText = kErrorText;
         row.shownPercent = -1;
         row.pixelTag = -1;
@@ -146,6 +147,8 @@ QVariant clsAutoCheckListModel::data(const QModelIndex &index, int role) const
         // Every cell of a row takes the colour of the row's percentage, read from
         // the appearance at each paint.
         return r.failed ? modV4Globals::getRedColor() : modV4Globals::getColorForPercentage(r.shownPercent);
+    case Qt::ToolTipRole:
+        return r.failure.isEmpty() ? QVariant() : QVariant(r.failure);
     case Qt::UserRole:
         switch (index.column()) {
         case 0:

@@ -22,6 +22,7 @@ struct AutoCheckRow {
     qint64 pixelTag = 0;       // column 2's tag
     double shownPercent = 0;   // the number column 1 begins with
     bool failed = false;
+    QString failure;           // why it failed, where known: the row's tool tip
 
     // The row a report becomes, its numbers written in the locale's way.
     static AutoCheckRow fromResult(const clsAutoCheckResult &r, const QLocale &locale = QLocale());

@@ -1,6 +1,7 @@
 #pragma once
 // One progress report of the all-pages check, waiting in the window's queue until
 // its row is built.
+#include <QString>
 #include <QtGlobal>
 
 struct clsAutoCheckResult {
@@ -9,4 +10,5 @@ struct clsAutoCheckResult {
     qint64 mNumPages = 0;     // page pairs the check covers
     qint64 mNumTextDiffs = 0; // kept, never shown (the coordinator sends 0)
     double mPercentDiffs = 0; // its changed share, 0..1; -1 when it could not be compared
+    QString mFailure;         // why it could not be rendered, where known
 };

@@ -298,6 +298,8 @@ void winAutoCheck::autoCheckProgress(qint64 numPages, qint64 currentPage, double
     r.mPercentDiffs = percentDiffs;
     r.mNumDiffs = numDiffs;
     r.mNumTextDiffs = numTextDiffs;
+    if (mManager && mManager->isAutoCheckPageError(currentPage))
+        r.mFailure = mManager->autoCheckPageFailure(currentPage);
     mQueuedResults.push_back(r);
     mpbCancel->setEnabled(true);
     if (mCompletedOrCancelled)

@@ -165,7 +165,8 @@ void winPDFviewer::renderChanged()
             const bool tooLarge =
                 modRenderSizeCheck::renderSizeProblem(*mManager, mManager->getRasterParams()).has_value();
             setTextColour(mStNumBadPxels, modV4Globals::getRedColor());
-            mStNumBadPxels->setText(modViewerStatus::renderFailedText(page, pdf1Failed, pdf2Failed, tooLarge));
+            mStNumBadPxels->setText(modViewerStatus::renderFailedText(page, pdf1Failed, pdf2Failed, tooLarge,
+                                                                      mManager->pictureFailure()));
         } else if (picture.isNull()) {
             mStNumBadPxels->setText(QString());
         } else if (mManager->differenceFailed()) {

@@ -32,7 +32,7 @@ QString failedText(qint64 page)
     return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" - The difference could not be computed");
 }
 
-QString renderFailedText(qint64 page, bool pdf1, bool pdf2, bool tooLarge)
+QString renderFailedText(qint64 page, bool pdf1, bool pdf2, bool tooLarge, const QString &why)
 {
     const QString head = QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" - ");
     // Too large is the picture at this size, which may be the other page's box.
@@ -41,7 +41,8 @@ QString renderFailedText(qint64 page, bool pdf1, bool pdf2, bool tooLarge)
     const QString which = pdf1 && pdf2 ? QStringLiteral("PDF 1 and PDF 2")
                           : pdf1      ? QStringLiteral("PDF 1")
                                       : QStringLiteral("PDF 2");
-    return head + which + QStringLiteral(" could not be rendered");
+    const QString failed = head + which + QStringLiteral(" could not be rendered");
+    return why.isEmpty() ? failed : failed + QStringLiteral(": ") + why;
 }
 
 }  // namespace modViewerStatus

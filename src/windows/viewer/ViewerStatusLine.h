@@ -16,7 +16,9 @@ QColor statusColour(double fraction);
 // When the difference could not be computed: no share to tell.
 QString failedText(qint64 page);
 // When a page picture could not be rendered: which documents' pages (1, 2 or both),
-// or that the page is too large to render at the current resolution and scale.
-QString renderFailedText(qint64 page, bool pdf1, bool pdf2, bool tooLarge);
+// or that the page is too large to render at the current resolution and scale; with
+// the reason where one is known (a page that needs more memory or time than any real
+// page does).
+QString renderFailedText(qint64 page, bool pdf1, bool pdf2, bool tooLarge, const QString &why = QString());
 
 }  // namespace modViewerStatus

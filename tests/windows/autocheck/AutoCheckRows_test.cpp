@@ -81,6 +81,19 @@ TEST(AutoCheckRows, PairsThatCouldNotBeComparedAreErrorRowsNeverAPercentage)
     const QColor colour = model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>();
     EXPECT_EQ(colour, modV4Globals::getRedColor());
     EXPECT_NE(colour, modV4Globals::getGreenColor());
+
+    // The reason a pair could not be rendered is its row's tool tip; a compared row has none.
+    clsAutoCheckResult refused;
+    refused.mCurrentPage = 2;
+    refused.mPercentDiffs = -1;
+    refused.mNumDiffs = -1;
+    refused.mFailure = QStringLiteral("page 2 takes more than 20 s of processor time to draw: it is taken as damaged");
+    model.addRow(AutoCheckRow::fromResult(refused));
+    model.addRow(rowOf(3, 0.25, 40));
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(model.data(model.index(1, column), Qt::ToolTipRole).toString(), refused.mFailure) << column;
+        EXPECT_FALSE(model.data(model.index(2, column), Qt::ToolTipRole).isValid()) << column;
+    }
 }
 
 TEST(AutoCheckRows, EveryCellTakesItsRowsColourInBothAppearances)

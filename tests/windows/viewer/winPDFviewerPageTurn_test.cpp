@@ -172,11 +172,12 @@ TEST_F(ViewerTest, APageThatCannotBeRenderedIsNamedInTheStatusLine)
     settle();
     v.setPDFbeingDisplayed(0);
     v.renderChanged();
-    EXPECT_EQ(v.stNumBadPxels()->text(), QStringLiteral("Page 1 - PDF 2 could not be rendered"));
+    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 1 - PDF 2 could not be rendered")))
+        << v.stNumBadPxels()->text().toStdString();
 }
 
 // A page whose picture claims gigabytes of pixels is failed and named as a page its
-// file lacks is; the pages around it show as ever.
+// file lacks is, with the reason; the pages around it show as ever.
 TEST_F(ViewerTest, APageWithADamagedPictureIsNamedInTheStatusLine)
 {
     const QString claims = dir.filePath(QStringLiteral("claims.pdf"));
@@ -190,7 +191,9 @@ TEST_F(ViewerTest, APageWithADamagedPictureIsNamedInTheStatusLine)
                                      observer.count(QStringLiteral("picReady 2")) == 1; }));
     settle();
     v.renderChanged();
-    EXPECT_EQ(v.stNumBadPxels()->text(), QStringLiteral("Page 2 - PDF 1 could not be rendered"));
+    // With the reason, as the log has it.
+    EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 2 - PDF 1 could not be rendered: page 2 needs more than")))
+        << v.stNumBadPxels()->text().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("page 2 needs more than")));
 
     observer.reset();

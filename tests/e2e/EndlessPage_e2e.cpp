@@ -1,0 +1,64 @@
+// A page that would never be drawn (a tiling of cells far below a pixel) as the first
+// page of both documents: a page turn away from it shows the next page at once, and
+// Ctrl+Q ends the program within seconds while the page draws.
+#include "ProgramWindowsE2e.h"
+#include "fixtures/HostilePdfFixtures.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+bool isBlue(QRgb c)
+{
+    return qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 110;
+}
+
+class EndlessPageE2e : public e2e::ProgramWindowsE2e {
+protected:
+    // The viewer, whose title names the pair only once a picture has come.
+    std::optional<e2e::Window> viewerWindow()
+    {
+        std::optional<e2e::Window> found;
+        waitUntil([&] {
+            const e2e::ToolResult all = xdotool({"search", "--onlyvisible", "--name", "^(a / b.*|Untitled|)$"});
+            for (const QByteArray &id : all.out.split('\n'))
+                if (const auto w = refreshed(e2e::Window{QString::fromLatin1(id.trimmed()), {}});
+                    w && !id.trimmed().isEmpty() && w->rect.width() > 600 && w->rect.width() < 1280)
+                    found = w;
+            return found.has_value();
+        });
+        return found;
+    }
+};
+
+TEST_F(EndlessPageE2e, APageTurnAwayShowsTheNextPageAndCtrlQQuitsWhileAPageDraws)
+{
+    for (const char *name : {"a.pdf", "b.pdf"})
+        PdfFixture::writeHostile(scratchPath(name), PdfFixture::Hostile::TinyTiles, 1);
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> viewer = viewerWindow();
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    ASSERT_TRUE(raiseWindow(*viewer));
+    QThread::msleep(500);  // page 1 draws on both render threads and both thumbnail workers
+    screenshot(*viewer, "page1-drawing");
+
+    // Far within the 20 s of processor time the endless page may take.
+    ASSERT_TRUE(key(*viewer, "Next"));
+    const QImage next = waitForPicture(*viewer, "page2", [](const QImage &s) { return e2e::countPixels(s, isBlue) > 5000; },
+                                       8000);
+    ASSERT_FALSE(next.isNull()) << qPrintable(program().output());
+
+    // Back to the endless page, and quit while it draws.
+    ASSERT_TRUE(key(*viewer, "Prior"));
+    QThread::msleep(500);
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(key(*viewer, "ctrl+q"));
+    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
+    EXPECT_LT(took.elapsed(), 3000);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Pages that would never be drawn: the round they belong to gives them up when it
+// ends, so the threads are free for what the user asks next.
+#include "CoordinatorTestSupport.h"
+#include "fixtures/HostilePdfFixtures.h"
+#include "PageWorkSecondsOf.h"
+
+#include <thread>
+
+using PdfFixture::Hostile;
+
+namespace {
+// Far below the processor time a page may take: what comes within it came because the
+// endless page was given up, not because it ran out of time.
+constexpr int kAtOnceMs = 8000;
+}  // namespace
+
+class DrawingEndsTest : public CoordinatorTest {
+protected:
+    // Page 1 never ends (a tiling of cells far below a pixel, forms that draw the next
+    // twice over forty levels: pages that differ, so the check draws them); page 2 a square.
+    void loadEndlessPair()
+    {
+        const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+        PdfFixture::writeHostile(a, Hostile::TinyTiles, 1);
+        PdfFixture::writeHostile(b, Hostile::NestedForms, 1);
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(b);
+        ASSERT_TRUE(coordinator->getPDFsValid());
+        // Both render threads are on page 1 now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+};
+
+// Turned away from, the endless page is given up: the next page is shown while the
+// endless one would still be drawing (the pool has one thread per document).
+TEST_F(DrawingEndsTest, APageTurnAwayShowsTheNextPageAtOnce)
+{
+    loadEndlessPair();
+    observer.reset();
+    QElapsedTimer took;
+    took.start();
+    coordinator->setPage(2);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs))
+        << "page 2 waited for page 1";
+    EXPECT_EQ(observer.count(QStringLiteral("picReady 1 failed")), 0);
+    EXPECT_EQ(observer.count(QStringLiteral("picReady 2 failed")), 0);
+    EXPECT_LT(took.elapsed(), kAtOnceMs);
+}
+
+// A cancelled check gives up the pair it draws: its threads are idle at once.
+TEST_F(DrawingEndsTest, CancelEndsTheCheckPairBeingDrawn)
+{
+    loadEndlessPair();
+    coordinator->setPage(2);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs));
+    coordinator->doAutocheck({}, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(coordinator->AutocheckInProgress());
+    coordinator->cancelAutoCheck(false);
+    EXPECT_TRUE(pool.waitIdle(kAtOnceMs)) << "the check's pair kept drawing after the cancel";
+}
+
+// The quit stops every drawing (the shown pages' and the thumbnails') and waits only
+// for drawings that have seen their stop.
+TEST_F(DrawingEndsTest, TheQuitEndsAPageThatNeverEnds)
+{
+    // The watchdog: a quit that waits on a drawing that never saw its stop still ends
+    // within seconds, when the drawing runs out of time, and fails.
+    const PageWorkSecondsOf limit(6);
+    loadEndlessPair();
+    QElapsedTimer took;
+    took.start();
+    coordinator->cancelAndJoinWorkers();
+    EXPECT_LT(took.elapsed(), 3000);
+}
+
+// A page that runs out of processor time (the limit made small) fails with its reason,
+// told where the viewer and the check's row tell a failed page; the check goes on
+// with the next pair.
+TEST_F(DrawingEndsTest, APageOutOfTimeFailsWithItsReasonAndTheCheckGoesOn)
+{
+    const PageWorkSecondsOf limit(0.3);
+    const auto outOfTime = [](const QString &why) { return why.contains(QStringLiteral("s of processor time")); };
+
+    loadEndlessPair();
+    ASSERT_TRUE(waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }, kAtOnceMs));
+    EXPECT_TRUE(outOfTime(coordinator->pictureFailure())) << qPrintable(coordinator->pictureFailure());
+
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 4 * kAtOnceMs));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
+    EXPECT_TRUE(outOfTime(coordinator->autoCheckPageFailure(1))) << qPrintable(coordinator->autoCheckPageFailure(1));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+    EXPECT_TRUE(coordinator->autoCheckPageFailure(2).isEmpty());
+}
