@@ -13,6 +13,10 @@ namespace {
 // What is written once (the fonts, a megabyte or two) is worth a slower, smaller deflate.
 constexpr int kOnceLevel = 9;
 
+// Threads of the digest's own beside the caller's: a page's picture at 72 ppi is eight
+// stripes, and more threads woken for each picture than that would cost more than they take.
+constexpr int kMostDigestHelpers = 7;
+
 std::string flateDictionary(size_t length)
 {
     return "<</Filter/FlateDecode/Length " + std::to_string(length) + ">>";
@@ -25,7 +29,8 @@ StreamedPages::StreamedPages(fz_context *ctx, pdf_document *doc, const std::stri
     : mCtx(ctx), mDoc(doc), mLevel(options.level), mBudget(options.bytesInFlight),
       // More pictures queued than threads take only keep the threads fed.
       mMostInFlight(size_t(std::max(1, options.threads)) * 2), mFile(path, options.hiddenStem),
-      mDeflater(options.threads, options.level, options.bytesInFlight)
+      mDeflater(options.threads, options.level, options.bytesInFlight), mPicturesOnce(options.picturesOnce),
+      mDigester(options.picturesOnce ? std::clamp(options.threads - 1, 0, kMostDigestHelpers) : 0)
 {
     detail::mu(ctx, [&] {
         pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
@@ -61,6 +66,15 @@ int StreamedPages::image(const QImage &picture)
         throw PdfError("the document is already written");
     if (picture.isNull())
         throw PdfError("no picture to add");
+    PictureDigest digest{};
+    if (mPicturesOnce) {
+        digest = mDigester.digestOf(picture);
+        // The size is in the digest already; it is asked again so that only a broken
+        // hash, never a slip of ours, could take one picture for another.
+        const auto it = mWritten.find(digest);
+        if (it != mWritten.end() && it->second.width == picture.width() && it->second.height == picture.height())
+            return it->second.num;
+    }
     // Older pictures go out first while the new one would take the memory in flight
     // beyond its budget; at least one is always in flight.
     const size_t bytes = mDeflater.bytesOf(picture);
@@ -71,6 +85,8 @@ int StreamedPages::image(const QImage &picture)
     detail::mu(mCtx, [&] { num = pdf_create_object(mCtx, mDoc); });
     mDeflater.add(picture);
     mPictureNums.push_back(num);
+    if (mPicturesOnce)
+        mWritten.emplace(digest, Written{num, picture.width(), picture.height()});
     while (mDeflater.oldestDone())
         writeOldestPicture();
     return num;

@@ -4,14 +4,18 @@
 // one resource dictionary, the catalog, the document information), written when the
 // file ends; a page's content and dictionary are written at once, a picture's samples
 // as soon as one of the threads has deflated them, in the order the pictures came. So
-// memory holds the pictures in flight, never the pages written.
+// memory holds the pictures in flight, never the pages written. A picture that comes
+// again (the same pixels, size and form: PdfPictureDigest.h) is the image written
+// before: only its digest is kept, and it never reaches the deflating threads.
 #include "MuContext.h"
 #include "PdfPictureDeflater.h"
+#include "PdfPictureDigest.h"
 #include "PdfStreamedFile.h"
 
 #include <QImage>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +36,8 @@ public:
     StreamedPages &operator=(const StreamedPages &) = delete;
 
     // The object number of an image XObject of the picture (8-bit RGB); its stream
-    // follows. Waits for older pictures while those in flight fill the budget.
+    // follows. Waits for older pictures while those in flight fill the budget. A
+    // picture given before (its digest) is the object made for it then.
     int image(const QImage &picture);
     // Writes a page: `page` is its dictionary (direct, the library's; /Type, /Parent
     // and /Contents are put here), `content` its content stream. Returns its index.
@@ -55,6 +60,13 @@ private:
     const size_t mMostInFlight;
     StreamedFile mFile;
     PictureDeflater mDeflater;
+    const bool mPicturesOnce;
+    PictureDigester mDigester;
+    struct Written {
+        int num = 0;
+        int width = 0, height = 0;
+    };
+    std::map<PictureDigest, Written> mWritten;  // every picture of the document so far
     std::deque<int> mPictureNums;   // of the pictures in flight, oldest first
     std::vector<int> mKids;         // the pages' object numbers, in order
     int mPagesNum = 0;              // the page tree's root

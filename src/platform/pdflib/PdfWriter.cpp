@@ -118,6 +118,7 @@ struct Writer::Impl {
     std::vector<int> inheriting;  // pages whose boxes move to a /Pages node of their own
     bool restructured = false;
     std::unique_ptr<detail::StreamedPages> streamed;  // pages and pictures go to a file as they come
+    std::map<int, std::string> streamedImages;          // the resource name of each image object written
 
     fz_context *ctx() const { return document.impl().ctx(); }
     pdf_document *doc() const { return document.impl().doc; }
@@ -452,10 +453,14 @@ std::string Writer::image(const QImage &picture)
         throw PdfError("no picture to add");
     if (mImpl->streamed) {
         const int num = mImpl->streamed->image(picture);
+        if (const auto it = mImpl->streamedImages.find(num); it != mImpl->streamedImages.end())
+            return it->second;
         fz_context *c = mImpl->ctx();
         pdf_obj *ref = nullptr;
         detail::mu(c, [&] { ref = pdf_new_indirect(c, mImpl->doc(), num, 0); });
-        return mImpl->adoptResource(PDF_NAME(XObject), "Im", mImpl->images, ref);
+        const std::string name = mImpl->adoptResource(PDF_NAME(XObject), "Im", mImpl->images, ref);
+        mImpl->streamedImages.emplace(num, name);
+        return name;
     }
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
