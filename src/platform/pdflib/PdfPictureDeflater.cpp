@@ -45,6 +45,12 @@ void packRows(const QImage &picture, int y0, int y1, unsigned char *out)
         }
         return;
     }
+    if (picture.format() == QImage::Format_RGB888) {
+        // Already the samples' form (the pictures of a report are): rows copied, no picture made.
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(out + size_t(y - y0) * row, picture.constScanLine(y), row);
+        return;
+    }
     // Qt converts pixel by pixel, so the rows converted alone are the rows of the whole.
     QImage rows(picture.constScanLine(y0), picture.width(), y1 - y0, picture.bytesPerLine(), picture.format());
     rows.setColorTable(picture.colorTable());

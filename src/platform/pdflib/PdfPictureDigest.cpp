@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include <pthread.h>
 
@@ -54,30 +55,26 @@ size_t pixelBytesOfRow(const QImage &picture)
 }
 
 constexpr size_t kBlock = 64;
+constexpr size_t kValue = 4;
 constexpr size_t kStaged = size_t(32) << 10;
 
-inline bool isWhite(const unsigned char *block)
+// Whether the block is its first four bytes over and over.
+inline bool isOneValue(const unsigned char *block)
 {
-    uint64_t w[kBlock / 8];
+    uint32_t w[kBlock / kValue];
     std::memcpy(w, block, kBlock);
-    uint64_t all = ~uint64_t(0);
-    for (const uint64_t v : w)
-        all &= v;
-    return all == ~uint64_t(0);
-}
-
-int stripesOf(const QImage &picture)
-{
-    const int rows = PictureDigester::rowsPerStripe(picture);
-    return std::max(1, (std::max(0, picture.height()) + rows - 1) / rows);
+    uint32_t differ = 0;
+    for (const uint32_t v : w)
+        differ |= v ^ w[0];
+    return differ == 0;
 }
 
 }  // namespace
 
-PictureDigester::PictureDigester(int helpers)
+PictureDigester::PictureDigester(int threads)
 {
-    mThreads.reserve(size_t(std::max(0, helpers)));
-    for (int i = 0; i < helpers; ++i)
+    mThreads.reserve(size_t(std::max(0, threads)));
+    for (int i = 0; i < threads; ++i)
         mThreads.emplace_back([this] { work(); });
 }
 
@@ -92,112 +89,66 @@ PictureDigester::~PictureDigester()
         t.join();
 }
 
+int PictureDigester::stripesOf(const QImage &picture)
+{
+    const int rows = rowsPerStripe(picture);
+    return std::max(1, (std::max(0, picture.height()) + rows - 1) / rows);
+}
+
 int PictureDigester::rowsPerStripe(const QImage &picture)
 {
     const size_t row = std::max<size_t>(1, pixelBytesOfRow(picture));
     return int(std::clamp<size_t>(kStripeBytes / row, 1, size_t(std::max(1, picture.height()))));
 }
 
-// A page's picture is mostly white paper, and SHA-256 is slower than reading memory
-// several times over: the rows go into the hash as blocks of 64 bytes, where a block of
-// white (every byte 0xFF: white in every 8-bit form) is only a bit of the stripe's marks.
-// The marks come first and are as many as the stripe's blocks, then the other blocks and
-// each row's tail, so the pixels and the hashed bytes determine each other.
+// A page's picture is mostly paper and fills of one colour, and SHA-256 is slower than
+// reading memory several times over: the rows go into the hash as blocks of 64 bytes,
+// where a block of one value repeated (four bytes: one pixel of 32 bits) goes in as that
+// value and a bit of the stripe's marks. The stripe's digest is that of its marks (as
+// many as its blocks) and of the hash of the values, the other blocks and each row's
+// tail, so the pixels and what is hashed determine each other.
 PictureDigest PictureDigester::stripe(const QImage &picture, int index)
 {
     const int rows = rowsPerStripe(picture);
     const int y0 = std::min(picture.height(), index * rows), y1 = std::min(picture.height(), y0 + rows);
     const size_t row = pixelBytesOfRow(picture);
     const size_t blocks = row / kBlock, tail = row % kBlock;
-    std::vector<uint64_t> white((blocks * size_t(y1 - y0) + 63) / 64, 0);
-    size_t bit = 0;
-    for (int y = y0; y < y1; ++y) {
-        const unsigned char *p = picture.constScanLine(y);
-        for (size_t b = 0; b < blocks; ++b, ++bit)
-            if (isWhite(p + b * kBlock))
-                white[bit / 64] |= uint64_t(1) << (bit % 64);
-    }
-    Sha256 h;
-    h.bytes(white.data(), white.size() * sizeof(uint64_t));
-    // The other blocks go to the hash in long runs: a call per block would cost as much as hashing it.
-    std::vector<unsigned char> staged;
-    staged.reserve(kStaged + kBlock);
+    std::vector<uint64_t> marks((blocks * size_t(y1 - y0) + 63) / 64, 0);
+    // What goes to the hash is gathered into long runs: a call per block would cost as much as hashing it.
+    std::vector<unsigned char> staged(kStaged + kBlock);
+    size_t used = 0, bit = 0;
+    Sha256 values;
     const auto put = [&](const unsigned char *p, size_t n) {
-        staged.insert(staged.end(), p, p + n);
-        if (staged.size() >= kStaged) {
-            h.bytes(staged.data(), staged.size());
-            staged.clear();
+        std::memcpy(staged.data() + used, p, n);
+        used += n;
+        if (used >= kStaged) {
+            values.bytes(staged.data(), used);
+            used = 0;
         }
     };
-    bit = 0;
     for (int y = y0; y < y1; ++y) {
         const unsigned char *p = picture.constScanLine(y);
-        for (size_t b = 0; b < blocks; ++b, ++bit)
-            if (!(white[bit / 64] >> (bit % 64) & 1))
-                put(p + b * kBlock, kBlock);
+        for (size_t b = 0; b < blocks; ++b, ++bit) {
+            const unsigned char *block = p + b * kBlock;
+            if (isOneValue(block)) {
+                marks[bit / 64] |= uint64_t(1) << (bit % 64);
+                put(block, kValue);
+            } else {
+                put(block, kBlock);
+            }
+        }
         put(p + blocks * kBlock, tail);
     }
-    h.bytes(staged.data(), staged.size());
+    values.bytes(staged.data(), used);
+    const PictureDigest valuesDigest = values.finish();
+    Sha256 h;
+    h.bytes(marks.data(), marks.size() * sizeof(uint64_t));
+    h.bytes(valuesDigest.data(), valuesDigest.size());
     return h.finish();
 }
 
-void PictureDigester::takeStripes(std::unique_lock<std::mutex> &l)
+PictureDigest PictureDigester::joined(const QImage &picture, const std::vector<PictureDigest> &stripes)
 {
-    while (mPicture && mNext < mStripes) {
-        const int index = mNext++;
-        const QImage *picture = mPicture;
-        l.unlock();
-        PictureDigest part{};
-        std::string failure;
-        try {
-            part = stripe(*picture, index);
-        } catch (const std::exception &e) {
-            failure = e.what();
-        }
-        l.lock();
-        mParts[size_t(index)] = part;
-        if (!failure.empty() && mFailure.empty())
-            mFailure = failure;
-        if (++mFinished == mStripes)
-            mDone.notify_all();
-    }
-}
-
-void PictureDigester::work()
-{
-    pthread_setname_np(pthread_self(), "qv-digest");  // told apart in perf and top; a failure changes nothing
-    std::unique_lock<std::mutex> l(mMutex);
-    for (;;) {
-        mWork.wait(l, [&] { return mStopping || (mPicture && mNext < mStripes); });
-        if (mStopping)
-            return;
-        takeStripes(l);
-    }
-}
-
-PictureDigest PictureDigester::digestOf(const QImage &picture)
-{
-    if (picture.isNull())
-        throw PdfError("no picture to hash");
-    const int stripes = stripesOf(picture);
-    std::vector<PictureDigest> parts;
-    {
-        std::unique_lock<std::mutex> l(mMutex);
-        mPicture = &picture;
-        mStripes = stripes;
-        mNext = mFinished = 0;
-        mParts.assign(size_t(stripes), PictureDigest{});
-        mFailure.clear();
-        if (stripes > 1 && !mThreads.empty())
-            mWork.notify_all();
-        takeStripes(l);
-        // The helpers may still hash stripes they took: the picture stays the caller's till then.
-        mDone.wait(l, [&] { return mFinished == mStripes; });
-        mPicture = nullptr;
-        if (!mFailure.empty())
-            throw PdfError(mFailure);
-        parts.swap(mParts);
-    }
     // What the picture writes as: its size, its pixels' form (format, depth, colours
     // of an indexed picture) and the image it becomes (8-bit RGB); then its stripes.
     Sha256 h;
@@ -211,10 +162,132 @@ PictureDigest PictureDigester::digestOf(const QImage &picture)
     h.integer(int64_t(colours.size()));
     h.bytes(colours.constData(), size_t(colours.size()) * sizeof(QRgb));
     h.integer(rowsPerStripe(picture));
-    h.integer(stripes);
-    for (const PictureDigest &p : parts)
+    h.integer(int64_t(stripes.size()));
+    for (const PictureDigest &p : stripes)
         h.bytes(p.data(), p.size());
     return h.finish();
+}
+
+PictureDigest PictureDigester::digestHere(const QImage &picture)
+{
+    if (picture.isNull())
+        throw PdfError("no picture to hash");
+    const int n = stripesOf(picture);
+    std::vector<PictureDigest> parts;
+    parts.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        parts.push_back(stripe(picture, i));
+    return joined(picture, parts);
+}
+
+void PictureDigester::add(const QImage &picture)
+{
+    auto job = std::make_shared<Job>();
+    if (mThreads.empty()) {
+        job->result.picture = picture;
+        try {
+            job->result.digest = digestHere(picture);
+        } catch (const std::exception &e) {
+            job->result.failure = e.what();
+        }
+        job->done = true;
+        std::lock_guard<std::mutex> l(mMutex);
+        mJobs.push_back(std::move(job));
+        return;
+    }
+    job->picture = picture;
+    job->bytes = size_t(std::max<qsizetype>(0, picture.sizeInBytes()));
+    job->stripes = stripesOf(picture);
+    job->parts.resize(size_t(job->stripes));
+    {
+        std::lock_guard<std::mutex> l(mMutex);
+        mBytes += job->bytes;
+        mJobs.push_back(std::move(job));
+    }
+    mWork.notify_all();
+}
+
+void PictureDigester::work()
+{
+    pthread_setname_np(pthread_self(), "qv-digest");  // told apart in perf and top; a failure changes nothing
+    std::unique_lock<std::mutex> l(mMutex);
+    for (;;) {
+        std::shared_ptr<Job> job;
+        mWork.wait(l, [&] {
+            if (mStopping)
+                return true;
+            for (const std::shared_ptr<Job> &j : mJobs)
+                if (j->next < j->stripes) {
+                    job = j;
+                    return true;
+                }
+            return false;
+        });
+        if (mStopping)
+            return;
+        const int index = job->next++;
+        const QImage picture = job->picture;  // shared: the pixels stay the owner's
+        l.unlock();
+        PictureDigest part{};
+        std::string failure;
+        try {
+            part = stripe(picture, index);
+        } catch (const std::exception &e) {
+            failure = e.what();
+        }
+        l.lock();
+        job->parts[size_t(index)] = part;
+        if (!failure.empty() && job->failure.empty())
+            job->failure = failure;
+        if (++job->finished < job->stripes)
+            continue;
+        // The last stripe: this thread joins them.
+        l.unlock();
+        Result r;
+        r.failure = job->failure;  // every stripe is done: no thread writes it any more
+        if (r.failure.empty()) {
+            try {
+                r.digest = joined(picture, job->parts);
+            } catch (const std::exception &e) {
+                r.failure = e.what();
+            }
+        }
+        l.lock();
+        r.picture = std::move(job->picture);
+        job->result = std::move(r);
+        job->done = true;
+        mDone.notify_all();
+    }
+}
+
+size_t PictureDigester::inFlight() const
+{
+    std::lock_guard<std::mutex> l(mMutex);
+    return mJobs.size();
+}
+
+size_t PictureDigester::bytesInFlight() const
+{
+    std::lock_guard<std::mutex> l(mMutex);
+    return mBytes;
+}
+
+bool PictureDigester::oldestDone() const
+{
+    std::lock_guard<std::mutex> l(mMutex);
+    return !mJobs.empty() && mJobs.front()->done;
+}
+
+PictureDigester::Result PictureDigester::takeOldest()
+{
+    std::unique_lock<std::mutex> l(mMutex);
+    mDone.wait(l, [&] { return mJobs.empty() || mJobs.front()->done; });
+    if (mJobs.empty())
+        throw std::logic_error("no picture in flight");
+    std::shared_ptr<Job> job = std::move(mJobs.front());
+    mJobs.pop_front();
+    mBytes -= job->bytes;
+    return std::move(job->result);
 }
 
 }  // namespace pdflib::detail

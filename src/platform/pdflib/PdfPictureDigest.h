@@ -1,16 +1,22 @@
 #pragma once
-// Private to the PDF layer: a SHA-256 digest of what a picture writes as an image
-// (its size, its pixels' form and the pixels themselves), so a document written as it
-// is made can tell a picture it already wrote without keeping any picture to compare.
+// Private to the PDF layer: a SHA-256 digest of what a picture writes as an image (its
+// size, its pixels' form and the pixels themselves), so a document written as it is
+// made can tell a picture it already wrote without keeping any picture to compare.
 //
 // The rows are hashed in stripes of a fixed height (from the picture's width alone),
 // each stripe on whichever thread takes it, and the stripes' digests are hashed after
 // the picture's form: two pictures have one digest only when their forms and every
 // stripe agree, however many threads made it.
+//
+// Pictures are digested on threads of their own, the oldest picture's stripes first,
+// and handed back with their digests in the order they came, so the owner's thread
+// goes on with its pages meanwhile. One owner thread.
 #include <QImage>
 
 #include <array>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,31 +32,53 @@ public:
     // for it pays, small enough that a page's picture keeps several busy.
     static constexpr size_t kStripeBytes = size_t(256) << 10;
 
-    // helpers: threads of its own that take stripes beside the caller's; 0: none.
-    explicit PictureDigester(int helpers);
+    struct Result {
+        QImage picture;  // handed back as it came
+        PictureDigest digest{};
+        std::string failure;  // not empty: the picture could not be hashed
+    };
+
+    // threads < 1: each picture is digested on the caller's thread as it comes.
+    explicit PictureDigester(int threads);
+    // Stops the threads; pictures not taken back are dropped.
     ~PictureDigester();
     PictureDigester(const PictureDigester &) = delete;
     PictureDigester &operator=(const PictureDigester &) = delete;
 
-    // The digest of the picture (not null), made on the caller's thread and the helpers.
-    // One caller at a time. Throws PdfError when the hash cannot be made.
-    PictureDigest digestOf(const QImage &picture);
+    // The digest made on the caller's thread, as the threads make it. Throws PdfError.
+    static PictureDigest digestHere(const QImage &picture);
+
+    void add(const QImage &picture);  // not null
+    size_t inFlight() const;
+    // The pixels of the pictures not taken back.
+    size_t bytesInFlight() const;
+    bool oldestDone() const;
+    // The oldest picture and its digest; waits until it is digested. Only while one is in flight.
+    Result takeOldest();
 
     static int rowsPerStripe(const QImage &picture);
+    static int stripesOf(const QImage &picture);
     // Stripe `index` of the picture alone: the digest of its rows' pixels.
     static PictureDigest stripe(const QImage &picture, int index);
+    // The picture's digest from its stripes' digests, in order.
+    static PictureDigest joined(const QImage &picture, const std::vector<PictureDigest> &stripes);
 
 private:
+    struct Job {
+        QImage picture;
+        size_t bytes = 0;
+        int stripes = 0, next = 0, finished = 0;
+        std::vector<PictureDigest> parts;
+        std::string failure;
+        bool done = false;
+        Result result;
+    };
     void work();
-    // Takes stripes of the current picture until none is left. Under mMutex (l).
-    void takeStripes(std::unique_lock<std::mutex> &l);
 
-    std::mutex mMutex;
+    mutable std::mutex mMutex;
     std::condition_variable mWork, mDone;
-    const QImage *mPicture = nullptr;  // the caller's, while its stripes are taken
-    int mStripes = 0, mNext = 0, mFinished = 0;
-    std::vector<PictureDigest> mParts;
-    std::string mFailure;
+    std::deque<std::shared_ptr<Job>> mJobs;  // in the order they came; done ones wait to be taken
+    size_t mBytes = 0;
     bool mStopping = false;
     std::vector<std::thread> mThreads;
 };
