@@ -58,39 +58,6 @@ void addPair(clsResultsReport &report, const modV4Globals::vhExportSettings &s, 
                                          fraction, 57);
 }
 
-std::string pageText(const pdflib::Document &doc, int page)
-{
-    std::string out;
-    for (const pdflib::TextRecord &r : doc.textRecords(page))
-        for (const std::u32string &p : r.pieces)
-            out += QString::fromUcs4(p.data(), qsizetype(p.size())).toStdString() + "|";
-    return out;
-}
-
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(20000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-}
-
-bool have(const char *tool)
-{
-    return !QStandardPaths::findExecutable(tool).isEmpty();
-}
-
-// qpdf's structural check; scripts/install-deps.sh installs qpdf, so its absence fails.
-void expectCleanStructure(const QString &file)
-{
-    ASSERT_TRUE(have("qpdf")) << "qpdf is missing: scripts/install-deps.sh installs it";
-    int code = -1;
-    const QString out = run("qpdf", {"--check", file}, &code);
-    EXPECT_EQ(code, 0) << out.toStdString();
-}
-
 }  // namespace
 
 TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
