@@ -189,12 +189,18 @@ void PictureDeflater::add(const QImage &picture)
     job->pieces = job->way == Way::Pieces ? piecesOf(picture) : 1;
     if (job->way == Way::Pieces)
         job->made.resize(size_t(job->pieces));
+    const bool onePiece = job->pieces == 1;
     {
         std::lock_guard<std::mutex> l(mMutex);
         mJobs.push_back(std::move(job));
         mBytes += mJobs.back()->bytes;
     }
-    mWork.notify_all();
+    // A picture deflated whole wants one thread: waking them all has each take the
+    // lock in turn for nothing, and the owner's next call waits behind them.
+    if (onePiece)
+        mWork.notify_one();
+    else
+        mWork.notify_all();
 }
 
 void PictureDeflater::work()

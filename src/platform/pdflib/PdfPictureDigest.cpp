@@ -199,12 +199,16 @@ void PictureDigester::add(const QImage &picture)
     job->bytes = size_t(std::max<qsizetype>(0, picture.sizeInBytes()));
     job->stripes = stripesOf(picture);
     job->parts.resize(size_t(job->stripes));
+    const bool oneStripe = job->stripes == 1;
     {
         std::lock_guard<std::mutex> l(mMutex);
         mBytes += job->bytes;
         mJobs.push_back(std::move(job));
     }
-    mWork.notify_all();
+    if (oneStripe)
+        mWork.notify_one();
+    else
+        mWork.notify_all();
 }
 
 void PictureDigester::work()
