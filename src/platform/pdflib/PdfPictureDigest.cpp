@@ -9,7 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <pthread.h>
 
 namespace pdflib::detail {
 
@@ -71,22 +70,9 @@ inline bool isOneValue(const unsigned char *block)
 
 }  // namespace
 
-PictureDigester::PictureDigester(int threads)
+PictureDigester::PictureDigester(int threads) : mThreadCount(std::max(0, threads))
 {
-    mThreads.reserve(size_t(std::max(0, threads)));
-    for (int i = 0; i < threads; ++i)
-        mThreads.emplace_back([this] { work(); });
-}
-
-PictureDigester::~PictureDigester()
-{
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        mStopping = true;
-    }
-    mWork.notify_all();
-    for (std::thread &t : mThreads)
-        t.join();
+    mJobs.start(mThreadCount, [this] { work(); });
 }
 
 int PictureDigester::stripesOf(const QImage &picture)
@@ -183,7 +169,7 @@ PictureDigest PictureDigester::digestHere(const QImage &picture)
 void PictureDigester::add(const QImage &picture)
 {
     auto job = std::make_shared<Job>();
-    if (mThreads.empty()) {
+    if (mThreadCount == 0) {
         job->result.picture = picture;
         try {
             job->result.digest = digestHere(picture);
@@ -191,45 +177,20 @@ void PictureDigester::add(const QImage &picture)
             job->result.failure = e.what();
         }
         job->done = true;
-        std::lock_guard<std::mutex> l(mMutex);
-        mJobs.push_back(std::move(job));
+        mJobs.push(std::move(job), true);
         return;
     }
     job->picture = picture;
     job->bytes = size_t(std::max<qsizetype>(0, picture.sizeInBytes()));
-    job->stripes = stripesOf(picture);
-    job->parts.resize(size_t(job->stripes));
-    const bool oneStripe = job->stripes == 1;
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        mBytes += job->bytes;
-        mJobs.push_back(std::move(job));
-    }
-    if (oneStripe)
-        mWork.notify_one();
-    else
-        mWork.notify_all();
+    job->pieces = stripesOf(picture);
+    job->parts.resize(size_t(job->pieces));
+    const bool oneStripe = job->pieces == 1;
+    mJobs.push(std::move(job), oneStripe);
 }
 
 void PictureDigester::work()
 {
-    pthread_setname_np(pthread_self(), "qv-digest");  // told apart in perf and top; a failure changes nothing
-    std::unique_lock<std::mutex> l(mMutex);
-    for (;;) {
-        std::shared_ptr<Job> job;
-        mWork.wait(l, [&] {
-            if (mStopping)
-                return true;
-            for (const std::shared_ptr<Job> &j : mJobs)
-                if (j->next < j->stripes) {
-                    job = j;
-                    return true;
-                }
-            return false;
-        });
-        if (mStopping)
-            return;
-        const int index = job->next++;
+    mJobs.serve("qv-digest", [this](const std::shared_ptr<Job> &job, int index, std::unique_lock<std::mutex> &l) {
         const QImage picture = job->picture;  // shared: the pixels stay the owner's
         l.unlock();
         PictureDigest part{};
@@ -241,10 +202,8 @@ void PictureDigester::work()
         }
         l.lock();
         job->parts[size_t(index)] = part;
-        if (!failure.empty() && job->failure.empty())
-            job->failure = failure;
-        if (++job->finished < job->stripes)
-            continue;
+        if (!mJobs.pieceMade(*job, failure))
+            return;
         // The last stripe: this thread joins them.
         l.unlock();
         Result r;
@@ -260,38 +219,8 @@ void PictureDigester::work()
         r.picture = std::move(job->picture);
         job->result = std::move(r);
         job->done = true;
-        mDone.notify_all();
-    }
-}
-
-size_t PictureDigester::inFlight() const
-{
-    std::lock_guard<std::mutex> l(mMutex);
-    return mJobs.size();
-}
-
-size_t PictureDigester::bytesInFlight() const
-{
-    std::lock_guard<std::mutex> l(mMutex);
-    return mBytes;
-}
-
-bool PictureDigester::oldestDone() const
-{
-    std::lock_guard<std::mutex> l(mMutex);
-    return !mJobs.empty() && mJobs.front()->done;
-}
-
-PictureDigester::Result PictureDigester::takeOldest()
-{
-    std::unique_lock<std::mutex> l(mMutex);
-    mDone.wait(l, [&] { return mJobs.empty() || mJobs.front()->done; });
-    if (mJobs.empty())
-        throw std::logic_error("no picture in flight");
-    std::shared_ptr<Job> job = std::move(mJobs.front());
-    mJobs.pop_front();
-    mBytes -= job->bytes;
-    return std::move(job->result);
+        mJobs.done.notify_all();
+    });
 }
 
 }  // namespace pdflib::detail

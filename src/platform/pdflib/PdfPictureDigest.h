@@ -11,15 +11,12 @@
 // Pictures are digested on threads of their own, the oldest picture's stripes first,
 // and handed back with their digests in the order they came, so the owner's thread
 // goes on with its pages meanwhile. One owner thread.
+#include "PdfInOrderJobs.h"
+
 #include <QImage>
 
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pdflib::detail {
@@ -40,8 +37,6 @@ public:
 
     // threads < 1: each picture is digested on the caller's thread as it comes.
     explicit PictureDigester(int threads);
-    // Stops the threads; pictures not taken back are dropped.
-    ~PictureDigester();
     PictureDigester(const PictureDigester &) = delete;
     PictureDigester &operator=(const PictureDigester &) = delete;
 
@@ -49,12 +44,12 @@ public:
     static PictureDigest digestHere(const QImage &picture);
 
     void add(const QImage &picture);  // not null
-    size_t inFlight() const;
+    size_t inFlight() const { return mJobs.inFlight(); }
     // The pixels of the pictures not taken back.
-    size_t bytesInFlight() const;
-    bool oldestDone() const;
+    size_t bytesInFlight() const { return mJobs.bytesInFlight(); }
+    bool oldestDone() const { return mJobs.oldestDone(); }
     // The oldest picture and its digest; waits until it is digested. Only while one is in flight.
-    Result takeOldest();
+    Result takeOldest() { return std::move(mJobs.takeOldest()->result); }
 
     static int rowsPerStripe(const QImage &picture);
     static int stripesOf(const QImage &picture);
@@ -67,7 +62,7 @@ private:
     struct Job {
         QImage picture;
         size_t bytes = 0;
-        int stripes = 0, next = 0, finished = 0;
+        int pieces = 0, nextPiece = 0, piecesDone = 0;  // the picture's stripes
         std::vector<PictureDigest> parts;
         std::string failure;
         bool done = false;
@@ -75,12 +70,8 @@ private:
     };
     void work();
 
-    mutable std::mutex mMutex;
-    std::condition_variable mWork, mDone;
-    std::deque<std::shared_ptr<Job>> mJobs;  // in the order they came; done ones wait to be taken
-    size_t mBytes = 0;
-    bool mStopping = false;
-    std::vector<std::thread> mThreads;
+    const int mThreadCount;
+    InOrderJobs<Job> mJobs;
 };
 
 }  // namespace pdflib::detail
