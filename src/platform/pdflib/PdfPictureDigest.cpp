@@ -53,19 +53,30 @@ size_t pixelBytesOfRow(const QImage &picture)
     return (size_t(std::max(0, picture.width())) * size_t(std::max(0, picture.depth())) + 7) / 8;
 }
 
-constexpr size_t kBlock = 64;
-constexpr size_t kValue = 4;
+constexpr size_t kBlock = 16;
 constexpr size_t kStaged = size_t(32) << 10;
 
-// Whether the block is its first four bytes over and over.
-inline bool isOneValue(const unsigned char *block)
+// Four bytes (one pixel of 32 bits) repeated through a block.
+inline uint64_t repeated(uint32_t value)
 {
-    uint32_t w[kBlock / kValue];
-    std::memcpy(w, block, kBlock);
-    uint32_t differ = 0;
-    for (const uint32_t v : w)
-        differ |= v ^ w[0];
+    return uint64_t(value) | (uint64_t(value) << 32);
+}
+
+inline bool isRepeated4(const unsigned char *blocks, uint64_t pattern)
+{
+    uint64_t w[4 * kBlock / 8];
+    std::memcpy(w, blocks, sizeof w);
+    uint64_t differ = 0;
+    for (const uint64_t v : w)
+        differ |= v ^ pattern;
     return differ == 0;
+}
+
+inline bool isRepeated(const unsigned char *block, uint64_t pattern)
+{
+    uint64_t w[kBlock / 8];
+    std::memcpy(w, block, kBlock);
+    return ((w[0] ^ pattern) | (w[1] ^ pattern)) == 0;
 }
 
 }  // namespace
@@ -88,11 +99,12 @@ int PictureDigester::rowsPerStripe(const QImage &picture)
 }
 
 // A page's picture is mostly paper and fills of one colour, and SHA-256 is slower than
-// reading memory several times over: the rows go into the hash as blocks of 64 bytes,
-// where a block of one value repeated (four bytes: one pixel of 32 bits) goes in as that
-// value and a bit of the stripe's marks. The stripe's digest is that of its marks (as
-// many as its blocks) and of the hash of the values, the other blocks and each row's
-// tail, so the pixels and what is hashed determine each other.
+// reading memory several times over. The rows go into the hash as blocks of 16 bytes:
+// a block that repeats the last block of one value (four bytes over and over; white to
+// begin with) is only a bit of the stripe's marks, every other block and each row's tail
+// go in as they are. Reading the marks and those bytes in order gives the pixels back,
+// so two stripes hash alike only with the same pixels; the stripe's digest is that of
+// its marks (as many as its blocks) and of the hash of the bytes.
 PictureDigest PictureDigester::stripe(const QImage &picture, int index)
 {
     const int rows = rowsPerStripe(picture);
@@ -103,33 +115,44 @@ PictureDigest PictureDigester::stripe(const QImage &picture, int index)
     // What goes to the hash is gathered into long runs: a call per block would cost as much as hashing it.
     std::vector<unsigned char> staged(kStaged + kBlock);
     size_t used = 0, bit = 0;
-    Sha256 values;
+    Sha256 bytes;
     const auto put = [&](const unsigned char *p, size_t n) {
         std::memcpy(staged.data() + used, p, n);
         used += n;
         if (used >= kStaged) {
-            values.bytes(staged.data(), used);
+            bytes.bytes(staged.data(), used);
             used = 0;
         }
     };
+    uint64_t last = repeated(0xFFFFFFFFu);
     for (int y = y0; y < y1; ++y) {
         const unsigned char *p = picture.constScanLine(y);
         for (size_t b = 0; b < blocks; ++b, ++bit) {
             const unsigned char *block = p + b * kBlock;
-            if (isOneValue(block)) {
-                marks[bit / 64] |= uint64_t(1) << (bit % 64);
-                put(block, kValue);
-            } else {
-                put(block, kBlock);
+            // Paper comes in long runs: four blocks at once while they all repeat it.
+            if (b + 4 <= blocks && bit % 64 <= 60 && isRepeated4(block, last)) {
+                marks[bit / 64] |= uint64_t(15) << (bit % 64);
+                b += 3;
+                bit += 3;
+                continue;
             }
+            if (isRepeated(block, last)) {
+                marks[bit / 64] |= uint64_t(1) << (bit % 64);
+                continue;
+            }
+            put(block, kBlock);
+            uint32_t first;
+            std::memcpy(&first, block, sizeof first);
+            if (isRepeated(block, repeated(first)))
+                last = repeated(first);
         }
         put(p + blocks * kBlock, tail);
     }
-    values.bytes(staged.data(), used);
-    const PictureDigest valuesDigest = values.finish();
+    bytes.bytes(staged.data(), used);
+    const PictureDigest bytesDigest = bytes.finish();
     Sha256 h;
     h.bytes(marks.data(), marks.size() * sizeof(uint64_t));
-    h.bytes(valuesDigest.data(), valuesDigest.size());
+    h.bytes(bytesDigest.data(), bytesDigest.size());
     return h.finish();
 }
 

@@ -35,29 +35,14 @@ QImage deepCopy(const QImage &img)
     return copy;
 }
 
-// The bytes of a row of 64-byte blocks: a block of one value, then one whose bytes are
-// that value followed by the other block's first 60 bytes and so on: arranged so that
-// the values and literal blocks of two rows run alike where nothing marks which is which.
-QImage blocksRow(bool uniformFirst)
+// A row of two blocks of 16 bytes: paper and a block of marks, or the other way round.
+// Where nothing said which blocks repeat the paper, both would hash as the marks alone.
+QImage blocksRow(bool paperFirst)
 {
-    QImage img(64 * 2 / 4, 1, QImage::Format_RGB32);  // two blocks of 64 bytes
-    unsigned char *p = img.scanLine(0);
-    unsigned char literal[64];
-    for (int i = 0; i < 64; ++i)
-        literal[i] = static_cast<unsigned char>(i * 5 + 1);
-    const unsigned char value[4] = {9, 9, 9, 200};
-    if (uniformFirst) {
-        // one value, then the literal: hashed as value + literal (68 bytes)
-        for (int i = 0; i < 16; ++i)
-            std::memcpy(p + 4 * i, value, 4);
-        std::memcpy(p + 64, literal, 64);
-    } else {
-        // value + 60 bytes of the literal as a literal block, then the last 4 repeated
-        std::memcpy(p, value, 4);
-        std::memcpy(p + 4, literal, 60);
-        for (int i = 0; i < 16; ++i)
-            std::memcpy(p + 64 + 4 * i, literal + 60, 4);
-    }
+    QImage img(8, 1, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int x = 0; x < 4; ++x)
+        img.setPixel(paperFirst ? 4 + x : x, 0, qRgb(10 * x, 200, 30));
     return img;
 }
 
@@ -124,7 +109,7 @@ TEST(PictureDigest, TellsApartWhatWritesOtherImagesAndNothingElse)
              return b;
          },
          false},
-        {"a block of one value against a literal block with the same bytes", [] { return blocksRow(true); },
+        {"paper before the marks against paper after them", [] { return blocksRow(true); },
          [] { return blocksRow(false); }, false},
         {"other bytes where rows are padded only",
          [] {
