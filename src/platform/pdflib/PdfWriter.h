@@ -86,7 +86,8 @@ public:
     // The advance width of each character of a UTF-8 text in a font handle, in points.
     std::vector<double> advances(const std::string &fontHandle, double size, const std::string &utf8);
     std::string layer(const std::string &name, bool visible = true);  // for "/OC /name BDC"
-    // for "/name Do"; a document going to a file gives a picture it had before its name then
+    // for "/name Do"; in a document going to a file, the name of a picture it had
+    // before (the same pixels, size and form) names the image written for that one
     std::string image(const QImage &picture);
     std::string form(const PdfRect &bbox, const std::string &content, const PdfMatrix &matrix = {},
                      const std::string &layerName = {});               // layerName: from layer()
