@@ -271,6 +271,30 @@ TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnes
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
 }
 
+// A check cancelled after pairs without differences: the pictures written once for
+// both documents, the file clean and marked as cut short.
+TEST(ResultsReportFile, ACancelledReportOfPicturesThatComeAgainIsClean)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("again.pdf");
+    {
+        clsResultsReport report(file, setup());
+        const modV4Globals::vhExportSettings s = everything(0);
+        for (int i = 0; i < 3; ++i)
+            report.addResultsPage_s_ToPDFContext(s, picture(20, 30, Qt::blue), picture(20, 30, Qt::blue),
+                                                 picture(20, 30, Qt::white), "/a/before.pdf", "/a/after.pdf",
+                                                 QString::number(i + 1), QString::number(i + 1), clsPDFRasterParams(),
+                                                 clsPDFDifferenceParams(), 0, 0);
+        report.noteCancelled(3, 10);
+        report.CloseFile();
+    }
+    expectCleanStructure(file);
+    EXPECT_EQ(readBytes(file).count("/Subtype/Image"), 2);
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    ASSERT_EQ(doc.pageCount(), 4);
+    EXPECT_NE(pageText(doc, 3).find("first 3 of 10 page pairs"), std::string::npos) << pageText(doc, 3);
+}
+
 // The alert names the report the user chose, never the file it was written to first,
 // whether that was unnamed or hidden.
 TEST(ResultsReportFile, AFailedWriteIsShownAndThrown)
