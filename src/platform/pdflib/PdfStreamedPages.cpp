@@ -153,6 +153,10 @@ int StreamedPages::addPage(pdf_obj *page, const std::string &content)
     });
     const Deflated stream =
         zlibDeflate(reinterpret_cast<const unsigned char *>(content.data()), content.size(), mLevel);
+    // The page's pictures digested by now go to the deflating threads at once, not
+    // when the next page brings its own (waiting here for the others costs more).
+    while (mDigester.oldestDone())
+        placeOldestPicture();
     mFile.streamObject(contentNum, flateDictionary(stream.size), stream.bytes.get(), stream.size);
     mFile.object(pageNum, printed(page));
     mKids.push_back(pageNum);
