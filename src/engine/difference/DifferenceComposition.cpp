@@ -4,6 +4,7 @@
 #include "engine/difference/DiffPictures.h"
 #include "engine/difference/DiffTolerance.h"
 #include "engine/difference/HighlightOverlay.h"
+#include "platform/rawbitmap/Effects.h"
 #include "platform/shapes/Shapes.h"
 
 #include <QPainter>
@@ -19,13 +20,12 @@ using kit::Bitmap;
 Bitmap makeGhost(const qv::RawBitmap &page1, const qv::RawBitmap &page2, std::int64_t width,
                  std::int64_t height, bool grey)
 {
-    QImage white = newWhitePicture(int(width), int(height));
-    if (white.isNull())
+    if (!pictureSizeAllowed(width, height))
         throw kit::MissingBitmap("the ghost picture cannot be made");
-    QImage keep;
-    Bitmap base = kit::viewOf(white, keep);
-    Bitmap ghost = kit::blend(*base, page1, 0.25);
-    ghost = kit::blend(*ghost, page2, 0.25);
+    std::string error;
+    Bitmap ghost = qv::BlendEffectRaw::MultiplyTwoOverWhite(width, height, page1, page2, 0.25, &error);
+    if (!ghost)
+        throw kit::MissingBitmap("the ghost picture cannot be made: " + error);
     if (grey)
         ghost = kit::greyscale(*ghost);
     return ghost;

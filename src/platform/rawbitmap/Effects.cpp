@@ -281,6 +281,45 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
     return out;
 }
 
+std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyTwoOverWhite(int64_t width, int64_t height,
+                                                                 const RawBitmap &first, const RawBitmap &second,
+                                                                 double opacity, std::string *error)
+{
+    const char *where = "BlendEffectRaw.MultiplyTwoOverWhite";
+    if (!wordFormat(first) || !wordFormat(second))
+        return fail(error, where, "only grey or colour bitmaps with 8-bit channels"), nullptr;
+    if (!std::isfinite(opacity))
+        return fail(error, where, "opacity is not a number"), nullptr;
+    auto out = RawBitmap::create(width, height, RawBitmapFormat::PageBGRA32, 0, error, RawBitmap::Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    const uint32_t alpha = uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256.0));  // 0 .. 256
+    const RawFormatInfo &fo = out->info();
+    const Shifts so = shifts(fo);
+    const uint32_t keep = ~colourBytes(fo);
+    const int64_t rowBytes = out->RowBytes();
+    runBanded(height, width, [&](int64_t begin, int64_t end) {
+        std::vector<uint32_t> scratch;
+        std::vector<uint32_t> opacities(static_cast<size_t>(width), alpha);
+        if (first.PixelBytes() != 4 || second.PixelBytes() != 4)
+            scratch.resize(static_cast<size_t>(width));
+        for (int64_t y = begin; y < end; ++y) {
+            uint8_t *row = out->row(y);
+            std::memset(row, 0xFF, size_t(rowBytes));
+            // The output is colour: a grey fill names one byte three times, no luma.
+            for (const RawBitmap *fill : {&first, &second}) {
+                const int64_t n = std::min(width, fill->Width());
+                if (y >= fill->Height() || n <= 0)
+                    continue;
+                const auto *f = rowWords(fill->row(y), n, fill->PixelBytes(), scratch.data());
+                blendRow<true, false>(asWords(static_cast<const uint8_t *>(row)), f, opacities.data(),
+                                      asWords(row), n, so, shifts(fill->info()), keep);
+            }
+        }
+    });
+    return out;
+}
+
 // ---------------------------------------------------------------- invert
 
 namespace {

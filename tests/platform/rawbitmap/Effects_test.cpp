@@ -94,6 +94,35 @@ TEST(BlendEffect, MatchesReferenceForModesOpacitiesPlacesAndMasks)
     }
 }
 
+// The one-pass ghost must give the bytes of its two blends over a white bitmap,
+// whatever the fills' formats and whether they are smaller or larger than it.
+TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheTwoBlends)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> opacity(0.0, 1.0);
+    for (int i = 0; i < 60; ++i) {
+        const auto target = randomCase(rng, false);
+        const auto c1 = randomCase(rng, false);
+        const auto c2 = randomCase(rng, false);
+        auto first = synthetic::randomBitmap(rng, c1.w, c1.h, c1.format, c1.padding);
+        auto second = synthetic::randomBitmap(rng, c2.w, c2.h, c2.format, c2.padding);
+        const double o = i % 4 == 0 ? 0.25 : opacity(rng);
+        auto white = RawBitmap::create(target.w, target.h, RawBitmapFormat::PageBGRA32);
+        std::memset(white->data(), 0xFF, size_t(white->RowBytes() * target.h));
+        BlendEffectRaw blend;
+        blend.Opacity = o;
+        blend.FillBitmap = first.get();
+        auto between = blend.Apply(white.get());
+        blend.FillBitmap = second.get();
+        auto want = blend.Apply(between.get());
+        auto got = BlendEffectRaw::MultiplyTwoOverWhite(target.w, target.h, *first, *second, o);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->Format(), RawBitmapFormat::PageBGRA32);
+        ASSERT_TRUE(got->samePixels(*want)) << "case " << i << ": formats " << int(c1.format) << ", "
+                                            << int(c2.format) << ", " << target.w << "x" << target.h;
+    }
+}
+
 TEST(BlendEffect, WhiteFillLeavesTheSourceAndDarkFillDarkens)
 {
     std::mt19937 rng(13);
