@@ -172,19 +172,27 @@ template <bool Multiply, bool Luma, class O>
 void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, O *o, int64_t n, Shifts ss,
               Shifts sf, uint32_t keep)
 {
+    // Every step fits 16 bits (255 x 256 + 128 at most): said so, the loop runs on
+    // twice the lanes of 32-bit products.
+    using u16 = uint16_t;
+    const auto over255 = [](u16 v) -> u16 {
+        v = u16(v + 128u);
+        return u16(u16(v + (v >> 8)) >> 8);
+    };
+    const auto mix = [](u16 src, u16 blended, u16 op, u16 keepSrc) -> u16 {
+        return u16(u16(u16(src * keepSrc) + u16(blended * op) + 128u) >> 8);
+    };
     for (int64_t x = 0; x < n; ++x) {
         const uint32_t sv = s[x], fv = f[x];
-        uint32_t fr = (fv >> sf.r) & 255u, fg = (fv >> sf.g) & 255u, fb = (fv >> sf.b) & 255u;
+        u16 fr = u16((fv >> sf.r) & 255u), fg = u16((fv >> sf.g) & 255u), fb = u16((fv >> sf.b) & 255u);
         if constexpr (Luma)
-            fr = fg = fb = lumaRec601(fr, fg, fb);
-        const uint32_t sr = (sv >> ss.r) & 255u, sg = (sv >> ss.g) & 255u, sb = (sv >> ss.b) & 255u;
-        const uint32_t br = Multiply ? div255(sr * fr) : fr;
-        const uint32_t bg = Multiply ? div255(sg * fg) : fg;
-        const uint32_t bb = Multiply ? div255(sb * fb) : fb;
-        const uint32_t op = a[x], keepSrc = 256u - op;
-        const uint32_t r = (sr * keepSrc + br * op + 128u) >> 8;
-        const uint32_t g = (sg * keepSrc + bg * op + 128u) >> 8;
-        const uint32_t b = (sb * keepSrc + bb * op + 128u) >> 8;
+            fr = fg = fb = u16(lumaRec601(fr, fg, fb));
+        const u16 sr = u16((sv >> ss.r) & 255u), sg = u16((sv >> ss.g) & 255u), sb = u16((sv >> ss.b) & 255u);
+        const u16 br = Multiply ? over255(u16(sr * fr)) : fr;
+        const u16 bg = Multiply ? over255(u16(sg * fg)) : fg;
+        const u16 bb = Multiply ? over255(u16(sb * fb)) : fb;
+        const u16 op = u16(a[x]), keepSrc = u16(256u - op);
+        const uint32_t r = mix(sr, br, op, keepSrc), g = mix(sg, bg, op, keepSrc), b = mix(sb, bb, op, keepSrc);
         // Grey formats name one channel three times: the same byte gets the same value.
         o[x] = (sv & keep) | r << ss.r | g << ss.g | b << ss.b;
     }
