@@ -31,6 +31,19 @@ Bitmap makeGhost(const qv::RawBitmap &page1, const qv::RawBitmap &page2, std::in
     return ghost;
 }
 
+// What blending the colour ghost over source at full strength gives.
+Bitmap multiplyByGhost(const qv::RawBitmap &source, const qv::RawBitmap &page1, const qv::RawBitmap &page2,
+                       std::int64_t width, std::int64_t height)
+{
+    if (!pictureSizeAllowed(width, height))
+        throw kit::MissingBitmap("the ghost picture cannot be made");
+    std::string error;
+    Bitmap out = qv::BlendEffectRaw::MultiplyByTwoOverWhite(source, width, height, page1, page2, 0.25, &error);
+    if (!out)
+        throw kit::MissingBitmap("no blended bitmap: " + error);
+    return out;
+}
+
 }  // namespace
 
 void combineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, const clsPDFDifferenceParams &params,
@@ -93,11 +106,17 @@ QImage getCombineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, cons
             page2 = kit::greyscale(*page2);
         }
         Bitmap diff = kit::viewOf(diffPic, keepDiff);
-        Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), grey);
-        page1.reset();
-        page2.reset();
-        Bitmap composite = kit::blend(*diff, *ghost, 1.0);
-        ghost.reset();
+        Bitmap composite;
+        if (grey) {
+            Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), grey);
+            page1.reset();
+            page2.reset();
+            composite = kit::blend(*diff, *ghost, 1.0);
+        } else {
+            // The colour ghost goes straight into the difference, row by row: a
+            // page-sized picture fewer to make, write and read back.
+            composite = multiplyByGhost(*diff, *page1, *page2, pic1.width(), pic2.height());
+        }
         QImage picture = kit::toPicture(std::move(composite));
         if (picture.isNull() || !params.doFlagDifferences())
             return picture;

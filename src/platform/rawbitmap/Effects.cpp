@@ -289,39 +289,115 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
     return out;
 }
 
+namespace {
+
+// Columns 0 .. n of row y of two fills multiplied in turn over opaque white, as
+// PageBGRA32 words. scratch holds n words when a fill's pixels are not words.
+void ghostRow(int64_t y, int64_t n, uint32_t *row, const RawBitmap &first, const RawBitmap &second,
+              const uint32_t *opacities, uint32_t *scratch)
+{
+    static const RawFormatInfo &page = *formatInfo(RawBitmapFormat::PageBGRA32);
+    std::fill_n(row, n, 0xFFFFFFFFu);
+    // The ghost is colour: a grey fill names one byte three times, no luma.
+    for (const RawBitmap *fill : {&first, &second}) {
+        const int64_t m = std::min(n, fill->Width());
+        if (y >= fill->Height() || m <= 0)
+            continue;
+        const auto *f = rowWords(fill->row(y), m, fill->PixelBytes(), scratch);
+        blendRow<true, false>(reinterpret_cast<const u32_unaligned *>(row), f, opacities, row, m, shifts(page),
+                              shifts(fill->info()), ~colourBytes(page));
+    }
+}
+
+bool ghostInputs(const RawBitmap &first, const RawBitmap &second, double opacity, const char *where,
+                 std::string *error)
+{
+    if (!wordFormat(first) || !wordFormat(second))
+        return fail(error, where, "only grey or colour bitmaps with 8-bit channels");
+    if (!std::isfinite(opacity))
+        return fail(error, where, "opacity is not a number");
+    return true;
+}
+
+uint32_t opacityOf(double opacity)
+{
+    return uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256.0));  // 0 .. 256
+}
+
+}  // namespace
+
 std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyTwoOverWhite(int64_t width, int64_t height,
                                                                  const RawBitmap &first, const RawBitmap &second,
                                                                  double opacity, std::string *error)
 {
-    const char *where = "BlendEffectRaw.MultiplyTwoOverWhite";
-    if (!wordFormat(first) || !wordFormat(second))
-        return fail(error, where, "only grey or colour bitmaps with 8-bit channels"), nullptr;
-    if (!std::isfinite(opacity))
-        return fail(error, where, "opacity is not a number"), nullptr;
+    if (!ghostInputs(first, second, opacity, "BlendEffectRaw.MultiplyTwoOverWhite", error))
+        return nullptr;
     auto out = RawBitmap::create(width, height, RawBitmapFormat::PageBGRA32, 0, error, RawBitmap::Init::Uninitialised);
     if (!out)
         return nullptr;
-    const uint32_t alpha = uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256.0));  // 0 .. 256
-    const RawFormatInfo &fo = out->info();
-    const Shifts so = shifts(fo);
-    const uint32_t keep = ~colourBytes(fo);
-    const int64_t rowBytes = out->RowBytes();
+    const uint32_t alpha = opacityOf(opacity);
     runBanded(height, width, [&](int64_t begin, int64_t end) {
-        std::vector<uint32_t> scratch;
-        std::vector<uint32_t> opacities(static_cast<size_t>(width), alpha);
-        if (first.PixelBytes() != 4 || second.PixelBytes() != 4)
-            scratch.resize(static_cast<size_t>(width));
+        std::vector<uint32_t> words(static_cast<size_t>(width)), scratch(static_cast<size_t>(width));
+        const std::vector<uint32_t> opacities(static_cast<size_t>(width), alpha);
         for (int64_t y = begin; y < end; ++y) {
+            ghostRow(y, width, words.data(), first, second, opacities.data(), scratch.data());
+            std::memcpy(out->row(y), words.data(), size_t(width) * 4);
+        }
+    });
+    return out;
+}
+
+std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyByTwoOverWhite(const RawBitmap &source, int64_t width,
+                                                                   int64_t height, const RawBitmap &first,
+                                                                   const RawBitmap &second, double opacity,
+                                                                   std::string *error)
+{
+    const char *where = "BlendEffectRaw.MultiplyByTwoOverWhite";
+    if (!ghostInputs(first, second, opacity, where, error))
+        return nullptr;
+    if (!wordFormat(source))
+        return fail(error, where, "only grey or colour bitmaps with 8-bit channels"), nullptr;
+    if (width < 1 || height < 1)
+        return fail(error, where, "the multiplier has no pixels"), nullptr;
+    const int64_t w = source.Width(), h = source.Height();
+    auto out = RawBitmap::create(w, h, source.Format(), source.RowBytes(), error, RawBitmap::Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    out->copyMetadataFrom(source);
+    const int64_t n = std::min(w, width), rows = std::min(h, height);
+    const uint32_t alpha = opacityOf(opacity);
+    const RawFormatInfo &fs = source.info();
+    const Shifts ss = shifts(fs), sg = shifts(*formatInfo(RawBitmapFormat::PageBGRA32));
+    const uint32_t keep = ~colourBytes(fs);
+    const bool greyOut = fs.colorSpace == ColorSpaceGray;
+    const int64_t rowBytes = source.RowBytes();
+    const int pb = fs.pixelBytes;
+    runBanded(h, w, [&](int64_t begin, int64_t end) {
+        std::vector<uint32_t> ghost(static_cast<size_t>(n)), scratch(static_cast<size_t>(n)),
+            sw(static_cast<size_t>(n)), ow(static_cast<size_t>(n));
+        const std::vector<uint32_t> opacities(static_cast<size_t>(n), alpha), full(static_cast<size_t>(n), 256u);
+        for (int64_t y = begin; y < end; ++y) {
+            const uint8_t *in = source.row(y);
             uint8_t *row = out->row(y);
-            std::memset(row, 0xFF, size_t(rowBytes));
-            // The output is colour: a grey fill names one byte three times, no luma.
-            for (const RawBitmap *fill : {&first, &second}) {
-                const int64_t n = std::min(width, fill->Width());
-                if (y >= fill->Height() || n <= 0)
-                    continue;
-                const auto *f = rowWords(fill->row(y), n, fill->PixelBytes(), scratch.data());
-                blendRow<true, false>(asWords(static_cast<const uint8_t *>(row)), f, opacities.data(),
-                                      asWords(row), n, so, shifts(fill->info()), keep);
+            if (y >= rows) {
+                std::memcpy(row, in, size_t(rowBytes));
+                continue;
+            }
+            std::memcpy(row + n * pb, in + n * pb, size_t(rowBytes - n * pb));
+            ghostRow(y, n, ghost.data(), first, second, opacities.data(), scratch.data());
+            const auto *s = rowWords(in, n, pb, sw.data());
+            const auto *g = reinterpret_cast<const u32_unaligned *>(ghost.data());
+            // As a blend of the ghost over the source at full strength: grey output
+            // takes the ghost's luma.
+            auto blend = [&](auto *o) {
+                greyOut ? blendRow<true, true>(s, g, full.data(), o, n, ss, sg, keep)
+                        : blendRow<true, false>(s, g, full.data(), o, n, ss, sg, keep);
+            };
+            if (pb == 4) {
+                blend(asWords(row));
+            } else {
+                blend(ow.data());
+                storeWords(ow.data(), n, pb, row);
             }
         }
     });

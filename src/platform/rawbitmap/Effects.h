@@ -49,6 +49,12 @@ public:
     static std::unique_ptr<RawBitmap> MultiplyTwoOverWhite(int64_t width, int64_t height, const RawBitmap &first,
                                                            const RawBitmap &second, double opacity,
                                                            std::string *error = nullptr);
+    // The bytes of blending, multiplied at full strength from the top-left corner,
+    // what MultiplyTwoOverWhite(width, height, first, second, opacity) makes over
+    // source: row by row, without making that bitmap.
+    static std::unique_ptr<RawBitmap> MultiplyByTwoOverWhite(const RawBitmap &source, int64_t width, int64_t height,
+                                                             const RawBitmap &first, const RawBitmap &second,
+                                                             double opacity, std::string *error = nullptr);
 };
 
 class InvertEffectRaw {

@@ -96,7 +96,7 @@ TEST(BlendEffect, MatchesReferenceForModesOpacitiesPlacesAndMasks)
 
 // The one-pass ghost must give the bytes of its two blends over a white bitmap,
 // whatever the fills' formats and whether they are smaller or larger than it.
-TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheTwoBlends)
+TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheBlendsInTurn)
 {
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> opacity(0.0, 1.0);
@@ -120,6 +120,17 @@ TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheTwoBlends)
         ASSERT_EQ(got->Format(), RawBitmapFormat::PageBGRA32);
         ASSERT_TRUE(got->samePixels(*want)) << "case " << i << ": formats " << int(c1.format) << ", "
                                             << int(c2.format) << ", " << target.w << "x" << target.h;
+        // Multiplied over a source of any size and format without the ghost made.
+        const auto cs = randomCase(rng, false);
+        auto source = synthetic::randomBitmap(rng, cs.w, cs.h, cs.format, cs.padding);
+        BlendEffectRaw over;
+        over.Opacity = 1.0;
+        over.FillBitmap = got.get();
+        auto wantOver = over.Apply(source.get());
+        auto gotOver = BlendEffectRaw::MultiplyByTwoOverWhite(*source, target.w, target.h, *first, *second, o);
+        ASSERT_NE(gotOver, nullptr);
+        ASSERT_TRUE(gotOver->samePixels(*wantOver)) << "case " << i << ": source format " << int(cs.format) << ", "
+                                                    << cs.w << "x" << cs.h;
     }
 }
 
