@@ -291,22 +291,41 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
 
 namespace {
 
-// Columns 0 .. n of row y of two fills multiplied in turn over opaque white, as
-// PageBGRA32 words. scratch holds n words when a fill's pixels are not words.
-void ghostRow(int64_t y, int64_t n, uint32_t *row, const RawBitmap &first, const RawBitmap &second,
-              const uint32_t *opacities, uint32_t *scratch)
+// Columns x0 .. x0 + n of row y of two fills multiplied in turn over opaque white,
+// as PageBGRA32 words. white holds n white words; between and scratch n words each.
+// Each blend reads one buffer and writes another: a row blended in place fails
+// the vectoriser's overlap check and runs a pixel at a time.
+void ghostRow(int64_t y, int64_t x0, int64_t n, uint32_t *row, const RawBitmap &first, const RawBitmap &second,
+              const uint32_t *opacities, const uint32_t *white, uint32_t *between, uint32_t *scratch)
 {
     static const RawFormatInfo &page = *formatInfo(RawBitmapFormat::PageBGRA32);
-    std::fill_n(row, n, 0xFFFFFFFFu);
-    // The ghost is colour: a grey fill names one byte three times, no luma.
-    for (const RawBitmap *fill : {&first, &second}) {
-        const int64_t m = std::min(n, fill->Width());
-        if (y >= fill->Height() || m <= 0)
-            continue;
-        const auto *f = rowWords(fill->row(y), m, fill->PixelBytes(), scratch);
-        blendRow<true, false>(reinterpret_cast<const u32_unaligned *>(row), f, opacities, row, m, shifts(page),
-                              shifts(fill->info()), ~colourBytes(page));
-    }
+    const auto blendFill = [&](const RawBitmap &fill, const uint32_t *in, uint32_t *out) {
+        const int64_t m = y < fill.Height() ? std::clamp<int64_t>(fill.Width() - x0, 0, n) : 0;
+        if (m > 0) {
+            // The ghost is colour: a grey fill names one byte three times, no luma.
+            const auto *f = rowWords(fill.row(y) + x0 * fill.PixelBytes(), m, fill.PixelBytes(), scratch);
+            blendRow<true, false>(reinterpret_cast<const u32_unaligned *>(in), f, opacities, out, m, shifts(page),
+                                  shifts(fill.info()), ~colourBytes(page));
+        }
+        std::copy(in + m, in + n, out + m);
+    };
+    blendFill(first, white, between);
+    blendFill(second, between, row);
+}
+
+// Whether columns x0 .. x0 + n of row y of a fill are white in every byte (or
+// lie beyond it): there the ghost is white, and multiplying by white keeps the
+// source's bytes.
+bool whiteRun(const RawBitmap &fill, int64_t y, int64_t x0, int64_t n)
+{
+    if (y >= fill.Height())
+        return true;
+    const int64_t m = std::clamp<int64_t>(fill.Width() - x0, 0, n) * fill.PixelBytes();
+    const uint8_t *p = fill.row(y) + x0 * fill.PixelBytes();
+    uint8_t all = 0xFF;
+    for (int64_t i = 0; i < m; ++i)
+        all &= p[i];
+    return all == 0xFF;
 }
 
 bool ghostInputs(const RawBitmap &first, const RawBitmap &second, double opacity, const char *where,
@@ -337,10 +356,12 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyTwoOverWhite(int64_t width, i
         return nullptr;
     const uint32_t alpha = opacityOf(opacity);
     runBanded(height, width, [&](int64_t begin, int64_t end) {
-        std::vector<uint32_t> words(static_cast<size_t>(width)), scratch(static_cast<size_t>(width));
-        const std::vector<uint32_t> opacities(static_cast<size_t>(width), alpha);
+        const size_t w = static_cast<size_t>(width);
+        std::vector<uint32_t> words(w), between(w), scratch(w);
+        const std::vector<uint32_t> opacities(w, alpha), white(w, 0xFFFFFFFFu);
         for (int64_t y = begin; y < end; ++y) {
-            ghostRow(y, width, words.data(), first, second, opacities.data(), scratch.data());
+            ghostRow(y, 0, width, words.data(), first, second, opacities.data(), white.data(), between.data(),
+                     scratch.data());
             std::memcpy(out->row(y), words.data(), size_t(width) * 4);
         }
     });
@@ -372,10 +393,12 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyByTwoOverWhite(const RawBitma
     const bool greyOut = fs.colorSpace == ColorSpaceGray;
     const int64_t rowBytes = source.RowBytes();
     const int pb = fs.pixelBytes;
+    // Pages are mostly paper: runs white in both fills are the source's bytes.
+    constexpr int64_t kRun = 256;
     runBanded(h, w, [&](int64_t begin, int64_t end) {
-        std::vector<uint32_t> ghost(static_cast<size_t>(n)), scratch(static_cast<size_t>(n)),
-            sw(static_cast<size_t>(n)), ow(static_cast<size_t>(n));
-        const std::vector<uint32_t> opacities(static_cast<size_t>(n), alpha), full(static_cast<size_t>(n), 256u);
+        const size_t words = static_cast<size_t>(std::min(n, kRun));
+        std::vector<uint32_t> ghost(words), between(words), scratch(words), sw(words), ow(words);
+        const std::vector<uint32_t> opacities(words, alpha), full(words, 256u), white(words, 0xFFFFFFFFu);
         for (int64_t y = begin; y < end; ++y) {
             const uint8_t *in = source.row(y);
             uint8_t *row = out->row(y);
@@ -384,20 +407,29 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyByTwoOverWhite(const RawBitma
                 continue;
             }
             std::memcpy(row + n * pb, in + n * pb, size_t(rowBytes - n * pb));
-            ghostRow(y, n, ghost.data(), first, second, opacities.data(), scratch.data());
-            const auto *s = rowWords(in, n, pb, sw.data());
-            const auto *g = reinterpret_cast<const u32_unaligned *>(ghost.data());
-            // As a blend of the ghost over the source at full strength: grey output
-            // takes the ghost's luma.
-            auto blend = [&](auto *o) {
-                greyOut ? blendRow<true, true>(s, g, full.data(), o, n, ss, sg, keep)
-                        : blendRow<true, false>(s, g, full.data(), o, n, ss, sg, keep);
-            };
-            if (pb == 4) {
-                blend(asWords(row));
-            } else {
-                blend(ow.data());
-                storeWords(ow.data(), n, pb, row);
+            for (int64_t x0 = 0; x0 < n; x0 += kRun) {
+                const int64_t len = std::min(kRun, n - x0);
+                uint8_t *o = row + x0 * pb;
+                if (whiteRun(first, y, x0, len) && whiteRun(second, y, x0, len)) {
+                    std::memcpy(o, in + x0 * pb, size_t(len * pb));
+                    continue;
+                }
+                ghostRow(y, x0, len, ghost.data(), first, second, opacities.data(), white.data(), between.data(),
+                         scratch.data());
+                const auto *s = rowWords(in + x0 * pb, len, pb, sw.data());
+                const auto *g = reinterpret_cast<const u32_unaligned *>(ghost.data());
+                // As a blend of the ghost over the source at full strength: grey output
+                // takes the ghost's luma.
+                auto blend = [&](auto *t) {
+                    greyOut ? blendRow<true, true>(s, g, full.data(), t, len, ss, sg, keep)
+                            : blendRow<true, false>(s, g, full.data(), t, len, ss, sg, keep);
+                };
+                if (pb == 4) {
+                    blend(asWords(o));
+                } else {
+                    blend(ow.data());
+                    storeWords(ow.data(), len, pb, o);
+                }
             }
         }
     });

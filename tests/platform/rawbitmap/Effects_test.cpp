@@ -101,11 +101,22 @@ TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheBlendsInTurn)
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> opacity(0.0, 1.0);
     for (int i = 0; i < 60; ++i) {
-        const auto target = randomCase(rng, false);
+        auto target = randomCase(rng, false);
         const auto c1 = randomCase(rng, false);
         const auto c2 = randomCase(rng, false);
-        auto first = synthetic::randomBitmap(rng, c1.w, c1.h, c1.format, c1.padding);
-        auto second = synthetic::randomBitmap(rng, c2.w, c2.h, c2.format, c2.padding);
+        // Every other case is paper with a few marks, some pages wider than a run
+        // of white the one-pass blend copies.
+        const int64_t wide = i % 4 == 2 ? 600 : 0;
+        auto first = synthetic::randomBitmap(rng, c1.w + wide, c1.h, c1.format, c1.padding);
+        auto second = synthetic::randomBitmap(rng, c2.w + wide / 2, c2.h, c2.format, c2.padding);
+        if (i % 2 == 0) {
+            for (RawBitmap *page : {first.get(), second.get()}) {
+                std::memset(page->data(), 0xFF, size_t(page->RowBytes() * page->Height()));
+                for (int k = 0; k < 5; ++k)
+                    page->row(int64_t(rng() % uint64_t(page->Height())))[rng() % uint64_t(page->Width())] = 0x40;
+            }
+        }
+        target.w += wide;
         const double o = i % 4 == 0 ? 0.25 : opacity(rng);
         auto white = RawBitmap::create(target.w, target.h, RawBitmapFormat::PageBGRA32);
         std::memset(white->data(), 0xFF, size_t(white->RowBytes() * target.h));
@@ -122,7 +133,7 @@ TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheBlendsInTurn)
                                             << int(c2.format) << ", " << target.w << "x" << target.h;
         // Multiplied over a source of any size and format without the ghost made.
         const auto cs = randomCase(rng, false);
-        auto source = synthetic::randomBitmap(rng, cs.w, cs.h, cs.format, cs.padding);
+        auto source = synthetic::randomBitmap(rng, cs.w + wide, cs.h, cs.format, cs.padding);
         BlendEffectRaw over;
         over.Opacity = 1.0;
         over.FillBitmap = got.get();
