@@ -75,6 +75,7 @@ clsResultsReport::clsResultsReport(const QString &file, Setup setup)
     stream.level = mSetup.deflateLevel;
     stream.bytesInFlight = size_t(std::max<qint64>(0, mSetup.picturesInFlightBytes));
     stream.hiddenStem = kHiddenStem;
+    stream.picturesOnce = mSetup.picturesOnce;
     try {
         mWriter.streamTo(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString(), stream);
     } catch (const std::exception &e) {

@@ -44,6 +44,10 @@ public:
         // large for half the deflate threads to hold one each within it is deflated in
         // pieces by all of them (300 ppi, 324 pages: 45.7 s against 12.6 s, 0.4 % longer).
         qint64 picturesInFlightBytes = qint64(128) << 20;
+        // A picture that comes again (PDF 2's of a pair without differences is PDF 1's)
+        // is written once and drawn from there each time; false: each written again
+        // (tests only, the report as it was written before).
+        bool picturesOnce = true;
     };
 
     // The hidden files of reports being written, where a folder cannot hold unnamed

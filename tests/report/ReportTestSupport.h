@@ -4,16 +4,22 @@
 #include "../model/LogCapture.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfText.h"
 #include "report/ReportSeams.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Every alert as "message | explanation"; answers the two-way questions with `answer`.
@@ -75,4 +81,38 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of a page, its records one after the other, each piece followed by "|".
+inline std::string pageText(const pdflib::Document &doc, int page)
+{
+    std::string out;
+    for (const pdflib::TextRecord &r : doc.textRecords(page))
+        for (const std::u32string &p : r.pieces)
+            out += QString::fromUcs4(p.data(), qsizetype(p.size())).toStdString() + "|";
+    return out;
+}
+
+inline QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+inline bool have(const char *tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// qpdf's structural check; scripts/install-deps.sh installs qpdf, so its absence fails.
+inline void expectCleanStructure(const QString &file)
+{
+    ASSERT_TRUE(have("qpdf")) << "qpdf is missing: scripts/install-deps.sh installs it";
+    int code = -1;
+    const QString out = run("qpdf", {"--check", file}, &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
 }

@@ -58,39 +58,6 @@ void addPair(clsResultsReport &report, const modV4Globals::vhExportSettings &s, 
                                          fraction, 57);
 }
 
-std::string pageText(const pdflib::Document &doc, int page)
-{
-    std::string out;
-    for (const pdflib::TextRecord &r : doc.textRecords(page))
-        for (const std::u32string &p : r.pieces)
-            out += QString::fromUcs4(p.data(), qsizetype(p.size())).toStdString() + "|";
-    return out;
-}
-
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(20000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-}
-
-bool have(const char *tool)
-{
-    return !QStandardPaths::findExecutable(tool).isEmpty();
-}
-
-// qpdf's structural check; scripts/install-deps.sh installs qpdf, so its absence fails.
-void expectCleanStructure(const QString &file)
-{
-    ASSERT_TRUE(have("qpdf")) << "qpdf is missing: scripts/install-deps.sh installs it";
-    int code = -1;
-    const QString out = run("qpdf", {"--check", file}, &code);
-    EXPECT_EQ(code, 0) << out.toStdString();
-}
-
 }  // namespace
 
 TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
@@ -302,6 +269,30 @@ TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnes
     EXPECT_NE(note.find("Check cancelled."), std::string::npos) << note;
     EXPECT_NE(note.find("first 1 of 5 page pairs"), std::string::npos) << note;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
+}
+
+// A check cancelled after pairs without differences: the pictures written once for
+// both documents, the file clean and marked as cut short.
+TEST(ResultsReportFile, ACancelledReportOfPicturesThatComeAgainIsClean)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("again.pdf");
+    {
+        clsResultsReport report(file, setup());
+        const modV4Globals::vhExportSettings s = everything(0);
+        for (int i = 0; i < 3; ++i)
+            report.addResultsPage_s_ToPDFContext(s, picture(20, 30, Qt::blue), picture(20, 30, Qt::blue),
+                                                 picture(20, 30, Qt::white), "/a/before.pdf", "/a/after.pdf",
+                                                 QString::number(i + 1), QString::number(i + 1), clsPDFRasterParams(),
+                                                 clsPDFDifferenceParams(), 0, 0);
+        report.noteCancelled(3, 10);
+        report.CloseFile();
+    }
+    expectCleanStructure(file);
+    EXPECT_EQ(readBytes(file).count("/Subtype/Image"), 2);
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    ASSERT_EQ(doc.pageCount(), 4);
+    EXPECT_NE(pageText(doc, 3).find("first 3 of 10 page pairs"), std::string::npos) << pageText(doc, 3);
 }
 
 // The alert names the report the user chose, never the file it was written to first,

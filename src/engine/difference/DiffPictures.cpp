@@ -27,9 +27,14 @@ QImage paddedCopy(const QImage &src, int width, int height)
 }
 } // namespace
 
+bool pictureSizeAllowed(qint64 width, qint64 height)
+{
+    return width >= 1 && height >= 1 && width * height <= kMaxPixels;
+}
+
 QImage newWhitePicture(int width, int height)
 {
-    if (width < 1 || height < 1 || qint64(width) * qint64(height) > kMaxPixels)
+    if (!pictureSizeAllowed(width, height))
         return {};
     // Over the bitmaps' block cache: a page-sized picture made on every page turn
     // then takes the memory of the last one instead of fresh pages.

@@ -6,6 +6,8 @@ namespace modDifference {
 // A new 32-bit picture, filled opaque white: the compositions rely on it.
 // Sizes beyond the render bound (about 400 megapixels) or below 1 give a null image.
 QImage newWhitePicture(int width, int height);
+// Whether a picture of this size is within those bounds.
+bool pictureSizeAllowed(qint64 width, qint64 height);
 
 // Both page pictures at one size: the larger width by the larger height, each
 // picture copied unscaled into the top-left corner of a white picture. Pictures

@@ -4,6 +4,7 @@
 #include "engine/difference/DiffPictures.h"
 #include "engine/difference/DiffTolerance.h"
 #include "engine/difference/HighlightOverlay.h"
+#include "platform/rawbitmap/Effects.h"
 #include "platform/shapes/Shapes.h"
 
 #include <QPainter>
@@ -19,16 +20,28 @@ using kit::Bitmap;
 Bitmap makeGhost(const qv::RawBitmap &page1, const qv::RawBitmap &page2, std::int64_t width,
                  std::int64_t height, bool grey)
 {
-    QImage white = newWhitePicture(int(width), int(height));
-    if (white.isNull())
+    if (!pictureSizeAllowed(width, height))
         throw kit::MissingBitmap("the ghost picture cannot be made");
-    QImage keep;
-    Bitmap base = kit::viewOf(white, keep);
-    Bitmap ghost = kit::blend(*base, page1, 0.25);
-    ghost = kit::blend(*ghost, page2, 0.25);
+    std::string error;
+    Bitmap ghost = qv::BlendEffectRaw::MultiplyTwoOverWhite(width, height, page1, page2, 0.25, &error);
+    if (!ghost)
+        throw kit::MissingBitmap("the ghost picture cannot be made: " + error);
     if (grey)
         ghost = kit::greyscale(*ghost);
     return ghost;
+}
+
+// What blending the colour ghost over source at full strength gives.
+Bitmap multiplyByGhost(const qv::RawBitmap &source, const qv::RawBitmap &page1, const qv::RawBitmap &page2,
+                       std::int64_t width, std::int64_t height)
+{
+    if (!pictureSizeAllowed(width, height))
+        throw kit::MissingBitmap("the ghost picture cannot be made");
+    std::string error;
+    Bitmap out = qv::BlendEffectRaw::MultiplyByTwoOverWhite(source, width, height, page1, page2, 0.25, &error);
+    if (!out)
+        throw kit::MissingBitmap("no blended bitmap: " + error);
+    return out;
 }
 
 }  // namespace
@@ -93,11 +106,17 @@ QImage getCombineDiffPicWithPDFPics(const QImage &pic1, const QImage &pic2, cons
             page2 = kit::greyscale(*page2);
         }
         Bitmap diff = kit::viewOf(diffPic, keepDiff);
-        Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), grey);
-        page1.reset();
-        page2.reset();
-        Bitmap composite = kit::blend(*diff, *ghost, 1.0);
-        ghost.reset();
+        Bitmap composite;
+        if (grey) {
+            Bitmap ghost = makeGhost(*page1, *page2, pic1.width(), pic2.height(), grey);
+            page1.reset();
+            page2.reset();
+            composite = kit::blend(*diff, *ghost, 1.0);
+        } else {
+            // The colour ghost goes straight into the difference, row by row: a
+            // page-sized picture fewer to make, write and read back.
+            composite = multiplyByGhost(*diff, *page1, *page2, pic1.width(), pic2.height());
+        }
         QImage picture = kit::toPicture(std::move(composite));
         if (picture.isNull() || !params.doFlagDifferences())
             return picture;

@@ -6,7 +6,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include <pthread.h>
 
 namespace pdflib::detail {
 
@@ -45,6 +44,12 @@ void packRows(const QImage &picture, int y0, int y1, unsigned char *out)
         }
         return;
     }
+    if (picture.format() == QImage::Format_RGB888) {
+        // Already the samples' form (the pictures of a report are): rows copied, no picture made.
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(out + size_t(y - y0) * row, picture.constScanLine(y), row);
+        return;
+    }
     // Qt converts pixel by pixel, so the rows converted alone are the rows of the whole.
     QImage rows(picture.constScanLine(y0), picture.width(), y1 - y0, picture.bytesPerLine(), picture.format());
     rows.setColorTable(picture.colorTable());
@@ -66,20 +71,7 @@ int rowsPerPiece(const QImage &picture)
 PictureDeflater::PictureDeflater(int threads, int level, size_t budget)
     : mLevel(level), mBudget(budget), mThreadCount(threads < 2 ? 0 : threads)
 {
-    mThreads.reserve(size_t(mThreadCount));
-    for (int i = 0; i < mThreadCount; ++i)
-        mThreads.emplace_back([this] { work(); });
-}
-
-PictureDeflater::~PictureDeflater()
-{
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        mStopping = true;
-    }
-    mWork.notify_all();
-    for (std::thread &t : mThreads)
-        t.join();
+    mJobs.start(mThreadCount, [this] { work(); });
 }
 
 PictureDeflater::Way PictureDeflater::wayFor(const QImage &picture) const
@@ -168,13 +160,11 @@ PictureDeflater::Result PictureDeflater::deflateHere(const QImage &picture, Way 
 void PictureDeflater::add(const QImage &picture)
 {
     auto job = std::make_shared<Job>();
-    if (mThreads.empty()) {
+    if (mThreadCount == 0) {
         job->result = deflateHere(picture, Way::Whole, mLevel);
         job->done = true;
         job->bytes = job->result.stream.size;
-        std::lock_guard<std::mutex> l(mMutex);
-        mBytes += job->bytes;
-        mJobs.push_back(std::move(job));
+        mJobs.push(std::move(job), true);
         return;
     }
     job->way = wayFor(picture);
@@ -183,33 +173,13 @@ void PictureDeflater::add(const QImage &picture)
     job->pieces = job->way == Way::Pieces ? piecesOf(picture) : 1;
     if (job->way == Way::Pieces)
         job->made.resize(size_t(job->pieces));
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        mJobs.push_back(std::move(job));
-        mBytes += mJobs.back()->bytes;
-    }
-    mWork.notify_all();
+    const bool onePiece = job->pieces == 1;
+    mJobs.push(std::move(job), onePiece);
 }
 
 void PictureDeflater::work()
 {
-    pthread_setname_np(pthread_self(), "qv-deflate");  // told apart in perf and top; a failure changes nothing
-    std::unique_lock<std::mutex> l(mMutex);
-    for (;;) {
-        std::shared_ptr<Job> job;
-        mWork.wait(l, [&] {
-            if (mStopping)
-                return true;
-            for (const std::shared_ptr<Job> &j : mJobs)
-                if (j->nextPiece < j->pieces) {
-                    job = j;
-                    return true;
-                }
-            return false;
-        });
-        if (mStopping)
-            return;
-        const int index = job->nextPiece++;
+    mJobs.serve("qv-deflate", [this](const std::shared_ptr<Job> &job, int index, std::unique_lock<std::mutex> &l) {
         QImage picture = job->picture;  // shared: the pixels stay until the last piece is made
         const bool failed = !job->failure.empty();
         if (job->way == Way::Whole) {
@@ -223,10 +193,8 @@ void PictureDeflater::work()
                 picture = QImage();
                 {
                     // The pixels go back before the samples are deflated, which takes longer.
-                    std::lock_guard<std::mutex> held(mMutex);
-                    mBytes -= job->bytes;
-                    job->bytes = size_t(r.width) * size_t(r.height) * 3;
-                    mBytes += job->bytes;
+                    std::lock_guard<std::mutex> held(mJobs.mutex);
+                    mJobs.held(*job, size_t(r.width) * size_t(r.height) * 3);
                 }
                 r.stream = zlibDeflate(samples.get(), size_t(r.width) * size_t(r.height) * 3, mLevel);
             } catch (const std::bad_alloc &) {
@@ -237,7 +205,7 @@ void PictureDeflater::work()
             l.lock();
             job->piecesDone = 1;
             finish(*job, std::move(r));
-            continue;
+            return;
         }
         l.unlock();
         FlatePiece made;
@@ -253,10 +221,8 @@ void PictureDeflater::work()
         }
         l.lock();
         job->made[size_t(index)] = std::move(made);
-        if (!failure.empty() && job->failure.empty())
-            job->failure = failure;
-        if (++job->piecesDone < job->pieces)
-            continue;
+        if (!mJobs.pieceMade(*job, failure))
+            return;
         // The last piece: this thread joins them.
         l.unlock();
         Result r;
@@ -275,7 +241,7 @@ void PictureDeflater::work()
         job->made.shrink_to_fit();
         job->picture = QImage();
         finish(*job, std::move(r));
-    }
+    });
 }
 
 void PictureDeflater::finish(Job &job, Result result)
@@ -284,40 +250,8 @@ void PictureDeflater::finish(Job &job, Result result)
     job.done = true;
     // The pixels or samples are let go (the owner's copy aside); the stream stays until
     // it is taken back.
-    mBytes -= job.bytes;
-    job.bytes = job.result.stream.size;
-    mBytes += job.bytes;
-    mDone.notify_all();
-}
-
-size_t PictureDeflater::inFlight() const
-{
-    std::lock_guard<std::mutex> l(mMutex);
-    return mJobs.size();
-}
-
-size_t PictureDeflater::bytesInFlight() const
-{
-    std::lock_guard<std::mutex> l(mMutex);
-    return mBytes;
-}
-
-bool PictureDeflater::oldestDone() const
-{
-    std::lock_guard<std::mutex> l(mMutex);
-    return !mJobs.empty() && mJobs.front()->done;
-}
-
-PictureDeflater::Result PictureDeflater::takeOldest()
-{
-    std::unique_lock<std::mutex> l(mMutex);
-    mDone.wait(l, [&] { return mJobs.empty() || mJobs.front()->done; });
-    if (mJobs.empty())
-        throw std::logic_error("no picture in flight");
-    std::shared_ptr<Job> job = std::move(mJobs.front());
-    mJobs.pop_front();
-    mBytes -= job->bytes;
-    return std::move(job->result);
+    mJobs.held(job, job.result.stream.size);
+    mJobs.done.notify_all();
 }
 
 }  // namespace pdflib::detail

@@ -7,6 +7,7 @@
 // pictures in flight within its budget by taking back the oldest (which waits for it).
 // One owner thread; the threads touch nothing but the pictures and their streams.
 #include "PdfDeflate.h"
+#include "PdfInOrderJobs.h"
 #include "PdfPictureFlate.h"
 
 #include <QImage>
@@ -38,7 +39,7 @@ public:
     // threads < 2: each picture is deflated whole on the caller's thread as it comes.
     PictureDeflater(int threads, int level, size_t budget);
     // Stops the threads; pictures not taken back are dropped.
-    ~PictureDeflater();
+    ~PictureDeflater() = default;
     PictureDeflater(const PictureDeflater &) = delete;
     PictureDeflater &operator=(const PictureDeflater &) = delete;
 
@@ -54,11 +55,11 @@ public:
     static Result deflateHere(const QImage &picture, Way way, int level);
 
     void add(const QImage &picture);
-    size_t inFlight() const;
-    size_t bytesInFlight() const;
-    bool oldestDone() const;
+    size_t inFlight() const { return mJobs.inFlight(); }
+    size_t bytesInFlight() const { return mJobs.bytesInFlight(); }
+    bool oldestDone() const { return mJobs.oldestDone(); }
     // The oldest picture's stream; waits until it is done. Only while one is in flight.
-    Result takeOldest();
+    Result takeOldest() { return std::move(mJobs.takeOldest()->result); }
 
 private:
     struct Job {
@@ -79,18 +80,13 @@ private:
     static FlatePiece piece(const QImage &picture, int index);
     static std::string failureOf(int width, int height, const std::exception *e);
     void work();
-    // The job's stream is made: handed to the owner, the memory counted anew. Under mMutex.
+    // The job's stream is made: handed to the owner, the memory counted anew. Under the jobs' mutex.
     void finish(Job &job, Result result);
 
     const int mLevel;
     const size_t mBudget;
     const int mThreadCount;
-    mutable std::mutex mMutex;
-    std::condition_variable mWork, mDone;
-    std::deque<std::shared_ptr<Job>> mJobs;  // in the order they came; done ones wait to be taken
-    size_t mBytes = 0;
-    bool mStopping = false;
-    std::vector<std::thread> mThreads;
+    InOrderJobs<Job> mJobs;
 };
 
 }  // namespace pdflib::detail

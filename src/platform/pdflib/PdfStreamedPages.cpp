@@ -13,6 +13,10 @@ namespace {
 // What is written once (the fonts, a megabyte or two) is worth a slower, smaller deflate.
 constexpr int kOnceLevel = 9;
 
+// Threads of the digest's own: hashing a picture takes a fraction of deflating it, and
+// they take the stripes of every picture waiting, so a few keep up with all the deflating threads.
+constexpr int kMostDigestThreads = 4;
+
 std::string flateDictionary(size_t length)
 {
     return "<</Filter/FlateDecode/Length " + std::to_string(length) + ">>";
@@ -21,11 +25,13 @@ std::string flateDictionary(size_t length)
 }  // namespace
 
 StreamedPages::StreamedPages(fz_context *ctx, pdf_document *doc, const std::string &path,
-                             const StreamOptions &options)
+                             const StreamOptions &options, NameImage nameImage)
     : mCtx(ctx), mDoc(doc), mLevel(options.level), mBudget(options.bytesInFlight),
       // More pictures queued than threads take only keep the threads fed.
       mMostInFlight(size_t(std::max(1, options.threads)) * 2), mFile(path, options.hiddenStem),
-      mDeflater(options.threads, options.level, options.bytesInFlight)
+      mDeflater(options.threads, options.level, options.bytesInFlight), mPicturesOnce(options.picturesOnce),
+      mNameImage(std::move(nameImage)),
+      mDigester(options.picturesOnce && options.threads >= 2 ? std::clamp(options.threads / 3, 1, kMostDigestThreads) : 0)
 {
     detail::mu(ctx, [&] {
         pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
@@ -55,25 +61,63 @@ std::string StreamedPages::printed(pdf_obj *obj) const
     return std::string(reinterpret_cast<const char *>(text.data()), text.size());
 }
 
-int StreamedPages::image(const QImage &picture)
+void StreamedPages::image(const QImage &picture, const std::string &name)
 {
     if (mFinished)
         throw PdfError("the document is already written");
     if (picture.isNull())
         throw PdfError("no picture to add");
+    if (!mPicturesOnce) {
+        deflate(picture, name);
+    } else {
+        // The pictures waiting for their digests share the budget with those being
+        // deflated; at least one is always let through.
+        const size_t bytes = size_t(std::max<qsizetype>(0, picture.sizeInBytes()));
+        while (mDigester.inFlight() > 0 &&
+               (mDigester.bytesInFlight() + mDeflater.bytesInFlight() + bytes > mBudget ||
+                mDigester.inFlight() >= mMostInFlight))
+            placeOldestPicture();
+        mDigester.add(picture);
+        mDigestNames.push_back(name);
+        while (mDigester.oldestDone())
+            placeOldestPicture();
+    }
+    while (mDeflater.oldestDone())
+        writeOldestPicture();
+}
+
+void StreamedPages::placeOldestPicture()
+{
+    PictureDigester::Result r = mDigester.takeOldest();
+    const std::string name = std::move(mDigestNames.front());
+    mDigestNames.pop_front();
+    if (!r.failure.empty())
+        throw PdfError(r.failure);
+    // The size is in the digest already; it is asked again so that only a broken
+    // hash, never a slip of ours, could take one picture for another.
+    const auto it = mWritten.find(r.digest);
+    if (it != mWritten.end() && it->second.width == r.picture.width() && it->second.height == r.picture.height()) {
+        mNameImage(name, it->second.num);
+        return;
+    }
+    deflate(r.picture, name);
+    mWritten.emplace(r.digest, Written{mPictureNums.back(), r.picture.width(), r.picture.height()});
+}
+
+void StreamedPages::deflate(const QImage &picture, const std::string &name)
+{
     // Older pictures go out first while the new one would take the memory in flight
     // beyond its budget; at least one is always in flight.
     const size_t bytes = mDeflater.bytesOf(picture);
     while (mDeflater.inFlight() > 0 &&
-           (mDeflater.bytesInFlight() + bytes > mBudget || mDeflater.inFlight() >= mMostInFlight))
+           (mDeflater.bytesInFlight() + mDigester.bytesInFlight() + bytes > mBudget ||
+            mDeflater.inFlight() >= mMostInFlight))
         writeOldestPicture();
     int num = 0;
     detail::mu(mCtx, [&] { num = pdf_create_object(mCtx, mDoc); });
+    mNameImage(name, num);
     mDeflater.add(picture);
     mPictureNums.push_back(num);
-    while (mDeflater.oldestDone())
-        writeOldestPicture();
-    return num;
 }
 
 void StreamedPages::writeOldestPicture()
@@ -109,6 +153,10 @@ int StreamedPages::addPage(pdf_obj *page, const std::string &content)
     });
     const Deflated stream =
         zlibDeflate(reinterpret_cast<const unsigned char *>(content.data()), content.size(), mLevel);
+    // The page's pictures digested by now go to the deflating threads at once, not
+    // when the next page brings its own (waiting here for the others costs more).
+    while (mDigester.oldestDone())
+        placeOldestPicture();
     mFile.streamObject(contentNum, flateDictionary(stream.size), stream.bytes.get(), stream.size);
     mFile.object(pageNum, printed(page));
     mKids.push_back(pageNum);
@@ -163,6 +211,8 @@ void StreamedPages::finish()
 {
     if (mFinished)
         return;
+    while (mDigester.inFlight() > 0)
+        placeOldestPicture();
     while (mDeflater.inFlight() > 0)
         writeOldestPicture();
     int size = 0, root = 0, info = 0;

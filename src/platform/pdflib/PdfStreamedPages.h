@@ -4,14 +4,20 @@
 // one resource dictionary, the catalog, the document information), written when the
 // file ends; a page's content and dictionary are written at once, a picture's samples
 // as soon as one of the threads has deflated them, in the order the pictures came. So
-// memory holds the pictures in flight, never the pages written.
+// memory holds the pictures in flight, never the pages written. A picture that comes
+// again (the same pixels, size and form: PdfPictureDigest.h) is the image written
+// before: the pictures are digested first, on threads of their own, and only those
+// never seen reach the deflating threads; of the others only the digests are kept.
 #include "MuContext.h"
 #include "PdfPictureDeflater.h"
+#include "PdfPictureDigest.h"
 #include "PdfStreamedFile.h"
 
 #include <QImage>
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,17 +29,23 @@ namespace pdflib::detail {
 
 class StreamedPages {
 public:
+    // Names a picture's image object for the pages: called on the caller's thread once
+    // the image a picture goes in as is known (in the order the pictures came, before finish() returns).
+    using NameImage = std::function<void(const std::string &name, int num)>;
+
     // Creates the file (throws PdfError). The library calls are made on the caller's
     // thread, always the same one.
-    StreamedPages(fz_context *ctx, pdf_document *doc, const std::string &path, const StreamOptions &options);
+    StreamedPages(fz_context *ctx, pdf_document *doc, const std::string &path, const StreamOptions &options,
+                  NameImage nameImage);
     // Unfinished: the threads stop and the file is removed.
     ~StreamedPages();
     StreamedPages(const StreamedPages &) = delete;
     StreamedPages &operator=(const StreamedPages &) = delete;
 
-    // The object number of an image XObject of the picture (8-bit RGB); its stream
-    // follows. Waits for older pictures while those in flight fill the budget.
-    int image(const QImage &picture);
+    // The picture (8-bit RGB) goes in as the image XObject that `name` is given to: one
+    // of its own, whose stream follows, or the one a picture given before (its digest)
+    // went in as. Waits for older pictures while those in flight fill the budget.
+    void image(const QImage &picture, const std::string &name);
     // Writes a page: `page` is its dictionary (direct, the library's; /Type, /Parent
     // and /Contents are put here), `content` its content stream. Returns its index.
     int addPage(pdf_obj *page, const std::string &content);
@@ -44,6 +56,10 @@ public:
     bool finished() const { return mFinished; }
 
 private:
+    // The oldest picture digested goes in as the image it is, or to be deflated.
+    void placeOldestPicture();
+    // A picture to deflate: its image object, named.
+    void deflate(const QImage &picture, const std::string &name);
     void writeOldestPicture();
     void writeStored(int num);
     std::string printed(pdf_obj *obj) const;
@@ -55,6 +71,15 @@ private:
     const size_t mMostInFlight;
     StreamedFile mFile;
     PictureDeflater mDeflater;
+    const bool mPicturesOnce;
+    const NameImage mNameImage;
+    PictureDigester mDigester;
+    std::deque<std::string> mDigestNames;  // of the pictures being digested, oldest first
+    struct Written {
+        int num = 0;
+        int width = 0, height = 0;
+    };
+    std::map<PictureDigest, Written> mWritten;  // every picture of the document so far
     std::deque<int> mPictureNums;   // of the pictures in flight, oldest first
     std::vector<int> mKids;         // the pages' object numbers, in order
     int mPagesNum = 0;              // the page tree's root

@@ -144,11 +144,9 @@ struct Writer::Impl {
         });
     }
 
-    // Files a new object under the next free name of its kind and lets go of our
-    // reference, whether filing works or not.
-    std::string adoptResource(pdf_obj *category, const std::string &prefix, int &counter, pdf_obj *obj)
+    // Files an object under the name and lets go of our reference, whether filing works or not.
+    void adoptResourceAs(pdf_obj *category, const std::string &name, pdf_obj *obj)
     {
-        const std::string name = prefix + std::to_string(++counter);
         try {
             putResource(category, name, obj);
         } catch (...) {
@@ -156,6 +154,22 @@ struct Writer::Impl {
             throw;
         }
         pdf_drop_obj(ctx(), obj);
+    }
+
+    // A picture's resource name for the image object it went in as.
+    void nameImage(const std::string &name, int num)
+    {
+        fz_context *c = ctx();
+        pdf_obj *ref = nullptr;
+        detail::mu(c, [&] { ref = pdf_new_indirect(c, doc(), num, 0); });
+        adoptResourceAs(PDF_NAME(XObject), name, ref);
+    }
+
+    // Files a new object under the next free name of its kind, as adoptResourceAs.
+    std::string adoptResource(pdf_obj *category, const std::string &prefix, int &counter, pdf_obj *obj)
+    {
+        const std::string name = prefix + std::to_string(++counter);
+        adoptResourceAs(category, name, obj);
         return name;
     }
 
@@ -451,11 +465,10 @@ std::string Writer::image(const QImage &picture)
     if (picture.isNull())
         throw PdfError("no picture to add");
     if (mImpl->streamed) {
-        const int num = mImpl->streamed->image(picture);
-        fz_context *c = mImpl->ctx();
-        pdf_obj *ref = nullptr;
-        detail::mu(c, [&] { ref = pdf_new_indirect(c, mImpl->doc(), num, 0); });
-        return mImpl->adoptResource(PDF_NAME(XObject), "Im", mImpl->images, ref);
+        // The name is the picture's own; the image it names may be one written before.
+        const std::string name = "Im" + std::to_string(++mImpl->images);
+        mImpl->streamed->image(picture, name);
+        return name;
     }
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const int w = rgb.width(), h = rgb.height();
@@ -723,7 +736,9 @@ void Writer::streamTo(const std::string &path, const StreamOptions &options)
         throw PdfError("the document already goes to a file");
     if (mImpl->document.impl().countPages() > 0)
         throw PdfError("a document with pages cannot go to a file page by page");
-    mImpl->streamed = std::make_unique<detail::StreamedPages>(mImpl->ctx(), mImpl->doc(), path, options);
+    Impl *impl = mImpl.get();
+    mImpl->streamed = std::make_unique<detail::StreamedPages>(
+        impl->ctx(), impl->doc(), path, options, [impl](const std::string &name, int num) { impl->nameImage(name, num); });
 }
 
 void Writer::finishStream()

@@ -50,6 +50,10 @@ struct StreamOptions {
     // for half the threads to hold one each within it is deflated in pieces by all the
     // threads, by a matcher of our own that has no levels (PdfPictureFlate.h).
     size_t bytesInFlight = size_t(256) << 20;
+    // A picture given again (the same pixels, size and form) is the image written for
+    // it before, within the document; false writes each one again (tests only: the
+    // document as it was written before pictures were told apart).
+    bool picturesOnce = true;
     // The file is written unseen and takes its name when whole (PendingFile): where the
     // folder cannot hold an unnamed file, as the hidden ".<hiddenStem>-<pid>-<hex>.part".
     std::string hiddenStem = "quorvel-stream";
@@ -82,7 +86,9 @@ public:
     // The advance width of each character of a UTF-8 text in a font handle, in points.
     std::vector<double> advances(const std::string &fontHandle, double size, const std::string &utf8);
     std::string layer(const std::string &name, bool visible = true);  // for "/OC /name BDC"
-    std::string image(const QImage &picture);                         // for "/name Do"
+    // for "/name Do"; in a document going to a file, the name of a picture it had
+    // before (the same pixels, size and form) names the image written for that one
+    std::string image(const QImage &picture);
     std::string form(const PdfRect &bbox, const std::string &content, const PdfMatrix &matrix = {},
                      const std::string &layerName = {});               // layerName: from layer()
 

@@ -172,19 +172,27 @@ template <bool Multiply, bool Luma, class O>
 void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, O *o, int64_t n, Shifts ss,
               Shifts sf, uint32_t keep)
 {
+    // Every step fits 16 bits (255 x 256 + 128 at most): said so, the loop runs on
+    // twice the lanes of 32-bit products.
+    using u16 = uint16_t;
+    const auto over255 = [](u16 v) -> u16 {
+        v = u16(v + 128u);
+        return u16(u16(v + (v >> 8)) >> 8);
+    };
+    const auto mix = [](u16 src, u16 blended, u16 op, u16 keepSrc) -> u16 {
+        return u16(u16(u16(src * keepSrc) + u16(blended * op) + 128u) >> 8);
+    };
     for (int64_t x = 0; x < n; ++x) {
         const uint32_t sv = s[x], fv = f[x];
-        uint32_t fr = (fv >> sf.r) & 255u, fg = (fv >> sf.g) & 255u, fb = (fv >> sf.b) & 255u;
+        u16 fr = u16((fv >> sf.r) & 255u), fg = u16((fv >> sf.g) & 255u), fb = u16((fv >> sf.b) & 255u);
         if constexpr (Luma)
-            fr = fg = fb = lumaRec601(fr, fg, fb);
-        const uint32_t sr = (sv >> ss.r) & 255u, sg = (sv >> ss.g) & 255u, sb = (sv >> ss.b) & 255u;
-        const uint32_t br = Multiply ? div255(sr * fr) : fr;
-        const uint32_t bg = Multiply ? div255(sg * fg) : fg;
-        const uint32_t bb = Multiply ? div255(sb * fb) : fb;
-        const uint32_t op = a[x], keepSrc = 256u - op;
-        const uint32_t r = (sr * keepSrc + br * op + 128u) >> 8;
-        const uint32_t g = (sg * keepSrc + bg * op + 128u) >> 8;
-        const uint32_t b = (sb * keepSrc + bb * op + 128u) >> 8;
+            fr = fg = fb = u16(lumaRec601(fr, fg, fb));
+        const u16 sr = u16((sv >> ss.r) & 255u), sg = u16((sv >> ss.g) & 255u), sb = u16((sv >> ss.b) & 255u);
+        const u16 br = Multiply ? over255(u16(sr * fr)) : fr;
+        const u16 bg = Multiply ? over255(u16(sg * fg)) : fg;
+        const u16 bb = Multiply ? over255(u16(sb * fb)) : fb;
+        const u16 op = u16(a[x]), keepSrc = u16(256u - op);
+        const uint32_t r = mix(sr, br, op, keepSrc), g = mix(sg, bg, op, keepSrc), b = mix(sb, bb, op, keepSrc);
         // Grey formats name one channel three times: the same byte gets the same value.
         o[x] = (sv & keep) | r << ss.r | g << ss.g | b << ss.b;
     }
@@ -275,6 +283,153 @@ std::unique_ptr<RawBitmap> BlendEffectRaw::Apply(const RawBitmap *source, std::s
             } else {
                 blend(ow.data());
                 storeWords(ow.data(), n, pb, row + x0 * pb);
+            }
+        }
+    });
+    return out;
+}
+
+namespace {
+
+// Columns x0 .. x0 + n of row y of two fills multiplied in turn over opaque white,
+// as PageBGRA32 words. white holds n white words; between and scratch n words each.
+// Each blend reads one buffer and writes another: a row blended in place fails
+// the vectoriser's overlap check and runs a pixel at a time.
+void ghostRow(int64_t y, int64_t x0, int64_t n, uint32_t *row, const RawBitmap &first, const RawBitmap &second,
+              const uint32_t *opacities, const uint32_t *white, uint32_t *between, uint32_t *scratch)
+{
+    static const RawFormatInfo &page = *formatInfo(RawBitmapFormat::PageBGRA32);
+    const auto blendFill = [&](const RawBitmap &fill, const uint32_t *in, uint32_t *out) {
+        const int64_t m = y < fill.Height() ? std::clamp<int64_t>(fill.Width() - x0, 0, n) : 0;
+        if (m > 0) {
+            // The ghost is colour: a grey fill names one byte three times, no luma.
+            const auto *f = rowWords(fill.row(y) + x0 * fill.PixelBytes(), m, fill.PixelBytes(), scratch);
+            blendRow<true, false>(reinterpret_cast<const u32_unaligned *>(in), f, opacities, out, m, shifts(page),
+                                  shifts(fill.info()), ~colourBytes(page));
+        }
+        std::copy(in + m, in + n, out + m);
+    };
+    blendFill(first, white, between);
+    blendFill(second, between, row);
+}
+
+// Whether columns x0 .. x0 + n of row y of a fill are white in every byte (or
+// lie beyond it): there the ghost is white, and multiplying by white keeps the
+// source's bytes.
+bool whiteRun(const RawBitmap &fill, int64_t y, int64_t x0, int64_t n)
+{
+    if (y >= fill.Height())
+        return true;
+    const int64_t m = std::clamp<int64_t>(fill.Width() - x0, 0, n) * fill.PixelBytes();
+    const uint8_t *p = fill.row(y) + x0 * fill.PixelBytes();
+    uint8_t all = 0xFF;
+    for (int64_t i = 0; i < m; ++i)
+        all &= p[i];
+    return all == 0xFF;
+}
+
+bool ghostInputs(const RawBitmap &first, const RawBitmap &second, double opacity, const char *where,
+                 std::string *error)
+{
+    if (!wordFormat(first) || !wordFormat(second))
+        return fail(error, where, "only grey or colour bitmaps with 8-bit channels");
+    if (!std::isfinite(opacity))
+        return fail(error, where, "opacity is not a number");
+    return true;
+}
+
+uint32_t opacityOf(double opacity)
+{
+    return uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256.0));  // 0 .. 256
+}
+
+}  // namespace
+
+std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyTwoOverWhite(int64_t width, int64_t height,
+                                                                 const RawBitmap &first, const RawBitmap &second,
+                                                                 double opacity, std::string *error)
+{
+    if (!ghostInputs(first, second, opacity, "BlendEffectRaw.MultiplyTwoOverWhite", error))
+        return nullptr;
+    auto out = RawBitmap::create(width, height, RawBitmapFormat::PageBGRA32, 0, error, RawBitmap::Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    const uint32_t alpha = opacityOf(opacity);
+    runBanded(height, width, [&](int64_t begin, int64_t end) {
+        const size_t w = static_cast<size_t>(width);
+        std::vector<uint32_t> words(w), between(w), scratch(w);
+        const std::vector<uint32_t> opacities(w, alpha), white(w, 0xFFFFFFFFu);
+        for (int64_t y = begin; y < end; ++y) {
+            ghostRow(y, 0, width, words.data(), first, second, opacities.data(), white.data(), between.data(),
+                     scratch.data());
+            std::memcpy(out->row(y), words.data(), size_t(width) * 4);
+        }
+    });
+    return out;
+}
+
+std::unique_ptr<RawBitmap> BlendEffectRaw::MultiplyByTwoOverWhite(const RawBitmap &source, int64_t width,
+                                                                   int64_t height, const RawBitmap &first,
+                                                                   const RawBitmap &second, double opacity,
+                                                                   std::string *error)
+{
+    const char *where = "BlendEffectRaw.MultiplyByTwoOverWhite";
+    if (!ghostInputs(first, second, opacity, where, error))
+        return nullptr;
+    if (!wordFormat(source))
+        return fail(error, where, "only grey or colour bitmaps with 8-bit channels"), nullptr;
+    if (width < 1 || height < 1)
+        return fail(error, where, "the multiplier has no pixels"), nullptr;
+    const int64_t w = source.Width(), h = source.Height();
+    auto out = RawBitmap::create(w, h, source.Format(), source.RowBytes(), error, RawBitmap::Init::Uninitialised);
+    if (!out)
+        return nullptr;
+    out->copyMetadataFrom(source);
+    const int64_t n = std::min(w, width), rows = std::min(h, height);
+    const uint32_t alpha = opacityOf(opacity);
+    const RawFormatInfo &fs = source.info();
+    const Shifts ss = shifts(fs), sg = shifts(*formatInfo(RawBitmapFormat::PageBGRA32));
+    const uint32_t keep = ~colourBytes(fs);
+    const bool greyOut = fs.colorSpace == ColorSpaceGray;
+    const int64_t rowBytes = source.RowBytes();
+    const int pb = fs.pixelBytes;
+    // Pages are mostly paper: runs white in both fills are the source's bytes.
+    constexpr int64_t kRun = 256;
+    runBanded(h, w, [&](int64_t begin, int64_t end) {
+        const size_t words = static_cast<size_t>(std::min(n, kRun));
+        std::vector<uint32_t> ghost(words), between(words), scratch(words), sw(words), ow(words);
+        const std::vector<uint32_t> opacities(words, alpha), full(words, 256u), white(words, 0xFFFFFFFFu);
+        for (int64_t y = begin; y < end; ++y) {
+            const uint8_t *in = source.row(y);
+            uint8_t *row = out->row(y);
+            if (y >= rows) {
+                std::memcpy(row, in, size_t(rowBytes));
+                continue;
+            }
+            std::memcpy(row + n * pb, in + n * pb, size_t(rowBytes - n * pb));
+            for (int64_t x0 = 0; x0 < n; x0 += kRun) {
+                const int64_t len = std::min(kRun, n - x0);
+                uint8_t *o = row + x0 * pb;
+                if (whiteRun(first, y, x0, len) && whiteRun(second, y, x0, len)) {
+                    std::memcpy(o, in + x0 * pb, size_t(len * pb));
+                    continue;
+                }
+                ghostRow(y, x0, len, ghost.data(), first, second, opacities.data(), white.data(), between.data(),
+                         scratch.data());
+                const auto *s = rowWords(in + x0 * pb, len, pb, sw.data());
+                const auto *g = reinterpret_cast<const u32_unaligned *>(ghost.data());
+                // As a blend of the ghost over the source at full strength: grey output
+                // takes the ghost's luma.
+                auto blend = [&](auto *t) {
+                    greyOut ? blendRow<true, true>(s, g, full.data(), t, len, ss, sg, keep)
+                            : blendRow<true, false>(s, g, full.data(), t, len, ss, sg, keep);
+                };
+                if (pb == 4) {
+                    blend(asWords(o));
+                } else {
+                    blend(ow.data());
+                    storeWords(ow.data(), len, pb, o);
+                }
             }
         }
     });

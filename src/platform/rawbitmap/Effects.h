@@ -42,6 +42,19 @@ public:
     // A new bitmap of the source's size and format with the fill blended over it
     // from Location at Opacity; the source's alpha is kept.
     std::unique_ptr<RawBitmap> Apply(const RawBitmap *source, std::string *error = nullptr) const;
+
+    // The bytes of multiplying first, then second, each from the top-left corner at
+    // opacity, over opaque white of width x height in PageBGRA32, made row by row in
+    // one pass: neither the white bitmap nor the one between the two blends is made.
+    static std::unique_ptr<RawBitmap> MultiplyTwoOverWhite(int64_t width, int64_t height, const RawBitmap &first,
+                                                           const RawBitmap &second, double opacity,
+                                                           std::string *error = nullptr);
+    // The bytes of blending, multiplied at full strength from the top-left corner,
+    // what MultiplyTwoOverWhite(width, height, first, second, opacity) makes over
+    // source: row by row, without making that bitmap.
+    static std::unique_ptr<RawBitmap> MultiplyByTwoOverWhite(const RawBitmap &source, int64_t width, int64_t height,
+                                                             const RawBitmap &first, const RawBitmap &second,
+                                                             double opacity, std::string *error = nullptr);
 };
 
 class InvertEffectRaw {

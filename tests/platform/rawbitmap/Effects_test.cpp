@@ -94,6 +94,57 @@ TEST(BlendEffect, MatchesReferenceForModesOpacitiesPlacesAndMasks)
     }
 }
 
+// The one-pass ghost must give the bytes of its two blends over a white bitmap,
+// whatever the fills' formats and whether they are smaller or larger than it.
+TEST(BlendEffect, TwoFillsOverWhiteInOnePassEqualTheBlendsInTurn)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> opacity(0.0, 1.0);
+    for (int i = 0; i < 60; ++i) {
+        auto target = randomCase(rng, false);
+        const auto c1 = randomCase(rng, false);
+        const auto c2 = randomCase(rng, false);
+        // Every other case is paper with a few marks, some pages wider than a run
+        // of white the one-pass blend copies.
+        const int64_t wide = i % 4 == 2 ? 600 : 0;
+        auto first = synthetic::randomBitmap(rng, c1.w + wide, c1.h, c1.format, c1.padding);
+        auto second = synthetic::randomBitmap(rng, c2.w + wide / 2, c2.h, c2.format, c2.padding);
+        if (i % 2 == 0) {
+            for (RawBitmap *page : {first.get(), second.get()}) {
+                std::memset(page->data(), 0xFF, size_t(page->RowBytes() * page->Height()));
+                for (int k = 0; k < 5; ++k)
+                    page->row(int64_t(rng() % uint64_t(page->Height())))[rng() % uint64_t(page->Width())] = 0x40;
+            }
+        }
+        target.w += wide;
+        const double o = i % 4 == 0 ? 0.25 : opacity(rng);
+        auto white = RawBitmap::create(target.w, target.h, RawBitmapFormat::PageBGRA32);
+        std::memset(white->data(), 0xFF, size_t(white->RowBytes() * target.h));
+        BlendEffectRaw blend;
+        blend.Opacity = o;
+        blend.FillBitmap = first.get();
+        auto between = blend.Apply(white.get());
+        blend.FillBitmap = second.get();
+        auto want = blend.Apply(between.get());
+        auto got = BlendEffectRaw::MultiplyTwoOverWhite(target.w, target.h, *first, *second, o);
+        ASSERT_NE(got, nullptr);
+        ASSERT_EQ(got->Format(), RawBitmapFormat::PageBGRA32);
+        ASSERT_TRUE(got->samePixels(*want)) << "case " << i << ": formats " << int(c1.format) << ", "
+                                            << int(c2.format) << ", " << target.w << "x" << target.h;
+        // Multiplied over a source of any size and format without the ghost made.
+        const auto cs = randomCase(rng, false);
+        auto source = synthetic::randomBitmap(rng, cs.w + wide, cs.h, cs.format, cs.padding);
+        BlendEffectRaw over;
+        over.Opacity = 1.0;
+        over.FillBitmap = got.get();
+        auto wantOver = over.Apply(source.get());
+        auto gotOver = BlendEffectRaw::MultiplyByTwoOverWhite(*source, target.w, target.h, *first, *second, o);
+        ASSERT_NE(gotOver, nullptr);
+        ASSERT_TRUE(gotOver->samePixels(*wantOver)) << "case " << i << ": source format " << int(cs.format) << ", "
+                                                    << cs.w << "x" << cs.h;
+    }
+}
+
 TEST(BlendEffect, WhiteFillLeavesTheSourceAndDarkFillDarkens)
 {
     std::mt19937 rng(13);

@@ -1,6 +1,8 @@
 // The report goes to its file as its pages are made, its pictures deflated on threads
 // of its own: the file holds them while pages are added, unseen or as one hidden file,
-// and a report written so draws page for page as one written on one thread.
+// and a report written so draws page for page as one written on one thread. A picture
+// that comes again is written once, and the report reads as one that wrote it each time.
+#include "../ReportTestSupport.h"
 #include "fixtures/PageDrawings.h"
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
@@ -65,6 +67,83 @@ QStringList hiddenFiles(const QString &folder)
 }
 
 }  // namespace
+
+namespace {
+
+QImage deepCopy(const QImage &img)
+{
+    return img.copy();  // its own pixels, as a second render's are
+}
+
+// Pairs without differences (PDF 2's picture is PDF 1's again, drawn apart), one whose
+// pictures differ by a pixel, and a pair drawn as an earlier one was: the report of a
+// check that was cancelled.
+void addSamePictures(clsResultsReport &report)
+{
+    modV4Globals::vhExportSettings s;
+    s.includePDF1 = s.includePDF2 = s.includePDiff = s.includeSettings = true;
+    s.layoutMode = 0;
+    const auto pair = [&](const QImage &pic1, const QImage &pic2, const QImage &diff, int page, double fraction) {
+        report.addResultsPage_s_ToPDFContext(s, pic1, pic2, diff, "/a/before.pdf", "/a/after.pdf", QString::number(page),
+                                             QString::number(page), clsPDFRasterParams(), clsPDFDifferenceParams(),
+                                             fraction, qint64(fraction * 1e4));
+    };
+    for (int i = 0; i < 4; ++i) {
+        // The check's pictures are 8-bit RGB; others go in too.
+        const QImage pic = picture(200, 260, 100 + unsigned(i))
+                               .convertToFormat(i % 2 ? QImage::Format_RGB888 : QImage::Format_RGB32);
+        pair(pic, deepCopy(pic), picture(200, 260, 200 + unsigned(i)), i + 1, 0);
+    }
+    QImage touched = picture(200, 260, 104);
+    QImage other = deepCopy(touched);
+    other.setPixel(199, 259, qRgb(1, 2, 3));
+    pair(touched, other, picture(200, 260, 204), 5, 1.0 / 52000);
+    pair(picture(200, 260, 100), picture(200, 260, 100), picture(200, 260, 200), 6, 0);
+    report.noteCancelled(6, 9);
+}
+
+int imageObjects(const QString &file)
+{
+    return int(readBytes(file).count("/Subtype/Image"));
+}
+
+}  // namespace
+
+TEST(ReportStream, APictureThatComesAgainIsWrittenOnceAndTheReportReadsAsBefore)
+{
+    QTemporaryDir dir;
+    for (const int threads : {1, 5}) {
+        SCOPED_TRACE(threads);
+        const QString before = dir.filePath(QStringLiteral("before%1.pdf").arg(threads));
+        const QString once = dir.filePath(QStringLiteral("once%1.pdf").arg(threads));
+        for (const bool picturesOnce : {false, true}) {
+            clsResultsReport::Setup s = setup(threads);
+            s.picturesOnce = picturesOnce;
+            clsResultsReport report(picturesOnce ? once : before, s);
+            addSamePictures(report);
+            report.CloseFile();
+        }
+        EXPECT_EQ(imageObjects(before), 18);
+        // One image for both documents' pictures of every pair without differences and
+        // one for its difference; the pair that differs by a pixel has three, the pair
+        // drawn again none of its own.
+        EXPECT_EQ(imageObjects(once), 4 * 2 + 3);
+
+        const std::vector<QImage> expected = drawEveryPage(QFile::encodeName(before).toStdString(), 1),
+                                  got = drawEveryPage(QFile::encodeName(once).toStdString(), 1);
+        ASSERT_EQ(got.size(), 7u);  // six pairs and the note of the cancelled check
+        ASSERT_EQ(got.size(), expected.size());
+        const pdflib::Document a = pdflib::Document::open(QFile::encodeName(before).toStdString());
+        const pdflib::Document b = pdflib::Document::open(QFile::encodeName(once).toStdString());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            ASSERT_FALSE(got[i].isNull());
+            EXPECT_TRUE(got[i] == expected[i]);
+            EXPECT_EQ(pageText(b, int(i)), pageText(a, int(i)));
+        }
+        EXPECT_NE(pageText(b, 6).find("Check cancelled."), std::string::npos) << pageText(b, 6);
+    }
+}
 
 TEST(ReportStream, DeflatedOnManyThreadsItDrawsPageForPageAsOnOne)
 {
