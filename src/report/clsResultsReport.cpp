@@ -127,6 +127,35 @@ void clsResultsReport::addResultsPage_s_ToPDFContext(const modV4Globals::vhExpor
                                       rasterParams, diffParams, percentBad, numBad, ++number);
 }
 
+void clsResultsReport::addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &settings,
+                                                     const QString &path1, const QString &path2,
+                                                     const QString &pageNum1, const QString &pageNum2,
+                                                     const clsPDFRasterParams &rasterParams,
+                                                     const clsPDFDifferenceParams &diffParams, const QString &reason)
+{
+    (void)settings;  // with no pictures one stacked page holds it all, whatever the layout
+    if (mClosed)
+        throw std::logic_error("the report is already written");
+    if (mFailure)
+        return;  // nowhere to go; said when the report is closed
+    const QString pages = pageNum1 == pageNum2 ? QStringLiteral("Page %1").arg(pageNum1)
+                                               : QStringLiteral("Pages %1 and %2").arg(pageNum1, pageNum2);
+    const QString note = pages + QStringLiteral(" could not be compared: ") + reason;
+    double scale = 0;
+    const std::vector<PdfRect> rects = modResultsRendering::getRects(kLetterWidth, kLetterHeight, 1, scale);
+    Page page(*this);
+    try {
+        page.setSize(rects[0].Width(), rects[0].Height());
+        page.add(captionBand(mWriter, page.font(false), rects[1], QStringLiteral("Not compared"), 2));
+        placeText(page, rects[2], modResultsRendering::literalFText(note));
+        placeData(page, rects[3], rects[4], path1, path2, pageNum1, pageNum2, rasterParams, diffParams, 0, 0, note);
+    } catch (...) {
+        page.end();
+        throw;
+    }
+    page.end();
+}
+
 void clsResultsReport::addONEresultsPageToPDFContext(const modResultsRendering::ItemFlags &items,
                                                      const modV4Globals::vhExportSettings &settings,
                                                      const QImage &pic1, const QImage &pic2, const QImage &diff,
@@ -215,18 +244,24 @@ void clsResultsReport::placePicture(Page &page, const QImage &picture, PdfRect a
 void clsResultsReport::placeData(Page &page, const PdfRect &band, const PdfRect &area, const QString &path1,
                                  const QString &path2, const QString &pageNum1, const QString &pageNum2,
                                  const clsPDFRasterParams &rasterParams, const clsPDFDifferenceParams &diffParams,
-                                 qint64 numBad, double fraction)
+                                 qint64 numBad, double fraction, const QString &notCompared)
 {
     page.add(captionBand(mWriter, page.font(false), band, QStringLiteral("Comparison Data"), -1));
-    const double size = modResultsRendering::dataFontSize(area);
-    const QString text = modResultsRendering::dataText(area, path1, path2, pageNum1, pageNum2, rasterParams,
-                                                       diffParams, numBad, fraction, mSetup.clock());
+    placeText(page, area,
+              modResultsRendering::dataText(area, path1, path2, pageNum1, pageNum2, rasterParams, diffParams, numBad,
+                                            fraction, mSetup.clock(), notCompared));
+}
+
+void clsResultsReport::placeText(Page &page, const PdfRect &area, const QString &text)
+{
     ReportFormattedText::Box box;
     box.x = area.Left + 36;
     box.y = area.Top - 108;
     box.width = area.Width() - 72;
     box.height = area.Height() - 72;
-    page.add("q 0 0 0 rg\n" + ReportFormattedText::layout(mWriter, page.font(true), size, box, text) + "Q\n");
+    page.add("q 0 0 0 rg\n" +
+             ReportFormattedText::layout(mWriter, page.font(true), modResultsRendering::dataFontSize(area), box, text) +
+             "Q\n");
 }
 
 const std::string &clsResultsReport::textFont(bool bold)

@@ -66,6 +66,12 @@ public:
                                        const clsPDFRasterParams &rasterParams,
                                        const clsPDFDifferenceParams &diffParams, double percentBad,
                                        qint64 numBad) override;
+    // One page: a band and the words "Page N could not be compared: <reason>" where
+    // the pictures go, and the pair's data with those words in place of its figures.
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &settings, const QString &path1,
+                                       const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                       const clsPDFRasterParams &rasterParams,
+                                       const clsPDFDifferenceParams &diffParams, const QString &reason) override;
     // Ends the file and puts it in the report's place; a failure (also one met while
     // pages were added) is shown to the user, naming the report, and thrown. A report
     // without pages gets one blank page.
@@ -100,7 +106,10 @@ private:
                       const QString &caption, int grade, const char *what);
     void placeData(Page &page, const PdfRect &band, const PdfRect &area, const QString &path1, const QString &path2,
                    const QString &pageNum1, const QString &pageNum2, const clsPDFRasterParams &rasterParams,
-                   const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction);
+                   const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction,
+                   const QString &notCompared = {});
+    // Formatted text (ReportFormattedText) in black, in the margins of area.
+    void placeText(Page &page, const PdfRect &area, const QString &text);
     void write();
     // The handle of the regular or bold text font, added on first use.
     const std::string &textFont(bool bold);

@@ -193,7 +193,8 @@ QString literalFText(const QString &text)
 
 QString dataText(const PdfRect &area, const QString &path1, const QString &path2, const QString &pageNum1,
                  const QString &pageNum2, const clsPDFRasterParams &rasterParams,
-                 const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction, const QDateTime &now)
+                 const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction, const QDateTime &now,
+                 const QString &notCompared)
 {
     const double s = dataFontSize(area);
     const QString ld = QStringLiteral("\\LD[") + fixed(2.5 * s, 1) + QStringLiteral("]");
@@ -225,9 +226,14 @@ QString dataText(const PdfRect &area, const QString &path1, const QString &path2
     t += ld + QStringLiteral("       Page: ") + literalFText(pageNum1) + br + br;
     t += ld + fs + ul + QStringLiteral("PDF2: ") + ul + literalFText(path2) + br;
     t += ld + QStringLiteral("       Page: ") + literalFText(pageNum2) + br;
-    t += ld + ul + QStringLiteral("Number of different pixels found: ") + ul + QString::number(numBad) + br;
-    t += ld + ul + QStringLiteral("Percentage of different pixels found: ") + ul + fixed(100 * fraction, 2) +
-         QStringLiteral("%") + br;
+    if (!notCompared.isEmpty()) {
+        // A pair never compared has no figures; zeros would read as "no difference".
+        t += ld + literalFText(notCompared) + br;
+    } else {
+        t += ld + ul + QStringLiteral("Number of different pixels found: ") + ul + QString::number(numBad) + br;
+        t += ld + ul + QStringLiteral("Percentage of different pixels found: ") + ul + fixed(100 * fraction, 2) +
+             QStringLiteral("%") + br;
+    }
     t += ld + ul + QStringLiteral("Rasterization Settings: ") + ul + br;
     t += ld + tab + QStringLiteral("Resolution: ") + QString::number(cutShown(rasterParams.rasterizeFactor() * 72)) +
          QStringLiteral(" ppi") + br;

@@ -43,7 +43,8 @@ double dataFontSize(const PdfRect &area);
 // breaks); a backslash of the paths and page texts is doubled so it stays text.
 QString dataText(const PdfRect &area, const QString &path1, const QString &path2, const QString &pageNum1,
                  const QString &pageNum2, const clsPDFRasterParams &rasterParams,
-                 const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction, const QDateTime &now);
+                 const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction, const QDateTime &now,
+                 const QString &notCompared = {});
 
 // The TrueType file of the report's text: DejaVu Sans, or its bold face; the first one
 // found in the system's font folders, an empty text when there is none.

@@ -30,6 +30,11 @@ struct FakeReport : ifAutocheckReport {
                                        double, qint64) override
     {
     }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                       const QString &, const QString &, const clsPDFRasterParams &,
+                                       const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override {}
 };
 

@@ -567,9 +567,11 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     mAutoCheckPending.erase(it);
     mAutoCheckPairRotation1 = pair.rotation1;
     mAutoCheckPairRotation2 = pair.rotation2;
+    mAutocheckDiffParamsInUse = pair.diffParams;
     if (pair.failed) {
         logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(n));
         recordAutoCheckPair(n, -1, -1, true, pair.failure);
+        reportUncomparedAutoCheckPair(n, pair.failure);
         finishAutoCheckPair(n);
         return;
     }
@@ -580,7 +582,6 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     }
     mCurrentAutoCheckPDF1Pic = pair.pic1;
     mCurrentAutoCheckPDF2Pic = pair.pic2;
-    mAutocheckDiffParamsInUse = pair.diffParams;
     takeUpAutoCheckDifference(n, pair);
 }
 
@@ -622,11 +623,8 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
     if (mAutocheckExportPDFContext && !failed) {
         // The report states what the pair was rendered and compared with.
         const modV4Globals::vhExportSettings settings = modRoles::get<ifDocumentFilesRole>().currentExportSettings();
-        const clsPDFDifferenceParams &diffParams = mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse
-                                                                             : *mDifferenceParams;
-        clsPDFRasterParams rasterParams = mAutocheckRasterParams->Clone();
-        rasterParams.setPDF1RotAngle(mAutoCheckPairRotation1);
-        rasterParams.setPDF2RotAngle(mAutoCheckPairRotation2);
+        const clsPDFDifferenceParams &diffParams = autoCheckReportDiffParams();
+        const clsPDFRasterParams rasterParams = autoCheckReportRasterParams();
         const QImage combined = modDifference::getCombineDiffPicWithPDFPics(
             mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mPic, diffParams, rasterParams.rasterizeFactor());
         try {
@@ -639,6 +637,34 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
         }
     }
     finishAutoCheckPair(pageNum);
+}
+
+const clsPDFDifferenceParams &clsRasterizationManager::autoCheckReportDiffParams() const
+{
+    return mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse : *mDifferenceParams;
+}
+
+clsPDFRasterParams clsRasterizationManager::autoCheckReportRasterParams() const
+{
+    clsPDFRasterParams rasterParams = mAutocheckRasterParams->Clone();
+    rasterParams.setPDF1RotAngle(mAutoCheckPairRotation1);
+    rasterParams.setPDF2RotAngle(mAutoCheckPairRotation2);
+    return rasterParams;
+}
+
+void clsRasterizationManager::reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason)
+{
+    if (!mAutocheckExportPDFContext)
+        return;
+    // A report silent on a pair it could not compare would read as if the pair were fine.
+    try {
+        mAutocheckExportPDFContext->addUncomparedPageToPDFContext(
+            modRoles::get<ifDocumentFilesRole>().currentExportSettings(), getPDF1Path(), getPDF2Path(),
+            QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
+            autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);
+    } catch (const std::exception &e) {
+        logLine("processResults", QString::fromUtf8(e.what()));
+    }
 }
 
 void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,

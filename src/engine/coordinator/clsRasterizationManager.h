@@ -332,6 +332,10 @@ private:
     void releaseAutoCheckPair(PendingPair &pair);
     void startAutoCheckDifferences();
     void takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair);
+    // What a report page of the pair being taken up states it was drawn and compared with.
+    const clsPDFDifferenceParams &autoCheckReportDiffParams() const;
+    clsPDFRasterParams autoCheckReportRasterParams() const;
+    void reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
     int autoCheckThreads(const std::optional<PdfRect> &rect) const;

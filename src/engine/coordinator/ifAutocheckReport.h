@@ -20,6 +20,12 @@ public:
                                                const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                                                const clsPDFDifferenceParams &diffParams, double percentBad,
                                                qint64 numBad) = 0;
+    // A pair that could not be compared (a page refused or taking too long to draw):
+    // its report page states the pair and why, in place of pictures and figures.
+    virtual void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &settings, const QString &path1,
+                                               const QString &path2, const QString &pageNum1,
+                                               const QString &pageNum2, const clsPDFRasterParams &rasterParams,
+                                               const clsPDFDifferenceParams &diffParams, const QString &reason) = 0;
     // Writes and closes the report file. A report dropped without it writes nothing,
     // so a failed export never replaces an earlier file.
     virtual void CloseFile() = 0;

@@ -178,6 +178,12 @@ struct FailingReport : ifAutocheckReport {
         real.addResultsPage_s_ToPDFContext(s, p1, p2, d, a, b, n1, n2, r, dp, percent, count);
         throw std::runtime_error("no room for the pictures");
     }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &s, const QString &a, const QString &b,
+                                       const QString &n1, const QString &n2, const clsPDFRasterParams &r,
+                                       const clsPDFDifferenceParams &dp, const QString &why) override
+    {
+        real.addUncomparedPageToPDFContext(s, a, b, n1, n2, r, dp, why);
+    }
     void CloseFile() override { real.CloseFile(); }
 };
 

@@ -20,6 +20,11 @@ struct FakeReport : ifAutocheckReport {
         EXPECT_FALSE(diff.isNull());
         pages << QStringLiteral("%1/%2:%3").arg(page1, page2).arg(numBad > 0);
     }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                       const QString &, const QString &, const clsPDFRasterParams &,
+                                       const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { ++closed; }
     QString cancelled;
     void noteCancelled(qint64 checked, qint64 total) override

@@ -20,6 +20,11 @@ struct CountingReport : ifAutocheckReport {
     {
         counts[page1.toLongLong()] = numBad;
     }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                       const QString &, const QString &, const clsPDFRasterParams &,
+                                       const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { ++closed; }
     void noteCancelled(qint64, qint64) override {}
 };

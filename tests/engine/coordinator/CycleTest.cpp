@@ -258,6 +258,11 @@ struct UnwrittenReport : ifAutocheckReport {
     {
         ++pages;
     }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                       const QString &, const QString &, const clsPDFRasterParams &,
+                                       const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { ++closed; }
 };
 }  // namespace

@@ -3,6 +3,11 @@
 #include "CoordinatorTestSupport.h"
 #include "fixtures/HostilePdfFixtures.h"
 #include "PageWorkSecondsOf.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfText.h"
+#include "report/clsResultsReport.h"
+
+#include <QRegularExpression>
 
 #include <thread>
 
@@ -92,4 +97,44 @@ TEST_F(DrawingEndsTest, APageOutOfTimeFailsWithItsReasonAndTheCheckGoesOn)
     EXPECT_TRUE(outOfTime(coordinator->autoCheckPageFailure(1))) << qPrintable(coordinator->autoCheckPageFailure(1));
     EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
     EXPECT_TRUE(coordinator->autoCheckPageFailure(2).isEmpty());
+}
+
+// A check with a report over a pair whose page runs out of time: the report's page for
+// that pair names it, with its data and the reason, so the report is not silent on it.
+TEST_F(DrawingEndsTest, AReportNamesThePairThatCouldNotBeDrawnWithItsReason)
+{
+    const PageWorkSecondsOf limit(0.3);
+    loadEndlessPair();
+    const QString file = dir.filePath(QStringLiteral("Results.pdf"));
+    modV4Globals::vhExportSettings settings;
+    settings.includePDF1 = settings.includePDF2 = settings.includePDiff = settings.includeSettings = true;
+    const auto report = std::make_shared<clsResultsReport>(file, clsResultsReport::Setup{});
+    coordinator->doAutocheck(settings, report);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 4 * kAtOnceMs));
+    ASSERT_TRUE(coordinator->isAutoCheckPageError(1));
+    if (!report->isClosed())
+        report->CloseFile();
+
+    // Lines may wrap anywhere between words: the text is read without its spacing.
+    const auto compact = [](const pdflib::Document &doc, int page) {
+        QString out;
+        for (const pdflib::TextRecord &r : doc.textRecords(page))
+            for (const std::u32string &p : r.pieces)
+                out += QString::fromUcs4(p.data(), qsizetype(p.size()));
+        out.remove(QRegularExpression(QStringLiteral("\\s")));
+        return out;
+    };
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    QString failedPage;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        if (const QString text = compact(doc, i); text.contains(QStringLiteral("Page1couldnotbecompared:")))
+            failedPage = text;
+    ASSERT_FALSE(failedPage.isEmpty()) << "no report page names the pair that could not be drawn";
+    const QString reason = coordinator->autoCheckPageFailure(1);
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(failedPage.contains(QString(reason).remove(QRegularExpression(QStringLiteral("\\s")))))
+        << qPrintable(failedPage);
+    for (const char *data : {"ComparisonData", "a.pdf", "b.pdf", "RasterizationSettings:"})
+        EXPECT_TRUE(failedPage.contains(QLatin1String(data))) << data;
+    EXPECT_FALSE(failedPage.contains(QStringLiteral("Numberofdifferentpixelsfound"))) << "figures of a pair never compared";
 }

@@ -261,6 +261,11 @@ TEST_F(UnchangedPairs, AReportDrawsEveryPair)
         {
             ++pages;
         }
+        void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                           const QString &, const QString &, const clsPDFRasterParams &,
+                                           const clsPDFDifferenceParams &, const QString &) override
+        {
+        }
         void CloseFile() override {}
         void noteCancelled(qint64, qint64) override {}
     };

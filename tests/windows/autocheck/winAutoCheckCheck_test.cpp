@@ -212,6 +212,11 @@ struct CountingReport : ifAutocheckReport {
     {
         ++pages;
     }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                       const QString &, const QString &, const clsPDFRasterParams &,
+                                       const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { closed = true; }
 };
 }  // namespace
