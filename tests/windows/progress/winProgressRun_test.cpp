@@ -207,10 +207,14 @@ TEST_F(ProgressRun, TheBarShowsKOfNAndACancelSaysWhereThePartialReportIsAndWhatI
     EXPECT_GE(pairs, 3);
     EXPECT_LT(pairs, 12);
     ASSERT_TRUE(d.LabelPartialReport()->isVisible());
+    // A path too long for the note's line keeps its start and its name there (how long
+    // the temporary folder's name is depends on the run), and the tip holds it whole.
+    const QString path = QDir::toNativeSeparators(report);
+    EXPECT_EQ(d.LabelPartialReport()->toolTip(), path);
     EXPECT_EQ(d.LabelPartialReport()->text(),
               QStringLiteral("A partial report of the first %1 of 12 page pairs was written to:\n%2")
                   .arg(pairs)
-                  .arg(QDir::toNativeSeparators(report)));
+                  .arg(d.LabelPartialReport()->fontMetrics().elidedText(path, Qt::ElideMiddle, 353 - 8)));
     // The note has room of its own: nothing of the form lies under it.
     const QRect note = d.LabelPartialReport()->geometry();
     EXPECT_FALSE(note.intersects(d.Label1()->geometry()));
