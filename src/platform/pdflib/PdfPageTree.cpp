@@ -258,6 +258,7 @@ pdf_obj *slotPage(fz_context *ctx, pdf_document *doc, const Walk &w, int i)
     const int slot = w.pages[i];
     if (slot == 0) {
         pdf_obj *page = pdf_add_new_dict(ctx, doc, 4);
+        fz_var(page);
         fz_try(ctx)
         {
             pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));

@@ -142,8 +142,9 @@ TEST_F(WorkLimitTest, EveryHostileShapeEndsAndTheNextPageIsDrawn)
                 EXPECT_TRUE(timedOut(e)) << e.message;
                 EXPECT_NE(e.message.find("page 1 "), std::string::npos) << e.message;
             }
-            if (!endless(shape))
+            if (!endless(shape)) {
                 EXPECT_LT(e.cpuSeconds, kLimit / 2) << "recursion found only by the time limit";
+            }
             EXPECT_LT(e.cpuSeconds, 3 * kLimit);
         }
     }
