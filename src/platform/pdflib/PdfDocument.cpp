@@ -273,6 +273,7 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
     Document opened = readOpened(std::move(impl), path);
     const int64_t kept = tally.bytes();
     measure.measured(tally.peak());
+    detail::returnFreedMemory(tally.peak() - kept);
     if (opened.mImpl->hold.bytes() == 0)  // read already: it holds its cost without waiting
         opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
     else

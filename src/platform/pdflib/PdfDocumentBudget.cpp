@@ -2,6 +2,8 @@
 
 #include "PdfMemory.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -187,8 +189,10 @@ void DocumentHold::keepOnly(int64_t bytes)
 
 void DocumentHold::giveBack()
 {
-    if (mBytes > 0)
+    if (mBytes > 0) {
         Ledger::instance().give(mHolder, mBytes, mGivenBackOnRequest);
+        returnFreedMemory(mBytes);
+    }
     mBytes = 0;
 }
 
@@ -215,6 +219,17 @@ void OpenMeasure::measured(int64_t bytes)
 {
     mDone = true;
     mBytes = bytes;
+}
+
+void returnFreedMemory(int64_t freedBytes)
+{
+    constexpr int64_t kWorthReturning = int64_t(32) << 20;
+#ifdef __GLIBC__
+    if (freedBytes >= kWorthReturning)
+        malloc_trim(0);
+#else
+    (void)freedBytes;
+#endif
 }
 
 bool heldAgainstBudget(int64_t bytes) { return bytes > processMemoryBudget() / 8; }

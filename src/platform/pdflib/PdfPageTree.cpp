@@ -411,6 +411,20 @@ pdf_obj *leafNode(fz_context *ctx, pdf_document *doc, const Walk &w, int from, i
     return ref;
 }
 
+// Hangs `root` from the catalog as the page tree without recording an edit. An edit of
+// an object read from the file makes the library start an incremental section of the
+// cross-reference, as long as the file's own (80 MB for a file of 2,000,000 pages, once
+// per open); the library edits so while it repairs a file, and the balanced copy is no
+// edit of the file either: it is taken away again before a page is added or removed.
+void putRootInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *root)
+{
+    const int wasRepairing = doc->repair_in_progress;
+    doc->repair_in_progress = 1;
+    fz_try(ctx) { pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), root); }
+    fz_always(ctx) { doc->repair_in_progress = wasRepairing; }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
 // The sound tree's pages under nodes of at most kBalancedKids kids, level on level, made
 // in memory and hung from the catalog. Each page keeps its own /Parent, so that what it
 // inherits and its number as the file gives them stay the file's.
@@ -435,9 +449,8 @@ void balance(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj **fileRo
             level = up;
             up = nullptr;
         }
-        pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
-        *fileRoot = pdf_keep_obj(ctx, pdf_dict_get(ctx, catalog, PDF_NAME(Pages)));
-        pdf_dict_put(ctx, catalog, PDF_NAME(Pages), pdf_array_get(ctx, level, 0));
+        *fileRoot = pdf_keep_obj(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"));
+        putRootInPlace(ctx, doc, pdf_array_get(ctx, level, 0));
     }
     fz_always(ctx)
     {
@@ -470,10 +483,7 @@ const char *pageTreeFault(const PageTreeReport &report)
     return "the document's page tree is damaged";
 }
 
-void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot)
-{
-    pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), fileRoot);
-}
+void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot) { putRootInPlace(ctx, doc, fileRoot); }
 
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
 {

@@ -4,6 +4,7 @@
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/DocumentImpl.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 
@@ -91,6 +92,9 @@ TEST_F(PageTreeCount, AWideNodeFindsEachPageWhereTheFilePutsIt)
     writeFlatTree(path("wide.pdf"), kPages);
     Document doc = Document::open(path("wide.pdf").toStdString());
     ASSERT_EQ(doc.pageCount(), kPages);
+    // Reading it is no edit: an edit section of the cross-reference, as long as the
+    // file's own, would be made by every open.
+    EXPECT_EQ(doc.impl().doc->num_incremental_sections, 0);
     for (const int i : {0, 1, 2500, kPages - 1})
         EXPECT_EQ(widthOf(doc, i), 100 + i) << "page " << i;
     doc.deletePage(10);
