@@ -75,6 +75,7 @@ clsPageMap::clsPageMap(qint64 pdfNum, qint64 pageCount) : clsPageMap()
     mOriginalPDFPageCount = pageCount;
     for (qint64 page = 1; page <= pageCount; ++page)
         mVirtualPages->push_back(std::make_shared<clsVirtualPage>(pdfNum, page, -1));
+    mAllWhole = true;
 }
 
 clsPageMap::clsPageMap(const QDomNode &node) : clsPageMap()
@@ -147,7 +148,7 @@ void clsPageMap::appendXML(const QDomNode &parent) const
 
 bool clsPageMap::areAnyPagesSplit() const
 {
-    return anySplit(*mVirtualPages) || anySplit(*mVirtualPagesHidden);
+    return !mAllWhole && (anySplit(*mVirtualPages) || anySplit(*mVirtualPagesHidden));
 }
 
 clsPageMapPtr clsPageMap::clone() const
@@ -156,6 +157,7 @@ clsPageMapPtr clsPageMap::clone() const
     copy->mPDFNum = mPDFNum;
     copy->mOriginalPDFPageCount = mOriginalPDFPageCount;
     copy->mVirtualPages = getVirtualPagesClone();
+    copy->mAllWhole = mAllWhole;
     copy->mVirtualPagesHidden = getVirtualPagesHiddenClone();
     return copy;
 }
@@ -222,9 +224,11 @@ qint64 clsPageMap::operator_Compare(const clsPageMap *other) const
 void clsPageMap::setVirtualPages(clsVirtualPageListPtr pages)
 {
     mVirtualPages = pages ? std::move(pages) : std::make_shared<clsVirtualPageList>();
+    mAllWhole = false;
 }
 
 void clsPageMap::setVirtualPagesHidden(clsVirtualPageListPtr pages)
 {
     mVirtualPagesHidden = pages ? std::move(pages) : std::make_shared<clsVirtualPageList>();
+    mAllWhole = false;
 }

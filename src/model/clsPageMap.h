@@ -72,4 +72,7 @@ private:
     qint64 mPDFNum = 0;
     clsVirtualPageListPtr mVirtualPages;
     clsVirtualPageListPtr mVirtualPagesHidden;
+    // Made of whole pages page by page and not set since: no page is split. A map of
+    // millions of pages answers the control window at once, not by reading each page.
+    bool mAllWhole = false;
 };

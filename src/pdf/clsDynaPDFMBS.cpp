@@ -135,7 +135,8 @@ std::shared_ptr<pdflib::Document> openedImport(const std::optional<FileStamp> &s
 
 }  // namespace
 
-void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, const QString &password)
+void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, const QString &password,
+                                   const std::atomic<bool> *stop)
 {
     CloseImportFile();
     try {
@@ -145,7 +146,9 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
         std::shared_ptr<pdflib::Document> shared = openedImport(stamp);
         if (!shared) {
             const pdflib::MessageScope scope(&mMessages);  // repair messages while opening
-            shared = std::make_shared<pdflib::Document>(pdflib::Document::open(path.toStdString()));
+            pdflib::Document::OpenTerms terms;
+            terms.stop = stop;
+            shared = std::make_shared<pdflib::Document>(pdflib::Document::open(path.toStdString(), terms));
             shared->setMessageHandler(logImportMessage);
             // A file that changed while it was read is not the version stamped.
             if (stamp && FileStamp::of(path) == stamp)
@@ -181,9 +184,10 @@ bool clsDynaPDFMBS::IsInPageReadable(qint64 page) const
 std::vector<qint64> clsDynaPDFMBS::unreadableInPages() const
 {
     std::vector<qint64> pages;
-    for (qint64 p = 1, n = GetInPageCount(); p <= n; ++p)
-        if (!mImport->pageReadable(int(p - 1)))
-            pages.push_back(p);
+    if (!mImport)
+        return pages;
+    for (const int index : mImport->unreadablePages())
+        pages.push_back(qint64(index) + 1);
     return pages;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,8 +51,10 @@ public:
     void SetImportFlags(qint64 flags) { mImportFlags = flags; }
     // Opens the file to import pages from. Refuses (pdflib::PdfError, after the Error
     // event) a file that is not a PDF, is damaged, needs a password or has no pages.
-    // Only password type 0 without a password is supported.
-    void OpenImportFile(const QString &path, qint64 passwordType = 0, const QString &password = QString());
+    // Only password type 0 without a password is supported. Once `stop` (when given) is
+    // set, the read ends soon and the file is refused.
+    void OpenImportFile(const QString &path, qint64 passwordType = 0, const QString &password = QString(),
+                        const std::atomic<bool> *stop = nullptr);
     void CloseImportFile();
     // Pages of the opened import file; 0 when none is open.
     qint64 GetInPageCount() const;

@@ -1,13 +1,17 @@
 // Opening the two documents and their thumbnails.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/DocumentRefusal.h"
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
+#include "platform/pdflib/PdfDocument.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -65,20 +69,54 @@ void clsRasterizationManager::setPDF1(const QString &filePath) { setPDF(Slot::PD
 
 void clsRasterizationManager::setPDF2(const QString &filePath) { setPDF(Slot::PDF2, filePath); }
 
-clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &path, qint64 boxCode)
+clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &path, qint64 boxCode,
+                                                              const std::atomic<bool> *stop)
 {
     auto pdf = std::make_shared<clsDynaPDFMBS>(boxCode);
     pdf->CreateNewPDF();
     pdf->Append();
     pdf->SetImportFlags(kImportFlags);
     // Refuses (throws) a damaged file, one that needs a password and one without pages.
-    pdf->OpenImportFile(path, 0, QString());
+    pdf->OpenImportFile(path, 0, QString(), stop);
     return pdf;
+}
+
+std::optional<clsRasterizationManager::SlotDocument> clsRasterizationManager::openSlotDocument(const QString &path,
+                                                                                              qint64 pdfNum)
+{
+    const qint64 boxCode = mRasterParams->pdfBox2Rasterize();
+    const auto open = [&](const std::atomic<bool> *stop) {
+        SlotDocument opened{openWorkingDocument(path, boxCode, stop), 0};
+        opened.pageCount = opened.pdf->GetInPageCount();
+        if (opened.pageCount < 1)
+            throw std::runtime_error("the document has no pages");
+        opened.pdf->CreatePageMap(pdfNum, opened.pageCount);
+        return opened;
+    };
+    if (!pdflib::Document::mayTakeLong(QFile::encodeName(path).toStdString()))
+        return open(nullptr);
+    // The documents and the page map are made on the opening thread, which hands them to
+    // this one as it ends.
+    std::optional<SlotDocument> opened;
+    mOpeningDocument = true;
+    const auto ended = qScopeGuard([this] { mOpeningDocument = false; });
+    const bool done = modDocumentOpening::runWithCancel(
+        QStringLiteral("Opening PDF %1").arg(pdfNum), QStringLiteral("Opening %1 \u2026").arg(QFileInfo(path).fileName()),
+        [&](const std::atomic<bool> &stop) {
+            const auto handOver = qScopeGuard([] { pdflib::handOverThreadDocuments(); });
+            opened = open(&stop);
+        });
+    if (!done) {
+        modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - the open of %2 was cancelled")
+                            .arg(pdfNum)
+                            .arg(QDir::toNativeSeparators(path)));
+        return std::nullopt;
+    }
+    return opened;
 }
 
 void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
 {
-    const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
     if (mRasterParams->pdfBox2Rasterize() == kBoxCustom) {
         // The custom rectangle belongs to the document being replaced.
         mRasterParams->setPdfBox2Rasterize(kBoxMedia);
@@ -86,7 +124,23 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
     }
     if (filePath.isEmpty())
         return;
+    if (mOpeningDocument) {
+        // Asked from the event loop that runs while a long open goes on (the second file
+        // of the command line, a timer): opened once that one has ended, in turn.
+        mPendingOpens.push_back({slot, filePath});
+        return;
+    }
+    openIntoSlot(slot, filePath);
+    while (!mPendingOpens.empty()) {
+        const PendingOpen next = mPendingOpens.front();
+        mPendingOpens.erase(mPendingOpens.begin());
+        openIntoSlot(next.slot, next.path);
+    }
+}
 
+void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
+{
+    const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
     bool isPdf = false;
     try {
         isPdf = modV4ClassExtenders::isPDF(filePath);
@@ -104,11 +158,11 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
     clsDynaPDFMBSPtr pdf;
     qint64 pageCount = 0;
     try {
-        pdf = openWorkingDocument(filePath, mRasterParams->pdfBox2Rasterize());
-        pageCount = pdf->GetInPageCount();
-        if (pageCount < 1)
-            throw std::runtime_error("the document has no pages");
-        pdf->CreatePageMap(pdfNum, pageCount);
+        std::optional<SlotDocument> opened = openSlotDocument(filePath, pdfNum);
+        if (!opened)
+            return;  // the slot keeps what it had
+        pdf = std::move(opened->pdf);
+        pageCount = opened->pageCount;
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
         modDocumentRefusal::refuse(filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));

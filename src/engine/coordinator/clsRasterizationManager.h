@@ -279,13 +279,22 @@ private:
     enum class Slot { PDF1, PDF2 };
     // Documents.
     void setPDF(Slot slot, const QString &filePath);
+    void openIntoSlot(Slot slot, const QString &filePath);
     void generateThumbnails(qint64 pdfNum);
     // A document whose file is no longer the version opened is opened again, with a
     // log line, so its pictures and its page data come from one version; true when
     // one was (the reload has shown its first page pair then).
     bool reloadChangedDocuments(const char *method);
     const std::optional<FileStamp> &stampFor(const clsDynaPDFMBSPtr &pdf) const;
-    static clsDynaPDFMBSPtr openWorkingDocument(const QString &path, qint64 boxCode);
+    static clsDynaPDFMBSPtr openWorkingDocument(const QString &path, qint64 boxCode,
+                                                const std::atomic<bool> *stop = nullptr);
+    // The working document of a slot with its page map, or nothing when the user gave
+    // up on a file that takes long to open (modDocumentOpening).
+    struct SlotDocument {
+        clsDynaPDFMBSPtr pdf;
+        qint64 pageCount = 0;
+    };
+    std::optional<SlotDocument> openSlotDocument(const QString &path, qint64 pdfNum);
 
     // Rendering.
     qint64 nextGeneration() { return ++mGenerationCounter; }
@@ -377,6 +386,12 @@ private:
     // reload was tried for (a file that cannot be read again is not tried again).
     std::optional<FileStamp> mPDF1Stamp, mPDF2Stamp, mPDF1SeenStamp, mPDF2SeenStamp;
     bool mReloading = false;
+    bool mOpeningDocument = false;  // a long open runs, the event loop going on meanwhile
+    struct PendingOpen {
+        Slot slot;
+        QString path;
+    };
+    std::vector<PendingOpen> mPendingOpens;  // asked for while it ran
 
     // Page, parameters, unit.
     qint64 mCurrentPageNum = 1;

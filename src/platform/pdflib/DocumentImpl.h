@@ -58,8 +58,12 @@ struct Document::Impl {
 class CallGuard {
 public:
     explicit CallGuard(const Document::Impl &impl);
+    ~CallGuard();
+    CallGuard(const CallGuard &) = delete;
+    CallGuard &operator=(const CallGuard &) = delete;
 
 private:
+    fz_context *mCtx;
     std::optional<MessageScope> mScope;
 };
 

@@ -11,14 +11,18 @@ namespace detail {
 
 namespace {
 
+// The handler of the calling thread's current MessageScope: the thread that makes a call
+// hears its messages, whichever context its document has.
+thread_local const MessageHandler *tHandler = nullptr;
+
 void deliver(void *user, MessageKind kind, const char *message)
 {
     // Called from inside the library: nothing may escape from here.
     const auto *self = static_cast<const Context *>(user);
-    if (!self || !self->handler || !*self->handler)
+    if (!self || self->closing || !tHandler || !*tHandler)
         return;
     try {
-        (*self->handler)(kind, message ? message : "");
+        (*tHandler)(kind, message ? message : "");
     } catch (...) {
     }
 }
@@ -32,7 +36,7 @@ std::atomic<size_t> gStoreBytes{64u << 20};
 
 }  // namespace
 
-Context::Context()
+Context::Context() : user(std::this_thread::get_id())
 {
     const fz_alloc_context allocator = countingAllocator(allocations);
     const fz_locks_context locks = freeTypeWatch(allocations);
@@ -47,38 +51,56 @@ Context::Context()
 Context::~Context()
 {
     if (ctx) {
-        handler = nullptr;
+        closing = true;
         fz_flush_warnings(ctx);
         fz_drop_context(ctx);
     }
 }
 
+namespace {
+std::shared_ptr<Context> &threadSlot()
+{
+    thread_local std::shared_ptr<Context> current;
+    return current;
+}
+}  // namespace
+
 std::shared_ptr<Context> threadContext()
 {
-    thread_local std::shared_ptr<Context> current = std::make_shared<Context>();
+    std::shared_ptr<Context> &current = threadSlot();
+    if (!current)
+        current = std::make_shared<Context>();
     return current;
+}
+
+void giveUpThreadContext()
+{
+    std::shared_ptr<Context> &current = threadSlot();
+    if (current)
+        current->user.store(std::thread::id());
+    current.reset();
 }
 
 void checkThread(const std::shared_ptr<Context> &owner)
 {
-    if (!owner || owner.get() != threadContext().get())
-        throw PdfError("a PDF object was used on a thread other than the one that made it");
+    const std::thread::id me = std::this_thread::get_id();
+    std::thread::id handedOver;
+    if (owner && (owner->user.load() == me || owner->user.compare_exchange_strong(handedOver, me)))
+        return;
+    throw PdfError("a PDF object was used on a thread other than the one that made it");
 }
 
 }  // namespace detail
 
-MessageScope::MessageScope(const MessageHandler *handler)
+MessageScope::MessageScope(const MessageHandler *handler) : mPrevious(detail::tHandler)
 {
-    auto c = detail::threadContext();
-    mPrevious = c->handler;
-    c->handler = handler;
+    detail::tHandler = handler;
 }
 
 MessageScope::~MessageScope()
 {
-    auto c = detail::threadContext();
-    fz_flush_warnings(c->ctx);  // buffered warnings belong to the scope that caused them
-    c->handler = mPrevious;
+    fz_flush_warnings(detail::threadContext()->ctx);  // buffered warnings belong to the scope that caused them
+    detail::tHandler = mPrevious;
 }
 
 std::string libraryVersion() { return FZ_VERSION; }

@@ -8,8 +8,10 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace pdflib::detail {
 
@@ -18,7 +20,10 @@ namespace pdflib::detail {
 struct Context {
     PageAllocations allocations;  // before ctx: the library's allocator counts here
     fz_context *ctx = nullptr;
-    const MessageHandler *handler = nullptr;  // messages of the current MessageScope
+    bool closing = false;  // its last warnings go to no one
+    // The one thread that may use the context's objects; none once the thread that
+    // made it has handed it over (giveUpThreadContext): the next to use one takes it.
+    std::atomic<std::thread::id> user;
 
     Context();
     ~Context();
@@ -29,6 +34,9 @@ struct Context {
 // The calling thread's context, made on first use. Owners of library objects keep
 // the pointer so the context outlives them whatever the order of destruction.
 std::shared_ptr<Context> threadContext();
+// The calling thread's context is handed over: its objects go to the first other thread
+// that uses one, and this thread's next library object gets a new context.
+void giveUpThreadContext();
 
 // Runs f, which must hold only MuPDF calls and plain assignments (no objects with
 // destructors: longjmp skips them), and turns a library failure into a PdfError.

@@ -193,12 +193,16 @@ void Document::Impl::saveWith(const std::string &path, const pdf_write_options &
     }
 }
 
-CallGuard::CallGuard(const Document::Impl &impl)
+CallGuard::CallGuard(const Document::Impl &impl) : mCtx(impl.ctx())
 {
     detail::checkThread(impl.context);
     if (impl.handler)
         mScope.emplace(&impl.handler);
 }
+
+// A document handed over from the thread that opened it has a context of its own: its
+// warnings are told within the call's scope too.
+CallGuard::~CallGuard() { fz_flush_warnings(mCtx); }
 
 Document::Document(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 Document::Document(Document &&) noexcept = default;
@@ -245,12 +249,41 @@ private:
     const int64_t mWasTally, mWasPeak;
 };
 
+// The read of an open whose caller may stop it is refused memory once it is stopped.
+class ReadStop {
+public:
+    ReadStop(detail::PageAllocations &count, const std::atomic<bool> *stop) : mCount(count)
+    {
+        mCount.readStop = stop;
+    }
+    ~ReadStop() { mCount.readStop = nullptr; }
+    ReadStop(const ReadStop &) = delete;
+    ReadStop &operator=(const ReadStop &) = delete;
+
+private:
+    detail::PageAllocations &mCount;
+};
+
 }  // namespace
 
 Document Document::open(const std::string &path) { return open(path, OpenTerms{}); }
 
-Document Document::open(const std::string &path, const OpenTerms &terms)
+bool Document::mayTakeLong(const std::string &path)
 {
+    const std::string file = fileIdentity(path);
+    const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
+    return detail::heldAgainstBudget(known > 0 ? known
+                                               : detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
+}
+
+void handOverThreadDocuments() { detail::giveUpThreadContext(); }
+
+Document Document::open(const std::string &path, const OpenTerms &given)
+{
+    OpenTerms terms = given;
+    const auto wasStopped = [stop = given.stop] { return stop && stop->load(); };
+    if (terms.stop && !terms.stopped)
+        terms.stopped = wasStopped;
     auto impl = std::make_unique<Impl>();
     const void *holder = impl->context.get();
     const std::string file = fileIdentity(path);
@@ -270,7 +303,18 @@ Document Document::open(const std::string &path, const OpenTerms &terms)
             throw PdfError("the open was stopped while it waited for memory");
     }
     OpenTally tally(impl->context->allocations);
-    Document opened = readOpened(std::move(impl), path);
+    std::optional<Document> read;
+    try {
+        const ReadStop stop(impl->context->allocations, terms.stop);
+        read.emplace(readOpened(std::move(impl), path));
+    } catch (const PdfError &) {
+        if (wasStopped())
+            throw PdfError("the open was stopped");
+        throw;
+    }
+    if (wasStopped())
+        throw PdfError("the open was stopped");
+    Document opened = std::move(*read);
     const int64_t kept = tally.bytes();
     measure.measured(tally.peak());
     detail::returnFreedMemory(tally.peak() - kept);
@@ -346,6 +390,17 @@ bool Document::pageReadable(int index) const
     if (index < 0 || index >= mImpl->countPages())
         return false;
     return size_t(index) >= mImpl->unreadable.size() || !mImpl->unreadable[size_t(index)];
+}
+
+std::vector<int> Document::unreadablePages() const
+{
+    CallGuard g(*mImpl);
+    std::vector<int> pages;
+    const size_t count = std::min(mImpl->unreadable.size(), size_t(std::max(mImpl->countPages(), 0)));
+    for (size_t i = 0; i < count; ++i)
+        if (mImpl->unreadable[i])
+            pages.push_back(int(i));
+    return pages;
 }
 
 PdfPageBoxes Document::pageBoxes(int index) const

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,8 +62,15 @@ public:
         // While this says no, the open may wait for room; empty: it never waits. An
         // open whose wait is stopped is refused.
         std::function<bool()> stopped;
+        // Once this is set the read is refused memory, so that the library gives up
+        // within moments wherever it is, and the open is refused; it also ends a wait.
+        const std::atomic<bool> *stop = nullptr;
     };
     static Document open(const std::string &path, const OpenTerms &terms);
+    // True when opening the file may take a while (seconds for a file of millions of
+    // objects): what an open of it cost, or is guessed to cost, is large against the
+    // memory budget. Reads a few kilobytes of the file at most.
+    static bool mayTakeLong(const std::string &path);
     // A new in-memory document without pages.
     static Document create();
 
@@ -77,6 +85,9 @@ public:
     // False for a page of a damaged page tree that could not be found (and for an
     // index out of range). Every per-page call throws for such a page.
     bool pageReadable(int index) const;
+    // The indices of the pages that cannot be read, in order (a page count of millions
+    // is not asked page by page).
+    std::vector<int> unreadablePages() const;
 
     // Boxes read raw from the page dictionary (MediaBox and CropBox inherited,
     // BleedBox and TrimBox not), so an absent box stays absent; orientation is the
@@ -153,6 +164,11 @@ private:
 
 // True when the text holds right-to-left characters: the index of the first one,
 // or -1 when there is none.
+// A thread that opened documents for another calls this as it ends: the next thread that
+// uses one of them takes every document the calling thread made (one thread at a time
+// may use them), and the calling thread makes no more calls on them.
+void handOverThreadDocuments();
+
 int firstRightToLeftChar(const std::u32string &text);
 
 }  // namespace pdflib

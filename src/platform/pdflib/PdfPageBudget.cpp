@@ -75,9 +75,12 @@ void tallyIn(PageAllocations &c, void *p)
         tallyBy(c, blockBytes(p));
 }
 
-// A test's failing allocator: true when this allocation is refused.
+// A test's failing allocator, or an open its caller stopped: true when this allocation
+// is refused.
 bool failsHere(PageAllocations &c)
 {
+    if (c.readStop && c.readStop->load(std::memory_order_relaxed))
+        return true;
     if (c.failIn == 0)
         return false;
     if (c.failIn > 1) {

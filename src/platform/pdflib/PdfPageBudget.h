@@ -12,6 +12,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,7 @@ struct PageAllocations {
     int64_t failIn = 0;     // for tests: the failIn-th allocation from now on and all after fail (0: none)
     int64_t failed = 0;     // allocations refused so far for failIn
     int inFreeType = 0;     // the library is inside FreeType: nothing it asks for is refused
+    const std::atomic<bool> *readStop = nullptr;  // an open whose caller stopped it is refused memory
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It
