@@ -1,0 +1,46 @@
+// A document of 2,000,000 pages as PDF 1: while it is read the program shows a dialog
+// with a busy bar, Escape cancels the read, and the program goes on answering (PDF 2,
+// a small file, opens after it; Ctrl+Q quits).
+#include "ProgramWindowsE2e.h"
+#include "fixtures/ManyPagesFixture.h"
+#include "fixtures/PdfFixtures.h"
+
+namespace {
+
+bool isBarBlue(QRgb c)
+{
+    return qBlue(c) > 150 && qRed(c) < 120 && qBlue(c) > qRed(c) + 60;
+}
+
+class OpeningDialogE2e : public e2e::ProgramWindowsE2e {};
+
+TEST_F(OpeningDialogE2e, TheDialogOfALongOpenShowsItsBarAndEscapeCancelsIt)
+{
+    ASSERT_TRUE(PdfFixture::writeManyPages(scratchPath("a.pdf"), 2000000));
+    PdfFixture::Page page;
+    page.rects.push_back({PdfRect(100, 700, 300, 500), 0x3366CC});
+    PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+
+    // Caught with the program held between looks, so the read cannot end unseen.
+    const std::optional<Caught> dialog = catchInPassing(
+        "Opening PDF 1", "opening-dialog", [](const QImage &s) { return e2e::countPixels(s, isBarBlue) > 300; });
+    ASSERT_TRUE(dialog) << qPrintable(program().output());
+    // Escape reaches it before the program goes on reading.
+    ASSERT_TRUE(program().pause());
+    const bool pressed = key(dialog->window, "Escape");
+    ASSERT_TRUE(program().resume());
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(waitForWindowGone(dialog->window, 10000)) << qPrintable(program().output());
+
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    // PDF 1 stays unopened: the viewer never names the pair (a read left to go on ends
+    // within a second or two here).
+    EXPECT_FALSE(waitUntil([&] { return !findWindows("a / b @ 100 %").empty(); }, 4000))
+        << "the cancelled document was opened all the same";
+    ASSERT_TRUE(key(*control, "ctrl+q"));
+    EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
+}
+
+}  // namespace
