@@ -151,8 +151,12 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
             shared = std::make_shared<pdflib::Document>(pdflib::Document::open(path.toStdString(), terms));
             shared->setMessageHandler(logImportMessage);
             // A file that changed while it was read is not the version stamped.
-            if (stamp && FileStamp::of(path) == stamp)
+            if (stamp && FileStamp::of(path) == stamp) {
                 tOpenImports.push_back({*stamp, shared});
+                mImportStamp = stamp;
+            }
+        } else {
+            mImportStamp = stamp;
         }
         mImport = std::move(shared);
         mImportPath = path;
@@ -162,11 +166,20 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
     }
 }
 
+bool clsDynaPDFMBS::IsImportOpenHere(const QString &path) { return openedImport(FileStamp::of(path)) != nullptr; }
+
+void clsDynaPDFMBS::ShareImportHere() const
+{
+    if (mImport && mImportStamp && !openedImport(mImportStamp))
+        tOpenImports.push_back({*mImportStamp, mImport});
+}
+
 void clsDynaPDFMBS::CloseImportFile()
 {
     mImportInputs.reset();
     mImport.reset();
     mImportPath.clear();
+    mImportStamp.reset();
 }
 
 bool clsDynaPDFMBS::sharesImportWith(const clsDynaPDFMBS &other) const

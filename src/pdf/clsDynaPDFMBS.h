@@ -8,6 +8,7 @@
 // render from their own documents and get what they need of this one in their jobs.
 // The box code, the custom rectangle and the page map may be read from any thread.
 #include "model/clsPageMap.h"
+#include "pdf/FileStamp.h"
 #include "pdf/NilObjectException.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfPageInputs.h"
@@ -56,6 +57,12 @@ public:
     void OpenImportFile(const QString &path, qint64 passwordType = 0, const QString &password = QString(),
                         const std::atomic<bool> *stop = nullptr);
     void CloseImportFile();
+    // True when this thread has the version of the file at `path` open for importing
+    // already: a working document of it opens at once, sharing that read.
+    static bool IsImportOpenHere(const QString &path);
+    // Lets this thread's next working documents of the file share this one's read (for
+    // a document opened on another thread and handed to this one).
+    void ShareImportHere() const;
     // Pages of the opened import file; 0 when none is open.
     qint64 GetInPageCount() const;
     // Whether page `page` (from 1) of the import file can be read: false for the pages
@@ -187,6 +194,7 @@ private:
     // The digests of the import file's pages under `layers`, null when it has no page `page`.
     pdflib::PageInputDigests *importInputs(qint64 page, const std::vector<bool> &layers) const;
     QString mImportPath;
+    std::optional<FileStamp> mImportStamp;  // the version read, when it stayed that version while read
     qint64 mImportFlags = 0;
     qint64 mOpenPage = 0;           // 1-based; 0 when no page is open
     qint64 mNextOrientation = 0;

@@ -93,7 +93,8 @@ std::optional<clsRasterizationManager::SlotDocument> clsRasterizationManager::op
         opened.pdf->CreatePageMap(pdfNum, opened.pageCount);
         return opened;
     };
-    if (!pdflib::Document::mayTakeLong(QFile::encodeName(path).toStdString()))
+    // A file this thread reads already (both sides the same file) shares that read at once.
+    if (clsDynaPDFMBS::IsImportOpenHere(path) || !pdflib::Document::mayTakeLong(QFile::encodeName(path).toStdString()))
         return open(nullptr);
     // The documents and the page map are made on the opening thread, which hands them to
     // this one as it ends.
@@ -112,6 +113,8 @@ std::optional<clsRasterizationManager::SlotDocument> clsRasterizationManager::op
                             .arg(QDir::toNativeSeparators(path)));
         return std::nullopt;
     }
+    if (opened)
+        opened->pdf->ShareImportHere();
     return opened;
 }
 
