@@ -17,7 +17,7 @@ constexpr int kDialogWidth = 380;
 bool runWithCancel(const QString &title, const QString &label,
                    const std::function<void(const std::atomic<bool> &stop)> &work)
 {
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, finished{false};
     std::exception_ptr failure;
     QEventLoop loop;
     std::thread worker([&] {
@@ -26,6 +26,7 @@ bool runWithCancel(const QString &title, const QString &label,
         } catch (...) {
             failure = std::current_exception();
         }
+        finished = true;
         // Queued: the loop may not run yet; it ends at this call either way.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -46,6 +47,9 @@ bool runWithCancel(const QString &title, const QString &label,
         }
         loop.exec();
     }
+    // The loop also ends when the program quits: the read is then given up.
+    if (!finished)
+        stop = true;
     worker.join();
     if (stop)
         return false;
