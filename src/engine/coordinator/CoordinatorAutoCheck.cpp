@@ -6,9 +6,9 @@
 #include "foundation/roles/ifDocumentFilesRole.h"
 
 #include "engine/coordinator/CheckPairBands.h"
+#include "engine/coordinator/CheckReportPictures.h"
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/coordinator/DocumentRefusal.h"
-#include "engine/difference/DifferenceComposition.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
@@ -538,7 +538,18 @@ void clsRasterizationManager::startAutoCheckDifferences()
         // Without a report the pictures are dropped once counted.
         job->setLeavePicturesWhite(!mAutocheckExportPDFContext);
         job->setGeneration(mAutoCheckGeneration);
-        job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+        if (mAutocheckExportPDFContext && mAutocheckRasterParams) {
+            // The report's pictures of the pair are made on the difference worker too, so
+            // pairs are composed side by side, off the coordinator's thread.
+            const QImage pic1 = pair.pic1, pic2 = pair.pic2;
+            const std::shared_ptr<const clsPDFDifferenceParams> params = pair.diffParams;
+            const double factor = mAutocheckRasterParams->rasterizeFactor();
+            job->setResultSink([this, pic1, pic2, params, factor](const clsRasterizationResult &result) {
+                picReady(modCheckReportPictures::withReportPictures(result, pic1, pic2, *params, factor));
+            });
+        } else {
+            job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+        }
         job->Run();
     }
 }
@@ -597,7 +608,14 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
     pair.compared = true;
     pair.difference = r;
     pair.compareFailed = r.mFailed || (mAutocheckExportPDFContext && r.mPic.isNull());
-    if (!mAutocheckExportPDFContext) {
+    if (mAutocheckExportPDFContext) {
+        // What the report takes of the difference is its composed picture.
+        pair.difference.mPic = QImage();
+        // One picture where the two are one: the report writes it once, and PDF 2's
+        // memory goes back at once.
+        if (r.mSamePictures)
+            pair.pic2 = pair.pic1;
+    } else {
         // Only the report draws the pictures: without one, the pair is a count from
         // here on and its memory goes to the pairs still being drawn.
         pair.pic1 = pair.pic2 = QImage();
@@ -625,11 +643,9 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
         const modV4Globals::vhExportSettings settings = modRoles::get<ifDocumentFilesRole>().currentExportSettings();
         const clsPDFDifferenceParams &diffParams = autoCheckReportDiffParams();
         const clsPDFRasterParams rasterParams = autoCheckReportRasterParams();
-        const QImage combined = modDifference::getCombineDiffPicWithPDFPics(
-            mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mPic, diffParams, rasterParams.rasterizeFactor());
         try {
             mAutocheckExportPDFContext->addResultsPage_s_ToPDFContext(
-                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, combined, getPDF1Path(), getPDF2Path(),
+                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mComposedPic, getPDF1Path(), getPDF2Path(),
                 QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
                 rasterParams, diffParams, r.mPercentBad, r.mNumBad);
         } catch (const std::exception &e) {

@@ -10,8 +10,9 @@
 namespace {
 struct FakeReport : ifAutocheckReport {
     QStringList pages;
+    QStringList pictures;  // per pair: PDF 2's picture is PDF 1's ("one"), or its own and alike or not
     int closed = 0;
-    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &pic1, const QImage &,
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &pic1, const QImage &pic2,
                                        const QImage &diff, const QString &, const QString &, const QString &page1,
                                        const QString &page2, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
                                        double, qint64 numBad) override
@@ -19,6 +20,9 @@ struct FakeReport : ifAutocheckReport {
         EXPECT_FALSE(pic1.isNull());
         EXPECT_FALSE(diff.isNull());
         pages << QStringLiteral("%1/%2:%3").arg(page1, page2).arg(numBad > 0);
+        pictures << (pic1.cacheKey() == pic2.cacheKey() ? QStringLiteral("one")
+                     : pic1 == pic2                     ? QStringLiteral("alike")
+                                                        : QStringLiteral("unlike"));
     }
     void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
                                        const QString &, const QString &, const clsPDFRasterParams &,
@@ -95,6 +99,18 @@ TEST_F(CoordinatorTest, CheckWithReportAddsEveryPairAndClosesIt)
     EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/3:1", "3/2:1"}));
     EXPECT_EQ(report->closed, 1);
     EXPECT_TRUE(report->cancelled.isEmpty());
+}
+
+// Where both pages of a pair draw alike, the report is handed one picture for both, so
+// it writes it once; where they differ, each document's own.
+TEST_F(CoordinatorTest, CheckWithReportHandsOnePictureOnlyForPagesThatDrawAlike)
+{
+    loadPair(write("a.pdf", textPages(4)), write("b.pdf", textPages(4, {2, 3})));
+    const auto report = std::make_shared<FakeReport>();
+    coordinator->doAutocheck({}, report);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/2:1", "3/3:1", "4/4:0"}));
+    EXPECT_EQ(report->pictures, (QStringList{"one", "unlike", "unlike", "one"}));
 }
 
 TEST_F(CoordinatorTest, CancelStopsTheCheckAndTheLateResultEndsIt)
