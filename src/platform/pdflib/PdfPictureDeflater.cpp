@@ -119,9 +119,15 @@ FlatePiece PictureDeflater::piece(const QImage &picture, int index)
     // that no thread waits for another's samples.
     const int windowRows = row == 0 ? 0 : int(std::min<size_t>(size_t(y0), (kFlateWindow + row - 1) / row));
     const int from = y0 - windowRows;
-    std::vector<unsigned char> samples(size_t(y1 - from) * row);
+    // Each thread packs its pieces into memory of its own, kept for the next one: a
+    // fresh half megabyte a piece is as many pages faulted in and cleared, which took
+    // about a fifth of the deflating threads' time.
+    thread_local std::vector<unsigned char> samples;
+    const size_t size = size_t(y1 - from) * row;
+    if (samples.size() < size)
+        samples.resize(size);
     packRows(picture, from, y1, samples.data());
-    return deflatePiece(samples.data(), size_t(windowRows) * row, samples.size(), row, 3);
+    return deflatePiece(samples.data(), size_t(windowRows) * row, size, row, 3);
 }
 
 std::string PictureDeflater::failureOf(int width, int height, const std::exception *e)
