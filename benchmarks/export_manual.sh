@@ -11,9 +11,11 @@
 # Usage: export_manual.sh [build-dir [other-build-dir]] [ppi...]   (default: 72)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The build directories are the arguments before the first resolution (a number).
+dirs=()
+while [ $# -gt 0 ] && [ ${#dirs[@]} -lt 2 ] && ! [[ $1 =~ ^[0-9]+$ ]]; do dirs+=("$1"); shift; done
 # shellcheck source=benchmarks/build_bins.sh
-. "$top/benchmarks/build_bins.sh"
-shift $(( $# < 2 ? $# : 2 ))
+. "$top/benchmarks/build_bins.sh" "${dirs[@]}"
 resolutions=${*:-72}
 layout=${QV_LAYOUT:-quadrant}
 work=$(mktemp -d)

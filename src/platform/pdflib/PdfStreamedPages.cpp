@@ -10,8 +10,9 @@ namespace pdflib::detail {
 
 namespace {
 
-// What is written once (the fonts, a megabyte or two) is worth a slower, smaller deflate.
-constexpr int kOnceLevel = 9;
+// What is written once (the fonts, a megabyte or two) as the file ends, on this thread
+// alone: level 6 takes 40 % of level 9's time for a stream 1 % longer.
+constexpr int kOnceLevel = 6;
 
 // Threads of the digest's own: hashing a picture takes a fraction of deflating it, and
 // they take the stripes of every picture waiting, so a few keep up with all the deflating threads.
