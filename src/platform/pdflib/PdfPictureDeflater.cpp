@@ -6,6 +6,10 @@
 #include <exception>
 #include <stdexcept>
 
+#ifdef __SSSE3__
+#include <tmmintrin.h>
+#endif
+
 
 namespace pdflib::detail {
 
@@ -28,6 +32,16 @@ void packRows(const QImage &picture, int y0, int y1, unsigned char *out)
             const auto *src = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
             unsigned char *dst = out + size_t(y - y0) * row;
             size_t x = 0;
+#ifdef __SSSE3__
+            // Four pixels a shuffle, the twelve bytes stored as sixteen while the row has
+            // room for them (the four over are the next pixels' place); a picture's
+            // pixels take a third of the deflating threads' time in the plain loop.
+            const __m128i toRgb = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+            for (; 3 * x + 16 <= row && x + 4 <= w; x += 4, dst += 12) {
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_shuffle_epi8(pixels, toRgb));
+            }
+#endif
             // Four pixels go out as three words.
             for (; x + 4 <= w; x += 4, dst += 12) {
                 const uint32_t a = rgbBytes(src[x]), b = rgbBytes(src[x + 1]), c = rgbBytes(src[x + 2]),
