@@ -149,10 +149,11 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
         return std::min(std::max(2, parts + std::min(2, parts)), autoCheckMostPairs(rect));
     }
     // With a report the pairs wait for their turn with their pictures, in page order: a
-    // pair for each thread and two more keep the threads drawing while the pairs before
-    // are composed and written (at 72 ppi a tenth less time than half as many, for 8 %
-    // more memory). The pictures' budget is kept by autoCheckRoomForPair, pair by pair.
-    return threads + 2;
+    // pair for each thread and one more keep the threads drawing while the pairs before
+    // are composed and written (at 72 ppi on four threads, a sixth less time than three
+    // pairs for 5 % more memory; two more took 15 % more memory for a few percent).
+    // The pictures' budget is kept by autoCheckRoomForPair, pair by pair.
+    return threads + 1;
 }
 
 bool clsRasterizationManager::autoCheckDrawsAlikeOnce(const std::optional<PdfRect> &rect) const
