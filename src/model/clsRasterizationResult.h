@@ -57,6 +57,11 @@ public:
     // Why, where known: a page that needs more memory or processor time than any real
     // page does, or that is damaged.
     QString mFailure;
+    // A difference of the all-pages check with a report: the report's difference
+    // picture (over both pages' ghost), and whether both page pictures are one byte
+    // for byte, worked out beside the difference.
+    QImage mComposedPic;
+    bool mSamePictures = false;
 };
 
 Q_DECLARE_METATYPE(clsRasterizationResult)

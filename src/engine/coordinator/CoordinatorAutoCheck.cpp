@@ -6,9 +6,9 @@
 #include "foundation/roles/ifDocumentFilesRole.h"
 
 #include "engine/coordinator/CheckPairBands.h"
+#include "engine/coordinator/CheckReportPictures.h"
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/coordinator/DocumentRefusal.h"
-#include "engine/difference/DifferenceComposition.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
@@ -36,6 +36,11 @@ qint64 originalPage(const clsDynaPDFMBSPtr &pdf, qint64 pageNum)
         return -1;
     return map->getOriginalPageNumber(pageNum);
 }
+
+// A check with a report holds the difference of its pairs too, and the report's pictures
+// waiting to be deflated hold memory of their own: its pairs stay within a smaller
+// budget, so it holds about as much as the check without one.
+constexpr double kReportPicturesBudgetBytes = 192.0 * 1024 * 1024;
 
 qint64 mappedCount(const clsDynaPDFMBSPtr &pdf)
 {
@@ -67,6 +72,8 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckStretch = 1;
     mAutoCheckLookahead = 1;
     mAutoCheckMostPairs = 64;
+    mAutoCheckMostPictures = 192;
+    mAutoCheckDrawsAlikeOnce = false;
     mAutoCheckThreads = 1;
     mAutoCheckPairsSkipped = 0;
     mAutoCheckPending.clear();
@@ -141,7 +148,57 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
         const int parts = (threads + 1) / 2;
         return std::min(std::max(2, parts + std::min(2, parts)), autoCheckMostPairs(rect));
     }
-    return std::min(std::max(2, std::min(threads, (threads + 1) / 2 + 1)), autoCheckMostPairs(rect));
+    // With a report the pairs wait for their turn with their pictures, in page order: a
+    // pair for each thread and one more keep the threads drawing while the pairs before
+    // are composed and written (at 72 ppi on four threads, a sixth less time than three
+    // pairs for 5 % more memory; two more took 15 % more memory for a few percent).
+    // The pictures' budget is kept by autoCheckRoomForPair, pair by pair.
+    return threads + 1;
+}
+
+bool clsRasterizationManager::autoCheckDrawsAlikeOnce(const std::optional<PdfRect> &rect) const
+{
+    // Whether two pages draw alike is read from both pages' inputs on this thread (about a
+    // millisecond a pair); the picture it saves is worth that from a megapixel on (at
+    // 72 ppi, half a megapixel, the report took a tenth longer with it).
+    constexpr double kFewestMegapixels = 1.0;
+    if (!mAutocheckExportPDFContext || !rect || !mAutocheckRasterParams)
+        return false;
+    const double f = mAutocheckRasterParams->rasterizeFactor();
+    return std::abs(rect->Width() * f) * std::abs(rect->Height() * f) / 1e6 >= kFewestMegapixels;
+}
+
+int clsRasterizationManager::autoCheckMostPictures(const std::optional<PdfRect> &rect) const
+{
+    // As autoCheckMostPairs, in pictures: a pair drawn once holds a picture fewer.
+    if (rect && mAutocheckRasterParams) {
+        const double f = mAutocheckRasterParams->rasterizeFactor();
+        const double pictureBytes = 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
+        if (pictureBytes > 0)
+            return std::max(3, int(std::min(kReportPicturesBudgetBytes / pictureBytes, 192.0)));
+    }
+    return 192;
+}
+
+int clsRasterizationManager::autoCheckPicturesHeld() const
+{
+    int held = 0;
+    for (const auto &[n, pair] : mAutoCheckPending) {
+        if (!pair.drawing)
+            continue;
+        // PDF 1's picture, PDF 2's where it is a picture of its own, and the difference
+        // (once composed, the report's picture in its place).
+        const bool onePicture = pair.drawnOnce || (!pair.pic1.isNull() && pair.pic1.cacheKey() == pair.pic2.cacheKey());
+        held += onePicture ? 2 : 3;
+    }
+    return held;
+}
+
+bool clsRasterizationManager::autoCheckRoomForPair() const
+{
+    // The next pair is taken to hold three pictures; at least one pair is always drawn.
+    return !mAutocheckExportPDFContext || mAutoCheckPairsDrawing == 0 ||
+           autoCheckPicturesHeld() + 3 <= mAutoCheckMostPictures;
 }
 
 qint64 clsRasterizationManager::autoCheckStretch(const std::optional<PdfRect> &rect) const
@@ -183,17 +240,14 @@ int clsRasterizationManager::autoCheckParts() const
 
 int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
 {
-    // The pictures waiting for their turn stay within a memory budget. With a report a
-    // pair holds its difference too, and the report's pictures waiting to be deflated
-    // hold memory of their own: such pairs stay within a smaller budget, so the check
-    // with a report holds about as much as the check without one.
+    // The pictures waiting for their turn stay within a memory budget; with a report a
+    // pair holds its difference too.
     constexpr double kBudgetBytes = 384.0 * 1024 * 1024;
-    constexpr double kReportBudgetBytes = 192.0 * 1024 * 1024;
     if (rect && mAutocheckRasterParams) {
         const double f = mAutocheckRasterParams->rasterizeFactor();
         const double pictures = mAutocheckExportPDFContext ? 3.0 : 2.0;
         const double pairBytes = pictures * 4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f);
-        const double budget = mAutocheckExportPDFContext ? kReportBudgetBytes : kBudgetBytes;
+        const double budget = mAutocheckExportPDFContext ? kReportPicturesBudgetBytes : kBudgetBytes;
         if (pairBytes > 0)
             return std::max(1, int(std::min(budget / pairBytes, 64.0)));
     }
@@ -264,7 +318,7 @@ void clsRasterizationManager::startAutoCheckPairs()
     // time (each a fraction of a millisecond of the main thread) keep the windows
     // answering.
     constexpr qint64 kMostUnchangedAhead = 48;
-    while (mAutoCheckPairsDrawing < mAutoCheckLookahead &&
+    while (mAutoCheckPairsDrawing < mAutoCheckLookahead && autoCheckRoomForPair() &&
            unsettledAutoCheckPairs() < mAutoCheckLookahead + kMostUnchangedAhead) {
         const std::optional<CheckStart> next = nextAutoCheckStart(last);
         if (!next)
@@ -350,6 +404,8 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         }
         if (n == 1 && docNum == 1) {
             mAutoCheckMostPairs = autoCheckMostPairs(rect);
+            mAutoCheckMostPictures = autoCheckMostPictures(rect);
+            mAutoCheckDrawsAlikeOnce = autoCheckDrawsAlikeOnce(rect);
             mAutoCheckInBands = autoCheckCountsInBands(rect);
             mAutoCheckThreads = autoCheckThreads(rect);
             mAutoCheckLookahead = autoCheckLookahead(rect);
@@ -388,6 +444,12 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
             mMainThreadTarget = std::make_unique<QObject>();
         QMetaObject::invokeMethod(
             mMainThreadTarget.get(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
+        return;
+    }
+    if (mAutoCheckDrawsAlikeOnce && jobs[0] && jobs[1] && autoCheckPairDrawsAlike(*jobs[0], *jobs[1])) {
+        // Both pages come out the same pixels: PDF 1's picture is drawn, and is both.
+        mAutoCheckPending[n].drawnOnce = true;
+        mAutocheckThread1->Run(std::move(*jobs[0]));
         return;
     }
     // Settings changed during the check to ones that compare more than a pixel at a
@@ -488,6 +550,10 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
         pair.arrived1 = true;
         if (!failed)
             pair.pic1 = r.mPic;
+        if (pair.drawnOnce) {
+            pair.arrived2 = true;
+            pair.pic2 = pair.pic1;
+        }
     } else {
         pair.arrived2 = true;
         if (!failed)
@@ -538,7 +604,18 @@ void clsRasterizationManager::startAutoCheckDifferences()
         // Without a report the pictures are dropped once counted.
         job->setLeavePicturesWhite(!mAutocheckExportPDFContext);
         job->setGeneration(mAutoCheckGeneration);
-        job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+        if (mAutocheckExportPDFContext && mAutocheckRasterParams) {
+            // The report's pictures of the pair are made on the difference worker too, so
+            // pairs are composed side by side, off the coordinator's thread.
+            const QImage pic1 = pair.pic1, pic2 = pair.pic2;
+            const std::shared_ptr<const clsPDFDifferenceParams> params = pair.diffParams;
+            const double factor = mAutocheckRasterParams->rasterizeFactor();
+            job->setResultSink([this, pic1, pic2, params, factor](const clsRasterizationResult &result) {
+                picReady(modCheckReportPictures::withReportPictures(result, pic1, pic2, *params, factor));
+            });
+        } else {
+            job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+        }
         job->Run();
     }
 }
@@ -597,7 +674,14 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
     pair.compared = true;
     pair.difference = r;
     pair.compareFailed = r.mFailed || (mAutocheckExportPDFContext && r.mPic.isNull());
-    if (!mAutocheckExportPDFContext) {
+    if (mAutocheckExportPDFContext) {
+        // What the report takes of the difference is its composed picture.
+        pair.difference.mPic = QImage();
+        // One picture where the two are one: the report writes it once, and PDF 2's
+        // memory goes back at once.
+        if (r.mSamePictures)
+            pair.pic2 = pair.pic1;
+    } else {
         // Only the report draws the pictures: without one, the pair is a count from
         // here on and its memory goes to the pairs still being drawn.
         pair.pic1 = pair.pic2 = QImage();
@@ -625,11 +709,9 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
         const modV4Globals::vhExportSettings settings = modRoles::get<ifDocumentFilesRole>().currentExportSettings();
         const clsPDFDifferenceParams &diffParams = autoCheckReportDiffParams();
         const clsPDFRasterParams rasterParams = autoCheckReportRasterParams();
-        const QImage combined = modDifference::getCombineDiffPicWithPDFPics(
-            mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mPic, diffParams, rasterParams.rasterizeFactor());
         try {
             mAutocheckExportPDFContext->addResultsPage_s_ToPDFContext(
-                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, combined, getPDF1Path(), getPDF2Path(),
+                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mComposedPic, getPDF1Path(), getPDF2Path(),
                 QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
                 rasterParams, diffParams, r.mPercentBad, r.mNumBad);
         } catch (const std::exception &e) {

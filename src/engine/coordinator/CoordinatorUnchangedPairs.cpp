@@ -2,7 +2,8 @@
 // the same inputs with the same settings, their pictures are the same, and so no
 // pixel of the pair can have changed. Anything short of certain is drawn: a file
 // changed on disk, a job the worker would refuse, a page whose inputs cannot be read
-// in full. A report draws every pair, so a check that writes one skips none.
+// in full. A report shows every pair, so a check that writes one skips none: it draws
+// such a pair's page once, and takes the picture for both documents'.
 #include "engine/coordinator/clsRasterizationManager.h"
 
 #include "pdf/rendering/RenderPlan.h"
@@ -40,7 +41,13 @@ bool unchangedOnDisk(const clsPageRenderJob &job)
 bool clsRasterizationManager::autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1,
                                                           const clsPageRenderJob &job2) const
 {
-    if (!mAutoCheckSkipsUnchangedPairs || mAutocheckExportPDFContext || !mAutoPDF1 || !mAutoPDF2)
+    return !mAutocheckExportPDFContext && autoCheckPairDrawsAlike(job1, job2);
+}
+
+bool clsRasterizationManager::autoCheckPairDrawsAlike(const clsPageRenderJob &job1,
+                                                      const clsPageRenderJob &job2) const
+{
+    if (!mAutoCheckSkipsUnchangedPairs || !mAutoPDF1 || !mAutoPDF2)
         return false;
     if (!sameSettings(job1, job2) || !renderable(job1) || !unchangedOnDisk(job1) || !unchangedOnDisk(job2))
         return false;

@@ -332,6 +332,12 @@ private:
     // True when the pair's two jobs would draw the same picture: same geometry and
     // settings, both files as they were read, and pages drawn from the same inputs.
     bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
+    // Both pages are drawn from the same inputs with the same settings: one picture is both.
+    bool autoCheckPairDrawsAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
+    // The check with a report: the pictures its pairs being drawn hold, and whether one
+    // more pair may start within its budget.
+    int autoCheckPicturesHeld() const;
+    bool autoCheckRoomForPair() const;
     void startAutoCheckPairs();
     void startAutoCheckPair(const CheckStart &start);
     std::optional<CheckStart> nextAutoCheckStart(qint64 last);
@@ -347,6 +353,8 @@ private:
     void reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
+    int autoCheckMostPictures(const std::optional<PdfRect> &rect) const;
+    bool autoCheckDrawsAlikeOnce(const std::optional<PdfRect> &rect) const;
     int autoCheckThreads(const std::optional<PdfRect> &rect) const;
     qint64 autoCheckStretch(const std::optional<PdfRect> &rect) const;
     bool autoCheckCountsInBands(const std::optional<PdfRect> &rect) const;
@@ -455,6 +463,7 @@ private:
         int part = 0;            // of its stretch
         double place = -1;       // in its stretch
         bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)
+        bool drawnOnce = false;  // a report's pair whose pages draw alike: PDF 1's picture is both
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
@@ -464,6 +473,8 @@ private:
     qint64 mAutoCheckStretch = 1;             // pages a stretch takes
     int mAutoCheckLookahead = 1;       // pairs rendered at once
     int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
+    int mAutoCheckMostPictures = 192;  // with a report: of the pictures its pairs hold
+    bool mAutoCheckDrawsAlikeOnce = false;  // with a report: a pair whose pages draw alike is drawn once
     int mAutoCheckThreads = 1;         // render threads the check keeps busy
     bool mAutoCheckInBands = false;    // pairs drawn and counted a band at a time on one thread
     int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are made or held

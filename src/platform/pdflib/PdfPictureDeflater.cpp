@@ -6,6 +6,10 @@
 #include <exception>
 #include <stdexcept>
 
+#ifdef __SSSE3__
+#include <tmmintrin.h>
+#endif
+
 
 namespace pdflib::detail {
 
@@ -28,6 +32,16 @@ void packRows(const QImage &picture, int y0, int y1, unsigned char *out)
             const auto *src = reinterpret_cast<const uint32_t *>(picture.constScanLine(y));
             unsigned char *dst = out + size_t(y - y0) * row;
             size_t x = 0;
+#ifdef __SSSE3__
+            // Four pixels a shuffle, the twelve bytes stored as sixteen while the row has
+            // room for them (the four over are the next pixels' place); a picture's
+            // pixels take a third of the deflating threads' time in the plain loop.
+            const __m128i toRgb = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+            for (; 3 * x + 16 <= row && x + 4 <= w; x += 4, dst += 12) {
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_shuffle_epi8(pixels, toRgb));
+            }
+#endif
             // Four pixels go out as three words.
             for (; x + 4 <= w; x += 4, dst += 12) {
                 const uint32_t a = rgbBytes(src[x]), b = rgbBytes(src[x + 1]), c = rgbBytes(src[x + 2]),
@@ -119,9 +133,15 @@ FlatePiece PictureDeflater::piece(const QImage &picture, int index)
     // that no thread waits for another's samples.
     const int windowRows = row == 0 ? 0 : int(std::min<size_t>(size_t(y0), (kFlateWindow + row - 1) / row));
     const int from = y0 - windowRows;
-    std::vector<unsigned char> samples(size_t(y1 - from) * row);
+    // Each thread packs its pieces into memory of its own, kept for the next one: a
+    // fresh half megabyte a piece is as many pages faulted in and cleared, which took
+    // about a fifth of the deflating threads' time.
+    thread_local std::vector<unsigned char> samples;
+    const size_t size = size_t(y1 - from) * row;
+    if (samples.size() < size)
+        samples.resize(size);
     packRows(picture, from, y1, samples.data());
-    return deflatePiece(samples.data(), size_t(windowRows) * row, samples.size(), row, 3);
+    return deflatePiece(samples.data(), size_t(windowRows) * row, size, row, 3);
 }
 
 std::string PictureDeflater::failureOf(int width, int height, const std::exception *e)

@@ -369,7 +369,10 @@ FlatePiece deflatePiece(const unsigned char *data, size_t start, size_t end, siz
     BitWriter out(piece.bytes);
     {
         BlockWriter blocks(out);
-        std::vector<int32_t> head(size_t(1) << kHashBits, -1);
+        // The thread's own table, kept from piece to piece (128 KB made afresh each time
+        // are pages faulted in and cleared).
+        thread_local std::vector<int32_t> head;
+        head.assign(size_t(1) << kHashBits, -1);
         const size_t floor = start > kFlateWindow ? start - kFlateWindow : 0;
         const bool above = rowBytes > 0 && rowBytes <= kFlateWindow;
         pixelBytes = std::clamp<size_t>(pixelBytes, 1, 4);

@@ -10,8 +10,9 @@ namespace pdflib::detail {
 
 namespace {
 
-// What is written once (the fonts, a megabyte or two) is worth a slower, smaller deflate.
-constexpr int kOnceLevel = 9;
+// What is written once (the fonts, a megabyte or two) as the file ends, on this thread
+// alone: level 6 takes 40 % of level 9's time for a stream 1 % longer.
+constexpr int kOnceLevel = 6;
 
 // Threads of the digest's own: hashing a picture takes a fraction of deflating it, and
 // they take the stripes of every picture waiting, so a few keep up with all the deflating threads.
@@ -69,6 +70,12 @@ void StreamedPages::image(const QImage &picture, const std::string &name)
         throw PdfError("no picture to add");
     if (!mPicturesOnce) {
         deflate(picture, name);
+    } else if (picture.cacheKey() == mLastKey) {
+        // The same pixels by construction (a key names one picture's data, and changes
+        // as it is written to): no digest to make, no memory to count.
+        mWaiting.push_back(Waiting{name, true});
+        while (oldestPlaceable())
+            placeOldestPicture();
     } else {
         // The pictures waiting for their digests share the budget with those being
         // deflated; at least one is always let through.
@@ -78,8 +85,9 @@ void StreamedPages::image(const QImage &picture, const std::string &name)
                 mDigester.inFlight() >= mMostInFlight))
             placeOldestPicture();
         mDigester.add(picture);
-        mDigestNames.push_back(name);
-        while (mDigester.oldestDone())
+        mWaiting.push_back(Waiting{name, false});
+        mLastKey = picture.cacheKey();
+        while (oldestPlaceable())
             placeOldestPicture();
     }
     while (mDeflater.oldestDone())
@@ -88,20 +96,26 @@ void StreamedPages::image(const QImage &picture, const std::string &name)
 
 void StreamedPages::placeOldestPicture()
 {
+    const Waiting waiting = std::move(mWaiting.front());
+    mWaiting.pop_front();
+    if (waiting.again) {
+        mNameImage(waiting.name, mLastNum);
+        return;
+    }
     PictureDigester::Result r = mDigester.takeOldest();
-    const std::string name = std::move(mDigestNames.front());
-    mDigestNames.pop_front();
     if (!r.failure.empty())
         throw PdfError(r.failure);
     // The size is in the digest already; it is asked again so that only a broken
     // hash, never a slip of ours, could take one picture for another.
     const auto it = mWritten.find(r.digest);
     if (it != mWritten.end() && it->second.width == r.picture.width() && it->second.height == r.picture.height()) {
-        mNameImage(name, it->second.num);
+        mNameImage(waiting.name, it->second.num);
+        mLastNum = it->second.num;
         return;
     }
-    deflate(r.picture, name);
-    mWritten.emplace(r.digest, Written{mPictureNums.back(), r.picture.width(), r.picture.height()});
+    deflate(r.picture, waiting.name);
+    mLastNum = mPictureNums.back();
+    mWritten.emplace(r.digest, Written{mLastNum, r.picture.width(), r.picture.height()});
 }
 
 void StreamedPages::deflate(const QImage &picture, const std::string &name)
@@ -155,7 +169,7 @@ int StreamedPages::addPage(pdf_obj *page, const std::string &content)
         zlibDeflate(reinterpret_cast<const unsigned char *>(content.data()), content.size(), mLevel);
     // The page's pictures digested by now go to the deflating threads at once, not
     // when the next page brings its own (waiting here for the others costs more).
-    while (mDigester.oldestDone())
+    while (oldestPlaceable())
         placeOldestPicture();
     mFile.streamObject(contentNum, flateDictionary(stream.size), stream.bytes.get(), stream.size);
     mFile.object(pageNum, printed(page));
@@ -211,7 +225,7 @@ void StreamedPages::finish()
 {
     if (mFinished)
         return;
-    while (mDigester.inFlight() > 0)
+    while (!mWaiting.empty())
         placeOldestPicture();
     while (mDeflater.inFlight() > 0)
         writeOldestPicture();

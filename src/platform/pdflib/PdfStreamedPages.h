@@ -8,6 +8,8 @@
 // again (the same pixels, size and form: PdfPictureDigest.h) is the image written
 // before: the pictures are digested first, on threads of their own, and only those
 // never seen reach the deflating threads; of the others only the digests are kept.
+// The picture given last, given again (its own pixels, unchanged: one picture shared by
+// both pages of a pair), is that image at once, without a digest.
 #include "MuContext.h"
 #include "PdfPictureDeflater.h"
 #include "PdfPictureDigest.h"
@@ -56,8 +58,9 @@ public:
     bool finished() const { return mFinished; }
 
 private:
-    // The oldest picture digested goes in as the image it is, or to be deflated.
+    // The oldest picture waiting goes in as the image it is, or to be deflated.
     void placeOldestPicture();
+    bool oldestPlaceable() const { return !mWaiting.empty() && (mWaiting.front().again || mDigester.oldestDone()); }
     // A picture to deflate: its image object, named.
     void deflate(const QImage &picture, const std::string &name);
     void writeOldestPicture();
@@ -74,7 +77,13 @@ private:
     const bool mPicturesOnce;
     const NameImage mNameImage;
     PictureDigester mDigester;
-    std::deque<std::string> mDigestNames;  // of the pictures being digested, oldest first
+    struct Waiting {
+        std::string name;
+        bool again = false;  // the picture before it again: it has no digest of its own
+    };
+    std::deque<Waiting> mWaiting;  // the pictures being digested or given again, oldest first
+    qint64 mLastKey = 0;           // the picture given last (QImage::cacheKey); 0: none
+    int mLastNum = 0;              // the image object of the last picture placed
     struct Written {
         int num = 0;
         int width = 0, height = 0;

@@ -10,8 +10,10 @@
 namespace {
 struct FakeReport : ifAutocheckReport {
     QStringList pages;
+    QStringList pictures;  // per pair: PDF 2's picture is PDF 1's ("one"), or its own and alike or not
+    std::vector<QImage> handed;  // per pair: PDF 1's, PDF 2's and the difference's pictures
     int closed = 0;
-    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &pic1, const QImage &,
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &pic1, const QImage &pic2,
                                        const QImage &diff, const QString &, const QString &, const QString &page1,
                                        const QString &page2, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
                                        double, qint64 numBad) override
@@ -19,6 +21,10 @@ struct FakeReport : ifAutocheckReport {
         EXPECT_FALSE(pic1.isNull());
         EXPECT_FALSE(diff.isNull());
         pages << QStringLiteral("%1/%2:%3").arg(page1, page2).arg(numBad > 0);
+        pictures << (pic1.cacheKey() == pic2.cacheKey() ? QStringLiteral("one")
+                     : pic1 == pic2                     ? QStringLiteral("alike")
+                                                        : QStringLiteral("unlike"));
+        handed.insert(handed.end(), {pic1, pic2, diff});
     }
     void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
                                        const QString &, const QString &, const clsPDFRasterParams &,
@@ -95,6 +101,43 @@ TEST_F(CoordinatorTest, CheckWithReportAddsEveryPairAndClosesIt)
     EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/3:1", "3/2:1"}));
     EXPECT_EQ(report->closed, 1);
     EXPECT_TRUE(report->cancelled.isEmpty());
+}
+
+// Where both pages of a pair draw alike, the report is handed one picture for both, so
+// it writes it once; where they differ, each document's own. Small pictures are drawn
+// twice and found alike, large ones of pages drawn from the same inputs drawn once; the
+// report is handed the pictures it is handed when every page is drawn.
+TEST_F(CoordinatorTest, CheckWithReportHandsOnePictureOnlyForPagesThatDrawAlike)
+{
+    loadPair(write("a.pdf", textPages(4)), write("b.pdf", textPages(4, {2, 3})));
+    for (const double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        clsPDFRasterParams p = coordinator->getRasterParamsClone();
+        p.setRasterizeFactor(factor);
+        coordinator->setRasterParams(p, true);
+        settle();
+        std::vector<QImage> everyPage;
+        for (const bool skip : {false, true}) {
+            SCOPED_TRACE(skip ? "pages drawn once where they draw alike" : "every page drawn");
+            coordinator->setAutoCheckSkipsUnchangedPairs(skip);
+            observer.reset();
+            const auto report = std::make_shared<FakeReport>();
+            coordinator->doAutocheck({}, report);
+            ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+            EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/2:1", "3/3:1", "4/4:0"}));
+            EXPECT_EQ(report->pictures, (QStringList{"one", "unlike", "unlike", "one"}));
+            ASSERT_EQ(report->handed.size(), 12u);
+            if (everyPage.empty()) {
+                everyPage = report->handed;
+                continue;
+            }
+            for (size_t i = 0; i < everyPage.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_TRUE(report->handed[i] == everyPage[i]);
+            }
+        }
+    }
+    coordinator->setAutoCheckSkipsUnchangedPairs(true);
 }
 
 TEST_F(CoordinatorTest, CancelStopsTheCheckAndTheLateResultEndsIt)

@@ -60,3 +60,26 @@ TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
         EXPECT_EQ(threads.bytesInFlight(), 0u) << "budget " << budget;
     }
 }
+
+// Every width's samples, those of the few pixels at a row's end among them, whole and in pieces.
+TEST(PictureDeflaterThreads, EveryWidthsSamplesAreThePicturesPixels)
+{
+    using pdflib::detail::PictureDeflater;
+    std::mt19937 random(5);
+    for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 701}) {
+        SCOPED_TRACE(width);
+        QImage img(width, 40, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                img.setPixel(x, y, qRgb(int(random() % 256), int(random() % 256), int(random() % 256)));
+        const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+        QByteArray samples;
+        for (int y = 0; y < rgb.height(); ++y)
+            samples.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+        for (const PictureDeflater::Way way : {PictureDeflater::Way::Whole, PictureDeflater::Way::Pieces}) {
+            const PictureDeflater::Result r = PictureDeflater::deflateHere(img, way, 2);
+            ASSERT_TRUE(r.failure.empty()) << r.failure;
+            EXPECT_EQ(inflated(r.stream, size_t(samples.size())), samples);
+        }
+    }
+}

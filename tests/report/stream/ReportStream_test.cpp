@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,11 +80,11 @@ QImage deepCopy(const QImage &img)
 // Pairs without differences (PDF 2's picture is PDF 1's again, drawn apart), one whose
 // pictures differ by a pixel, and a pair drawn as an earlier one was: the report of a
 // check that was cancelled.
-void addSamePictures(clsResultsReport &report)
+void addSamePictures(clsResultsReport &report, int8_t layout)
 {
     modV4Globals::vhExportSettings s;
     s.includePDF1 = s.includePDF2 = s.includePDiff = s.includeSettings = true;
-    s.layoutMode = 0;
+    s.layoutMode = layout;
     const auto pair = [&](const QImage &pic1, const QImage &pic2, const QImage &diff, int page, double fraction) {
         report.addResultsPage_s_ToPDFContext(s, pic1, pic2, diff, "/a/before.pdf", "/a/after.pdf", QString::number(page),
                                              QString::number(page), clsPDFRasterParams(), clsPDFDifferenceParams(),
@@ -99,7 +101,15 @@ void addSamePictures(clsResultsReport &report)
     other.setPixel(199, 259, qRgb(1, 2, 3));
     pair(touched, other, picture(200, 260, 204), 5, 1.0 / 52000);
     pair(picture(200, 260, 100), picture(200, 260, 100), picture(200, 260, 200), 6, 0);
-    report.noteCancelled(6, 9);
+    // One picture handed for both documents, as the check hands a pair that draws
+    // alike; and one whose second is the first changed by a pixel after it was handed.
+    const QImage one = picture(200, 260, 300);
+    pair(one, one, picture(200, 260, 301), 7, 0);
+    const QImage first = picture(200, 260, 302);
+    QImage changed = first;
+    changed.setPixel(0, 0, qRgb(1, 2, 3));
+    pair(first, changed, picture(200, 260, 303), 8, 1.0 / 52000);
+    report.noteCancelled(8, 9);
 }
 
 int imageObjects(const QString &file)
@@ -112,26 +122,28 @@ int imageObjects(const QString &file)
 TEST(ReportStream, APictureThatComesAgainIsWrittenOnceAndTheReportReadsAsBefore)
 {
     QTemporaryDir dir;
-    for (const int threads : {1, 5}) {
-        SCOPED_TRACE(threads);
-        const QString before = dir.filePath(QStringLiteral("before%1.pdf").arg(threads));
-        const QString once = dir.filePath(QStringLiteral("once%1.pdf").arg(threads));
+    // Both documents' pictures on one page, and each on a page of its own.
+    for (const auto &[threads, layout] : {std::pair<int, int8_t>{1, 0}, {5, 0}, {5, 3}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, layout " + std::to_string(layout));
+        const QString before = dir.filePath(QStringLiteral("before%1-%2.pdf").arg(threads).arg(layout));
+        const QString once = dir.filePath(QStringLiteral("once%1-%2.pdf").arg(threads).arg(layout));
         for (const bool picturesOnce : {false, true}) {
             clsResultsReport::Setup s = setup(threads);
             s.picturesOnce = picturesOnce;
             clsResultsReport report(picturesOnce ? once : before, s);
-            addSamePictures(report);
+            addSamePictures(report, layout);
             report.CloseFile();
         }
-        EXPECT_EQ(imageObjects(before), 18);
+        EXPECT_EQ(imageObjects(before), 24);
         // One image for both documents' pictures of every pair without differences and
-        // one for its difference; the pair that differs by a pixel has three, the pair
+        // one for its difference; the pairs that differ by a pixel have three, the pair
         // drawn again none of its own.
-        EXPECT_EQ(imageObjects(once), 4 * 2 + 3);
+        EXPECT_EQ(imageObjects(once), 4 * 2 + 3 + 2 + 3);
 
         const std::vector<QImage> expected = drawEveryPage(QFile::encodeName(before).toStdString(), 1),
                                   got = drawEveryPage(QFile::encodeName(once).toStdString(), 1);
-        ASSERT_EQ(got.size(), 7u);  // six pairs and the note of the cancelled check
+        const size_t pages = 8 * (layout == 0 ? 1 : 4) + 1;  // eight pairs and the note of the cancelled check
+        ASSERT_EQ(got.size(), pages);
         ASSERT_EQ(got.size(), expected.size());
         const pdflib::Document a = pdflib::Document::open(QFile::encodeName(before).toStdString());
         const pdflib::Document b = pdflib::Document::open(QFile::encodeName(once).toStdString());
@@ -141,7 +153,8 @@ TEST(ReportStream, APictureThatComesAgainIsWrittenOnceAndTheReportReadsAsBefore)
             EXPECT_TRUE(got[i] == expected[i]);
             EXPECT_EQ(pageText(b, int(i)), pageText(a, int(i)));
         }
-        EXPECT_NE(pageText(b, 6).find("Check cancelled."), std::string::npos) << pageText(b, 6);
+        EXPECT_NE(pageText(b, int(pages) - 1).find("Check cancelled."), std::string::npos)
+            << pageText(b, int(pages) - 1);
     }
 }
 
