@@ -81,7 +81,9 @@ TEST_F(HelpViewerTest, AStoredModeOfAnotherKindReadsAsOnline)
 }
 
 // Each way the online guide fails: one alert that says what happened, then the
-// local pages.
+// local pages. The time-out cases wait this long, the others as long as a loaded
+// machine may need to tell their reason (0.4 s read a slow handshake as a time-out).
+constexpr std::chrono::milliseconds kShortTimeout{400};
 struct OnlineFailure {
     const char *name;
     // The server in the clear, the help server, the preferences.
@@ -132,11 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "The help server could not give the page (HTTP 404)."},
         OnlineFailure{"StalledPastTheTimeout",
-                      [](auto &, testnet::TestHttpServer &s, auto &) { s.setStall(modHelpSources::kOnlinePath); },
+                      [](auto &, testnet::TestHttpServer &s, auto &) {
+                          winHelpViewer::setTransferTimeoutForTesting(kShortTimeout);
+                          s.setStall(modHelpSources::kOnlinePath);
+                      },
                       "The help server was too slow: the page did not come within 0.4 seconds. Please try again "
                       "later."},
         OnlineFailure{"NoSecureConnectionWithinTheTimeout",
                       [](auto &, auto &, tqXMLPrefs &p) {
+                          winHelpViewer::setTransferTimeoutForTesting(kShortTimeout);
                           static testnet::SilentPort silent;
                           p.putPref("winHelp_Server", QString("127.0.0.1:%1").arg(silent.port()));
                       },

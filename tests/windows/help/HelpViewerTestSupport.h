@@ -77,7 +77,9 @@ protected:
         server.setPage(guidePath, page("Online guide", "<a href=\"second.htm\">Second</a>"));
         server.setPage(guidePath + "second.htm", page("Online second"));
         plain.setPage("/guide", page("Plain guide"));
-        winHelpViewer::setTransferTimeoutForTesting(std::chrono::milliseconds(400));
+        // Far above what a secure fetch from this machine takes even under the sanitizers
+        // beside a loaded suite; the cases about the time-out shorten it for themselves.
+        winHelpViewer::setTransferTimeoutForTesting(std::chrono::seconds(20));
     }
 
     void TearDown() override
