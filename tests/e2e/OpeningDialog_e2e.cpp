@@ -5,6 +5,8 @@
 #include "fixtures/ManyPagesFixture.h"
 #include "fixtures/PdfFixtures.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 bool isBarBlue(QRgb c)
@@ -12,19 +14,31 @@ bool isBarBlue(QRgb c)
     return qBlue(c) > 150 && qRed(c) < 120 && qBlue(c) > qRed(c) + 60;
 }
 
-class OpeningDialogE2e : public e2e::ProgramWindowsE2e {};
+class OpeningDialogE2e : public e2e::ProgramWindowsE2e {
+protected:
+    // PDF 1 of 2,000,000 pages and a small PDF 2; the dialog of PDF 1 caught with the
+    // program held between looks, so the read cannot end unseen.
+    std::optional<Caught> startAndCatchTheDialog()
+    {
+        if (!PdfFixture::writeManyPages(scratchPath("a.pdf"), 2000000)) {
+            ADD_FAILURE() << "the fixture could not be written";
+            return std::nullopt;
+        }
+        PdfFixture::Page page;
+        page.rects.push_back({PdfRect(100, 700, 300, 500), 0x3366CC});
+        PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
+        if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")})) {
+            ADD_FAILURE() << "the program did not start";
+            return std::nullopt;
+        }
+        return catchInPassing("Opening PDF 1", "opening-dialog",
+                              [](const QImage &s) { return e2e::countPixels(s, isBarBlue) > 300; });
+    }
+};
 
 TEST_F(OpeningDialogE2e, TheDialogOfALongOpenShowsItsBarAndEscapeCancelsIt)
 {
-    ASSERT_TRUE(PdfFixture::writeManyPages(scratchPath("a.pdf"), 2000000));
-    PdfFixture::Page page;
-    page.rects.push_back({PdfRect(100, 700, 300, 500), 0x3366CC});
-    PdfFixture::writeFixture(scratchPath("b.pdf"), {page});
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-
-    // Caught with the program held between looks, so the read cannot end unseen.
-    const std::optional<Caught> dialog = catchInPassing(
-        "Opening PDF 1", "opening-dialog", [](const QImage &s) { return e2e::countPixels(s, isBarBlue) > 300; });
+    const std::optional<Caught> dialog = startAndCatchTheDialog();
     ASSERT_TRUE(dialog) << qPrintable(program().output());
     // Escape reaches it before the program goes on reading.
     ASSERT_TRUE(program().pause());
@@ -41,6 +55,20 @@ TEST_F(OpeningDialogE2e, TheDialogOfALongOpenShowsItsBarAndEscapeCancelsIt)
         << "the cancelled document was opened all the same";
     ASSERT_TRUE(key(*control, "ctrl+q"));
     EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
+}
+
+TEST_F(OpeningDialogE2e, CtrlQOnTheDialogQuitsWithinSeconds)
+{
+    const std::optional<Caught> dialog = startAndCatchTheDialog();
+    ASSERT_TRUE(dialog) << qPrintable(program().output());
+    ASSERT_TRUE(program().pause());
+    const bool pressed = key(dialog->window, "ctrl+q");
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(program().resume());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
+    EXPECT_LT(took.elapsed(), 3000);
 }
 
 }  // namespace

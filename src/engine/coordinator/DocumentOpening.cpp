@@ -1,8 +1,10 @@
 #include "engine/coordinator/DocumentOpening.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QShortcut>
 
 #include <exception>
 #include <memory>
@@ -12,7 +14,19 @@ namespace modDocumentOpening {
 
 namespace {
 constexpr int kDialogWidth = 380;
+
+// The program's Quit command, found by its role: the dialog's modality keeps the key from
+// the windows whose menus hold it.
+void triggerQuit()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        for (QAction *a : w->findChildren<QAction *>())
+            if (a->menuRole() == QAction::QuitRole && a->isEnabled()) {
+                a->trigger();
+                return;
+            }
 }
+}  // namespace
 
 bool runWithCancel(const QString &title, const QString &label,
                    const std::function<void(const std::atomic<bool> &stop)> &work)
@@ -33,6 +47,7 @@ bool runWithCancel(const QString &title, const QString &label,
     {
         // Without widgets (a command-line run) the loop alone keeps this thread going.
         std::unique_ptr<QProgressDialog> dialog;
+        std::unique_ptr<QShortcut> quit;  // goes before the dialog it belongs to
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
             // Over the window at work, wide enough that a window manager shows its title whole.
             dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
@@ -44,6 +59,12 @@ bool runWithCancel(const QString &title, const QString &label,
             dialog->setMinimumDuration(kDialogAfterMs);
             dialog->setValue(0);  // counts the time to showing from here, not from the default of 4 s
             QObject::connect(dialog.get(), &QProgressDialog::canceled, [&stop] { stop = true; });
+            // Quit gives the read up and quits as it would without the dialog.
+            quit = std::make_unique<QShortcut>(QKeySequence::Quit, dialog.get());
+            QObject::connect(quit.get(), &QShortcut::activated, [&stop] {
+                stop = true;
+                triggerQuit();
+            });
         }
         loop.exec();
     }
