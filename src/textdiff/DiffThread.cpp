@@ -1,11 +1,10 @@
 #include "textdiff/DiffThread.h"
 
+#include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
-#include <mutex>
 #include <stdexcept>
 
 namespace WexDiff {
@@ -43,29 +42,19 @@ struct MainThreadInvoker::State {
     SimpleProc callback;
 };
 
-namespace {
-// Held while a hand-over is posted and taken once by the main thread before it reads
-// the posted call. Qt's event queue orders the two as well, but through locks of its
-// own that the race detector cannot see (Qt is not instrumented); this one it can.
-std::mutex gPosting;
-}  // namespace
-
 MainThreadInvoker::MainThreadInvoker(SimpleProc procedure) : mState(std::make_shared<State>())
 {
     mState->callback = std::move(procedure);
     QCoreApplication *const app = QCoreApplication::instance();
     if (!app)
         throw std::logic_error("no application to run a hand-over on");
-    const std::lock_guard<std::mutex> posting(gPosting);
-    QMetaObject::invokeMethod(
+    qv::postQueued(
         app,
         [state = mState] {
-            { const std::lock_guard<std::mutex> posted(gPosting); }
             int expected = State::armed;
             if (state->status.compare_exchange_strong(expected, State::fired) && state->callback)
                 state->callback();
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 void MainThreadInvoker::cancel()

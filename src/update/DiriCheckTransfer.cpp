@@ -1,8 +1,8 @@
 #include "update/DiriCheckTransfer.h"
 
+#include "foundation/QueuedCall.h"
 #include "platform/net/SlowServerWords.h"
 
-#include <QMetaObject>
 
 namespace Diri {
 
@@ -17,13 +17,10 @@ CheckTransfer::CheckTransfer(Request request, std::function<void(const Outcome &
             outcome.fetched.error = QString::fromUtf8(e.what());
         }
         // Queued on the job itself: a job destroyed meanwhile drops the call.
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome] {
-                if (mDone)
-                    mDone(outcome);
-            },
-            Qt::QueuedConnection);
+        qv::postQueued(this, [this, outcome] {
+            if (mDone)
+                mDone(outcome);
+        });
     });
 }
 

@@ -1,19 +1,11 @@
 // The content rectangles of the current pair, collected on the render threads.
 #include "engine/coordinator/clsRasterizationManager.h"
 
+#include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
-#include <QMetaObject>
-#include <mutex>
-
-namespace {
-// Held while a render thread posts its rectangles and taken once by the main thread
-// before it reads the posted call. Qt's event queue orders the two as well, but
-// through locks of its own that the race detector cannot see; this one it can.
-std::mutex gPosting;
-}  // namespace
 
 void clsRasterizationManager::startContentRects()
 {
@@ -55,17 +47,14 @@ void clsRasterizationManager::startContentRects()
             }
             // The coordinator outlives the render threads' tasks (it shuts them down
             // before it goes), and the target dies with it.
-            const std::lock_guard<std::mutex> posting(gPosting);
-            QMetaObject::invokeMethod(
+            qv::postQueued(
                 target,
                 [this, round, docNum, rects] {
-                    { const std::lock_guard<std::mutex> posted(gPosting); }
                     if (round != mContentRectsRound || mShuttingDown)
                         return;  // a later page change owns the groups now
                     mContentRects.takeRects(docNum, rects);
                     notifyListeners2Refresh();
-                },
-                Qt::QueuedConnection);
+                });
         });
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/net/HttpGetJob.h"
 
-#include <QMetaObject>
+#include "foundation/QueuedCall.h"
 
 namespace qvnet {
 
@@ -15,7 +15,7 @@ HttpGetJob::HttpGetJob(GetRequest request, QObject *parent) : QObject(parent), m
             result.error = QString::fromUtf8(e.what());
         }
         // Queued on the job itself: a job destroyed meanwhile drops the call.
-        QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+        qv::postQueued(this, [this, result] { deliver(result); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "windows/diagnostics/winDebug.h"
 
+#include "foundation/QueuedCall.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifMenuRole.h"
@@ -132,7 +133,7 @@ void winDebug::handleMessage(const QString &message)
 {
     if (mWaitingMessages.append(message)) {
         // A timer belongs to the main thread: the sender only asks for it to start.
-        QMetaObject::invokeMethod(this, [this] { mTimer1->start(); }, Qt::QueuedConnection);
+        qv::postQueued(this, [this] { mTimer1->start(); });
     }
 }
 
