@@ -6,8 +6,8 @@
 // and the layout, in this thread's own time, so that a busy machine does not stop it),
 // holds more than the rebuild keeps (elements nested deeper, more list items, blocks
 // or selectors, a selector that is not one element, one class or element.class, a
-// margin past its clamp) or a run no line can break, or, with nothing left out, is not
-// the page's own text; and on any linked style sheet that rebuilt is not one such
+// margin past its clamp) or a run no line can break, or, with nothing left out and a
+// head Qt reads as one, is not the page's own text; and on any linked style sheet that rebuilt is not one such
 // sheet, reads otherwise rebuilt again, or makes a page of deep and many elements take
 // longer than the limit. With -seeds=<folder> as the only argument it writes seed
 // pages.
@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <cstdint>
@@ -150,6 +151,28 @@ qsizetype longestRun(const QString &text)
     return longest;
 }
 
+// The page has no head, or a plain one: the elements a head holds, each closed, before
+// the body, and none of the page's structure after it. Qt's reader places what follows
+// a head it cannot make out by rules of its own (the body inside an unclosed link, text
+// after the head shown or not by what comes later), so such a page's own reading is
+// no measure of the rebuilt page's text.
+bool plainHead(const QString &page)
+{
+    static const QRegularExpression start(
+        QStringLiteral("^\\s*(<!doctype[^<>]*>\\s*)?(<html>\\s*)?<head>\\s*"
+                       "((<meta[^<>]*>|<link[^<>]*>|<title>[^<>]*</title>|<style[^<>]*>[^<>]*</style>)\\s*)*"
+                       "</head>\\s*<body>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("</body>\\s*(</html>\\s*)?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression structure(QStringLiteral("<\\s*/?\\s*(head|title|link|meta|style|html|body)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch head = start.match(page);
+    QString rest = page.mid(head.hasMatch() ? head.capturedEnd() : 0);
+    rest.remove(end);
+    return !structure.match(rest).hasMatch();
+}
+
 [[noreturn]] void fail(const char *what)
 {
     std::fprintf(stderr, "fuzz_richtext: %s\n", what);
@@ -215,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (page.html.count(kZwsp) != rebuilt.count(kZwsp) + page.breaksAdded ||
         QString(page.html).remove(kZwsp) != QString(rebuilt).remove(kZwsp))
         fail("more than breaks were added");
-    if (QString(boundedText).remove(kZwsp) != QString(read(text)).remove(kZwsp))
+    if (plainHead(text) && QString(boundedText).remove(kZwsp) != QString(read(text)).remove(kZwsp))
         fail("Qt reads other text");
     return 0;
 }

@@ -56,7 +56,7 @@ int PageStructure::innermost(Kind kind, size_t above) const
 // Rows go into the innermost table (or its group), cells into its open row, closing
 // whatever stands between, as Qt's reader does. A row or cell with no table or row of
 // its own is not read as one: Qt makes tables of its own of such, which this does not
-// follow, so they are left out.
+// follow, so they are left out; so is a table that stands in a table outside its cells.
 PageStructure::Step PageStructure::advance(QStringView page, const tags::Tag &tag, bool surveying)
 {
     Step step;
@@ -85,6 +85,12 @@ PageStructure::Step PageStructure::advance(QStringView page, const tags::Tag &ta
     const int table = innermost(Kind::Table);
     switch (step.kind) {
     case Kind::Table:
+        // A table in a table but in none of its cells: Qt's reader lays it out in the
+        // last cell before it, and each later one so placed in the one before (a table
+        // deeper each time, and twice the layout), which this does not follow. It is
+        // left out, and its rows are the outer table's.
+        if (table >= 0 && innermost(Kind::Cell, size_t(table) + 1) < 0)
+            return step;
         entry.table = nextTable++;
         if (surveying)
             tables.emplace_back();

@@ -272,7 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"ClosingTagsWithNoTable", "<p>a</td></tr></table>b</p>", false},
         TableCase{"SpansWithinTheTable",
                   "<table><tr><th colspan=2>head<tr><td rowspan=2>a<td>b<tr><td>c</table>", false},
-        TableCase{"ACellAfterItsRowEnded", "<table><tr><td>a</tr><td>b<td>c</table>", true}),
+        TableCase{"ACellAfterItsRowEnded", "<table><tr><td>a</tr><td>b<td>c</table>", true},
+        // A table left open, the tables after it in none of its cells: Qt would nest
+        // each in the one before.
+        TableCase{"TablesInATableOutsideItsCells",
+                  "<table><tr><td>a</td></tr>" +
+                      times("<h2>h</h2><table><tr><td>k</td><td>v</td></tr></table><p>p</p>", kMaxTableDepth + 4) +
+                      "</table>",
+                  true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Pages that make Qt fill out far more than they hold: each bounded, the cells Qt

@@ -85,6 +85,19 @@ TEST(RichTextRebuild, KeepsTheAllowedAndWritesItAnew)
     EXPECT_EQ(document.toPlainText(), QString::fromUtf8("link text\xEF\xBF\xBC"));
 }
 
+// A head closed by a mistyped tag: Qt's reader would put the body inside the unclosed
+// link and show none of it; the rebuilt page closes the head and shows the body.
+TEST(RichTextRebuild, AHeadClosedByAMistypedTagStillShowsTheBody)
+{
+    const QString page = "<html><head><title>T</title><link rel=stylesheet href=help.css></haed><body><p>text</p>";
+    const rebuild::Rebuilt r = rebuild::rebuilt(page);
+    EXPECT_EQ(r.html, "<html><head><title>T</title><link rel=\"stylesheet\" href=\"help.css\"></head>"
+                      "<body><p>text</p></body></html>");
+    QTextDocument document;
+    document.setHtml(r.html);
+    EXPECT_EQ(document.toPlainText(), "text");
+}
+
 TEST(RichTextRebuild, AStyleSheetKeepsOnlySimpleSelectorsAndAllowedProperties)
 {
     sheet::SheetRebuild rebuild;
