@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace pdflib::detail {
@@ -26,6 +27,24 @@ libdeflate_compressor *compressor(int level)
 }
 
 }  // namespace
+
+Deflated zlibDeflate(const unsigned char *data, size_t size, int level, std::vector<unsigned char> &scratch)
+{
+    libdeflate_compressor *c = compressor(std::clamp(level, 1, 12));
+    const size_t bound = libdeflate_zlib_compress_bound(c, size);
+    if (scratch.size() < bound)
+        scratch.resize(bound);
+    const size_t made = libdeflate_zlib_compress(c, data, size, scratch.data(), bound);
+    if (made == 0)
+        throw std::bad_alloc();  // cannot happen with the bound's room
+    Deflated out;
+    out.bytes.reset(static_cast<unsigned char *>(std::malloc(made)));
+    if (!out.bytes)
+        throw std::bad_alloc();
+    std::memcpy(out.bytes.get(), scratch.data(), made);
+    out.size = made;
+    return out;
+}
 
 Deflated zlibDeflate(const unsigned char *data, size_t size, int level)
 {

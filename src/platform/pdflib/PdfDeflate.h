@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace pdflib::detail {
 
@@ -21,5 +22,9 @@ struct Deflated {
 // The bytes as a zlib stream at libdeflate's level (1 fastest to 12 smallest; others
 // are taken as the nearest). Throws std::bad_alloc when memory runs out.
 Deflated zlibDeflate(const unsigned char *data, size_t size, int level);
+// The same, made in `scratch` (grown to the stream's bound and kept for the next call)
+// and copied out at its length: a fresh bound of a large picture is memory mapped and
+// unmapped again for every stream.
+Deflated zlibDeflate(const unsigned char *data, size_t size, int level, std::vector<unsigned char> &scratch);
 
 }  // namespace pdflib::detail

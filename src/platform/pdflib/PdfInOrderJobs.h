@@ -27,6 +27,9 @@ struct InOrderJobs {
     std::deque<std::shared_ptr<Job>> jobs;  // in the order they came; done ones wait to be taken
     size_t bytes = 0;
     bool stopping = false;
+    // Threads at once on jobs of one piece (the rest wait for pieces of larger ones).
+    size_t mostOnOnePiece = size_t(-1);
+    size_t onOnePiece = 0;
     std::vector<std::thread> threads;
 
     InOrderJobs() = default;
@@ -86,15 +89,22 @@ struct InOrderJobs {
     }
 
     // A thread's life: named `name` (told apart in perf and top; a failure changes
-    // nothing), it hands each piece it takes to take(job, index, lock), under the lock,
-    // till the stage stops.
+    // nothing), it hands each piece it takes to take(job, index, lock), under the lock
+    // (take returns with it held), till the stage stops.
     template <class Take>
     void serve(const char *name, Take take)
     {
         pthread_setname_np(pthread_self(), name);
         std::unique_lock<std::mutex> l(mutex);
-        while (const std::shared_ptr<Job> job = waitForPiece(l))
+        while (const std::shared_ptr<Job> job = waitForPiece(l)) {
+            const bool onePiece = job->pieces == 1;
+            onOnePiece += onePiece ? 1 : 0;
             take(job, job->nextPiece++, l);
+            if (onePiece) {
+                --onOnePiece;
+                work.notify_one();  // a job of one piece may have waited for this thread's place
+            }
+        }
     }
 
     // Waits for a job with a piece left to take, the oldest first; null once stopping. Under l.
@@ -105,7 +115,7 @@ struct InOrderJobs {
             if (stopping)
                 return true;
             for (const std::shared_ptr<Job> &j : jobs)
-                if (j->nextPiece < j->pieces) {
+                if (j->nextPiece < j->pieces && (j->pieces != 1 || onOnePiece < mostOnOnePiece)) {
                     job = j;
                     return true;
                 }

@@ -85,6 +85,11 @@ int rowsPerPiece(const QImage &picture)
 PictureDeflater::PictureDeflater(int threads, int level, size_t budget)
     : mLevel(level), mBudget(budget), mThreadCount(threads < 2 ? 0 : threads)
 {
+    // Pictures deflated whole, each on one thread, come as fast as the pairs are drawn
+    // and composed: on more than half the processors they only take those from the
+    // drawing (at 72 ppi on 15 processors, a report took 0.64 s with 6 or 7 of them
+    // at once, 0.72 s with all 15). Pieces of large pictures go to every thread.
+    mJobs.mostOnOnePiece = size_t(std::max(1, mThreadCount / 2));
     mJobs.start(mThreadCount, [this] { work(); });
 }
 
@@ -197,6 +202,50 @@ void PictureDeflater::add(const QImage &picture)
     mJobs.push(std::move(job), onePiece);
 }
 
+PictureDeflater::Result PictureDeflater::deflateWhole(QImage picture, Job &job, std::unique_lock<std::mutex> &l)
+{
+    const size_t bytes = samplesBytes(picture);
+    std::unique_ptr<Scratch> scratch;
+    if (bytes <= kMostKeptBytes && !mSpare.empty()) {
+        scratch = std::move(mSpare.back());
+        mSpare.pop_back();
+    }
+    l.unlock();
+    Result r;
+    r.width = picture.width();
+    r.height = picture.height();
+    try {
+        std::unique_ptr<unsigned char, FreeBytes> own;
+        const unsigned char *samples = nullptr;
+        if (bytes <= kMostKeptBytes) {
+            if (!scratch)
+                scratch = std::make_unique<Scratch>();
+            if (scratch->samples.size() < bytes)
+                scratch->samples.resize(bytes);
+            packRows(picture, 0, std::max(0, picture.height()), scratch->samples.data());
+            samples = scratch->samples.data();
+        } else {
+            own = samplesOf(picture);
+            samples = own.get();
+        }
+        picture = QImage();
+        {
+            // The pixels go back before the samples are deflated, which takes longer.
+            std::lock_guard<std::mutex> held(mJobs.mutex);
+            mJobs.held(job, bytes);
+        }
+        r.stream = scratch ? zlibDeflate(samples, bytes, mLevel, scratch->stream) : zlibDeflate(samples, bytes, mLevel);
+    } catch (const std::bad_alloc &) {
+        r.failure = failureOf(r.width, r.height, nullptr);
+    } catch (const std::exception &e) {
+        r.failure = failureOf(r.width, r.height, &e);
+    }
+    l.lock();
+    if (scratch)
+        mSpare.push_back(std::move(scratch));
+    return r;
+}
+
 void PictureDeflater::work()
 {
     mJobs.serve("qv-deflate", [this](const std::shared_ptr<Job> &job, int index, std::unique_lock<std::mutex> &l) {
@@ -204,25 +253,7 @@ void PictureDeflater::work()
         const bool failed = !job->failure.empty();
         if (job->way == Way::Whole) {
             job->picture = QImage();
-            l.unlock();
-            Result r;
-            r.width = picture.width();
-            r.height = picture.height();
-            try {
-                std::unique_ptr<unsigned char, FreeBytes> samples = samplesOf(picture);
-                picture = QImage();
-                {
-                    // The pixels go back before the samples are deflated, which takes longer.
-                    std::lock_guard<std::mutex> held(mJobs.mutex);
-                    mJobs.held(*job, size_t(r.width) * size_t(r.height) * 3);
-                }
-                r.stream = zlibDeflate(samples.get(), size_t(r.width) * size_t(r.height) * 3, mLevel);
-            } catch (const std::bad_alloc &) {
-                r.failure = failureOf(r.width, r.height, nullptr);
-            } catch (const std::exception &e) {
-                r.failure = failureOf(r.width, r.height, &e);
-            }
-            l.lock();
+            Result r = deflateWhole(std::move(picture), *job, l);
             job->piecesDone = 1;
             finish(*job, std::move(r));
             return;

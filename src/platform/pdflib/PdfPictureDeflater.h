@@ -50,6 +50,9 @@ public:
     // window before them, is its own, outside the count). Then its stream.
     size_t bytesOf(const QImage &picture) const;
     static constexpr size_t kPieceBytes = size_t(512) << 10;
+    // Samples of a picture deflated whole up to this size are packed and deflated in
+    // memory kept for the next picture (see Scratch).
+    static constexpr size_t kMostKeptBytes = size_t(4) << 20;
 
     // The picture's stream made on the caller's thread, as the threads make it.
     static Result deflateHere(const QImage &picture, Way way, int level);
@@ -79,6 +82,14 @@ private:
     // Piece `index` of the picture's stream; throws what keeps it from being made.
     static FlatePiece piece(const QImage &picture, int index);
     static std::string failureOf(int width, int height, const std::exception *e);
+    // A picture deflated whole, its samples and its stream's room. Memory this large
+    // comes mapped afresh from the kernel, faulted in page by page, and goes back when
+    // freed: a thread per picture doing so held the others up on the process's memory
+    // map, and a report of small pictures lost a tenth of its time to it.
+    struct Scratch {
+        std::vector<unsigned char> samples, stream;
+    };
+    Result deflateWhole(QImage picture, Job &job, std::unique_lock<std::mutex> &l);
     void work();
     // The job's stream is made: handed to the owner, the memory counted anew. Under the jobs' mutex.
     void finish(Job &job, Result result);
@@ -86,6 +97,7 @@ private:
     const int mLevel;
     const size_t mBudget;
     const int mThreadCount;
+    std::vector<std::unique_ptr<Scratch>> mSpare;  // under the jobs' mutex
     InOrderJobs<Job> mJobs;
 };
 

@@ -23,6 +23,8 @@ QByteArray inflated(const pdflib::detail::Deflated &stream, size_t expected)
 }  // namespace
 
 // A picture too large for half the threads to hold one each within the budget goes in pieces.
+// Whole ones of other sizes one after the other are deflated in the memory the threads
+// kept from the ones before.
 TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
 {
     using pdflib::detail::PictureDeflater;
@@ -35,6 +37,9 @@ TEST(PictureDeflaterThreads, APictureDeflatedOnManyThreadsIsTheStreamMadeOnOne)
             img.setPixel(int(random() % 700), int(random() % 900), qRgb(int(random() % 256), 20, 200));
         pictures.push_back(img);
     }
+    pictures.push_back(pictures[0].copy(0, 0, 300, 40));
+    pictures.push_back(pictures[1].copy(0, 0, 700, 1));
+    pictures.push_back(pictures[2]);
     // Whole while the budget holds a picture for every second one of the five threads.
     const size_t large = size_t(700) * 900 * 7 * 5 / 2;
     for (const size_t budget : {large, large - 1}) {
