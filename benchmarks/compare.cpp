@@ -397,6 +397,9 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
         std::printf("%zu page pairs in %.3f s: %.2f page pairs per second\n", observer.rows.size(), seconds,
                     pairsPerSecond);
         std::printf("%lld page pairs needed no picture\n", static_cast<long long>(coordinator.autoCheckPairsSkipped()));
+        if (report)
+            std::printf("%lld page pairs drawn once for both documents\n",
+                        static_cast<long long>(coordinator.autoCheckPagesDrawnOnce()));
         if (report && reportFailure.isEmpty())
             std::printf("report %s: %.1f MB\n", qPrintable(options.report),
                         double(QFileInfo(options.report).size()) / 1e6);

@@ -73,9 +73,9 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mAutoCheckLookahead = 1;
     mAutoCheckMostPairs = 64;
     mAutoCheckMostPictures = 192;
-    mAutoCheckDrawsAlikeOnce = false;
     mAutoCheckThreads = 1;
     mAutoCheckPairsSkipped = 0;
+    mAutoCheckPagesDrawnOnce = 0;
     mAutoCheckPending.clear();
     mAutoCheckPairsDrawing = 0;
     // Whatever an earlier check still delivers is dropped.
@@ -154,18 +154,6 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     // pairs for 5 % more memory; two more took 15 % more memory for a few percent).
     // The pictures' budget is kept by autoCheckRoomForPair, pair by pair.
     return threads + 1;
-}
-
-bool clsRasterizationManager::autoCheckDrawsAlikeOnce(const std::optional<PdfRect> &rect) const
-{
-    // Whether two pages draw alike is read from both pages' inputs on this thread (about a
-    // millisecond a pair); the picture it saves is worth that from a megapixel on (at
-    // 72 ppi, half a megapixel, the report took a tenth longer with it).
-    constexpr double kFewestMegapixels = 1.0;
-    if (!mAutocheckExportPDFContext || !rect || !mAutocheckRasterParams)
-        return false;
-    const double f = mAutocheckRasterParams->rasterizeFactor();
-    return std::abs(rect->Width() * f) * std::abs(rect->Height() * f) / 1e6 >= kFewestMegapixels;
 }
 
 int clsRasterizationManager::autoCheckMostPictures(const std::optional<PdfRect> &rect) const
@@ -405,7 +393,6 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         if (n == 1 && docNum == 1) {
             mAutoCheckMostPairs = autoCheckMostPairs(rect);
             mAutoCheckMostPictures = autoCheckMostPictures(rect);
-            mAutoCheckDrawsAlikeOnce = autoCheckDrawsAlikeOnce(rect);
             mAutoCheckInBands = autoCheckCountsInBands(rect);
             mAutoCheckThreads = autoCheckThreads(rect);
             mAutoCheckLookahead = autoCheckLookahead(rect);
@@ -446,9 +433,12 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
             mMainThreadTarget.get(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
         return;
     }
-    if (mAutoCheckDrawsAlikeOnce && jobs[0] && jobs[1] && autoCheckPairDrawsAlike(*jobs[0], *jobs[1])) {
-        // Both pages come out the same pixels: PDF 1's picture is drawn, and is both.
-        mAutoCheckPending[n].drawnOnce = true;
+    if (mAutocheckExportPDFContext && jobs[0] && jobs[1] && autoCheckPairMayDrawAlike(*jobs[0], *jobs[1])) {
+        // PDF 1's page is drawn at once; PDF 2's waits to be known to come out other
+        // pixels, or PDF 1's picture is both.
+        PendingPair &pair = mAutoCheckPending[n];
+        pair.job2 = std::make_shared<clsPageRenderJob>(std::move(*jobs[1]));
+        askAutoCheckPairInputs(generation, n, *jobs[0], *pair.job2);
         mAutocheckThread1->Run(std::move(*jobs[0]));
         return;
     }

@@ -1,6 +1,8 @@
 // Creation, services, quit, clearing and the plain accessors of the coordinator.
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+
+#include "engine/coordinator/CheckPairInputs.h"
 #include "engine/coordinator/modColorProfiles.h"
 
 #include "engine/difference/clsRenderDifferenceThread.h"
@@ -52,6 +54,7 @@ clsRasterizationManager::~clsRasterizationManager()
     // still run must end before the objects they report to go.
     dropAllSubscribers();
     mShuttingDown = true;
+    mPairInputs.reset();
     if (mThumbnails)
         mThumbnails->stopAll();
     // After cancelAndJoinWorkers nothing runs any more (and at exit the shared pool
@@ -118,6 +121,7 @@ void clsRasterizationManager::cancelAndJoinWorkers()
     if (mAutoCheckInProgress)
         cancelAutoCheck(true);
     mShuttingDown = true;
+    mPairInputs.reset();
     if (mThumbnails)
         mThumbnails->stopAll();
     (mPool ? *mPool : clsRenderWorkerPool::shared()).shutdown();
@@ -164,6 +168,8 @@ void clsRasterizationManager::dropInteractiveRounds()
 void clsRasterizationManager::endAutoCheckRound()
 {
     mAutoCheckGeneration = -1;
+    if (mPairInputs)
+        mPairInputs->dropAsked();
     mCheckRoundStop->stop();
     mCheckRoundStop = std::make_shared<pdflib::RenderStop>();
 }

@@ -3,8 +3,12 @@
 // pixel of the pair can have changed. Anything short of certain is drawn: a file
 // changed on disk, a job the worker would refuse, a page whose inputs cannot be read
 // in full. A report shows every pair, so a check that writes one skips none: it draws
-// such a pair's page once, and takes the picture for both documents'.
+// such a pair's page once, and takes the picture for both documents' (whether the
+// pages draw alike is read then on a thread of its own, CheckPairInputs.h).
 #include "engine/coordinator/clsRasterizationManager.h"
+
+#include "engine/coordinator/CheckPairInputs.h"
+#include "pdf/rendering/clsPDFRasterThread.h"
 
 #include "pdf/rendering/RenderPlan.h"
 #include "pdf/rendering/clsPageRenderJob.h"
@@ -44,12 +48,61 @@ bool clsRasterizationManager::autoCheckPairNeedsNoPicture(const clsPageRenderJob
     return !mAutocheckExportPDFContext && autoCheckPairDrawsAlike(job1, job2);
 }
 
+bool clsRasterizationManager::autoCheckPairMayDrawAlike(const clsPageRenderJob &job1,
+                                                        const clsPageRenderJob &job2) const
+{
+    return mAutoCheckSkipsUnchangedPairs && sameSettings(job1, job2) && renderable(job1) && unchangedOnDisk(job1) &&
+           unchangedOnDisk(job2);
+}
+
+void clsRasterizationManager::askAutoCheckPairInputs(qint64 generation, qint64 pageNum, const clsPageRenderJob &job1,
+                                                     const clsPageRenderJob &job2)
+{
+    if (!mMainThreadTarget)
+        mMainThreadTarget = std::make_unique<QObject>();
+    if (!mPairInputs)
+        mPairInputs = std::make_unique<CheckPairInputs>(
+            mMainThreadTarget.get(),
+            [this](qint64 round, qint64 pair, bool alike) { autoCheckPairInputsRead(round, pair, alike); });
+    const auto page = [](const clsPageRenderJob &j) {
+        return CheckPairInputs::Page{j.sourcePath, j.sourceStamp, j.sourcePage, j.layers};
+    };
+    mPairInputs->ask(generation, pageNum, page(job1), page(job2));
+}
+
+void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike)
+{
+    if (mShuttingDown || generation != mAutoCheckGeneration)
+        return;
+    const auto it = mAutoCheckPending.find(pageNum);
+    if (it == mAutoCheckPending.end() || !it->second.job2)
+        return;
+    PendingPair &pair = it->second;
+    const std::shared_ptr<clsPageRenderJob> job2 = std::move(pair.job2);
+    pair.job2.reset();
+    if (alike) {
+        // PDF 1's picture, drawn or still drawing, is both.
+        pair.drawnOnce = true;
+        ++mAutoCheckPagesDrawnOnce;
+        if (pair.arrived1) {
+            pair.arrived2 = true;
+            pair.pic2 = pair.pic1;
+        }
+        takeUpAutoCheckPair();
+    } else {
+        clsPDFRasterThread worker(job2->id);
+        worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+        worker.setPool(mPool);
+        worker.Run(std::move(*job2));
+    }
+    // The pair holds a picture fewer than was set aside for it, or the one it was given.
+    startAutoCheckPairs();
+}
+
 bool clsRasterizationManager::autoCheckPairDrawsAlike(const clsPageRenderJob &job1,
                                                       const clsPageRenderJob &job2) const
 {
-    if (!mAutoCheckSkipsUnchangedPairs || !mAutoPDF1 || !mAutoPDF2)
-        return false;
-    if (!sameSettings(job1, job2) || !renderable(job1) || !unchangedOnDisk(job1) || !unchangedOnDisk(job2))
+    if (!mAutoPDF1 || !mAutoPDF2 || !autoCheckPairMayDrawAlike(job1, job2))
         return false;
     // Content streams of other sizes are other bytes, so the digests would differ: the
     // pair is drawn without reading its pages' objects (most pairs of a check that

@@ -44,6 +44,7 @@ class clsRenderWorkerPool;
 class clsRasterizationManagerTimer;
 class clsThumbnailFolders;
 class CheckPageSource;
+class CheckPairInputs;
 class ifDisplayedPageSource;
 struct clsPageRenderJob;
 
@@ -201,6 +202,8 @@ public:
     void setAutoCheckSkipsUnchangedPairs(bool skip) { mAutoCheckSkipsUnchangedPairs = skip; }
     // The pairs of the last check that were taken as unchanged without a picture.
     qint64 autoCheckPairsSkipped() const { return mAutoCheckPairsSkipped; }
+    // Of the last check with a report: the pairs whose pages draw alike, drawn once.
+    qint64 autoCheckPagesDrawnOnce() const { return mAutoCheckPagesDrawnOnce; }
     const std::vector<double> &autoCheckResults() const { return mAutoCheckResults; }
     // The report a cancelled check wrote: its file and the pairs it holds of how many.
     // Set before the observers hear of the cancel; cleared when the next check starts.
@@ -334,6 +337,14 @@ private:
     bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
     // Both pages are drawn from the same inputs with the same settings: one picture is both.
     bool autoCheckPairDrawsAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
+    // What can be told without reading the pages: the same settings, a job the worker
+    // would render, both files as they were.
+    bool autoCheckPairMayDrawAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
+    // With a report: whether the pair's pages draw alike is read on CheckPairInputs'
+    // thread, and the answer decides whether PDF 2's page is drawn.
+    void askAutoCheckPairInputs(qint64 generation, qint64 pageNum, const clsPageRenderJob &job1,
+                                const clsPageRenderJob &job2);
+    void autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike);
     // The check with a report: the pictures its pairs being drawn hold, and whether one
     // more pair may start within its budget.
     int autoCheckPicturesHeld() const;
@@ -354,7 +365,6 @@ private:
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPictures(const std::optional<PdfRect> &rect) const;
-    bool autoCheckDrawsAlikeOnce(const std::optional<PdfRect> &rect) const;
     int autoCheckThreads(const std::optional<PdfRect> &rect) const;
     qint64 autoCheckStretch(const std::optional<PdfRect> &rect) const;
     bool autoCheckCountsInBands(const std::optional<PdfRect> &rect) const;
@@ -464,6 +474,8 @@ private:
         double place = -1;       // in its stretch
         bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)
         bool drawnOnce = false;  // a report's pair whose pages draw alike: PDF 1's picture is both
+        // A report's PDF 2 page, drawn only once its pages are known not to draw alike.
+        std::shared_ptr<clsPageRenderJob> job2;
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };
@@ -474,12 +486,12 @@ private:
     int mAutoCheckLookahead = 1;       // pairs rendered at once
     int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
     int mAutoCheckMostPictures = 192;  // with a report: of the pictures its pairs hold
-    bool mAutoCheckDrawsAlikeOnce = false;  // with a report: a pair whose pages draw alike is drawn once
     int mAutoCheckThreads = 1;         // render threads the check keeps busy
     bool mAutoCheckInBands = false;    // pairs drawn and counted a band at a time on one thread
     int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are made or held
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;
+    qint64 mAutoCheckPagesDrawnOnce = 0;  // with a report: pairs whose one picture stands for both
     qint64 mAutoCheckPairRotation1 = 0, mAutoCheckPairRotation2 = 0;  // of the pair being compared
     clsDynaPDFMBSPtr mAutoPDF1, mAutoPDF2;
     std::shared_ptr<const PdfPageBoxes> mAutoPDF1PageObj, mAutoPDF2PageObj;
@@ -504,6 +516,7 @@ private:
     modOverlays::clsContentRectangles mContentRects;
     qint64 mContentRectsRound = 0;              // the page change whose rectangles are taken
     std::unique_ptr<QObject> mMainThreadTarget;  // receives what render threads hand to the main thread
+    std::unique_ptr<CheckPairInputs> mPairInputs;  // hands its answers to the target above, so goes first
     std::unique_ptr<ifOverlaySource> mOverlaySource;
 
     // Thumbnail folders and their workers.

@@ -47,9 +47,20 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         defaults.push_back(doc.layerVisible(i));
     if (mEntries.size() >= kCapacity)
         mEntries.pop_back();
-    mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults});
+    mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults, nullptr});
     applyLayers(mEntries.front(), layers);
     return mEntries.front().doc;
+}
+
+pdflib::PageInputDigests &RenderDocumentCache::pageInputs(const pdflib::Document &doc,
+                                                          const std::vector<bool> &layers)
+{
+    const auto it = std::find_if(mEntries.begin(), mEntries.end(), [&](const Entry &e) { return &e.doc == &doc; });
+    if (it == mEntries.end())
+        throw std::logic_error("the document is not one of this thread's");
+    if (!it->inputs || it->inputs->layers() != layers)
+        it->inputs = std::make_unique<pdflib::PageInputDigests>(it->doc, layers);
+    return *it->inputs;
 }
 
 void RenderDocumentCache::applyLayers(Entry &entry, const std::vector<bool> &layers)
@@ -59,6 +70,7 @@ void RenderDocumentCache::applyLayers(Entry &entry, const std::vector<bool> &lay
         if (entry.current[i] != wanted) {
             entry.doc.setLayerVisible(int(i), wanted);
             entry.current[i] = wanted;
+            entry.inputs.reset();  // read from the document as it was
         }
     }
 }

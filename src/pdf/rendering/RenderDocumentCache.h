@@ -5,11 +5,13 @@
 // size, modification time): when it changes on disk it is opened again.
 #include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfPageInputs.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ public:
     // picture of another version must never stand for the page.
     pdflib::Document &document(const QString &path, const std::vector<bool> &layers,
                                const std::optional<FileStamp> &expected = std::nullopt);
+
+    // What the pages of `doc`, a document of this cache, are drawn from under the
+    // layer visibilities `layers`: kept with the document, so objects its pages share
+    // are read once while the layers stay the same.
+    pdflib::PageInputDigests &pageInputs(const pdflib::Document &doc, const std::vector<bool> &layers);
 
     void clear() { mEntries.clear(); }
 
@@ -50,6 +57,7 @@ private:
         pdflib::Document doc;
         std::vector<bool> defaults;  // the file's own layer states
         std::vector<bool> current;   // the states set now
+        std::unique_ptr<pdflib::PageInputDigests> inputs;  // reads doc: goes before it
     };
     static void applyLayers(Entry &entry, const std::vector<bool> &layers);
 

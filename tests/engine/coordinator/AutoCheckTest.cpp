@@ -104,9 +104,10 @@ TEST_F(CoordinatorTest, CheckWithReportAddsEveryPairAndClosesIt)
 }
 
 // Where both pages of a pair draw alike, the report is handed one picture for both, so
-// it writes it once; where they differ, each document's own. Small pictures are drawn
-// twice and found alike, large ones of pages drawn from the same inputs drawn once; the
-// report is handed the pictures it is handed when every page is drawn.
+// it writes it once; where they differ, each document's own. Pages drawn from the same
+// inputs are drawn once, whatever the pictures' size (when the check may not skip, every
+// page is drawn and the pictures are found alike); the report is handed the pictures it
+// is handed when every page is drawn.
 TEST_F(CoordinatorTest, CheckWithReportHandsOnePictureOnlyForPagesThatDrawAlike)
 {
     loadPair(write("a.pdf", textPages(4)), write("b.pdf", textPages(4, {2, 3})));
@@ -126,6 +127,7 @@ TEST_F(CoordinatorTest, CheckWithReportHandsOnePictureOnlyForPagesThatDrawAlike)
             ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
             EXPECT_EQ(report->pages, (QStringList{"1/1:0", "2/2:1", "3/3:1", "4/4:0"}));
             EXPECT_EQ(report->pictures, (QStringList{"one", "unlike", "unlike", "one"}));
+            EXPECT_EQ(coordinator->autoCheckPagesDrawnOnce(), skip ? 2 : 0);
             ASSERT_EQ(report->handed.size(), 12u);
             if (everyPage.empty()) {
                 everyPage = report->handed;

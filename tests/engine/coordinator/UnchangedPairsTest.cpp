@@ -191,8 +191,39 @@ std::vector<PairCase> fixtureCases()
     };
 }
 
+// A report that keeps the pictures it is handed: PDF 1's, PDF 2's and the difference of each pair.
+struct PictureReport : ifAutocheckReport {
+    std::vector<QImage> pictures;
+    void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &pic1, const QImage &pic2,
+                                       const QImage &diff, const QString &, const QString &, const QString &,
+                                       const QString &, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
+                                       double, qint64) override
+    {
+        pictures.insert(pictures.end(), {pic1, pic2, diff});
+    }
+    void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                       const QString &, const QString &, const clsPDFRasterParams &,
+                                       const clsPDFDifferenceParams &, const QString &) override
+    {
+        pictures.emplace_back();
+    }
+    void CloseFile() override {}
+    void noteCancelled(qint64, qint64) override {}
+};
+
 class UnchangedPairs : public CoordinatorTest {
 protected:
+    std::vector<QImage> reportPictures(bool skip)
+    {
+        coordinator->setAutoCheckSkipsUnchangedPairs(skip);
+        observer.reset();
+        const auto report = std::make_shared<PictureReport>();
+        coordinator->doAutocheck({}, report);
+        EXPECT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+        settle();
+        return report->pictures;
+    }
+
     std::vector<Row> check(bool skip)
     {
         coordinator->setAutoCheckSkipsUnchangedPairs(skip);
@@ -235,6 +266,15 @@ protected:
                 EXPECT_EQ(std::any_of(drawn.begin(), drawn.end(), [](const Row &r) { return r.count > 0; }),
                           c.changed == 1);
             }
+            // A report draws such pairs' pages once, the pages read on a thread of their
+            // own, and is handed the pictures of drawing every page.
+            const std::vector<QImage> everyPage = reportPictures(false);
+            EXPECT_EQ(coordinator->autoCheckPagesDrawnOnce(), 0);
+            const std::vector<QImage> once = reportPictures(true);
+            if (c.skipped >= 0) {
+                EXPECT_EQ(coordinator->autoCheckPagesDrawnOnce(), c.skipped);
+            }
+            EXPECT_TRUE(once == everyPage);
 
             coordinator->setRasterParams(plain, false);
         }
@@ -252,27 +292,10 @@ TEST_F(UnchangedPairs, ACopyWithItsStreamsStoredOtherwiseNeedsNoPicture) { run(r
 TEST_F(UnchangedPairs, AReportDrawsEveryPair)
 {
     loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3)));
-    struct Report : ifAutocheckReport {
-        int pages = 0;
-        void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &, const QImage &, const QImage &,
-                                           const QImage &, const QString &, const QString &, const QString &,
-                                           const QString &, const clsPDFRasterParams &, const clsPDFDifferenceParams &,
-                                           double, qint64) override
-        {
-            ++pages;
-        }
-        void addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
-                                           const QString &, const QString &, const clsPDFRasterParams &,
-                                           const clsPDFDifferenceParams &, const QString &) override
-        {
-        }
-        void CloseFile() override {}
-        void noteCancelled(qint64, qint64) override {}
-    };
-    const auto report = std::make_shared<Report>();
+    const auto report = std::make_shared<PictureReport>();
     coordinator->doAutocheck({}, report);
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
-    EXPECT_EQ(report->pages, 3);
+    EXPECT_EQ(report->pictures.size(), 9u);
     EXPECT_EQ(coordinator->autoCheckPairsSkipped(), 0);
 }
 
