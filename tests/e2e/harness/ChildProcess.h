@@ -9,6 +9,18 @@
 
 namespace e2e {
 
+// How long a wait for the program under test may last: longer in a sanitizer's build,
+// whose program runs several times slower and, in CI, beside the rest of the suite on a
+// busy machine. A wait that must end sooner in the plain build still does.
+inline int patient(int timeoutMs)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return timeoutMs * 3;
+#else
+    return timeoutMs;
+#endif
+}
+
 // Gives the child its own session (so its process group can be signalled without
 // touching the test runner) and has the kernel kill it when the test program dies,
 // even by SIGKILL from a ctest timeout. Call before QProcess::start.

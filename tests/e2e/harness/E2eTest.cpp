@@ -150,7 +150,7 @@ std::optional<Window> E2eTest::waitForWindow(const QString &title, int timeoutMs
         },
         timeoutMs);
     if (!window)
-        ADD_FAILURE() << "no window titled \"" << qPrintable(title) << "\" within " << timeoutMs << " ms";
+        ADD_FAILURE() << "no window titled \"" << qPrintable(title) << "\" within " << patient(timeoutMs) << " ms";
     return window;
 }
 
@@ -401,7 +401,7 @@ std::optional<E2eTest::Caught> E2eTest::catchInPassing(const QString &title, con
 {
     std::optional<Caught> caught;
     QImage last;
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(patient(timeoutMs));
     while (!caught && !deadline.hasExpired() && program().pause()) {
         const std::vector<Window> windows = findWindows(title);
         if (!windows.empty()) {
@@ -435,7 +435,7 @@ QString E2eTest::clipboardText()
 
 bool E2eTest::waitUntil(const std::function<bool()> &test, int timeoutMs, int pollMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(patient(timeoutMs));
     while (!test()) {
         if (deadline.hasExpired())
             return false;

@@ -72,7 +72,7 @@ bool ProgramUnderTest::start(const QStringList &arguments, const QMap<QString, Q
 
 std::optional<int> ProgramUnderTest::waitForExit(int timeoutMs)
 {
-    if (!mStarted || (isRunning() && !mProcess.waitForFinished(timeoutMs)))
+    if (!mStarted || (isRunning() && !mProcess.waitForFinished(patient(timeoutMs))))
         return std::nullopt;
     if (mProcess.exitStatus() != QProcess::NormalExit)
         return -1;
