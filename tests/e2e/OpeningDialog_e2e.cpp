@@ -6,6 +6,7 @@
 #include "fixtures/PdfFixtures.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -50,9 +51,9 @@ TEST_F(OpeningDialogE2e, TheDialogOfALongOpenShowsItsBarAndEscapeCancelsIt)
     const std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
     // PDF 1 stays unopened: the viewer never names the pair (a read left to go on ends
-    // within a second or two here).
-    EXPECT_FALSE(waitUntil([&] { return !findWindows("a / b @ 100 %").empty(); }, 4000))
-        << "the cancelled document was opened all the same";
+    // within a second or two here, and the name, once given, stays).
+    QThread::msleep(4000);
+    EXPECT_TRUE(findWindows("a / b @ 100 %").empty()) << "the cancelled document was opened all the same";
     ASSERT_TRUE(key(*control, "ctrl+q"));
     EXPECT_EQ(program().waitForExit(10000), std::optional<int>(0)) << qPrintable(program().output());
 }
