@@ -62,8 +62,12 @@ void CheckPairInputs::ask(qint64 round, qint64 pair, Page page1, Page page2)
 
 void CheckPairInputs::dropAsked()
 {
-    const std::lock_guard<std::mutex> l(mLock);
-    mQuestions.clear();
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        mQuestions.clear();
+        mLetGo = true;
+    }
+    mWake.notify_one();
 }
 
 bool CheckPairInputs::drawAlike(const Page &page1, const Page &page2)
@@ -92,10 +96,28 @@ void CheckPairInputs::run()
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
     std::unique_lock<std::mutex> l(mLock);
+    const auto woken = [this] { return mStop || mLetGo || !mQuestions.empty(); };
     for (;;) {
-        mWake.wait(l, [this] { return mStop || !mQuestions.empty(); });
+        // Waiting with a large document open, it looks now and then whether another open
+        // wants the room: the pages drawn meanwhile may wait for it.
+        while (!woken() && cache.holdsBudget()) {
+            if (mWake.wait_for(l, RenderDocumentCache::kGiveBackLook, woken))
+                break;
+            l.unlock();
+            cache.giveBackIfWanted();
+            l.lock();
+        }
+        mWake.wait(l, woken);
         if (mStop)
             break;
+        if (mLetGo) {
+            // The round is over: its documents go until the next one asks.
+            mLetGo = false;
+            l.unlock();
+            cache.clear();
+            l.lock();
+            continue;
+        }
         const Question q = std::move(mQuestions.front());
         mQuestions.pop_front();
         l.unlock();

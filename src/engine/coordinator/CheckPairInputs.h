@@ -41,7 +41,8 @@ public:
     CheckPairInputs &operator=(const CheckPairInputs &) = delete;
 
     void ask(qint64 round, qint64 pair, Page page1, Page page2);
-    // Questions not read yet are dropped (a new round begins).
+    // Questions not read yet are dropped and the thread closes its documents (the round
+    // is over).
     void dropAsked();
 
     // Whether the pages draw alike, read on the calling thread from its own documents;
@@ -61,6 +62,7 @@ private:
     std::condition_variable mWake;
     std::deque<Question> mQuestions;
     bool mStop = false;
+    bool mLetGo = false;  // close the documents
     pdflib::RenderStop mRenderStop;  // ends an open waiting for memory when the object goes
     std::thread mThread;  // last: started once the rest is in place
 };

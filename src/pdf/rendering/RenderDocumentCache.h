@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfPageInputs.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <list>
@@ -18,6 +19,9 @@
 class RenderDocumentCache {
 public:
     static constexpr size_t kCapacity = 4;
+    // How often a thread that waits with a large document open looks for an open that
+    // wants its room (giveBackIfWanted): nothing else would wake it.
+    static constexpr std::chrono::milliseconds kGiveBackLook{20};
 
     // The calling thread's cache.
     static RenderDocumentCache &forThisThread();

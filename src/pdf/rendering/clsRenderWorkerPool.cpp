@@ -13,11 +13,9 @@
 #include <system_error>
 
 namespace {
-// Library contexts besides the pool's threads: the main thread's and the two
-// thumbnail workers'.
-constexpr int kOtherContexts = 3;
-// How often a sleeping thread that holds a large document looks for an open that wants its room.
-constexpr std::chrono::milliseconds kGiveBackLook{20};
+// Library contexts besides the pool's threads: the main thread's, the two thumbnail
+// workers' and the report's page-inputs reader's.
+constexpr int kOtherContexts = 4;
 }  // namespace
 
 clsRenderWorkerPool::clsRenderWorkerPool(int threads)
@@ -205,7 +203,7 @@ void clsRenderWorkerPool::sleep(std::unique_lock<std::mutex> &l, Worker &me, Ren
     // A thread asleep with a large document open looks now and then whether another
     // open wants its room: nothing else would wake it.
     while (cache.holdsBudget()) {
-        if (me.wake.wait_for(l, kGiveBackLook, woken))
+        if (me.wake.wait_for(l, RenderDocumentCache::kGiveBackLook, woken))
             return;
         if (pdflib::documentRoomWanted()) {
             l.unlock();

@@ -1,6 +1,7 @@
 #include "pdf/rendering/clsThumbnailGeneratorThread.h"
 
 #include "pdf/rendering/RenderCore.h"
+#include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/RenderPlan.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/ThreadName.h"
@@ -13,11 +14,6 @@
 #include <cmath>
 #include <exception>
 #include <syslog.h>
-
-namespace {
-// How often a paused run that holds a large document looks for an open that wants its room.
-constexpr std::chrono::milliseconds kGiveBackLook{20};
-}  // namespace
 
 clsThumbnailGeneratorThread::clsThumbnailGeneratorThread() = default;
 
@@ -115,7 +111,7 @@ void clsThumbnailGeneratorThread::waitWhilePaused()
     // A paused run that holds a large document looks now and then whether another open
     // wants its room: nothing else would wake it.
     while (mPDF && mPDF->heldOfBudget() > 0) {
-        if (mResume.wait_for(l, kGiveBackLook, resumed))
+        if (mResume.wait_for(l, RenderDocumentCache::kGiveBackLook, resumed))
             return;
         l.unlock();
         giveBackIfWanted();
