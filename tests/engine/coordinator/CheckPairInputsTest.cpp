@@ -3,67 +3,26 @@
 // that document back when another open wants the room (the pages drawn meanwhile may
 // be that open), and closes its documents once the round is over.
 #include "EventLoopWait.h"
+#include "LargeDocumentRoom.h"
 #include "ProcessBudgetOf.h"
 #include "engine/coordinator/CheckPairInputs.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
-#include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
 
 #include <QObject>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Opens the file on this thread as a render thread does, giving up after three seconds
-// rather than waiting for ever; the failure, or none.
-std::string openWaitingForRoom(const QString &path)
-{
-    pdflib::Document::OpenTerms terms;
-    terms.givenBackOnRequest = true;
-    std::atomic<bool> stop{false};
-    terms.stopped = [&stop] { return stop.load(); };
-    std::thread watchdog([&] {
-        for (int i = 0; i < 300 && !stop.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stop = true;
-    });
-    std::string failure;
-    try {
-        const pdflib::Document doc = pdflib::Document::open(path.toStdString(), terms);
-        EXPECT_EQ(pdflib::documentMemoryHeld(), doc.heldOfBudget());
-    } catch (const pdflib::PdfError &e) {
-        failure = e.what();
-    }
-    stop = true;
-    watchdog.join();
-    return failure;
-}
-
-}  // namespace
 
 TEST(CheckPairInputs, AnIdleReaderGivesItsLargeDocumentBackAndLetsGoAtTheRoundsEnd)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-    for (int i = 0; i < 100000; ++i)
-        objects.push_back(std::to_string(i));
     const QString path = dir.filePath("objects.pdf");
-    PdfFixture::writeRaw(path, objects);
-    int64_t cost = 0;
-    {
-        const ProcessBudgetOf small(int64_t(1) << 20);
-        cost = pdflib::Document::open(path.toStdString()).heldOfBudget();
-    }
+    const int64_t cost = testsupport::writeLargeDocument(path);
     ASSERT_GT(cost, 0);
     const ProcessBudgetOf oneCopy(3 * cost);  // room for one copy of it, not two
 
@@ -81,7 +40,7 @@ TEST(CheckPairInputs, AnIdleReaderGivesItsLargeDocumentBackAndLetsGoAtTheRoundsE
     EXPECT_GT(pdflib::documentMemoryHeld(), 0) << "the reader keeps its document for the next pair";
 
     // Idle with the document open, the reader gives it back for an open that wants the room.
-    EXPECT_EQ(openWaitingForRoom(path), "");
+    EXPECT_EQ(testsupport::openWaitingForRoom(path), "");
 
     // Asked again, it opens the file anew; at the round's end it closes it.
     answer.reset();
