@@ -8,6 +8,7 @@
 #include "ProcessBudgetOf.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +31,22 @@ inline int64_t writeLargeDocument(const QString &path)
     const ProcessBudgetOf small(int64_t(1) << 20);
     return pdflib::Document::open(path.toStdString()).heldOfBudget();
 }
+
+// Such a document in a folder of its own, and a process budget with room for one copy
+// of it, not two, while this lives.
+class OneLargeDocument {
+public:
+    OneLargeDocument() : mPath(mDir.filePath("objects.pdf")), mCost(writeLargeDocument(mPath)), mRoomForOne(3 * mCost) {}
+    const QString &path() const { return mPath; }
+    // What an open of it holds of the budget (0: it could not be made).
+    int64_t cost() const { return mCost; }
+
+private:
+    QTemporaryDir mDir;
+    const QString mPath;
+    const int64_t mCost;
+    const ProcessBudgetOf mRoomForOne;
+};
 
 // Opens the file on this thread as a render thread does, waiting for room that another
 // thread must give back, and giving up after three seconds rather than waiting for

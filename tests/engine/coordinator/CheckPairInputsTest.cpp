@@ -19,12 +19,9 @@
 
 TEST(CheckPairInputs, AnIdleReaderGivesItsLargeDocumentBackAndLetsGoAtTheRoundsEnd)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("objects.pdf");
-    const int64_t cost = testsupport::writeLargeDocument(path);
-    ASSERT_GT(cost, 0);
-    const ProcessBudgetOf oneCopy(3 * cost);  // room for one copy of it, not two
+    const testsupport::OneLargeDocument large;
+    ASSERT_GT(large.cost(), 0);
+    const QString &path = large.path();
 
     QObject target;
     std::optional<bool> answer;

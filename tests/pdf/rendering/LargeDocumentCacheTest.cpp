@@ -37,12 +37,9 @@ auto onPool(clsRenderWorkerPool &pool, F f)
 
 TEST(LargeDocumentCache, AnIdleRenderThreadGivesItsLargeDocumentBackWhenAnOpenWantsTheRoom)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("objects.pdf");
-    const int64_t cost = testsupport::writeLargeDocument(path);
-    ASSERT_GT(cost, 0);
-    const ProcessBudgetOf oneCopy(3 * cost);  // room for one copy of it, not two
+    const testsupport::OneLargeDocument large;
+    ASSERT_GT(large.cost(), 0);
+    const QString &path = large.path();
     clsRenderWorkerPool pool(1);
     const int64_t held = onPool(pool, [&] { return RenderDocumentCache::forThisThread().document(path, {}).heldOfBudget(); });
     ASSERT_GT(held, 0);
