@@ -100,14 +100,7 @@ void CheckPairInputs::run()
     for (;;) {
         // Waiting with a large document open, it looks now and then whether another open
         // wants the room: the pages drawn meanwhile may wait for it.
-        while (!woken() && cache.holdsBudget()) {
-            if (mWake.wait_for(l, RenderDocumentCache::kGiveBackLook, woken))
-                break;
-            l.unlock();
-            cache.giveBackIfWanted();
-            l.lock();
-        }
-        mWake.wait(l, woken);
+        cache.waitGivingBack(mWake, l, woken);
         if (mStop)
             break;
         if (mLetGo) {

@@ -540,10 +540,7 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
         pair.arrived1 = true;
         if (!failed)
             pair.pic1 = r.mPic;
-        if (pair.drawnOnce) {
-            pair.arrived2 = true;
-            pair.pic2 = pair.pic1;
-        }
+        pair.takeDrawnOnce();
     } else {
         pair.arrived2 = true;
         if (!failed)

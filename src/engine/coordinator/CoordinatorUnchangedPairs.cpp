@@ -84,10 +84,7 @@ void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 
         // PDF 1's picture, drawn or still drawing, is both.
         pair.drawnOnce = true;
         ++mAutoCheckPagesDrawnOnce;
-        if (pair.arrived1) {
-            pair.arrived2 = true;
-            pair.pic2 = pair.pic1;
-        }
+        pair.takeDrawnOnce();
         takeUpAutoCheckPair();
     } else {
         clsPDFRasterThread worker(job2->id);

@@ -474,6 +474,14 @@ private:
         double place = -1;       // in its stretch
         bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)
         bool drawnOnce = false;  // a report's pair whose pages draw alike: PDF 1's picture is both
+        // Once PDF 1's picture is in, a pair drawn once has PDF 2's too.
+        void takeDrawnOnce()
+        {
+            if (drawnOnce && arrived1) {
+                arrived2 = true;
+                pic2 = pic1;
+            }
+        }
         // A report's PDF 2 page, drawn only once its pages are known not to draw alike.
         std::shared_ptr<clsPageRenderJob> job2;
         clsRasterizationResult difference;

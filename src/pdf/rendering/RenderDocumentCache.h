@@ -5,14 +5,17 @@
 // size, modification time): when it changes on disk it is opened again.
 #include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfPageInputs.h"
 
 #include <QString>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <optional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,22 @@ public:
     void giveBackIfWanted();
     // Some document here is held against the budget.
     bool holdsBudget() const;
+    // Waits on `wake` under `l` until woken() holds, looking every kGiveBackLook meanwhile,
+    // while this cache holds such a document, whether another open wants its room.
+    template <class Woken>
+    void waitGivingBack(std::condition_variable &wake, std::unique_lock<std::mutex> &l, Woken woken)
+    {
+        while (holdsBudget()) {
+            if (wake.wait_for(l, kGiveBackLook, woken))
+                return;
+            if (pdflib::documentRoomWanted()) {
+                l.unlock();
+                giveBackIfWanted();
+                l.lock();
+            }
+        }
+        wake.wait(l, woken);
+    }
     size_t size() const { return mEntries.size(); }
     // Files opened so far by this cache (for tests and benchmarks).
     uint64_t opens() const { return mOpens; }

@@ -199,19 +199,9 @@ std::deque<clsRenderWorkerPool::Task>::iterator clsRenderWorkerPool::pick(int in
 
 void clsRenderWorkerPool::sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache)
 {
-    const auto woken = [&] { return mStopping || !me.idle; };
     // A thread asleep with a large document open looks now and then whether another
     // open wants its room: nothing else would wake it.
-    while (cache.holdsBudget()) {
-        if (me.wake.wait_for(l, RenderDocumentCache::kGiveBackLook, woken))
-            return;
-        if (pdflib::documentRoomWanted()) {
-            l.unlock();
-            cache.giveBackIfWanted();
-            l.lock();
-        }
-    }
-    me.wake.wait(l, woken);
+    cache.waitGivingBack(me.wake, l, [&] { return mStopping || !me.idle; });
 }
 
 void clsRenderWorkerPool::loop(int index)
