@@ -1,6 +1,7 @@
 #include "PdfPageInputs.h"
 
 #include "DocumentImpl.h"
+#include "PdfRenderStop.h"
 
 #include <openssl/evp.h>
 
@@ -431,6 +432,14 @@ struct PageInputDigests::Walk {
         return true;
     }
 
+    // The thread's work or its job is given up (a quit, a cancelled check): a stream of
+    // a gigabyte takes seconds to read, and the page is then taken as unknown.
+    static bool stopped()
+    {
+        const RenderStop *thread = RenderStop::forThisThread(), *job = RenderStop::forThisJob();
+        return (thread && thread->stopped()) || (job && job->stopped());
+    }
+
     // The stream's bytes with every filter undone, read a part at a time: their count
     // and digest. Whatever the library had to overlook on the way (a damaged deflate
     // stream ends early with a warning) leaves the stream unknown.
@@ -452,7 +461,7 @@ struct PageInputDigests::Walk {
                     break;
                 total += int64_t(got);
                 newBytes += int64_t(got);
-                if (newBytes > kMostNewStreamBytes)
+                if (newBytes > kMostNewStreamBytes || stopped())
                     throw Unknown{};
                 h.bytes(part, got);
             }

@@ -9,6 +9,7 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfRenderStop.h"
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -66,4 +67,24 @@ TEST(CheckPairInputs, PagesThatCannotBeReadInFullAreNotAlike)
     EXPECT_FALSE(CheckPairInputs::drawAlike(a1, CheckPairInputs::Page{b, stampB, 2, {}}));
     EXPECT_FALSE(CheckPairInputs::drawAlike(a1, CheckPairInputs::Page{b, stampA, 1, {}})) << "another version";
     EXPECT_FALSE(CheckPairInputs::drawAlike(a1, CheckPairInputs::Page{dir.filePath("none.pdf"), std::nullopt, 1, {}}));
+}
+
+// A reader told to stop (the program quits while it reads a page whose content decodes
+// to a gigabyte, seconds of reading) gives the page up as unknown, never alike.
+TEST(CheckPairInputs, AStoppedReaderGivesThePageUpAsUnknown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PdfFixture::Page p;
+    p.rects.push_back({PdfRect(100, 700, 300, 500), 0x3366CC});
+    const QString a = dir.filePath("a.pdf");
+    PdfFixture::writeFixture(a, {p});
+    const CheckPairInputs::Page page{a, FileStamp::of(a), 1, {}};
+    ASSERT_TRUE(CheckPairInputs::drawAlike(page, page));
+    pdflib::RenderStop stop;
+    stop.stop();
+    pdflib::RenderStop::setForThisThread(&stop);
+    EXPECT_FALSE(CheckPairInputs::drawAlike(page, page));
+    pdflib::RenderStop::setForThisThread(nullptr);
+    EXPECT_TRUE(CheckPairInputs::drawAlike(page, page));
 }
