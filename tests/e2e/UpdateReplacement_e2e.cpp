@@ -147,6 +147,14 @@ protected:
 
     // Drawn as a control window: mostly the light window colour, with dark ink on it and
     // its red difference colour well. (Without its resources the program would not start.)
+    static bool drawnAsControlWindow(const QImage &s)
+    {
+        const qint64 all = qint64(s.width()) * s.height();
+        return e2e::countPixels(s, [](QRgb c) { return qGray(c) > 200; }) > all / 2 &&
+               e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 300 &&
+               e2e::countPixels(s, [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }) > 100;
+    }
+
     void expectControlWindowDrawn(const e2e::Window &control, const QString &name)
     {
         // Out from under the viewer window that start-up opens at the top left.
@@ -154,18 +162,17 @@ protected:
             ADD_FAILURE() << "cannot bring the control window into the open";
         const std::optional<e2e::Window> placed = refreshed(control);
         ASSERT_TRUE(placed);
-        // A window not yet painted is all black: wait for its light window colour.
-        const QImage shot = waitForPicture(*placed, name, [](const QImage &s) {
-            const qint64 all = qint64(s.width()) * s.height();
-            return e2e::countPixels(s, [](QRgb c) { return qGray(c) > 200; }) > all / 2 &&
-                   e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 300;
+        // The viewer is the start-up's last window and may open over the control window
+        // after it was raised, and its light face with dark ink would pass for the
+        // control window's: wait for the red well too, raising the control window again
+        // each time something else is seen in its place.
+        const QImage shot = waitForPicture(*placed, name, [&](const QImage &s) {
+            if (drawnAsControlWindow(s))
+                return true;
+            (void)raiseWindow(*placed);
+            return false;
         });
-        ASSERT_FALSE(shot.isNull());
-        const qint64 all = qint64(shot.width()) * shot.height();
-        EXPECT_GT(e2e::countPixels(shot, [](QRgb c) { return qGray(c) > 200; }), all / 2);
-        EXPECT_GT(e2e::countPixels(shot, [](QRgb c) { return e2e::isDark(c); }), 300);
-        // The red well of the difference colour.
-        EXPECT_GT(e2e::countPixels(shot, [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }), 100);
+        EXPECT_FALSE(shot.isNull()) << "the control window was never seen drawn";
     }
 
     QString mInstalled, mNew, mTemp, mPidFile;
