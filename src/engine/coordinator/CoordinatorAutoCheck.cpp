@@ -148,11 +148,13 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
         const int parts = (threads + 1) / 2;
         return std::min(std::max(2, parts + std::min(2, parts)), autoCheckMostPairs(rect));
     }
-    // With a report the pairs wait for their turn with their pictures, in page order: a
+    // With a report the pairs are taken up in page order, each with its pictures: a
     // pair for each thread and one more keep the threads drawing while the pairs before
     // are composed and written (at 72 ppi on four threads, a sixth less time than three
     // pairs for 5 % more memory; two more took 15 % more memory for a few percent).
-    // The pictures' budget is kept by autoCheckRoomForPair, pair by pair.
+    // A pair done with waits for its turn outside the lookahead, so a slow pair holds
+    // up only its own thread; what the waiting pairs hold is kept within the pictures'
+    // budget by autoCheckRoomForPair, pair by pair.
     return threads + 1;
 }
 
@@ -172,7 +174,8 @@ int clsRasterizationManager::autoCheckPicturesHeld() const
 {
     int held = 0;
     for (const auto &[n, pair] : mAutoCheckPending) {
-        if (!pair.drawing)
+        // Being drawn, or done with and waiting for its turn with its pictures.
+        if (!pair.drawing && pair.pic1.isNull() && pair.pic2.isNull())
             continue;
         // PDF 1's picture, PDF 2's where it is a picture of its own, and the difference
         // (once composed, the report's picture in its place).
@@ -344,6 +347,12 @@ qint64 clsRasterizationManager::unsettledAutoCheckPairs() const
         const PendingPair &p = entry.second;
         return !p.compared && !(p.arrived1 && p.arrived2 && p.failed);
     });
+}
+
+qint64 clsRasterizationManager::autoCheckPairsWaiting() const
+{
+    return std::count_if(mAutoCheckPending.begin(), mAutoCheckPending.end(),
+                         [](const auto &entry) { return !entry.second.drawing; });
 }
 
 void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
@@ -549,7 +558,7 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
     if (failed && pair.failure.isEmpty())
         pair.failure = r.mFailure;
     pair.failed = pair.failed || failed;
-    if (pair.failed && pair.arrived1 && pair.arrived2 && !mAutocheckExportPDFContext) {
+    if (pair.failed && pair.arrived1 && pair.arrived2) {
         // A pair that could not be drawn is a result from here on: its place among
         // the pairs being drawn goes to the next.
         pair.pic1 = pair.pic2 = QImage();
@@ -673,10 +682,10 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
         // here on and its memory goes to the pairs still being drawn.
         pair.pic1 = pair.pic2 = QImage();
         pair.difference.mPic = QImage();
-        // Pairs behind a slow one are drawn meanwhile: its results wait in order.
-        releaseAutoCheckPair(pair);
-        startAutoCheckPairs();
     }
+    // Pairs behind a slow one are drawn meanwhile: its results wait in order.
+    releaseAutoCheckPair(pair);
+    startAutoCheckPairs();
     takeUpAutoCheckPair();
 }
 

@@ -204,6 +204,8 @@ public:
     qint64 autoCheckPairsSkipped() const { return mAutoCheckPairsSkipped; }
     // Of the last check with a report: the pairs whose pages draw alike, drawn once.
     qint64 autoCheckPagesDrawnOnce() const { return mAutoCheckPagesDrawnOnce; }
+    // Of the check under way: the pairs done with that wait for their turn.
+    qint64 autoCheckPairsWaiting() const;
     const std::vector<double> &autoCheckResults() const { return mAutoCheckResults; }
     // The report a cancelled check wrote: its file and the pairs it holds of how many.
     // Set before the observers hear of the cancel; cleared when the next check starts.
@@ -469,7 +471,7 @@ private:
         bool comparing = false, compared = false;
         bool compareFailed = false;  // the difference did not come back as a picture
         bool unchanged = false;  // known equal without pictures
-        bool drawing = false;    // its pictures are being made or held
+        bool drawing = false;    // its pictures are being made (it counts against the lookahead)
         int part = 0;            // of its stretch
         double place = -1;       // in its stretch
         bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)

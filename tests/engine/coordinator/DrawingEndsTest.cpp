@@ -138,3 +138,34 @@ TEST_F(DrawingEndsTest, AReportNamesThePairThatCouldNotBeDrawnWithItsReason)
         EXPECT_TRUE(failedPage.contains(QLatin1String(data))) << data;
     EXPECT_FALSE(failedPage.contains(QStringLiteral("Numberofdifferentpixelsfound"))) << "figures of a pair never compared";
 }
+
+// With a report the pairs are taken up in page order; while a pair draws long, the
+// pairs behind it are drawn and compared on the other threads and wait for their
+// turn, more of them than the pairs drawn at once (a pair for each of the four
+// threads, and one more), rather than holding up every thread.
+TEST_F(DrawingEndsTest, APairThatDrawsLongHoldsUpOnlyItsOwnThreadsInACheckWithAReport)
+{
+    clsRenderWorkerPool wide(4);  // two threads for each document's lane
+    coordinator->setRenderPool(&wide);
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeHostile(a, Hostile::TinyTiles, 12);
+    PdfFixture::writeHostile(b, Hostile::NestedForms, 12);
+    coordinator->setPDF1(a);
+    coordinator->setPDF2(b);
+    ASSERT_TRUE(coordinator->getPDFsValid());
+    coordinator->setPage(2);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs));
+
+    modV4Globals::vhExportSettings settings;
+    settings.includePDF1 = settings.includePDF2 = settings.includePDiff = true;
+    const auto report = std::make_shared<clsResultsReport>(dir.filePath(QStringLiteral("Results.pdf")),
+                                                           clsResultsReport::Setup{});
+    coordinator->doAutocheck(settings, report);
+    EXPECT_TRUE(waitFor([&] { return coordinator->autoCheckPairsWaiting() >= 8; }, kAtOnceMs))
+        << "pairs waiting behind the endless one: " << coordinator->autoCheckPairsWaiting();
+    EXPECT_TRUE(coordinator->AutocheckInProgress()) << "the endless pair ended";
+    coordinator->cancelAutoCheck(false);
+    EXPECT_TRUE(wide.waitIdle(kAtOnceMs));
+    clsRenderDifferenceThread::waitForAll(kAtOnceMs);
+    coordinator->setRenderPool(&pool);
+}
