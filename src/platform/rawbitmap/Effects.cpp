@@ -169,8 +169,8 @@ namespace {
 // One row of the overlap; Luma turns a colour fill grey for a grey source.
 // O: the output row itself (four-byte pixels) or scratch words.
 template <bool Multiply, bool Luma, class O>
-void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, O *o, int64_t n, Shifts ss,
-              Shifts sf, uint32_t keep)
+[[gnu::always_inline]] inline void blendRowBody(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a,
+                                                O *o, int64_t n, Shifts ss, Shifts sf, uint32_t keep)
 {
     // Every step fits 16 bits (255 x 256 + 128 at most): said so, the loop runs on
     // twice the lanes of 32-bit products.
@@ -196,6 +196,26 @@ void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a,
         // Grey formats name one channel three times: the same byte gets the same value.
         o[x] = (sv & keep) | r << ss.r | g << ss.g | b << ss.b;
     }
+}
+
+// The same loop on twice the lanes: the report's composed pictures blend every row
+// that is not paper three times, a tenth of a 72 ppi report's processor time.
+template <bool Multiply, bool Luma, class O>
+[[gnu::target("avx2")]] void blendRowAvx2(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, O *o,
+                                          int64_t n, Shifts ss, Shifts sf, uint32_t keep)
+{
+    blendRowBody<Multiply, Luma>(s, f, a, o, n, ss, sf, keep);
+}
+
+template <bool Multiply, bool Luma, class O>
+void blendRow(const u32_unaligned *s, const u32_unaligned *f, const uint32_t *a, O *o, int64_t n, Shifts ss,
+              Shifts sf, uint32_t keep)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        blendRowAvx2<Multiply, Luma>(s, f, a, o, n, ss, sf, keep);
+    else
+        blendRowBody<Multiply, Luma>(s, f, a, o, n, ss, sf, keep);
 }
 
 }  // namespace
