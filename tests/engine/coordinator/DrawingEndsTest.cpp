@@ -22,12 +22,13 @@ constexpr int kAtOnceMs = 8000;
 class DrawingEndsTest : public CoordinatorTest {
 protected:
     // Page 1 never ends (a tiling of cells far below a pixel, forms that draw the next
-    // twice over forty levels: pages that differ, so the check draws them); page 2 a square.
-    void loadEndlessPair()
+    // twice over forty levels: pages that differ, so the check draws them); the pages
+    // after it are squares.
+    void loadEndlessPair(int ordinaryPages = 1)
     {
         const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
-        PdfFixture::writeHostile(a, Hostile::TinyTiles, 1);
-        PdfFixture::writeHostile(b, Hostile::NestedForms, 1);
+        PdfFixture::writeHostile(a, Hostile::TinyTiles, ordinaryPages);
+        PdfFixture::writeHostile(b, Hostile::NestedForms, ordinaryPages);
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
         ASSERT_TRUE(coordinator->getPDFsValid());
@@ -147,12 +148,7 @@ TEST_F(DrawingEndsTest, APairThatDrawsLongHoldsUpOnlyItsOwnThreadsInACheckWithAR
 {
     clsRenderWorkerPool wide(4);  // two threads for each document's lane
     coordinator->setRenderPool(&wide);
-    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
-    PdfFixture::writeHostile(a, Hostile::TinyTiles, 12);
-    PdfFixture::writeHostile(b, Hostile::NestedForms, 12);
-    coordinator->setPDF1(a);
-    coordinator->setPDF2(b);
-    ASSERT_TRUE(coordinator->getPDFsValid());
+    loadEndlessPair(12);
     coordinator->setPage(2);
     ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs));
 
