@@ -79,7 +79,6 @@ void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 
         return;
     PendingPair &pair = it->second;
     const std::shared_ptr<clsPageRenderJob> job2 = std::move(pair.job2);
-    pair.job2.reset();
     if (alike) {
         // PDF 1's picture, drawn or still drawing, is both.
         pair.drawnOnce = true;

@@ -347,8 +347,8 @@ private:
     void askAutoCheckPairInputs(qint64 generation, qint64 pageNum, const clsPageRenderJob &job1,
                                 const clsPageRenderJob &job2);
     void autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike);
-    // The check with a report: the pictures its pairs being drawn hold, and whether one
-    // more pair may start within its budget.
+    // The check with a report: the pictures its pairs being drawn or waiting for their
+    // turn hold, and whether one more pair may start within its budget.
     int autoCheckPicturesHeld() const;
     bool autoCheckRoomForPair() const;
     void startAutoCheckPairs();
@@ -498,7 +498,7 @@ private:
     int mAutoCheckMostPictures = 192;  // with a report: of the pictures its pairs hold
     int mAutoCheckThreads = 1;         // render threads the check keeps busy
     bool mAutoCheckInBands = false;    // pairs drawn and counted a band at a time on one thread
-    int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are made or held
+    int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are being made
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;
     qint64 mAutoCheckPagesDrawnOnce = 0;  // with a report: pairs whose one picture stands for both
