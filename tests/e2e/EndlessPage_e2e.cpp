@@ -1,10 +1,13 @@
 // A page that would never be drawn (a tiling of cells far below a pixel) as the first
 // page of both documents: a page turn away from it shows the next page at once, and
-// Ctrl+Q ends the program within seconds while the page draws.
+// Ctrl+Q ends the program within seconds while the page draws, also from the progress
+// dialog of Export All, which then leaves its report written as far as it got.
 #include "ProgramWindowsE2e.h"
 #include "fixtures/HostilePdfFixtures.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 namespace {
@@ -59,6 +62,47 @@ TEST_F(EndlessPageE2e, APageTurnAwayShowsTheNextPageAndCtrlQQuitsWhileAPageDraws
     ASSERT_TRUE(key(*viewer, "ctrl+q"));
     EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
     EXPECT_LT(took.elapsed(), 3000);
+}
+
+// The modal progress dialog keeps the key from the menus that hold Quit: it has the
+// key of its own, and the check it shows is cancelled by the quit.
+TEST_F(EndlessPageE2e, CtrlQInTheProgressDialogOfExportAllQuitsWhileAPageDraws)
+{
+    for (const char *name : {"a.pdf", "b.pdf"})
+        PdfFixture::writeHostile(scratchPath(name), PdfFixture::Hostile::TinyTiles, 3);
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> viewer = viewerWindow();
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    // A pair shown: the commands that need one are on. The page keys work once both
+    // documents are open; every page after the first is the same blue square.
+    ASSERT_TRUE(raiseWindow(*viewer));
+    ASSERT_FALSE(waitForPicture(*viewer, "a-later-page", [&](const QImage &s) {
+                     if (e2e::countPixels(s, isBlue) > 5000)
+                         return true;
+                     (void)key(*viewer, "Next");
+                     return false;
+                 }).isNull());
+
+    const QString report = scratchPath("All pages.pdf");
+    const std::optional<e2e::Window> choices = exportSettingsFor(*control, "ctrl+shift+alt+e", report);
+    ASSERT_TRUE(choices) << qPrintable(program().output());
+    ASSERT_TRUE(key(*choices, "Return"));
+    const std::optional<e2e::Window> progress = waitForWindow("Progress");
+    ASSERT_TRUE(progress) << qPrintable(program().output());
+    QThread::msleep(500);  // the check's first pair draws page 1, the endless one
+
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(key(*progress, "ctrl+q"));
+    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
+    EXPECT_LT(took.elapsed(), 3000);
+    ASSERT_TRUE(QFileInfo(report).isFile()) << "no report was written";
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--check", report});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().constData();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/coordinator/DocumentOpening.h"
 
-#include <QAction>
+#include "foundation/QuitKey.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -14,18 +15,6 @@ namespace modDocumentOpening {
 
 namespace {
 constexpr int kDialogWidth = 380;
-
-// The program's Quit command, found by its role: the dialog's modality keeps the key from
-// the windows whose menus hold it.
-void triggerQuit()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        for (QAction *a : w->findChildren<QAction *>())
-            if (a->menuRole() == QAction::QuitRole && a->isEnabled()) {
-                a->trigger();
-                return;
-            }
-}
 }  // namespace
 
 bool runWithCancel(const QString &title, const QString &label,
@@ -60,11 +49,7 @@ bool runWithCancel(const QString &title, const QString &label,
             dialog->setValue(0);  // counts the time to showing from here, not from the default of 4 s
             QObject::connect(dialog.get(), &QProgressDialog::canceled, [&stop] { stop = true; });
             // Quit gives the read up and quits as it would without the dialog.
-            quit = std::make_unique<QShortcut>(QKeySequence::Quit, dialog.get());
-            QObject::connect(quit.get(), &QShortcut::activated, [&stop] {
-                stop = true;
-                triggerQuit();
-            });
+            quit = qv::quitKey(dialog.get(), [&stop] { stop = true; });
         }
         loop.exec();
     }

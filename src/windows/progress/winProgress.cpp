@@ -3,6 +3,7 @@
 #include "controls/containerOKCancel.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/QuitKey.h"
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <limits>
@@ -37,6 +39,8 @@ winProgress::winProgress(clsRasterizationManager *manager, QWidget *parent)
     // Modal to keep the user from changing the comparison under the check, yet shown
     // without waiting: the check runs from the event loop, never inside this dialog.
     setWindowModality(Qt::ApplicationModal);
+    // The quit cancels the check, whose report is then written as far as it got.
+    mQuitKey = qv::quitKey(this);
     CreateControls();
     placeControls(false);
     mcontainerOKCancel1->ensureOpened();

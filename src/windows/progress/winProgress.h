@@ -14,6 +14,7 @@
 #include <memory>
 
 class QLabel;
+class QShortcut;
 class QProgressBar;
 class clsRasterizationManager;
 class containerOKCancel;
@@ -75,4 +76,6 @@ private:
     QLabel *mLabelPartialReport = nullptr;
     QProgressBar *mProgressBar1 = nullptr;
     containerOKCancel *mcontainerOKCancel1 = nullptr;
+    // Quit while the check runs: the dialog's modality keeps the key from the menus.
+    std::unique_ptr<QShortcut> mQuitKey;
 };
