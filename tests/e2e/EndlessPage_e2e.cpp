@@ -33,33 +33,48 @@ protected:
         });
         return found;
     }
+
+    // Both documents the endless page and `ordinaryPages` squares after it, the program
+    // started on them and its viewer raised. Null (with the reason reported) when a step failed.
+    struct Windows {
+        e2e::Window control, viewer;
+    };
+    std::optional<Windows> startOnEndlessPair(int ordinaryPages)
+    {
+        for (const char *name : {"a.pdf", "b.pdf"})
+            PdfFixture::writeHostile(scratchPath(name), PdfFixture::Hostile::TinyTiles, ordinaryPages);
+        if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}))
+            return std::nullopt;
+        const std::optional<e2e::Window> control = waitForControlWindow();
+        const std::optional<e2e::Window> viewer = control ? viewerWindow() : std::nullopt;
+        if (!viewer || !raiseWindow(*viewer)) {
+            ADD_FAILURE() << "no control window or viewer: " << qPrintable(program().output());
+            return std::nullopt;
+        }
+        return Windows{*control, *viewer};
+    }
 };
 
 TEST_F(EndlessPageE2e, APageTurnAwayShowsTheNextPageAndCtrlQQuitsWhileAPageDraws)
 {
-    for (const char *name : {"a.pdf", "b.pdf"})
-        PdfFixture::writeHostile(scratchPath(name), PdfFixture::Hostile::TinyTiles, 1);
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    const std::optional<e2e::Window> control = waitForControlWindow();
-    ASSERT_TRUE(control) << qPrintable(program().output());
-    const std::optional<e2e::Window> viewer = viewerWindow();
-    ASSERT_TRUE(viewer) << qPrintable(program().output());
-    ASSERT_TRUE(raiseWindow(*viewer));
+    const std::optional<Windows> started = startOnEndlessPair(1);
+    ASSERT_TRUE(started);
+    const e2e::Window &viewer = started->viewer;
     QThread::msleep(500);  // page 1 draws on both render threads and both thumbnail workers
-    screenshot(*viewer, "page1-drawing");
+    screenshot(viewer, "page1-drawing");
 
     // Far within the 20 s of processor time the endless page may take.
-    ASSERT_TRUE(key(*viewer, "Next"));
-    const QImage next = waitForPicture(*viewer, "page2", [](const QImage &s) { return e2e::countPixels(s, isBlue) > 5000; },
+    ASSERT_TRUE(key(viewer, "Next"));
+    const QImage next = waitForPicture(viewer, "page2", [](const QImage &s) { return e2e::countPixels(s, isBlue) > 5000; },
                                        8000);
     ASSERT_FALSE(next.isNull()) << qPrintable(program().output());
 
     // Back to the endless page, and quit while it draws.
-    ASSERT_TRUE(key(*viewer, "Prior"));
+    ASSERT_TRUE(key(viewer, "Prior"));
     QThread::msleep(500);
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(key(*viewer, "ctrl+q"));
+    ASSERT_TRUE(key(viewer, "ctrl+q"));
     EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
     EXPECT_LT(took.elapsed(), 3000);
 }
@@ -68,25 +83,20 @@ TEST_F(EndlessPageE2e, APageTurnAwayShowsTheNextPageAndCtrlQQuitsWhileAPageDraws
 // key of its own, and the check it shows is cancelled by the quit.
 TEST_F(EndlessPageE2e, CtrlQInTheProgressDialogOfExportAllQuitsWhileAPageDraws)
 {
-    for (const char *name : {"a.pdf", "b.pdf"})
-        PdfFixture::writeHostile(scratchPath(name), PdfFixture::Hostile::TinyTiles, 3);
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
-    const std::optional<e2e::Window> control = waitForControlWindow();
-    ASSERT_TRUE(control) << qPrintable(program().output());
-    const std::optional<e2e::Window> viewer = viewerWindow();
-    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    const std::optional<Windows> started = startOnEndlessPair(3);
+    ASSERT_TRUE(started);
+    const e2e::Window &control = started->control, &viewer = started->viewer;
     // A pair shown: the commands that need one are on. The page keys work once both
     // documents are open; every page after the first is the same blue square.
-    ASSERT_TRUE(raiseWindow(*viewer));
-    ASSERT_FALSE(waitForPicture(*viewer, "a-later-page", [&](const QImage &s) {
+    ASSERT_FALSE(waitForPicture(viewer, "a-later-page", [&](const QImage &s) {
                      if (e2e::countPixels(s, isBlue) > 5000)
                          return true;
-                     (void)key(*viewer, "Next");
+                     (void)key(viewer, "Next");
                      return false;
                  }).isNull());
 
     const QString report = scratchPath("All pages.pdf");
-    const std::optional<e2e::Window> choices = exportSettingsFor(*control, "ctrl+shift+alt+e", report);
+    const std::optional<e2e::Window> choices = exportSettingsFor(control, "ctrl+shift+alt+e", report);
     ASSERT_TRUE(choices) << qPrintable(program().output());
     ASSERT_TRUE(key(*choices, "Return"));
     const std::optional<e2e::Window> progress = waitForWindow("Progress");
