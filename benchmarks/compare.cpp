@@ -26,6 +26,7 @@
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
 #include "kernels/loader/KernelPlugins.h"
+#include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/PdfSharedFontPrograms.h"
 #include "platform/pdflib/PdfSharedGlyphs.h"
@@ -522,6 +523,12 @@ int main(int argc, char **argv)
         coordinator.cancelAndJoinWorkers();
         if (pool)
             pool->shutdown();
+    }
+    // A thread written off may still be in the library: it must not meet the static
+    // destructors (the program's quit ends the same way).
+    if (modWrittenOffWork::writtenOffThreads() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
     return status;
 }

@@ -3,18 +3,22 @@
 #include "app/AppCommandLine.h"
 #include "app/AppRoles.h"
 #include "app/QuorvelApplication.h"
+#include "foundation/modDebug.h"
 #include "foundation/modResources.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifMenuRole.h"
 #include "kernels/loader/KernelPlugins.h"
+#include "pdf/rendering/WrittenOffWork.h"
 #include "windows/diagnostics/clsTracedError.h"
 #include <QApplication>
 #include <QWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -31,6 +35,21 @@ bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
            || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// A thread written off may still be in the library, and may reach what the static
+// destructors take down (the shared render pool, the library's shared fonts): the quit
+// steps have run, and the process ends without them.
+[[noreturn]] void endAroundWrittenOffWork(int code)
+{
+    modDebug::debug(QStringLiteral("quorvelMain - %1 thread(s) written off, %2 still at work: the program ends "
+                                   "without waiting for them")
+                        .arg(modWrittenOffWork::writtenOffThreads())
+                        .arg(modWrittenOffWork::writtenOffStillRunning()));
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace
@@ -106,7 +125,8 @@ int quorvelMain(int argc, char **argv)
     const int exitCode = qtApp.exec();
     app.Event_Close();
     AppRoles::removeProgramRoles();
-    if (quitAfterStartup && !startupFinished)
-        return 3;
-    return exitCode;
+    const int code = quitAfterStartup && !startupFinished ? 3 : exitCode;
+    if (modWrittenOffWork::writtenOffThreads() > 0)
+        endAroundWrittenOffWork(code);
+    return code;
 }

@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "fixtures/PdfFixtures.h"
+#include "fixtures/UnstoppablePageFixture.h"
 #include "model/clsPageMap.h"
 #include "report/formats/PageMapFile.h"
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -189,6 +192,33 @@ TEST_F(ProgramRunTest, APageMapOnTheCommandLineIsAppliedToTheDocumentsOrSaysWhyN
         EXPECT_TRUE(log.contains(c.logged)) << qPrintable(log);
         EXPECT_EQ(log.count("Alert - "), std::string(c.logged).starts_with("Alert") ? 1 : 0) << qPrintable(log);
     }
+}
+
+// Both documents begin with a page the library cannot be made to stop (minutes of one
+// path's scan conversion), and the run quits while they draw: the quit steps run (the
+// preferences are written), the pages are written off a grace after their stop, and the
+// process ends with 0 at once instead of waiting for them.
+TEST_F(ProgramRunTest, TheQuitEndsAroundPagesTheLibraryCannotStop)
+{
+    const QString a = home.filePath("a.pdf"), b = home.filePath("b.pdf");
+    PdfFixture::writeUnstoppable(a, 600000, 1);
+    PdfFixture::writeUnstoppable(b, 600002, 1);
+    QProcessEnvironment env = environment();
+    env.insert("QUORVEL_QUIT_AFTER_MS", "2500");  // the drop timer waits 500 ms; then the pages draw
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVEL_TEST", "1");
+    QElapsedTimer took;
+    took.start();
+    const RunResult r = run(program, {"--debug", a, b}, env);
+    expectCleanQuit(r);
+    EXPECT_LT(took.elapsed(), 40000) << "the quit waited for the pages";
+    EXPECT_FALSE(findUnderHome("Varnholt Systems Quorvel 4.plist").isEmpty()) << "the preferences were not written";
+    const QString log = readAll(findUnderHome("QuorvelLog.txt"));
+    EXPECT_TRUE(log.contains("written off")) << qPrintable(log);
+    const QRegularExpressionMatch stopping =
+        QRegularExpression(QStringLiteral("stopping the workers: (\\d+) ms")).match(log);
+    ASSERT_TRUE(stopping.hasMatch()) << qPrintable(log);
+    EXPECT_LT(stopping.captured(1).toInt(), 3000) << qPrintable(log);
 }
 
 // A mistyped name beside a real document: the user is told which file could not be

@@ -4,11 +4,14 @@
 // dialog of Export All, which then leaves its report written as far as it got.
 #include "ProgramWindowsE2e.h"
 #include "fixtures/HostilePdfFixtures.h"
+#include "fixtures/UnstoppablePageFixture.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -41,8 +44,15 @@ protected:
     };
     std::optional<Windows> startOnEndlessPair(int ordinaryPages)
     {
+        return startOnPair([&](const QString &path) {
+            PdfFixture::writeHostile(path, PdfFixture::Hostile::TinyTiles, ordinaryPages);
+        });
+    }
+    // The same with both documents as `write` writes them.
+    std::optional<Windows> startOnPair(const std::function<void(const QString &path)> &write)
+    {
         for (const char *name : {"a.pdf", "b.pdf"})
-            PdfFixture::writeHostile(scratchPath(name), PdfFixture::Hostile::TinyTiles, ordinaryPages);
+            write(scratchPath(name));
         if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}))
             return std::nullopt;
         const std::optional<e2e::Window> control = waitForControlWindow();
@@ -113,6 +123,37 @@ TEST_F(EndlessPageE2e, CtrlQInTheProgressDialogOfExportAllQuitsWhileAPageDraws)
     qpdf.start("qpdf", {"--check", report});
     ASSERT_TRUE(qpdf.waitForFinished(30000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().constData();
+}
+
+// A page the library cannot be made to stop at all (one path's scan conversion, which
+// looks at no stop, minutes long at the viewer's size): a page turn away from it still
+// shows the next page at once, and Ctrl+Q still ends the program within 3 s with 0, the
+// drawing written off instead of waited for.
+TEST_F(EndlessPageE2e, APageNoStopReachesNeitherHoldsAPageTurnNorTheQuit)
+{
+    const std::optional<Windows> started =
+        startOnPair([](const QString &path) { PdfFixture::writeUnstoppable(path, 600000, 1); });
+    ASSERT_TRUE(started);
+    const e2e::Window &viewer = started->viewer;
+    QThread::msleep(500);  // page 1 draws on the render threads and both thumbnail workers
+
+    ASSERT_TRUE(key(viewer, "Next"));
+    QElapsedTimer shown;
+    shown.start();
+    const QImage next = waitForPicture(viewer, "page2", [](const QImage &s) { return e2e::countPixels(s, isBlue) > 5000; },
+                                       8000);
+    ASSERT_FALSE(next.isNull()) << qPrintable(program().output());
+    RecordProperty("pageTurnMs", int(shown.elapsed()));
+
+    // Back to the page, and quit while it draws.
+    ASSERT_TRUE(key(viewer, "Prior"));
+    QThread::msleep(500);
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(key(viewer, "ctrl+q"));
+    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
+    EXPECT_LT(took.elapsed(), 3000);
+    RecordProperty("quitMs", int(took.elapsed()));
 }
 
 }  // namespace

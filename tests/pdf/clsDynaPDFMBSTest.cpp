@@ -121,10 +121,10 @@ TEST_F(DocumentWrapper, BadFilesAreRefusedWithAnException)
 
 TEST_F(DocumentWrapper, PagesADamagedTreeLostAreToldApartAndTheOthersImport)
 {
-    // The tree claims four pages and holds two; the one annotation of page 1 has an
-    // appearance that is not in the file.
+    // The tree lists four pages, two of them past the file's table; the one annotation
+    // of page 1 has an appearance that is not in the file.
     writeRaw(path("t.pdf"),
-             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 4 >>",
+             {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 98 0 R 99 0 R] /Count 4 >>",
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [6 0 R] >>",
               rawStream("0 0 1 rg 10 10 50 50 re f"),
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",

@@ -7,6 +7,7 @@
 #include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderDocumentCache.h"
+#include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "platform/pdflib/PdfRenderInto.h"
 #include "platform/rawbitmap/BlockCache.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <list>
 #include <mutex>
 #include <optional>
 
@@ -44,40 +46,56 @@ constexpr double kBandedPictureBytes = double(std::int64_t(4) << 20);
 // picture and waiting for the budget for its second would wait for the others, which
 // hold theirs: a pair takes both at once, once half the budget (the rest is the
 // viewer's and the bands') has room for them, or when it is the only one.
+// A pair whose thread was written off holds its pictures for good: it is not waited for
+// (nothing tells of a write-off, so a waiting pair looks now and then).
 class WholePairs {
 public:
+    struct Holder {
+        std::size_t bytes;
+        const modWrittenOffWork::ThreadMark *thread;  // null on a thread without one
+    };
+    using Held = std::list<Holder>::iterator;
     static WholePairs &shared()
     {
         static WholePairs pairs;
         return pairs;
     }
-    void admit(std::size_t bytes)
+    Held admit(std::size_t bytes)
     {
         std::unique_lock<std::mutex> l(mLock);
-        mRoom.wait(l, [&] { return mInUse == 0 || mInUse + bytes <= modPagePictureMemory::budgetBytes() / 2; });
-        mInUse += bytes;
+        while (inUse() != 0 && inUse() + bytes > modPagePictureMemory::budgetBytes() / 2)
+            mRoom.wait_for(l, std::chrono::milliseconds(100));
+        return mHolders.insert(mHolders.end(), Holder{bytes, modWrittenOffWork::ThreadMark::current()});
     }
-    void release(std::size_t bytes)
+    void release(Held held)
     {
         {
             std::lock_guard<std::mutex> l(mLock);
-            mInUse -= bytes;
+            mHolders.erase(held);
         }
         mRoom.notify_all();
     }
 
 private:
+    std::size_t inUse() const
+    {
+        std::size_t bytes = 0;
+        for (const Holder &h : mHolders)
+            if (!h.thread || !h.thread->writtenOff())
+                bytes += h.bytes;
+        return bytes;
+    }
     std::mutex mLock;
     std::condition_variable mRoom;
-    std::size_t mInUse = 0;
+    std::list<Holder> mHolders;
 };
 
 struct Admitted {
-    explicit Admitted(std::size_t b) : bytes(b) { WholePairs::shared().admit(bytes); }
-    ~Admitted() { WholePairs::shared().release(bytes); }
+    explicit Admitted(std::size_t bytes) : held(WholePairs::shared().admit(bytes)) {}
+    ~Admitted() { WholePairs::shared().release(held); }
     Admitted(const Admitted &) = delete;
     Admitted &operator=(const Admitted &) = delete;
-    const std::size_t bytes;
+    const WholePairs::Held held;
 };
 
 struct Page {
@@ -147,6 +165,7 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             std::optional<modRenderPlan::WorkerPlan> plan = clsPDFRasterThread::planJob(*jobs[k], &why);
             if (!plan) {
                 modDebug::debug(kWhere + why);
+                outcome.failure = why;
                 return outcome;
             }
             pages[k].plan = *plan;

@@ -5,7 +5,10 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/rawbitmap/ThreadName.h"
 
+#include <chrono>
 #include <exception>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -35,39 +38,109 @@ Read readPage(const CheckPairInputs::Page &p, bool digest)
 }  // namespace
 
 CheckPairInputs::CheckPairInputs(QObject *target, Answer answer)
-    : mTarget(target), mAnswer(std::move(answer)), mThread([this] { run(); })
+    : mShared(std::make_shared<Shared>(target, std::move(answer)))
 {
+    mMark = std::make_shared<modWrittenOffWork::ThreadMark>();
+    mThread = std::thread(run, mShared, mMark);
+    try {
+        mLookout = std::make_unique<modWrittenOffWork::Lookout>([this] { return look(); });
+    } catch (const std::system_error &e) {
+        // Without it only a reading past its stop is given up, at the end.
+        modDebug::debug(QStringLiteral("CheckPairInputs - no lookout: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 CheckPairInputs::~CheckPairInputs()
 {
-    {
-        const std::lock_guard<std::mutex> l(mLock);
-        mStop = true;
-        mQuestions.clear();
+    mLookout.reset();
+    requestStop();
+    const auto stopped = mShared->renderStop->stoppedAt();
+    const auto until = stopped.value_or(std::chrono::steady_clock::now()) +
+                       std::chrono::milliseconds(modWrittenOffWork::graceMs());
+    if (!mThread.joinable())
+        return;
+    if (!mMark->waitEnded(until) && mMark->writeOff()) {
+        // Still in the library: nobody waits for its answer any more.
+        modDebug::debug(QStringLiteral("CheckPairInputs - the reading did not end after its stop: written off"));
+        mThread.detach();
+        return;
     }
-    mRenderStop.stop();
-    mWake.notify_all();
-    mThread.join();
+    mThread.join();  // out of the library's work: it ends in a moment
+}
+
+void CheckPairInputs::requestStop()
+{
+    {
+        const std::lock_guard<std::mutex> l(mShared->lock);
+        mShared->stop = true;
+        mShared->questions.clear();
+    }
+    mShared->renderStop->stop();
+    mShared->wake.notify_all();
+}
+
+void CheckPairInputs::startThread()
+{
+    auto mark = std::make_shared<modWrittenOffWork::ThreadMark>();
+    try {
+        mThread = std::thread(run, mShared, mark);
+        mMark = std::move(mark);
+        return;
+    } catch (const std::system_error &e) {
+        modDebug::debug(QStringLiteral("CheckPairInputs - ") + QString::fromUtf8(e.what()));
+    }
+    // No reader any more: every pair asked is drawn in full.
+    mThread = std::thread();
+    mMark.reset();
+    for (const Question &q : std::exchange(mShared->questions, {}))
+        qv::postQueued(mShared->target, [answer = mShared->answer, round = q.round, pair = q.pair] {
+            answer(round, pair, false);
+        });
+}
+
+bool CheckPairInputs::look()
+{
+    const std::lock_guard<std::mutex> l(mShared->lock);
+    if (!mMark)
+        return false;
+    const std::optional<modWrittenOffWork::Cause> cause = mMark->overdue();
+    if (!cause || !mMark->writeOff())
+        return mShared->inHand.has_value() || !mShared->questions.empty();
+    // Its page is drawn, which tells its own failure; the next questions go to a new thread.
+    if (const auto asked = std::exchange(mShared->inHand, std::nullopt))
+        qv::postQueued(mShared->target,
+                       [answer = mShared->answer, asked] { answer(asked->first, asked->second, false); });
+    modDebug::debug(QStringLiteral("CheckPairInputs - a reading was written off"));
+    mThread.detach();
+    if (!mShared->stop)
+        startThread();
+    return !mShared->questions.empty();
 }
 
 void CheckPairInputs::ask(qint64 round, qint64 pair, Page page1, Page page2)
 {
     {
-        const std::lock_guard<std::mutex> l(mLock);
-        mQuestions.push_back(Question{round, pair, std::move(page1), std::move(page2)});
+        const std::lock_guard<std::mutex> l(mShared->lock);
+        if (!mMark) {
+            // The reader could not be replaced: the pair is drawn in full.
+            qv::postQueued(mShared->target, [answer = mShared->answer, round, pair] { answer(round, pair, false); });
+            return;
+        }
+        mShared->questions.push_back(Question{round, pair, std::move(page1), std::move(page2)});
     }
-    mWake.notify_one();
+    mShared->wake.notify_one();
+    if (mLookout)
+        mLookout->wake();
 }
 
 void CheckPairInputs::dropAsked()
 {
     {
-        const std::lock_guard<std::mutex> l(mLock);
-        mQuestions.clear();
-        mLetGo = true;
+        const std::lock_guard<std::mutex> l(mShared->lock);
+        mShared->questions.clear();
+        mShared->letGo = true;
     }
-    mWake.notify_one();
+    mShared->wake.notify_one();
 }
 
 bool CheckPairInputs::drawAlike(const Page &page1, const Page &page2)
@@ -89,36 +162,45 @@ bool CheckPairInputs::drawAlike(const Page &page1, const Page &page2)
     }
 }
 
-void CheckPairInputs::run()
+void CheckPairInputs::run(const std::shared_ptr<Shared> &shared,
+                          const std::shared_ptr<modWrittenOffWork::ThreadMark> &mark)
 {
+    mark->beginThread(shared->renderStop);
     qv::nameThisThread("qv-inputs");
-    pdflib::RenderStop::setForThisThread(&mRenderStop);
+    pdflib::RenderStop::setForThisThread(shared->renderStop.get());
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
-    std::unique_lock<std::mutex> l(mLock);
-    const auto woken = [this] { return mStop || mLetGo || !mQuestions.empty(); };
+    Shared &s = *shared;
+    std::unique_lock<std::mutex> l(s.lock);
+    const auto woken = [&s] { return s.stop || s.letGo || !s.questions.empty(); };
     for (;;) {
         // Waiting with a large document open, it looks now and then whether another open
         // wants the room: the pages drawn meanwhile may wait for it.
-        cache.waitGivingBack(mWake, l, woken);
-        if (mStop)
+        cache.waitGivingBack(s.wake, l, woken);
+        if (s.stop)
             break;
-        if (mLetGo) {
+        if (s.letGo) {
             // The round is over: its documents go until the next one asks.
-            mLetGo = false;
+            s.letGo = false;
             l.unlock();
             cache.clear();
             l.lock();
             continue;
         }
-        const Question q = std::move(mQuestions.front());
-        mQuestions.pop_front();
+        const Question q = std::move(s.questions.front());
+        s.questions.pop_front();
+        s.inHand.emplace(q.round, q.pair);
+        mark->enterWork();
         l.unlock();
         cache.giveBackIfWanted();
         const bool alike = drawAlike(q.page1, q.page2);
-        qv::postQueued(mTarget, [answer = mAnswer, round = q.round, pair = q.pair, alike] { answer(round, pair, alike); });
+        if (!mark->leaveWork())
+            return;  // written off: its question was answered, and the documents are this thread's
         l.lock();
+        s.inHand.reset();
+        qv::postQueued(s.target, [answer = s.answer, round = q.round, pair = q.pair, alike] { answer(round, pair, alike); });
     }
     l.unlock();
     cache.clear();  // the documents belong to this thread's library context
+    mark->ended();
 }

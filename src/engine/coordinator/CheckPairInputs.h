@@ -8,8 +8,12 @@
 //
 // The answer of each question comes to `answer` on the target's thread, from its event
 // loop, in the order asked; none once the object is destroyed, which the target must
-// outlive.
+// outlive. A reading whose library work runs past its page's processor time where the
+// work watch never looks, or past a grace after the object is stopped, is written off
+// (pdf/rendering/WrittenOffWork.h): its question is answered "not alike" (PDF 2's page
+// is then drawn, and tells its own failure), and a new thread reads the next ones.
 #include "pdf/FileStamp.h"
+#include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <QObject>
@@ -18,6 +22,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -35,8 +40,11 @@ public:
     using Answer = std::function<void(qint64 round, qint64 pair, bool alike)>;
 
     CheckPairInputs(QObject *target, Answer answer);
-    // Stops the thread once the question it reads (if any) is answered; the rest go unanswered.
+    // Stops the thread once the question it reads (if any) is answered, within a grace
+    // counted from its stop; the rest go unanswered.
     ~CheckPairInputs();
+    // Tells the thread to stop without waiting for it (the destructor waits).
+    void requestStop();
     CheckPairInputs(const CheckPairInputs &) = delete;
     CheckPairInputs &operator=(const CheckPairInputs &) = delete;
 
@@ -54,15 +62,29 @@ private:
         qint64 round = 0, pair = 0;
         Page page1, page2;
     };
-    void run();
+    // What the reading thread touches: it outlives the object when it is written off.
+    struct Shared {
+        Shared(QObject *t, Answer a) : target(t), answer(std::move(a)) {}
+        QObject *const target;
+        const Answer answer;
+        std::mutex lock;
+        std::condition_variable wake;
+        std::deque<Question> questions;
+        std::optional<std::pair<qint64, qint64>> inHand;  // the question being read (round, pair)
+        bool stop = false;
+        bool letGo = false;  // close the documents
+        // Ends an open waiting for memory, and the reading, when the object goes.
+        const std::shared_ptr<pdflib::RenderStop> renderStop = std::make_shared<pdflib::RenderStop>();
+    };
+    // The reading thread's whole life; it leaves `shared` alone once written off.
+    static void run(const std::shared_ptr<Shared> &shared, const std::shared_ptr<modWrittenOffWork::ThreadMark> &mark);
+    // A new reader in place of one written off, under mShared->lock; without one, the
+    // questions are answered "not alike".
+    void startThread();
+    bool look();         // the lookout's
 
-    QObject *const mTarget;
-    const Answer mAnswer;
-    std::mutex mLock;
-    std::condition_variable mWake;
-    std::deque<Question> mQuestions;
-    bool mStop = false;
-    bool mLetGo = false;  // close the documents
-    pdflib::RenderStop mRenderStop;  // ends an open waiting for memory when the object goes
-    std::thread mThread;  // last: started once the rest is in place
+    const std::shared_ptr<Shared> mShared;
+    std::thread mThread;
+    std::shared_ptr<modWrittenOffWork::ThreadMark> mMark;  // of mThread; under mShared->lock once looked at
+    std::unique_ptr<modWrittenOffWork::Lookout> mLookout;  // last: made once the rest is in place
 };

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -484,12 +485,25 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
                      : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, outcome.failure));
     };
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
-    const bool queued = pool.submit(
-        [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
-            const pdflib::RenderStop::JobScope scope(job1.stop.get());
-            post(modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation), id, generation);
-        },
-        clsRenderWorkerPool::kAnyLane, mAutoCheckThreads, false, start.place);
+    clsRenderWorkerPool::Job task;
+    task.threads = mAutoCheckThreads;
+    task.place = start.place;
+    task.stop = job1.stop;
+    // Both documents' work: the pair is drawn on one thread, which could be in either.
+    task.writtenOff = [this, id, generation, documents = std::array<modWrittenOffWork::Document, 2>{
+                                                 {{job1.sourcePath, job1.sourceStamp}, {job2.sourcePath, job2.sourceStamp}}}](
+                          modWrittenOffWork::Cause cause) {
+        picReady(clsRasterizationResult::failure(
+            ResultType::kCheckPDF1Page, id, generation,
+            modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("the pair's pages"), {documents[0], documents[1]})));
+    };
+    task.run = [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
+        const modCheckPairBands::Outcome outcome =
+            modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation);
+        if (modWrittenOffWork::mayHandBack())
+            post(outcome, id, generation);
+    };
+    const bool queued = pool.submit(std::move(task));
     if (!queued) {
         // Whoever waits for the pair must still hear of it.
         logLine("doAutoCheckNextPage", QStringLiteral("the render threads have stopped"));

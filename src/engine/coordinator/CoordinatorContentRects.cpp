@@ -32,8 +32,9 @@ void clsRasterizationManager::startContentRects()
         const QString path = pdf->importFilePath();
         const std::optional<FileStamp> stamp = stampFor(pdf);
         QObject *target = mMainThreadTarget.get();
-        pool.submit([this, target, round, docNum, path, page, stamp, stop] {
-            const pdflib::RenderStop::JobScope scope(stop.get());
+        clsRenderWorkerPool::Job task;
+        task.stop = stop;
+        task.run = [this, target, round, docNum, path, page, stamp] {
             modOverlays::RectListRef rects;
             try {
                 const pdflib::Document &doc = RenderDocumentCache::forThisThread().document(path, {}, stamp);
@@ -46,7 +47,10 @@ void clsRasterizationManager::startContentRects()
                 return;
             }
             // The coordinator outlives the render threads' tasks (it shuts them down
-            // before it goes), and the target dies with it.
+            // before it goes), and the target dies with it; a task written off may
+            // come back after both.
+            if (!modWrittenOffWork::mayHandBack())
+                return;
             qv::postQueued(
                 target,
                 [this, round, docNum, rects] {
@@ -55,6 +59,7 @@ void clsRasterizationManager::startContentRects()
                     mContentRects.takeRects(docNum, rects);
                     notifyListeners2Refresh();
                 });
-        });
+        };
+        pool.submit(std::move(task));
     }
 }

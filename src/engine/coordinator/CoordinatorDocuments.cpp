@@ -5,8 +5,10 @@
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
+#include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,8 +86,11 @@ clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &pat
 std::optional<clsRasterizationManager::SlotDocument> clsRasterizationManager::openSlotDocument(const QString &path,
                                                                                               qint64 pdfNum)
 {
+    // Its opens were written off too often: one more would tie up one more thread.
+    if (const QString damaged = modWrittenOffWork::damagedReason(path); !damaged.isEmpty())
+        throw pdflib::PdfError(damaged.toStdString());
     const qint64 boxCode = mRasterParams->pdfBox2Rasterize();
-    const auto open = [&](const std::atomic<bool> *stop) {
+    const auto open = [path, boxCode, pdfNum](const std::atomic<bool> *stop) {
         SlotDocument opened{openWorkingDocument(path, boxCode, stop), 0};
         opened.pageCount = opened.pdf->GetInPageCount();
         if (opened.pageCount < 1)
@@ -97,25 +102,31 @@ std::optional<clsRasterizationManager::SlotDocument> clsRasterizationManager::op
     if (clsDynaPDFMBS::IsImportOpenHere(path) || !pdflib::Document::mayTakeLong(QFile::encodeName(path).toStdString()))
         return open(nullptr);
     // The documents and the page map are made on the opening thread, which hands them to
-    // this one as it ends.
-    std::optional<SlotDocument> opened;
+    // this one as it ends. An open written off keeps them: they go on its thread.
+    const auto opened = std::make_shared<std::optional<SlotDocument>>();
     mOpeningDocument = true;
     const auto ended = qScopeGuard([this] { mOpeningDocument = false; });
+    bool writtenOff = false;
     const bool done = modDocumentOpening::runWithCancel(
         QStringLiteral("Opening PDF %1").arg(pdfNum), QStringLiteral("Opening %1 \u2026").arg(QFileInfo(path).fileName()),
-        [&](const std::atomic<bool> &stop) {
+        [opened, open](const std::atomic<bool> &stop) {
             const auto handOver = qScopeGuard([] { pdflib::handOverThreadDocuments(); });
-            opened = open(&stop);
-        });
+            *opened = open(&stop);
+        },
+        &writtenOff);
     if (!done) {
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - the open of %2 was cancelled")
                             .arg(pdfNum)
                             .arg(QDir::toNativeSeparators(path)));
+        if (writtenOff)
+            modWrittenOffWork::noteWrittenOff(modWrittenOffWork::Cause::NotEndedAfterStop,
+                                              QStringLiteral("the open of PDF %1").arg(pdfNum), {{path, std::nullopt}});
         return std::nullopt;
     }
-    if (opened)
-        opened->pdf->ShareImportHere();
-    return opened;
+    std::optional<SlotDocument> taken = std::move(*opened);
+    if (taken)
+        taken->pdf->ShareImportHere();
+    return taken;
 }
 
 void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)

@@ -121,10 +121,16 @@ void clsRasterizationManager::cancelAndJoinWorkers()
     if (mAutoCheckInProgress)
         cancelAutoCheck(true);
     mShuttingDown = true;
+    // Every worker is told before any is waited for: the graces of work that does not
+    // end (written off after them) run side by side.
+    if (mPairInputs)
+        mPairInputs->requestStop();
+    if (mThumbnails)
+        mThumbnails->requestStopAll();
+    (mPool ? *mPool : clsRenderWorkerPool::shared()).shutdown();
     mPairInputs.reset();
     if (mThumbnails)
         mThumbnails->stopAll();
-    (mPool ? *mPool : clsRenderWorkerPool::shared()).shutdown();
     clsRenderDifferenceThread::waitForAll();
     mJoined = true;
     dropInteractiveRounds();

@@ -15,9 +15,13 @@ constexpr int kDialogAfterMs = 400;
 // Runs `work` on a thread of its own, this thread's event loop running meanwhile, the
 // dialog (`title`, `label`) shown after kDialogAfterMs and modal to the program. Cancel
 // sets the stop `work` is given and waits for it to end: it must end soon once told
-// (a stopped open is refused memory). False when cancelled, whatever work did;
-// otherwise what work threw is thrown here.
+// (a stopped open is refused memory). Work that has not ended a grace after its stop
+// (modWrittenOffWork::graceMs, about a second) is written off: nobody waits for it, and
+// should it ever end, whatever it made stays its own. So `work` must own all it
+// touches (the caller's results through shared state it holds), never the caller's
+// stack. False when cancelled (`*writtenOff` then tells whether the work was written
+// off), whatever work did; otherwise what work threw is thrown here.
 bool runWithCancel(const QString &title, const QString &label,
-                   const std::function<void(const std::atomic<bool> &stop)> &work);
+                   const std::function<void(const std::atomic<bool> &stop)> &work, bool *writtenOff = nullptr);
 
 }  // namespace modDocumentOpening

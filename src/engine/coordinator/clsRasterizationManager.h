@@ -67,8 +67,9 @@ public:
 
     // Quit: cancels the all-pages check, stops taking results, stops the thumbnail
     // workers and waits until every page and difference worker has ended (the
-    // render pool is shut down). The program's quit sequence calls it before the
-    // coordinator and the render pool go.
+    // render pool is shut down), save those still in the library's work a grace after
+    // their stop, which are written off (modWrittenOffWork). The program's quit
+    // sequence calls it before the coordinator and the render pool go.
     void cancelAndJoinWorkers();
 
     // --- state, creation and clearing ------------------------------------------------

@@ -1,8 +1,10 @@
 #include "pdf/rendering/PagePictureMemory.h"
 
 #include "foundation/modDebug.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/BlockCache.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -31,20 +33,30 @@ public:
         return *budget;
     }
 
-    // Counts the bytes in, after waiting for room; false when the wait ran out
-    // (they are counted all the same).
-    bool enter(size_t bytes)
+    enum class Entry { InTime, Late, Refused };
+
+    // Counts the bytes in, after waiting for room: Late when the wait ran out (they are
+    // counted all the same), Refused (nothing counted) when they do not fit the
+    // ceiling, at once or after a second wait.
+    Entry enter(size_t bytes, size_t ceiling)
     {
         std::unique_lock<std::mutex> l(mLock);
-        auto fits = [&] { return mLive == 0 || mLive + bytes <= mBudget; };
+        if (bytes > ceiling)
+            return Entry::Refused;
+        auto underCeiling = [&] { return mLive + bytes <= ceiling; };
+        auto fits = [&] { return (mLive == 0 || mLive + bytes <= mBudget) && underCeiling(); };
         bool inTime = true;
         if (!fits()) {
             ++mWaiting;
             inTime = mReturned.wait_for(l, mLongestWait, fits);
+            if (!inTime && !underCeiling() && !mReturned.wait_for(l, mLongestWait, underCeiling)) {
+                --mWaiting;
+                return Entry::Refused;
+            }
             --mWaiting;
         }
         mLive += bytes;
-        return inTime;
+        return inTime ? Entry::InTime : Entry::Late;
     }
 
     void leave(size_t bytes)
@@ -99,9 +111,24 @@ void release(void *info)
     delete b;
 }
 
+std::string megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+size_t ceilingBytes() { return size_t(std::max<int64_t>(pdflib::processMemoryBudget(), 0)); }
+
 }  // namespace
 
-QImage newPicture(int64_t width, int64_t height, bool *white)
+std::string pairOutOfBudget(int64_t width, int64_t height, int pictures)
+{
+    const double bytes = double(std::max<int64_t>(width, 0)) * double(std::max<int64_t>(height, 0)) * 4.0;
+    const size_t ceiling = ceilingBytes();
+    if (bytes * double(std::max(pictures, 1)) <= double(ceiling))
+        return {};
+    return "the page's picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels takes " +
+           megabytes(uint64_t(bytes)) + "; with the other pictures of its pair that is more than the memory budget of " +
+           megabytes(ceiling) + ": a lower resolution draws it";
+}
+
+QImage newPicture(int64_t width, int64_t height, bool *white, std::string *why)
 {
     if (white)
         *white = false;
@@ -110,11 +137,23 @@ QImage newPicture(int64_t width, int64_t height, bool *white)
     const int64_t rowBytes = width * 4;
     const size_t bytes = size_t(rowBytes) * size_t(height);
     Budget &budget = Budget::instance();
-    if (!budget.enter(bytes))
+    const size_t ceiling = ceilingBytes();
+    switch (budget.enter(bytes, ceiling)) {
+    case Budget::Entry::InTime:
+        break;
+    case Budget::Entry::Late:
         modDebug::debug(QStringLiteral("modPagePictureMemory.newPicture - no picture came back in time: "
                                        "%1 MiB of pictures alive, the budget is %2 MiB")
                             .arg(qulonglong(budget.live() >> 20))
                             .arg(qulonglong(budget.budget() >> 20)));
+        break;
+    case Budget::Entry::Refused:
+        if (why)
+            *why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels (" +
+                   megabytes(bytes) + ") does not fit the memory budget of " + megabytes(ceiling) + " beside the " +
+                   megabytes(budget.live()) + " of pictures alive";
+        return QImage();
+    }
     // Pictures share one cache with the comparer's bitmaps: a page picture that
     // dies leaves memory for the next page's picture, grey copy or mask.
     const size_t align = bytes >= 2 * kHugePage ? kHugePage : 64;

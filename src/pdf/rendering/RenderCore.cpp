@@ -87,10 +87,12 @@ QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill, bool *wh
     if (!refused.empty())
         throw RenderRefused(refused);
     bool given = false;
-    QImage picture = modPagePictureMemory::newPicture(size.width, size.height, &given);
+    std::string why;
+    QImage picture = modPagePictureMemory::newPicture(size.width, size.height, &given, &why);
     if (picture.isNull())
-        throw std::runtime_error("no memory for a picture of " + std::to_string(size.width) + " x " +
-                                 std::to_string(size.height) + " pixels");
+        throw std::runtime_error(why.empty() ? "no memory for a picture of " + std::to_string(size.width) + " x " +
+                                                   std::to_string(size.height) + " pixels"
+                                             : why);
     if (fill == Fill::White && !given)
         picture.fill(0xFFFFFFFFu);
     if (white)

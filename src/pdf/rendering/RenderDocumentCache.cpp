@@ -1,7 +1,11 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 
+#include "pdf/rendering/WrittenOffWork.h"
+
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "platform/rawbitmap/UsableCpus.h"
 
 #include <QFile>
 #include <algorithm>
@@ -22,6 +26,9 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         throw std::runtime_error("cannot read " + native);
     if (expected && *stamp != *expected)
         throw std::runtime_error(native + " changed on disk since it was opened");
+    // Its work would tie up one more thread that nobody can stop.
+    if (const QString damaged = modWrittenOffWork::damagedReason(path, stamp); !damaged.isEmpty())
+        throw pdflib::PdfError(damaged.toStdString());
 
     for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
         if (it->path != native)
@@ -75,8 +82,22 @@ void RenderDocumentCache::applyLayers(Entry &entry, const std::vector<bool> &lay
     }
 }
 
+int64_t RenderDocumentCache::keptShareBytes()
+{
+    const int64_t documents = pdflib::processMemoryBudget() / 2;
+    return std::max(documents / std::max(qv::usableCpuCount(), 1), documents / 16);
+}
+
 void RenderDocumentCache::giveBackIfWanted()
 {
+    // The library never lets an object it read go while the document is open: a thread
+    // that drew many pages of a file of hundreds of thousands holds them all, and every
+    // render thread a copy. Past its share, the copy is opened again when next asked for.
+    if (pdflib::threadDocumentsKept() > keptShareBytes()) {
+        mEntries.clear();
+        pdflib::forgetThreadDocumentsKept();
+        return;
+    }
     if (!pdflib::documentRoomWanted())
         return;
     mEntries.remove_if([](const Entry &e) { return e.doc.heldOfBudget() > 0; });

@@ -33,7 +33,9 @@ public:
     // index order (layers past the end of the list take the file's own default).
     // Throws (pdflib::PdfError, std::runtime_error) when the file cannot be read, and
     // when it is no longer the version `expected` (the one the caller opened): a
-    // picture of another version must never stand for the page.
+    // picture of another version must never stand for the page; and when the file
+    // version is taken as damaged for the work on it that had to be written off
+    // (modWrittenOffWork::damagedReason).
     pdflib::Document &document(const QString &path, const std::vector<bool> &layers,
                                const std::optional<FileStamp> &expected = std::nullopt);
 
@@ -49,8 +51,15 @@ public:
     // wants the room, and its own opens of such files wait for room. Any other cache
     // keeps them for good and never waits.
     void setGivesBackOnRequest(bool givesBack) { mGivesBack = givesBack; }
-    // Closes the documents held against the budget when some open wants the room.
+    // Between jobs: closes the documents held against the budget when some open wants the
+    // room, and every document once the documents and the work on their pages have left
+    // more held on this thread than its share (keptShareBytes, pdflib::threadDocumentsKept):
+    // the library keeps each object it read for a page while the document is open, so
+    // without this every render thread would hold the objects of every page it drew.
     void giveBackIfWanted();
+    // A thread's share: half the process memory budget (the documents' part) over the
+    // usable processors, at least a sixteenth of that half.
+    static int64_t keptShareBytes();
     // Some document here is held against the budget.
     bool holdsBudget() const;
     // Waits on `wake` under `l` until woken() holds, looking every kGiveBackLook meanwhile,

@@ -1,6 +1,7 @@
 #include "pdf/rendering/clsPDFRasterThread.h"
 
 #include "foundation/modDebug.h"
+#include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
@@ -10,6 +11,19 @@
 namespace {
 
 const QString kWhere = QStringLiteral("clsPDFRasterThread.doRenderPic - ");
+
+// The pictures of a page's size that its pair holds at once. A pair is refused only
+// when its two pages and their difference cannot be had within the budget: the
+// viewer's composed pictures come and go beside them (4.75 pictures' worth at the
+// peak, measured), but counting them too would refuse an A3 page at 600 ppi, which
+// prepress work draws every day. The all-pages check: both pages and the report's
+// composed picture. A picker's page stands alone.
+int picturesOfPair(qint64 type)
+{
+    if (ResultType::isCurrentPage(type) || ResultType::isAllPagesCheck(type))
+        return 3;
+    return 1;
+}
 
 clsRasterizationResult failed(const clsPageRenderJob &job, const QString &message)
 {
@@ -56,15 +70,34 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
     const int threads = job.threads > 0 ? job.threads : clsRenderWorkerPool::kAllThreads;
     const bool keepToLane = job.keepToLane;
     const double place = job.place;
-    const bool queued = pool.submit([job = std::move(job), sink] {
-        const pdflib::RenderStop::JobScope scope(job.stop.get());
+    clsRenderWorkerPool::Job task;
+    task.lane = second ? 1 : 0;
+    task.threads = threads;
+    task.keepToLane = keepToLane;
+    task.place = place;
+    task.stop = job.stop;
+    // Exactly one of the two reaches the sink: the render's result, or this failure once
+    // the pool has stopped waiting for it.
+    task.writtenOff = [sink, type = job.type, id = job.id, generation = job.generation, path = job.sourcePath,
+                       stamp = job.sourceStamp, page = job.sourcePage](modWrittenOffWork::Cause cause) {
+        const QString why = modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("page %1").arg(page), {{path, stamp}});
+        try {
+            sink(clsRasterizationResult::failure(type, id, generation, why));
+        } catch (const std::exception &e) {
+            modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
+        }
+    };
+    task.run = [job = std::move(job), sink] {
         const clsRasterizationResult result = doRenderPic(job);
+        if (!modWrittenOffWork::mayHandBack())
+            return;  // its caller heard of it already; the sink may be gone
         try {
             sink(result);
         } catch (const std::exception &e) {
             modDebug::debug(QStringLiteral("clsPDFRasterThread.Run - ") + QString::fromUtf8(e.what()));
         }
-    }, second ? 1 : 0, threads, keepToLane, place);
+    };
+    const bool queued = pool.submit(std::move(task));
     if (queued)
         return;
     // A job the pool refuses still hands back its record, or whoever waits for
@@ -107,6 +140,12 @@ std::optional<modRenderPlan::WorkerPlan> clsPDFRasterThread::planJob(const clsPa
         const std::string refused = modRenderPlan::checkPictureSize(*plan.target);
         if (!refused.empty())
             return refuse(QString::fromStdString(refused));
+        // A pair whose pictures cannot be had within the memory budget fails before
+        // anything is drawn, on both sides alike, rather than taking the machine's memory.
+        const std::string beyond =
+            modPagePictureMemory::pairOutOfBudget(plan.target->width, plan.target->height, picturesOfPair(job.type));
+        if (!beyond.empty())
+            return refuse(QString::fromStdString(beyond));
         return plan;
     } catch (const std::exception &e) {
         return refuse(QString::fromUtf8(e.what()));

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 // Library contexts besides the pool's threads: the main thread's, the two thumbnail
@@ -28,16 +30,31 @@ clsRenderWorkerPool::clsRenderWorkerPool(int threads)
         worker->lane = n >= kLanes ? i % kLanes : kAnyLane;
         mWorkers.push_back(std::move(worker));
     }
-    for (int i = 0; i < n; ++i) {
-        try {
-            mThreads.emplace_back([this, i] { loop(i); });
-        } catch (const std::system_error &e) {
-            modDebug::debug(QStringLiteral("clsRenderWorkerPool - ") + QString::fromUtf8(e.what()));
-            break;
-        }
+    try {
+        mLookout = std::make_unique<modWrittenOffWork::Lookout>([this] { return look(); });
+    } catch (const std::system_error &e) {
+        // Without it the shutdown still writes off what does not end.
+        modDebug::debug(QStringLiteral("clsRenderWorkerPool - no lookout: ") + QString::fromUtf8(e.what()));
     }
-    if (mThreads.empty())
+    const std::lock_guard<std::mutex> l(mLock);
+    for (int i = 0; i < n && startThread(i, true); ++i)
+        ++mStarted;
+    if (mStarted == 0)
         mStopping = true;  // no thread to be had: every task is refused
+}
+
+bool clsRenderWorkerPool::startThread(int index, bool starting)
+{
+    Worker &w = *mWorkers[size_t(index)];
+    auto mark = std::make_shared<modWrittenOffWork::ThreadMark>();
+    try {
+        w.thread = std::thread(threadMain, this, index, mark, mRenderStop, starting);
+    } catch (const std::system_error &e) {
+        modDebug::debug(QStringLiteral("clsRenderWorkerPool - ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    w.mark = std::move(mark);
+    return true;
 }
 
 clsRenderWorkerPool::~clsRenderWorkerPool() { shutdown(); }
@@ -52,16 +69,29 @@ int clsRenderWorkerPool::defaultThreadCount() { return std::clamp(qv::usableCpuC
 
 bool clsRenderWorkerPool::submit(std::function<void()> task, int lane, int threads, bool keepToLane, double place)
 {
+    Job job;
+    job.run = std::move(task);
+    job.lane = lane;
+    job.threads = threads;
+    job.keepToLane = keepToLane;
+    job.place = place;
+    return submit(std::move(job));
+}
+
+bool clsRenderWorkerPool::submit(Job job)
+{
     {
         std::lock_guard<std::mutex> l(mLock);
         if (mStopping)
             return false;
-        const int taskLane = lane < 0 ? kAnyLane : lane % kLanes;
-        const int allowed = threads > 0 ? threads : kAllThreads;
+        const int taskLane = job.lane < 0 ? kAnyLane : job.lane % kLanes;
+        const int allowed = job.threads > 0 ? job.threads : kAllThreads;
         // Threads take lanes in turn, so any kLanes of the first threads hold one of
         // each lane; with fewer, a task kept to its lane might never run.
-        const bool strict = keepToLane && taskLane != kAnyLane && std::min(allowed, int(mThreads.size())) >= kLanes;
-        mTasks.push_back({std::move(task), taskLane, allowed, strict, place >= 0 && place < 1 ? place : kNoPlace});
+        const bool strict = job.keepToLane && taskLane != kAnyLane && std::min(allowed, mStarted) >= kLanes;
+        mTasks.push_back({std::move(job.run), taskLane, allowed, strict,
+                          job.place >= 0 && job.place < 1 ? job.place : kNoPlace, std::move(job.writtenOff),
+                          std::move(job.stop)});
         wakeOneFor(mTasks.back());
     }
     return true;
@@ -73,7 +103,7 @@ int clsRenderWorkerPool::ownerOf(const Task &task) const
         return -1;
     if (task.lane == kAnyLane) {
         // Work for both lanes (a pair drawn on one thread): a part for every thread.
-        const int usable = int(std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)}));
+        const int usable = int(std::min({size_t(mStarted), mWorkers.size(), size_t(task.threads)}));
         return usable > 0 ? std::min(usable - 1, int(task.place * usable)) : -1;
     }
     if (mWorkers.size() < size_t(kLanes))
@@ -83,7 +113,7 @@ int clsRenderWorkerPool::ownerOf(const Task &task) const
     // A stretch has as many parts as the lane with more threads, so a part is the
     // same pages in both lanes; the lane with fewer threads leaves its last part to
     // whichever of them is free.
-    const int usable = int(std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)}));
+    const int usable = int(std::min({size_t(mStarted), mWorkers.size(), size_t(task.threads)}));
     const int parts = (usable + kLanes - 1) / kLanes;
     if (parts <= 0)
         return -1;
@@ -111,7 +141,7 @@ void clsRenderWorkerPool::wakeOneFor(const Task &task)
     // now looks at the queue before it sleeps, so a task with no idle thread waits
     // for the first that is done.
     Worker *chosen = nullptr;
-    const size_t most = std::min({mThreads.size(), mWorkers.size(), size_t(task.threads)});
+    const size_t most = std::min({size_t(mStarted), mWorkers.size(), size_t(task.threads)});
     for (size_t i = 0; i < most; ++i) {
         Worker &w = *mWorkers[i];
         if (!w.idle || (task.keepToLane && w.lane != lane))
@@ -146,7 +176,9 @@ void clsRenderWorkerPool::shutdown()
 {
     // Pages being drawn are given up rather than finished: their tasks hand back
     // failures, which nobody waits for once the pool stops.
-    mRenderStop.stop();
+    mRenderStop->stop();
+    std::vector<std::shared_ptr<modWrittenOffWork::ThreadMark>> marks;
+    std::unique_ptr<modWrittenOffWork::Lookout> lookout;
     {
         std::lock_guard<std::mutex> l(mLock);
         mStopping = true;
@@ -154,13 +186,75 @@ void clsRenderWorkerPool::shutdown()
         for (auto &w : mWorkers) {
             w->idle = false;
             w->wake.notify_all();
+            marks.push_back(w->mark);
+        }
+        lookout = std::move(mLookout);  // no task starts any more to wake it
+    }
+    // From here on the shutdown decides what is written off.
+    lookout.reset();
+    // One grace for all of them: a page that obeys its stop ends within milliseconds.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(modWrittenOffWork::graceMs());
+    for (const auto &mark : marks)
+        if (mark)
+            mark->waitEnded(until);
+    std::vector<WrittenOff> tell;
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        for (int i = 0; i < int(mWorkers.size()); ++i) {
+            Worker &w = *mWorkers[size_t(i)];
+            if (w.mark && w.mark->writeOff()) {
+                tell.push_back(std::move(w.writtenOff));
+                replaceWrittenOff(i);
+            }
         }
     }
-    for (auto &t : mThreads)
-        if (t.joinable())
-            t.join();
-    mThreads.clear();
+    for (const WrittenOff &told : tell)
+        if (told)
+            told(modWrittenOffWork::Cause::NotEndedAfterStop);
+    // What is left is out of the library's work: it ends in a moment.
+    for (auto &w : mWorkers)
+        if (w->thread.joinable())
+            w->thread.join();
     mIdle.notify_all();
+}
+
+void clsRenderWorkerPool::replaceWrittenOff(int index)
+{
+    Worker &w = *mWorkers[size_t(index)];
+    --mBusy;
+    mIdle.notify_all();
+    w.thread.detach();
+    w.mark.reset();
+    w.writtenOff = nullptr;
+    modDebug::debug(QStringLiteral("clsRenderWorkerPool - the task of qv-render-%1 was written off").arg(index));
+    if (mStopping)
+        return;
+    // The new thread looks at the queue as it starts: a task of its part may wait.
+    w.idle = false;
+    if (!startThread(index, false))
+        modDebug::debug(QStringLiteral("clsRenderWorkerPool - qv-render-%1 has no thread now").arg(index));
+}
+
+bool clsRenderWorkerPool::look()
+{
+    std::vector<std::pair<WrittenOff, modWrittenOffWork::Cause>> tell;
+    bool busy = false;
+    {
+        std::lock_guard<std::mutex> l(mLock);
+        for (int i = 0; i < int(mWorkers.size()); ++i) {
+            Worker &w = *mWorkers[size_t(i)];
+            const std::optional<modWrittenOffWork::Cause> cause = w.mark ? w.mark->overdue() : std::nullopt;
+            if (!cause || !w.mark->writeOff())
+                continue;
+            tell.emplace_back(std::move(w.writtenOff), *cause);
+            replaceWrittenOff(i);
+        }
+        busy = mBusy > 0;
+    }
+    for (const auto &[told, cause] : tell)
+        if (told)
+            told(cause);
+    return busy;
 }
 
 bool clsRenderWorkerPool::behind(int owner) const
@@ -204,10 +298,19 @@ void clsRenderWorkerPool::sleep(std::unique_lock<std::mutex> &l, Worker &me, Ren
     cache.waitGivingBack(me.wake, l, [&] { return mStopping || !me.idle; });
 }
 
-void clsRenderWorkerPool::loop(int index)
+void clsRenderWorkerPool::threadMain(clsRenderWorkerPool *pool, int index,
+                                     std::shared_ptr<modWrittenOffWork::ThreadMark> mark,
+                                     std::shared_ptr<pdflib::RenderStop> stop, bool starting)
+{
+    pdflib::RenderStop::setForThisThread(stop.get());
+    mark->beginThread(std::move(stop));
+    if (pool->loop(index, *mark, starting))
+        mark->ended();
+}
+
+bool clsRenderWorkerPool::loop(int index, modWrittenOffWork::ThreadMark &mark, bool starting)
 {
     qv::nameThisThread(("qv-render-" + std::to_string(index)).c_str());
-    pdflib::RenderStop::setForThisThread(&mRenderStop);
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
     Worker &me = *mWorkers[size_t(index)];
@@ -215,9 +318,9 @@ void clsRenderWorkerPool::loop(int index)
     // a task is idle again by the time anyone sees the pool idle, so the next task
     // wakes the same low-numbered thread rather than one more.
     // A thread starts asleep: one that starts late under load must not take a
-    // task that was meant to wake a lower thread.
+    // task that was meant to wake a lower thread. One that takes a written-off
+    // thread's place looks at the queue first.
     std::unique_lock<std::mutex> l(mLock);
-    bool starting = true;
     for (;;) {
         auto it = mTasks.end();
         while (!mStopping && (starting || (it = pick(index)) == mTasks.end())) {
@@ -232,19 +335,27 @@ void clsRenderWorkerPool::loop(int index)
         }
         me.idle = false;
         if (mStopping)
-            return;
+            return true;
         std::function<void()> task = std::move(it->run);
+        const std::shared_ptr<pdflib::RenderStop> jobStop = std::move(it->stop);
+        me.writtenOff = std::move(it->writtenOff);
         mTasks.erase(it);
-        ++mBusy;
+        if (++mBusy == 1 && mLookout)
+            mLookout->wake();
+        mark.enterWork(jobStop);
         l.unlock();
         try {
+            const pdflib::RenderStop::JobScope scope(jobStop.get());
             task();
         } catch (...) {
             // Nothing leaves a render thread; the task reports its own failures.
         }
         task = nullptr;  // what the task holds dies on this thread, outside the lock
+        if (!mark.leaveWork())
+            return false;  // written off: the pool has let go of this thread
         cache.giveBackIfWanted();
         l.lock();
+        me.writtenOff = nullptr;
         --mBusy;
         mIdle.notify_all();
     }

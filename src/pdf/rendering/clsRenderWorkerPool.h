@@ -16,6 +16,14 @@
 // own has each part read by few threads. Another thread takes a part's task only when
 // the part's own thread has fallen behind. A task of no lane with a place (a pair
 // drawn on one thread) has a part for each thread.
+//
+// A task whose library work does not end within a grace after its stop (the pool's or
+// its job's), or runs past its page's processor time where the work watch never looks,
+// is written off (WrittenOffWork.h): the pool stops waiting for it, tells its caller
+// why in place of its result, and gives its slot a new thread of the same number and
+// lane; the old thread is let go and, should its task ever return, ends at once
+// without touching the pool.
+#include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <condition_variable>
@@ -56,15 +64,33 @@ public:
     static constexpr int kAnyLane = -1;
     static constexpr double kNoPlace = -1.0;
     static constexpr int kAllThreads = 0x7fffffff;
+    // A task with what its caller hears when it is written off.
+    using WrittenOff = std::function<void(modWrittenOffWork::Cause cause)>;
+    struct Job {
+        // Hands its result back only when modWrittenOffWork::mayHandBack() says so.
+        std::function<void()> run;
+        // Told in place of run's result once its thread is written off (on the thread
+        // that wrote it off, with none of the pool's locks held).
+        WrittenOff writtenOff;
+        // The stop of the job's round, which its page work obeys (RenderStop::JobScope
+        // for the task's length): once told, the task is waited for a grace at most.
+        std::shared_ptr<pdflib::RenderStop> stop;
+        int lane = kAnyLane;
+        int threads = kAllThreads;
+        bool keepToLane = false;
+        double place = kNoPlace;
+    };
+    bool submit(Job job);
     static constexpr int kLanes = 2;  // one per document of a pair
     // Waits until nothing is queued or running; false when the time ran out.
     bool waitIdle(int msecs = -1);
     // Drops the tasks not yet started, stops the page renders under way (their
-    // tasks end with failures), waits for the running tasks and ends the threads.
-    // Further tasks are refused.
+    // tasks end with failures), waits a grace for the running tasks and ends the
+    // threads; a task still in the library then is written off. Further tasks are
+    // refused.
     void shutdown();
 
-    int threadCount() const { return int(mThreads.size()); }
+    int threadCount() const { return mStarted; }
 
 private:
     struct Task {
@@ -73,13 +99,28 @@ private:
         int threads;  // the first threads that may run it
         bool keepToLane;  // only threads of its lane may run it
         double place;     // in its stretch of pages, or kNoPlace
+        WrittenOff writtenOff;
+        std::shared_ptr<pdflib::RenderStop> stop;
     };
     struct Worker {
         int lane = kAnyLane;
         bool idle = true;  // waits for work and no task has woken it yet (a thread starts so)
         std::condition_variable wake;
+        std::thread thread;
+        std::shared_ptr<modWrittenOffWork::ThreadMark> mark;  // its thread's
+        WrittenOff writtenOff;  // of the task it runs
     };
-    void loop(int index);
+    // A thread's whole life; `pool` is left alone once the thread is written off.
+    static void threadMain(clsRenderWorkerPool *pool, int index, std::shared_ptr<modWrittenOffWork::ThreadMark> mark,
+                           std::shared_ptr<pdflib::RenderStop> stop, bool starting);
+    bool startThread(int index, bool starting);  // under mLock once threads run
+    // False when the thread was written off: it must end without touching the pool.
+    bool loop(int index, modWrittenOffWork::ThreadMark &mark, bool starting);
+    // The lookout's look: writes off what is overdue; true while tasks run.
+    bool look();
+    // Lets go of the thread of a written-off task and, unless the pool stops, gives its
+    // slot a new one. Under mLock.
+    void replaceWrittenOff(int index);
     // Waits under mLock until the thread is woken, giving its large documents back
     // when another open wants the room.
     void sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache);
@@ -95,6 +136,8 @@ private:
     int mBusy = 0;
     int mWoken = 0;  // threads a new task woke that have not looked at the queue yet
     bool mStopping = false;
-    pdflib::RenderStop mRenderStop;  // ends the renders under way at shutdown
-    std::vector<std::thread> mThreads;
+    int mStarted = 0;  // threads started (a slot keeps its number when its thread is replaced)
+    // Ends the renders under way at shutdown; shared with the threads, which may outlive the pool.
+    const std::shared_ptr<pdflib::RenderStop> mRenderStop = std::make_shared<pdflib::RenderStop>();
+    std::unique_ptr<modWrittenOffWork::Lookout> mLookout;  // ends first: its looks read the workers
 };

@@ -205,12 +205,17 @@ clsThumbnailGeneratorThread *clsThumbnailFolders::worker(qint64 pdfNum) const
 void clsThumbnailFolders::stopAll()
 {
     // Both are told before either is waited for.
-    for (auto &w : mWorkers)
-        if (w)
-            w->requestStop();
+    requestStopAll();
     for (auto &w : mWorkers)
         if (w)
             w->stop();
+}
+
+void clsThumbnailFolders::requestStopAll()
+{
+    for (auto &w : mWorkers)
+        if (w)
+            w->requestStop();
 }
 
 void clsThumbnailFolders::setPaused(bool paused)

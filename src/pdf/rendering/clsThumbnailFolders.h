@@ -44,7 +44,11 @@ public:
 
     // The slot's worker (null before the first start), e.g. to wait for it.
     clsThumbnailGeneratorThread *worker(qint64 pdfNum) const;
+    // Stops both workers and waits for them (a page in the library a grace at most,
+    // counted from its stop); requestStopAll only tells them, so that the quit's other
+    // waits run meanwhile.
     void stopAll();
+    void requestStopAll();
     // Pauses or resumes both workers, and those started meanwhile.
     void setPaused(bool paused);
     // For the workers made from now on (tests capture the reports).

@@ -1,5 +1,6 @@
 #include "pdf/rendering/clsThumbnailGeneratorThread.h"
 
+#include "foundation/modDebug.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/RenderPlan.h"
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <syslog.h>
+#include <utility>
 
 clsThumbnailGeneratorThread::clsThumbnailGeneratorThread() = default;
 
@@ -24,8 +27,12 @@ QString clsThumbnailGeneratorThread::fileNameFor(qint64 page)
     return QStringLiteral("%1.png").arg(page, 10, 10, QLatin1Char('0'));
 }
 
-void clsThumbnailGeneratorThread::reportError(const QString &message) const
+void clsThumbnailGeneratorThread::RunState::reportError(const QString &message) const
 {
+    if (mInWork) {
+        mHeldReports.push_back(message);
+        return;
+    }
     if (mReporter) {
         mReporter(message);
         return;
@@ -34,60 +41,97 @@ void clsThumbnailGeneratorThread::reportError(const QString &message) const
     syslog(LOG_ERR, "%s", line.constData());
 }
 
+void clsThumbnailGeneratorThread::RunState::enterWork()
+{
+    mMark->enterWork();
+    mInWork = true;
+}
+
+bool clsThumbnailGeneratorThread::RunState::leaveWork()
+{
+    if (!mMark->leaveWork())
+        return false;
+    mInWork = false;
+    for (const QString &message : std::exchange(mHeldReports, {}))
+        reportError(message);
+    return true;
+}
+
 void clsThumbnailGeneratorThread::Run()
 {
-    if (mThread.joinable() || mRunning)
+    if (mThread.joinable() || mRun->mRunning)
         return;  // a worker runs once
-    mStop = false;
-    mRunning = true;
+    mRun->mStop = false;
+    mRun->mRunning = true;
     try {
-        mThread = std::thread([this] {
-            qv::nameThisThread("qv-thumbnails");
-            pdflib::RenderStop::setForThisThread(&mRenderStop);
-            try {
-                runPages();
-            } catch (const std::exception &e) {
-                reportError(QString::fromUtf8(e.what()));
-            } catch (...) {
-                reportError(QStringLiteral("unknown failure"));
-            }
-            mPDF.reset();  // the document belongs to this thread's library context
-            std::lock_guard<std::mutex> l(mDoneLock);
-            mRunning = false;
-            mDone.notify_all();
-        });
+        mThread = std::thread(runThread, mRun);
     } catch (const std::system_error &e) {
-        mRunning = false;
-        reportError(QString::fromUtf8(e.what()));
+        mRun->mRunning = false;
+        mRun->reportError(QString::fromUtf8(e.what()));
     }
+}
+
+void clsThumbnailGeneratorThread::runThread(const std::shared_ptr<RunState> &run)
+{
+    RunState &r = *run;
+    r.mMark->beginThread(r.mRenderStop);
+    qv::nameThisThread("qv-thumbnails");
+    pdflib::RenderStop::setForThisThread(r.mRenderStop.get());
+    try {
+        r.runPages();
+    } catch (const std::exception &e) {
+        r.reportError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        r.reportError(QStringLiteral("unknown failure"));
+    }
+    const bool writtenOff = r.mInWork && !r.leaveWork();
+    r.mPDF.reset();  // the document belongs to this thread's library context
+    if (writtenOff)
+        return;  // nobody waits for it any more
+    {
+        std::lock_guard<std::mutex> l(r.mDoneLock);
+        r.mRunning = false;
+        r.mDone.notify_all();
+    }
+    r.mMark->ended();
 }
 
 void clsThumbnailGeneratorThread::requestStop()
 {
     {
-        std::lock_guard<std::mutex> l(mPauseLock);
-        mStop = true;
+        std::lock_guard<std::mutex> l(mRun->mPauseLock);
+        mRun->mStop = true;
     }
     // A page that would never end is given up rather than waited for.
-    mRenderStop.stop();
-    mResume.notify_all();
+    mRun->mRenderStop->stop();
+    mRun->mResume.notify_all();
 }
 
 void clsThumbnailGeneratorThread::stop()
 {
     requestStop();
-    if (mThread.joinable())
-        mThread.join();
+    if (!mThread.joinable())
+        return;
+    const auto until = mRun->mRenderStop->stoppedAt().value_or(std::chrono::steady_clock::now()) +
+                       std::chrono::milliseconds(modWrittenOffWork::graceMs());
+    if (!mRun->mMark->waitEnded(until) && mRun->mMark->writeOff()) {
+        modDebug::debug(QStringLiteral("clsThumbnailGeneratorThread.stop - a page of %1 did not end after its "
+                                       "stop: written off")
+                            .arg(QDir::toNativeSeparators(mRun->mPDFFile)));
+        mThread.detach();
+        return;
+    }
+    mThread.join();
 }
 
 bool clsThumbnailGeneratorThread::wait(int msecs)
 {
     {
-        std::unique_lock<std::mutex> l(mDoneLock);
-        auto done = [this] { return !mRunning; };
+        std::unique_lock<std::mutex> l(mRun->mDoneLock);
+        auto done = [this] { return !mRun->mRunning; };
         if (msecs < 0)
-            mDone.wait(l, done);
-        else if (!mDone.wait_for(l, std::chrono::milliseconds(msecs), done))
+            mRun->mDone.wait(l, done);
+        else if (!mRun->mDone.wait_for(l, std::chrono::milliseconds(msecs), done))
             return false;
     }
     if (mThread.joinable())
@@ -98,13 +142,13 @@ bool clsThumbnailGeneratorThread::wait(int msecs)
 void clsThumbnailGeneratorThread::setPaused(bool paused)
 {
     {
-        std::lock_guard<std::mutex> l(mPauseLock);
-        mPaused = paused;
+        std::lock_guard<std::mutex> l(mRun->mPauseLock);
+        mRun->mPaused = paused;
     }
-    mResume.notify_all();
+    mRun->mResume.notify_all();
 }
 
-void clsThumbnailGeneratorThread::waitWhilePaused()
+void clsThumbnailGeneratorThread::RunState::waitWhilePaused()
 {
     std::unique_lock<std::mutex> l(mPauseLock);
     const auto resumed = [this] { return !mPaused || mStop; };
@@ -120,16 +164,19 @@ void clsThumbnailGeneratorThread::waitWhilePaused()
     mResume.wait(l, resumed);
 }
 
-void clsThumbnailGeneratorThread::giveBackIfWanted()
+void clsThumbnailGeneratorThread::RunState::giveBackIfWanted()
 {
     if (mPDF && mPDF->heldOfBudget() > 0 && pdflib::documentRoomWanted())
         mPDF.reset();  // opened again for the next page
 }
 
-bool clsThumbnailGeneratorThread::openPDF(const QString &file)
+bool clsThumbnailGeneratorThread::RunState::openPDF(const QString &file)
 {
     mPDF.reset();
     try {
+        // A file taken as damaged for its written-off work would tie up one more thread.
+        if (const QString damaged = modWrittenOffWork::damagedReason(file); !damaged.isEmpty())
+            throw std::runtime_error(damaged.toStdString());
         // A file large against the memory budget waits while others that give their
         // copies back hold them, and gives its own back between pages; stop() ends the wait.
         pdflib::Document::OpenTerms terms;
@@ -144,15 +191,16 @@ bool clsThumbnailGeneratorThread::openPDF(const QString &file)
     return true;
 }
 
-void clsThumbnailGeneratorThread::runPages()
+void clsThumbnailGeneratorThread::RunState::runPages()
 {
     if (mPDFFile.isEmpty() || !QFileInfo::exists(mPDFFile)) {
         reportError(QStringLiteral("PDF File is NIL or doesn't exist"));
         return;  // never go on with a document that is not our own
     }
+    enterWork();
     if (!setPDF(mPDFFile))
         reportError(QStringLiteral("Could not setPDF"));
-    if (!mPDF)
+    if (!leaveWork() || !mPDF)
         return;
     mStartPage = 1;
     mEndPage = mPDF->pageCount();
@@ -162,13 +210,18 @@ void clsThumbnailGeneratorThread::runPages()
         waitWhilePaused();
         if (mStop)
             return;
-        if (!mPDF && !openPDF(mPDFFile))
+        enterWork();
+        if (!mPDF && !openPDF(mPDFFile)) {
+            (void)leaveWork();
             return;  // given back for another open, and the file can no longer be read
+        }
         if (!setPage(i))
             reportError(QStringLiteral("Could not setPage"));
+        const QImage picture = mPDFPageObj ? doRenderPic() : QImage();
+        if (!leaveWork())
+            return;  // written off: its folder may hold another document's pictures by now
         if (!mPDFPageObj)
             continue;
-        const QImage picture = doRenderPic();
         if (picture.isNull()) {
             reportError(QStringLiteral("Pic is NIL; outputdir = ") + QDir::toNativeSeparators(mOutputDir));
             continue;
@@ -179,7 +232,7 @@ void clsThumbnailGeneratorThread::runPages()
     }
 }
 
-bool clsThumbnailGeneratorThread::setPDF(const QString &file)
+bool clsThumbnailGeneratorThread::RunState::setPDF(const QString &file)
 {
     if (file.isEmpty())
         return false;
@@ -189,7 +242,7 @@ bool clsThumbnailGeneratorThread::setPDF(const QString &file)
     return setPage(1);
 }
 
-bool clsThumbnailGeneratorThread::setPage(qint64 n)
+bool clsThumbnailGeneratorThread::RunState::setPage(qint64 n)
 {
     if (!mPDF)
         return false;
@@ -207,7 +260,7 @@ bool clsThumbnailGeneratorThread::setPage(qint64 n)
     return false;
 }
 
-QImage clsThumbnailGeneratorThread::doRenderPic()
+QImage clsThumbnailGeneratorThread::RunState::doRenderPic()
 {
     if (!mPDF || !mPDFPageObj)
         return QImage();
@@ -244,7 +297,7 @@ QImage clsThumbnailGeneratorThread::doRenderPic()
     }
 }
 
-bool clsThumbnailGeneratorThread::savePicture(const QImage &picture, qint64 page)
+bool clsThumbnailGeneratorThread::RunState::savePicture(const QImage &picture, qint64 page)
 {
     const QString path = QDir(mOutputDir).filePath(fileNameFor(page));
     QSaveFile file(path);

@@ -6,8 +6,12 @@
 // one. The worker opens the file itself and never touches the coordinator's documents.
 //
 // Set the properties, then Run. stop() ends a run after the page in hand and waits for
-// it, so a folder can be emptied for the next document without old files coming in.
-// Problems are reported as "ERROR: " lines to the system log, not to the user.
+// it, so a folder can be emptied for the next document without old files coming in. A
+// page whose drawing does not end within a grace after the stop (a loop of the library
+// that looks at no stop) is written off (WrittenOffWork.h): stop() waits no longer, and
+// the thread, should it ever come back, ends at once without writing or reporting
+// anything. Problems are reported as "ERROR: " lines to the system log, not to the user.
+#include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
@@ -16,9 +20,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class clsThumbnailGeneratorThread {
 public:
@@ -31,68 +37,88 @@ public:
     clsThumbnailGeneratorThread &operator=(const clsThumbnailGeneratorThread &) = delete;
 
     // Properties, set before Run.
-    QString PDFFile() const { return mPDFFile; }
-    void setPDFFile(const QString &file) { mPDFFile = file; }
-    QString OutputDir() const { return mOutputDir; }
-    void setOutputDir(const QString &dir) { mOutputDir = dir; }
+    QString PDFFile() const { return mRun->mPDFFile; }
+    void setPDFFile(const QString &file) { mRun->mPDFFile = file; }
+    QString OutputDir() const { return mRun->mOutputDir; }
+    void setOutputDir(const QString &dir) { mRun->mOutputDir = dir; }
     // Half the long side of a thumbnail in pixels.
-    qint64 MaxDimPixels() const { return mMaxDimPixels; }
-    void setMaxDimPixels(qint64 pixels) { mMaxDimPixels = pixels; }
+    qint64 MaxDimPixels() const { return mRun->mMaxDimPixels; }
+    void setMaxDimPixels(qint64 pixels) { mRun->mMaxDimPixels = pixels; }
     // The page count given by the coordinator; the run sets the opened file's count.
-    qint64 PDFTotalPageCount() const { return mPDFTotalPageCount; }
-    void setPDFTotalPageCount(qint64 count) { mPDFTotalPageCount = count; }
-    void setReporter(Reporter reporter) { mReporter = std::move(reporter); }
+    qint64 PDFTotalPageCount() const { return mRun->mPDFTotalPageCount; }
+    void setPDFTotalPageCount(qint64 count) { mRun->mPDFTotalPageCount = count; }
+    void setReporter(Reporter reporter) { mRun->mReporter = std::move(reporter); }
 
     // Starts the run on the worker's thread; a worker runs once.
     void Run();
-    // Asks the run to end, giving up the page being drawn, and waits for it.
+    // Asks the run to end, giving up the page being drawn, and waits for it (a grace
+    // at most from the first time it was asked to, for a page in the library).
     void stop();
     // Asks the run to end without waiting (stop() waits). Any thread.
     void requestStop();
     // While paused the run waits before its next page (the all-pages check has the
     // processors then); stop() still ends it. Any thread.
     void setPaused(bool paused);
-    bool isPaused() const { return mPaused; }
+    bool isPaused() const { return mRun->mPaused; }
     // Waits for the run to end; false when the time ran out.
     bool wait(int msecs = -1);
-    bool isRunning() const { return mRunning; }
+    bool isRunning() const { return mRun->mRunning; }
 
     // The name of page n's file: n with ten digits, then ".png".
     static QString fileNameFor(qint64 page);
 
     // The steps of a run (on the worker's thread).
-    bool setPDF(const QString &file);
-    bool setPage(qint64 n);
-    QImage doRenderPic();
-    void reportError(const QString &message) const;
+    bool setPDF(const QString &file) { return mRun->setPDF(file); }
+    bool setPage(qint64 n) { return mRun->setPage(n); }
+    QImage doRenderPic() { return mRun->doRenderPic(); }
+    void reportError(const QString &message) const { mRun->reportError(message); }
 
 private:
-    void runPages();
-    void waitWhilePaused();
-    bool openPDF(const QString &file);
-    // Closes a document large against the memory budget when another open wants the room.
-    void giveBackIfWanted();
-    bool savePicture(const QImage &picture, qint64 page);
+    // What the worker's thread touches: it outlives the worker when it is written off.
+    struct RunState {
+        bool setPDF(const QString &file);
+        bool setPage(qint64 n);
+        QImage doRenderPic();
+        // Inside the library's work a report waits until the work is over: a run written
+        // off meanwhile reports nothing.
+        void reportError(const QString &message) const;
+        void runPages();
+        void waitWhilePaused();
+        bool openPDF(const QString &file);
+        // Closes a document large against the memory budget when another open wants the room.
+        void giveBackIfWanted();
+        bool savePicture(const QImage &picture, qint64 page);
+        // Library work begins and ends; false when the run was written off meanwhile.
+        void enterWork();
+        [[nodiscard]] bool leaveWork();
 
-    QString mPDFFile;
-    QString mOutputDir;
-    qint64 mMaxDimPixels = 0;
-    std::atomic<qint64> mPDFTotalPageCount{0};
-    Reporter mReporter;
+        QString mPDFFile;
+        QString mOutputDir;
+        qint64 mMaxDimPixels = 0;
+        std::atomic<qint64> mPDFTotalPageCount{0};
+        Reporter mReporter;
 
+        std::atomic<bool> mStop{false};
+        // Ends the drawing under way when the run is stopped.
+        const std::shared_ptr<pdflib::RenderStop> mRenderStop = std::make_shared<pdflib::RenderStop>();
+        std::atomic<bool> mPaused{false};
+        std::mutex mPauseLock;  // with mResume: the end of a pause or a stop
+        std::condition_variable mResume;
+        std::atomic<bool> mRunning{false};
+        std::mutex mDoneLock;  // with mDone: the end of the run, for wait()
+        std::condition_variable mDone;
+        const std::shared_ptr<modWrittenOffWork::ThreadMark> mMark = std::make_shared<modWrittenOffWork::ThreadMark>();
+
+        // Worker thread only.
+        std::optional<pdflib::Document> mPDF;
+        qint64 mCurrentPageNum = 0;
+        qint64 mStartPage = 0, mEndPage = 0;
+        std::optional<PdfPageBoxes> mPDFPageObj;
+        bool mInWork = false;
+        mutable std::vector<QString> mHeldReports;
+    };
+    static void runThread(const std::shared_ptr<RunState> &run);
+
+    const std::shared_ptr<RunState> mRun = std::make_shared<RunState>();
     std::thread mThread;
-    std::atomic<bool> mStop{false};
-    pdflib::RenderStop mRenderStop;  // ends the drawing under way when the run is stopped
-    std::atomic<bool> mPaused{false};
-    std::mutex mPauseLock;  // with mResume: the end of a pause or a stop
-    std::condition_variable mResume;
-    std::atomic<bool> mRunning{false};
-    std::mutex mDoneLock;  // with mDone: the end of the run, for wait()
-    std::condition_variable mDone;
-
-    // Worker thread only.
-    std::optional<pdflib::Document> mPDF;
-    qint64 mCurrentPageNum = 0;
-    qint64 mStartPage = 0, mEndPage = 0;
-    std::optional<PdfPageBoxes> mPDFPageObj;
 };

@@ -105,6 +105,10 @@ MessageScope::~MessageScope()
 
 std::string libraryVersion() { return FZ_VERSION; }
 
+int64_t threadDocumentsKept() { return detail::threadContext()->allocations.kept; }
+
+void forgetThreadDocumentsKept() { detail::threadContext()->allocations.kept = 0; }
+
 void setContextStoreBytes(size_t bytes)
 {
     detail::gStoreBytes.store(std::max(bytes, detail::kMinStoreBytes), std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace pdflib {
 
@@ -60,6 +61,11 @@ std::vector<Annotation> Document::annotations(int index) const
     detail::mu(ctx, [&] {
         annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Annots));
         count = pdf_array_len(ctx, annots);
+        if (count > kMaxPageAnnotations) {
+            fz_warn(ctx, "page %d: %d entries of its annotations list, only the first %d read", index + 1, count,
+                    kMaxPageAnnotations);
+            count = kMaxPageAnnotations;
+        }
     });
     // Read in one go into plain records (nothing inside the library's try may own
     // memory), then turned into annotations.
@@ -103,9 +109,10 @@ std::vector<Annotation> Document::annotations(int index) const
     });
     std::vector<Annotation> out;
     out.reserve(raw.size());
+    std::unordered_set<int> listed;  // an annotation listed again is the one listed before
     for (int i = 0; i < count; ++i) {
         const RawAnnot &a = raw[size_t(i)];
-        if (!a.isDict)
+        if (!a.isDict || (a.num > 0 && !listed.insert(a.num).second))
             continue;
         Annotation an;
         an.handle = a.num;

@@ -1,6 +1,8 @@
 #include "DocumentImpl.h"
+#include "PdfLayerRead.h"
 #include "PdfOpenEstimate.h"
 #include "PdfPageTree.h"
+#include "PdfReadStop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -249,10 +251,11 @@ private:
     const int64_t mWasTally, mWasPeak;
 };
 
-// The read of an open whose caller may stop it is refused memory once it is stopped.
+// The read of an open whose caller may stop it is refused memory once it is stopped,
+// and its file reads and inflates end (PdfReadStop.h).
 class ReadStop {
 public:
-    ReadStop(detail::PageAllocations &count, const std::atomic<bool> *stop) : mCount(count)
+    ReadStop(detail::PageAllocations &count, const std::atomic<bool> *stop) : mCount(count), mReads(stop)
     {
         mCount.readStop = stop;
     }
@@ -262,6 +265,7 @@ public:
 
 private:
     detail::PageAllocations &mCount;
+    const detail::ReadStopScope mReads;
 };
 
 }  // namespace
@@ -322,6 +326,8 @@ Document Document::open(const std::string &path, const OpenTerms &given)
         opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
     else
         opened.mImpl->hold.keepOnly(kept);
+    if (opened.mImpl->hold.bytes() == 0)  // what the thread's documents keep (PdfMemory.h)
+        opened.mImpl->context->allocations.kept += kept;
     return opened;
 }
 
@@ -365,6 +371,8 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         throw PdfError("the document has no pages", Refusal::NoPages);
     if (tree.unreadableCount >= pages)
         throw PdfError("no page of the document can be read: " + impl->treeFault, Refusal::Unreadable);
+    // Before anything asks for a layer or draws a page, on whatever thread opens it.
+    detail::readLayersAhead(ctx, doc);
     return Document(std::move(impl));
 }
 
@@ -579,23 +587,11 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     mImpl->layerUse.reset();
     mImpl->pageTreeChanged();
 
-    if (changedLayers && doc->ocg) {
-        // The library has read the layer list already: read it again and keep the
-        // visibilities chosen so far.
+    if (changedLayers) {
+        // The library may have read the layer list already: it is read again, the
+        // visibilities chosen so far kept.
         try {
-            int count = 0;
-            detail::mu(ctx, [&] { count = pdf_count_layers(ctx, doc); });
-            std::vector<int> states(size_t(count > 0 ? count : 0), 1);
-            int *st = states.data();
-            detail::mu(ctx, [&] {
-                for (int i = 0; i < count; ++i)
-                    st[i] = pdf_layer_is_enabled(ctx, doc, i);
-                pdf_drop_ocg(ctx, doc);
-                doc->ocg = nullptr;
-                pdf_read_ocg(ctx, doc);
-                for (int i = 0; i < count; ++i)
-                    pdf_enable_layer(ctx, doc, i, st[i]);
-            });
+            detail::rereadLayers(ctx, doc);
         } catch (...) {
             // A page whose import failed half-way must not stay behind.
             detail::mu(ctx, [&] { pdf_delete_page(ctx, doc, newIndex); });
@@ -613,32 +609,40 @@ int Document::layerCount() const
     return n;
 }
 
+// Each layer call asks the count in the same library frame: the viewer and the render
+// threads go through every layer of a document of 100,000 of them.
 std::string Document::layerName(int layer) const
 {
     CallGuard g(*mImpl);
-    if (layer < 0 || layer >= layerCount())
-        return {};
+    fz_context *ctx = mImpl->ctx();
     const char *name = nullptr;
-    detail::mu(mImpl->ctx(), [&] { name = pdf_layer_name(mImpl->ctx(), mImpl->doc, layer); });
+    detail::mu(ctx, [&] {
+        if (layer >= 0 && layer < pdf_count_layers(ctx, mImpl->doc))
+            name = pdf_layer_name(ctx, mImpl->doc, layer);
+    });
     return name ? std::string(name) : std::string();
 }
 
 bool Document::layerVisible(int layer) const
 {
     CallGuard g(*mImpl);
-    if (layer < 0 || layer >= layerCount())
-        return false;
+    fz_context *ctx = mImpl->ctx();
     int on = 0;
-    detail::mu(mImpl->ctx(), [&] { on = pdf_layer_is_enabled(mImpl->ctx(), mImpl->doc, layer); });
+    detail::mu(ctx, [&] {
+        if (layer >= 0 && layer < pdf_count_layers(ctx, mImpl->doc))
+            on = pdf_layer_is_enabled(ctx, mImpl->doc, layer);
+    });
     return on != 0;
 }
 
 void Document::setLayerVisible(int layer, bool visible)
 {
     CallGuard g(*mImpl);
-    if (layer < 0 || layer >= layerCount())
-        return;
-    detail::mu(mImpl->ctx(), [&] { pdf_enable_layer(mImpl->ctx(), mImpl->doc, layer, visible ? 1 : 0); });
+    fz_context *ctx = mImpl->ctx();
+    detail::mu(ctx, [&] {
+        if (layer >= 0 && layer < pdf_count_layers(ctx, mImpl->doc))
+            pdf_enable_layer(ctx, mImpl->doc, layer, visible ? 1 : 0);
+    });
 }
 
 bool Document::layerHasContent(int layer) const
@@ -668,6 +672,8 @@ int Document::objectCount() const
 
 void Document::setMessageHandler(MessageHandler handler) { mImpl->handler = std::move(handler); }
 
+// The layers' configuration is the file's own here: the copy the library reads a large
+// one through (PdfLayerRead.h) is in its place only while it is read.
 void Document::save(const std::string &path) const
 {
     CallGuard g(*mImpl);

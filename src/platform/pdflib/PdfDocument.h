@@ -29,6 +29,11 @@ struct RenderRequest {
     bool annotations = false;
 };
 
+// A page's annotations are read from this many entries of its /Annots at most, each
+// annotation once: a page that lists one annotation a million times (the library makes
+// an annotation of every entry) is read, imported and listed in moments.
+constexpr int kMaxPageAnnotations = 10000;
+
 // One annotation of a page, read raw from its dictionary.
 struct Annotation {
     int handle = 0;               // object number; 0 for an annotation held directly
@@ -51,8 +56,10 @@ public:
     // Opens a PDF file. Refuses (PdfError, with its refusal()) a file that is not a
     // PDF, is damaged beyond repair, needs a password or has no page that can be read.
     // A page tree that loops, miscounts or nests deeper than any real file (100,000
-    // levels) is rebuilt from the pages found; the pages it claims beyond them stay in
-    // the count, as pages that cannot be read, and say why.
+    // levels) is rebuilt from the pages found. Where a node lost a kid (a loop, a kid
+    // too deep or not in the file), the pages it claims beyond those found stay in the
+    // count, as pages that cannot be read, and say why; a count that only lies (all
+    // kids read) gives the pages found.
     static Document open(const std::string &path);
     // How an open holds the process memory budget when the file's own memory (its
     // cross-reference, object streams and page tree) is large against it (PdfMemory.h).
@@ -138,7 +145,9 @@ public:
     // The page's text as records: glyph runs of one font along one baseline.
     std::vector<TextRecord> textRecords(int index) const;
 
-    // The page's annotations in /Annots order (every subtype, popups and links too).
+    // The page's annotations in /Annots order (every subtype, popups and links too), of
+    // its first kMaxPageAnnotations entries; an entry naming an annotation listed before
+    // is left out.
     std::vector<Annotation> annotations(int index) const;
 
     // Messages of the library while this document works go here (any thread-scope

@@ -1,6 +1,7 @@
 #include "PdfDocumentBudget.h"
 
 #include "PdfMemory.h"
+#include "PdfThreadWork.h"
 
 #include <malloc.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -76,6 +78,8 @@ public:
     {
         std::unique_lock<std::mutex> l(mLock);
         Holder &me = mHolders[holder];
+        if (givenBack)
+            me.thread = ThreadWork::forThisThread();
         if (stopped && !fits(bytes) && anotherGivesBack(holder)) {
             me.waiting = true;
             mWanted.fetch_add(1);
@@ -121,15 +125,17 @@ private:
     struct Holder {
         int64_t givenBack = 0;  // what it holds in caches that give it back on request
         bool waiting = false;
+        std::shared_ptr<const ThreadWork> thread;  // whose cache gives it back
     };
 
     bool fits(int64_t bytes) const { return mHeld.load() + bytes <= processMemoryBudget() / 2; }
 
-    // Some other context that is at work holds copies it gives back between jobs.
+    // Some other context that is at work holds copies it gives back between jobs (a
+    // thread written off never comes back between jobs).
     bool anotherGivesBack(const void *holder) const
     {
         for (const auto &[who, h] : mHolders)
-            if (who != holder && h.givenBack > 0 && !h.waiting)
+            if (who != holder && h.givenBack > 0 && !h.waiting && !(h.thread && h.thread->writtenOff()))
                 return true;
         return false;
     }

@@ -4,8 +4,9 @@ namespace pdflib::detail {
 
 namespace {
 
-// Direct objects nest only as deep as the file's text does; past this a value is
-// dropped rather than risking the stack.
+// Direct objects nest only as deep as the file's text does; past this a value fails
+// its copy, with that reason, rather than risking the stack (an object copied on its
+// own is then taken as null, and the failure logged).
 constexpr int kMaxNesting = 64;
 
 // A new array of dst holding copy(item) for each item (null where it gives none).
@@ -68,7 +69,7 @@ pdf_obj *copyValue(fz_context *ctx, GraftMap &m, pdf_obj *obj, int depth)
     if (pdf_is_indirect(ctx, obj))
         return copyRef(ctx, m, pdf_to_num(ctx, obj));
     if (depth > kMaxNesting)
-        return nullptr;
+        fz_throw(ctx, FZ_ERROR_SYNTAX, "a value nests deeper than %d levels", kMaxNesting);
     if (pdf_is_dict(ctx, obj)) {
         const int n = pdf_dict_len(ctx, obj);
         pdf_obj *out = pdf_new_dict(ctx, m.dst, n);

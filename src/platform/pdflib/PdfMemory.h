@@ -32,6 +32,15 @@ void setProcessMemoryBudget(int64_t bytes);
 int64_t processMemoryHeld();
 int processMemoryWaiting();
 
+// What the documents opened on the calling thread (those not held against the budget,
+// PdfDocumentBudget.h) and the work on their pages have left held in its context, net,
+// since its documents were last let go (forgetThreadDocumentsKept): the library keeps
+// every object it read for a page as long as the document is open, so a thread that
+// draws page after page of a file of hundreds of thousands of pages holds them all.
+int64_t threadDocumentsKept();
+// The calling thread has closed the documents that held it.
+void forgetThreadDocumentsKept();
+
 // Some open waits for room for a document whose own memory is large against the budget
 // (a file of millions of objects): caches that keep such documents between jobs close
 // them (Document::heldOfBudget) when their thread is between jobs.

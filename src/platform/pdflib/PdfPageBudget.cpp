@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -229,6 +230,7 @@ PageBudgetScope::PageBudgetScope(PageAllocations &count, int64_t allowance) : mC
     mCount.allowance = allowance;
     mCount.charged = 0;
     mCount.refused = false;
+    mCount.refusal[0] = '\0';
     mCount.counting = true;
 }
 
@@ -237,15 +239,60 @@ PageBudgetScope::~PageBudgetScope()
     if (!mOwn)
         return;
     mCount.counting = false;
+    mCount.kept += mCount.grown;
     givePageBytes(mCount.charged);
     mCount.charged = 0;
     endPageWork();
 }
 
-PdfError pageBudgetError(int index, const char *doing, int64_t allowance)
+PdfError pageBudgetError(int index, const char *doing, int64_t allowance, const char *refusal)
 {
+    if (refusal && *refusal)
+        return PdfError("page " + std::to_string(index + 1) + ": " + refusal + ": it is taken as damaged");
     return PdfError("page " + std::to_string(index + 1) + " needs more than " + std::to_string(allowance >> 20) +
                     " MB of memory to " + doing + ": it is taken as damaged");
+}
+
+PageAllocations *pageCountOf(fz_context *ctx) noexcept
+{
+    if (!ctx || ctx->alloc.malloc != countedMalloc)
+        return nullptr;
+    auto *const c = static_cast<PageAllocations *>(ctx->alloc.user);
+    return c->counting ? c : nullptr;
+}
+
+void refusePage(fz_context *ctx, const char *reason) noexcept
+{
+    PageAllocations *const c = pageCountOf(ctx);
+    if (!c)
+        return;
+    if (!c->refusal[0])  // the first reason stands
+        std::snprintf(c->refusal, sizeof c->refusal, "%s", reason);
+    c->refused = true;
+}
+
+OutsideRoom takeOutsideBytes(PageAllocations &count, int64_t held, int64_t more)
+{
+    // Past the whole allowance: no cache need be emptied to know.
+    if (held < 0 || more < 0 || held > count.allowance - more)
+        return OutsideRoom::Refused;
+    if (!workMayAllocate())
+        return OutsideRoom::Ended;
+    const bool wasRefused = count.refused;
+    count.refused = false;
+    const bool taken = makeRoom(count, size_t(held + more));
+    const bool refused = count.refused;
+    count.refused = wasRefused || refused;
+    if (!taken)
+        return refused ? OutsideRoom::Refused : OutsideRoom::Ended;
+    count.grown += held;
+    return OutsideRoom::Taken;
+}
+
+void giveOutsideBytes(PageAllocations &count, int64_t held)
+{
+    count.grown -= held;
+    settle(count);
 }
 
 }  // namespace pdflib::detail

@@ -33,7 +33,9 @@ struct PageAllocations {
     int64_t failIn = 0;     // for tests: the failIn-th allocation from now on and all after fail (0: none)
     int64_t failed = 0;     // allocations refused so far for failIn
     int inFreeType = 0;     // the library is inside FreeType: nothing it asks for is refused
+    int64_t kept = 0;       // what opens and finished work on pages left held, net (threadDocumentsKept)
     const std::atomic<bool> *readStop = nullptr;  // an open whose caller stopped it is refused memory
+    char refusal[200] = {};  // why the work was refused, when not for its allowance (refusePage)
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It
@@ -59,8 +61,26 @@ private:
 };
 
 // The failure of work on page `index` (from 0) that went past `allowance`; `doing`
-// says what the work was ("draw", "read").
-PdfError pageBudgetError(int index, const char *doing, int64_t allowance);
+// says what the work was ("draw", "read"). A work refused for another reason
+// (refusePage) fails with that reason.
+PdfError pageBudgetError(int index, const char *doing, int64_t allowance, const char *refusal = "");
+
+// The count of the page work under way on `ctx`: null when the context is not one of
+// ours or counts no page's work.
+PageAllocations *pageCountOf(fz_context *ctx) noexcept;
+// The page work under way on `ctx` fails for `reason` (a sentence without the page),
+// also where the library passes over the failure that told it and goes on; work on no
+// page is left to the library's own failure.
+void refusePage(fz_context *ctx, const char *reason) noexcept;
+// Room for memory that the library's work takes without its allocator (a decoder of a
+// library of the system): `held` bytes while the caller runs, and `more` bytes that it
+// then allocates through the allocator. Asked of the page's allowance and of the process
+// budget as an allocation would be: it does not fit the allowance (Refused), or the
+// work must end or was stopped while it waited for room (Ended). Once taken, `held` is
+// counted as the page's until giveOutsideBytes.
+enum class OutsideRoom { Taken, Refused, Ended };
+OutsideRoom takeOutsideBytes(PageAllocations &count, int64_t held, int64_t more);
+void giveOutsideBytes(PageAllocations &count, int64_t held);
 
 // Runs f (library calls on page `index`'s content, through mu) within `allowance`
 // bytes. A refused allocation fails the work with pageBudgetError, also where the
@@ -73,11 +93,11 @@ void withinPageBudget(PageAllocations &count, int64_t allowance, int index, cons
         f();
     } catch (const PdfError &) {
         if (scope.refused())
-            throw pageBudgetError(index, doing, allowance);
+            throw pageBudgetError(index, doing, allowance, count.refusal);
         throw;
     }
     if (scope.refused())
-        throw pageBudgetError(index, doing, allowance);
+        throw pageBudgetError(index, doing, allowance, count.refusal);
 }
 
 }  // namespace pdflib::detail

@@ -1,5 +1,6 @@
 // Importing one page into the working document: what the page dictionary keeps,
 // how its boxes are mended, and what of its annotations comes along.
+#include "PdfDocument.h"
 #include "PdfGraft.h"
 
 #include <cmath>
@@ -65,47 +66,97 @@ void putBoxes(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dict, int pageNumber)
 
 // Of an annotation, the overlays and the annotations window read only these;
 // everything else (actions, destinations, links to pop-ups and parents, appearances)
-// could lead anywhere in the file. Pop-ups come along as annotations of their own,
-// and an entry that cannot come along leaves a null behind: each annotation keeps
-// its place in the page's list, which is how the window numbers them.
-void copyAnnotations(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumber)
+// could lead anywhere in the file. The copy goes at the end of dstAnnots, or a null when
+// it cannot come along; answers the copy's object number, 0 for none.
+int copyAnnotation(fz_context *ctx, GraftMap &m, pdf_obj *a, pdf_obj *dstPage, pdf_obj *dstAnnots, int pageNumber,
+                   int place)
 {
     static pdf_obj *const keys[] = {PDF_NAME(Subtype), PDF_NAME(Rect),     PDF_NAME(C), PDF_NAME(IC),
                                     PDF_NAME(F),       PDF_NAME(Contents), PDF_NAME(M), PDF_NAME(T)};
+    pdf_obj *copy = nullptr;
+    int num = 0;
+    fz_var(copy);
+    fz_var(num);
+    fz_try(ctx)
+    {
+        copy = pdf_new_dict(ctx, m.dst, 10);
+        pdf_dict_put(ctx, copy, PDF_NAME(Type), PDF_NAME(Annot));
+        for (pdf_obj *key : keys) {
+            pdf_obj *v = graftFlat(ctx, m.dst, pdf_dict_get(ctx, a, key));
+            if (v)
+                pdf_dict_put_drop(ctx, copy, key, v);
+        }
+        pdf_dict_put(ctx, copy, PDF_NAME(P), dstPage);
+        pdf_obj *added = pdf_add_object(ctx, m.dst, copy);
+        num = pdf_to_num(ctx, added);
+        pdf_array_push_drop(ctx, dstAnnots, added);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, copy); }
+    fz_catch(ctx)
+    {
+        fz_warn(ctx, "page %d: annotation %d cannot be copied (%s): left out", pageNumber, place + 1,
+                fz_caught_message(ctx));
+        if (pdf_array_len(ctx, dstAnnots) == place)
+            pdf_array_push(ctx, dstAnnots, PDF_NULL);
+        num = 0;
+    }
+    return num;
+}
+
+// The copies of the page's annotations made so far, by source object number: an
+// annotation the page lists again is the same copy again. Open addressing over twice
+// kMaxPageAnnotations places of (source number, copy), in the library's memory.
+struct CopiedAnnots {
+    static constexpr int kSlots = 2 * kMaxPageAnnotations;
+    int *pairs;  // 2 * kSlots ints, 0: empty
+
+    int *find(int num) const
+    {
+        for (unsigned at = (unsigned(num) * 2654435761u) % kSlots;; at = (at + 1) % kSlots)
+            if (pairs[2 * at] == 0 || pairs[2 * at] == num)
+                return &pairs[2 * at];
+    }
+};
+
+// Pop-ups come along as annotations of their own, and an entry that cannot come along
+// leaves a null behind: each annotation keeps its place in the page's list, which is
+// how the window numbers them. Of a list of more than kMaxPageAnnotations entries the
+// rest is left out.
+void copyAnnotations(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumber)
+{
     pdf_obj *annots = pdf_dict_get(ctx, srcPage, PDF_NAME(Annots));
-    const int count = pdf_array_len(ctx, annots);
+    int count = pdf_array_len(ctx, annots);
     if (count <= 0)
         return;
+    if (count > kMaxPageAnnotations) {
+        fz_warn(ctx, "page %d: %d entries of its annotations list, only the first %d copied", pageNumber, count,
+                kMaxPageAnnotations);
+        count = kMaxPageAnnotations;
+    }
     pdf_obj *dstAnnots = pdf_dict_put_array(ctx, dstPage, PDF_NAME(Annots), count);
-    for (int i = 0; i < count; ++i) {
-        pdf_obj *a = pdf_array_get(ctx, annots, i);
-        if (!pdf_is_dict(ctx, a)) {
-            pdf_array_push(ctx, dstAnnots, PDF_NULL);
-            continue;
-        }
-        pdf_obj *copy = nullptr;
-        fz_var(copy);
-        fz_try(ctx)
-        {
-            copy = pdf_new_dict(ctx, m.dst, 10);
-            pdf_dict_put(ctx, copy, PDF_NAME(Type), PDF_NAME(Annot));
-            for (pdf_obj *key : keys) {
-                pdf_obj *v = graftFlat(ctx, m.dst, pdf_dict_get(ctx, a, key));
-                if (v)
-                    pdf_dict_put_drop(ctx, copy, key, v);
-            }
-            pdf_dict_put(ctx, copy, PDF_NAME(P), dstPage);
-            pdf_array_push_drop(ctx, dstAnnots, pdf_add_object(ctx, m.dst, copy));
-        }
-        fz_always(ctx) { pdf_drop_obj(ctx, copy); }
-        fz_catch(ctx)
-        {
-            fz_warn(ctx, "page %d: annotation %d cannot be copied (%s): left out", pageNumber, i + 1,
-                    fz_caught_message(ctx));
-            if (pdf_array_len(ctx, dstAnnots) == i)
+    const CopiedAnnots copied{static_cast<int *>(fz_calloc(ctx, 2 * CopiedAnnots::kSlots, sizeof(int)))};
+    fz_try(ctx)
+    {
+        for (int i = 0; i < count; ++i) {
+            pdf_obj *a = pdf_array_get(ctx, annots, i);
+            if (!pdf_is_dict(ctx, a)) {
                 pdf_array_push(ctx, dstAnnots, PDF_NULL);
+                continue;
+            }
+            int *slot = pdf_is_indirect(ctx, a) ? copied.find(pdf_to_num(ctx, a)) : nullptr;
+            if (slot && slot[0]) {
+                pdf_array_push_drop(ctx, dstAnnots, pdf_new_indirect(ctx, m.dst, slot[1], 0));
+                continue;
+            }
+            const int num = copyAnnotation(ctx, m, a, dstPage, dstAnnots, pageNumber, i);
+            if (slot && num > 0) {
+                slot[0] = pdf_to_num(ctx, a);
+                slot[1] = num;
+            }
         }
     }
+    fz_always(ctx) { fz_free(ctx, copied.pairs); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
 }
 
 void appendArray(fz_context *ctx, pdf_obj *dstDict, pdf_obj *key, pdf_obj *srcArray)

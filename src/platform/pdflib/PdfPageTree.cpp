@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace pdflib::detail {
 
@@ -46,6 +47,7 @@ struct Frame {
     int next, count;
     int declared, start;
     bool wide;  // a wide node whose kids are taken as pages unread
+    bool lost;  // a kid of it could not be read: what it claims beyond those found is lost
     int inherited;  // index into Walk::inherited, or -1 when it passes nothing down
 };
 
@@ -70,6 +72,9 @@ struct Walk {
     int inheritedCount, inheritedCap;
     int standIns;
     int broken, loops, tooDeep, tooMany;
+    // A node that counts other than it holds, all its kids read: the count lies, and
+    // the pages found are all there are. The first met, as told.
+    int lies, lieClaimed, lieHeld;
     Frame *frames;  // the path from the root; each node on it is marked
     int depth, frameCap;
     int deepest;
@@ -129,6 +134,7 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
     f.count = pdf_array_len(ctx, f.kids);
     f.declared = pdf_dict_get_int(ctx, node, PDF_NAME(Count));
     f.wide = f.count >= kWideNode && f.count == f.declared;
+    f.lost = false;
     f.start = w.count;
     f.inherited = parent;
     pdf_obj *own[kInherited];
@@ -214,13 +220,17 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
             pdf_obj *kid = pdf_resolve_indirect(ctx, ref);
             if (!pdf_is_dict(ctx, kid)) {
                 w.broken = 1;  // a kid that leads nowhere
+                f.lost = true;
             } else if (pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids)))) {
-                if (pdf_obj_marked(ctx, kid))
+                if (pdf_obj_marked(ctx, kid)) {
                     w.broken = w.loops = 1;  // a node on the path to itself
-                else if (w.depth >= kMaxPageTreeDepth)
+                    f.lost = true;
+                } else if (w.depth >= kMaxPageTreeDepth) {
                     w.broken = w.tooDeep = 1;
-                else
-                    pushFrame(ctx, w, kid);
+                    f.lost = true;
+                } else {
+                    pushFrame(ctx, w, kid);  // f is no longer the top frame
+                }
             } else if (w.count < kMaxPages) {
                 pushSlot(ctx, w, ref, f.inherited);
             } else {
@@ -230,14 +240,22 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
             continue;
         }
         const int found = w.count - f.start;
-        if (found != f.declared)
+        if (found != f.declared) {
             w.broken = 1;
-        // The node's place in the numbering keeps what it claims: pages after it stay
-        // where the file puts them.
-        for (int missing = f.declared - found; missing > 0 && w.standIns < kMaxStandIns; --missing) {
-            pushSlot(ctx, w, nullptr, -1);
-            ++w.standIns;
+            if (!f.lost && !w.lies) {
+                w.lies = 1;
+                w.lieClaimed = f.declared;
+                w.lieHeld = found;
+            }
         }
+        // A node that lost a kid keeps its place in the numbering for what it claims:
+        // pages after it stay where the file puts them. One whose kids were all read
+        // holds what it holds, whatever it counts.
+        if (f.lost)
+            for (int64_t missing = int64_t(f.declared) - found; missing > 0 && w.standIns < kMaxStandIns; --missing) {
+                pushSlot(ctx, w, nullptr, -1);
+                ++w.standIns;
+            }
         popFrame(ctx, w);
     }
 }
@@ -515,10 +533,15 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
         } else if (w->wideCount > 0) {
             balance(ctx, doc, *w, &report->fileRoot);
         }
-        if (damaged)
+        // Told once, however many nodes lie or lose kids.
+        if (damaged && (w->standIns > 0 || w->loops || w->tooDeep || !w->lies))
             fz_warn(ctx, "%s (it claims %d pages): rebuilt with the %d pages found%s", pageTreeFault(*report),
                     report->declared, w->count - w->standIns,
                     w->standIns ? ", the pages it claims beyond them cannot be read" : "");
+        else if (damaged)
+            fz_warn(ctx, "the document's page tree counts its pages wrong (a node of it claims %d pages and holds "
+                         "%d): rebuilt with the %d pages found",
+                    w->lieClaimed, w->lieHeld, w->count);
     }
     fz_always(ctx)
     {

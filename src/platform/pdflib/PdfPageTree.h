@@ -31,9 +31,12 @@ const char *pageTreeFault(const PageTreeReport &report);
 // kMaxPageTreeDepth and without recursion. A clean tree of ordinary depth is left
 // alone. Otherwise (also a clean tree deeper than the library reads well) the tree is
 // rebuilt in memory as one flat node: the pages found, in order, with what they
-// inherited written into them, and where a node claims more pages than could be found
-// under it (a loop, a missing or broken kid, a node too deep, a /Count that lies) that
-// many blank stand-ins at its end, reported as unreadable. A tree that lists more than
+// inherited written into them, and where a node that lost a kid (a loop, a missing or
+// broken kid, a node too deep) claims more pages than could be found under it, that
+// many blank stand-ins at its end (at most 10,000 in all), reported as unreadable. A node
+// whose kids were all read holds the pages found under it, whatever its /Count says
+// (negative, past an int, a real number, more or fewer); the lie is told once, as a
+// warning. A tree that lists more than
 // kMaxPages pages fails the walk with report->tooMany set: no page is ever cut off. The
 // caller frees report->unreadable with fz_free.
 // A sound tree with a node of thousands of kids is given a balanced copy in memory over

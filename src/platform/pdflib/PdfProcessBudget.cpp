@@ -3,6 +3,7 @@
 #include "PdfDocumentBudget.h"
 #include "PdfMemory.h"
 #include "PdfRenderStop.h"
+#include "PdfThreadWork.h"
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,8 +41,9 @@ int64_t defaultBudget()
     return std::min(int64_t(pages) * int64_t(pageSize) / 4, kMostDefaultBytes);
 }
 
-// The counts are atomic, so that a page's work begins, ends, takes and gives without
-// a lock while there is room; the lock and the wake-up are for pages that wait.
+// The counts are atomic, so that a page's work takes and gives without a lock while
+// there is room; the lock and the wake-up are for pages that wait, and for the begin
+// and end of a page's work, whose thread may be written off meanwhile.
 class State {
 public:
     static State &instance()
@@ -50,18 +53,52 @@ public:
         return *state;
     }
 
-    void begin() { mUnderWay.fetch_add(1); }
-
-    void end()
+    void begin(const ThreadWork &work)
     {
+        mUnderWay.fetch_add(1);
+        const std::lock_guard<std::mutex> l(mLock);
+        Thread &t = mThreads[&work];
+        ++t.pages;
+        t.writtenOff = t.writtenOff || work.writtenOff();
+        if (t.writtenOff)
+            mWrittenOff.fetch_add(1);
+    }
+
+    void end(const ThreadWork &work)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            const auto it = mThreads.find(&work);
+            if (it != mThreads.end()) {
+                if (it->second.writtenOff)
+                    mWrittenOff.fetch_sub(1);
+                if (--it->second.pages == 0)
+                    mThreads.erase(it);
+            }
+        }
         mUnderWay.fetch_sub(1);
+        wakeWaiting();
+    }
+
+    // The pages of a thread written off never give back what they hold, and may never
+    // allocate again: waiting for them to go on would be waiting for ever.
+    void writeOff(const ThreadWork &work)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            const auto it = mThreads.find(&work);
+            if (it == mThreads.end() || it->second.writtenOff)
+                return;
+            it->second.writtenOff = true;
+            mWrittenOff.fetch_add(it->second.pages);
+        }
         wakeWaiting();
     }
 
     bool take(int64_t bytes, int64_t holding)
     {
         int64_t held = mHeld.load();
-        while (held + documentBytesHeld() + bytes <= mBudget.load() || mUnderWay.load() <= 1)
+        while (held + documentBytesHeld() + bytes <= mBudget.load() || goingOn() <= 1)
             if (mHeld.compare_exchange_weak(held, held + bytes))
                 return true;
         const RenderStop *stop = RenderStop::forThisThread();
@@ -73,7 +110,7 @@ public:
         // may be nearest its end, and one that holds little would add a page's worth.
         const auto goesOn = [&] {
             return mHeld.load() + documentBytesHeld() + bytes <= mBudget.load() ||
-                   (mWaiting.load() >= mUnderWay.load() && holding >= *mWaitersHolding.rbegin());
+                   (mWaiting.load() >= goingOn() && holding >= *mWaitersHolding.rbegin());
         };
         bool stopped = false;
         while (!goesOn()) {
@@ -108,6 +145,9 @@ public:
     int waiting() const { return mWaiting.load(); }
 
 private:
+    // The pages under way that someone still waits for.
+    int goingOn() const { return mUnderWay.load() - mWrittenOff.load(); }
+
     void wakeWaiting()
     {
         if (mWaiting.load() == 0)
@@ -122,13 +162,20 @@ private:
     std::atomic<int64_t> mHeld{0};
     std::atomic<int> mUnderWay{0};
     std::atomic<int> mWaiting{0};
+    std::atomic<int> mWrittenOff{0};  // pages under way on threads written off
     std::multiset<int64_t> mWaitersHolding;  // what each waiting page holds
+    struct Thread {
+        int pages = 0;  // under way (a thread may work on pages of two contexts at once)
+        bool writtenOff = false;
+    };
+    std::map<const ThreadWork *, Thread> mThreads;  // the threads with pages under way
 };
 
 }  // namespace
 
-void beginPageWork() { State::instance().begin(); }
-void endPageWork() { State::instance().end(); }
+void beginPageWork() { State::instance().begin(thisThreadWork()); }
+void endPageWork() { State::instance().end(thisThreadWork()); }
+void writeOffPageWork(const ThreadWork &work) { State::instance().writeOff(work); }
 bool takePageBytes(int64_t bytes, int64_t holding) { return State::instance().take(bytes, holding); }
 void givePageBytes(int64_t bytes) { State::instance().give(bytes); }
 

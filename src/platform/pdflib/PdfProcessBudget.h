@@ -15,6 +15,10 @@
 // budget (PdfDocumentBudget.h) take their part of it first.
 #include <cstdint>
 
+namespace pdflib {
+class ThreadWork;
+}
+
 namespace pdflib::detail {
 
 // Every page under way begins and ends its work here (outermost scopes only).
@@ -24,6 +28,9 @@ void endPageWork();
 // for room; false when the waiting page's render was stopped (nothing is counted then).
 bool takePageBytes(int64_t bytes, int64_t holding);
 void givePageBytes(int64_t bytes);
+// The page work of that thread, now and later, is written off (ThreadWork::writeOff):
+// it still holds what it holds, but the waiting pages no longer count it as going on.
+void writeOffPageWork(const ThreadWork &work);
 
 // What a page's count takes from the budget at a time.
 constexpr int64_t kBudgetStepBytes = int64_t(1) << 20;

@@ -13,6 +13,8 @@ thread_local RenderStop *tJobStop = nullptr;
 void RenderStop::stop()
 {
     std::lock_guard<std::mutex> l(mLock);
+    if (!mStopped)
+        mStoppedAt = std::chrono::steady_clock::now();
     mStopped = true;
     // The library reads the flag as a plain int while it draws; the store is atomic
     // on our side, and the library only ever tests it for non-zero.
@@ -24,6 +26,14 @@ bool RenderStop::stopped() const
 {
     std::lock_guard<std::mutex> l(mLock);
     return mStopped;
+}
+
+std::optional<std::chrono::steady_clock::time_point> RenderStop::stoppedAt() const
+{
+    std::lock_guard<std::mutex> l(mLock);
+    if (!mStopped)
+        return std::nullopt;
+    return mStoppedAt;
 }
 
 int RenderStop::rendersUnderWay() const

@@ -3,7 +3,9 @@
 // otherwise finish every page they have begun, which at a high resolution takes
 // seconds, and a page that never ends would hold the quit for ever. A render that is
 // stopped fails; it never hands back a part-drawn picture.
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace pdflib {
@@ -17,6 +19,9 @@ public:
     // Any thread. Renders under way end at their next drawing step, later ones at once.
     void stop();
     bool stopped() const;
+    // When it was first told (none: not yet), for whoever decides how long to wait for
+    // the work that obeys it.
+    std::optional<std::chrono::steady_clock::time_point> stoppedAt() const;
     // The renders watching this stop now.
     int rendersUnderWay() const;
 
@@ -57,6 +62,7 @@ public:
 private:
     mutable std::mutex mLock;
     bool mStopped = false;
+    std::chrono::steady_clock::time_point mStoppedAt;
     std::vector<int *> mFlags;
 };
 

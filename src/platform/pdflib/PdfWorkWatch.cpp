@@ -1,5 +1,6 @@
 #include "PdfWorkWatch.h"
 #include "PdfWorkLimit.h"
+#include "PdfThreadWork.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,7 +68,7 @@ struct WorkWatch::State {
         return std::atomic_ref<int>(const_cast<int &>(cookie.abort)).load(std::memory_order_relaxed) != 0;
     }
 
-    bool goesOn() noexcept
+    bool goesOn(unsigned weight = 1) noexcept
     {
         if (timedOut || stopped)
             return false;
@@ -75,7 +76,10 @@ struct WorkWatch::State {
             stopped = true;
             return false;
         }
-        if (++calls % kCallsBetweenClocks != 0 || threadCpuNs() < deadlineNs)
+        if ((calls += weight) < kCallsBetweenClocks)
+            return true;
+        calls = 0;
+        if (threadCpuNs() < deadlineNs)
             return true;
         timedOut = true;
         // The interpreter leaves at its next operator.
@@ -84,13 +88,11 @@ struct WorkWatch::State {
     }
 };
 
-namespace {
-thread_local WorkWatch::State *tWork = nullptr;
-}  // namespace
+__thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec"))) = nullptr;
 
 WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time)
 {
-    if (tWork)
+    if (tWatchedWork)
         return;
     mState = std::make_unique<State>();
     State &s = *mState;
@@ -103,14 +105,16 @@ WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *ti
     s.startNs = threadCpuNs();
     const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
     s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
-    tWork = &s;
+    tWatchedWork = &s;
+    thisThreadWork().setDeadline(s.deadlineNs);  // for whoever waits where the library never looks
 }
 
 WorkWatch::~WorkWatch()
 {
     if (!mState)
         return;
-    tWork = nullptr;
+    tWatchedWork = nullptr;
+    thisThreadWork().setDeadline(0);
     if (mState->time)
         mState->time->spentNs += threadCpuNs() - mState->startNs;
 }
@@ -130,19 +134,26 @@ void WorkWatch::check() const
         throw PdfError("the render was stopped");
 }
 
-fz_cookie *WorkWatch::cookie() { return tWork ? &tWork->cookie : nullptr; }
+fz_cookie *WorkWatch::cookie() { return tWatchedWork ? &tWatchedWork->cookie : nullptr; }
 
 bool workMayAllocate() noexcept
 {
-    if (!tWork || tWork->goesOn())
+    WorkWatch::State *const w = tWatchedWork;
+    if (!w || w->goesOn())
         return true;
-    return tWork->stopped && !tWork->timedOut && ++tWork->stoppedAllocations <= kStoppedAllocations;
+    return w->stopped && !w->timedOut && ++w->stoppedAllocations <= kStoppedAllocations;
 }
 
 void leaveIfWorkEnded()
 {
-    if (tWork && !tWork->goesOn())
-        fz_throw(tWork->ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+    if (tWatchedWork && !tWatchedWork->goesOn())
+        fz_throw(tWatchedWork->ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+}
+
+void leaveIfWorkEndedAfter(unsigned calls)
+{
+    if (tWatchedWork && !tWatchedWork->goesOn(calls))
+        fz_throw(tWatchedWork->ctx, FZ_ERROR_ABORT, "the work on the page was ended");
 }
 
 }  // namespace detail

@@ -47,8 +47,16 @@ private:
 // the clock is read now and then.
 bool workMayAllocate() noexcept;
 
+// The work under way on this thread, null when none is watched: the library's hot
+// routes read it inline, so that unwatched work costs them one compare.
+extern __thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec")));
+inline bool workWatched() noexcept { return tWatchedWork != nullptr; }
+
 // Makes the library leave the work under way (a long jump to its innermost try) when
 // it must end; for our routines the library calls where it checks nothing itself.
 void leaveIfWorkEnded();
+// The same for a call that does the work of `calls` ordinary ones (a long function's
+// evaluation): the clock is read as much sooner.
+void leaveIfWorkEndedAfter(unsigned calls);
 
 }  // namespace pdflib::detail

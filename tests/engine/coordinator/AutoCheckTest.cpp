@@ -313,10 +313,10 @@ TEST_F(CoordinatorTest, ACheckThatComparedNothingSaysSo)
 
 TEST_F(CoordinatorTest, PagesADamagedTreeLostAreNamedAndCheckAsErrors)
 {
-    // The tree claims four pages and holds two.
+    // The tree lists four pages, two of them past the file's table.
     const QString damaged = dir.filePath("damaged.pdf");
     PdfFixture::writeRaw(damaged,
-                         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 4 >>",
+                         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 98 0 R 99 0 R] /Count 4 >>",
                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
                           PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f"),
                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>"});

@@ -310,19 +310,19 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
         << alerts.join('\n').toStdString();
 }
 
-// A page tree that claims far more pages than it holds names the missing ones in an
-// alert that fits the screen: runs as ranges, and past a few dozen items only their count.
+// A page tree that lost kids claiming far more pages than it holds names the missing ones
+// in an alert that fits the screen: runs as ranges, and past a few dozen items only their count.
 TEST_F(CoordinatorTest, ATreeClaimingBillionsOfPagesNamesThemInAShortList)
 {
     const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>";
     const QString big = dir.filePath("big.pdf");
     PdfFixture::writeRaw(big, {"<< /Type /Catalog /Pages 2 0 R >>",
-                               "<< /Type /Pages /Kids [3 0 R] /Count 2000000000 >>", page,
+                               "<< /Type /Pages /Kids [3 0 R 99 0 R] /Count 2000000000 >>", page,
                                PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")});
-    // Thirty branches that each hold one of the two pages they claim: thirty gaps.
+    // Thirty branches that each lose one of the two pages they claim: thirty gaps.
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "", page,
                                         PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f")};
-    const std::string branch = "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 2 >>";
+    const std::string branch = "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 99 0 R] /Count 2 >>";
     std::string kids;
     for (int i = 0; i < 30; ++i) {
         const int number = int(objects.size()) + 1;

@@ -4,6 +4,7 @@
 #include "ProcessBudgetOf.h"
 
 #include "engine/coordinator/DocumentOpening.h"
+#include "pdf/rendering/WrittenOffWork.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -71,6 +73,40 @@ TEST(DocumentOpening, CancelStopsTheWorkAndSaysSo)
     EXPECT_EQ(title, QStringLiteral("Opening PDF 2"));
     EXPECT_EQ(label, QStringLiteral("Opening b.pdf \u2026"));
     EXPECT_EQ(shownOpeningDialog(), nullptr);
+}
+
+// A cancelled open that never looks at its stop is not waited for past the grace: it is
+// written off, and what it touches is its own (it ends here once released, the test's
+// last step).
+TEST(DocumentOpening, ACancelledOpenThatDoesNotEndIsWrittenOff)
+{
+    const int grace = modWrittenOffWork::graceMs();
+    modWrittenOffWork::setGraceMs(200);
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (QProgressDialog *d = shownOpeningDialog())
+            if (auto *button = d->findChild<QPushButton *>())
+                button->click();
+    });
+    cancel.start();
+    bool writtenOff = false;
+    QElapsedTimer took;
+    took.start();
+    const bool done = modDocumentOpening::runWithCancel(
+        QStringLiteral("Opening PDF 1"), QStringLiteral("Opening a.pdf"),
+        [release](const std::atomic<bool> &) { waitOn(*release, 60s); }, &writtenOff);
+    const qint64 cancelledIn = took.elapsed();
+    cancel.stop();
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(writtenOff);
+    // The dialog shows after 0.4 s; then the grace.
+    EXPECT_LT(cancelledIn, modDocumentOpening::kDialogAfterMs + 3000) << "the cancel waited for the open";
+    EXPECT_EQ(shownOpeningDialog(), nullptr);
+    *release = true;
+    EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(20000));
+    modWrittenOffWork::setGraceMs(grace);
 }
 
 TEST(DocumentOpening, WhatTheWorkThrowsIsThrownHere)

@@ -9,6 +9,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "fixtures/ManyPagesFixture.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -47,4 +48,42 @@ TEST(LargeDocumentCache, AnIdleRenderThreadGivesItsLargeDocumentBackWhenAnOpenWa
 
     EXPECT_EQ(testsupport::openWaitingForRoom(path), "");
     EXPECT_EQ(onPool(pool, [] { return RenderDocumentCache::forThisThread().size(); }), 0u);
+}
+
+TEST(LargeDocumentCache, AThreadsCopyThatGrewPastItsShareIsOpenedAgainBetweenJobs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.pdf"));
+    // The pages lie in one object stream: reading one page, the library reads them all.
+    ASSERT_TRUE(PdfFixture::writeManyPages(path, 20000));
+    const auto drawPage = [&](RenderDocumentCache &cache, int index) {
+        pdflib::RenderRequest request;
+        request.clip = PdfRect(0, 792, 612, 0);
+        request.scale = 0.05;
+        EXPECT_FALSE(cache.document(path, {}).renderRegion(index, request).isNull());
+    };
+    const struct {
+        int64_t budget;
+        bool letGo;
+    } cases[] = {
+        {int64_t(1) << 30, false},  // an ordinary budget: a few megabytes kept are well within the share
+        {int64_t(32) << 20, true},  // a thread's share of about a megabyte
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "budget " << (c.budget >> 20) << " MB");
+        const ProcessBudgetOf budget(c.budget);
+        // A thread of its own: a cache and a library context of its own.
+        std::thread([&] {
+            RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
+            drawPage(cache, 0);
+            drawPage(cache, 19999);
+            EXPECT_GT(pdflib::threadDocumentsKept(), int64_t(1) << 20);
+            EXPECT_EQ(pdflib::threadDocumentsKept() > RenderDocumentCache::keptShareBytes(), c.letGo);
+            cache.giveBackIfWanted();  // between jobs
+            EXPECT_EQ(cache.size(), c.letGo ? 0u : 1u);
+            EXPECT_EQ(pdflib::threadDocumentsKept() == 0, c.letGo);
+            drawPage(cache, 100);
+            EXPECT_EQ(cache.opens(), c.letGo ? 2u : 1u);
+        }).join();
+    }
 }

@@ -1,5 +1,6 @@
 #include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/RenderCore.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/RawBitmap.h"
 
 #include <algorithm>
@@ -144,4 +145,45 @@ TEST(PagePictureMemory, ManyThreadsWithinABudgetAllGetTheirPictures)
         t.join();
     EXPECT_LE(highest.load(), before + 3 * kPictureBytes);
     EXPECT_EQ(modPagePictureMemory::liveBytes(), before);
+}
+
+TEST(PagePictureMemory, NoPictureIsMadeBeyondTheProcessMemoryBudget)
+{
+    const size_t before = modPagePictureMemory::liveBytes();
+    const int64_t savedCeiling = pdflib::processMemoryBudget();
+    // The pictures' own budget holds one; the process's memory budget two more.
+    pdflib::setProcessMemoryBudget(int64_t(before + 3 * kPictureBytes));
+    {
+        BudgetScope budget(before + kPictureBytes, std::chrono::milliseconds(20));
+        QImage held[2] = {modRenderCore::newWhitePicture({kW, kH}), modRenderCore::newWhitePicture({kW, kH})};
+        // Made beyond the pictures' budget after the wait, as before.
+        QImage third = modRenderCore::newWhitePicture({kW, kH});
+        ASSERT_FALSE(third.isNull());
+        // Beyond the process's budget: refused after the waits, saying why.
+        try {
+            (void)modRenderCore::newWhitePicture({kW, kH});
+            ADD_FAILURE() << "a picture beyond the memory budget was made";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find("does not fit the memory budget"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(modPagePictureMemory::liveBytes(), before + 3 * kPictureBytes);
+        // One that comes back makes room.
+        third = QImage();
+        EXPECT_FALSE(modRenderCore::newWhitePicture({kW, kH}).isNull());
+    }
+    {
+        // A pictures' budget set larger does not lift the memory budget.
+        pdflib::setProcessMemoryBudget(int64_t(before + 2 * kPictureBytes));
+        BudgetScope budget(before + 10 * kPictureBytes, std::chrono::milliseconds(20));
+        QImage held[2] = {modRenderCore::newWhitePicture({kW, kH}), modRenderCore::newWhitePicture({kW, kH})};
+        EXPECT_THROW(modRenderCore::newWhitePicture({kW, kH}), std::runtime_error);
+    }
+    // One larger than the whole budget is refused at once, also with nothing alive.
+    pdflib::setProcessMemoryBudget(int64_t(kPictureBytes / 2));
+    EXPECT_THROW(modRenderCore::newWhitePicture({kW, kH}), std::runtime_error);
+    pdflib::setProcessMemoryBudget(savedCeiling);
+    EXPECT_EQ(modPagePictureMemory::liveBytes(), before);
+    // The rule a page's pair is planned by.
+    EXPECT_TRUE(modPagePictureMemory::pairOutOfBudget(kW, kH, 5).empty());
+    EXPECT_FALSE(modPagePictureMemory::pairOutOfBudget(14400, 14400, 5).empty());
 }

@@ -1,9 +1,11 @@
+#include "ProcessBudgetOf.h"
 #include "RenderTestSupport.h"
 
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "pdf/rendering/PagePictureMemory.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderInto.h"
 #include "platform/rawbitmap/BlockCache.h"
 
@@ -338,4 +340,41 @@ TEST_F(PageWorker, AJobOfAnotherVersionOfTheFileFailsInsteadOfMixing)
     EXPECT_TRUE(r.mPic.isNull());
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().front().endsWith("changed on disk since it was opened")) << log.lines().front().toStdString();
+}
+
+TEST_F(PageWorker, APageWhosePairsPicturesPassTheMemoryBudgetFailsWithTheReasonBeforeItIsDrawn)
+{
+    const auto pdf = openPage(squareFile());
+    const PdfRect box(0, 200, 200, 0);
+    // 10 pixels a point: 2000 x 2000 pixels, 15.3 MiB a picture.
+    const struct {
+        int64_t budget;
+        qint64 type;
+        bool drawn;
+    } cases[] = {
+        {45 << 20, ResultType::kPDF1Page, false},  // a pair is counted as three pictures: 45.8 MiB
+        {45 << 20, ResultType::kPDF2Page, false},
+        {46 << 20, ResultType::kPDF1Page, true},
+        {61 << 20, ResultType::kCheckPDF1Page, true},
+        {45 << 20, ResultType::kCheckPDF2Page, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "budget " << c.budget << ", type " << c.type);
+        const ProcessBudgetOf budget(c.budget);
+        const size_t alive = modPagePictureMemory::liveBytes();
+        LogCapture log;
+        const clsRasterizationResult r = clsPDFRasterThread::doRenderPic(job(pdf, box, paramsAt(10, 0), c.type));
+        EXPECT_EQ(r.mFailed, !c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(r.mPic.size(), QSize(2000, 2000));
+            continue;
+        }
+        EXPECT_TRUE(r.mPic.isNull());
+        // Nothing was drawn or held for it, and the viewer's status line and the check
+        // give the reason.
+        EXPECT_EQ(modPagePictureMemory::liveBytes(), alive);
+        EXPECT_TRUE(r.mFailure.contains(QStringLiteral("2000 x 2000 pixels"))) << r.mFailure.toStdString();
+        EXPECT_TRUE(r.mFailure.contains(QStringLiteral("memory budget of %1 MB").arg(c.budget >> 20)))
+            << r.mFailure.toStdString();
+    }
 }

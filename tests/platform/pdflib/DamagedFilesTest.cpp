@@ -126,9 +126,10 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
          "the document's page tree loops"},
         {"root lists itself", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>", page(2), st}, {true, false},
          std::nullopt, "the document's page tree loops"},
+        // Every kid read: the count lies, and the pages found are all there are.
         {"count too high", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 5 >>", page(2), st, page(2)},
-         {true, true, false, false, false},
-         std::nullopt, "the document's page tree is damaged"},
+         {true, true},
+         std::nullopt, nullptr},
         {"count too low", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 1 >>", page(2), st, page(2), page(2)},
          {true, true, true},
          std::nullopt, nullptr},

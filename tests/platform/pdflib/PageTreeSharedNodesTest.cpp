@@ -36,7 +36,7 @@ TEST_F(PageTreeSharedNodes, ANodeReachedTwiceHasItsPagesReadEachTime)
         std::vector<std::string> more;  // objects 7 on: the shared node 7 first
         const char *root;
         std::vector<bool> blue;      // each page's colour, blue or red
-        int unreadableFrom;          // the stand-ins of a count that lies, at the end
+        int unreadableFrom;          // the stand-ins of lost pages, at the end
     } cases[] = {
         {"listed twice by one parent",
          {"<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 4 0 R] /Count 2 >>", page(2, 5)},
@@ -50,11 +50,12 @@ TEST_F(PageTreeSharedNodes, ANodeReachedTwiceHasItsPagesReadEachTime)
          "<< /Type /Pages /Kids [8 0 R 9 0 R] /Count 4 >>",
          {true, false, true, false},
          4},
-        // The lie makes the tree be rebuilt: both copies are in the new one.
+        // The lie makes the tree be rebuilt: both copies are in the new one, and no page
+        // stands for what the count claims beyond them.
         {"listed twice in a tree whose count lies",
          {"<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 4 0 R] /Count 2 >>", page(2, 5)},
          "<< /Type /Pages /Kids [7 0 R 7 0 R 8 0 R] /Count 6 >>",
-         {true, false, true, false, true, true},
+         {true, false, true, false, true},
          5},
     };
     pdflib::RenderRequest whole;

@@ -2,6 +2,7 @@
 // found at once, and the stops of the thread and of the job end them midway.
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
+#include "WorkOnAThread.h"
 
 #include "fixtures/HostilePdfFixtures.h"
 #include "platform/pdflib/PdfContent.h"
@@ -29,12 +30,7 @@ using pdflib::RenderStop;
 
 namespace {
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using workonathread::threadCpuSeconds;
 
 RenderRequest wholeLetterPage(double ppi)
 {
@@ -44,46 +40,13 @@ RenderRequest wholeLetterPage(double ppi)
     return r;
 }
 
-// What one piece of work on a page came to, on a thread of its own.
-struct Ending {
-    bool ended = false;     // within the watchdog's time
-    bool failed = false;
-    std::string message;
-    double cpuSeconds = 0;  // the working thread's
-};
+using workonathread::Ending;
 
 // Runs `work` on a thread that obeys `stop`; a work that does not end within `seconds`
 // is told to stop, and the process ends if even that does not end it (never a hang).
 Ending runWithWatchdog(const std::function<void()> &work, double seconds, RenderStop *stop = nullptr)
 {
-    RenderStop own;
-    RenderStop *obeyed = stop ? stop : &own;
-    auto ending = std::make_shared<Ending>();
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    std::thread worker([&, ending] {
-        RenderStop::setForThisThread(obeyed);
-        const double start = threadCpuSeconds();
-        try {
-            work();
-        } catch (const PdfError &e) {
-            ending->failed = true;
-            ending->message = e.what();
-        }
-        ending->cpuSeconds = threadCpuSeconds() - start;
-        done.set_value();
-    });
-    const bool inTime = finished.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
-    if (!inTime) {
-        obeyed->stop();
-        if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            ADD_FAILURE() << "the work ended neither in time nor when stopped";
-            std::_Exit(1);
-        }
-    }
-    worker.join();
-    ending->ended = inTime;
-    return *ending;
+    return workonathread::run(work, seconds, stop);
 }
 
 struct NoHandler : pdflib::ContentHandler {};

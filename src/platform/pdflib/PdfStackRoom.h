@@ -1,0 +1,50 @@
+#pragma once
+// Private to the PDF layer: how much stack the calling thread has left for the library.
+// The library's readers recurse once per level of what they read where nothing else
+// bounds them (a PostScript calculator function: once per brace as it is parsed, once
+// per taken branch as it is evaluated), so an input nested deeper than the stack holds
+// would end the process by a signal. Each token the library reads first looks whether
+// the thread still has a margin of its stack left (PdfStackRoom.cpp routes the lexer
+// through that look); below it, the reading fails as a syntax error and the page under
+// way fails with that reason (PdfPageBudget.h, refusePage).
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+
+namespace pdflib::detail {
+
+// The lowest address this thread's library work may reach: its stack's end and a
+// margin (for the failure's own way out), or a higher one while a reading that must
+// leave room for what comes after it runs (narrowStack). All ones until first looked up.
+extern __thread uintptr_t tStackFloor __attribute__((tls_model("initial-exec")));
+
+// Where the calling function's frame is; the stack grows down from there.
+[[gnu::always_inline]] inline uintptr_t stackHere() noexcept { return uintptr_t(__builtin_frame_address(0)); }
+
+// The thread's floor, looked up the first time (then kept: the look reads the thread's
+// attributes, for the main thread the process's memory map).
+uintptr_t findStackFloor() noexcept;
+
+// Whether `bytes` more fit between `here` (stackHere()) and the floor: one compare
+// once the floor is known.
+inline bool stackHolds(uintptr_t here, uintptr_t bytes) noexcept
+{
+    return here - bytes >= tStackFloor || here - bytes >= findStackFloor();
+}
+
+// The floor is raised so that what runs from `here` on uses at most `bytes` of the
+// stack (never lower than it was); what the floor was comes back, for restoreStack.
+// `what` names the reading in the failure it meets there.
+struct StackFloor {
+    uintptr_t floor;
+    const char *what;
+};
+StackFloor narrowStack(uintptr_t here, uintptr_t bytes, const char *what) noexcept;
+void restoreStack(const StackFloor &before) noexcept;
+
+// Fails the reading under way (a syntax error) and the page under way (with its reason):
+// `what` (null: what the floor was narrowed for, or the input) nests deeper than the
+// stack holds.
+[[noreturn]] void failTooDeep(fz_context *ctx, const char *what = nullptr);
+
+}  // namespace pdflib::detail

@@ -1,0 +1,136 @@
+// Pages the library cannot be made to stop (one fill of a path of thousands of edges):
+// nothing of the coordinator waits for them. A page turned away from is written off a
+// grace after its stop and the next page is shown; a page past its processor time is
+// written off with that reason, which the viewer and the check's row give, and the check
+// goes on; a document written off too often is taken as damaged, its pages failing at
+// once; the quit ends around them. Each test waits, bounded, for its written-off threads
+// to end before it ends.
+#include "CoordinatorTestSupport.h"
+#include "PageWorkSecondsOf.h"
+#include "fixtures/UnstoppablePageFixture.h"
+#include "pdf/rendering/WrittenOffWork.h"
+
+#include <thread>
+
+namespace {
+
+constexpr int kGraceMs = 200;
+// At 72 ppi (the tests' resolution) a page of these takes seconds to draw.
+constexpr int kEdges = 12000;
+// Far below the drawing of a page of kLongEdges, far above a grace and a look.
+constexpr int kLongEdges = 40000;
+constexpr int kSoonMs = 4000;
+
+bool writtenOff(const QString &why) { return why.contains(QStringLiteral("its work was written off")); }
+
+}  // namespace
+
+class WrittenOffPagesTest : public CoordinatorTest {
+protected:
+    void SetUp() override
+    {
+        CoordinatorTest::SetUp();
+        mGrace = modWrittenOffWork::graceMs();
+        mMargin = modWrittenOffWork::marginSeconds();
+        modWrittenOffWork::setGraceMs(kGraceMs);
+        modWrittenOffWork::setMarginSeconds(0.2);
+    }
+    void TearDown() override
+    {
+        CoordinatorTest::TearDown();
+        EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(240000));
+        modWrittenOffWork::setGraceMs(mGrace);
+        modWrittenOffWork::setMarginSeconds(mMargin);
+    }
+
+    // Both documents begin with `unstoppable` such pages (the two files' differ, so that
+    // the check draws them), then `ordinary` squares.
+    void loadUnstoppablePair(int edges, int ordinary, int unstoppable = 1)
+    {
+        const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+        PdfFixture::writeUnstoppable(a, edges, ordinary, unstoppable);
+        PdfFixture::writeUnstoppable(b, edges + 2, ordinary, unstoppable);
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(b);
+        ASSERT_TRUE(coordinator->getPDFsValid());
+    }
+
+    // The shown pair's failure, once it has come.
+    QString pairFailure()
+    {
+        if (!waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }, 60000))
+            return QStringLiteral("(none came)");
+        return coordinator->pictureFailure();
+    }
+
+private:
+    int mGrace = 0;
+    double mMargin = 0;
+};
+
+// Turned away from, the page is written off a grace after its stop: the next page is
+// shown while it still draws (the pool has one thread per document, both in it).
+TEST_F(WrittenOffPagesTest, APageTurnAwayShowsTheNextPageWhileTheOldOneStillDraws)
+{
+    loadUnstoppablePair(kLongEdges, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both threads are in page 1
+    observer.reset();
+    QElapsedTimer took;
+    took.start();
+    coordinator->setPage(2);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kSoonMs))
+        << "page 2 waited for page 1";
+    EXPECT_EQ(observer.count(QStringLiteral("picReady 1 failed")), 0);
+    EXPECT_EQ(observer.count(QStringLiteral("picReady 2 failed")), 0);
+    EXPECT_LT(took.elapsed(), kSoonMs);
+    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "the old page ended: nothing was shown";
+}
+
+// Past its processor time (the limit made small), the page is written off with that
+// reason, in the viewer and in the check's row; the check goes on with the next pair.
+TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheckGoesOn)
+{
+    const PageWorkSecondsOf limit(0.3);
+    loadUnstoppablePair(kEdges, 1);
+    const QString shown = pairFailure();
+    EXPECT_TRUE(writtenOff(shown)) << qPrintable(shown);
+
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 60000));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
+    EXPECT_TRUE(writtenOff(coordinator->autoCheckPageFailure(1))) << qPrintable(coordinator->autoCheckPageFailure(1));
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+}
+
+// Each document's work written off three times, the documents are taken as damaged:
+// a page that would draw at once fails at once, with that reason.
+TEST_F(WrittenOffPagesTest, ADocumentWrittenOffTooOftenFailsAtOnceAsDamaged)
+{
+    const PageWorkSecondsOf limit(0.3);
+    loadUnstoppablePair(kEdges, 1, modWrittenOffWork::kMostPerDocument);
+    for (int page = 1; page <= modWrittenOffWork::kMostPerDocument; ++page) {
+        if (page > 1)
+            coordinator->setPage(page);
+        const QString why = pairFailure();
+        ASSERT_TRUE(writtenOff(why)) << "page " << page << ": " << qPrintable(why);
+    }
+    EXPECT_TRUE(coordinator->pictureFailure().contains(QStringLiteral("taken as damaged from now on")))
+        << qPrintable(coordinator->pictureFailure());
+
+    coordinator->setPage(modWrittenOffWork::kMostPerDocument + 1);  // a square
+    const QString why = pairFailure();
+    EXPECT_TRUE(why.contains(QStringLiteral("taken as damaged"))) << qPrintable(why);
+    EXPECT_FALSE(writtenOff(why)) << "it was drawn: " << qPrintable(why);
+}
+
+// The quit waits a grace for the pages in the library and then ends around them.
+TEST_F(WrittenOffPagesTest, TheQuitDoesNotWaitForAPageInTheLibrary)
+{
+    loadUnstoppablePair(kLongEdges, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QElapsedTimer took;
+    took.start();
+    coordinator->cancelAndJoinWorkers();
+    EXPECT_LT(took.elapsed(), kSoonMs);
+    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "the page ended: the quit waited for nothing";
+}

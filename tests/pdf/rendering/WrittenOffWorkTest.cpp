@@ -1,0 +1,270 @@
+// Work the library cannot be made to stop (one fill of a path of thousands of edges: its
+// scan conversion looks at nothing) is not waited for: past a grace after its stop, or
+// past its page's processor time, the render pool writes its thread off, tells the job's
+// caller why, and runs the next task on a new thread; the thumbnail workers stop without
+// it. Each test waits, bounded, for its written-off threads to end before it ends.
+#include "RenderTestSupport.h"
+
+#include "PageWorkSecondsOf.h"
+#include "ProcessBudgetOf.h"
+#include "Watchdog.h"
+#include "fixtures/UnstoppablePageFixture.h"
+#include "pdf/rendering/WrittenOffWork.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfRenderStop.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using modWrittenOffWork::Cause;
+
+namespace {
+
+// A grace far below the drawing's length, so that what ends within it ended for the
+// write-off; the drawing itself takes seconds at 72 ppi.
+constexpr int kGraceMs = 200;
+constexpr int kEdges = 12000;
+// Far below the drawing's length and far above a grace and a look.
+constexpr auto kSoon = 1500ms;
+
+// What a task shares with the test: it may outlive the test's frame once written off.
+struct Seen {
+    std::mutex lock;
+    std::optional<Cause> writtenOff;
+    std::thread::id ranOn;
+    std::atomic<bool> handedBack{false}, began{false}, ended{false};
+};
+
+void drawWhole(const std::string &file)
+{
+    const pdflib::Document doc = pdflib::Document::open(file);
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    (void)doc.renderRegion(0, r);
+}
+
+// A job drawing page 1 of `file`, telling `seen` what becomes of it.
+clsRenderWorkerPool::Job drawingJob(const std::string &file, const std::shared_ptr<Seen> &seen,
+                                    std::shared_ptr<pdflib::RenderStop> stop = nullptr)
+{
+    clsRenderWorkerPool::Job job;
+    job.stop = std::move(stop);
+    job.run = [file, seen] {
+        seen->ranOn = std::this_thread::get_id();
+        seen->began = true;
+        try {
+            drawWhole(file);
+        } catch (const std::exception &) {
+            // A stopped page fails; it is handed back all the same.
+        }
+        seen->ended = true;
+        if (modWrittenOffWork::mayHandBack())
+            seen->handedBack = true;
+    };
+    job.writtenOff = [seen](Cause cause) {
+        const std::lock_guard<std::mutex> l(seen->lock);
+        seen->writtenOff = cause;
+    };
+    return job;
+}
+
+std::optional<Cause> writtenOffOf(Seen &seen)
+{
+    const std::lock_guard<std::mutex> l(seen.lock);
+    return seen.writtenOff;
+}
+
+}  // namespace
+
+class WrittenOffWork : public RenderFixture {
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        mGrace = modWrittenOffWork::graceMs();
+        mMargin = modWrittenOffWork::marginSeconds();
+        modWrittenOffWork::setGraceMs(kGraceMs);
+        modWrittenOffWork::setMarginSeconds(0.2);
+        mFile = path("unstoppable.pdf");
+        PdfFixture::writeUnstoppable(mFile, kEdges, 1);
+    }
+    void TearDown() override
+    {
+        // Nothing of a written-off thread may outlive the test.
+        EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(120000));
+        modWrittenOffWork::setGraceMs(mGrace);
+        modWrittenOffWork::setMarginSeconds(mMargin);
+        RenderFixture::TearDown();
+    }
+    std::string file() const { return mFile.toStdString(); }
+
+    QString mFile;
+
+private:
+    int mGrace = 0;
+    double mMargin = 0;
+};
+
+// The page really is one no stop reaches: told to stop at once, it draws on for far
+// longer than a stopped page takes (what the tests below rely on).
+TEST_F(WrittenOffWork, ThePageDrawsOnLongPastItsStop)
+{
+    pdflib::RenderStop stop;
+    std::atomic<bool> done{false};
+    QElapsedTimer took;
+    took.start();
+    std::thread drawing([&] {
+        pdflib::RenderStop::setForThisThread(&stop);
+        try {
+            drawWhole(file());
+        } catch (const std::exception &) {
+        }
+        done = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    stop.stop();
+    const testsupport::Watchdog dog("the unstoppable page's drawing", 120s);
+    drawing.join();
+    EXPECT_GT(took.elapsed(), 100 + 4 * kGraceMs) << "the stop ended the drawing: the fixture no longer shows the fault";
+}
+
+// Stopped and still drawing after the grace, the task is written off: its caller hears
+// it at once, the next task runs on a new thread of the same slot (the pool has one),
+// and the late result of the written-off task is dropped.
+TEST_F(WrittenOffWork, APoolTaskPastItsStopIsWrittenOffAndTheNextRunsOnANewThread)
+{
+    clsRenderWorkerPool pool(1);
+    const auto stop = std::make_shared<pdflib::RenderStop>();
+    const auto stuck = std::make_shared<Seen>(), next = std::make_shared<Seen>();
+    ASSERT_TRUE(pool.submit(drawingJob(file(), stuck, stop)));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return stuck->began.load(); }, 20s));
+    std::this_thread::sleep_for(100ms);
+    stop->stop();
+
+    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, kSoon))
+        << "the pool waited for a stopped task that did not end";
+    EXPECT_EQ(writtenOffOf(*stuck), Cause::NotEndedAfterStop);
+    EXPECT_FALSE(stuck->ended) << "the fixture's page ended within the grace";
+
+    // A quick task: the second page of the file.
+    clsRenderWorkerPool::Job quick;
+    quick.run = [next, f = file()] {
+        next->ranOn = std::this_thread::get_id();
+        const pdflib::Document doc = pdflib::Document::open(f);
+        pdflib::RenderRequest r;
+        r.clip = PdfRect(0, 792, 612, 0);
+        (void)doc.renderRegion(1, r);
+        next->handedBack = modWrittenOffWork::mayHandBack();
+    };
+    ASSERT_TRUE(pool.submit(std::move(quick)));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return next->handedBack.load(); }, kSoon))
+        << "the next task waited for the written-off one";
+    EXPECT_NE(next->ranOn, stuck->ranOn);
+    EXPECT_TRUE(pool.waitIdle(5000));
+
+    ASSERT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(120000));
+    EXPECT_TRUE(stuck->ended);
+    EXPECT_FALSE(stuck->handedBack) << "both the write-off and the late result reached the caller";
+}
+
+// Never told to stop, a task past its page's processor time (the limit made small)
+// where the work watch never looks is written off as out of time.
+TEST_F(WrittenOffWork, APoolTaskPastItsTimeWhereTheWatchNeverLooksIsWrittenOff)
+{
+    const PageWorkSecondsOf limit(0.2);
+    clsRenderWorkerPool pool(2);
+    const auto stuck = std::make_shared<Seen>();
+    ASSERT_TRUE(pool.submit(drawingJob(file(), stuck)));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, 10s))
+        << "the pool waited for a task past its time";
+    EXPECT_EQ(writtenOffOf(*stuck), Cause::PastTimeLimit);
+    EXPECT_FALSE(stuck->ended);
+    EXPECT_TRUE(pool.waitIdle(1000)) << "a written-off task still counts as running";
+}
+
+// The shutdown waits a grace for a page in the library, then writes it off and tells
+// its caller: the quit never waits for it.
+TEST_F(WrittenOffWork, TheShutdownWritesOffWhatDoesNotEndWithinTheGrace)
+{
+    const auto stuck = std::make_shared<Seen>();
+    QElapsedTimer took;
+    {
+        clsRenderWorkerPool pool(2);
+        ASSERT_TRUE(pool.submit(drawingJob(file(), stuck)));
+        ASSERT_TRUE(testsupport::pollUntil([&] { return stuck->began.load(); }, 20s));
+        std::this_thread::sleep_for(100ms);
+        took.start();
+        pool.shutdown();
+        EXPECT_LT(took.elapsed(), kSoon.count());
+    }
+    EXPECT_EQ(writtenOffOf(*stuck), Cause::NotEndedAfterStop);
+    EXPECT_FALSE(stuck->ended);
+}
+
+// What a written-off page holds stays counted against the process budget, but a page
+// that waits there for room no longer waits for it: the page in the library neither gives
+// memory back nor allocates again.
+TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
+{
+    const QString file = path("long.pdf");
+    PdfFixture::writeUnstoppable(file, 3 * kEdges, 1);
+    clsRenderWorkerPool pool(2);
+    const auto stop = std::make_shared<pdflib::RenderStop>();
+    const auto stuck = std::make_shared<Seen>(), next = std::make_shared<Seen>();
+    ASSERT_TRUE(pool.submit(drawingJob(file.toStdString(), stuck, stop)));
+    ASSERT_TRUE(testsupport::pollUntil([] { return pdflib::processMemoryHeld() > 0; }, 20s));
+    // The page holds all the budget there is: any other page must wait for room.
+    const ProcessBudgetOf full(pdflib::processMemoryHeld());
+    std::this_thread::sleep_for(100ms);
+    stop->stop();
+    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, kSoon));
+    const int64_t held = pdflib::processMemoryHeld();
+    EXPECT_GT(held, 0) << "the written-off page's memory was let go";
+
+    clsRenderWorkerPool::Job square;
+    square.run = [next, f = file.toStdString()] {
+        const pdflib::Document doc = pdflib::Document::open(f);
+        pdflib::RenderRequest r;
+        r.clip = PdfRect(0, 792, 612, 0);
+        r.scale = 4;  // pages of its own beyond the budget's room
+        (void)doc.renderRegion(1, r);
+        next->handedBack = modWrittenOffWork::mayHandBack();
+    };
+    ASSERT_TRUE(pool.submit(std::move(square)));
+    EXPECT_TRUE(testsupport::pollUntil([&] { return next->handedBack.load(); }, kSoon))
+        << "a page waited for room the written-off page will never give back";
+    EXPECT_FALSE(stuck->ended) << "the fixture's page ended: nothing was shown";
+    EXPECT_GE(pdflib::processMemoryHeld(), held);
+}
+
+// Loading another document stops the slot's thumbnail worker, and the quit stops both:
+// a worker in the page is not waited for past the grace.
+TEST_F(WrittenOffWork, AThumbnailWorkerInThePageIsNotWaitedFor)
+{
+    // A thumbnail has few rows: its page has the more edges for it.
+    const QString file = path("thumbnail.pdf");
+    PdfFixture::writeUnstoppable(file, 8 * kEdges, 1);
+    clsThumbnailFolders folders(path("cache"));
+    folders.setReporter([](const QString &) {});
+    ASSERT_TRUE(folders.generateThumbnails(1, file, 2));
+    ASSERT_TRUE(folders.generateThumbnails(2, file, 2));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(folders.worker(1)->isRunning());
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(folders.generateThumbnails(1, path("other.pdf"), 1));
+    EXPECT_LT(took.elapsed(), kSoon.count()) << "a new document waited for the old one's page";
+    took.restart();
+    folders.stopAll();
+    EXPECT_LT(took.elapsed(), kSoon.count()) << "the quit waited for a page in the library";
+}

@@ -1,0 +1,134 @@
+// A JPEG 2000 picture is weighed by its header before it is decoded: one that claims
+// more than its page may take fails the page with its size, before the system's
+// decoder (whose memory the library's allocator never sees) takes gigabytes for it;
+// an ordinary picture is drawn as ever.
+#include "PdfTestUtil.h"
+#include "WorkOnAThread.h"
+
+#include "fixtures/HostileShapeFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfJpxHeader.h"
+#include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfRenderInto.h"
+
+#include <sys/resource.h>
+
+using namespace PdfFixture;
+using pdflib::Document;
+using pdflib::PdfError;
+using pdflib::detail::JpxHeader;
+using pdflib::detail::readJpxHeader;
+
+namespace {
+
+std::optional<JpxHeader> headerOf(const std::string &jpx)
+{
+    return readJpxHeader(reinterpret_cast<const unsigned char *>(jpx.data()), jpx.size());
+}
+
+pdflib::RenderRequest wholeLetterPage()
+{
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = 1;
+    return r;
+}
+
+bool isReddish(QRgb p) { return qRed(p) > 150 && qBlue(p) < 110; }
+bool isBluish(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110; }
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+TEST(JpxHeaderTest, ReadsTheSizeInABoxOrABareCodestream)
+{
+    struct Case {
+        const char *name;
+        std::string data;
+        bool read;
+        uint32_t side;
+    };
+    const std::string small = smallJp2();
+    const Case cases[] = {
+        {"JP2", small, true, 16},
+        {"bare codestream", codestreamOf(small), true, 16},
+        {"claiming 60000", jp2Claiming(60000), true, 60000},
+        {"bare, claiming 60000", codestreamOf(jp2Claiming(60000)), true, 60000},
+        {"cut before its size", small.substr(0, 100), false, 0},
+        {"no codestream box", small.substr(0, small.find("jp2c") - 4), false, 0},
+        {"not a picture", "%PDF-1.7 and so on", false, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::optional<JpxHeader> h = headerOf(k.data);
+        ASSERT_EQ(h.has_value(), k.read);
+        if (!h)
+            continue;
+        EXPECT_EQ(h->width, k.side);
+        EXPECT_EQ(h->height, k.side);
+        EXPECT_EQ(h->components, 3);
+        EXPECT_EQ(h->tiles, 1u);
+        EXPECT_DOUBLE_EQ(h->samples, 3.0 * k.side * k.side);
+        // OpenJPEG's 32-bit samples, and the library's picture of them.
+        EXPECT_GE(pdflib::detail::jpxDecoderBytes(*h), 12.0 * k.side * k.side);
+        EXPECT_DOUBLE_EQ(pdflib::detail::jpxPictureBytes(*h), 3.0 * k.side * k.side);
+    }
+}
+
+class JpxBudgetTest : public FixtureDirTest {};
+
+TEST_F(JpxBudgetTest, AnOrdinaryPictureIsDrawnInEitherForm)
+{
+    for (const bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare codestream" : "JP2");
+        const QString file = path(bare ? "bare.pdf" : "jp2.pdf");
+        writeJpxPage(file, bare ? codestreamOf(smallJp2()) : smallJp2(), 16);
+        const QImage page = Document::open(file.toStdString()).renderRegion(0, wholeLetterPage());
+        EXPECT_GT(countPixels(page, isReddish), 20000);
+        EXPECT_GT(countPixels(page, isBluish), 20000);
+    }
+}
+
+// A picture that claims 60000 x 60000 pixels fails its page with that size, taking
+// nothing like its gigabytes; one whose claim fits is handed to the decoder, which finds
+// the rest of it missing and fails the page in its own words. The next page is drawn.
+TEST_F(JpxBudgetTest, APictureClaimingMoreThanThePageMayTakeFailsItsPage)
+{
+    struct Case {
+        uint32_t side;
+        bool refused;
+    };
+    for (const Case k : {Case{60000, true}, Case{2000, false}}) {
+        SCOPED_TRACE(std::to_string(k.side));
+        const QString file = path("claim.pdf");
+        writeJpxPage(file, jp2Claiming(k.side), k.side, 1);
+        const long before = peakKb();
+        const workonathread::Ending e = workonathread::run(
+            [&] {
+                const Document doc = Document::open(file.toStdString());
+                try {
+                    (void)doc.renderRegion(0, wholeLetterPage());
+                } catch (const PdfError &) {
+                    EXPECT_GT(countPixels(doc.renderRegion(1, wholeLetterPage()), isBlue), 1000);
+                    throw;
+                }
+            },
+            60);
+        EXPECT_TRUE(e.ended);
+        EXPECT_TRUE(e.failed);
+        const bool refused = e.message.find("page 1: a JPEG 2000 picture of ") != std::string::npos;
+        EXPECT_EQ(refused, k.refused) << e.message;
+        if (k.refused) {
+            EXPECT_NE(e.message.find(" of 60000 x 60000 pixels in 3 components needs "), std::string::npos)
+                << e.message;
+            EXPECT_LT(peakKb() - before, 512 * 1024);
+        }
+        EXPECT_EQ(pdflib::processMemoryHeld(), 0);
+    }
+}

@@ -1,0 +1,104 @@
+// Pages the library paints in loops that look at neither the cookie nor the allocator
+// (a shading's mesh, a long calculator function evaluated at every sample): each ends
+// by the page's time limit and by a stop, drawn directly or from a record.
+#include "PageWorkSecondsOf.h"
+#include "PdfTestUtil.h"
+#include "WorkOnAThread.h"
+
+#include "fixtures/HostileShapeFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfRenderInto.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+
+using namespace PdfFixture;
+using pdflib::Document;
+using pdflib::RenderRequest;
+using pdflib::RenderStop;
+
+namespace {
+
+RenderRequest wholeLetterPage(double ppi)
+{
+    RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = ppi / 72.0;
+    return r;
+}
+
+// 72 ppi is drawn at once, 150 ppi (past a megapixel) from a record of the page.
+constexpr double kResolutions[] = {72, 150};
+
+}  // namespace
+
+class LongLoopsTest : public FixtureDirTest {};
+
+TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
+{
+    constexpr double kLimit = 0.5;
+    const PageWorkSecondsOf limit(kLimit);
+    for (const LoopShape shape : allLoopShapes()) {
+        const QString file = dir.filePath(QString::fromStdString(loopShapeName(shape) + ".pdf"));
+        writeLoopShape(file, shape, 1);
+        for (const double ppi : kResolutions) {
+            SCOPED_TRACE(loopShapeName(shape) + " at " + std::to_string(int(ppi)) + " ppi");
+            const workonathread::Ending e = workonathread::run(
+                [&] {
+                    const Document doc = Document::open(file.toStdString());
+                    try {
+                        (void)doc.renderRegion(0, wholeLetterPage(ppi));
+                    } catch (const pdflib::PdfError &) {
+                        EXPECT_GT(countPixels(doc.renderRegion(1, wholeLetterPage(72)), isBlue), 1000);
+                        throw;
+                    }
+                },
+                30 * kLimit);
+            EXPECT_TRUE(e.ended);
+            EXPECT_NE(e.message.find("page 1 takes more than 0.5 s of processor time"), std::string::npos)
+                << e.message;
+            // The work looks at its clock often enough to end close to its limit, also
+            // where each of its steps (an evaluation) takes milliseconds.
+            EXPECT_LT(e.cpuSeconds, 1.8 * kLimit);
+        }
+    }
+}
+
+// Told to stop (the thread's stop at quit, the job's at a page turn), each ends at once.
+TEST_F(LongLoopsTest, EachShapeEndsWhenStopped)
+{
+    const PageWorkSecondsOf limit(600);  // out of reach: only the stop ends it
+    bool jobStop = false;
+    for (const LoopShape shape : allLoopShapes()) {
+        const QString file = dir.filePath(QString::fromStdString(loopShapeName(shape) + ".pdf"));
+        writeLoopShape(file, shape);
+        for (const double ppi : kResolutions) {
+            jobStop = !jobStop;
+            SCOPED_TRACE(loopShapeName(shape) + " at " + std::to_string(int(ppi)) + " ppi, " +
+                         (jobStop ? "the job's stop" : "the thread's stop"));
+            RenderStop threadStop, job;
+            std::atomic<bool> begun{false};
+            QElapsedTimer sinceStop;
+            std::thread stopper([&] {
+                while (!begun)
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sinceStop.start();
+                (jobStop ? job : threadStop).stop();
+            });
+            const workonathread::Ending e = workonathread::run(
+                [&] {
+                    const RenderStop::JobScope scope(&job);
+                    const Document doc = Document::open(file.toStdString());
+                    begun = true;
+                    (void)doc.renderRegion(0, wholeLetterPage(ppi));
+                },
+                30, &threadStop);
+            stopper.join();
+            EXPECT_TRUE(e.ended);
+            EXPECT_EQ(e.message, "the render was stopped");
+            EXPECT_LT(sinceStop.elapsed(), 5000);
+        }
+    }
+}
