@@ -503,6 +503,9 @@ int main(int argc, char **argv)
         }
         coordinator.setPDF1(options->pdf1);
         coordinator.setPDF2(options->pdf2);
+        // A file that takes long to open is read on a thread of its own.
+        while (coordinator.isOpening())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         if (!coordinator.getPDFsValid())
             return 1;
         // The first pair on display is rendered before the check starts; it is not timed.

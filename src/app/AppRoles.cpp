@@ -9,6 +9,7 @@
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/roles/ifControlWindowRole.h"
 #include "foundation/roles/ifDocumentFilesRole.h"
+#include "foundation/roles/ifDocumentOpeningRole.h"
 #include "foundation/roles/ifFileOpeningRole.h"
 #include "foundation/roles/ifFloatingWindowsRole.h"
 #include "foundation/roles/ifMenuRole.h"
@@ -23,6 +24,7 @@
 #include "windows/clsFloatingWindows.h"
 #include "windows/controller/clsControlWindowRole.h"
 #include "windows/filedrop/clsFileOpeningRole.h"
+#include "windows/opening/clsOpeningDialogs.h"
 #include "windows/pickers/clsControllerPickersRole.h"
 
 namespace AppRoles {
@@ -34,6 +36,7 @@ void installProgramRoles(const std::shared_ptr<App> &app)
     modRoles::install<ifStartupWindowsRole>(std::make_shared<clsStartupWindowsRole>());
     modRoles::install<ifDocumentFilesRole>(std::make_shared<clsJobFilesRole>());
     modRoles::install<ifFileOpeningRole>(std::make_shared<clsFileOpeningRole>());
+    modRoles::install<ifDocumentOpeningRole>(std::make_shared<clsOpeningDialogs>());
     modRoles::install<ifFloatingWindowsRole>(std::make_shared<clsFloatingWindows>());
     modRoles::install<ifResultsReportRole>(std::make_shared<clsResultsReportRole>());
     modRoles::install<ifKeyTrackerRole>(std::make_shared<clsKeyTracker>());
@@ -58,6 +61,7 @@ void removeProgramRoles()
     modRoles::install<ifDocumentFilesRole>(nullptr);
     modRoles::install<ifResultsReportRole>(nullptr);
     modRoles::install<ifFileOpeningRole>(nullptr);
+    modRoles::install<ifDocumentOpeningRole>(nullptr);
     modRoles::install<ifUpdateRole>(nullptr);
     modRoles::install<ifKeyTrackerRole>(nullptr);
     modRoles::install<ifApplicationRole>(nullptr);

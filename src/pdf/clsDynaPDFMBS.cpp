@@ -157,6 +157,7 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
             }
         } else {
             mImportStamp = stamp;
+            takeContextOf(*shared);
         }
         mImport = std::move(shared);
         mImportPath = path;
@@ -164,6 +165,20 @@ void clsDynaPDFMBS::OpenImportFile(const QString &path, qint64 passwordType, con
         reportFailure(e);
         throw;
     }
+}
+
+void clsDynaPDFMBS::takeContextOf(const pdflib::Document &import)
+{
+    if (mDoc.sharesContextWith(import))
+        return;
+    // A read handed over by a long open lives on the context of the thread that made
+    // it; pages are imported within one context only. Until its import is chosen a
+    // working document holds only the blank pages made for it.
+    pdflib::Document beside = pdflib::Document::createBeside(import);
+    beside.setMessageHandler(mMessages);
+    for (int i = 0; i < mDoc.pageCount(); ++i)
+        beside.addBlankPage(kNewPageBox, int(mNextOrientation));
+    mDoc = std::move(beside);
 }
 
 bool clsDynaPDFMBS::IsImportOpenHere(const QString &path) { return openedImport(FileStamp::of(path)) != nullptr; }

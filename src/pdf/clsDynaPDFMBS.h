@@ -193,6 +193,9 @@ private:
     mutable std::unique_ptr<pdflib::PageInputDigests> mImportInputs;  // of mImport
     // The digests of the import file's pages under `layers`, null when it has no page `page`.
     pdflib::PageInputDigests *importInputs(qint64 page, const std::vector<bool> &layers) const;
+    // Makes the working document again on the library context of `import` when it lives
+    // on another one (a read handed over by a long open).
+    void takeContextOf(const pdflib::Document &import);
     QString mImportPath;
     std::optional<FileStamp> mImportStamp;  // the version read, when it stayed that version while read
     qint64 mImportFlags = 0;

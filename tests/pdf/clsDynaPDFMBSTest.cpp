@@ -1,7 +1,10 @@
 #include "PdfWrapperTestBase.h"
 
 #include "foundation/modDebug.h"
+#include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
+
+#include <thread>
 
 using namespace PdfFixture;
 
@@ -265,4 +268,33 @@ TEST_F(DocumentWrapper, OneVersionOfAFileIsOpenedOnceForEveryWorkingDocument)
     first.CreateNewPDF();
     first.Append();
     EXPECT_TRUE(first.ImportPageEx(2, 1, 1));
+}
+
+// A long open reads its file on a thread of its own and hands the read over; a second
+// working document of the same file made here shares that read and imports its pages on
+// the read's context.
+TEST_F(DocumentWrapper, AWorkingDocumentSharingAReadHandedOverImportsItsPages)
+{
+    const QString file = path("boxes.pdf");
+    std::shared_ptr<clsDynaPDFMBS> first;
+    std::thread([&] {
+        first = std::make_shared<clsDynaPDFMBS>(1);
+        first->CreateNewPDF();
+        first->Append();
+        first->OpenImportFile(file);
+        pdflib::handOverThreadDocuments();
+    }).join();
+    first->ShareImportHere();
+    ASSERT_TRUE(clsDynaPDFMBS::IsImportOpenHere(file));
+
+    auto second = std::make_shared<clsDynaPDFMBS>(1);
+    second->CreateNewPDF();
+    second->Append();
+    second->OpenImportFile(file);
+    EXPECT_TRUE(second->sharesImportWith(*first));
+    for (const auto &doc : {first, second}) {
+        ASSERT_TRUE(doc->ImportPageEx(2, 1.0, 1.0));
+        EXPECT_EQ(doc->GetPageCount(), 1);
+        EXPECT_EQ(doc->getRectForBox(1, 1), PdfRect(0, 400, 300, 0));
+    }
 }

@@ -88,6 +88,12 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     reloadChangedDocuments("doAutocheck");
     if (!mPDF1 || !mPDF2)
         return;
+    if (isOpening()) {
+        // A document of the pair is being read (again): the check starts once it is in.
+        logLine("doAutocheck", QStringLiteral("a document is being opened; the check starts once it is"));
+        mAfterOpens = [this, exportPrefs, report] { doAutocheck(exportPrefs, report); };
+        return;
+    }
     mAutocheckRasterParams = std::make_shared<clsPDFRasterParams>(mRasterParams->Clone());
     Slot opening = Slot::PDF1;
     try {
@@ -437,10 +443,8 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         ++mAutoCheckPairsSkipped;
         clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), id, 0.0, nullptr, 0.0, 0);
         unchanged.mGeneration = generation;
-        if (!mMainThreadTarget)
-            mMainThreadTarget = std::make_unique<QObject>();
         QMetaObject::invokeMethod(
-            mMainThreadTarget.get(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
+            &mainThreadTarget(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
         return;
     }
     if (mAutocheckExportPDFContext && jobs[0] && jobs[1] && autoCheckPairMayDrawAlike(*jobs[0], *jobs[1])) {

@@ -20,8 +20,6 @@ void clsRasterizationManager::startContentRects()
     if (!media1 || !media2)
         modDebug::debug(QStringLiteral("clsRasterizationManager.getAllPDFRectGraphics - the page has no media box"));
     mContentRects.beginPage(Group2D::create(), Group2D::create(), media1, media2);
-    if (!mMainThreadTarget)
-        mMainThreadTarget = std::make_unique<QObject>();
 
     clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
@@ -31,7 +29,7 @@ void clsRasterizationManager::startContentRects()
             continue;
         const QString path = pdf->importFilePath();
         const std::optional<FileStamp> stamp = stampFor(pdf);
-        QObject *target = mMainThreadTarget.get();
+        QObject *target = &mainThreadTarget();
         clsRenderWorkerPool::Job task;
         task.stop = stop;
         task.run = [this, target, round, docNum, path, page, stamp] {

@@ -2,8 +2,11 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/DocumentRefusal.h"
+#include "engine/coordinator/SlotOpen.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifDocumentOpeningRole.h"
 #include "foundation/modV4Globals.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
@@ -83,50 +86,30 @@ clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &pat
     return pdf;
 }
 
-std::optional<clsRasterizationManager::SlotDocument> clsRasterizationManager::openSlotDocument(const QString &path,
-                                                                                              qint64 pdfNum)
+clsRasterizationManager::SlotDocument clsRasterizationManager::openSlotDocument(const QString &path, qint64 pdfNum,
+                                                                                qint64 boxCode,
+                                                                                const std::atomic<bool> *stop)
 {
-    // Its opens were written off too often: one more would tie up one more thread.
-    if (const QString damaged = modWrittenOffWork::damagedReason(path); !damaged.isEmpty())
-        throw pdflib::PdfError(damaged.toStdString());
-    const qint64 boxCode = mRasterParams->pdfBox2Rasterize();
-    const auto open = [path, boxCode, pdfNum](const std::atomic<bool> *stop) {
-        SlotDocument opened{openWorkingDocument(path, boxCode, stop), 0};
-        opened.pageCount = opened.pdf->GetInPageCount();
-        if (opened.pageCount < 1)
-            throw std::runtime_error("the document has no pages");
-        opened.pdf->CreatePageMap(pdfNum, opened.pageCount);
-        return opened;
-    };
-    // A file this thread reads already (both sides the same file) shares that read at once.
-    if (clsDynaPDFMBS::IsImportOpenHere(path) || !pdflib::Document::mayTakeLong(QFile::encodeName(path).toStdString()))
-        return open(nullptr);
-    // The documents and the page map are made on the opening thread, which hands them to
-    // this one as it ends. An open written off keeps them: they go on its thread.
-    const auto opened = std::make_shared<std::optional<SlotDocument>>();
-    mOpeningDocument = true;
-    const auto ended = qScopeGuard([this] { mOpeningDocument = false; });
-    bool writtenOff = false;
-    const bool done = modDocumentOpening::runWithCancel(
-        QStringLiteral("Opening PDF %1").arg(pdfNum), QStringLiteral("Opening %1 \u2026").arg(QFileInfo(path).fileName()),
-        [opened, open](const std::atomic<bool> &stop) {
-            const auto handOver = qScopeGuard([] { pdflib::handOverThreadDocuments(); });
-            *opened = open(&stop);
-        },
-        &writtenOff);
-    if (!done) {
-        modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - the open of %2 was cancelled")
-                            .arg(pdfNum)
-                            .arg(QDir::toNativeSeparators(path)));
-        if (writtenOff)
-            modWrittenOffWork::noteWrittenOff(modWrittenOffWork::Cause::NotEndedAfterStop,
-                                              QStringLiteral("the open of PDF %1").arg(pdfNum), {{path, std::nullopt}});
-        return std::nullopt;
-    }
-    std::optional<SlotDocument> taken = std::move(*opened);
-    if (taken)
-        taken->pdf->ShareImportHere();
-    return taken;
+    SlotDocument opened{openWorkingDocument(path, boxCode, stop), 0};
+    opened.pageCount = opened.pdf->GetInPageCount();
+    if (opened.pageCount < 1)
+        throw std::runtime_error("the document has no pages");
+    opened.pdf->CreatePageMap(pdfNum, opened.pageCount);
+    return opened;
+}
+
+bool clsRasterizationManager::isOpening(qint64 pdfNum) const
+{
+    if (pdfNum == 1 || pdfNum == 2)
+        return mSlotOpens[pdfNum - 1] != nullptr;
+    return mSlotOpens[0] || mSlotOpens[1];
+}
+
+QObject &clsRasterizationManager::mainThreadTarget()
+{
+    if (!mMainThreadTarget)
+        mMainThreadTarget = std::make_unique<QObject>();
+    return *mMainThreadTarget;
 }
 
 void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
@@ -136,20 +119,15 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
         mRasterParams->setPdfBox2Rasterize(kBoxMedia);
         notifyListenersParamsChanged();
     }
-    if (filePath.isEmpty())
+    if (filePath.isEmpty() || mShuttingDown)
         return;
-    if (mOpeningDocument) {
-        // Asked from the event loop that runs while a long open goes on (the second file
-        // of the command line, a timer): opened once that one has ended, in turn.
-        mPendingOpens.push_back({slot, filePath});
+    if (const std::unique_ptr<SlotOpen> &open = mSlotOpens[slot == Slot::PDF1 ? 0 : 1]) {
+        // The slot's read goes on; the last file asked for meanwhile follows it, in
+        // this slot (a drop, the desktop handing files over, a reload).
+        open->next = filePath;
         return;
     }
     openIntoSlot(slot, filePath);
-    while (!mPendingOpens.empty()) {
-        const PendingOpen next = mPendingOpens.front();
-        mPendingOpens.erase(mPendingOpens.begin());
-        openIntoSlot(next.slot, next.path);
-    }
 }
 
 void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
@@ -169,19 +147,114 @@ void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
     // The slot keeps its document until the new one is open. The version is taken
     // before opening: a change while the file is read is found at the next render.
     const std::optional<FileStamp> stamp = FileStamp::of(filePath);
-    clsDynaPDFMBSPtr pdf;
-    qint64 pageCount = 0;
     try {
-        std::optional<SlotDocument> opened = openSlotDocument(filePath, pdfNum);
-        if (!opened)
-            return;  // the slot keeps what it had
-        pdf = std::move(opened->pdf);
-        pageCount = opened->pageCount;
+        // Its opens were written off too often: one more would tie up one more thread.
+        if (const QString damaged = modWrittenOffWork::damagedReason(filePath); !damaged.isEmpty())
+            throw pdflib::PdfError(damaged.toStdString());
+        // A file this thread reads already (both sides the same file) shares that read at once.
+        if (!clsDynaPDFMBS::IsImportOpenHere(filePath) &&
+            pdflib::Document::mayTakeLong(QFile::encodeName(filePath).toStdString())) {
+            startSlotOpen(slot, filePath, stamp);
+            return;
+        }
+        installSlotDocument(slot, filePath, stamp,
+                            openSlotDocument(filePath, pdfNum, mRasterParams->pdfBox2Rasterize(), nullptr));
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
         modDocumentRefusal::refuse(filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));
-        return;
     }
+}
+
+void clsRasterizationManager::startSlotOpen(Slot slot, const QString &path, const std::optional<FileStamp> &stamp)
+{
+    const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
+    auto open = std::make_unique<SlotOpen>();
+    open->path = path;
+    open->stamp = stamp;
+    open->reload = mReloading;
+    // The documents and the page map are made on the opening thread, which hands them to
+    // this one as it ends. An open written off keeps them: they go on its thread.
+    const qint64 boxCode = mRasterParams->pdfBox2Rasterize();
+    open->opening = std::make_unique<modDocumentOpening::Opening>(
+        &mainThreadTarget(),
+        [opened = open->opened, path, pdfNum, boxCode](const std::atomic<bool> &stop) {
+            const auto handOver = qScopeGuard([] { pdflib::handOverThreadDocuments(); });
+            *opened = openSlotDocument(path, pdfNum, boxCode, &stop);
+        },
+        [this, slot](modDocumentOpening::End end, std::exception_ptr failure) { slotOpenEnded(slot, end, failure); });
+    mSlotOpens[pdfNum - 1] = std::move(open);
+    modRoles::get<ifDocumentOpeningRole>().openingBegun(pdfNum, QFileInfo(path).fileName(), [this, pdfNum] {
+        if (mSlotOpens[pdfNum - 1])
+            mSlotOpens[pdfNum - 1]->opening->cancel();
+    });
+}
+
+void clsRasterizationManager::slotOpenEnded(Slot slot, modDocumentOpening::End end, std::exception_ptr failure)
+{
+    const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
+    std::unique_ptr<SlotOpen> open = std::move(mSlotOpens[pdfNum - 1]);
+    if (!open)
+        return;
+    modRoles::get<ifDocumentOpeningRole>().openingEnded(pdfNum);
+    open->opening.reset();  // its thread has ended, or was written off
+    const QString file = QDir::toNativeSeparators(open->path);
+    switch (end) {
+    case modDocumentOpening::End::Done:
+        if (std::optional<SlotDocument> taken = std::move(*open->opened)) {
+            taken->pdf->ShareImportHere();
+            installSlotDocument(slot, open->path, open->stamp, std::move(*taken));
+        }
+        break;
+    case modDocumentOpening::End::Failed:
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
+            modDocumentRefusal::refuse(open->path, pdfNum, clsDynaPDFMBS::refusalReason(e));
+        }
+        break;
+    case modDocumentOpening::End::Cancelled:
+    case modDocumentOpening::End::WrittenOff:
+        modDebug::debug(
+            QStringLiteral("clsRasterizationManager.setPDF%1 - the open of %2 was cancelled").arg(pdfNum).arg(file));
+        if (end == modDocumentOpening::End::WrittenOff)
+            modWrittenOffWork::noteWrittenOff(modWrittenOffWork::Cause::NotEndedAfterStop,
+                                              QStringLiteral("the open of PDF %1").arg(pdfNum), {{open->path, std::nullopt}});
+        break;
+    }
+    if (open->next)
+        setPDF(slot, *open->next);
+    else if (!isOpening() && mAfterOpens)
+        std::exchange(mAfterOpens, nullptr)();
+}
+
+void clsRasterizationManager::giveUpSlotOpens()
+{
+    mAfterOpens = nullptr;
+    for (const qint64 pdfNum : {qint64(1), qint64(2)}) {
+        // Both are told before either is waited for: their graces run side by side.
+        if (const std::unique_ptr<SlotOpen> &open = mSlotOpens[pdfNum - 1])
+            open->opening->cancel();
+    }
+    for (const qint64 pdfNum : {qint64(1), qint64(2)}) {
+        std::unique_ptr<SlotOpen> open = std::move(mSlotOpens[pdfNum - 1]);
+        if (!open)
+            continue;
+        modRoles::get<ifDocumentOpeningRole>().openingEnded(pdfNum);
+        if (open->opening->stopAndWait())
+            modWrittenOffWork::noteWrittenOff(modWrittenOffWork::Cause::NotEndedAfterStop,
+                                              QStringLiteral("the open of PDF %1").arg(pdfNum), {{open->path, std::nullopt}});
+        modDebug::debug(QStringLiteral("clsRasterizationManager.giveUpSlotOpens - the open of %1 was given up")
+                            .arg(QDir::toNativeSeparators(open->path)));
+    }
+}
+
+void clsRasterizationManager::installSlotDocument(Slot slot, const QString &filePath,
+                                                  const std::optional<FileStamp> &stamp, SlotDocument opened)
+{
+    const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
+    const clsDynaPDFMBSPtr pdf = std::move(opened.pdf);
+    const qint64 pageCount = opened.pageCount;
     tellUnreadablePages(*pdf, filePath, pdfNum);
 
     const QFileInfo info(filePath);
@@ -212,6 +285,7 @@ void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
     setPage(1);
     generateThumbnails(pdfNum);
     notifyListenersPageMappingChanged();
+    notifyListenersPDFOpened(pdfNum);
 }
 
 const std::optional<FileStamp> &clsRasterizationManager::stampFor(const clsDynaPDFMBSPtr &pdf) const
@@ -234,6 +308,12 @@ bool clsRasterizationManager::reloadChangedDocuments(const char *method)
     for (const Slot slot : {Slot::PDF1, Slot::PDF2}) {
         const bool first = slot == Slot::PDF1;
         const QString file = first ? mPDF1File : mPDF2File;
+        if (const std::unique_ptr<SlotOpen> &open = mSlotOpens[first ? 0 : 1]) {
+            // A file read again on a thread of its own shows its own pair once read;
+            // until then nothing of the version that changed is drawn.
+            reloaded = reloaded || open->reload;
+            continue;
+        }
         if (!(first ? mPDF1 : mPDF2) || file.isEmpty())
             continue;
         const std::optional<FileStamp> now = FileStamp::of(file);

@@ -97,6 +97,11 @@ void clsRasterizationManager::notifyListenersPDFLoaded(qint64 pdfNum)
     tellLastToFirst([&](ifPDFRasterizationObserver &o) { o.pdfLoaded(pdfNum, pdf); });
 }
 
+void clsRasterizationManager::notifyListenersPDFOpened(qint64 pdfNum)
+{
+    tellLastToFirst([&](ifPDFRasterizationObserver &o) { o.pdfOpened(pdfNum); });
+}
+
 void clsRasterizationManager::notifyListenersNewPage()
 {
     tellLastToFirst([](ifPDFRasterizationObserver &o) { o.newPage(); });

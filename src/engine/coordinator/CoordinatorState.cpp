@@ -3,6 +3,7 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 
 #include "engine/coordinator/CheckPairInputs.h"
+#include "engine/coordinator/SlotOpen.h"
 #include "engine/coordinator/modColorProfiles.h"
 
 #include "engine/difference/clsRenderDifferenceThread.h"
@@ -54,6 +55,7 @@ clsRasterizationManager::~clsRasterizationManager()
     // still run must end before the objects they report to go.
     dropAllSubscribers();
     mShuttingDown = true;
+    giveUpSlotOpens();
     mPairInputs.reset();
     if (mThumbnails)
         mThumbnails->stopAll();
@@ -127,7 +129,11 @@ void clsRasterizationManager::cancelAndJoinWorkers()
         mPairInputs->requestStop();
     if (mThumbnails)
         mThumbnails->requestStopAll();
+    for (const std::unique_ptr<SlotOpen> &open : mSlotOpens)
+        if (open)
+            open->opening->cancel();
     (mPool ? *mPool : clsRenderWorkerPool::shared()).shutdown();
+    giveUpSlotOpens();
     mPairInputs.reset();
     if (mThumbnails)
         mThumbnails->stopAll();
@@ -146,6 +152,7 @@ void clsRasterizationManager::clear(bool closeDocuments)
     // Whatever the workers of the cleared pair still deliver is not shown.
     dropInteractiveRounds();
     if (closeDocuments) {
+        giveUpSlotOpens();  // nothing read before the clear lands after it
         if (mPDF1)
             mPDF1->CloseImportFile();
         if (mPDF2)

@@ -10,6 +10,7 @@
 // check) has a generation number that its results carry; results of an older round
 // are dropped, so a late picture never replaces a newer one.
 #include "engine/coordinator/CheckStartOrder.h"
+#include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/clsColorProfileSet.h"
 #include "engine/coordinator/ifAutocheckReport.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
@@ -32,6 +33,8 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -133,8 +136,13 @@ public:
     // A path; an empty one changes nothing besides box code 5 becoming 4. That change
     // is told to the observers (one paramsChanged), so the settings they show are the
     // ones in use.
+    // A file that takes long to open is read on a thread of its own: the slot keeps what
+    // it had until the read ends (observers then hear pdfOpened), and a file asked for
+    // the slot meanwhile follows it.
     void setPDF1(const QString &filePath);
     void setPDF2(const QString &filePath);
+    // Whether PDF pdfNum (1 or 2; 0: either) is being read on a thread of its own.
+    bool isOpening(qint64 pdfNum = 0) const;
     void setPDF1Start(qint64 page);
     void setPDF2Start(qint64 page);
     // The thumbnail folder of document 1 or 2; empty for another number.
@@ -294,13 +302,23 @@ private:
     const std::optional<FileStamp> &stampFor(const clsDynaPDFMBSPtr &pdf) const;
     static clsDynaPDFMBSPtr openWorkingDocument(const QString &path, qint64 boxCode,
                                                 const std::atomic<bool> *stop = nullptr);
-    // The working document of a slot with its page map, or nothing when the user gave
-    // up on a file that takes long to open (modDocumentOpening).
+    // The working document of a slot with its page map.
     struct SlotDocument {
         clsDynaPDFMBSPtr pdf;
         qint64 pageCount = 0;
     };
-    std::optional<SlotDocument> openSlotDocument(const QString &path, qint64 pdfNum);
+    static SlotDocument openSlotDocument(const QString &path, qint64 pdfNum, qint64 boxCode,
+                                         const std::atomic<bool> *stop);
+    // A slot's read on a thread of its own (SlotOpen.h): one at a time per slot.
+    struct SlotOpen;
+    void startSlotOpen(Slot slot, const QString &path, const std::optional<FileStamp> &stamp);
+    void slotOpenEnded(Slot slot, modDocumentOpening::End end, std::exception_ptr failure);
+    void installSlotDocument(Slot slot, const QString &path, const std::optional<FileStamp> &stamp,
+                             SlotDocument opened);
+    // The quit, a clear: the reads under way are given up (waited for a grace at most).
+    void giveUpSlotOpens();
+    // Receives what other threads hand to the main thread.
+    QObject &mainThreadTarget();
 
     // Rendering.
     qint64 nextGeneration() { return ++mGenerationCounter; }
@@ -330,6 +348,7 @@ private:
     void startContentRects();
     void applyBoxFallbacks(bool &changed);
     void notifyListenersPDFLoaded(qint64 pdfNum);
+    void notifyListenersPDFOpened(qint64 pdfNum);
 
     // All-pages check.
     void setAutoPDF(Slot slot, const QString &file);
@@ -407,12 +426,6 @@ private:
     // reload was tried for (a file that cannot be read again is not tried again).
     std::optional<FileStamp> mPDF1Stamp, mPDF2Stamp, mPDF1SeenStamp, mPDF2SeenStamp;
     bool mReloading = false;
-    bool mOpeningDocument = false;  // a long open runs, the event loop going on meanwhile
-    struct PendingOpen {
-        Slot slot;
-        QString path;
-    };
-    std::vector<PendingOpen> mPendingOpens;  // asked for while it ran
 
     // Page, parameters, unit.
     qint64 mCurrentPageNum = 1;
@@ -527,6 +540,8 @@ private:
     modOverlays::clsContentRectangles mContentRects;
     qint64 mContentRectsRound = 0;              // the page change whose rectangles are taken
     std::unique_ptr<QObject> mMainThreadTarget;  // receives what render threads hand to the main thread
+    std::unique_ptr<SlotOpen> mSlotOpens[2];     // by slot; report to the target above, so go first
+    std::function<void()> mAfterOpens;           // asked for while they ran: a check of the pair once it is in
     std::unique_ptr<CheckPairInputs> mPairInputs;  // hands its answers to the target above, so goes first
     std::unique_ptr<ifOverlaySource> mOverlaySource;
 

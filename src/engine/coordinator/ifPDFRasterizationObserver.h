@@ -45,6 +45,9 @@ public:
     virtual void newPage() {}
     virtual void paramsChanged() {}
     virtual void pdfLoaded(qint64 pdfNum, clsDynaPDFMBS *pdf) { (void)pdfNum, (void)pdf; }
+    // A file was opened into PDF pdfNum's slot (at once, or when its read on a thread of
+    // its own ended).
+    virtual void pdfOpened(qint64 pdfNum) { (void)pdfNum; }
     virtual void picReady(const clsRasterizationResult &result) { (void)result; }
     virtual void rasterizationBegun() {}
     virtual void refresh() {}

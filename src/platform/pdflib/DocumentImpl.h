@@ -41,6 +41,7 @@ struct Document::Impl {
     void restoreFileTree();
 
     Impl();
+    explicit Impl(std::shared_ptr<detail::Context> on);
     ~Impl();
     // The page object at index, as pdf_lookup_page_obj finds it (borrowed); inside
     // the library's frame.

@@ -16,7 +16,11 @@
 namespace pdflib::detail {
 
 // One independent MuPDF context per thread: contexts share nothing (a shared glyph
-// cache serialises the workers), and library objects never cross contexts.
+// cache serialises the workers), and library objects never cross contexts: pages move
+// only between documents of one context. A long open's context is handed over whole
+// (giveUpThreadContext): the thread that takes it then uses its documents, and those
+// made beside them (Document::createBeside), next to its own context's, never mixing
+// the two in one call.
 struct Context {
     PageAllocations allocations;  // before ctx: the library's allocator counts here
     fz_context *ctx = nullptr;

@@ -56,7 +56,9 @@ int foldRotation(int degrees)
     return ((r + 45) / 90 * 90) % 360;
 }
 
-Document::Impl::Impl() : context(detail::threadContext()), serial(gNextSerial++) {}
+Document::Impl::Impl() : Impl(detail::threadContext()) {}
+
+Document::Impl::Impl(std::shared_ptr<detail::Context> on) : context(std::move(on)), serial(gNextSerial++) {}
 
 Document::Impl::~Impl()
 {
@@ -378,7 +380,19 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
 
 Document Document::create()
 {
-    auto impl = std::make_unique<Impl>();
+    return createOn(std::make_unique<Impl>());
+}
+
+Document Document::createBeside(const Document &beside)
+{
+    detail::checkThread(beside.mImpl->context);
+    return createOn(std::make_unique<Impl>(beside.mImpl->context));
+}
+
+bool Document::sharesContextWith(const Document &other) const { return mImpl->context == other.mImpl->context; }
+
+Document Document::createOn(std::unique_ptr<Impl> impl)
+{
     fz_context *ctx = impl->ctx();
     pdf_document *doc = nullptr;
     detail::mu(ctx, [&] { doc = pdf_create_document(ctx); });
@@ -548,6 +562,10 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     detail::checkThread(src.context);
     if (&src == mImpl.get())
         throw PdfError("a document cannot import its own pages");
+    // The copy reads the source's objects in this context's error frame: an error
+    // raised on another context would find no frame and end the process.
+    if (src.context != mImpl->context)
+        throw PdfError("a page cannot be imported from a document of another library context");
     src.checkPage(srcIndex);
     const int n = mImpl->countPages();
     if (at < -1 || at > n)

@@ -80,6 +80,13 @@ public:
     static bool mayTakeLong(const std::string &path);
     // A new in-memory document without pages.
     static Document create();
+    // The same, on the library context `beside` lives on: pages move only between
+    // documents of one context (a long open's documents keep the context of the thread
+    // that read them after they are handed over), so a document that will import pages
+    // of `beside` is made with this.
+    static Document createBeside(const Document &beside);
+    // Whether both live on one library context, so that pages may move between them.
+    bool sharesContextWith(const Document &other) const;
 
     Document(Document &&) noexcept;
     Document &operator=(Document &&) noexcept;
@@ -112,7 +119,8 @@ public:
     // Copies page `srcIndex` of `source` into this document, before `at` (-1 = at the
     // end). Resources are shared between imports from one source, the source's
     // optional content comes along (its layers keep working here) and the page's
-    // annotations are copied without dragging in the rest of the source.
+    // annotations are copied without dragging in the rest of the source. Refuses a
+    // source of another library context (sharesContextWith).
     void importPage(const Document &source, int srcIndex, int at = -1);
     // The page's frame only: its boxes, /Rotate and /UserUnit (and the source's optional
     // content, as importPage brings it). It draws nothing: a page to measure, when its
@@ -166,6 +174,7 @@ public:
 
 private:
     explicit Document(std::unique_ptr<Impl> impl);
+    static Document createOn(std::unique_ptr<Impl> impl);
     static Document readOpened(std::unique_ptr<Impl> impl, const std::string &path);
     void importPage(const Document &source, int srcIndex, int at, bool frameOnly);
     std::unique_ptr<Impl> mImpl;

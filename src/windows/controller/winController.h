@@ -213,6 +213,7 @@ public:
     void paramsChanged() override;
     void uomChanged(qint64 uom) override;
     void updatePageMapping() override;
+    void pdfOpened(qint64 pdfNum) override;
     void buildResPopup();
     void buildBoxesPopUps();
     void colorizeScaleFields();
@@ -251,6 +252,7 @@ private:
     void Event_MovedOrResized();
     // The documents' twin paths.
     void loadPDF(qint64 pdfNum, const std::optional<QString> &path);
+    void showDocumentName(qint64 pdfNum);
     void dropOn(qint64 pdfNum, const QMimeData *item);
     void browse(qint64 pdfNum);
     // The page-box row the alignment box goes back to after a clear.

@@ -66,25 +66,32 @@ void winController::loadPDF(qint64 pdfNum, const std::optional<QString> &path)
 {
     if (path && !path->isEmpty()) {
         pdfNum == 1 ? mManager->setPDF1(*path) : mManager->setPDF2(*path);
-        // The label and the help tag name the document the comparison holds: a
-        // refused file leaves the one before it (or none) named.
-        const bool held = static_cast<bool>(pdfNum == 1 ? mManager->getPDF1() : mManager->getPDF2());
-        const QString file = pdfNum == 1 ? mManager->getPDF1FolderItem() : mManager->getPDF2FolderItem();
-        QLabel *label = pdfNum == 1 ? mstPath1 : mstPath2;
-        QGroupBox *box = pdfNum == 1 ? mGroupBox1 : mGroupBox2;
-        // A name too long for the label loses its middle; the help tag keeps the whole path.
-        const QString name = QFileInfo(file).fileName();
-        label->setText(held ? label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width())
-                            : QString(kNoDocument));
-        box->setToolTip(held ? QDir::toNativeSeparators(file) : QString());
-        setNumPages();
-        mcontSensitivtySlider1->repaint();
+        // A file that takes long to open is named once it is open (pdfOpened).
+        showDocumentName(pdfNum);
     } else {
         enableControls();
     }
     mManager->cancelAutoCheck(true);
     updatePageMapping();
 }
+
+void winController::showDocumentName(qint64 pdfNum)
+{
+    // The label and the help tag name the document the comparison holds: a refused
+    // file leaves the one before it (or none) named.
+    const bool held = static_cast<bool>(pdfNum == 1 ? mManager->getPDF1() : mManager->getPDF2());
+    const QString file = pdfNum == 1 ? mManager->getPDF1FolderItem() : mManager->getPDF2FolderItem();
+    QLabel *label = pdfNum == 1 ? mstPath1 : mstPath2;
+    QGroupBox *box = pdfNum == 1 ? mGroupBox1 : mGroupBox2;
+    // A name too long for the label loses its middle; the help tag keeps the whole path.
+    const QString name = QFileInfo(file).fileName();
+    label->setText(held ? label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()) : QString(kNoDocument));
+    box->setToolTip(held ? QDir::toNativeSeparators(file) : QString());
+    setNumPages();
+    mcontSensitivtySlider1->repaint();
+}
+
+void winController::pdfOpened(qint64 pdfNum) { showDocumentName(pdfNum); }
 
 void winController::setNumPages()
 {

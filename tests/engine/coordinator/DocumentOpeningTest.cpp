@@ -1,24 +1,26 @@
-// A file that takes long to open is read on a thread of its own while the event loop
-// goes on, with a dialog to cancel it; the coordinator gets its documents whole.
+// A file that takes long to open is read on a thread of its own while the program goes
+// on; its end comes back as one queued call, and the coordinator puts each file in the
+// slot it was asked for, whatever ends first.
 #include "CoordinatorTestSupport.h"
 #include "ProcessBudgetOf.h"
 
 #include "engine/coordinator/DocumentOpening.h"
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifDocumentOpeningRole.h"
 #include "pdf/rendering/WrittenOffWork.h"
 
-#include <QApplication>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
+using modDocumentOpening::End;
 
 // Waits on the calling thread for `done`, at most `limit`: true when it came.
 bool waitOn(const std::atomic<bool> &done, std::chrono::milliseconds limit = 10s)
@@ -29,113 +31,228 @@ bool waitOn(const std::atomic<bool> &done, std::chrono::milliseconds limit = 10s
     return done;
 }
 
-QProgressDialog *shownOpeningDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
+// Runs the event loop until the opening's end is told, 10 s at most.
+struct EndSeen {
+    std::optional<End> end;
+    std::exception_ptr failure;
+    int calls = 0;
+    modDocumentOpening::Ended sink()
+    {
+        return [this](End e, std::exception_ptr f) {
+            end = e;
+            failure = f;
+            ++calls;
+        };
+    }
+    bool wait(int msecs = 10000) const
+    {
+        return testsupport::waitFor([&] { return end.has_value(); }, msecs);
+    }
+};
+
+// What the window layer is told of the coordinator's long opens.
+struct OpeningsSeen : ifDocumentOpeningRole {
+    QStringList told;
+    std::function<void()> cancel;
+    void openingBegun(qint64 pdfNum, const QString &fileName, std::function<void()> c) override
+    {
+        told << QStringLiteral("begun %1 %2").arg(pdfNum).arg(fileName);
+        cancel = std::move(c);
+    }
+    void openingEnded(qint64 pdfNum) override { told << QStringLiteral("ended %1").arg(pdfNum); }
+};
 
 }  // namespace
 
-TEST(DocumentOpening, TheEventLoopGoesOnWhileTheWorkRuns)
+TEST(DocumentOpening, TheWorkRunsBesideTheEventLoopAndItsEndComesQueued)
 {
+    QObject target;
     std::atomic<bool> ticked{false}, sawTick{false};
     QTimer::singleShot(0, [&] { ticked = true; });
-    const bool done = modDocumentOpening::runWithCancel(QStringLiteral("Opening PDF 1"), QStringLiteral("Opening a.pdf"),
-                                                        [&](const std::atomic<bool> &) { sawTick = waitOn(ticked); });
-    EXPECT_TRUE(done);
-    EXPECT_TRUE(sawTick) << "the work ran while this thread's event loop stood still";
+    EndSeen seen;
+    {
+        modDocumentOpening::Opening opening(&target, [&](const std::atomic<bool> &) { sawTick = waitOn(ticked); },
+                                            seen.sink());
+        EXPECT_EQ(seen.calls, 0) << "the end was told inside the start";
+        ASSERT_TRUE(seen.wait());
+    }
+    EXPECT_EQ(seen.end, End::Done);
+    EXPECT_TRUE(sawTick) << "the work ran while the event loop stood still";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.calls, 1);
 }
 
-TEST(DocumentOpening, CancelStopsTheWorkAndSaysSo)
+TEST(DocumentOpening, WhatTheWorkThrowsComesWithItsEnd)
 {
+    QObject target;
+    EndSeen seen;
+    modDocumentOpening::Opening opening(
+        &target, [](const std::atomic<bool> &) { throw std::runtime_error("unreadable"); }, seen.sink());
+    ASSERT_TRUE(seen.wait());
+    EXPECT_EQ(seen.end, End::Failed);
+    ASSERT_TRUE(seen.failure);
+    EXPECT_THROW(std::rethrow_exception(seen.failure), std::runtime_error);
+}
+
+TEST(DocumentOpening, CancelStopsTheWork)
+{
+    QObject target;
     std::atomic<bool> stopSeen{false};
-    QString title, label;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QProgressDialog *d = shownOpeningDialog()) {
-            title = d->windowTitle();
-            label = d->labelText();
-            if (auto *cancel = d->findChild<QPushButton *>())
-                cancel->click();
-        }
-    });
-    poll.start();
-    const bool done = modDocumentOpening::runWithCancel(
-        QStringLiteral("Opening PDF 2"), QStringLiteral("Opening b.pdf \u2026"),
-        [&](const std::atomic<bool> &stop) { stopSeen = waitOn(stop, 20s); });
-    poll.stop();
-    EXPECT_FALSE(done);
-    EXPECT_TRUE(stopSeen) << "the dialog never showed, or its Cancel never reached the work";
-    EXPECT_EQ(title, QStringLiteral("Opening PDF 2"));
-    EXPECT_EQ(label, QStringLiteral("Opening b.pdf \u2026"));
-    EXPECT_EQ(shownOpeningDialog(), nullptr);
+    EndSeen seen;
+    modDocumentOpening::Opening opening(&target, [&](const std::atomic<bool> &stop) { stopSeen = waitOn(stop, 20s); },
+                                        seen.sink());
+    QTimer::singleShot(50, [&] { opening.cancel(); });
+    ASSERT_TRUE(seen.wait());
+    EXPECT_EQ(seen.end, End::Cancelled);
+    EXPECT_TRUE(stopSeen);
 }
 
 // A cancelled open that never looks at its stop is not waited for past the grace: it is
-// written off, and what it touches is its own (it ends here once released, the test's
-// last step).
+// written off, and what it touches is its own (it ends once released, the test's last step).
 TEST(DocumentOpening, ACancelledOpenThatDoesNotEndIsWrittenOff)
 {
     const int grace = modWrittenOffWork::graceMs();
     modWrittenOffWork::setGraceMs(200);
     const auto release = std::make_shared<std::atomic<bool>>(false);
-    QTimer cancel;
-    cancel.setInterval(20);
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (QProgressDialog *d = shownOpeningDialog())
-            if (auto *button = d->findChild<QPushButton *>())
-                button->click();
-    });
-    cancel.start();
-    bool writtenOff = false;
+    QObject target;
+    EndSeen seen;
     QElapsedTimer took;
-    took.start();
-    const bool done = modDocumentOpening::runWithCancel(
-        QStringLiteral("Opening PDF 1"), QStringLiteral("Opening a.pdf"),
-        [release](const std::atomic<bool> &) { waitOn(*release, 60s); }, &writtenOff);
-    const qint64 cancelledIn = took.elapsed();
-    cancel.stop();
-    EXPECT_FALSE(done);
-    EXPECT_TRUE(writtenOff);
-    // The dialog shows after 0.4 s; then the grace.
-    EXPECT_LT(cancelledIn, modDocumentOpening::kDialogAfterMs + 3000) << "the cancel waited for the open";
-    EXPECT_EQ(shownOpeningDialog(), nullptr);
+    {
+        modDocumentOpening::Opening opening(
+            &target, [release](const std::atomic<bool> &) { waitOn(*release, 60s); }, seen.sink());
+        took.start();
+        opening.cancel();
+        ASSERT_TRUE(seen.wait());
+        EXPECT_LT(took.elapsed(), 3000) << "the cancel waited for the open";
+    }
+    EXPECT_EQ(seen.end, End::WrittenOff);
     *release = true;
     EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(20000));
     modWrittenOffWork::setGraceMs(grace);
 }
 
-TEST(DocumentOpening, WhatTheWorkThrowsIsThrownHere)
+// The quit gives an open up: nobody is told of its end, and one that does not end is
+// not waited for past the grace.
+TEST(DocumentOpening, StopAndWaitEndsWithinTheGrace)
 {
-    EXPECT_THROW(modDocumentOpening::runWithCancel(QStringLiteral("t"), QStringLiteral("l"),
-                                                   [](const std::atomic<bool> &) { throw std::runtime_error("unreadable"); }),
-                 std::runtime_error);
+    const int grace = modWrittenOffWork::graceMs();
+    modWrittenOffWork::setGraceMs(200);
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    QObject target;
+    EndSeen seen;
+    modDocumentOpening::Opening ending(&target, [](const std::atomic<bool> &stop) { waitOn(stop, 20s); }, seen.sink());
+    EXPECT_FALSE(ending.stopAndWait());
+    modDocumentOpening::Opening stuck(&target, [release](const std::atomic<bool> &) { waitOn(*release, 60s); },
+                                      seen.sink());
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(stuck.stopAndWait());
+    EXPECT_LT(took.elapsed(), 3000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.calls, 0);
+    *release = true;
+    EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(20000));
+    modWrittenOffWork::setGraceMs(grace);
 }
 
-// With a budget small enough that the fixture counts as a file that takes long, both
-// documents open on threads of their own: the second, asked for while the first is read,
-// opens after it; both are whole and usable here.
+// With a budget small enough that the fixtures count as files that take long, both
+// documents are read on threads of their own: setPDF returns at once, the window layer
+// is told, and each file lands in the slot it was asked for, whole and usable here.
 TEST_F(CoordinatorTest, ALongOpenHandsItsDocumentToTheCoordinator)
 {
+    const auto seen = std::make_shared<OpeningsSeen>();
+    const modRoles::ScopedRole<ifDocumentOpeningRole> role(seen);
     const QString a = write("a.pdf", textPages(3));
-    const QString b = write("b.pdf", textPages(3, {1}));
+    const QString b = write("b.pdf", textPages(2, {1}));
     {
         const ProcessBudgetOf tiny(16 * 1024);
         ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
-        QTimer::singleShot(0, [&] { coordinator->setPDF2(b); });
         coordinator->setPDF1(a);
-        ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid(); }, 20000));
+        coordinator->setPDF2(b);
+        EXPECT_TRUE(coordinator->isOpening(1));
+        EXPECT_FALSE(coordinator->getPDF1()) << "the slot took a document before its read ended";
+        ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }, 20000));
     }
-    EXPECT_EQ(coordinator->getNumPages(), 3);
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(b).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
-    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 3);
+    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 2);
     EXPECT_NE(coordinator->getPDF1PageObject(), nullptr);
     ASSERT_TRUE(waitForDifference());
     settle();
     EXPECT_GT(coordinator->getNumDiffPixels(), 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_TRUE(seen->told.contains(QStringLiteral("begun 1 a.pdf")));
+    EXPECT_TRUE(seen->told.contains(QStringLiteral("ended 1")));
+    EXPECT_TRUE(seen->told.contains(QStringLiteral("begun 2 b.pdf")));
+}
+
+// A file asked for a slot whose read goes on follows it in that slot; a file asked for the
+// other slot meanwhile goes there, however quickly it opens.
+TEST_F(CoordinatorTest, FilesAskedForDuringAReadKeepTheirSlots)
+{
+    const QString a = write("a.pdf", textPages(3));
+    const QString b = write("b.pdf", textPages(2));
+    const QString c = write("c.pdf", textPages(4));
+    std::optional<ProcessBudgetOf> tiny(std::in_place, 16 * 1024);
+    coordinator->setPDF2(a);
+    ASSERT_TRUE(coordinator->isOpening(2));
+    coordinator->setPDF2(c);  // follows a's read in PDF 2
+    tiny.reset();             // b opens at once
+    coordinator->setPDF1(b);
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(b).absoluteFilePath());
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(b).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(c).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 4);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+// Cancel from the window layer leaves the slot as it was; the same file in both slots,
+// one read handed over, shares that read and draws.
+TEST_F(CoordinatorTest, ACancelledReadLeavesTheSlotAsItWas)
+{
+    const auto seen = std::make_shared<OpeningsSeen>();
+    const modRoles::ScopedRole<ifDocumentOpeningRole> role(seen);
+    const QString a = write("a.pdf", textPages(3));
+    const QString b = write("b.pdf", textPages(2));
+    coordinator->setPDF1(a);
+    coordinator->setPDF2(a);
+    ASSERT_TRUE(coordinator->getPDFsValid());
+    {
+        const ProcessBudgetOf tiny(16 * 1024);
+        coordinator->setPDF1(b);
+        ASSERT_TRUE(coordinator->isOpening(1));
+        ASSERT_TRUE(seen->cancel);
+        seen->cancel();
+        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+    }
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
+    EXPECT_EQ(seen->told.last(), QStringLiteral("ended 1"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+// The same file read on a thread of its own for one slot, then asked for the other: the
+// second working document shares the read handed over and imports its pages on its
+// library context, so both sides draw.
+TEST_F(CoordinatorTest, TheSameFileInTheOtherSlotSharesAReadHandedOver)
+{
+    const QString a = write("a.pdf", textPages(3));
+    {
+        const ProcessBudgetOf tiny(16 * 1024);
+        coordinator->setPDF1(a);
+        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+        coordinator->setPDF2(a);
+        EXPECT_FALSE(coordinator->isOpening(2)) << "the read handed over was not shared";
+    }
+    ASSERT_TRUE(coordinator->getPDFsValid());
+    EXPECT_NE(coordinator->getPDF1PageObject(), nullptr);
+    EXPECT_NE(coordinator->getPDF2PageObject(), nullptr);
+    coordinator->setPage(2);
+    EXPECT_NE(coordinator->getPDF2PageObject(), nullptr);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }

@@ -4,6 +4,7 @@
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfAllocationFailure.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 
@@ -34,12 +35,15 @@ std::string textOf(const Document &doc, int index)
     return text;
 }
 
-// Opens `file` on a thread of its own, handing the documents over at its end or not.
-std::optional<Document> openOnAnotherThread(const std::string &file, bool handOver)
+// Opens `file` on a thread of its own, handing the documents over at its end or not;
+// from `failFrom` on (when given) the context then refuses memory.
+std::optional<Document> openOnAnotherThread(const std::string &file, bool handOver, int64_t failFrom = 0)
 {
     std::optional<Document> opened;
     std::thread([&] {
         opened.emplace(Document::open(file));
+        if (failFrom > 0)
+            pdflib::failLibraryAllocationsFrom(failFrom);
         if (handOver)
             pdflib::handOverThreadDocuments();
     }).join();
@@ -100,4 +104,52 @@ TEST_F(DocumentHandOver, AStoppedOpenIsRefusedAndTheNextOneReads)
     const Document doc = Document::open(file);
     EXPECT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(textOf(doc, 0), "Handed over");
+}
+
+// A page of a document handed over is imported only into a document of its context: one
+// of this thread's own would read the source's objects in the wrong error frame, and a
+// library error there ends the process.
+TEST_F(DocumentHandOver, PagesOfADocumentHandedOverMoveOnlyWithinItsContext)
+{
+    writeTwoPages(path("a.pdf"));
+    std::optional<Document> doc = openOnAnotherThread(path("a.pdf").toStdString(), true);
+    ASSERT_TRUE(doc);
+    Document own = Document::create();
+    EXPECT_FALSE(own.sharesContextWith(*doc));
+    try {
+        own.importPage(*doc, 0);
+        ADD_FAILURE() << "a page crossed library contexts";
+    } catch (const pdflib::PdfError &e) {
+        EXPECT_NE(std::string(e.what()).find("another library context"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(own.pageCount(), 0);
+
+    Document beside = Document::createBeside(*doc);
+    EXPECT_TRUE(beside.sharesContextWith(*doc));
+    beside.importPage(*doc, 0);
+    beside.importPage(*doc, 1);
+    EXPECT_EQ(beside.pageCount(), 2);
+    EXPECT_EQ(textOf(beside, 0), "Handed over");
+}
+
+// Memory refused at each step of making a document beside one handed over and importing
+// into it: every refusal comes back as an error of that call, none ends the process.
+TEST_F(DocumentHandOver, ALibraryErrorWhileImportingFromADocumentHandedOverIsAnError)
+{
+    writeTwoPages(path("a.pdf"));
+    int errors = 0;
+    bool imported = false;
+    for (int64_t n = 1; n < 2000 && !imported; ++n) {
+        std::optional<Document> doc = openOnAnotherThread(path("a.pdf").toStdString(), true, n);
+        ASSERT_TRUE(doc);
+        try {
+            Document beside = Document::createBeside(*doc);
+            beside.importPage(*doc, 0);
+            imported = beside.pageCount() == 1;
+        } catch (const pdflib::PdfError &) {
+            ++errors;
+        }
+    }
+    EXPECT_TRUE(imported) << "the import never got the memory it needs";
+    EXPECT_GT(errors, 2);
 }
