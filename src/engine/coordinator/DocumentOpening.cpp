@@ -1,5 +1,6 @@
 #include "engine/coordinator/DocumentOpening.h"
 
+#include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
 
@@ -54,14 +55,11 @@ Opening::Opening(QObject *target, Work work, Ended ended) : mShared(std::make_sh
         // Past leaveWork the thread is never written off, so the Opening joins it before
         // its target goes: the target is there.
         if (target)
-            QMetaObject::invokeMethod(
-                target,
-                [s] {
-                    if (s->mark->writtenOff())
-                        return;
-                    tell(s, s->stop ? End::Cancelled : s->failure ? End::Failed : End::Done);
-                },
-                Qt::QueuedConnection);
+            qv::postQueued(target, [s] {
+                if (s->mark->writtenOff())
+                    return;
+                tell(s, s->stop ? End::Cancelled : s->failure ? End::Failed : End::Done);
+            });
         s->mark->ended();
     });
 }
