@@ -268,6 +268,14 @@ public:
         mReport->addUncomparedPageToPDFContext(settings, path1, path2, pageNum1, pageNum2, rasterParams, diffParams,
                                                reason);
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &settings, const QString &path1,
+                                        const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                        const clsPDFRasterParams &rasterParams,
+                                        const clsPDFDifferenceParams &diffParams, const QString &reason) override
+    {
+        mReport->addUndrawnSamePageToPDFContext(settings, path1, path2, pageNum1, pageNum2, rasterParams, diffParams,
+                                                reason);
+    }
     void CloseFile() override
     {
         try {

@@ -134,21 +134,49 @@ void clsResultsReport::addUncomparedPageToPDFContext(const modV4Globals::vhExpor
                                                      const clsPDFDifferenceParams &diffParams, const QString &reason)
 {
     (void)settings;  // with no pictures one stacked page holds it all, whatever the layout
+    const QString pages = pageNum1 == pageNum2 ? QStringLiteral("Page %1").arg(pageNum1)
+                                               : QStringLiteral("Pages %1 and %2").arg(pageNum1, pageNum2);
+    const QString note = pages + QStringLiteral(" could not be compared: ") + reason;
+    addNotePage(QStringLiteral("Not compared"), 2, note, path1, path2, pageNum1, pageNum2, rasterParams, diffParams,
+                note);
+}
+
+void clsResultsReport::addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &settings,
+                                                      const QString &path1, const QString &path2,
+                                                      const QString &pageNum1, const QString &pageNum2,
+                                                      const clsPDFRasterParams &rasterParams,
+                                                      const clsPDFDifferenceParams &diffParams, const QString &reason)
+{
+    (void)settings;  // as a pair not compared: no pictures
+    const bool one = pageNum1 == pageNum2;
+    const QString same = one ? QStringLiteral("Page %1 is the same in both PDFs").arg(pageNum1)
+                             : QStringLiteral("Pages %1 and %2 are the same").arg(pageNum1, pageNum2);
+    const QString undrawn = one ? QStringLiteral("It could not be drawn") : QStringLiteral("They could not be drawn");
+    const QString note = same + QStringLiteral(": both are drawn from the same content and resources, so no pixel "
+                                               "can differ. ") +
+                         undrawn + (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason);
+    addNotePage(QStringLiteral("No difference"), 0, note, path1, path2, pageNum1, pageNum2, rasterParams, diffParams,
+                QString());
+}
+
+void clsResultsReport::addNotePage(const QString &caption, int grade, const QString &note, const QString &path1,
+                                   const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                   const clsPDFRasterParams &rasterParams, const clsPDFDifferenceParams &diffParams,
+                                   const QString &notCompared)
+{
     if (mClosed)
         throw std::logic_error("the report is already written");
     if (mFailure)
         return;  // nowhere to go; said when the report is closed
-    const QString pages = pageNum1 == pageNum2 ? QStringLiteral("Page %1").arg(pageNum1)
-                                               : QStringLiteral("Pages %1 and %2").arg(pageNum1, pageNum2);
-    const QString note = pages + QStringLiteral(" could not be compared: ") + reason;
     double scale = 0;
     const std::vector<PdfRect> rects = modResultsRendering::getRects(kLetterWidth, kLetterHeight, 1, scale);
     Page page(*this);
     try {
         page.setSize(rects[0].Width(), rects[0].Height());
-        page.add(captionBand(mWriter, page.font(false), rects[1], QStringLiteral("Not compared"), 2));
+        page.add(captionBand(mWriter, page.font(false), rects[1], caption, grade));
         placeText(page, rects[2], modResultsRendering::literalFText(note));
-        placeData(page, rects[3], rects[4], path1, path2, pageNum1, pageNum2, rasterParams, diffParams, 0, 0, note);
+        placeData(page, rects[3], rects[4], path1, path2, pageNum1, pageNum2, rasterParams, diffParams, 0, 0,
+                  notCompared);
     } catch (...) {
         page.end();
         throw;

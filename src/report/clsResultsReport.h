@@ -72,6 +72,13 @@ public:
                                        const QString &path2, const QString &pageNum1, const QString &pageNum2,
                                        const clsPDFRasterParams &rasterParams,
                                        const clsPDFDifferenceParams &diffParams, const QString &reason) override;
+    // One page as for a pair not compared, under a "No difference" band: the words
+    // "Page N is the same in both PDFs ... It could not be drawn: <reason>", and the
+    // pair's data with no pixel found different.
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &settings, const QString &path1,
+                                        const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                                        const clsPDFRasterParams &rasterParams,
+                                        const clsPDFDifferenceParams &diffParams, const QString &reason) override;
     // Ends the file and puts it in the report's place; a failure (also one met while
     // pages were added) is shown to the user, naming the report, and thrown. A report
     // without pages gets one blank page.
@@ -108,6 +115,13 @@ private:
                    const QString &pageNum1, const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                    const clsPDFDifferenceParams &diffParams, qint64 numBad, double fraction,
                    const QString &notCompared = {});
+    // A page of a pair without pictures: a band of the caption in the grade's colours,
+    // the note where the pictures go, and the pair's data (with notCompared in place of
+    // its figures, where given).
+    void addNotePage(const QString &caption, int grade, const QString &note, const QString &path1,
+                     const QString &path2, const QString &pageNum1, const QString &pageNum2,
+                     const clsPDFRasterParams &rasterParams, const clsPDFDifferenceParams &diffParams,
+                     const QString &notCompared);
     // Formatted text (ReportFormattedText) in black, in the margins of area.
     void placeText(Page &page, const PdfRect &area, const QString &text);
     void write();

@@ -35,6 +35,11 @@ struct FakeReport : ifAutocheckReport {
                                        const clsPDFDifferenceParams &, const QString &) override
     {
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                        const QString &, const QString &, const clsPDFRasterParams &,
+                                        const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override {}
 };
 

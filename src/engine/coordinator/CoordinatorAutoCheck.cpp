@@ -6,6 +6,7 @@
 #include "foundation/roles/ifDocumentFilesRole.h"
 
 #include "engine/coordinator/CheckPairBands.h"
+#include "engine/coordinator/CheckPairVerdict.h"
 #include "engine/coordinator/CheckReportPictures.h"
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/coordinator/DocumentRefusal.h"
@@ -659,17 +660,29 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     mAutoCheckPairRotation1 = pair.rotation1;
     mAutoCheckPairRotation2 = pair.rotation2;
     mAutocheckDiffParamsInUse = pair.diffParams;
-    if (pair.failed) {
+    using modCheckPairVerdict::Drawing;
+    const modCheckPairVerdict::Verdict verdict = modCheckPairVerdict::of(
+        pair.sameInputs(), pair.failed ? Drawing::Failed : pair.unchanged ? Drawing::Skipped : Drawing::Drawn,
+        pair.failure);
+    switch (verdict.kind) {
+    case modCheckPairVerdict::Kind::Error:
         logLine("processResults", QStringLiteral("page pair %1 could not be rendered").arg(n));
-        recordAutoCheckPair(n, -1, -1, true, pair.failure);
-        reportUncomparedAutoCheckPair(n, pair.failure);
+        recordAutoCheckPair(n, -1, -1, true, verdict.undrawn);
+        reportUncomparedAutoCheckPair(n, verdict.undrawn);
         finishAutoCheckPair(n);
         return;
-    }
-    if (pair.unchanged) {
+    case modCheckPairVerdict::Kind::NoDifference:
         recordAutoCheckPair(n, 0.0, 0, false);
+        if (pair.failed) {
+            logLine("processResults", QStringLiteral("page pair %1 could not be rendered; its pages are drawn "
+                                                     "from the same inputs")
+                                          .arg(n));
+            reportUndrawnSameAutoCheckPair(n, verdict.undrawn);
+        }
         finishAutoCheckPair(n);
         return;
+    case modCheckPairVerdict::Kind::Compare:
+        break;
     }
     mCurrentAutoCheckPDF1Pic = pair.pic1;
     mCurrentAutoCheckPDF2Pic = pair.pic2;
@@ -755,6 +768,21 @@ void clsRasterizationManager::reportUncomparedAutoCheckPair(qint64 pageNum, cons
     // A report silent on a pair it could not compare would read as if the pair were fine.
     try {
         mAutocheckExportPDFContext->addUncomparedPageToPDFContext(
+            modRoles::get<ifDocumentFilesRole>().currentExportSettings(), getPDF1Path(), getPDF2Path(),
+            QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
+            autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);
+    } catch (const std::exception &e) {
+        logLine("processResults", QString::fromUtf8(e.what()));
+    }
+}
+
+void clsRasterizationManager::reportUndrawnSameAutoCheckPair(qint64 pageNum, const QString &reason)
+{
+    if (!mAutocheckExportPDFContext)
+        return;
+    // Its page says why it has no pictures, and that it has no difference all the same.
+    try {
+        mAutocheckExportPDFContext->addUndrawnSamePageToPDFContext(
             modRoles::get<ifDocumentFilesRole>().currentExportSettings(), getPDF1Path(), getPDF2Path(),
             QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
             autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);

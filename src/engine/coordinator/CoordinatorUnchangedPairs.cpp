@@ -84,13 +84,22 @@ void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 
         pair.drawnOnce = true;
         ++mAutoCheckPagesDrawnOnce;
         pair.takeDrawnOnce();
-        takeUpAutoCheckPair();
+    } else if (pair.failed) {
+        // PDF 1's page could not be drawn, and the pages may differ: the pair cannot be
+        // compared whatever PDF 2's page gives.
+        pair.arrived2 = true;
     } else {
         clsPDFRasterThread worker(job2->id);
         worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
         worker.setPool(mPool);
         worker.Run(std::move(*job2));
     }
+    if (pair.failed && pair.arrived2) {
+        // Known now to be a result: its place among the pairs being drawn goes to the next.
+        pair.pic1 = pair.pic2 = QImage();
+        releaseAutoCheckPair(pair);
+    }
+    takeUpAutoCheckPair();
     // The pair holds a picture fewer than was set aside for it, or the one it was given.
     startAutoCheckPairs();
 }

@@ -384,6 +384,7 @@ private:
     const clsPDFDifferenceParams &autoCheckReportDiffParams() const;
     clsPDFRasterParams autoCheckReportRasterParams() const;
     void reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason);
+    void reportUndrawnSameAutoCheckPair(qint64 pageNum, const QString &reason);
     int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
     int autoCheckMostPictures(const std::optional<PdfRect> &rect) const;
@@ -498,6 +499,8 @@ private:
                 pic2 = pic1;
             }
         }
+        // Both pages are known to be drawn from the same inputs.
+        bool sameInputs() const { return unchanged || drawnOnce; }
         // A report's PDF 2 page, drawn only once its pages are known not to draw alike.
         std::shared_ptr<clsPageRenderJob> job2;
         clsRasterizationResult difference;

@@ -26,6 +26,12 @@ public:
                                                const QString &path2, const QString &pageNum1,
                                                const QString &pageNum2, const clsPDFRasterParams &rasterParams,
                                                const clsPDFDifferenceParams &diffParams, const QString &reason) = 0;
+    // A pair whose pages are drawn from the same inputs but could not be drawn: it has
+    // no difference, and its report page says so and why it has no pictures.
+    virtual void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &settings, const QString &path1,
+                                                const QString &path2, const QString &pageNum1,
+                                                const QString &pageNum2, const clsPDFRasterParams &rasterParams,
+                                                const clsPDFDifferenceParams &diffParams, const QString &reason) = 0;
     // Writes and closes the report file. A report dropped without it writes nothing,
     // so a failed export never replaces an earlier file.
     virtual void CloseFile() = 0;

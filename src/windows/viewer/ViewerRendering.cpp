@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -34,6 +35,12 @@ void winPDFviewer::rasterizationBegun()
     ++mRasterizationsBegun;
     mPictureViewContainer1->Clear();
     showCover();
+    // Another page can be asked for while this one is drawn, however long it takes.
+    if (mManager->getPDFsValid()) {
+        setDisplayEnabled(true);
+        setNumPages();
+        mContPageSelector1->setPage(mManager->getCurrentPage());
+    }
     // On screen at once: the workers already run, so this costs them nothing.
     if (isVisible())
         repaint();
@@ -44,6 +51,8 @@ void winPDFviewer::showCover()
     const QRect view = mPictureViewContainer1->geometry();
     const QRect cover(view.left() + 32, view.top() + 45, view.width() - 59, view.height() - 76);
     mLabelPleaseWait->setGeometry(cover);
+    mLabelPleaseWait->setText(QString::fromUtf8(modViewerStatus::kPleaseWait));
+    mTimerStillDrawing->start();
     mRectPleaseWait->setGeometry(cover);
     mRectPleaseWait->setVisible(true);
     mLabelPleaseWait->setVisible(true);
@@ -55,6 +64,12 @@ void winPDFviewer::showCover()
     mPictureViewContainer1->update();
     mRectPleaseWait->update();
     mLabelPleaseWait->update();
+}
+
+void winPDFviewer::tellStillDrawing()
+{
+    if (mLabelPleaseWait->isVisible())
+        mLabelPleaseWait->setText(modViewerStatus::stillDrawingText(mManager->getCurrentPage()));
 }
 
 void winPDFviewer::picReady(const clsRasterizationResult &result)
@@ -96,6 +111,7 @@ void winPDFviewer::clear()
 void winPDFviewer::renderChanged()
 {
     const auto hideCover = [this] {
+        mTimerStillDrawing->stop();
         if (!mLabelPleaseWait->isVisible())
             return;
         mLabelPleaseWait->setVisible(false);

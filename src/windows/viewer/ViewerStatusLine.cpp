@@ -27,6 +27,15 @@ QColor statusColour(double fraction)
     return colour;
 }
 
+QString stillDrawingText(qint64 page)
+{
+    return QStringLiteral("<p>Still drawing page %1\u2026</p>"
+                          "<p style=\"font-size:16px; font-weight:normal; font-style:normal; text-decoration:none\">"
+                          "This page takes long to draw. Another page can be shown meanwhile: "
+                          "Page Down, Page Up or a page number below.</p>")
+        .arg(page);
+}
+
 QString failedText(qint64 page)
 {
     return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" - The difference could not be computed");

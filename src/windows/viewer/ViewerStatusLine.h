@@ -7,6 +7,14 @@
 namespace modViewerStatus {
 
 inline constexpr char kRasterizing[] = "Rasterization in Progress";
+// The cover over the picture view while the page shown is drawn (UTF-8), and after how
+// long it says which page is still being drawn instead.
+inline constexpr char kPleaseWait[] = "Please wait\u2026";
+inline constexpr int kStillDrawingMs = 3000;
+
+// What the cover says of a page still being drawn: that it is, and that another page
+// can be shown meanwhile (rich text: a headline and a line of plain type).
+QString stillDrawingText(qint64 page);
 
 // "Page 3 - 25.6 % differences (640 pixels)", or "Page 3 - No differences detected"
 // for a share of exactly 0.

@@ -1,5 +1,7 @@
 // The viewer window's form, its opening, its window events and its View menu handlers.
 #include "windows/viewer/winPDFviewer.h"
+#include "windows/viewer/ViewerStatusLabel.h"
+#include "windows/viewer/ViewerStatusLine.h"
 #include "windows/viewer/ViewerStatusNotice.h"
 #include "windows/viewer/WindowSplitter.h"
 
@@ -251,7 +253,7 @@ void winPDFviewer::createControls()
     waitFont.setBold(true);
     waitFont.setItalic(true);
     waitFont.setUnderline(true);
-    mLabelPleaseWait = makeLabel(w, QString::fromUtf8("Please wait\u2026"), waitFont, Qt::AlignHCenter);
+    mLabelPleaseWait = makeLabel(w, QString::fromUtf8(modViewerStatus::kPleaseWait), waitFont, Qt::AlignHCenter);
     mLabelPleaseWait->setObjectName(QStringLiteral("labelPleaseWait"));
     mLabelPleaseWait->setAutoFillBackground(true);
     mLabelPleaseWait->setPalette(white);
@@ -260,7 +262,13 @@ void winPDFviewer::createControls()
     mLabelPleaseWait->setPalette(black);
     mLabelPleaseWait->setTextInteractionFlags(Qt::NoTextInteraction);
     mLocks.add(mLabelPleaseWait, QRect(239, 70, 654, 571), E::Left | E::Top | E::Right | E::Bottom);
+    mLabelPleaseWait->setWordWrap(true);  // the word of a page still drawing takes lines
     mLabelPleaseWait->hide();
+    // A page still drawing after a few seconds is named, with the way to another page.
+    mTimerStillDrawing = new QTimer(this);
+    mTimerStillDrawing->setSingleShot(true);
+    mTimerStillDrawing->setInterval(modViewerStatus::kStillDrawingMs);
+    connect(mTimerStillDrawing, &QTimer::timeout, this, &winPDFviewer::tellStillDrawing);
 
     mStLockState = makeLabel(w, QStringLiteral("Windows NOT synched"), modV4Globals::smallSystemFont(), Qt::AlignRight);
     mStLockState->setObjectName(QStringLiteral("stLockState"));
@@ -278,7 +286,10 @@ void winPDFviewer::createControls()
 
     QFont statusFont = modV4Globals::systemFont();
     statusFont.setBold(true);
-    mStNumBadPxels = makeLabel(w, QString(), statusFont, Qt::AlignHCenter);
+    // A long reason is cut at the line's end, with the whole of it as the tool tip.
+    mStNumBadPxels = new ViewerStatusLabel(w);
+    mStNumBadPxels->setFont(statusFont);
+    mStNumBadPxels->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     mStNumBadPxels->setObjectName(QStringLiteral("stNumBadPxels"));
     mStNumBadPxels->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the figures can be copied
     mLocks.add(mStNumBadPxels, QRect(120, 4, 700, 18), E::Left | E::Top | E::Right);
@@ -531,6 +542,7 @@ void winPDFviewer::Event_close()
     mCommandKeyFollowed = false;
     mTimer3->stop();
     mTimerPDFLayerAction->stop();
+    mTimerStillDrawing->stop();
     mManager->unSubscribe(this);
     modRoles::get<ifWindowRegistryRole>().closeWindow(this);
 }

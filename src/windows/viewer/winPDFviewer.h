@@ -78,6 +78,7 @@ public:
     QTreeWidget *lbLayers1() const { return mLbLayers1; }
     QTreeWidget *lbLayers2() const { return mLbLayers2; }
     QTimer *timerPDFLayerAction() const { return mTimerPDFLayerAction; }
+    QTimer *timerStillDrawing() const { return mTimerStillDrawing; }
     myButton *myButtonSynch() const { return mMyButtonSynch; }
     myBevelButton *myBBDisplayPDF() const { return mMyBBDisplayPDF; }
     WindowSplitter *WindowSplitter1() const { return mWindowSplitter1; }
@@ -220,6 +221,8 @@ private:
     void setDisplayEnabled(bool enabled);
     // The please-wait cover over the picture view and "Rasterization in Progress".
     void showCover();
+    // The cover names the page that is still being drawn, and how to show another.
+    void tellStillDrawing();
 
     std::shared_ptr<clsRasterizationManager> mManagerHold;
     clsRasterizationManager *mManager = nullptr;
@@ -257,6 +260,7 @@ private:
     QTreeWidget *mLbLayers1 = nullptr;
     QTreeWidget *mLbLayers2 = nullptr;
     QTimer *mTimerPDFLayerAction = nullptr;
+    QTimer *mTimerStillDrawing = nullptr;  // from the cover's showing to its naming of the page
     myButton *mMyButtonSynch = nullptr;
     myBevelButton *mMyBBDisplayPDF = nullptr;
     WindowSplitter *mWindowSplitter1 = nullptr;

@@ -184,6 +184,12 @@ struct FailingReport : ifAutocheckReport {
     {
         real.addUncomparedPageToPDFContext(s, a, b, n1, n2, r, dp, why);
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &s, const QString &a, const QString &b,
+                                        const QString &n1, const QString &n2, const clsPDFRasterParams &r,
+                                        const clsPDFDifferenceParams &dp, const QString &why) override
+    {
+        real.addUndrawnSamePageToPDFContext(s, a, b, n1, n2, r, dp, why);
+    }
     void CloseFile() override { real.CloseFile(); }
 };
 

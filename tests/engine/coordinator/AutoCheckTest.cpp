@@ -31,6 +31,11 @@ struct FakeReport : ifAutocheckReport {
                                        const clsPDFDifferenceParams &, const QString &) override
     {
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                        const QString &, const QString &, const clsPDFRasterParams &,
+                                        const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { ++closed; }
     QString cancelled;
     void noteCancelled(qint64 checked, qint64 total) override

@@ -25,6 +25,11 @@ struct CountingReport : ifAutocheckReport {
                                        const clsPDFDifferenceParams &, const QString &) override
     {
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                        const QString &, const QString &, const clsPDFRasterParams &,
+                                        const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { ++closed; }
     void noteCancelled(qint64, qint64) override {}
 };

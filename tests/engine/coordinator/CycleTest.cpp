@@ -265,6 +265,11 @@ struct UnwrittenReport : ifAutocheckReport {
                                        const clsPDFDifferenceParams &, const QString &) override
     {
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                        const QString &, const QString &, const clsPDFRasterParams &,
+                                        const clsPDFDifferenceParams &, const QString &) override
+    {
+    }
     void CloseFile() override { ++closed; }
 };
 }  // namespace

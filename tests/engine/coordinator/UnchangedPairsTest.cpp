@@ -207,6 +207,12 @@ struct PictureReport : ifAutocheckReport {
     {
         pictures.emplace_back();
     }
+    void addUndrawnSamePageToPDFContext(const modV4Globals::vhExportSettings &, const QString &, const QString &,
+                                        const QString &, const QString &, const clsPDFRasterParams &,
+                                        const clsPDFDifferenceParams &, const QString &) override
+    {
+        pictures.emplace_back();
+    }
     void CloseFile() override {}
     void noteCancelled(qint64, qint64) override {}
 };
