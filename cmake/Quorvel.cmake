@@ -1,16 +1,106 @@
 # Shared build helpers.
 
-# MuPDF is linked once, into the shared PDF layer (see src/platform/pdflib).
-# Debian's library is built without ICC; the headers must agree or fz_context
-# changes layout under our feet.
-function(quorvel_link_mupdf target)
+# MuPDF is linked once, into the shared PDF layer (see src/platform/pdflib), from its
+# static archive named by its full path: the calls of the library that the link routes
+# through ours (the linker's --wrap, listed in `routes`, src/platform/pdflib/PdfRoutes.h)
+# are routed only where the library's members are linked into ours (a libmupdf.so
+# resolves its own calls inside itself, and -lmupdf takes one where it sits beside the
+# archive), and they hold only for the library version they were read against. The
+# configure stops on either. Debian's library is built without ICC; the headers must
+# agree or fz_context changes layout under our feet.
+# QUORVEL_MUPDF_ARCHIVE names another libmupdf.a (libmupdf-third.a is taken beside it).
+function(quorvel_link_mupdf target routes)
   pkg_check_modules(MUPDF REQUIRED mupdf)
+  pkg_get_variable(_libdir mupdf libdir)
+  pkg_get_variable(_incdir mupdf includedir)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${routes})
+
+  # The version the routes were read against, and the one the headers are of.
+  file(STRINGS ${routes} _against REGEX "^#define QV_ROUTES_READ_AGAINST ")
+  string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" _against "${_against}")
+  set(_version_h "")
+  foreach(_d ${MUPDF_INCLUDE_DIRS} ${_incdir} /usr/include)
+    if(NOT _version_h AND EXISTS ${_d}/mupdf/fitz/version.h)
+      set(_version_h ${_d}/mupdf/fitz/version.h)
+    endif()
+  endforeach()
+  if(NOT _version_h)
+    message(FATAL_ERROR "MuPDF: no mupdf/fitz/version.h in ${MUPDF_INCLUDE_DIRS} ${_incdir}")
+  endif()
+  file(STRINGS ${_version_h} _fz REGEX "^#define FZ_VERSION ")
+  string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" _fz "${_fz}")
+  if(NOT _fz STREQUAL _against)
+    message(FATAL_ERROR "MuPDF ${_fz} (FZ_VERSION in ${_version_h}) is not the version the PDF layer's "
+                        "routes of its calls were read against (${_against}, ${routes}): read each routed "
+                        "function in that version's source, then change the version there.")
+  endif()
+
+  # The archive, by its full path: never a shared library.
+  set(QUORVEL_MUPDF_ARCHIVE "" CACHE FILEPATH "The static MuPDF archive to link (libmupdf.a)")
+  set(_archive "${QUORVEL_MUPDF_ARCHIVE}")
+  set(_looked ${MUPDF_STATIC_LIBRARY_DIRS} ${MUPDF_LIBRARY_DIRS} ${_libdir})
+  list(REMOVE_DUPLICATES _looked)
+  if(NOT _archive)
+    foreach(_d ${_looked})
+      if(NOT _archive AND EXISTS ${_d}/libmupdf.a)
+        set(_archive ${_d}/libmupdf.a)
+      endif()
+    endforeach()
+  endif()
+  string(CONCAT _why "the routes of its calls (${routes}) hold only when the library's members are "
+                "linked into ours: a shared libmupdf.so resolves its own calls inside itself")
+  list(JOIN _looked " " _looked_text)
+  if(NOT _archive)
+    set(_shared "")
+    foreach(_d ${_looked})
+      file(GLOB _so ${_d}/libmupdf.so*)
+      list(APPEND _shared ${_so})
+    endforeach()
+    if(_shared)
+      list(JOIN _shared " " _shared)
+      message(FATAL_ERROR "MuPDF: no static libmupdf.a in ${_looked_text}, only the shared ${_shared}, which is "
+                          "refused: ${_why}. Install the static archive or name it with QUORVEL_MUPDF_ARCHIVE.")
+    endif()
+    message(FATAL_ERROR "MuPDF: no static libmupdf.a in ${_looked_text}; name it with QUORVEL_MUPDF_ARCHIVE.")
+  endif()
+  set(_magic "")
+  if(EXISTS ${_archive} AND NOT IS_DIRECTORY ${_archive})
+    file(READ ${_archive} _magic LIMIT 8 HEX)
+  endif()
+  if(NOT _magic STREQUAL "213c617263683e0a")  # "!<arch>\n"
+    message(FATAL_ERROR "MuPDF: ${_archive} is not a static archive (libmupdf.a), and a shared library "
+                        "is refused: ${_why}.")
+  endif()
+  get_filename_component(_archive_dir ${_archive} DIRECTORY)
+  set(_third ${_archive_dir}/libmupdf-third.a)
+  if(NOT EXISTS ${_third})
+    message(FATAL_ERROR "MuPDF: no libmupdf-third.a beside ${_archive}")
+  endif()
+
+  # The rest of what the static library needs, as its package lists it.
   execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs --static mupdf
                   OUTPUT_VARIABLE _mupdf_libs OUTPUT_STRIP_TRAILING_WHITESPACE)
   separate_arguments(_mupdf_libs UNIX_COMMAND "${_mupdf_libs}")
+  list(FILTER _mupdf_libs EXCLUDE REGEX "^-lmupdf$|^-lmupdf-third$")
+
+  # One route to a line of the list, each line ending in the macro's backslash.
+  file(READ ${routes} _text)
+  string(REGEX MATCHALL "\n +(ROUTE|UNDECLARED)\\([a-z_0-9]+" _lines "${_text}")
+  set(_wraps "")
+  foreach(_l ${_lines})
+    string(REGEX REPLACE ".*\\(" "--wrap=" _w "${_l}")
+    list(APPEND _wraps ${_w})
+  endforeach()
+  list(LENGTH _wraps _count)
+  if(_count EQUAL 0)
+    message(FATAL_ERROR "MuPDF: no routes read from ${routes}")
+  endif()
+  list(JOIN _wraps "," _wraps)
+
   target_compile_definitions(${target} PUBLIC FZ_ENABLE_ICC=0)
   target_include_directories(${target} SYSTEM PRIVATE ${MUPDF_INCLUDE_DIRS})
-  target_link_libraries(${target} PRIVATE ${_mupdf_libs} harfbuzz Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${_archive} ${_third} ${_mupdf_libs} harfbuzz Threads::Threads)
+  target_link_options(${target} PRIVATE "LINKER:${_wraps}")
 endfunction()
 
 # The sources of the calling folder and its subfolders, leaving out every subfolder

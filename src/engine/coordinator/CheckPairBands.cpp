@@ -101,6 +101,7 @@ struct Admitted {
 struct Page {
     modRenderPlan::WorkerPlan plan;
     std::optional<pdflib::RegionDrawing> drawing;
+    pdflib::DrawingFlaws flaws;  // the first a band's drawing passed over
 };
 
 clsRasterizationResult failure(const QString &id, qint64 generation)
@@ -110,7 +111,7 @@ clsRasterizationResult failure(const QString &id, qint64 generation)
 
 // One page's part of a band: its picture lies at the canvas's top-left corner (as
 // the difference worker pads pictures of two sizes), its clip at the plan's offset.
-void drawBand(const Page &page, QImage &band, std::int64_t canvasWidth, std::int64_t top, std::int64_t rows)
+void drawBand(Page &page, QImage &band, std::int64_t canvasWidth, std::int64_t top, std::int64_t rows)
 {
     const modRenderPlan::PixelSize &target = *page.plan.target;
     const std::int64_t inTarget = std::min(rows, target.height - top);
@@ -122,7 +123,9 @@ void drawBand(const Page &page, QImage &band, std::int64_t canvasWidth, std::int
     pixels.height = inTarget;
     pixels.rowBytes = band.bytesPerLine();
     pixels.white = true;
-    page.drawing->drawInto(pixels, page.plan.offsetX, page.plan.offsetY - top);
+    const pdflib::DrawingFlaws flaws = page.drawing->drawInto(pixels, page.plan.offsetX, page.plan.offsetY - top);
+    if (page.flaws.clean())
+        page.flaws = flaws;
 }
 
 // The first rows of a picture (the canvas's width of each), for the comparer to write white.
@@ -233,6 +236,12 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             outcome.failure = QString::fromUtf8(e.what());
         return outcome;
     }
+    const clsPageRenderJob *jobs[2] = {&job1, &job2};
+    for (int k = 0; k < 2; ++k)
+        if (!pages[k].flaws.clean())
+            modDebug::debug(kWhere + QStringLiteral("page %1 of %2: %3: not a clean picture")
+                                         .arg(jobs[k]->sourcePage)
+                                         .arg(jobs[k]->sourcePath, QString::fromStdString(pages[k].flaws.describe())));
     const double elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     const double pixels = double(width) * double(height);
     outcome.result = clsRasterizationResult(ResultType::kCheckDifference, QImage(), id, elapsed, nullptr,

@@ -38,7 +38,7 @@ SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bo
     return {&doc, int(page - 1)};
 }
 
-void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+pdflib::DrawingFlaws renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
                     const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y,
                     bool targetWhite)
 {
@@ -51,7 +51,7 @@ void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation
     pixels.height = target.height();
     pixels.rowBytes = target.bytesPerLine();
     pixels.white = targetWhite;
-    pdflib::renderRegionInto(*page.doc, page.index, request, pixels, x, y);
+    return pdflib::renderRegionInto(*page.doc, page.index, request, pixels, x, y);
 }
 
 modRenderPlan::PixelSize clipPixelSize(const PdfRect &clip, qint64 rotation, double pixelsPerPoint)

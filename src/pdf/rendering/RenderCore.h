@@ -7,6 +7,7 @@
 // report failures.
 #include "pdf/rendering/RenderPlan.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfRenderInto.h"
 
 #include <QImage>
 #include <QString>
@@ -57,8 +58,9 @@ SourcePage openSourcePage(const QString &path, qint64 page, const std::vector<bo
 // the target's edges; the part it covers is filled white first, the rest is left as
 // it is. `planned` is checked first (RenderRefused).
 // targetWhite: the target is white already (newWhitePicture said so), so the
-// part the clip covers is not filled again.
-void renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
+// part the clip covers is not filled again. Says what the library passed over while it
+// drew (a picture with flaws is not the page as it is).
+pdflib::DrawingFlaws renderClipInto(const SourcePage &page, const PdfRect &clip, qint64 rotation, double pixelsPerPoint,
                     const modRenderPlan::PixelSize &planned, QImage &target, int64_t x, int64_t y,
                     bool targetWhite = false);
 // The size the clip's picture gets (as renderClip and renderClipInto make it).

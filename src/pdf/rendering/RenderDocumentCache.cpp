@@ -33,12 +33,15 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
     for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
         if (it->path != native)
             continue;
-        if (it->stamp == *stamp) {
+        if (it->stamp == *stamp && it->doc.knownWhole()) {
             mEntries.splice(mEntries.begin(), mEntries, it);
             applyLayers(mEntries.front(), layers);
             return mEntries.front().doc;
         }
-        mEntries.erase(it);  // the file changed: its old version is of no use
+        // The file changed: its old version is of no use. Or work on the document was
+        // refused or ended inside the library, which may have left it half-built: its
+        // later pages would draw wrong without an error.
+        mEntries.erase(it);
         break;
     }
 
@@ -90,6 +93,7 @@ int64_t RenderDocumentCache::keptShareBytes()
 
 void RenderDocumentCache::giveBackIfWanted()
 {
+    dropUnsure();
     // The library never lets an object it read go while the document is open: a thread
     // that drew many pages of a file of hundreds of thousands holds them all, and every
     // render thread a copy. Past its share, the copy is opened again when next asked for.
@@ -101,6 +105,11 @@ void RenderDocumentCache::giveBackIfWanted()
     if (!pdflib::documentRoomWanted())
         return;
     mEntries.remove_if([](const Entry &e) { return e.doc.heldOfBudget() > 0; });
+}
+
+void RenderDocumentCache::dropUnsure()
+{
+    mEntries.remove_if([](const Entry &e) { return !e.doc.knownWhole(); });
 }
 
 bool RenderDocumentCache::holdsBudget() const

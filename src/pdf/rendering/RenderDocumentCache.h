@@ -45,15 +45,21 @@ public:
     pdflib::PageInputDigests &pageInputs(const pdflib::Document &doc, const std::vector<bool> &layers);
 
     void clear() { mEntries.clear(); }
+    // Closes the documents whose work was refused memory or ended inside the library
+    // (pdflib::Document::knownWhole): the library may have left them half-built. Done
+    // between jobs, and a document asked for again is opened anew; a large one goes
+    // through the open's memory budget as any open does.
+    void dropUnsure();
 
     // A cache whose thread looks in between jobs (giveBackIfWanted) keeps documents
     // whose own memory is large against the process budget only until another open
     // wants the room, and its own opens of such files wait for room. Any other cache
     // keeps them for good and never waits.
     void setGivesBackOnRequest(bool givesBack) { mGivesBack = givesBack; }
-    // Between jobs: closes the documents held against the budget when some open wants the
-    // room, and every document once the documents and the work on their pages have left
-    // more held on this thread than its share (keptShareBytes, pdflib::threadDocumentsKept):
+    // Between jobs: closes the documents not known whole (dropUnsure), those held against
+    // the budget when some open wants the room, and every document once the documents and
+    // the work on their pages have left more held on this thread than its share
+    // (keptShareBytes, pdflib::threadDocumentsKept):
     // the library keeps each object it read for a page while the document is open, so
     // without this every render thread would hold the objects of every page it drew.
     void giveBackIfWanted();

@@ -173,8 +173,12 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
         bool white = false;
         QImage target = modRenderCore::newWhitePicture(
             *plan.target, covers ? modRenderCore::Fill::None : modRenderCore::Fill::White, &white);
-        modRenderCore::renderClipInto(source, plan.clip, plan.rotation, pixelsPerPoint, *plan.render, target,
-                                      plan.offsetX, plan.offsetY, white);
+        const pdflib::DrawingFlaws flaws = modRenderCore::renderClipInto(
+            source, plan.clip, plan.rotation, pixelsPerPoint, *plan.render, target, plan.offsetX, plan.offsetY, white);
+        if (!flaws.clean())
+            modDebug::debug(QStringLiteral("clsPDFRasterThread.doRenderPic - page %1 of %2: %3: not a clean picture")
+                                .arg(job.sourcePage)
+                                .arg(job.sourcePath, QString::fromStdString(flaws.describe())));
         const double elapsed =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         modDebug::debugPropVal(QStringLiteral("    dX"), qint64(plan.offsetX));

@@ -220,6 +220,8 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         const QImage picture = mPDFPageObj ? doRenderPic() : QImage();
         if (!leaveWork())
             return;  // written off: its folder may hold another document's pictures by now
+        if (mPDF && !mPDF->knownWhole())
+            mPDF.reset();  // the library may have left it half-built: opened again for the next page
         if (!mPDFPageObj)
             continue;
         if (picture.isNull()) {

@@ -37,8 +37,13 @@ struct Document::Impl {
     // When the page tree is the balanced copy of a tree with a node of thousands of kids
     // (pages are found through it, never listed whole): the file's own root, kept.
     pdf_obj *fileRoot = nullptr;
-    // Before the tree is changed: the file's own tree again, since the copy counts no edits.
+    // Before the tree is changed or written: the file's own tree again, since the copy
+    // counts no edits and hangs its nodes under /Kids as direct dictionaries.
     void restoreFileTree();
+    // Some library work on the document was refused memory or made to leave from inside
+    // its own work (PageAllocations::interruptions): what it was building may be left
+    // half-built (Document::knownWhole).
+    mutable bool interrupted = false;
 
     Impl();
     explicit Impl(std::shared_ptr<detail::Context> on);
@@ -55,7 +60,8 @@ struct Document::Impl {
     void saveWith(const std::string &path, const pdf_write_options &options) const;
 };
 
-// Checks the thread and routes library messages to the document's handler while it lives.
+// Checks the thread and routes library messages to the document's handler while it lives;
+// marks the document when the library's work in the call was interrupted.
 class CallGuard {
 public:
     explicit CallGuard(const Document::Impl &impl);
@@ -64,7 +70,8 @@ public:
     CallGuard &operator=(const CallGuard &) = delete;
 
 private:
-    fz_context *mCtx;
+    const Document::Impl &mImpl;
+    int64_t mInterruptions;
     std::optional<MessageScope> mScope;
 };
 

@@ -58,10 +58,21 @@ Context::~Context()
 }
 
 namespace {
+// A thread that ends in possession of its context leaves it to no one: objects of it
+// that outlive the thread may then be freed wherever they go.
+struct ThreadSlot {
+    std::shared_ptr<Context> current;
+    ~ThreadSlot()
+    {
+        if (current && current->user.load() == std::this_thread::get_id())
+            current->userEnded.store(true);
+    }
+};
+
 std::shared_ptr<Context> &threadSlot()
 {
-    thread_local std::shared_ptr<Context> current;
-    return current;
+    thread_local ThreadSlot slot;
+    return slot.current;
 }
 }  // namespace
 
@@ -88,6 +99,16 @@ void checkThread(const std::shared_ptr<Context> &owner)
     if (owner && (owner->user.load() == me || owner->user.compare_exchange_strong(handedOver, me)))
         return;
     throw PdfError("a PDF object was used on a thread other than the one that made it");
+}
+
+bool mayFreeHere(const std::shared_ptr<Context> &owner)
+{
+    try {
+        checkThread(owner);
+        return true;
+    } catch (const PdfError &) {
+        return owner && owner->userEnded.load();
+    }
 }
 
 }  // namespace detail

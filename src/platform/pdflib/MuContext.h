@@ -28,6 +28,8 @@ struct Context {
     // The one thread that may use the context's objects; none once the thread that
     // made it has handed it over (giveUpThreadContext): the next to use one takes it.
     std::atomic<std::thread::id> user;
+    // The thread that made it ended while it was its user: nothing uses the context now.
+    std::atomic<bool> userEnded{false};
 
     Context();
     ~Context();
@@ -84,5 +86,8 @@ void muOnPage(Context &c, int64_t allowance, int index, const char *doing, F &&f
 
 // Throws when a library object is used on a thread other than the one that made it.
 void checkThread(const std::shared_ptr<Context> &owner);
+// The calling thread may free the context's objects: checkThread lets it, or the thread
+// that used the context has ended (no one can be inside the library with it).
+bool mayFreeHere(const std::shared_ptr<Context> &owner);
 
 }  // namespace pdflib::detail

@@ -10,6 +10,15 @@ void failLibraryAllocationsFrom(int64_t n)
 {
     auto c = detail::threadContext();
     c->allocations.failIn = std::max<int64_t>(n, 0);
+    c->allocations.failOnly = 0;
+    c->allocations.failed = 0;
+}
+
+void failLibraryAllocationOnly(int64_t n)
+{
+    auto c = detail::threadContext();
+    c->allocations.failOnly = std::max<int64_t>(n, 0);
+    c->allocations.failIn = 0;
     c->allocations.failed = 0;
 }
 

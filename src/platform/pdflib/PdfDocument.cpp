@@ -62,6 +62,13 @@ Document::Impl::Impl(std::shared_ptr<detail::Context> on) : context(std::move(on
 
 Document::Impl::~Impl()
 {
+    // Another thread's context is never touched, not even to free, while that thread may
+    // be inside the library with it: the objects are then left as they are.
+    if (!detail::mayFreeHere(context)) {
+        std::fprintf(stderr, "Document.~Impl - a PDF document was let go on a thread other than its own while "
+                             "that thread lives: its library objects are left undropped\n");
+        return;
+    }
     fz_context *c = ctx();
     pageTreeChanged();
     pdf_drop_obj(c, fileRoot);
@@ -197,16 +204,22 @@ void Document::Impl::saveWith(const std::string &path, const pdf_write_options &
     }
 }
 
-CallGuard::CallGuard(const Document::Impl &impl) : mCtx(impl.ctx())
+CallGuard::CallGuard(const Document::Impl &impl) : mImpl(impl), mInterruptions(0)
 {
     detail::checkThread(impl.context);
+    mInterruptions = impl.context->allocations.interruptions;
     if (impl.handler)
         mScope.emplace(&impl.handler);
 }
 
 // A document handed over from the thread that opened it has a context of its own: its
 // warnings are told within the call's scope too.
-CallGuard::~CallGuard() { fz_flush_warnings(mCtx); }
+CallGuard::~CallGuard()
+{
+    if (mImpl.context->allocations.interruptions != mInterruptions)
+        mImpl.interrupted = true;
+    fz_flush_warnings(mImpl.ctx());
+}
 
 Document::Document(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 Document::Document(Document &&) noexcept = default;
@@ -335,9 +348,12 @@ Document Document::open(const std::string &path, const OpenTerms &given)
 
 int64_t Document::heldOfBudget() const { return mImpl->hold.bytes(); }
 
+bool Document::knownWhole() const { return !mImpl->interrupted; }
+
 Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &path)
 {
     fz_context *ctx = impl->ctx();
+    const int64_t interruptionsBefore = impl->context->allocations.interruptions;
     pdf_document *doc = nullptr;
     try {
         detail::mu(ctx, [&] { doc = pdf_open_document(ctx, path.c_str()); });
@@ -375,6 +391,8 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         throw PdfError("no page of the document can be read: " + impl->treeFault, Refusal::Unreadable);
     // Before anything asks for a layer or draws a page, on whatever thread opens it.
     detail::readLayersAhead(ctx, doc);
+    // An open that went on past a refusal (the library passes over many failures).
+    impl->interrupted = impl->context->allocations.interruptions != interruptionsBefore;
     return Document(std::move(impl));
 }
 
@@ -695,6 +713,7 @@ void Document::setMessageHandler(MessageHandler handler) { mImpl->handler = std:
 void Document::save(const std::string &path) const
 {
     CallGuard g(*mImpl);
+    mImpl->restoreFileTree();  // the balanced copy is not written: the file's tree is
     pdf_write_options o = pdf_default_write_options;
     o.do_compress = 1;
     o.do_compress_images = 1;

@@ -166,8 +166,16 @@ public:
     // imports have brought in.
     int objectCount() const;
 
-    // Writes the document (used by the writer and for saving working documents).
+    // Writes the document (used by the writer and for saving working documents), with the
+    // file's own page tree put back first where the open hung a balanced copy in its place.
     void save(const std::string &path) const;
+
+    // No library work on the document was refused memory or made to leave from inside its
+    // own work (a refused allocation, a stop or the time limit met where the library looks
+    // at no cookie, a failure thrown into it): in the library of this version a refusal can
+    // leave the document half-built, its later pages drawn wrong without an error. Work
+    // ended by the interpreter at the cookie leaves nothing half-built.
+    bool knownWhole() const;
 
     struct Impl;
     Impl &impl() const { return *mImpl; }

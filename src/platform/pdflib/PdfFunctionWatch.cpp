@@ -10,20 +10,12 @@
 // begins only with as much left: a level of the evaluation takes less stack than a level
 // of the parse (64 bytes and 96 in the library's build), so the deepest function fits.
 //
-// The library's calls are routed here at link time (see this folder's CMakeLists.txt).
+// The library's calls are routed here at link time (PdfRoutes.h).
+#include "PdfRoutes.h"
 #include "PdfStackRoom.h"
 #include "PdfWorkWatch.h"
 
 #include <mupdf/pdf.h>
-
-extern "C" {
-pdf_function *__real_pdf_load_function(fz_context *ctx, pdf_obj *ref, int in, int out);
-pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref, int in, int out);
-void __real_pdf_eval_function(fz_context *ctx, pdf_function *func, const float *in, int inlen, float *out,
-                              int outlen);
-void __wrap_pdf_eval_function(fz_context *ctx, pdf_function *func, const float *in, int inlen, float *out,
-                              int outlen);
-}
 
 namespace {
 
@@ -35,8 +27,9 @@ constexpr size_t kBytesPerCall = 16 << 10;
 
 }  // namespace
 
-pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref, int in, int out)
+extern "C" pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref, int in, int out)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_load_function);
     using namespace pdflib::detail;
     const StackFloor before = narrowStack(stackHere(), kParseBytes, "a PostScript calculator function");
     pdf_function *func = nullptr;
@@ -56,9 +49,10 @@ pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref, int in, in
     return func;
 }
 
-void __wrap_pdf_eval_function(fz_context *ctx, pdf_function *func, const float *in, int inlen, float *out,
-                              int outlen)
+extern "C" void __wrap_pdf_eval_function(fz_context *ctx, pdf_function *func, const float *in, int inlen, float *out,
+                                         int outlen)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_eval_function);
     using namespace pdflib::detail;
     if (workWatched())
         leaveIfWorkEndedAfter(unsigned(1 + pdf_function_size(ctx, func) / kBytesPerCall));

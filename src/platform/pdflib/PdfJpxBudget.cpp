@@ -5,7 +5,8 @@
 // the decoder will hold is asked of both as an allocation of the page would be, and a
 // picture that does not fit fails its page with its size, before anything is decoded.
 //
-// The library's decoding is routed here at link time (see this folder's CMakeLists.txt).
+// The library's decoding is routed here at link time (PdfRoutes.h).
+#include "PdfRoutes.h"
 #include "PdfJpxHeader.h"
 #include "PdfPageBudget.h"
 
@@ -14,11 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-
-extern "C" {
-fz_pixmap *__real_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs);
-fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs);
-}
 
 namespace {
 
@@ -51,8 +47,9 @@ int64_t asBytes(double bytes) { return int64_t(std::min(bytes, double(int64_t(1)
 
 }  // namespace
 
-fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
+extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_load_jpx);
     PageAllocations *const count = pageCountOf(ctx);
     const std::optional<JpxHeader> header = count ? readJpxHeader(data, size) : std::nullopt;
     if (!header)
@@ -64,6 +61,7 @@ fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t
     case OutsideRoom::Refused:
         refuse(ctx, *count, *header, held + picture);
     case OutsideRoom::Ended:
+        noteInterruption(ctx);
         fz_throw(ctx, FZ_ERROR_ABORT, "the work on the page was ended");
     }
     const int64_t heldBytes = asBytes(held);

@@ -6,17 +6,11 @@
 // own: the library's mesh walks and its shade painting drop their streams, buffers and
 // pictures in their own tries.
 //
-// The library's call is routed here at link time (see this folder's CMakeLists.txt).
+// The library's call is routed here at link time (PdfRoutes.h).
+#include "PdfRoutes.h"
 #include "PdfWorkWatch.h"
 
 #include <mupdf/fitz.h>
-
-extern "C" {
-void __real_fz_process_shade(fz_context *ctx, fz_shade *shade, fz_matrix ctm, fz_rect scissor,
-                             fz_shade_prepare_fn *prepare, fz_shade_process_fn *process, void *process_arg);
-void __wrap_fz_process_shade(fz_context *ctx, fz_shade *shade, fz_matrix ctm, fz_rect scissor,
-                             fz_shade_prepare_fn *prepare, fz_shade_process_fn *process, void *process_arg);
-}
 
 namespace {
 
@@ -43,9 +37,10 @@ void watchedProcess(fz_context *ctx, void *arg, fz_vertex *a, fz_vertex *b, fz_v
 
 }  // namespace
 
-void __wrap_fz_process_shade(fz_context *ctx, fz_shade *shade, fz_matrix ctm, fz_rect scissor,
-                             fz_shade_prepare_fn *prepare, fz_shade_process_fn *process, void *process_arg)
+extern "C" void __wrap_fz_process_shade(fz_context *ctx, fz_shade *shade, fz_matrix ctm, fz_rect scissor,
+                                        fz_shade_prepare_fn *prepare, fz_shade_process_fn *process, void *process_arg)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_process_shade);
     if (!pdflib::detail::workWatched()) {
         __real_fz_process_shade(ctx, shade, ctm, scissor, prepare, process, process_arg);
         return;

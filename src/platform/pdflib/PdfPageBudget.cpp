@@ -80,16 +80,29 @@ void tallyIn(PageAllocations &c, void *p)
 // is refused.
 bool failsHere(PageAllocations &c)
 {
-    if (c.readStop && c.readStop->load(std::memory_order_relaxed))
+    if (c.readStop && c.readStop->load(std::memory_order_relaxed)) {
+        ++c.interruptions;
         return true;
-    if (c.failIn == 0)
+    }
+    if (c.failIn == 0 && c.failOnly == 0)
         return false;
-    if (c.failIn > 1) {
+    if (c.failOnly > 0) {
+        if (--c.failOnly > 0)
+            return false;
+    } else if (c.failIn > 1) {
         --c.failIn;
         return false;
     }
     ++c.failed;
+    ++c.interruptions;
     return true;
+}
+
+// An allocation the library is refused (or the C library could not give).
+void *refused(PageAllocations &c)
+{
+    ++c.interruptions;
+    return nullptr;
 }
 
 // FreeType does not recover from an allocation it is refused: a face whose glyph load
@@ -126,14 +139,18 @@ void *countedMalloc(void *user, size_t size)
         return nullptr;
     if (!c.counting) {
         void *p = std::malloc(size);
+        if (!p && size)
+            return refused(c);
         tallyIn(c, p);
         return p;
     }
     // Work that must end is refused memory: the library leaves it where it looks at
     // nothing else.
     if (!workMayAllocate() || !makeRoom(c, size))
-        return nullptr;
+        return refused(c);
     void *p = std::malloc(size);
+    if (!p && size)
+        return refused(c);
     c.grown += blockBytes(p);
     tallyIn(c, p);
     return p;
@@ -155,18 +172,22 @@ void *countedRealloc(void *user, void *old, size_t size)
         return exemptRealloc(c, old, size);
     if (size > 0 && failsHere(c))
         return nullptr;  // the old block stays as it was
-    if (!c.counting && !c.tallying)
-        return std::realloc(old, size);
+    if (!c.counting && !c.tallying) {
+        void *p = std::realloc(old, size);
+        return p || size == 0 ? p : refused(c);
+    }
     const int64_t before = blockBytes(old);
     if (!c.counting) {
         void *p = std::realloc(old, size);
         if (p || size == 0)
             tallyBy(c, blockBytes(p) - before);
-        return p;
+        return p || size == 0 ? p : refused(c);
     }
     if (size > size_t(before) && (!workMayAllocate() || !makeRoom(c, size - size_t(before))))
-        return nullptr;  // the old block stays as it was
+        return refused(c);  // the old block stays as it was
     void *p = std::realloc(old, size);
+    if (!p && size)
+        return refused(c);
     if (p || size == 0) {
         c.grown += blockBytes(p) - before;
         if (c.tallying)
@@ -261,8 +282,15 @@ PageAllocations *pageCountOf(fz_context *ctx) noexcept
     return c->counting ? c : nullptr;
 }
 
+void noteInterruption(fz_context *ctx) noexcept
+{
+    if (ctx && ctx->alloc.malloc == countedMalloc)
+        ++static_cast<PageAllocations *>(ctx->alloc.user)->interruptions;
+}
+
 void refusePage(fz_context *ctx, const char *reason) noexcept
 {
+    noteInterruption(ctx);
     PageAllocations *const c = pageCountOf(ctx);
     if (!c)
         return;

@@ -31,11 +31,16 @@ struct PageAllocations {
     int64_t tally = 0;      // bytes allocated less bytes freed while tallying
     int64_t tallyPeak = 0;  // the most the tally reached
     int64_t failIn = 0;     // for tests: the failIn-th allocation from now on and all after fail (0: none)
-    int64_t failed = 0;     // allocations refused so far for failIn
+    int64_t failOnly = 0;   // for tests: the failOnly-th allocation from now on fails, no other (0: none)
+    int64_t failed = 0;     // allocations refused so far for failIn or failOnly
     int inFreeType = 0;     // the library is inside FreeType: nothing it asks for is refused
     int64_t kept = 0;       // what opens and finished work on pages left held, net (threadDocumentsKept)
     const std::atomic<bool> *readStop = nullptr;  // an open whose caller stopped it is refused memory
     char refusal[200] = {};  // why the work was refused, when not for its allowance (refusePage)
+    // Ever growing: library work that was refused memory or made to leave from inside its
+    // own work (not where the interpreter looks at the cookie). What the library was
+    // building then may be left half-built in the document (Document::knownWhole).
+    int64_t interruptions = 0;
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It
@@ -72,6 +77,9 @@ PageAllocations *pageCountOf(fz_context *ctx) noexcept;
 // also where the library passes over the failure that told it and goes on; work on no
 // page is left to the library's own failure.
 void refusePage(fz_context *ctx, const char *reason) noexcept;
+// The library's work on `ctx` is made to leave from inside its own work (a route of
+// ours throws into it): counted as an interruption of the context's work.
+void noteInterruption(fz_context *ctx) noexcept;
 // Room for memory that the library's work takes without its allocator (a decoder of a
 // library of the system): `held` bytes while the caller runs, and `more` bytes that it
 // then allocates through the allocator. Asked of the page's allowance and of the process

@@ -51,6 +51,7 @@ void guarded(fz_context *ctx, ParseState &st, F &&f)
     }
     if (failed) {
         st.failed = true;
+        detail::noteInterruption(ctx);  // thrown into the library's work
         fz_throw(ctx, FZ_ERROR_ABORT, "%s", st.message);
     }
 }

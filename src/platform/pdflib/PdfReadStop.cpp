@@ -1,15 +1,9 @@
 #include "PdfReadStop.h"
+#include "PdfRoutes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <zlib.h>
-
-extern "C" {
-size_t __real_fread(void *buffer, size_t size, size_t count, FILE *file);
-size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *file);
-int __real_inflate(z_streamp stream, int flush);
-int __wrap_inflate(z_streamp stream, int flush);
-}
 
 namespace pdflib::detail {
 
@@ -33,8 +27,9 @@ bool readsStopped()
 
 // The library reads a file a few kilobytes at a time: a stopped read finds its end (the
 // library then takes the stream as cut short, and a repair finds no objects).
-size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *file)
+extern "C" size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *file)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fread);
     if (pdflib::detail::readsStopped()) {
         errno = EINTR;
         return 0;
@@ -44,8 +39,9 @@ size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *file)
 
 // A deflated stream is inflated a few kilobytes of output at a time: a stopped one fails
 // as a damaged stream does, and the library throws.
-int __wrap_inflate(z_streamp stream, int flush)
+extern "C" int __wrap_inflate(z_streamp stream, int flush)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::inflate);
     if (pdflib::detail::readsStopped()) {
         static char stopped[] = "the read was stopped";
         stream->msg = stopped;

@@ -7,22 +7,13 @@
 // is not run again: a glyph fails with the library's own error (the library gives up
 // the rest of the stream that showed it and draws on), a content stream is left out.
 //
-// The library's calls are routed here at link time (see this folder's CMakeLists.txt).
+// The library's calls are routed here at link time (PdfRoutes.h).
+#include "PdfRoutes.h"
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
 #include <cstring>
-
-extern "C" {
-void __real_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj *resources, fz_buffer *contents,
-                          fz_device *dev, fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs);
-void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj *resources, fz_buffer *contents,
-                          fz_device *dev, fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs);
-void __real_pdf_process_contents(fz_context *ctx, pdf_processor *proc, pdf_document *doc, pdf_obj *obj,
-                                 pdf_obj *res, fz_cookie *cookie);
-void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc, pdf_document *doc, pdf_obj *obj,
-                                 pdf_obj *res, fz_cookie *cookie);
-}
 
 namespace {
 
@@ -77,9 +68,10 @@ const pdf_obj *resolved(fz_context *ctx, pdf_obj *obj) { return pdf_resolve_indi
 
 }  // namespace
 
-void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj *resources, fz_buffer *contents,
-                          fz_device *dev, fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs)
+extern "C" void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj *resources, fz_buffer *contents,
+                                     fz_device *dev, fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_run_glyph);
     const Running r{resolved(ctx, resources), nullptr, contents};
     if (running(r))
         fz_throw(ctx, FZ_ERROR_GENERIC, "recursive type3 glyph");
@@ -98,20 +90,29 @@ void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj *resources
     }
 }
 
-void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc, pdf_document *doc, pdf_obj *obj,
-                                 pdf_obj *res, fz_cookie *cookie)
+// The library's header names the two objects (obj, res), but pdf-interpret.c takes them
+// as (rdb, stmobj), the resources first and then the content stream, and every caller
+// in the library passes them so. A run without a stream does nothing (the library
+// returns at once); a stream is checked whether or not it has resources.
+extern "C" void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc, pdf_document *doc, pdf_obj *rdb,
+                                            pdf_obj *stmobj, fz_cookie *cookie)
 {
-    const Running r{resolved(ctx, res), resolved(ctx, obj), nullptr};
+    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_process_contents);
+    if (!stmobj) {
+        __real_pdf_process_contents(ctx, proc, doc, rdb, stmobj, cookie);
+        return;
+    }
+    const Running r{resolved(ctx, rdb), resolved(ctx, stmobj), nullptr};
     // The callers draw a stream between calls to the device that must pair (a tile, a
     // mask, a group) and take for granted that it does not throw: it is left out.
-    if (r.stream && running(r)) {
+    if (running(r)) {
         fz_warn(ctx, "recursive content stream: not drawn again");
         return;
     }
     push(r);
     fz_try(ctx)
     {
-        __real_pdf_process_contents(ctx, proc, doc, obj, res, cookie);
+        __real_pdf_process_contents(ctx, proc, doc, rdb, stmobj, cookie);
     }
     fz_always(ctx)
     {

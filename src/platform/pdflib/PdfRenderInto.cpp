@@ -127,6 +127,39 @@ RegionSize regionPixelSize(const RenderRequest &request)
 
 std::atomic<uint64_t> gNextDrawing{1};
 
+namespace {
+
+DrawingFlaws flawsOf(const fz_cookie &cookie) { return {cookie.errors, cookie.incomplete != 0}; }
+
+// The page's drawing recorded (its content, or with its annotations), the run watching
+// the cookie as a drawing does: the library's own calls for a record pass none.
+fz_display_list *record(fz_context *ctx, pdf_page *page, bool annotations, fz_cookie *cookie)
+{
+    fz_display_list *list = nullptr;
+    fz_device *dev = nullptr;
+    fz_var(list);
+    fz_var(dev);
+    fz_try(ctx)
+    {
+        list = fz_new_display_list(ctx, fz_bound_page(ctx, &page->super));
+        dev = fz_new_list_device(ctx, list);
+        if (annotations)
+            fz_run_page(ctx, &page->super, dev, fz_identity, cookie);
+        else
+            fz_run_page_contents(ctx, &page->super, dev, fz_identity, cookie);
+        fz_close_device(ctx, dev);
+    }
+    fz_always(ctx) { fz_drop_device(ctx, dev); }
+    fz_catch(ctx)
+    {
+        fz_drop_display_list(ctx, list);
+        fz_rethrow(ctx);
+    }
+    return list;
+}
+
+}  // namespace
+
 // What drawing a part of the region needs, made once on the document's thread.
 struct RegionDrawing::Impl {
     const Document::Impl &doc;
@@ -142,6 +175,7 @@ struct RegionDrawing::Impl {
     std::optional<bool> alikeInBands;  // looked at when first asked
     mutable detail::WorkTime time;  // what the drawing has taken so far, over all its parts
     const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
+    DrawingFlaws recording;  // what the record's making passed over
 
     explicit Impl(const Document::Impl &d) : doc(d), context(d.context) {}
     ~Impl()
@@ -203,8 +237,10 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
         // megabytes of content (a map, a technical drawing) is read at each draw, so
         // that render threads drawing such pages at once do not hold a record each.
         if (me.cull || (regionPixels > double(kRecordedPixels) && recordable(ctx, me.page->obj)))
-            me.list = me.annotations ? fz_new_display_list_from_page(ctx, &me.page->super)
-                                     : fz_new_display_list_from_page_contents(ctx, &me.page->super);
+            me.list = record(ctx, me.page, me.annotations, detail::WorkWatch::cookie());
+        if (me.list)
+            if (const fz_cookie *cookie = detail::WorkWatch::cookie())
+                me.recording = flawsOf(*cookie);
     }, &me.time);
 }
 
@@ -229,19 +265,20 @@ bool RegionDrawing::alikeInBands() const
     return *d->alikeInBands;
 }
 
-void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) const
+DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) const
 {
     CallGuard g(d->doc);
     const RegionSize size = d->size;
+    DrawingFlaws flaws = d->recording;
     if (size.width <= 0 || size.height <= 0)
-        return;
+        return flaws;
     if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4)
         throw PdfError("no picture memory to render into");
     // The part of the region that lies on the target, in the region's pixels.
     const int64_t rx0 = std::max<int64_t>(0, -x), ry0 = std::max<int64_t>(0, -y);
     const int64_t rx1 = std::min(size.width, target.width - x), ry1 = std::min(size.height, target.height - y);
     if (rx0 >= rx1 || ry0 >= ry1)
-        return;  // the region lies beyond the target
+        return flaws;  // the region lies beyond the target
     if (rx1 - rx0 > std::numeric_limits<int>::max() || ry1 - ry0 > std::numeric_limits<int>::max() ||
         target.rowBytes > std::numeric_limits<int>::max())
         throw PdfError("the picture would be too large to render");
@@ -253,6 +290,7 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
     fz_context *ctx = d->context->ctx;
     const Impl &me = *d;
     const bool white = target.white;
+    DrawingFlaws drawn;
     detail::muOnPage(*d->context, pageWorkAllowance(pw * ph * 4), d->index, "draw", [&] {
         fz_pixmap *pix = nullptr;
         fz_device *dev = nullptr;
@@ -286,6 +324,8 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
             fz_close_device(ctx, dev);
             if (me.blends)
                 swapRedAndBlue(samples, pw, ph, stride);
+            if (cookie)
+                drawn = flawsOf(*cookie);
         }
         fz_always(ctx)
         {
@@ -294,10 +334,12 @@ void RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) co
         }
         fz_catch(ctx) { fz_rethrow(ctx); }
     }, &d->time);
+    flaws += drawn;
+    return flaws;
 }
 
-void renderRegionInto(const Document &document, int index, const RenderRequest &request, const PixelTarget &target,
-                      int64_t x, int64_t y)
+DrawingFlaws renderRegionInto(const Document &document, int index, const RenderRequest &request,
+                              const PixelTarget &target, int64_t x, int64_t y)
 {
     {
         CallGuard g(document.impl());
@@ -305,15 +347,25 @@ void renderRegionInto(const Document &document, int index, const RenderRequest &
     }
     const RegionSize size = regionPixelSize(request);
     if (size.width <= 0 || size.height <= 0)
-        return;
+        return {};
     if (size.width > kMaxRenderPixels / size.height)
         throw PdfError("the picture would be too large to render");
     if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4 || x < 0 ||
         y < 0)
         throw PdfError("no picture memory to render into");
     if (x >= target.width || y >= target.height)
-        return;  // the region lies beyond the target
-    RegionDrawing(document, index, request).drawInto(target, x, y);
+        return {};  // the region lies beyond the target
+    return RegionDrawing(document, index, request).drawInto(target, x, y);
+}
+
+std::string DrawingFlaws::describe() const
+{
+    std::string out;
+    if (errors > 0)
+        out = std::to_string(errors) + (errors == 1 ? " error" : " errors") + " in its content passed over";
+    if (incomplete)
+        out += std::string(out.empty() ? "" : ", and ") + "drawn incomplete";
+    return out;
 }
 
 }  // namespace pdflib

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pdflib {
 
@@ -25,13 +26,31 @@ struct RegionSize {
 };
 RegionSize regionPixelSize(const RenderRequest &request);
 
+// What the library passed over while it drew a picture (its cookie's counts): operators
+// that failed and were skipped, and content it could not reach. A picture with either is
+// drawn as far as the library got, not as the page is.
+struct DrawingFlaws {
+    int errors = 0;
+    bool incomplete = false;
+    bool clean() const { return errors == 0 && !incomplete; }
+    // "3 errors in its content were passed over" and/or "it was drawn incomplete".
+    std::string describe() const;
+    DrawingFlaws &operator+=(const DrawingFlaws &o)
+    {
+        errors += o.errors;
+        incomplete = incomplete || o.incomplete;
+        return *this;
+    }
+};
+
 // Renders like Document::renderRegion, with the region's picture placed with its
 // top-left corner at (x, y) of the target (x, y >= 0) and cut to the target's edges.
 // The covered part is filled white first (unless the target says it is white
 // already); the rest of the target is not touched.
-// Throws PdfError for a request out of range and for the library's failures.
-void renderRegionInto(const Document &doc, int index, const RenderRequest &request, const PixelTarget &target,
-                      int64_t x, int64_t y);
+// Throws PdfError for a request out of range and for the library's failures; says what
+// the library passed over while it drew.
+DrawingFlaws renderRegionInto(const Document &doc, int index, const RenderRequest &request, const PixelTarget &target,
+                              int64_t x, int64_t y);
 
 // A region of a page made ready to be drawn, in one go or a part at a time: the
 // all-pages check draws a pair's pictures a band of rows at a time where the bands
@@ -61,8 +80,9 @@ public:
     // Draws the region with its top-left corner at (x, y) of the target, cut to the
     // target's edges; x and y may be negative (the target is a band of a larger
     // picture). The covered part is filled white first unless the target is white.
-    // Throws PdfError for the library's failures and for a stopped render.
-    void drawInto(const PixelTarget &target, int64_t x, int64_t y) const;
+    // Throws PdfError for the library's failures and for a stopped render. Says what the
+    // library passed over, in this part and in the record it was drawn from.
+    DrawingFlaws drawInto(const PixelTarget &target, int64_t x, int64_t y) const;
 
     static constexpr int64_t kRecordedPixels = int64_t(1) << 20;
     // Pages with more stored content (their streams and forms) are never recorded.

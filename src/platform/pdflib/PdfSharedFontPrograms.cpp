@@ -1,4 +1,5 @@
 #include "PdfSharedFontPrograms.h"
+#include "PdfRoutes.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -13,17 +14,6 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
-
-// The library's own function, reached under this name once the link routes its
-// callers to the wrapper below.
-extern "C" {
-fz_font *__real_fz_new_font_from_buffer(fz_context *ctx, const char *name, fz_buffer *buffer, int index,
-                                        int use_glyph_bbox);
-fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *name, fz_buffer *buffer, int index,
-                                        int use_glyph_bbox);
-void __real_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize);
-void __wrap_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize);
-}
 
 namespace pdflib {
 
@@ -227,9 +217,10 @@ void releaseSharedProgram(void *p) noexcept { Programs::instance().release(p); }
 // A font made of a program's bytes is made over the copy kept for all contexts; the
 // caller's buffer stays as it was (the caller lets it go). No object with a destructor
 // is alive across the library's calls, which leave by a long jump when they fail.
-fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *name, fz_buffer *buffer, int index,
-                                        int use_glyph_bbox)
+extern "C" fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *name, fz_buffer *buffer, int index,
+                                                   int use_glyph_bbox)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_new_font_from_buffer);
     unsigned char *data = nullptr;
     const size_t bytes = buffer ? fz_buffer_storage(ctx, buffer, &data) : 0;
     if (bytes < pdflib::kSmallestShared || !data || pdflib::detail::isSharedProgram(data))
@@ -264,8 +255,9 @@ fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *name, fz_bu
 // at its program's size, a few fonts would fill a context's cache, and the cache would
 // let go of fonts its pages use again and again (and read them anew) to make room for
 // pictures.
-void __wrap_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize)
+extern "C" void __wrap_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_store_item);
     // The cache tells its kinds of object by their drop function.
     static std::atomic<fz_store_drop_fn *> fontDrop{nullptr};
     fz_store_drop_fn *drop = val ? static_cast<fz_storable *>(val)->drop : nullptr;

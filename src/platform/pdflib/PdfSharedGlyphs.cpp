@@ -1,4 +1,5 @@
 #include "PdfSharedGlyphs.h"
+#include "PdfRoutes.h"
 
 #include "MuContext.h"
 
@@ -15,17 +16,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-// The library's own functions, reached under these names once the link routes its
-// calls to the wrappers below.
-extern "C" {
-fz_glyph *__real_fz_render_ft_glyph(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, int aa);
-fz_glyph *__real_fz_new_glyph_from_8bpp_data(fz_context *ctx, int x, int y, int w, int h, unsigned char *sp,
-                                             int span);
-fz_glyph *__wrap_fz_render_ft_glyph(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, int aa);
-fz_glyph *__wrap_fz_new_glyph_from_8bpp_data(fz_context *ctx, int x, int y, int w, int h, unsigned char *sp,
-                                             int span);
-}
 
 namespace pdflib {
 
@@ -268,8 +258,9 @@ void clearSharedGlyphs()
 
 // Nothing here may throw into the library, and between the library's calls that can
 // throw (it leaves by a long jump) no object with a destructor is alive.
-fz_glyph *__wrap_fz_render_ft_glyph(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, int aa)
+extern "C" fz_glyph *__wrap_fz_render_ft_glyph(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, int aa)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_render_ft_glyph);
     using namespace pdflib;
     GlyphKey key;
     if (!keyOf(ctx, font, gid, trm, aa, key))
@@ -306,9 +297,10 @@ fz_glyph *__wrap_fz_render_ft_glyph(fz_context *ctx, fz_font *font, int gid, fz_
     return glyph;
 }
 
-fz_glyph *__wrap_fz_new_glyph_from_8bpp_data(fz_context *ctx, int x, int y, int w, int h, unsigned char *sp,
-                                             int span)
+extern "C" fz_glyph *__wrap_fz_new_glyph_from_8bpp_data(fz_context *ctx, int x, int y, int w, int h, unsigned char *sp,
+                                                        int span)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_new_glyph_from_8bpp_data);
     pdflib::Capture &capture = pdflib::tCapture;
     if (capture.armed) {
         if (capture.got || w < 0 || h < 0 || (w > 0 && h > 0 && !sp)) {

@@ -1,10 +1,11 @@
-// The lexer is routed here at link time (see this folder's CMakeLists.txt): every token
+// The lexer is routed here at link time (PdfRoutes.h): every token
 // the library reads, for objects, content streams and calculator functions alike, first
 // looks whether the stack still has room. The readers that recurse without a try of
 // their own at each level read a token at each level, so they meet the look however
 // deep they go; those with a try at each level (arrays, dictionaries, forms) end
 // where the library's try stack does, far above the floor.
 #include "PdfStackRoom.h"
+#include "PdfRoutes.h"
 
 #include "PdfPageBudget.h"
 
@@ -14,11 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-extern "C" {
-pdf_token __real_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf);
-pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf);
-}
 
 namespace pdflib::detail {
 
@@ -78,8 +74,9 @@ void failTooDeep(fz_context *ctx, const char *what)
 
 }  // namespace pdflib::detail
 
-pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
+extern "C" pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_lex);
     if (!pdflib::detail::stackHolds(pdflib::detail::stackHere(), 0))
         pdflib::detail::failTooDeep(ctx);
     return __real_pdf_lex(ctx, f, buf);

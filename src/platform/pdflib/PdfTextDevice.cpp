@@ -323,6 +323,7 @@ void buildSpan(fz_context *ctx, TextState &st, const fz_text_span *sp, const Spa
     }
     if (failed) {
         st.failed = true;
+        detail::noteInterruption(ctx);  // thrown into the library's work
         fz_throw(ctx, FZ_ERROR_ABORT, "%s", st.message);
     }
 }

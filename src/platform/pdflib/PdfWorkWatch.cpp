@@ -1,4 +1,6 @@
 #include "PdfWorkWatch.h"
+#include "PdfPageBudget.h"
+#include "PdfRoutes.h"
 #include "PdfWorkLimit.h"
 #include "PdfThreadWork.h"
 
@@ -9,11 +11,6 @@
 #include <ctime>
 #include <optional>
 #include <string>
-
-extern "C" {
-void __real_fz_paint_pixmap_with_bbox(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox);
-void __wrap_fz_paint_pixmap_with_bbox(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox);
-}
 
 namespace pdflib {
 
@@ -144,16 +141,23 @@ bool workMayAllocate() noexcept
     return w->stopped && !w->timedOut && ++w->stoppedAllocations <= kStoppedAllocations;
 }
 
+// Thrown from inside the library's own work: what it was building may stay half-built.
+[[noreturn]] void leaveWork(fz_context *ctx)
+{
+    noteInterruption(ctx);
+    fz_throw(ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+}
+
 void leaveIfWorkEnded()
 {
     if (tWatchedWork && !tWatchedWork->goesOn())
-        fz_throw(tWatchedWork->ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+        leaveWork(tWatchedWork->ctx);
 }
 
 void leaveIfWorkEndedAfter(unsigned calls)
 {
     if (tWatchedWork && !tWatchedWork->goesOn(calls))
-        fz_throw(tWatchedWork->ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+        leaveWork(tWatchedWork->ctx);
 }
 
 }  // namespace detail
@@ -161,8 +165,9 @@ void leaveIfWorkEndedAfter(unsigned calls)
 
 // The draw device paints a tile once for every cell it covers, without a look at the
 // cookie: a pattern of cells far below a pixel is painted billions of times.
-void __wrap_fz_paint_pixmap_with_bbox(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox)
+extern "C" void __wrap_fz_paint_pixmap_with_bbox(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox)
 {
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_paint_pixmap_with_bbox);
     pdflib::detail::leaveIfWorkEnded();
     __real_fz_paint_pixmap_with_bbox(dst, src, alpha, bbox);
 }

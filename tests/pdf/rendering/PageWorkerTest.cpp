@@ -378,3 +378,33 @@ TEST_F(PageWorker, APageWhosePairsPicturesPassTheMemoryBudgetFailsWithTheReasonB
             << r.mFailure.toStdString();
     }
 }
+
+// A page the library drew past operators it could not read is handed over as drawn, and
+// the log says it is not a clean picture; a sound page's drawing says nothing of the kind.
+TEST_F(PageWorker, APageDrawnPastFailedOperatorsIsLoggedAsNotClean)
+{
+    for (const bool flawed : {false, true}) {
+        PdfFixture::Page p;
+        p.media = PdfRect(0, 200, 200, 0);
+        p.rects.push_back(PdfFixture::Rect(PdfRect(50, 150, 150, 50)));
+        if (flawed)
+            p.extraContent = "] ) 0 0 1 rg 10 10 20 20 re f";
+        const QString file = dir.filePath(flawed ? QStringLiteral("flawed.pdf") : QStringLiteral("sound.pdf"));
+        PdfFixture::writeFixture(file, {p});
+        const auto pdf = openPage(file);
+        LogCapture log;
+        const clsRasterizationResult r =
+            clsPDFRasterThread::doRenderPic(job(pdf, PdfRect(0, 200, 200, 0), paramsAt(1, 0)));
+        EXPECT_FALSE(r.mFailed);
+        EXPECT_FALSE(r.mPic.isNull());
+        const QStringList notClean = log.lines().filter(QStringLiteral("not a clean picture"));
+        if (!flawed) {
+            EXPECT_TRUE(notClean.isEmpty()) << notClean.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(notClean.size(), 1);
+        EXPECT_TRUE(notClean.front().startsWith("clsPDFRasterThread.doRenderPic - page 1 of "))
+            << notClean.front().toStdString();
+        EXPECT_TRUE(notClean.front().contains("2 errors in its content passed over")) << notClean.front().toStdString();
+    }
+}

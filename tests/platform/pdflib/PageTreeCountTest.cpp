@@ -102,3 +102,48 @@ TEST_F(PageTreeCount, AWideNodeFindsEachPageWhereTheFilePutsIt)
     for (const int i : {9, 10, 2500, kPages - 2})
         EXPECT_EQ(widthOf(doc, i), 100 + (i < 10 ? i : i + 1)) << "page " << i << " after the 11th was taken out";
 }
+
+TEST_F(PageTreeCount, AWideNodeIsSavedAsTheFileHasIt)
+{
+    constexpr int kPages = 5000;
+    writeFlatTree(path("wide.pdf"), kPages);
+    {
+        const Document doc = Document::open(path("wide.pdf").toStdString());
+        ASSERT_NE(doc.impl().fileRoot, nullptr);  // read through a balanced copy
+        doc.save(path("saved.pdf").toStdString());
+    }
+    // Read as the library reads any file: one node, its kids references to pages whose
+    // /Parent names it.
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    ASSERT_NE(ctx, nullptr);
+    const QByteArray name = path("saved.pdf").toUtf8();
+    pdf_document *saved = nullptr;
+    int kids = -1, count = -1, direct = 0, strayParents = 0;
+    fz_var(saved);
+    fz_var(kids);
+    fz_var(count);
+    fz_var(direct);
+    fz_var(strayParents);
+    fz_try(ctx)
+    {
+        saved = pdf_open_document(ctx, name.constData());
+        pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, saved), "Root/Pages");
+        pdf_obj *list = pdf_dict_get(ctx, root, PDF_NAME(Kids));
+        kids = pdf_array_len(ctx, list);
+        count = pdf_dict_get_int(ctx, root, PDF_NAME(Count));
+        for (int i = 0; i < kids; ++i) {
+            pdf_obj *kid = pdf_array_get(ctx, list, i);
+            if (!pdf_is_indirect(ctx, kid))
+                ++direct;
+            if (pdf_to_num(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Parent))) != pdf_to_num(ctx, root))
+                ++strayParents;
+        }
+    }
+    fz_always(ctx) { pdf_drop_document(ctx, saved); }
+    fz_catch(ctx) { ADD_FAILURE() << fz_caught_message(ctx); }
+    fz_drop_context(ctx);
+    EXPECT_EQ(kids, kPages);
+    EXPECT_EQ(count, kPages);
+    EXPECT_EQ(direct, 0) << "kids written as direct dictionaries";
+    EXPECT_EQ(strayParents, 0) << "pages whose /Parent is not the node that lists them";
+}

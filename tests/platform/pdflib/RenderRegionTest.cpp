@@ -199,3 +199,31 @@ TEST_F(RenderRegion, NonSeparableBlendModesMixTheChannelsAsRedGreenBlue)
         EXPECT_PRED2(near, img.pixel(150, 50), qRgb(0, 128, 255));  // the source alone
     }
 }
+
+// The library passes over an operator it cannot read and draws the rest: such a picture
+// says so, whether it is drawn from the content or from a record of it.
+TEST_F(RenderRegion, APictureDrawnPastFailedOperatorsSaysSo)
+{
+    const std::string square = "0 0 1 rg 100 100 50 50 re f ";
+    writeRaw(path("clean.pdf"), {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                                 rawStream(square + square)});
+    writeRaw(path("flawed.pdf"), {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                                  rawStream(square + "] 1 0 0 rg ) 300 300 50 50 re f " + square)});
+    for (const double scale : {0.5, 2.0}) {  // at 2, more than a megapixel: drawn from a record
+        RenderRequest r;
+        r.clip = PdfRect(0, 792, 612, 0);
+        r.scale = scale;
+        const pdflib::RegionSize size = pdflib::regionPixelSize(r);
+        QImage picture(int(size.width), int(size.height), QImage::Format_RGB32);
+        const pdflib::PixelTarget target{picture.bits(), size.width, size.height, picture.bytesPerLine()};
+        const Document clean = Document::open(path("clean.pdf").toStdString());
+        EXPECT_TRUE(pdflib::renderRegionInto(clean, 0, r, target, 0, 0).clean()) << "at " << scale;
+        const Document flawed = Document::open(path("flawed.pdf").toStdString());
+        const pdflib::DrawingFlaws flaws = pdflib::renderRegionInto(flawed, 0, r, target, 0, 0);
+        EXPECT_FALSE(flaws.clean()) << "at " << scale;
+        EXPECT_EQ(flaws.errors, 2) << "at " << scale << ": " << flaws.describe();
+        EXPECT_GT(countPixels(picture, isRed), 0) << "the rest is drawn";
+    }
+}
