@@ -33,6 +33,7 @@
 #include <QString>
 #include <atomic>
 #include <map>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -385,6 +386,8 @@ private:
     void dropAutoCheckDocuments();
     // Writes and lets go of the report; true when it was written.
     bool closeAutocheckReport();
+    // The report could not take a pair's page: it is closed unwritten and the check ends.
+    void abandonAutocheckReport(const std::exception &e);
 
     // Colour management.
     QString GetWindowProfile(QWidget *window, std::optional<QByteArray> &profile);
