@@ -12,7 +12,7 @@
 // --report writes the report Export All Page Results writes, every item chosen, in
 // the layout given (quadrant unless told), to FILE; the time counted ends when the
 // report file is whole. A report that cannot be written ends the run with status 1
-// and the reason, and no size.
+// and the reason, and no size; so does a check in which no page pair could be compared.
 // --threads sets the number of render threads (default: the processors this process
 // may use, as the program chooses). --render-all draws every pair, also those whose
 // pages are drawn from the same inputs (which the check takes as unchanged unseen).
@@ -22,6 +22,7 @@
 // instead of running the check: what a document of millions of pages costs to open and
 // to draw its last page.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
@@ -373,6 +374,14 @@ int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, cons
     const double pairsPerSecond = seconds > 0 ? double(observer.rows.size()) / seconds : 0;
     if (observer.cancelled)
         status = 1;
+    // A check that compared nothing measured nothing: its figures must not pass for a run.
+    const bool anyCompared = std::any_of(observer.rows.begin(), observer.rows.end(), [&](const CheckObserver::Row &row) {
+        return !coordinator.isAutoCheckPageError(row.page);
+    });
+    if (!anyCompared) {
+        std::fprintf(stderr, "no page pair could be compared\n");
+        status = 1;
+    }
 
     if (options.json) {
         QJsonArray pages;
@@ -461,7 +470,7 @@ int comparePair(clsRasterizationManager &coordinator, CheckObserver &observer, q
 
 }  // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -542,4 +551,17 @@ int main(int argc, char **argv)
         std::_Exit(status);
     }
     return status;
+}
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        // Memory that ran out (or a thread not started) in the run's own work, said
+        // as such; threads still at work must not meet the static destructors.
+        std::fprintf(stderr, "bench_compare: %s\n", qPrintable(qv::failureText(e)));
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
 }

@@ -3,7 +3,9 @@
 # - a report it cannot write ends the run with a status that is no success and the
 #   reason, never with the report's size;
 # - a first page pair that cannot be drawn (a picture that claims more memory than a
-#   page may take) is one of the check's pages: the JSON comes, that page an error.
+#   page may take) is one of the check's pages: the JSON comes, that page an error;
+# - a check in which no page pair could be compared ends with status 1, its JSON given;
+#   one pair compared among failures is a run.
 # Usage: compare_failures_test.sh BENCH_COMPARE
 set -euo pipefail
 bench=$1
@@ -39,15 +41,28 @@ done
 [[ -s $work/r.pdf ]] || fail "the report was not written"
 grep -q "^report $work/r.pdf: [0-9.]* MB$" "$work/out" || fail "the written report's size is not given"
 
-# Page 1 cannot be drawn; page 2 neither (the same claim): both are errors, the JSON says so.
+# Page 1 cannot be drawn; page 2 neither (the same claim): both are errors, the JSON
+# says so, and with nothing compared the run is no success.
 status=0
 "$bench" "$work/huge.pdf" "$work/small1.pdf" --json >"$work/out" 2>"$work/err" || status=$?
-[[ $status -eq 0 ]] || fail "a first page that cannot be drawn ends with status $status: $(cat "$work/err")"
+[[ $status -eq 1 ]] || fail "a check that compared no pair ends with status $status: $(cat "$work/err")"
+grep -q "^no page pair could be compared$" "$work/err" || fail "no word that nothing was compared: $(cat "$work/err")"
 python3 - "$work/out" <<'EOF' || fail "the JSON does not say that page 1 failed: $(head -c 400 "$work/out")"
 import json, sys
 pages = json.load(open(sys.argv[1]))["pages"]
 assert [p["page"] for p in pages] == [1, 2], pages
 assert all(p["error"] for p in pages), pages
+EOF
+
+# Page 1 cannot be drawn, page 2 can: one pair compared is a run.
+qpdf --empty --pages "$work/huge.pdf" 1 "$work/small1.pdf" 2 -- "$work/mixed.pdf"
+status=0
+"$bench" "$work/mixed.pdf" "$work/small2.pdf" --json >"$work/out" 2>"$work/err" || status=$?
+[[ $status -eq 0 ]] || fail "a check with one pair compared ends with status $status: $(cat "$work/err")"
+python3 - "$work/out" <<'EOF' || fail "the JSON does not say that page 1 failed and page 2 did not: $(head -c 400 "$work/out")"
+import json, sys
+pages = json.load(open(sys.argv[1]))["pages"]
+assert [(p["page"], p["error"]) for p in pages] == [(1, True), (2, False)], pages
 EOF
 
 [[ $failures -eq 0 ]] && echo "all passed"

@@ -11,10 +11,11 @@ pdf_secs=$(( secs / 2 ))
 job_secs=$(( secs / 4 ))
 page_secs=$(( secs - pdf_secs - job_secs ))
 flate_secs=$(( secs / 6 > 0 ? secs / 6 : 1 ))
+zip_secs=$flate_secs
 bash "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext fuzz_pictureflate
+cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext fuzz_pictureflate fuzz_ziplinks
 corpus="$top/build-fuzz/corpus"
 rm -rf "$corpus" && mkdir -p "$corpus"
 QT_QPA_PLATFORM=offscreen "$top/build-fuzz/bin/fuzz_corpus" "$corpus"
@@ -40,3 +41,8 @@ python3 -c "import sys; open(sys.argv[1] + '/white', 'wb').write(bytes([0x2c, 1,
 python3 -c "import sys; open(sys.argv[1] + '/shades', 'wb').write(bytes([30, 0, 2, 0x40]) + bytes((x * 7 // 30) % 5 * 60 for x in range(2400)))" "$flate"
 "$top/build-fuzz/bin/fuzz_pictureflate" -max_total_time="$flate_secs" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
   -print_final_stats=1 "$flate" 2>&1 | tail -n 15
+zips="$top/build-fuzz/corpus-ziplinks"
+rm -rf "$zips" && mkdir -p "$zips"
+"$top/build-fuzz/bin/fuzz_ziplinks" -seeds="$zips"
+"$top/build-fuzz/bin/fuzz_ziplinks" -max_total_time="$zip_secs" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  -print_final_stats=1 "$zips" 2>&1 | tail -n 15

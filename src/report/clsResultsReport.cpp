@@ -1,5 +1,6 @@
 #include "report/clsResultsReport.h"
 
+#include "foundation/FailureText.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
 #include "model/clsPDFDifferenceParams.h"
@@ -79,9 +80,10 @@ clsResultsReport::clsResultsReport(const QString &file, Setup setup)
     try {
         mWriter.streamTo(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString(), stream);
     } catch (const std::exception &e) {
-        // Told when the report is closed, as every other failure to write it.
-        mFailure = e.what();
-        logLine("clsResultsReport", QString::fromUtf8(e.what()));
+        // Told when the report is closed, as every other failure to write it (its
+        // threads not started is memory that ran out).
+        mFailure = qv::failureText(e).toStdString();
+        logLine("clsResultsReport", QString::fromStdString(*mFailure));
     }
     const std::string product = ("Quorvel " + mSetup.version).toStdString();
     mWriter.setInfo("Author", mSetup.author.toStdString());
@@ -120,11 +122,29 @@ void clsResultsReport::addResultsPage_s_ToPDFContext(const modV4Globals::vhExpor
         throw std::logic_error("the report is already written");
     if (mFailure)
         return;  // nowhere to go; said when the report is closed
-    const std::vector<modResultsRendering::ItemFlags> plan = modResultsRendering::pagePlan(settings);
-    qint64 number = 0;
-    for (const modResultsRendering::ItemFlags &items : plan)
-        addONEresultsPageToPDFContext(items, settings, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
-                                      rasterParams, diffParams, percentBad, numBad, ++number);
+    try {
+        const std::vector<modResultsRendering::ItemFlags> plan = modResultsRendering::pagePlan(settings);
+        qint64 number = 0;
+        for (const modResultsRendering::ItemFlags &items : plan)
+            addONEresultsPageToPDFContext(items, settings, pic1, pic2, diff, path1, path2, pageNum1, pageNum2,
+                                          rasterParams, diffParams, percentBad, numBad, ++number);
+    } catch (const std::exception &e) {
+        failed(e);
+        throw;
+    }
+}
+
+void clsResultsReport::failed(const std::exception &e) noexcept
+{
+    // A report that lost a picture or a page is never written as if whole: the failure
+    // stays, and closing the report tells it.
+    if (mFailure)
+        return;
+    try {
+        mFailure = qv::failureText(e).toStdString();
+    } catch (...) {
+        mFailure.emplace();  // no room for the words: memory ran out
+    }
 }
 
 void clsResultsReport::addUncomparedPageToPDFContext(const modV4Globals::vhExportSettings &settings,
@@ -170,18 +190,23 @@ void clsResultsReport::addNotePage(const QString &caption, int grade, const QStr
         return;  // nowhere to go; said when the report is closed
     double scale = 0;
     const std::vector<PdfRect> rects = modResultsRendering::getRects(kLetterWidth, kLetterHeight, 1, scale);
-    Page page(*this);
     try {
-        page.setSize(rects[0].Width(), rects[0].Height());
-        page.add(captionBand(mWriter, page.font(false), rects[1], caption, grade));
-        placeText(page, rects[2], modResultsRendering::literalFText(note));
-        placeData(page, rects[3], rects[4], path1, path2, pageNum1, pageNum2, rasterParams, diffParams, 0, 0,
-                  notCompared);
-    } catch (...) {
+        Page page(*this);
+        try {
+            page.setSize(rects[0].Width(), rects[0].Height());
+            page.add(captionBand(mWriter, page.font(false), rects[1], caption, grade));
+            placeText(page, rects[2], modResultsRendering::literalFText(note));
+            placeData(page, rects[3], rects[4], path1, path2, pageNum1, pageNum2, rasterParams, diffParams, 0, 0,
+                      notCompared);
+        } catch (...) {
+            page.end();
+            throw;
+        }
         page.end();
+    } catch (const std::exception &e) {
+        failed(e);
         throw;
     }
-    page.end();
 }
 
 void clsResultsReport::addONEresultsPageToPDFContext(const modResultsRendering::ItemFlags &items,
@@ -338,10 +363,12 @@ void clsResultsReport::CloseFile()
     try {
         write();
     } catch (const std::exception &e) {
-        logLine("CloseFile", QString::fromUtf8(e.what()));
+        const QString why = qv::failureText(e);
+        logLine("CloseFile", why);
         modV4Globals::doErrorAlert(QStringLiteral("The report could not be written."),
-                                   QDir::toNativeSeparators(mFile) + QStringLiteral("\n") +
-                                       QString::fromUtf8(e.what()));
+                                   QDir::toNativeSeparators(mFile) + QStringLiteral("\n") + why);
+        if (qv::ranOutOfMemory(e))
+            throw std::runtime_error(why.toStdString());
         throw;
     }
 }
@@ -349,7 +376,7 @@ void clsResultsReport::CloseFile()
 void clsResultsReport::write()
 {
     if (mFailure)
-        throw std::runtime_error(*mFailure);
+        throw std::runtime_error(mFailure->empty() ? "memory ran out" : *mFailure);
     if (mCancelled) {
         Page note(*this);
         const std::string &font = note.font(false);

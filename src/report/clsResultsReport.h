@@ -125,6 +125,8 @@ private:
     // Formatted text (ReportFormattedText) in black, in the margins of area.
     void placeText(Page &page, const PdfRect &area, const QString &text);
     void write();
+    // Keeps the first failure met while pages were added.
+    void failed(const std::exception &e) noexcept;
     // The handle of the regular or bold text font, added on first use.
     const std::string &textFont(bool bold);
 
@@ -136,5 +138,5 @@ private:
     int mPages = 0;
     bool mClosed = false;
     std::optional<std::pair<qint64, qint64>> mCancelled;  // pairs checked, pairs in all
-    std::optional<std::string> mFailure;  // the file could not be made
+    std::optional<std::string> mFailure;  // the file could not be made, or a page was lost
 };

@@ -1,6 +1,7 @@
 // The all-pages check: every page pair in turn, on working documents and workers of
 // its own, with the share and count of changed pixels per pair.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifDocumentFilesRole.h"
@@ -742,7 +743,7 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
                 QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
                 rasterParams, diffParams, r.mPercentBad, r.mNumBad);
         } catch (const std::exception &e) {
-            logLine("processResults", QString::fromUtf8(e.what()));
+            abandonAutocheckReport(e);
         }
     }
     finishAutoCheckPair(pageNum);
@@ -772,7 +773,7 @@ void clsRasterizationManager::reportUncomparedAutoCheckPair(qint64 pageNum, cons
             QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
             autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);
     } catch (const std::exception &e) {
-        logLine("processResults", QString::fromUtf8(e.what()));
+        abandonAutocheckReport(e);
     }
 }
 
@@ -787,8 +788,20 @@ void clsRasterizationManager::reportUndrawnSameAutoCheckPair(qint64 pageNum, con
             QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
             autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);
     } catch (const std::exception &e) {
-        logLine("processResults", QString::fromUtf8(e.what()));
+        abandonAutocheckReport(e);
     }
+}
+
+void clsRasterizationManager::abandonAutocheckReport(const std::exception &e)
+{
+    logLine("processResults", QStringLiteral("the report cannot go on: ") + qv::failureText(e));
+    // A report without one of its pages is never written (an earlier file of its name
+    // stays whole): closing it tells the user why, and the check it was made for ends
+    // here instead of drawing the pairs left for nothing (memory that ran out would
+    // fail them too).
+    closeAutocheckReport();
+    if (mAutoCheckInProgress)
+        cancelAutoCheck(false);
 }
 
 void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
@@ -817,8 +830,10 @@ void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
     mCurrentAutoCheckPageNum = pageNum;
     notifyListenersAutoCheckProgress();
     if (mcancelAutocheckRequested || !mAutoCheckInProgress) {
-        // Cancelled while the progress was being told: nothing of this check is on
-        // its way any more, so it ends here.
+        // Cancelled while the progress was being told (or before, as a report that
+        // could not go on cancels it): nothing of this check is on its way any more,
+        // so it ends here.
+        mAutoCheckInProgress = false;
         dropAutoCheckDocuments();
         endAutoCheckRound();
         return;

@@ -36,6 +36,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -405,6 +406,8 @@ private:
     void dropAutoCheckDocuments();
     // Writes and lets go of the report; true when it was written.
     bool closeAutocheckReport();
+    // The report could not take a pair's page: it is closed unwritten and the check ends.
+    void abandonAutocheckReport(const std::exception &e);
 
     // Colour management.
     QString GetWindowProfile(QWidget *window, std::optional<QByteArray> &profile);

@@ -3,11 +3,15 @@
 // deflating), worked on by threads of the stage's own and handed back to its one owner
 // in the order they came. A Job has `bytes` (the memory it holds while in flight, kept
 // up to date under the mutex), `done`, the pieces threads take (`pieces`, `nextPiece`,
-// `piecesDone`) and the first `failure` of one. Declared last in its stage, so that
-// its threads are joined before anything they use goes.
+// `piecesDone`) and the first `failure` of one (what was thrown, kept without a copy of
+// its words: a thread that ran out of memory may have none for them). Declared last in
+// its stage, so that its threads are joined before anything they use goes.
+#include "platform/rawbitmap/SizedStackThread.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -30,7 +34,7 @@ struct InOrderJobs {
     // Threads at once on jobs of one piece (the rest wait for pieces of larger ones).
     size_t mostOnOnePiece = size_t(-1);
     size_t onOnePiece = 0;
-    std::vector<std::thread> threads;
+    std::vector<qv::SizedStackThread> threads;  // shallow: they run none of the library's readers
 
     InOrderJobs() = default;
     InOrderJobs(const InOrderJobs &) = delete;
@@ -43,7 +47,7 @@ struct InOrderJobs {
             stopping = true;
         }
         work.notify_all();
-        for (std::thread &t : threads)
+        for (qv::SizedStackThread &t : threads)
             t.join();
     }
 
@@ -52,7 +56,7 @@ struct InOrderJobs {
     {
         threads.reserve(size_t(count > 0 ? count : 0));
         for (int i = 0; i < count; ++i)
-            threads.emplace_back(body);
+            threads.emplace_back(qv::SizedStackThread::kWorkerStackBytes, body);
     }
 
     // wakeOne: the job is work for one thread only.
@@ -71,11 +75,11 @@ struct InOrderJobs {
             work.notify_all();
     }
 
-    // A piece of the job is made (failure: why it could not be, or empty); true for
+    // A piece of the job is made (failure: why it could not be, or null); true for
     // its last, whose thread then finishes the job. Under the mutex.
-    static bool pieceMade(Job &job, const std::string &failure)
+    static bool pieceMade(Job &job, const std::exception_ptr &failure) noexcept
     {
-        if (!failure.empty() && job.failure.empty())
+        if (failure && !job.failure)
             job.failure = failure;
         return ++job.piecesDone == job.pieces;
     }

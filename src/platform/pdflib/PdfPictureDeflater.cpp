@@ -149,12 +149,27 @@ FlatePiece PictureDeflater::piece(const QImage &picture, int index)
     return deflatePiece(samples.data(), size_t(windowRows) * row, size, row, 3);
 }
 
-std::string PictureDeflater::failureOf(int width, int height, const std::exception *e)
+std::string PictureDeflater::failureOf(int width, int height, const std::exception_ptr &failure)
 {
-    if (e)
-        return e->what();
-    return "not enough memory to deflate a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels";
+    const std::string picture = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        return "memory ran out while deflating " + picture;
+    } catch (const std::exception &e) {
+        return e.what();
+    } catch (...) {
+        return picture + " could not be deflated";
+    }
+}
+
+PictureDeflater::Result PictureDeflater::takeOldest()
+{
+    const std::shared_ptr<Job> job = mJobs.takeOldest();
+    Result r = std::move(job->result);
+    if (job->failure)
+        r.failure = failureOf(r.width, r.height, job->failure);
+    return r;
 }
 
 PictureDeflater::Result PictureDeflater::deflateHere(const QImage &picture, Way way, int level)
@@ -174,10 +189,8 @@ PictureDeflater::Result PictureDeflater::deflateHere(const QImage &picture, Way 
         for (int i = 0; i < n; ++i)
             pieces.push_back(piece(picture, i));
         r.stream = joinPieces(pieces);
-    } catch (const std::bad_alloc &) {
-        r.failure = failureOf(picture.width(), picture.height(), nullptr);
-    } catch (const std::exception &e) {
-        r.failure = failureOf(picture.width(), picture.height(), &e);
+    } catch (...) {
+        r.failure = failureOf(picture.width(), picture.height(), std::current_exception());
     }
     return r;
 }
@@ -202,7 +215,7 @@ void PictureDeflater::add(const QImage &picture)
     mJobs.push(std::move(job), onePiece);
 }
 
-PictureDeflater::Result PictureDeflater::deflateWhole(QImage picture, Job &job, std::unique_lock<std::mutex> &l)
+PictureDeflater::Result PictureDeflater::deflateWhole(QImage picture, Job &job, std::unique_lock<std::mutex> &l) noexcept
 {
     const size_t bytes = samplesBytes(picture);
     std::unique_ptr<Scratch> scratch;
@@ -235,14 +248,18 @@ PictureDeflater::Result PictureDeflater::deflateWhole(QImage picture, Job &job, 
             mJobs.held(job, bytes);
         }
         r.stream = scratch ? zlibDeflate(samples, bytes, mLevel, scratch->stream) : zlibDeflate(samples, bytes, mLevel);
-    } catch (const std::bad_alloc &) {
-        r.failure = failureOf(r.width, r.height, nullptr);
-    } catch (const std::exception &e) {
-        r.failure = failureOf(r.width, r.height, &e);
+    } catch (...) {
+        // Told in words by the owner: this thread may have no memory left for them.
+        job.failure = std::current_exception();
     }
     l.lock();
-    if (scratch)
-        mSpare.push_back(std::move(scratch));
+    if (scratch) {
+        try {
+            mSpare.push_back(std::move(scratch));
+        } catch (const std::bad_alloc &) {
+            // Not kept for the next picture, then; the next one makes its own.
+        }
+    }
     return r;
 }
 
@@ -250,7 +267,7 @@ void PictureDeflater::work()
 {
     mJobs.serve("qv-deflate", [this](const std::shared_ptr<Job> &job, int index, std::unique_lock<std::mutex> &l) {
         QImage picture = job->picture;  // shared: the pixels stay until the last piece is made
-        const bool failed = !job->failure.empty();
+        const bool failed = bool(job->failure);
         if (job->way == Way::Whole) {
             job->picture = QImage();
             Result r = deflateWhole(std::move(picture), *job, l);
@@ -260,14 +277,12 @@ void PictureDeflater::work()
         }
         l.unlock();
         FlatePiece made;
-        std::string failure;
+        std::exception_ptr failure;
         if (!failed) {
             try {
                 made = piece(picture, index);
-            } catch (const std::bad_alloc &) {
-                failure = failureOf(picture.width(), picture.height(), nullptr);
-            } catch (const std::exception &e) {
-                failure = failureOf(picture.width(), picture.height(), &e);
+            } catch (...) {
+                failure = std::current_exception();
             }
         }
         l.lock();
@@ -279,12 +294,11 @@ void PictureDeflater::work()
         Result r;
         r.width = picture.width();
         r.height = picture.height();
-        r.failure = job->failure;  // every piece is done: no thread writes it any more
-        if (r.failure.empty()) {
+        if (!job->failure) {  // every piece is done: no thread writes it any more
             try {
                 r.stream = joinPieces(job->made);
-            } catch (const std::bad_alloc &) {
-                r.failure = failureOf(picture.width(), picture.height(), nullptr);
+            } catch (...) {
+                job->failure = std::current_exception();
             }
         }
         l.lock();

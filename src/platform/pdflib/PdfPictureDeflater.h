@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,8 +62,9 @@ public:
     size_t inFlight() const { return mJobs.inFlight(); }
     size_t bytesInFlight() const { return mJobs.bytesInFlight(); }
     bool oldestDone() const { return mJobs.oldestDone(); }
-    // The oldest picture's stream; waits until it is done. Only while one is in flight.
-    Result takeOldest() { return std::move(mJobs.takeOldest()->result); }
+    // The oldest picture's stream, or why it could not be made; waits until it is done.
+    // Only while one is in flight.
+    Result takeOldest();
 
 private:
     struct Job {
@@ -71,7 +73,7 @@ private:
         Way way = Way::Whole;
         int pieces = 0, nextPiece = 0, piecesDone = 0;
         std::vector<FlatePiece> made;
-        std::string failure;
+        std::exception_ptr failure;  // of a piece, or of the whole; told in words by takeOldest
         bool done = false;
         Result result;
     };
@@ -81,7 +83,8 @@ private:
     static std::unique_ptr<unsigned char, FreeBytes> samplesOf(const QImage &picture);
     // Piece `index` of the picture's stream; throws what keeps it from being made.
     static FlatePiece piece(const QImage &picture, int index);
-    static std::string failureOf(int width, int height, const std::exception *e);
+    // Why the picture could not be deflated, from what was thrown.
+    static std::string failureOf(int width, int height, const std::exception_ptr &failure);
     // A picture deflated whole, its samples and its stream's room. Memory this large
     // comes mapped afresh from the kernel, faulted in page by page, and goes back when
     // freed: a thread per picture doing so held the others up on the process's memory
@@ -89,7 +92,7 @@ private:
     struct Scratch {
         std::vector<unsigned char> samples, stream;
     };
-    Result deflateWhole(QImage picture, Job &job, std::unique_lock<std::mutex> &l);
+    Result deflateWhole(QImage picture, Job &job, std::unique_lock<std::mutex> &l) noexcept;
     void work();
     // The job's stream is made: handed to the owner, the memory counted anew. Under the jobs' mutex.
     void finish(Job &job, Result result);

@@ -196,8 +196,8 @@ void PictureDigester::add(const QImage &picture)
         job->result.picture = picture;
         try {
             job->result.digest = digestHere(picture);
-        } catch (const std::exception &e) {
-            job->result.failure = e.what();
+        } catch (...) {
+            job->failure = std::current_exception();
         }
         job->done = true;
         mJobs.push(std::move(job), true);
@@ -217,11 +217,12 @@ void PictureDigester::work()
         const QImage picture = job->picture;  // shared: the pixels stay the owner's
         l.unlock();
         PictureDigest part{};
-        std::string failure;
+        std::exception_ptr failure;
         try {
             part = stripe(picture, index);
-        } catch (const std::exception &e) {
-            failure = e.what();
+        } catch (...) {
+            // Told in words by the owner: this thread may have no memory left for them.
+            failure = std::current_exception();
         }
         l.lock();
         job->parts[size_t(index)] = part;
@@ -230,12 +231,11 @@ void PictureDigester::work()
         // The last stripe: this thread joins them.
         l.unlock();
         Result r;
-        r.failure = job->failure;  // every stripe is done: no thread writes it any more
-        if (r.failure.empty()) {
+        if (!job->failure) {  // every stripe is done: no thread writes it any more
             try {
                 r.digest = joined(picture, job->parts);
-            } catch (const std::exception &e) {
-                r.failure = e.what();
+            } catch (...) {
+                job->failure = std::current_exception();
             }
         }
         l.lock();
@@ -244,6 +244,25 @@ void PictureDigester::work()
         job->done = true;
         mJobs.done.notify_all();
     });
+}
+
+PictureDigester::Result PictureDigester::takeOldest()
+{
+    const std::shared_ptr<Job> job = mJobs.takeOldest();
+    Result r = std::move(job->result);
+    if (!job->failure)
+        return r;
+    try {
+        std::rethrow_exception(job->failure);
+    } catch (const std::bad_alloc &) {
+        r.failure = "memory ran out while digesting a picture of " + std::to_string(r.picture.width()) + " x " +
+                    std::to_string(r.picture.height()) + " pixels";
+    } catch (const std::exception &e) {
+        r.failure = e.what();
+    } catch (...) {
+        r.failure = "a picture could not be digested";
+    }
+    return r;
 }
 
 }  // namespace pdflib::detail

@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <array>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ public:
     // The pixels of the pictures not taken back.
     size_t bytesInFlight() const { return mJobs.bytesInFlight(); }
     bool oldestDone() const { return mJobs.oldestDone(); }
-    // The oldest picture and its digest; waits until it is digested. Only while one is in flight.
-    Result takeOldest() { return std::move(mJobs.takeOldest()->result); }
+    // The oldest picture and its digest, or why it could not be made; waits until it is
+    // digested. Only while one is in flight.
+    Result takeOldest();
 
     static int rowsPerStripe(const QImage &picture);
     static int stripesOf(const QImage &picture);
@@ -64,7 +66,7 @@ private:
         size_t bytes = 0;
         int pieces = 0, nextPiece = 0, piecesDone = 0;  // the picture's stripes
         std::vector<PictureDigest> parts;
-        std::string failure;
+        std::exception_ptr failure;  // of a stripe, or of the whole; told in words by takeOldest
         bool done = false;
         Result result;
     };

@@ -22,8 +22,11 @@ namespace {
 // Smaller programs (a subset of a few glyphs) are left to each context: a kept one
 // takes whole pages.
 constexpr size_t kSmallestShared = 4096;
-// Address space set aside for the kept programs, none of it memory until used.
-constexpr size_t kRegionBytes = size_t(4) << 30;
+// Address space set aside for the kept programs, none of it memory until used, but
+// all of it counted against an address-space limit (ulimit -v): 4 GB was half of an
+// 8 GB one. 1 GB holds fifty of the largest CJK programs; a program that finds it full
+// is left to each context, as a small one is.
+constexpr size_t kRegionBytes = size_t(1) << 30;
 
 std::atomic<const unsigned char *> gBase{nullptr};
 

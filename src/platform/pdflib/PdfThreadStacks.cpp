@@ -5,7 +5,8 @@
 // QThread alike, so it is set once, as this library is loaded: before main, before any
 // thread of the program or of a test starts. The default is the stack's soft limit, as
 // the C library's own is, but never less than 8 MiB (with no limit the C library gives
-// threads 2 MiB while the main thread's stack may grow without bound).
+// threads 2 MiB while the main thread's stack may grow without bound). The pools of
+// workers that run none of the library size their own (platform/rawbitmap/SizedStackThread.h).
 #include <pthread.h>
 #include <sys/resource.h>
 

@@ -1,5 +1,6 @@
 #include "platform/rawbitmap/RowRunner.h"
 
+#include "platform/rawbitmap/SizedStackThread.h"
 #include "platform/rawbitmap/ThreadName.h"
 #include "platform/rawbitmap/UsableCpus.h"
 
@@ -101,7 +102,7 @@ private:
         mThreads.reserve(size_t(std::max(0, n)));
         for (int i = 0; i < n; ++i) {
             try {
-                mThreads.emplace_back([this] { loop(); });
+                mThreads.emplace_back(SizedStackThread::kWorkerStackBytes, [this] { loop(); });
             } catch (const std::system_error &) {
                 break;  // no more threads to be had: the ones started share the work
             }
@@ -151,7 +152,7 @@ private:
     std::mutex mLock;
     std::condition_variable mWake;
     std::vector<Job *> mJobs;
-    std::vector<std::thread> mThreads;
+    std::vector<SizedStackThread> mThreads;  // bands are loops over pixels: shallow stacks
     bool mStopping = false;
 };
 

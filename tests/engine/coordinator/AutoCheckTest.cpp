@@ -302,6 +302,37 @@ TEST_F(CoordinatorTest, APairThatCannotBeImportedCostsOnlyItself)
     EXPECT_TRUE(log.contains("clsRasterizationManager.completeAutoCheck - 1 of 3 page pairs could not be compared: 1"));
 }
 
+// A report that cannot take a page (its memory ran out) is closed at once, unwritten, and
+// the check it was made for ends there instead of drawing the pairs left.
+TEST_F(CoordinatorTest, AReportThatCannotTakeAPageEndsTheCheck)
+{
+    struct RefusingReport : FakeReport {
+        void addResultsPage_s_ToPDFContext(const modV4Globals::vhExportSettings &settings, const QImage &pic1,
+                                           const QImage &pic2, const QImage &diff, const QString &path1,
+                                           const QString &path2, const QString &page1, const QString &page2,
+                                           const clsPDFRasterParams &raster, const clsPDFDifferenceParams &difference,
+                                           double percent, qint64 numBad) override
+        {
+            FakeReport::addResultsPage_s_ToPDFContext(settings, pic1, pic2, diff, path1, path2, page1, page2, raster,
+                                                      difference, percent, numBad);
+            if (pages.size() == 2)
+                throw std::bad_alloc();
+        }
+    };
+    loadPair(write("a.pdf", textPages(5)), write("b.pdf", textPages(5, {1, 2, 3, 4, 5})));
+    const auto report = std::make_shared<RefusingReport>();
+    observer.reset();
+    coordinator->doAutocheck({}, report);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckCancelled 0") >= 1; }));
+    settle();
+    EXPECT_EQ(observer.count("autoCheckComplete"), 0);
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    EXPECT_EQ(report->pages.size(), 2);
+    EXPECT_EQ(report->closed, 1);
+    EXPECT_TRUE(report->cancelled.isEmpty());  // not written as a partial report
+    EXPECT_FALSE(coordinator->autoCheckPartialReport());
+}
+
 TEST_F(CoordinatorTest, ACheckThatComparedNothingSaysSo)
 {
     loadPair(write("a.pdf", textPages(2)), write("b.pdf", textPages(2)));
