@@ -83,6 +83,9 @@ bool runWithCancel(const QString &title, const QString &label,
             // Over the window at work, wide enough that a window manager shows its title whole.
             dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
             dialog->setWindowTitle(title);
+            // A wait to cancel, not a window to keep: no minimise or maximise button.
+            dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint);
             dialog->setMinimumWidth(kDialogWidth);
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->setAutoClose(false);
