@@ -79,6 +79,7 @@ int quorvelMain(int argc, char **argv)
     const auto appObject = std::make_shared<App>();
     App &app = *appObject;
     AppRoles::installProgramRoles(appObject);
+    modV4Globals::makeWayForModalDialogs();
     modRoles::get<ifFileOpeningRole>().registerDocumentTypes();
     modRoles::get<ifMenuRole>().installMainMenuBar();
     app.bindMenuCommands();

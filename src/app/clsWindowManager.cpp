@@ -88,9 +88,11 @@ winPDFviewer *clsWindowManager::makeViewer()
             // centred placement unless that covers the control window and the display
             // has room beside it; a later one opens below and right of the last.
             const QString prefix = keyPrefix(indexOf(viewer));
-            if (modV4Globals::hasStoredPlacement(prefix))
-                modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false);
-            else if (previous && previous->isVisible())
+            // A stored place that no longer fits is lost as a first one is.
+            if (modV4Globals::hasStoredPlacement(prefix)) {
+                if (!modV4Globals::restoreWindowSizeAndPos(viewer, prefix, false))
+                    modV4Globals::placeClearOfControlWindow(viewer);
+            } else if (previous && previous->isVisible())
                 modV4Globals::placeAfter(viewer, previous, false);
             else
                 modV4Globals::placeClearOfControlWindow(viewer);

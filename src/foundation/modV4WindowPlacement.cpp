@@ -1,4 +1,5 @@
 #include "foundation/modV4WindowPlacement.h"
+#include "foundation/modV4WindowPlacementRects.h"
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace modV4Globals {
 
@@ -34,6 +36,9 @@ int clampInt(int64_t v)
 {
     return static_cast<int>(std::clamp<int64_t>(v, -1000000, 1000000));
 }
+
+constexpr const char *kStoredPlaceProperty = "quorvelStoredPlace";
+constexpr const char *kPlacedAtProperty = "quorvelPlacedAt";
 
 struct RestoreMark {
     RestoreMark() { windowRestoreInProcess = true; }
@@ -60,6 +65,39 @@ QList<QRect> displayAreas()
 
 void setDisplayAreasForTesting(std::optional<QList<QRect>> areas) { testAreas() = std::move(areas); }
 
+namespace placementRects {
+
+void keepStoredPlace(QWidget *window, const QRect &stored)
+{
+    if (!window->property(kStoredPlaceProperty).isValid())
+        window->setProperty(kStoredPlaceProperty, stored);
+    window->setProperty(kPlacedAtProperty, window->geometry());
+}
+
+void notePlacedByProgram(QWidget *window)
+{
+    if (window->property(kStoredPlaceProperty).isValid())
+        window->setProperty(kPlacedAtProperty, window->geometry());
+}
+
+std::optional<QRect> storedPlaceToKeep(const QWidget *window)
+{
+    const QVariant stored = window->property(kStoredPlaceProperty), placed = window->property(kPlacedAtProperty);
+    if (!stored.isValid() || !placed.isValid())
+        return std::nullopt;
+    const QRect at = placed.toRect(), now = window->geometry();
+    // A window manager shifts a window it frames by its frame at most; a user's move or
+    // resize is the user's new place.
+    const QMargins frame = frameMargins(window);
+    const QPoint moved = now.topLeft() - at.topLeft();
+    if (now.size() != at.size() || std::abs(moved.x()) > std::max({frame.left(), frame.right(), 4}) ||
+        std::abs(moved.y()) > std::max(frame.top(), 30))
+        return std::nullopt;
+    return stored.toRect();
+}
+
+}  // namespace placementRects
+
 void saveWindowSizeAndPos(QWidget *window, const QString &key)
 {
     if (!gThePrefs || windowRestoreInProcess || !window)
@@ -68,24 +106,24 @@ void saveWindowSizeAndPos(QWidget *window, const QString &key)
     // which a window manager places differently from the one it was given, and a
     // frame position stored and given back as a client one moves the window by
     // the frame's width at every start.
-    const QRect client = window->geometry();
+    const QRect client = placementRects::storedPlaceToKeep(window).value_or(window->geometry());
     gThePrefs->putIntegerPref(key + QStringLiteral("Top"), client.y());
     gThePrefs->putIntegerPref(key + QStringLiteral("Left"), client.x());
     gThePrefs->putIntegerPref(key + QStringLiteral("Width"), client.width());
     gThePrefs->putIntegerPref(key + QStringLiteral("Height"), client.height());
 }
 
-void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly)
+bool restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly)
 {
     modDebug::debug(QStringLiteral("Entered modV4Globals.restoreWindowSizeAndPos"));
     modDebug::debugPropVal(QStringLiteral("  winName"), key);
     modDebug::debugPropVal(QStringLiteral("  positionOnly"), positionOnly);
     if (!window)
-        return;
+        return false;
     if (!window->isVisible())
         window->hide();
     if (!gThePrefs)
-        return;
+        return false;
     const RestoreMark mark;
     // The size the window will have once its layout has run (the control window's
     // content and menu bar), and its minimum: a size taken before that is too small
@@ -115,7 +153,7 @@ void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionO
     const QRect stored(clampInt(left), clampInt(top), clampInt(width), clampInt(height));
     if (areWindowCoordsOnCurrentDisplays(left, top, width, height)) {
         window->setGeometry(stored);
-        return;
+        return true;
     }
     // A place that no longer fits (a display gone or smaller, or a window grown to its
     // minimum past the display's edge) is moved the least onto the display that holds
@@ -123,11 +161,17 @@ void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionO
     // its place is lost anyway, it opens as a new window would at that size: clear of
     // the control window where there is room.
     if (displayAreas().isEmpty())
-        return;
+        return false;
     const QMargins frame = expectedFrame(window);
     const QRect area = displayAreaFor(stored.marginsAdded(frame));
     window->setGeometry(keptOnArea(stored, frame, window->minimumSize(), area));
     placeNewWindow(window);
+    // The stored place stays for a display it fits on, unless the user moves the window.
+    const QRect storedAsFound(clampInt(left), clampInt(prefInteger(key + QStringLiteral("Top"))),
+                              clampInt(prefInteger(key + QStringLiteral("Width"))),
+                              clampInt(prefInteger(key + QStringLiteral("Height"))));
+    placementRects::keepStoredPlace(window, positionOnly ? QRect(storedAsFound.topLeft(), window->size()) : storedAsFound);
+    return false;
 }
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height)

@@ -26,8 +26,9 @@ void saveWindowSizeAndPos(QWidget *window, const QString &key);
 // that does not fit on the connected displays is moved onto the display that holds
 // most of it (the main one when none does), as keptOnArea, and, where the control
 // window is shown and it is another window, placed as a new window (placeNewWindow)
-// with the stored size.
-void restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly);
+// with the stored size; while it stays there, its stored place is what is saved again
+// (saveWindowSizeAndPos). True when the stored place was kept.
+bool restoreWindowSizeAndPos(QWidget *window, const QString &key, bool positionOnly);
 
 bool areWindowCoordsOnCurrentDisplays(int64_t left, int64_t top, int64_t width, int64_t height);
 // True when a display's available area holds the point, its edges included.
@@ -93,9 +94,10 @@ QRect displayAreaFor(const QRect &r);
 // A part of an open window, on the screen, that a new window may come to lie over.
 // Covering a picture costs least, then a window's menu bar, status line and controls
 // (every part of it that is no picture); the marks a picture shows that the new window
-// is to leave in view, and before them a title bar, are never covered where any place
-// leaves them alone.
-enum class WindowPartKind { Picture, Controls, Mark, TitleBar };
+// is to leave in view, and before them a title bar, a window's bars at its top and its
+// row of controls at its bottom as it marks them (setBarAreas), are never covered where
+// any place leaves them alone: a title bar first, then a top bar, the marks, a bottom row.
+enum class WindowPartKind { Picture, Controls, Mark, TitleBar, TopBar, Bar };
 struct WindowPart {
     QRect rect;
     WindowPartKind kind;
@@ -108,6 +110,12 @@ void markPictureArea(QWidget *widget);
 // placed to list them should leave in view: asked for when such a window is placed,
 // for as long as the widget lives.
 void setMarkAreas(QWidget *picture, std::function<QList<QRect>()> areas);
+
+// Tells where a window has bars (in its own coordinates; TopBar: its menu bar and status
+// line, Bar: a row of controls at its bottom) that a window opening later should leave
+// in view as it leaves title bars (a viewer's), asked for when such a window is placed,
+// for as long as the window lives.
+void setBarAreas(QWidget *window, std::function<QList<WindowPart>()> areas);
 
 // The parts of a top-level window on the screen: the top of its frame as its title bar,
 // its marked pictures (with their marks when withMarks), and the rest of its frame as
@@ -136,8 +144,8 @@ std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional
                                  const QRect &area, int gap);
 
 // The next frame of a cascade: step right of and below previous, cut to the area
-// (never below minimum) unless keepSize; pushed back toward the area's top left
-// where even that does not fit.
+// (never below minimum) where it would pass its edges, the size kept (keepSize) or not;
+// pushed back toward the area's top left where even the minimum does not fit.
 QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRect &area, int step, bool keepSize);
 
 // The frame the window has or, before it is framed, the one the control window has; a
@@ -171,10 +179,19 @@ void placeNewWindow(QWidget *window, bool keepMarksInView = false);
 // available area unless keepSize.
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 
-// A window with no stored place and no window to follow (the first viewer) that would
-// lie over the control window or past the display's edges goes beside the control
-// window where it fits there at a size down to its minimum, else where it covers the
-// control window least (placeNewWindow); one clear of it and in view keeps its place.
+// A window with no stored place and no window to follow (the first viewer), or one whose
+// stored place no longer fits, that would lie over the control window or past the
+// display's edges goes beside the control window where it fits there at a size down to
+// its minimum, else where it covers the control window least (placeNewWindow), the
+// control window moved first against the nearer edge of its display so that it is
+// covered only by what the room lacks; one clear of it and in view keeps its place.
 void placeClearOfControlWindow(QWidget *window);
+
+// Installs, once for the application, the watch under which the windows kept above
+// the others make way for a modal dialog while it is shown: the dialog goes where it
+// covers none of them when such a place exists; one it still lies over moves clear of
+// it where the display has room, else is lowered below it; each comes back as it was
+// when the dialog closes (a window the user moved meanwhile stays where it was put).
+void makeWayForModalDialogs();
 
 }  // namespace modV4Globals

@@ -60,7 +60,13 @@ QList<WindowPart> otherWindowsParts(const QWidget *placed, const QWidget *contro
     QList<WindowPart> parts;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (isObstacle(w, placed, control))
-            parts << windowParts(w, frame, withMarks);
+            for (WindowPart part : windowParts(w, frame, true)) {
+                // A window that does not list the marks leaves them in view as it leaves a
+                // window's bars and controls; one that lists them, before everything else.
+                if (part.kind == WindowPartKind::Mark && !withMarks)
+                    part.kind = WindowPartKind::Controls;
+                parts << part;
+            }
     return parts;
 }
 
@@ -121,7 +127,11 @@ QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRec
 {
     QPoint p = previous.topLeft() + QPoint(step, step);
     QSize size = frame;
-    if (!keepSize && !area.isEmpty()) {
+    // A size kept (the viewers it follows) is still cut where it must be to lie inside
+    // the area below and right of the previous one, never below the minimum: only the
+    // reason differs.
+    (void)keepSize;
+    if (!area.isEmpty()) {
         size.setWidth(std::max(minimum.width(), std::min(size.width(), area.right() + 1 - p.x())));
         size.setHeight(std::max(minimum.height(), std::min(size.height(), area.bottom() + 1 - p.y())));
     }
@@ -167,8 +177,10 @@ void placeInView(QWidget *window)
     const QRect area = displayAreaFor(client.marginsAdded(frame));
     if (area.isEmpty())
         return;
-    if (const QRect kept = keptOnArea(client, frame, window->minimumSize(), area); kept != client)
+    if (const QRect kept = keptOnArea(client, frame, window->minimumSize(), area); kept != client) {
         window->setGeometry(kept);
+        placementRects::notePlacedByProgram(window);
+    }
 }
 
 void placeNewWindow(QWidget *window, bool keepMarksInView)
@@ -188,26 +200,56 @@ void placeNewWindow(QWidget *window, bool keepMarksInView)
                                             kGap))
             window->setGeometry(placed->marginsRemoved(margins));
     }
+    placementRects::notePlacedByProgram(window);
     placeInView(window);
     keepInViewWhenFramed(window);
+}
+
+// Moves the control window against the nearer edge of its display when neither side of it
+// has room for a window that wide: the window that must then cover it covers it least.
+static void slideControlWindowForRoom(QWidget *control, int width)
+{
+    const QRect controlFrame = controlFrameOf(control);
+    const QRect area = displayAreaFor(controlFrame);
+    if (area.isEmpty())
+        return;
+    const int right = area.right() - controlFrame.right() - kGap, left = controlFrame.left() - area.left() - kGap;
+    if (std::max(left, right) >= width)
+        return;
+    // Against the nearer edge the room on its other side is all there is; a thin border
+    // may pass the edge, as a window put there by its manager's own places does.
+    const QMargins margins = expectedFrame(control);
+    const auto border = [](int m) { return m <= kBorder ? m : 0; };
+    const int shift = left <= right ? area.left() - (controlFrame.left() + border(margins.left()))
+                                    : area.right() - (controlFrame.right() - border(margins.right()));
+    if (shift == 0)
+        return;
+    const QRect before = control->geometry();
+    control->setGeometry(before.translated(shift, 0));
+    // Its place on a display with room for both stays what is stored.
+    placementRects::keepStoredPlace(control, before);
+    // Moved before the window manager framed it: its real frame is brought into view then.
+    keepInViewWhenFramed(control);
 }
 
 void placeClearOfControlWindow(QWidget *window)
 {
     if (!window)
         return;
-    const QWidget *control = shownControlWindow(window);
+    QWidget *control = shownControlWindow(window);
     if (!control)
         return;
     if (QLayout *layout = window->layout())
         layout->activate();
-    const QRect frame = window->geometry().marginsAdded(expectedFrame(window));
+    const QMargins margins = expectedFrame(window);
+    const QRect frame = window->geometry().marginsAdded(margins);
     // A place clear of the control window, wholly on the display, is kept (a centred
     // viewer on a large display).
     if (!frame.intersects(controlFrameOf(control)) && displayAreaFor(frame).contains(frame)) {
         keepInViewWhenFramed(window);
         return;
     }
+    slideControlWindowForRoom(control, window->minimumWidth() + margins.left() + margins.right());
     placeNewWindow(window);
 }
 
@@ -221,8 +263,20 @@ void placeAfter(QWidget *window, const QWidget *previous, bool keepSize)
     // Down (and as far right) by the previous window's title and menu bars, which stay
     // in view: a new viewer shows the same title, and the bars tell the two apart.
     const int step = std::max(margins.top(), 22) + menuBarHeight(previous) + 1;
-    const QRect placed = cascadePlace(last, window->size().grownBy(margins),
-                                      window->minimumSize().grownBy(margins), area, step, keepSize);
+    if (QLayout *layout = window->layout())
+        layout->activate();  // its minimum as the window will have it
+    QRect placed = cascadePlace(last, window->size().grownBy(margins), window->minimumSize().grownBy(margins), area,
+                                step, keepSize);
+    // A window kept above the others on its right would hide its title bar's buttons and
+    // its scroll bar: it ends short of it where it can keep its minimum width.
+    const int minimumWidth = window->minimumWidth() + margins.left() + margins.right();
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || w->isMinimized() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            continue;
+        const QRect kept = w->geometry().marginsAdded(expectedFrame(w));
+        if (kept.intersects(placed) && kept.left() > placed.left() && kept.left() - kGap - placed.left() >= minimumWidth)
+            placed.setRight(kept.left() - kGap - 1);
+    }
     moveFrameTo(window, placed.topLeft(), margins, placed.size().shrunkBy(margins));
     keepInViewWhenFramed(window);
 }

@@ -21,24 +21,29 @@ using placementRects::costOf;
 
 constexpr const char *kPictureAreaProperty = "quorvelPictureArea";
 
-// Owned by a picture widget: where it shows marks, asked for when a window is placed.
+constexpr const char *kMarkAreasName = "quorvelMarkAreas";
+constexpr const char *kBarAreasName = "quorvelBarAreas";
+
+// Owned by a widget: where it shows marks (a picture) or bars (a window), asked for when
+// a window is placed.
 class MarkAreas : public QObject {
 public:
-    MarkAreas(QWidget *picture, std::function<QList<QRect>()> areas) : QObject(picture), mAreas(std::move(areas))
+    MarkAreas(QWidget *owner, const char *name, std::function<QList<WindowPart>()> areas)
+        : QObject(owner), mAreas(std::move(areas))
     {
-        setObjectName(QStringLiteral("quorvelMarkAreas"));
+        setObjectName(QLatin1String(name));
     }
-    QList<QRect> areas() const { return mAreas ? mAreas() : QList<QRect>(); }
+    QList<WindowPart> areas() const { return mAreas ? mAreas() : QList<WindowPart>(); }
 
     // Found by name: the class has no meta-object of its own for findChild to tell it by.
-    static MarkAreas *of(const QWidget *picture)
+    static MarkAreas *of(const QWidget *owner, const char *name = kMarkAreasName)
     {
         return dynamic_cast<MarkAreas *>(
-            picture->findChild<QObject *>(QStringLiteral("quorvelMarkAreas"), Qt::FindDirectChildrenOnly));
+            owner->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
     }
 
 private:
-    std::function<QList<QRect>()> mAreas;
+    std::function<QList<WindowPart>()> mAreas;
 };
 
 }  // namespace
@@ -54,7 +59,20 @@ void setMarkAreas(QWidget *picture, std::function<QList<QRect>()> areas)
     if (!picture)
         return;
     delete MarkAreas::of(picture);
-    new MarkAreas(picture, std::move(areas));
+    new MarkAreas(picture, kMarkAreasName, [areas = std::move(areas)] {
+        QList<WindowPart> marks;
+        for (const QRect &r : areas ? areas() : QList<QRect>())
+            marks.append({r, WindowPartKind::Mark});
+        return marks;
+    });
+}
+
+void setBarAreas(QWidget *window, std::function<QList<WindowPart>()> areas)
+{
+    if (!window)
+        return;
+    delete MarkAreas::of(window, kBarAreasName);
+    new MarkAreas(window, kBarAreasName, std::move(areas));
 }
 
 QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool withMarks)
@@ -70,6 +88,12 @@ QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool
     if (!title.isEmpty())
         parts.append({title, WindowPartKind::TitleBar});
     QRegion controls = QRegion(outer).subtracted(title);
+    if (const auto *bars = MarkAreas::of(window, kBarAreasName))
+        for (const WindowPart &bar : bars->areas())
+            if (const QRect shown = bar.rect.translated(client.topLeft()) & client; !shown.isEmpty()) {
+                parts.append({shown, bar.kind});
+                controls -= shown;
+            }
     for (const QWidget *child : window->findChildren<QWidget *>()) {
         if (!child->property(kPictureAreaProperty).toBool() || !child->isVisibleTo(window))
             continue;
@@ -82,8 +106,8 @@ QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool
         if (!withMarks)
             continue;
         if (const auto *marks = MarkAreas::of(child))
-            for (const QRect &mark : marks->areas())
-                if (const QRect shown = mark.translated(origin) & picture; !shown.isEmpty())
+            for (const WindowPart &mark : marks->areas())
+                if (const QRect shown = mark.rect.translated(origin) & picture; !shown.isEmpty())
                     parts.append({shown, WindowPartKind::Mark});
     }
     for (const QRect &r : controls)

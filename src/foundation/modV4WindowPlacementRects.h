@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <algorithm>
+#include <optional>
 
 namespace modV4Globals::placementRects {
 
@@ -33,15 +34,23 @@ constexpr qint64 kControlsWeight = 20;
 // Title bars first, then the marks to be left in view: a place that covers less of them
 // is better whatever else it covers (a small mark weighed like a control would lose to
 // a strip of controls, and a window listing marks would hide one).
+// A window's bars come between: those at its top (menus, status) before the marks, its
+// row of controls at the bottom after them.
 struct Cost {
     qint64 titleBars = 0;
+    qint64 topBars = 0;
     qint64 marks = 0;
+    qint64 bars = 0;
     qint64 weighted = 0;
     bool operator<(const Cost &o) const
     {
         if (titleBars != o.titleBars)
             return titleBars < o.titleBars;
-        return marks != o.marks ? marks < o.marks : weighted < o.weighted;
+        if (topBars != o.topBars)
+            return topBars < o.topBars;
+        if (marks != o.marks)
+            return marks < o.marks;
+        return bars != o.bars ? bars < o.bars : weighted < o.weighted;
     }
     bool operator==(const Cost &o) const = default;
 };
@@ -53,6 +62,8 @@ inline Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
         const qint64 o = overlap(placed, part.rect);
         switch (part.kind) {
         case WindowPartKind::TitleBar: c.titleBars += o; break;
+        case WindowPartKind::TopBar: c.topBars += o; break;
+        case WindowPartKind::Bar: c.bars += o; break;
         case WindowPartKind::Mark: c.marks += o; break;
         case WindowPartKind::Picture: c.weighted += o * kPictureWeight; break;
         case WindowPartKind::Controls: c.weighted += o * kControlsWeight; break;
@@ -60,5 +71,14 @@ inline Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
     }
     return c;
 }
+
+// A stored place that no longer fits and the one the program gave the window instead:
+// while the window stays where it was put (give or take the frame its window manager
+// adds) its stored place is what is saved, so a larger display gets it back.
+void keepStoredPlace(QWidget *window, const QRect &stored);
+// The window was moved again by the program: where it was put is now here.
+void notePlacedByProgram(QWidget *window);
+// The stored place to save instead of the window's own, while it is where it was put.
+std::optional<QRect> storedPlaceToKeep(const QWidget *window);
 
 }  // namespace modV4Globals::placementRects

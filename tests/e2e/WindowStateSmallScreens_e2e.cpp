@@ -4,6 +4,8 @@
 // on the screen (a frame passes an edge by its border at most), the control window
 // whole, and the viewer beside the control window where it fits at its minimum width,
 // else where it covers the control window least. Each run prints its windows' frames.
+// With Document Check and Comments open (both kept above the other windows), neither
+// "Cust. Crop" nor the Export save dialog lies under a window of ours.
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
 
@@ -180,6 +182,132 @@ TEST_P(SmallScreenE2e, TheFirstStartAndAStartAfterALargerScreenPutEveryWindowOnT
     EXPECT_EQ(controlFrame->height(), titleBar + control->rect.height() + 1);
     ASSERT_TRUE(quitFrom(*control));
 }
+
+// The windows a user opens one after another, and the two modal dialogs opened over
+// them: no window of ours lies over a dialog's frame, and the windows kept above are
+// back where they were once it closes.
+class WalkE2e : public SmallScreenE2e {
+protected:
+    // The clients the window manager stacks, bottom first, as xdotool names them.
+    QStringList stackingOrder()
+    {
+        const e2e::ToolResult r = e2e::runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, clientEnvironment(), 5000);
+        QStringList ids;
+        static const QRegularExpression hex("0x[0-9a-fA-F]+");
+        for (auto it = hex.globalMatch(QString::fromLatin1(r.out)); it.hasNext();)
+            ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
+        return ids;
+    }
+
+    // Our windows stacked above the dialog that lie over its frame.
+    QStringList windowsOver(const e2e::Window &dialog)
+    {
+        const QRect frame = frameRect(*refreshed(dialog));
+        const QStringList order = stackingOrder();
+        const qsizetype at = order.indexOf(dialog.id);
+        if (at < 0)
+            return {"the dialog is not stacked"};
+        QStringList over;
+        for (const QString &id : order.mid(at + 1))
+            if (const std::optional<e2e::Window> w = refreshed(e2e::Window{id, {}}))
+                if (const QRect f = frameRect(*w); f.intersects(frame)) {
+                    const e2e::ToolResult name = xdotool({"getwindowname", id});
+                    over << QString::fromUtf8(name.out).trimmed() + " " + QString::fromStdString(describe(f));
+                }
+        return over;
+    }
+
+    std::optional<QRect> framed(const char *when, const char *name, const std::optional<e2e::Window> &window)
+    {
+        if (!window)
+            return std::nullopt;
+        const std::optional<QRect> frame = settledFrame(*window);
+        if (frame) {
+            print(when, name, *frame);
+            expectOnScreen(name, *frame);
+        }
+        return frame;
+    }
+
+    // Document Check's and Comments' frames while no dialog is up, to be had back.
+    void expectBack(const e2e::Window &check, const QRect &checkFrame, const e2e::Window &comments,
+                    const QRect &commentsFrame, const char *after)
+    {
+        QThread::msleep(600);
+        EXPECT_EQ(frameRect(*refreshed(check)), checkFrame) << "Document Check after " << after;
+        EXPECT_EQ(frameRect(*refreshed(comments)), commentsFrame) << "Comments after " << after;
+    }
+};
+
+TEST_P(WalkE2e, NoWindowOfOursLiesOverAModalDialog)
+{
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(framed("walk", "control", control) && framed("walk", "viewer", viewer));
+    control = refreshed(*control);
+    viewer = refreshed(*viewer);
+
+    ASSERT_TRUE(waitUntil([&] { return controlButtonEnabled(*control, kCheckAllPages); }, 20000, 300));
+    ASSERT_TRUE(clickControl(*control, kCheckAllPages.center()));
+    const std::optional<e2e::Window> check = waitForWindow("Document Check");
+    const std::optional<QRect> checkFrame = framed("walk", "Document Check", check);
+    ASSERT_TRUE(checkFrame) << qPrintable(program().output());
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+t"));
+    ASSERT_TRUE(framed("walk", "Text differences", waitForWindow("Text differences")));
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    const std::optional<e2e::Window> comments = waitForWindow("Comments");
+    const std::optional<QRect> commentsFrame = framed("walk", "Comments", comments);
+    ASSERT_TRUE(commentsFrame);
+    ASSERT_TRUE(key(*control, "alt+h"));
+    QThread::msleep(300);
+    ASSERT_TRUE(key(*control, "Return"));
+    const std::optional<e2e::Window> help = waitForWindow("Quorvel Help [LOCAL]", 15000);
+    ASSERT_TRUE(framed("walk", "Help", help)) << qPrintable(program().output());
+    ASSERT_TRUE(key(*viewer, "ctrl+n"));
+    QThread::msleep(1500);
+    const std::vector<e2e::Window> viewers = findWindows(kViewerTitle);
+    for (const e2e::Window &v : viewers)
+        if (v.id != viewer->id)
+            framed("walk", "second viewer", v);
+    EXPECT_EQ(viewers.size(), 2u);
+    screenshot("walk-before-dialogs");
+
+    // "Cust. Crop" (261, 567 in the control window's content, 70 x 22), which a viewer
+    // may cover on a small screen as the user would find it.
+    ASSERT_TRUE(raiseWindow(*control));
+    ASSERT_TRUE(clickControl(*control, {261 + 35, 567 + 11}));
+    const std::optional<e2e::Window> crop = waitForWindow("Drag a Comparison Rectangle");
+    ASSERT_TRUE(framed("walk", "Cust. Crop", crop)) << qPrintable(program().output());
+    screenshot("cust-crop");
+    const QStringList overCrop = windowsOver(*crop);
+    EXPECT_TRUE(overCrop.isEmpty()) << "over Cust. Crop: " << qPrintable(overCrop.join("; "));
+    ASSERT_TRUE(key(*crop, "Escape"));
+    ASSERT_TRUE(waitForWindowGone(*crop));
+    expectBack(*check, *checkFrame, *comments, *commentsFrame, "Cust. Crop");
+
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(viewer && raiseWindow(*viewer));
+    ASSERT_TRUE(key(*viewer, "ctrl+e"));
+    const std::optional<e2e::Window> save = waitForWindow("Export Comparison Result");
+    ASSERT_TRUE(framed("walk", "Export save dialog", save)) << qPrintable(program().output());
+    screenshot("export-save-dialog");
+    const QStringList overSave = windowsOver(*save);
+    EXPECT_TRUE(overSave.isEmpty()) << "over the Export save dialog: " << qPrintable(overSave.join("; "));
+    ASSERT_TRUE(key(*save, "Escape"));
+    ASSERT_TRUE(waitForWindowGone(*save));
+    expectBack(*check, *checkFrame, *comments, *commentsFrame, "the save dialog");
+    ASSERT_TRUE(quitFrom(*control));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WalkE2e,
+                         ::testing::Values(QSize(1024, 768), QSize(1280, 800), QSize(1600, 1000)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreenE2e, ::testing::Values(QSize(1024, 768), QSize(1280, 800)),
                          [](const ::testing::TestParamInfo<QSize> &info) {

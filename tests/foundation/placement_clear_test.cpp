@@ -58,9 +58,12 @@ TEST(ClearPlaces, ANewViewerCascadesFromTheLastInsideTheArea)
     // At the minimum already: pushed back so that it stays on the display.
     EXPECT_EQ(cascadePlace(QRect(540, 350, 734, 446), {734, 446}, minimum, area, 30, false),
               QRect(546, 354, 734, 446));
-    // Synchronised viewers keep their common size; one taller than the area stays at its top.
+    // Synchronised viewers keep their common size where it fits; one that would pass the
+    // area's edges is cut as any other, its title bar below the previous one's.
     EXPECT_EQ(cascadePlace(QRect(169, 0, 942, 806), {942, 806}, minimum, area, 30, true),
-              QRect(199, 0, 942, 806));
+              QRect(199, 30, 942, 770));
+    EXPECT_EQ(cascadePlace(QRect(100, 50, 800, 600), {800, 600}, minimum, area, 30, true),
+              QRect(130, 80, 800, 600));
 }
 
 

@@ -19,7 +19,11 @@ QString clsAnnotationRow::cell(int column) const
     case 0: return QString::number(mPdfNum);
     case 1: return QString::number(mNumber).rightJustified(4, QLatin1Char('0'));
     case 2: return mDates->text(mAnnotation->ModDate);
-    case 3: return cellText(mAnnotation->Content);
+    case 3:
+        // A link has no contents of its own: it is told by what it is and where it lies.
+        if (mAnnotation->Content.isEmpty() && mAnnotation->Subtype == QLatin1String("Link"))
+            return linkText(*mAnnotation);
+        return cellText(mAnnotation->Content);
     default: return {};
     }
 }
@@ -33,6 +37,14 @@ QVariant clsAnnotationRow::data(int column, int role) const
     if (column == 0 && role == Qt::UserRole)
         return mPdfNum;
     return QTreeWidgetItem::data(column, role);
+}
+
+QString clsAnnotationRow::linkText(const DynaPDFAnnotationExMBS &link)
+{
+    const PdfRect &r = link.BBox;
+    return QStringLiteral("Link at %1, %2 pt on the page")
+        .arg(qRound(std::min(r.Left, r.Right)))
+        .arg(qRound(std::max(r.Top, r.Bottom)));
 }
 
 QString clsAnnotationRow::cellText(const QString &contents)

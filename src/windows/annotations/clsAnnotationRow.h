@@ -35,6 +35,9 @@ public:
     // The text a cell shows of an annotation's contents: line breaks as blanks, cut
     // at kMaxCellText.
     static QString cellText(const QString &contents);
+    // The contents cell of a link, which carries no contents: "Link at x, y pt on the
+    // page", its top left corner in page points.
+    static QString linkText(const DynaPDFAnnotationExMBS &link);
     // The tooltip of a contents text: shown as plain text whatever it holds; empty for
     // empty contents.
     static QString toolTipText(const QString &contents);

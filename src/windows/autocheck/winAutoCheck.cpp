@@ -137,7 +137,7 @@ void winAutoCheck::createControls()
     mmyButton1->setObjectName(QStringLiteral("myButton1"));
     mmyButton1->setGeometry(141, 452, 24, 24);
     mmyButton1->setDrawBorder(false);
-    mmyButton1->setAcceptFocus(false);
+    mmyButton1->setAcceptFocus(true);
     connect(mmyButton1, &myButton::Action, this, &winAutoCheck::myButton1_Action);
     connect(mmyButton1, &myButton::Open2, this, [this] {
         mmyButton1->setPic(QStringLiteral("Help"), 100, false);
@@ -174,6 +174,7 @@ void winAutoCheck::createControls()
     // Keyboard order: the creation order of the controls that take the focus.
     setTabOrder(mpbCancel, mListbox1);
     setTabOrder(mListbox1, mmyButtonDisplayMode);
+    setTabOrder(mmyButtonDisplayMode, mmyButton1);
 }
 
 void winAutoCheck::openControls()
@@ -281,6 +282,7 @@ void winAutoCheck::stopFlashingPDFLabel()
 {
     mTimer1->stop();
     mlabelPDFExporting->hide();
+    mProgressBar1->show();
 }
 
 // --- progress -------------------------------------------------------------------------
@@ -321,7 +323,12 @@ void winAutoCheck::listQueuedResults()
         const int maximum = std::max(1, toInt(r.mNumPages));
         mProgressBar1->setMaximum(maximum);
         mProgressBar1->setValue(std::min(maximum, toInt(r.mCurrentPage)));
-        mstCurrentPage->setText(QStringLiteral("Page %1 of %2").arg(r.mCurrentPage).arg(r.mNumPages));
+        // While a report is written the progress window counts the pages: one count
+        // shown, not two of the same pages.
+        const bool exporting = mManager && mManager->autocheckExportingPDF();
+        mProgressBar1->setHidden(exporting);
+        mstCurrentPage->setText(exporting ? QStringLiteral("Writing the report")
+                                          : QStringLiteral("Page %1 of %2").arg(r.mCurrentPage).arg(r.mNumPages));
         mRows->addRow(AutoCheckRow::fromResult(r));
         // Drawn now, while the check goes on, not when the event loop comes round.
         mListbox1->viewport()->repaint();
@@ -433,6 +440,12 @@ bool winAutoCheck::Listbox1_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     const int selected = mListbox1->ListIndex();
     if (selected < 0)
         return false;
+    // Return and Space on a row do what a double-click does.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        !(modifiers & ~Qt::KeypadModifier)) {
+        Listbox1_DoubleClick();
+        return true;
+    }
     if (mManager && mManager->mRasterizationInProcess)
         return false;
     if (key != Qt::Key_Up && key != Qt::Key_Down)

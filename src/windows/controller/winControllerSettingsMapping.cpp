@@ -47,7 +47,7 @@ void winController::updatePageMapping()
         return;
     const clsPageMapPtr map1 = m.getPDF1PageMap(), map2 = m.getPDF2PageMap();
     if (map1 && map2)
-        mLabelMappingStats->setText(modPageMapSummary::mappingStatsText(*map1, *map2));
+        modPageMapSummary::showMappingStats(*mLabelMappingStats, modPageMapSummary::mappingStatsText(*map1, *map2));
 
     bool reset1 = false, reset2 = false;
     for (const qint64 doc : {qint64(1), qint64(2)}) {

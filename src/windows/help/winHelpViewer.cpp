@@ -107,7 +107,8 @@ winHelpViewer::winHelpViewer()
     createControls();
     // The form's 668 x 380 is the content area, below the menu bar.
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    setMinimumSize(64, 64);
+    // Narrower, the page's words break apart and the top row's controls are cut.
+    setMinimumSize(400, 240 + bar);
     setMaximumSize(32000, 32000);
     resize(668, 380 + bar);
     openControls();
@@ -290,9 +291,10 @@ void winHelpViewer::HTMLViewerRemote_Error(const QString &message)
     const QString reason = modHelpSources::onlineGuideAddress().isValid()
                                ? message
                                : modHelpFailureText::forServerSetting(modHelpSources::serverSetting());
+    // Switched before the alert says so: the Source switch under it reads what is shown.
+    useLocalMode(true);
     modV4Globals::doErrorAlert(QStringLiteral("Sorry. Online documentation is not available."),
                                reason + QLatin1Char('\n') + QStringLiteral("Switching to local documentation."));
-    useLocalMode(true);
 }
 
 void winHelpViewer::HTMLViewerRemote_DocumentProgressChanged(int percent)

@@ -229,6 +229,18 @@ void winPDFviewer::createControls()
     mPictureViewContainer1->setFocusPolicy(Qt::NoFocus);
     mPictureViewContainer1->setDoShowRectangles(false);
     mLocks.add(mPictureViewContainer1, QRect(207, 25, 713, 647), E::Left | E::Top | E::Right | E::Bottom);
+    // The menu bar and the row of controls below the picture (zoom, pages, X/Y, sync,
+    // animation): a window opening later leaves them in view where it can, as it leaves
+    // the title bar.
+    modV4Globals::setBarAreas(this, [this, w] {
+        using modV4Globals::WindowPartKind;
+        const QRect picture(w->mapTo(this, mPictureViewContainer1->geometry().topLeft()),
+                            mPictureViewContainer1->size());
+        // Above the picture: the menu bar and the status line; below it the controls.
+        return QList<modV4Globals::WindowPart>{
+            {QRect(QPoint(0, 0), QPoint(width() - 1, picture.top() - 1)), WindowPartKind::TopBar},
+            {QRect(QPoint(0, picture.bottom() + 1), QPoint(width() - 1, height() - 1)), WindowPartKind::Bar}};
+    });
     connect(mPictureViewContainer1, &PictureViewContainer::containerScrollEvent, this,
             &winPDFviewer::PictureViewContainer1_containerScrollEvent);
     connect(mPictureViewContainer1, &PictureViewContainer::open2, this, &winPDFviewer::PictureViewContainer1_open2);

@@ -4,6 +4,7 @@
 
 #include "foundation/modV4TextHelpers.h"
 #include "windows/annotations/AnnotationRowDelegate.h"
+#include "windows/annotations/clsAnnotationDates.h"
 
 #include <QImage>
 #include <QPainter>
@@ -90,6 +91,34 @@ TEST_F(AnnotationsWindowTest, TenThousandAnnotationsAndHostileTextsGivePlainCell
     EXPECT_EQ(w.tfType1().text(), QStringLiteral("Unsupported/Unkown Type"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.grab().isNull());
+}
+
+// A link carries no contents: its row says it is a link and where it lies on the page,
+// never a blank; a note's row shows its contents, and a link with contents its own.
+TEST(AnnotationRowTexts, ALinkReadsAsALinkWithItsPlaceOnThePage)
+{
+    const auto dates = std::make_shared<clsAnnotationDates>();
+    struct Case {
+        const char *subtype;
+        QString contents;
+        PdfRect rect;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Link", {}, PdfRect(72, 730, 200, 690), "Link at 72, 730 pt on the page"},
+        {"Link", {}, PdfRect(200.4, 689.6, 71.6, 729.6), "Link at 72, 730 pt on the page"},
+        {"Link", "Chapter 2", PdfRect(72, 730, 200, 690), "Chapter 2"},
+        {"Text", "first note", PdfRect(400, 620, 420, 600), "first note"},
+        {"Text", {}, PdfRect(400, 620, 420, 600), ""},
+    };
+    for (const Case &c : cases) {
+        auto annotation = std::make_shared<DynaPDFAnnotationExMBS>();
+        annotation->Subtype = QString::fromLatin1(c.subtype);
+        annotation->Content = c.contents;
+        annotation->BBox = c.rect;
+        const clsAnnotationRow row(annotation, 1, 1, dates);
+        EXPECT_EQ(row.data(3, Qt::DisplayRole).toString(), c.shown) << c.subtype << " " << qPrintable(c.contents);
+    }
 }
 
 TEST(AnnotationRowStripes, EvenRowsTakeTheAppearancesColourAndNeverClaimTheBackground)

@@ -5,6 +5,9 @@
 #include "AutoCheckTestSupport.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
+#include "controls/myButton.h"
+#include "windows/autocheck/winAutocheckHotkeyHelp.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -201,6 +204,57 @@ TEST_F(AutoCheckRun, TheListHasTheKeysWheneverTheWindowIsActivated)
     EXPECT_EQ(coordinator->getCurrentPage(), 2);
 }
 
+// By keyboard alone: Return and Space on a row show its page as a double-click does
+// (with a modifier they leave it); Tab goes round every control, "Hotkey Help ?"
+// included, whose Space shows the help.
+TEST_F(AutoCheckRun, ReturnAndSpaceShowTheRowsPageAndTabReachesEveryControl)
+{
+    loadChangedPair();
+    winAutoCheck &w = checkAllPages();
+    ASSERT_TRUE(waitForIdle(w));
+    settle();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), w.Listbox1());
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;   // selected before the key
+        int page;  // shown afterwards
+    };
+    const Step steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, 2, 3},
+        {Qt::Key_Space, Qt::NoModifier, 4, 5},
+        {Qt::Key_Enter, Qt::KeypadModifier, 1, 2},
+        {Qt::Key_Return, Qt::ShiftModifier, 5, 2},
+    };
+    for (const Step &s : steps) {
+        w.Listbox1()->setListIndex(s.row);
+        pressKey(w, s.key, s.modifiers);
+        settle();
+        EXPECT_EQ(coordinator->getCurrentPage(), s.page) << s.key << " " << s.modifiers;
+        EXPECT_EQ(selected(w), s.row) << s.key;
+    }
+
+    QList<QWidget *> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!reached.contains(QApplication::focusWidget()))
+            reached << QApplication::focusWidget();
+    }
+    EXPECT_TRUE(reached.contains(static_cast<QWidget *>(w.Listbox1())));
+    EXPECT_TRUE(reached.contains(static_cast<QWidget *>(w.myButtonDisplayMode())));
+    EXPECT_TRUE(reached.contains(static_cast<QWidget *>(w.myButton1()))) << "Tab never reaches Hotkey Help";
+    w.myButton1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.myButton1(), Qt::Key_Space);
+    settle();
+    EXPECT_NE(winAutocheckHotkeyHelp::existing(), nullptr);
+    if (winAutocheckHotkeyHelp *help = winAutocheckHotkeyHelp::existing())
+        help->close();
+    settle();
+}
+
 namespace {
 struct CountingReport : ifAutocheckReport {
     int pages = 0;
@@ -236,9 +290,14 @@ TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
     // Looked at as each page is told, not between two looks of the test: a short check
     // can blink and end between those.
     bool blinked = false;
+    // The pages are counted by the progress window alone meanwhile.
+    QStringList counts;
     observer.onEvent = [&](const QString &e) {
-        if (e.startsWith("autoCheckProgress"))
+        if (e.startsWith("autoCheckProgress")) {
             blinked = blinked || w.Timer1()->isActive() || w.labelPDFExporting()->isVisible();
+            if (!w.ProgressBar1()->isHidden() || w.stCurrentPage()->text().contains(" of "))
+                counts << w.stCurrentPage()->text();
+        }
     };
     coordinator->doAutocheck(modV4Globals::gLastUsedExportSettings, report);
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
@@ -249,6 +308,8 @@ TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
     EXPECT_EQ(report->pages, 6);
     EXPECT_FALSE(w.Timer1()->isActive());
     EXPECT_FALSE(w.labelPDFExporting()->isVisible());
+    EXPECT_LE(counts.size(), 1) << "a second count of the pages: " << qPrintable(counts.join(", "));
+    EXPECT_FALSE(w.ProgressBar1()->isHidden()) << "the bar back for the next check";
 }
 
 TEST_F(AutoCheckRun, ClosingTheWindowLeavesTheCheckRunning)

@@ -97,9 +97,19 @@ class HelpViewerFallbackTest : public helptest::HelpViewerTest, public ::testing
 
 TEST_P(HelpViewerFallbackTest, OneAlertThenTheLocalPages)
 {
+    // The Source switch as the user sees it under the alert: on the side the alert names.
+    std::optional<bool> onlineUnderTheAlert;
+    const auto seeing =
+        std::make_shared<modV4Globals::AlertPresenterFunction>([&](const modV4Globals::AlertRequest &r) {
+            if (const winHelpViewer *shown = winHelpViewer::existing())
+                onlineUnderTheAlert = shown->ZirconSwitch1()->Value();
+            return alertLog->present(r);
+        });
+    const modRoles::ScopedRole<modV4Globals::ifAlertPresenter> seeingRole{seeing};
     GetParam().arrange(plain, server, prefs());
     winHelpViewer &w = openFromHelpCommand();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.usingLocalMode(); }, 120000)) << qPrintable(alerts.join('\n'));
+    EXPECT_EQ(onlineUnderTheAlert, std::optional<bool>(false)) << "the switch reads Online under the alert";
     EXPECT_EQ(alerts, QStringList{onlineAlert(QString(GetParam().reason).replace("<server>", server.hostAndPort()))});
     EXPECT_EQ(plain.requests("/guide"), 0) << "nothing is fetched in the clear";
     EXPECT_EQ(w.windowTitle(), "Quorvel Help [LOCAL]");

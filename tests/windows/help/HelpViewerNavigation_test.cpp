@@ -191,6 +191,42 @@ TEST_F(HelpViewerTest, PlacementIsRestoredAndKept)
     EXPECT_EQ(prefs().getPref("winHelpHeight").toInt(), 450);
 }
 
+// Left on a larger display, it comes back on a smaller one beside the control window as
+// wide as the room there allows, never a strip its words break in; the place stored on
+// the larger display stays stored. One stored narrower than the page reads at (as a
+// cramped display once left it) opens at least that wide.
+TEST_F(HelpViewerTest, APlaceFromALargerDisplayComesBackUsableAndStaysStored)
+{
+    constexpr int kNarrowestReadable = 400;
+    modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1024, 768)});
+    const auto resetAreas = qScopeGuard([] { modV4Globals::setDisplayAreasForTesting(std::nullopt); });
+    support::ControlWindowStandIn control(QRect(100, 150, 357, 600));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control.window()));
+    for (const auto &[key, value] : {std::pair{"winHelpLeft", 1000}, {"winHelpTop", 600}, {"winHelpWidth", 882},
+                                     {"winHelpHeight", 485}})
+        prefs().putIntegerPref(key, value);
+    winHelpViewer &w = openFromHelpCommand();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(150);
+    const QRect frame = w.frameGeometry(), controlFrame = control.window().frameGeometry();
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_FALSE(frame.intersects(controlFrame)) << frame.x() << "," << frame.y() << " " << frame.width();
+    EXPECT_GE(w.width(), 1024 - controlFrame.right() - 1 - 8 - 2 * 4 - (frame.width() - w.width()))
+        << "narrower than the room beside the control window";
+    EXPECT_EQ(prefs().getPref("winHelpWidth").toInt(), 882);
+    EXPECT_EQ(prefs().getPref("winHelpLeft").toInt(), 1000);
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});
+    for (const auto &[key, value] : {std::pair{"winHelpLeft", 600}, {"winHelpTop", 200}, {"winHelpWidth", 92},
+                                     {"winHelpHeight", 485}})
+        prefs().putIntegerPref(key, value);
+    winHelpViewer &again = openFromHelpCommand();
+    EXPECT_GE(again.width(), kNarrowestReadable);
+    EXPECT_EQ(again.geometry().topLeft(), QPoint(600, 200));
+}
+
 TEST_F(HelpViewerTest, APlacementOffEveryScreenIsPulledBack)
 {
     modV4Globals::setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});

@@ -3,8 +3,11 @@
 // a larger display. Each lies wholly on one display (a side or bottom border may pass
 // its edge), the control window whole; the viewer beside the control window where the
 // room beside it takes the viewer's minimum, else covering the control window least
-// and never its title bar; a floating window clear of the control window where it fits
-// beside it at its minimum, and over no title bar.
+// (from a larger display, only by what the two minimum widths lack) and never its title
+// bar; a second viewer below and right of the first, whole; a floating window clear of
+// the control window where it fits beside it at its minimum, and over no title bar. A
+// place stored on the larger display is what is saved again while the window stays
+// where the smaller display had it put.
 #include "ControlWindowStandIn.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/tqXMLPrefs.h"
@@ -47,7 +50,10 @@ const Kind kFloating[] = {
     {"Comments", "winPDFComments", {400, 500}, {400, 500}},
     {"the drop pad", "winFileDrop", {253, 160}, {253, 160}},
     {"the error report", "", {523, 566}, {523, 566}},
+    {"help", "winHelp", {668, 404}, {400, 264}},
 };
+// The size each window had on the larger display it was stored on.
+QSize storedSize(const Kind &k) { return QString(k.key) == "winHelp" ? QSize(882, 485) : k.size; }
 
 std::string describe(const QRect &r)
 {
@@ -121,12 +127,11 @@ protected:
             store(kViewer.key, QRect(470, 120, kViewer.size.width(), kViewer.size.height()));
             for (const Kind &k : kFloating)
                 if (*k.key)
-                    store(k.key, QRect(1000, 600, k.size.width(), k.size.height()));
+                    store(k.key, QRect(QPoint(1000, 600), storedSize(k)));
         }
         restoreWindowSizeAndPos(&control, "winMain", true);
         ASSERT_TRUE(shown(control));
         EXPECT_TRUE(onOneDisplay(control)) << "control window " << describe(control.frameGeometry());
-        const QRect controlFrame = control.frameGeometry();
 
         QWidget viewer;
         QWidget *picture = new QWidget(&viewer);
@@ -135,7 +140,9 @@ protected:
         picture->setGeometry(207, 49, kViewer.size.width() - 227, kViewer.size.height() - 137);
         markPictureArea(picture);
         if (storedFromLarger) {
-            restoreWindowSizeAndPos(&viewer, kViewer.key, false);
+            // As the registry restores a viewer: a stored place lost is placed anew.
+            if (!restoreWindowSizeAndPos(&viewer, kViewer.key, false))
+                placeClearOfControlWindow(&viewer);
         } else {
             // Centred on the main display, as the viewer's form opens.
             viewer.move(d.areas.first().center() - QPoint(viewer.width() / 2, viewer.height() / 2));
@@ -143,6 +150,9 @@ protected:
         }
         ASSERT_TRUE(shown(viewer));
         const QRect viewerFrame = viewer.frameGeometry();
+        // The control window may have made room for the viewer.
+        const QRect controlFrame = control.frameGeometry();
+        EXPECT_TRUE(onOneDisplay(control)) << "control window " << describe(controlFrame);
         EXPECT_TRUE(onOneDisplay(viewer)) << "viewer " << describe(viewerFrame);
         const int viewerMargins = viewerFrame.width() - viewer.width();
         if (roomBeside(controlFrame) >= kViewer.minimum.width() + viewerMargins) {
@@ -154,7 +164,25 @@ protected:
         } else {
             EXPECT_EQ(viewer.width(), kViewer.minimum.width()) << "viewer covering more than it must";
             EXPECT_FALSE(viewerFrame.intersects(titleBarOf(control))) << "viewer " << describe(viewerFrame);
+            // Over the control window only by what the two minimum widths lack on the
+            // display (within the borders guessed before it is framed).
+            const QRect area = displayAreaFor(controlFrame);
+            const int lack = std::max(0, controlFrame.width() + kViewer.minimum.width() + viewerMargins - area.width());
+            EXPECT_LE(viewerFrame.intersected(controlFrame).width(), lack + 2 * kBorder)
+                << "viewer " << describe(viewerFrame) << " over the control window " << describe(controlFrame);
         }
+
+        // A second viewer, of the first one's size as synchronised viewers are: below and
+        // right of it, whole on the display, the first one's title bar left in view.
+        QWidget second;
+        second.setMinimumSize(kViewer.minimum);
+        second.resize(viewer.size());
+        placeAfter(&second, &viewer, true);
+        ASSERT_TRUE(shown(second));
+        EXPECT_TRUE(onOneDisplay(second)) << "second viewer " << describe(second.frameGeometry());
+        EXPECT_FALSE(second.frameGeometry().intersects(titleBarOf(viewer)))
+            << "second viewer " << describe(second.frameGeometry());
+        second.hide();
 
         for (const Kind &k : kFloating) {
             QWidget window;
@@ -176,7 +204,23 @@ protected:
             if (roomBeside(controlFrame) >= k.minimum.width() + frame.width() - window.width()) {
                 EXPECT_FALSE(frame.intersects(controlFrame)) << k.name << " " << describe(frame);
             }
+            if (storedFromLarger && *k.key) {
+                saveWindowSizeAndPos(&window, k.key);
+                EXPECT_EQ(storedPlace(k.key), QRect(QPoint(1000, 600), storedSize(k))) << k.name << " stored back";
+            }
         }
+        if (storedFromLarger) {
+            saveWindowSizeAndPos(&viewer, kViewer.key);
+            saveWindowSizeAndPos(&control, "winMain");
+            EXPECT_EQ(storedPlace(kViewer.key), QRect(470, 120, kViewer.size.width(), kViewer.size.height()));
+            EXPECT_EQ(storedPlace("winMain").topLeft(), QPoint(100, 120));
+        }
+    }
+
+    static QRect storedPlace(const char *key)
+    {
+        const auto get = [&](const char *what) { return int(gThePrefs->getPref(QString(key) + what).toLongLong()); };
+        return QRect(get("Left"), get("Top"), get("Width"), get("Height"));
     }
 
     QTemporaryDir dir;

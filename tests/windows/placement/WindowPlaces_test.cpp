@@ -132,6 +132,43 @@ TEST_F(WindowPlacesTest, ANewViewerLeavesThePreviousOnesTitleAndMenuBarsInView)
 // The first viewer, centred on the display, leaves the control window's frame alone
 // where the display has room beside it at a size down to its minimum, cut to the room
 // and to the display's height; one centred clear of it keeps its place.
+// A new viewer of the last one's size ends short of a window kept above on its right
+// (Document Check), whose place it would otherwise hide its close button and scroll bar
+// under, where it keeps its minimum width so; with no such room it keeps its size.
+TEST_F(WindowPlacesTest, ANewViewerEndsShortOfAWindowKeptAboveOnItsRight)
+{
+    setDisplayAreasForTesting(QList<QRect>{QRect(0, 0, 1600, 1000)});
+    QWidget kept;
+    kept.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    QMainWindow first, second;
+    for (QMainWindow *w : {&first, &second}) {
+        w->setCentralWidget(new QWidget);
+        w->setMinimumSize(732, 419);
+    }
+    first.setGeometry(372, 60, 940, 779);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    for (const int keptLeft : {1322, 900}) {
+        kept.setGeometry(keptLeft, 60, 187, 511);
+        kept.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept));
+        second.resize(first.size());
+        placeAfter(&second, &first, true);
+        second.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+        const bool room = keptLeft - second.frameGeometry().left() >= 732 + 8;
+        EXPECT_EQ(second.frameGeometry().intersects(kept.frameGeometry()), !room) << keptLeft;
+        if (room) {
+            EXPECT_GE(second.width(), 732) << keptLeft;
+            // As wide as that leaves it, within the borders guessed before it is framed.
+            EXPECT_GE(second.frameGeometry().right(), keptLeft - 8 - 1 - 2 * 4) << keptLeft;
+        } else {
+            EXPECT_EQ(second.width(), 940) << keptLeft;
+        }
+        second.hide();
+    }
+}
+
 TEST_F(WindowPlacesTest, AWindowOverTheControlWindowMovesBesideItWhereThereIsRoom)
 {
     support::ControlWindowStandIn control(QRect(0, 50, 357, 741));

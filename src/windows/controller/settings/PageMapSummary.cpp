@@ -2,12 +2,35 @@
 
 #include "model/clsPageMap.h"
 
+#include <QLabel>
+#include <algorithm>
+
 namespace modPageMapSummary {
 
 QString mappingStatsText(const clsPageMap &pdf1, const clsPageMap &pdf2)
 {
     return QStringLiteral("PDF 1: ") + pdf1.getInfoString() + QLatin1Char('\n') + QStringLiteral("PDF 2: ")
         + pdf2.getInfoString();
+}
+
+void showMappingStats(QLabel &label, const QString &text)
+{
+    // The font the label was given, kept across texts: a short text after a long one
+    // is shown at full size again.
+    static constexpr const char *kOwnFont = "quorvelOwnFont";
+    if (!label.property(kOwnFont).isValid())
+        label.setProperty(kOwnFont, label.font());
+    QFont font = label.property(kOwnFont).value<QFont>();
+    label.setFont(font);
+    label.setText(text);
+    const auto fits = [&] {
+        return (label.wordWrap() ? label.heightForWidth(label.width()) : label.sizeHint().height()) <= label.height() &&
+               (label.wordWrap() || label.sizeHint().width() <= label.width());
+    };
+    while (!fits() && font.pointSizeF() > 6.0) {
+        font.setPointSizeF(std::max(6.0, font.pointSizeF() - 0.5));
+        label.setFont(font);
+    }
 }
 
 RotationRule rotationRuleFor(bool anyPagesSplit, qint64 rotationAngle)

@@ -5,12 +5,18 @@
 #include <QString>
 #include <QtGlobal>
 
+class QLabel;
 class clsPageMap;
 
 namespace modPageMapSummary {
 
 // "PDF 1: <PDF 1's summary>", a line break, "PDF 2: <PDF 2's summary>".
 QString mappingStatsText(const clsPageMap &pdf1, const clsPageMap &pdf2);
+
+// Shows the summary in its label, in the label's own font where it fits the label's
+// box, else in the largest smaller size that fits (never below 6 points): a count of
+// millions of pages would wrap past the box's bottom edge.
+void showMappingStats(QLabel &label, const QString &text);
 
 // What a document's rotation pop-up and rotation become under its page map.
 enum class RotationRule {
