@@ -8,11 +8,11 @@
 //   changedPairs   pairs with changed pixels (3)
 // Both runs must give the same changed-pixel count for every pair, or the row fails.
 // Target for the skipping run: wall <= 0.2 s.
+#include "QtBenchmarkMain.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "fixtures/PdfFixtures.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QCoreApplication>
@@ -147,19 +147,12 @@ BENCHMARK(BM_CheckRevisionPair)->ArgName("skip")->Arg(0)->Arg(1)->Unit(benchmark
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    modRoles::install<modV4Globals::ifAlertPresenter>(
-        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-            return 0;
-        }));
-    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!pluginError.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarksWithKernels<QGuiApplication>(argc, argv, [](const std::function<void()> &run) {
+        modRoles::install<modV4Globals::ifAlertPresenter>(
+            std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
+                std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
+                return 0;
+            }));
+        run();
+    });
 }

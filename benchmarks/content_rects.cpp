@@ -3,6 +3,7 @@
 // main thread spends in setPage (the rectangles are parsed, de-duplicated and sorted
 // on the render threads), and as rectsInMs how long after it they are in the overlay
 // groups; and the de-duplication, sort and group building alone on rectangles in hand.
+#include "QtBenchmarkMain.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -107,9 +108,5 @@ BENCHMARK(BM_DedupeSortAndBuild480k)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

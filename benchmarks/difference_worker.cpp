@@ -2,6 +2,7 @@
 // The difference of an A4 page pair against the kernels it calls, in the same run.
 // Pages are rendered from a generated PDF (text lines and boxes; page 2 has a few
 // words and a box changed). Args: ppi, blur (0/1), comparison mode (0 grey, 1 colour).
+#include "QtBenchmarkMain.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
 #include "kernels/loader/GaussianBlurEffectRaw.h"
@@ -153,16 +154,4 @@ BENCHMARK(BM_Worker)->Apply(args);
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const QString error = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!error.isEmpty()) {
-        fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runQtBenchmarksWithKernels(argc, argv); }

@@ -1,6 +1,7 @@
 // deps: qv_kernels qv_rawbitmap
 // The blur at radius 4 and 20 on an A4 page at 300 ppi, beside the plain
 // single-threaded reference of the same weights.
+#include "QtBenchmarkMain.h"
 #include "kernels/loader/GaussianBlurEffectRaw.h"
 #include "platform/rawbitmap/reference/ReferenceBlur.h"
 #include "platform/rawbitmap/reference/SyntheticBitmaps.h"
@@ -57,11 +58,4 @@ void BM_ReferenceBlurPage(benchmark::State &state)
 BENCHMARK(BM_BlurPage)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceBlurPage)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runQtBenchmarks(argc, argv); }

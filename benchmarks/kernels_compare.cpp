@@ -4,6 +4,7 @@
 // on random bitmaps with odd widths and padded rows, beside memcpy of the bytes
 // it reads and writes. The mostly equal pair also runs on one thread, whose CPU
 // time is what the all-pages check pays per pair.
+#include "QtBenchmarkMain.h"
 #include "kernels/loader/ImageComparerRaw.h"
 #include "platform/rawbitmap/RowRunner.h"
 #include "platform/rawbitmap/reference/ReferenceComparer.h"
@@ -137,11 +138,5 @@ BENCHMARK(BM_ComparePages)->Arg(0)->Arg(1)->Arg(52)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_CompareRandomPadded)->Arg(0)->Arg(1)->Arg(52)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceComparePages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);  // for the program folder the plug-ins lie in
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The application gives the program folder the plug-ins lie in.
+int main(int argc, char **argv) { return runQtBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 //     the longest of the rounds: the target is at most 500).
 //   BM_GetJobEndWhileSilent: the same for an HttpGetJob destroyed while its server
 //     stalls (counter end_ms, the longest: the target is at most 2000).
+#include "QtBenchmarkMain.h"
 #include "TestHttpServer.h"
 #include "platform/net/HttpDownload.h"
 #include "platform/net/HttpGetJob.h"
@@ -84,11 +85,4 @@ BENCHMARK(BM_GetJobEndWhileSilent)->Iterations(10)->UseManualTime()->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runQtBenchmarks(argc, argv); }

@@ -12,10 +12,10 @@
 //   diffOverRenders  diffMs over the two renders, taken in the same turn
 // Quit is timed too: cancelAndJoinWorkers and the coordinator's end with two
 // documents open and a turn in flight, and once their thumbnails are on the disk.
+#include "QtBenchmarkMain.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include <QCoreApplication>
@@ -234,19 +234,12 @@ BENCHMARK(BM_QuitWithThumbnailsOnDisk)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    modRoles::install<modV4Globals::ifAlertPresenter>(
-        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-            return 0;
-        }));
-    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!pluginError.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarksWithKernels<QGuiApplication>(argc, argv, [](const std::function<void()> &run) {
+        modRoles::install<modV4Globals::ifAlertPresenter>(
+            std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
+                std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
+                return 0;
+            }));
+        run();
+    });
 }

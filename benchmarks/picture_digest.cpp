@@ -4,6 +4,7 @@
 // check hands them over) on one thread, at 72, 150 and 300 ppi, against deflating the
 // same picture whole at the report's level on one thread. The digest is worth having
 // while it costs well below the deflate it saves for every picture that comes again.
+#include "QtBenchmarkMain.h"
 #include "platform/pdflib/PdfDeflate.h"
 #include "platform/pdflib/PdfPictureDigest.h"
 
@@ -59,8 +60,5 @@ BENCHMARK(BM_DeflateWhole)->Arg(72)->Arg(150)->Arg(300)->Unit(benchmark::kMillis
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -10,6 +10,7 @@
 // before the clock starts. The figures are the best pass of each side, and the median
 // of each pass against the mutool pass run just before it (the machine's load changes
 // less within a pair).
+#include "QtBenchmarkMain.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
@@ -190,15 +191,13 @@ BENCHMARK(BM_Throughput)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgName("threads")->It
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    // The process's first renders pay for what later ones find ready (memory, caches).
-    if (const RealDocument *doc = document(1)) {
-        bool failed = false;
-        for (double ppi : {72.0, 150.0, 300.0})
-            ourPass(*doc, ppi, &failed);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, [](const std::function<void()> &run) {
+        // The process's first renders pay for what later ones find ready (memory, caches).
+        if (const RealDocument *doc = document(1)) {
+            bool failed = false;
+            for (double ppi : {72.0, 150.0, 300.0})
+                ourPass(*doc, ppi, &failed);
+        }
+        run();
+    });
 }

@@ -5,6 +5,7 @@
 // the three pictures of every pair added as images, one plain page each, the file
 // saved), so the report's cost above deflating its pictures shows as a ratio.
 // Counters: rss_growth_MB (resident memory grown over the run), file_MB.
+#include "QtBenchmarkMain.h"
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "platform/pdflib/PdfWriter.h"
@@ -125,9 +126,5 @@ BENCHMARK(BM_ReportSingle)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 //     at most 1.5), while a 10 ms timer on the main thread records its longest wait
 //     between ticks through download and digest (ui_gap_ms: the target is at most 50).
 // The body lives in memory and its files in a temporary folder only while this runs.
+#include "QtBenchmarkMain.h"
 #include "TestHttpServer.h"
 #include "update/download/DiriInstallerDownload.h"
 
@@ -131,11 +132,4 @@ BENCHMARK(BM_InstallerDownload)->Iterations(5)->UseManualTime()->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runQtBenchmarks(argc, argv); }

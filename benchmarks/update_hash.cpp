@@ -5,6 +5,7 @@
 //   ratio, and how much the process's peak memory grew while hashing.
 // Targets: HashOfFile takes at most 1.2 x md5sum's time; memory stays flat (the
 // peak grows by about the one 1,000,000-byte chunk, never with the file).
+#include "QtBenchmarkMain.h"
 #include "update/DiriFiles.h"
 
 #include <QCoreApplication>
@@ -102,11 +103,4 @@ BENCHMARK(BM_HashOfFile)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runQtBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 //   most of it. Counter: links a second.
 // Target: 20,000 links within 2 s, as many as unzip itself unpacks in about that time
 // (it took 64 s when each target was read by an unzip run of its own).
+#include "QtBenchmarkMain.h"
 #include "update/replace/ZipShell.h"
 
 #include <QCoreApplication>
@@ -72,11 +73,4 @@ BENCHMARK(BM_UnpackLinks)->Arg(1000)->Arg(20000)->UseManualTime()->Iterations(1)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runQtBenchmarks(argc, argv); }

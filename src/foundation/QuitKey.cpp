@@ -1,7 +1,9 @@
 #include "foundation/QuitKey.h"
 
+#include "foundation/modRoles.h"
+#include "foundation/roles/ifMenuRole.h"
+
 #include <QAction>
-#include <QApplication>
 #include <QShortcut>
 #include <QWidget>
 
@@ -9,12 +11,8 @@ namespace qv {
 
 void triggerQuit()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        for (QAction *a : w->findChildren<QAction *>())
-            if (a->menuRole() == QAction::QuitRole && a->isEnabled()) {
-                a->trigger();
-                return;
-            }
+    if (QAction *quit = modRoles::get<ifMenuRole>().quitItem(); quit && quit->isEnabled())
+        quit->trigger();
 }
 
 std::unique_ptr<QShortcut> quitKey(QWidget *dialog, std::function<void()> before)

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace qv {
 
-// Runs the program's Quit command, found by its menu role; nothing when no enabled one is
-// there (a run without the shell's menus).
+// Runs the program's Quit command, which the menu role gives (ifMenuRole::quitItem);
+// nothing when it gives no enabled one (a run without the shell's menus).
 void triggerQuit();
 
 // Ctrl+Q (the platform's Quit key) within `dialog` runs `before`, then the program's Quit.

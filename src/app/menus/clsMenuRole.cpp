@@ -133,6 +133,18 @@ QAction *clsMenuRole::pageMappingItemNamed(const QString &itemName)
     return pageMappingBar().item(itemName);
 }
 
+QAction *clsMenuRole::quitItem()
+{
+    // A quit builds no bar: with none built there is no Quit to run.
+    const MenuBarSet *const bars[] = {mMainBar.get(), mPageMappingBar.get()};
+    for (const MenuBarSet *bar : bars)
+        if (bar)
+            for (QAction *item : bar->items())
+                if (MenuBarSet::isQuitItem(item))
+                    return item;
+    return nullptr;
+}
+
 QWidget *clsMenuRole::frontWindow() const
 {
     if (QWidget *modal = QApplication::activeModalWidget())

@@ -38,6 +38,7 @@ public:
     QAction *menuItemNamed(const QString &itemName) override;
     QMenu *menuNamed(const QString &menuName) override;
     QAction *pageMappingItemNamed(const QString &itemName) override;
+    QAction *quitItem() override;
     bool doMenuCommand(const QString &itemName) override;
     void menuStateChanged() override { EnableMenuItems(false); }
 

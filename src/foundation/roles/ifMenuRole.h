@@ -30,6 +30,9 @@ public:
     virtual QMenu *menuNamed(const QString &menuName) { (void)menuName; return nullptr; }
     // An item of the page-mapping bar by its name, or none.
     virtual QAction *pageMappingItemNamed(const QString &itemName) { (void)itemName; return nullptr; }
+    // The Quit item (the one a modal dialog lets through, foundation/QuitKey.h) of a bar
+    // already built, or none.
+    virtual QAction *quitItem() { return nullptr; }
 
     // Carries out an item by its name as choosing it does: the focused text
     // field's standard edit handling, then the front window's handler (an open

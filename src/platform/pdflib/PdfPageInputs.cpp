@@ -2,12 +2,10 @@
 
 #include "DocumentImpl.h"
 #include "PdfRenderStop.h"
-
-#include <openssl/evp.h>
+#include "PdfSha256.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string_view>
 #include <unordered_map>
 
@@ -53,44 +51,26 @@ bool among(const std::string_view (&keys)[N], const char *key)
     return std::find(std::begin(keys), std::end(keys), std::string_view(key)) != std::end(keys);
 }
 
-// SHA-256 through libcrypto, which uses the processor's own instructions: fonts and
-// pictures are hashed at memory speed.
-class Hasher {
+// The walk's own encoding over SHA-256: tags, counted texts and digests of objects
+// read before. A hash libcrypto could not make leaves the input unknown.
+class Hasher : detail::Sha256 {
 public:
-    Hasher() : mState(EVP_MD_CTX_new())
-    {
-        if (!mState || EVP_DigestInit_ex(mState, EVP_sha256(), nullptr) != 1) {
-            EVP_MD_CTX_free(mState);
-            throw std::bad_alloc();
-        }
-    }
-    ~Hasher() { EVP_MD_CTX_free(mState); }
-    Hasher(const Hasher &) = delete;
-    Hasher &operator=(const Hasher &) = delete;
+    using Sha256::bytes;
+    using Sha256::integer;
     void tag(char c) { bytes(&c, 1); }
-    void integer(int64_t v) { bytes(&v, sizeof v); }
     void text(const char *s, size_t n)
     {
         integer(int64_t(n));
         bytes(s, n);
     }
-    void bytes(const void *p, size_t n)
-    {
-        if (EVP_DigestUpdate(mState, p, n) != 1)
-            throw Unknown{};
-    }
     void digest(const PageInputDigest &d) { bytes(d.data(), d.size()); }
     PageInputDigest finish()
     {
-        PageInputDigest d{};
-        unsigned int n = 0;
-        if (EVP_DigestFinal_ex(mState, d.data(), &n) != 1 || n != d.size())
+        const std::optional<detail::Sha256Digest> d = Sha256::finish();
+        if (!d)
             throw Unknown{};
-        return d;
+        return *d;
     }
-
-private:
-    EVP_MD_CTX *mState;
 };
 
 // A reference of our own to a library object, dropped however the walk ends.

@@ -1,12 +1,12 @@
 #include "PdfPictureDigest.h"
 
 #include "PdfError.h"
-
-#include <openssl/evp.h>
+#include "PdfSha256.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 
@@ -14,38 +14,14 @@ namespace pdflib::detail {
 
 namespace {
 
-// SHA-256 through libcrypto, which uses the processor's own instructions.
-class Sha256 {
-public:
-    Sha256() : mState(EVP_MD_CTX_new())
-    {
-        if (!mState || EVP_DigestInit_ex(mState, EVP_sha256(), nullptr) != 1) {
-            EVP_MD_CTX_free(mState);
-            throw PdfError("cannot hash a picture");
-        }
-    }
-    ~Sha256() { EVP_MD_CTX_free(mState); }
-    Sha256(const Sha256 &) = delete;
-    Sha256 &operator=(const Sha256 &) = delete;
-
-    void bytes(const void *p, size_t n)
-    {
-        if (n > 0 && EVP_DigestUpdate(mState, p, n) != 1)
-            throw PdfError("cannot hash a picture");
-    }
-    void integer(int64_t v) { bytes(&v, sizeof v); }
-    PictureDigest finish()
-    {
-        PictureDigest d{};
-        unsigned int n = 0;
-        if (EVP_DigestFinal_ex(mState, d.data(), &n) != 1 || n != d.size())
-            throw PdfError("cannot hash a picture");
-        return d;
-    }
-
-private:
-    EVP_MD_CTX *mState;
-};
+// A digest libcrypto could not make leaves as the layer's error.
+PictureDigest finished(Sha256 &h)
+{
+    const std::optional<Sha256Digest> d = h.finish();
+    if (!d)
+        throw PdfError("cannot hash a picture");
+    return *d;
+}
 
 // The bytes of a row that hold its pixels; what pads a row beyond them is not the picture's.
 size_t pixelBytesOfRow(const QImage &picture)
@@ -149,11 +125,11 @@ PictureDigest PictureDigester::stripe(const QImage &picture, int index)
         put(p + blocks * kBlock, tail);
     }
     bytes.bytes(staged.data(), used);
-    const PictureDigest bytesDigest = bytes.finish();
+    const PictureDigest bytesDigest = finished(bytes);
     Sha256 h;
     h.bytes(marks.data(), marks.size() * sizeof(uint64_t));
     h.bytes(bytesDigest.data(), bytesDigest.size());
-    return h.finish();
+    return finished(h);
 }
 
 PictureDigest PictureDigester::joined(const QImage &picture, const std::vector<PictureDigest> &stripes)
@@ -174,7 +150,7 @@ PictureDigest PictureDigester::joined(const QImage &picture, const std::vector<P
     h.integer(int64_t(stripes.size()));
     for (const PictureDigest &p : stripes)
         h.bytes(p.data(), p.size());
-    return h.finish();
+    return finished(h);
 }
 
 PictureDigest PictureDigester::digestHere(const QImage &picture)

@@ -9,6 +9,10 @@
 // (or the pane's), the highlighted character ranges, the selection, the text
 // (uncoloured text in the program's red, read at each paint), the caret, then
 // the host's drawing above the line.
+//
+// The parts lie in files of their own: CustomEditField.cpp (content, selection,
+// scrolling), CustomEditFieldHighlights, -Folding, -Looks, -Paint and -Input;
+// CustomEditFieldParts.h holds what several of them reach.
 #include "platform/widgets/CustomEditFieldText.h"
 #include "platform/widgets/DefinitionHighlighter.h"
 #include "platform/widgets/HighlightDefinition.h"

@@ -1,8 +1,10 @@
 #include "../../model/LogCapture.h"
 #include "app/AppMenuCommands.h"
+#include "app/menus/MenuBarSet.h"
 #include "app/menus/MenuEnabling.h"
 #include "app/menus/clsViewMenuItem.h"
 #include "app/menus/clsMenuRole.h"
+#include "foundation/QuitKey.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifMenuItemHandler.h"
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -317,4 +320,34 @@ TEST_F(MenuDispatchTest, TheEnablingReadsTheRegistryAndTheViewerEntries)
     entryA->trigger();
     EXPECT_TRUE(a.isVisible());
     EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(MenuDispatchTest, CtrlQInAModalDialogRunsTheQuitItemTheMenuRoleGives)
+{
+    EXPECT_EQ(role.quitItem(), nullptr);  // no bar built yet
+    QMainWindow viewer;
+    role.installMainMenuBarOn(&viewer);
+    QAction *quit = role.quitItem();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(MenuBarSet::name(quit), "FileQuit");
+    // The item is watched, not run: the test's application goes on.
+    QObject::disconnect(quit, &QAction::triggered, &role, nullptr);
+    QObject::connect(quit, &QAction::triggered, [this] { calls << "quit"; });
+    activate(viewer);
+    QDialog progress;
+    progress.setWindowModality(Qt::ApplicationModal);
+    const std::unique_ptr<QShortcut> key = qv::quitKey(&progress, [this] { calls << "before"; });
+    activate(progress);
+    // The platform's Quit key, which the offscreen platform leaves unbound: the key's
+    // activation stands for the keystroke.
+    EXPECT_EQ(key->key(), QKeySequence(QKeySequence::Quit));
+    EXPECT_EQ(key->parent(), &progress);
+
+    // Without the program's menu role nothing quits, though a bar with Quit is up.
+    emit key->activated();
+    EXPECT_EQ(calls, QStringList({"before"}));
+    calls.clear();
+    const modRoles::ScopedRole<ifMenuRole> menus(std::shared_ptr<ifMenuRole>(std::shared_ptr<void>(), &role));
+    emit key->activated();
+    EXPECT_EQ(calls, QStringList({"before", "quit"}));
 }

@@ -1,0 +1,71 @@
+#include "platform/widgets/CustomEditField.h"
+
+#include "platform/widgets/CustomEditFieldParts.h"
+
+#include <algorithm>
+
+void CustomEditField::highlightCharacterRange(int64_t start, int64_t length, const QColor &color, bool rounded)
+{
+    if (length <= 0 || start >= mMap.length())
+        return;
+    mHighlights.push_back({start, length, color, rounded});
+    if (mPiecesValid)
+        indexHighlight(mHighlights.back());
+}
+
+void CustomEditField::clearHighlightedCharacterRanges()
+{
+    mHighlights.clear();
+    mPieces.clear();
+    mPiecesValid = true;
+    viewport()->update();
+}
+
+void CustomEditField::indexHighlight(const Highlight &h)
+{
+    const int64_t length = mMap.length();
+    const int64_t start = std::max<int64_t>(0, h.start);
+    const int64_t end = std::min(h.start + h.length, length);
+    if (end <= start)
+        return;
+    const int64_t first = mMap.lineOfOffset(start);
+    const int64_t last = mMap.lineOfOffset(end - 1);
+    for (int64_t l = first; l <= last; ++l) {
+        const int64_t ls = mMap.lineStart(l);
+        const int64_t ll = mMap.lineLength(l);
+        const int64_t a = std::max(start, ls) - ls;
+        const int64_t b = std::min(end, ls + ll + mMap.separatorLength()) - ls;
+        Piece p;
+        p.from = mMap.unitColumn(l, std::min(a, ll));
+        p.to = mMap.unitColumn(l, std::min(b, ll));
+        p.lineEnd = b > ll;
+        p.color = h.color;
+        p.rounded = h.rounded;
+        if (p.to > p.from || p.lineEnd)
+            mPieces[l].push_back(p);
+    }
+}
+
+const std::vector<CustomEditField::Piece> *CustomEditField::piecesOf(int64_t line)
+{
+    if (!mPiecesValid) {
+        mPieces.clear();
+        for (const Highlight &h : mHighlights)
+            indexHighlight(h);
+        mPiecesValid = true;
+    }
+    const auto found = mPieces.find(line);
+    return found == mPieces.end() ? nullptr : &found->second;
+}
+
+void CustomEditField::invalidateAllLines()
+{
+    viewport()->update();
+    mGutter->update();
+}
+
+void CustomEditField::redraw()
+{
+    viewport()->repaint();
+    mGutter->repaint();
+}
