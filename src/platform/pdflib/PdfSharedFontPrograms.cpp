@@ -228,28 +228,25 @@ extern "C" fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *
     const size_t bytes = buffer ? fz_buffer_storage(ctx, buffer, &data) : 0;
     if (bytes < pdflib::kSmallestShared || !data || pdflib::detail::isSharedProgram(data))
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
+    // Only a buffer that owns its bytes can take the kept copy's in their place.
+    if (buffer->shared)
+        return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
     unsigned char *kept = pdflib::Programs::instance().acquire(data, bytes);
     if (!kept)
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
-    fz_buffer *over = nullptr;
+    // The caller's buffer itself holds the kept copy from now on (the same bytes), and
+    // the font keeps that buffer as it would: the library's loader reads the buffer
+    // again after it has let go of its own reference, so a font made over another
+    // buffer would leave it reading freed memory. The bytes it held go; the kept copy is
+    // freed with fz_free when the last of its fonts lets it go, and the allocator hands
+    // kept memory back to the programs.
+    fz_free(ctx, buffer->data);
+    buffer->data = kept;
+    buffer->cap = buffer->len = bytes;
     fz_font *font = nullptr;
-    fz_var(over);
     fz_var(font);
-    fz_try(ctx)
-    {
-        // Freed with fz_free when the last of its fonts lets it go: the allocator
-        // hands kept memory back to the programs (also when this fails).
-        over = fz_new_buffer_from_data(ctx, kept, bytes);
-        font = __real_fz_new_font_from_buffer(ctx, name, over, index, use_glyph_bbox);
-    }
-    fz_always(ctx)
-    {
-        fz_drop_buffer(ctx, over);
-    }
-    fz_catch(ctx)
-    {
-        fz_rethrow(ctx);
-    }
+    fz_try(ctx) { font = __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
     return font;
 }
 
