@@ -75,6 +75,39 @@ TEST(DocumentOpening, CancelStopsTheWorkAndSaysSo)
     EXPECT_EQ(shownOpeningDialog(), nullptr);
 }
 
+// A slow open shows its dialog soon after it starts (not after Qt's four seconds); the
+// work ends as soon as the dialog has been seen, or after ten seconds without it.
+TEST(DocumentOpening, TheDialogShowsWithinASecondOfASlowOpensStart)
+{
+    std::atomic<bool> seen{false};
+    qint64 seenAfter = -1;
+    QElapsedTimer sinceStart;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!seen && shownOpeningDialog()) {
+            seenAfter = sinceStart.elapsed();
+            seen = true;
+        }
+    });
+    poll.start();
+    sinceStart.start();
+    const bool done = modDocumentOpening::runWithCancel(QStringLiteral("Opening PDF 1"), QStringLiteral("Opening a.pdf"),
+                                                        [&](const std::atomic<bool> &) { waitOn(seen, 10s); });
+    poll.stop();
+    EXPECT_TRUE(done);
+    ASSERT_TRUE(seen) << "the dialog did not show within 10 s of the open's start";
+    EXPECT_GE(seenAfter, modDocumentOpening::kDialogAfterMs - 50) << "the dialog showed before a short open ends";
+    // A sanitizer's build, beside the rest of the suite, may run the timers late.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr qint64 kWithin = 3000;
+#else
+    constexpr qint64 kWithin = 1000;
+#endif
+    EXPECT_LT(seenAfter, kWithin) << "the dialog showed only after " << seenAfter << " ms";
+    EXPECT_EQ(shownOpeningDialog(), nullptr);
+}
+
 // A cancelled open that never looks at its stop is not waited for past the grace: it is
 // written off, and what it touches is its own (it ends here once released, the test's
 // last step).
