@@ -118,3 +118,69 @@ TEST(RichTextRebuild, AStyleSheetKeepsOnlySimpleSelectorsAndAllowedProperties)
 }
 
 }  // namespace
+
+// Elements nested at and around the depth limit: kMaxDepth levels are kept, each one
+// deeper is left out (its words kept) and counted.
+TEST(RichTextRebuild, NestingKeepsTheDepthLimitAndNoLevelMore)
+{
+    for (const int levels : {1, rebuild::kMaxDepth - 1, rebuild::kMaxDepth, rebuild::kMaxDepth + 1,
+                             rebuild::kMaxDepth + 2, 3 * rebuild::kMaxDepth}) {
+        SCOPED_TRACE(levels);
+        const QString page = QString("<div>").repeated(levels) + "deep" + QString("</div>").repeated(levels);
+        const rebuild::Rebuilt r = rebuild::rebuilt(page);
+        const int kept = std::min(levels, rebuild::kMaxDepth);
+        EXPECT_EQ(r.html.count("<div>"), kept);
+        EXPECT_EQ(r.html.count("</div>"), kept);
+        EXPECT_EQ(r.elementsLeftOut, levels - kept);
+        EXPECT_TRUE(r.html.contains("deep"));
+        EXPECT_FALSE(r.cut);
+    }
+}
+
+// A page longer than the rebuild reads is cut between tags: it ends with the ellipsis
+// (before the tags that close what is open) and says it was cut; one just within the
+// length is whole.
+TEST(RichTextRebuild, APagePastTheLengthLimitEndsWithItsEllipsisAndIsMarkedCut)
+{
+    const QString word = QStringLiteral("word ");
+    // `characters` long, its paragraph closed or not; what it starts with (a script,
+    // left out) leaves room in what is written for all that is read.
+    const auto pageOf = [&](qsizetype characters, bool closed, const QString &start) {
+        QString text;
+        text.reserve(characters);
+        while (start.size() + text.size() + word.size() <= characters - 7)
+            text += word;
+        return start + QStringLiteral("<p>") + text + (closed ? QStringLiteral("</p>") : QString());
+    };
+    const QString script = QStringLiteral("<script>") + QString(1000, u'x') + QStringLiteral("</script>");
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        const char *what;
+        qsizetype characters;
+        bool closed;
+        QString start;
+        bool cut;
+    } cases[] = {
+        {"within the limit", modRichTextBounds::kMaxCharacters - 16, true, {}, false},
+        {"its closing tag past the limit", modRichTextBounds::kMaxCharacters + 64, true, {}, true},
+        {"its text past the limit, no tag after it", modRichTextBounds::kMaxCharacters + 64, false, {}, true},
+        {"its text past what is read, all of that written", modRichTextBounds::kMaxCharacters + 64, false, script,
+         true},
+        {"far past the limit", 3 * modRichTextBounds::kMaxCharacters, true, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString page = pageOf(c.characters, c.closed, c.start);
+        const rebuild::Rebuilt r = rebuild::rebuilt(page);
+        EXPECT_EQ(r.cut, c.cut);
+        EXPECT_EQ(r.html.contains(ellipsis), c.cut);
+        EXPECT_LE(r.html.size(), modRichTextBounds::kMaxCharacters + 16);
+        if (c.cut) {
+            // Only closing tags after the ellipsis.
+            const QString after = r.html.mid(r.html.lastIndexOf(ellipsis) + 1);
+            EXPECT_TRUE(QRegularExpression("^(</[a-z]+>)*$").match(after).hasMatch()) << after.right(80).toStdString();
+        } else {
+            EXPECT_EQ(r.html, page);
+        }
+    }
+}

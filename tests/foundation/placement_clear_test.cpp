@@ -173,3 +173,41 @@ TEST(ClearPlaces, ATitleBarIsCoveredOnlyWhereNoPlaceLeavesItAlone)
     // border left of the picture).
     EXPECT_EQ(text(leastCoveringPlace({300, 590}, std::nullopt, window, area, 8)), "4,10");
 }
+
+// A room beside the window kept clear of that is lower than the window's minimum is no
+// place for it: the window, at its minimum, would lie closer to the window kept clear
+// of than the gap, or be cut. It goes over that window, covering least of it, at no less
+// than its minimum; a room that takes the minimum is taken.
+TEST(ClearPlaces, ARoomBesideBelowTheMinimumIsNotTaken)
+{
+    const QRect area(0, 0, 1280, 800);
+    constexpr int kGap = 8;
+    const QRect top(0, 0, 1280, 560), bottom(0, 240, 1280, 560), left(0, 0, 550, 800);
+    const struct {
+        const char *what;
+        QRect control;
+        QSize frame, minimum;
+        bool clear;  // placed beside, clear of the control window
+    } cases[] = {
+        {"the room below 232 high, the minimum 236", top, {829, 443}, {725, 236}, false},
+        {"the room above 232 high, the minimum 236", bottom, {829, 443}, {725, 236}, false},
+        {"the room below as high as the minimum", top, {829, 443}, {725, 232}, true},
+        {"the room right as wide as the minimum", left, {829, 443}, {722, 236}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<WindowPart> control = framedParts(c.control);
+        const std::optional<QRect> placed = placeAround(c.frame, c.minimum, c.control, control, {}, area, kGap);
+        ASSERT_TRUE(placed);
+        EXPECT_TRUE(area.contains(*placed));
+        EXPECT_GE(placed->width(), c.minimum.width());
+        EXPECT_GE(placed->height(), c.minimum.height());
+        EXPECT_EQ(!placed->intersects(c.control), c.clear)
+            << placed->x() << "," << placed->y() << " " << placed->width() << "x" << placed->height();
+        if (!placed->intersects(c.control)) {
+            // Beside it, the gap apart.
+            EXPECT_FALSE(placed->intersects(c.control.marginsAdded(QMargins(kGap, kGap, kGap, kGap))))
+                << placed->x() << "," << placed->y() << " " << placed->width() << "x" << placed->height();
+        }
+    }
+}

@@ -230,6 +230,33 @@ TEST(ResultsReportFile, NamesInAnyScriptSurviveAndCanBeCopiedOut)
     expectCleanStructure(file);
 }
 
+// A pair that could not be compared names its pages as the pair has them: one number
+// where both documents' pages have it, both where they differ.
+TEST(ResultsReportFile, APairNotComparedNamesBothPagesWhereTheyDiffer)
+{
+    ASSERT_TRUE(have("pdftotext")) << "poppler-utils are missing: scripts/install-deps.sh installs them";
+    const struct {
+        const char *page1, *page2, *said;
+    } cases[] = {
+        {"2", "2", "Page 2 could not be compared: damaged"},
+        {"3", "4", "Pages 3 and 4 could not be compared: damaged"},
+        {"12", "1", "Pages 12 and 1 could not be compared: damaged"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("uncompared.pdf");
+    {
+        clsResultsReport report(file, setup());
+        for (const auto &c : cases)
+            report.addUncomparedPageToPDFContext(everything(0), "/a/before.pdf", "/a/after.pdf", c.page1, c.page2,
+                                                 clsPDFRasterParams(), clsPDFDifferenceParams(), "damaged");
+        report.CloseFile();
+    }
+    const QString text = run("pdftotext", {"-raw", file, "-"}).simplified();
+    for (const auto &c : cases)
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.said))) << c.said << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Page 3 could not")) << text.toStdString();
+}
+
 TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnesSaySo)
 {
     QTemporaryDir dir;

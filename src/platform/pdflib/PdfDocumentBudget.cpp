@@ -73,6 +73,15 @@ public:
         mChanged.notify_all();
     }
 
+    void endAllMeasures()
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            mMeasuring.clear();
+        }
+        mChanged.notify_all();
+    }
+
     // False when the wait was stopped.
     bool hold(const void *holder, int64_t bytes, bool givenBack, const std::function<bool()> &stopped)
     {
@@ -220,6 +229,8 @@ OpenMeasure::~OpenMeasure()
     else if (!mFirst && mDone && !mFile.empty())
         Ledger::instance().remember(mFile, mBytes);
 }
+
+void endMeasuresUnderWay() { Ledger::instance().endAllMeasures(); }
 
 void OpenMeasure::measured(int64_t bytes)
 {

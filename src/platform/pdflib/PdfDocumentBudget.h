@@ -71,6 +71,9 @@ private:
     bool mMeasures = false, mStopped = false, mDone = false;
     int64_t mBytes = 0;
 };
+// Ends the measures under way as failed: the opens that wait for them go on, one of
+// them measuring (a test's watchdog lets go so of an open whose measure never ends).
+void endMeasuresUnderWay();
 // Hands the heap's free pages back to the system once a large document's open or close
 // has freed `freedBytes`: the library's objects are small, and what one open of a file
 // of millions of objects frees stays scattered in the heap of the thread that opened it,

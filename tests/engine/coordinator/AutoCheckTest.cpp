@@ -4,8 +4,10 @@
 #include "fixtures/DamagedPdfFixtures.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 struct FakeReport : ifAutocheckReport {
@@ -145,6 +147,31 @@ TEST_F(CoordinatorTest, CheckWithReportHandsOnePictureOnlyForPagesThatDrawAlike)
         }
     }
     coordinator->setAutoCheckSkipsUnchangedPairs(true);
+}
+
+// Whether a pair's pages draw alike is answered from the event loop: a check restarted
+// before the last round's answers came (the loop held back here) uses only its own
+// round's, also where the last round's answer was "alike" and this one's is not.
+TEST_F(CoordinatorTest, ACheckRestartedBeforeTheInputsAnswerCameUsesItsOwnRoundsAnswer)
+{
+    loadPair(write("a.pdf", textPages(3)), write("b.pdf", textPages(3)));
+    coordinator->setAutoCheckSkipsUnchangedPairs(true);
+    observer.reset();
+    const auto first = std::make_shared<FakeReport>();
+    coordinator->doAutocheck({}, first);
+    // The inputs of the first pairs are read, their answers queued, not yet handled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    coordinator->cancelAutoCheck(false);
+    // Pair 1 now shows PDF 2's page 2: its pages no longer draw alike.
+    auto map = coordinator->getPDF2PageMap();
+    auto pages = map->getVirtualPagesClone();
+    std::swap((*pages)[0], (*pages)[1]);
+    map->setVirtualPages(pages);
+    const auto second = std::make_shared<FakeReport>();
+    coordinator->doAutocheck({}, second);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_EQ(second->pages, (QStringList{"1/2:1", "2/1:1", "3/3:0"}));
+    EXPECT_EQ(second->pictures, (QStringList{"unlike", "unlike", "one"}));
 }
 
 TEST_F(CoordinatorTest, CancelStopsTheCheckAndTheLateResultEndsIt)

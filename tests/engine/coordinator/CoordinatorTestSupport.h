@@ -114,14 +114,40 @@ protected:
     }
 
     // Runs the event loop until the condition holds; false after the time-out. The
-    // time-out only catches what never comes: under ThreadSanitizer, beside the other
-    // suites on a busy machine, a check of eleven pages with a report has taken over
-    // two minutes. It stays below ctest's limit of the plain tree, so a wait that never
-    // ends still says where.
-    static bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
+    // time-out only catches what is slow: under ThreadSanitizer, beside the other suites
+    // on a busy machine, a check of eleven pages with a report has taken over two
+    // minutes. What never comes fails sooner: once nothing has been under way for
+    // kQuietMs (no task queued or running in the pool, no difference being made, no
+    // word from the coordinator), nothing is left that could bring it.
+    bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
     {
-        return testsupport::waitFor(condition, msecs);
+        QElapsedTimer waited, quiet;
+        waited.start();
+        quiet.start();
+        qsizetype heard = observer.events.size();
+        while (!condition()) {
+            if (waited.elapsed() > msecs)
+                return false;
+            if (observer.events.size() != heard || !pool.waitIdle(0) || !clsRenderDifferenceThread::waitForAll(0)) {
+                heard = observer.events.size();
+                quiet.restart();
+            } else if (quiet.elapsed() > kQuietMs) {
+                ADD_FAILURE() << "nothing was under way for " << kQuietMs << " ms, and what was waited for had not "
+                              << "come (" << waited.elapsed() << " ms waited; last word: "
+                              << (observer.events.isEmpty() ? std::string("none")
+                                                            : observer.events.last().toStdString())
+                              << ")";
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
     }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr qint64 kQuietMs = 20000;
+#else
+    static constexpr qint64 kQuietMs = 3000;
+#endif
 
     // Lets every worker finish and every result be handled.
     void settle()

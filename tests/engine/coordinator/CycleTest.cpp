@@ -1,6 +1,8 @@
 // Loading both documents, the rendering cycle, stale rounds and refused files.
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
+#include "Watchdog.h"
+#include "platform/pdflib/PdfDocumentBudget.h"
 
 #include <QFile>
 
@@ -274,6 +276,16 @@ struct UnwrittenReport : ifAutocheckReport {
 };
 }  // namespace
 
+// The check's start opens the files on this thread: an open that waits for a measure of
+// the file that never ends (the last open of that version failed) fails the test within
+// seconds, and is let go so that the test ends.
+static void checkWithinSeconds(clsRasterizationManager &coordinator, const std::shared_ptr<ifAutocheckReport> &report)
+{
+    const testsupport::Watchdog dog("the check's start, which opens the files again", std::chrono::seconds(8),
+                                    [] { pdflib::detail::endMeasuresUnderWay(); });
+    coordinator.doAutocheck({}, report);
+}
+
 // The all-pages check reads the files again: one deleted or spoilt since it was opened
 // stops it with the alert that names it, never with an empty list and no word, and a
 // report asked for is not written (a blank one would replace an earlier report).
@@ -285,7 +297,7 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
     alerts.clear();
     observer.reset();
     const auto report = std::make_shared<UnwrittenReport>();
-    coordinator->doAutocheck({}, report);
+    checkWithinSeconds(*coordinator, report);
     settle();
     EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
     EXPECT_EQ(report->closed, 0);
@@ -308,7 +320,7 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
     }
     alerts.clear();
     observer.reset();
-    coordinator->doAutocheck({}, nullptr);
+    checkWithinSeconds(*coordinator, nullptr);
     settle();
     EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
     ASSERT_FALSE(alerts.isEmpty());

@@ -14,13 +14,23 @@
 using PdfFixture::Hostile;
 
 namespace {
-// Far below the processor time a page may take: what comes within it came because the
-// endless page was given up, not because it ran out of time.
-constexpr int kAtOnceMs = 8000;
+// What comes within kAtOnceMs came because the endless page was given up, not because it
+// ran out of time: its thread cannot have spent kPageSeconds of processor time by then.
+// A drawing that never hears its stop ends by that time, and the test fails in seconds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kPageSeconds = 30;
+constexpr int kAtOnceMs = 24000;
+#else
+constexpr double kPageSeconds = 7;
+constexpr int kAtOnceMs = 6000;
+#endif
+static_assert(kAtOnceMs + 500 < kPageSeconds * 1000, "the page cannot have run out of time within the wait");
 }  // namespace
 
 class DrawingEndsTest : public CoordinatorTest {
 protected:
+    const PageWorkSecondsOf pageLimit{kPageSeconds};
+
     // Page 1 never ends (a tiling of cells far below a pixel, forms that draw the next
     // twice over forty levels: pages that differ, so the check draws them); the pages
     // after it are squares.

@@ -1,5 +1,6 @@
 // The quit never waits for a page that never ends: the render threads and the
 // thumbnail workers give up the drawing they are in when they are stopped.
+#include "PageWorkSecondsOf.h"
 #include "RenderTestSupport.h"
 
 #include "fixtures/HostilePdfFixtures.h"
@@ -14,13 +15,18 @@
 #include <thread>
 
 namespace {
-// Far below the processor time a page may take (20 s): a stop that ended nothing
-// would be waited for much longer.
+// Far below the processor time a page may take here: a stop that ended nothing would
+// be waited for longer.
 constexpr qint64 kQuitMs = 3000;
+// A drawing that never hears its stop ends by it, and the test fails in seconds
+// (a written-off drawing, too, ends by then).
+constexpr double kPageSeconds = 6;
 }  // namespace
 
 class DrawingStops : public RenderFixture {
 protected:
+    const PageWorkSecondsOf pageLimit{kPageSeconds};
+
     QString endlessFile()
     {
         const QString file = path("tiles.pdf");

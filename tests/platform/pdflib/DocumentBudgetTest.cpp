@@ -9,10 +9,14 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -235,4 +239,162 @@ TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)
     if (cache) {
         expectCopies(pdflib::documentMemoryHeld(), 1);
     }
+}
+
+namespace {
+
+// A file of `objects` small objects whose cross-reference cannot be found: the library
+// repairs it, reading every object, and its open holds at its peak far more than it
+// keeps.
+std::string repairedFile(const QTemporaryDir &dir, int objects)
+{
+    std::vector<std::string> all = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+    for (int i = 0; i < objects; ++i)
+        all.push_back(std::to_string(i));
+    const QString path = dir.filePath("repaired.pdf");
+    PdfFixture::writeRaw(path, all);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes = bytes.left(bytes.lastIndexOf("startxref")) + "startxref\n999999999\n%%EOF\n";
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path.toStdString();
+}
+
+// The most the documents held against the budget while `open` ran.
+int64_t mostHeldWhile(const std::function<void()> &open)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> most{0};
+    std::thread look([&] {
+        while (!done.load()) {
+            most = std::max<int64_t>(most.load(), pdflib::documentMemoryHeld());
+            std::this_thread::yield();
+        }
+    });
+    open();
+    done = true;
+    look.join();
+    return most.load();
+}
+
+class DocumentPeakBudget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        mPath = repairedFile(mDir, 100000);
+        const ProcessBudgetOf small(kMB);
+        // The first open measures; the next holds room for what it measured while it reads.
+        mKept = Document::open(mPath).heldOfBudget();
+        mPeak = mostHeldWhile([&] { (void)Document::open(mPath); });
+        ASSERT_EQ(pdflib::documentMemoryHeld(), 0);
+    }
+    static constexpr int64_t kMB = int64_t(1) << 20;
+    QTemporaryDir mDir;
+    std::string mPath;
+    int64_t mKept = 0, mPeak = 0;
+};
+
+}  // namespace
+
+// The cost remembered is the open's peak, not what it keeps: a copy that fits beside
+// another by what it keeps but not by its peak waits until the cache gives its copy back.
+TEST_F(DocumentPeakBudget, ASecondOpenWaitsForRoomForItsPeak)
+{
+    ASSERT_GT(mKept, 2 * kMB);
+    ASSERT_GT(mPeak, mKept + mKept / 2) << "the room held while it reads is not the open's peak";
+    // Half of it holds two copies kept, not one kept and one read.
+    const ProcessBudgetOf budget(3 * mKept + mPeak);
+    const Holder cache(mPath, cached(), true);
+    EXPECT_NEAR(double(cache.held()), double(mKept), double(mKept) / 50);
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog dog("the second open", std::chrono::seconds(10), [&] { stop = true; });
+    const Document doc = Document::open(mPath, cached(&stop));
+    EXPECT_TRUE(cache.gaveBack()) << "the second open did not wait for room for its peak";
+    EXPECT_NEAR(double(doc.heldOfBudget()), double(mKept), double(mKept) / 50);
+}
+
+// An open that holds room for its peak while it reads, and keeps too little to be held
+// against the budget, gives all of it back.
+TEST_F(DocumentPeakBudget, ACopyThatKeepsLittleGivesItsRoomBack)
+{
+    const ProcessBudgetOf budget(4 * (mKept + mPeak));  // the peak is held against it, what is kept not
+    int64_t held = -1;
+    const int64_t most = mostHeldWhile([&] {
+        const Document doc = Document::open(mPath);
+        held = doc.heldOfBudget();
+    });
+    EXPECT_GT(most, 0) << "the open held no room while it read";
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(pdflib::documentMemoryHeld(), 0);
+}
+
+namespace {
+
+int64_t residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
+}
+
+}  // namespace
+
+// The memory a large document's objects took is handed back to the system when it
+// closes: scattered in the heap of the thread that opened it, it would stay there.
+TEST(DocumentMemory, TheMemoryOfALargeDocumentGoesBackWhenItCloses)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator keeps freed memory in a heap of its own";
+#endif
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A page tree of many pages in nodes of a few dozen: every page is read at the open,
+    // each an object of its own in memory.
+    constexpr int kNodes = 5000, kPerNode = 60;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string nodes;
+    for (int n = 0; n < kNodes; ++n)
+        nodes += std::to_string(3 + n) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + nodes + "] /Count " + std::to_string(kNodes * kPerNode) + " >>");
+    for (int n = 0; n < kNodes; ++n) {
+        std::string kids;
+        for (int k = 0; k < kPerNode; ++k)
+            kids += std::to_string(3 + kNodes + n * kPerNode + k) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [" + kids + "] /Count " + std::to_string(kPerNode) +
+                          " >>");
+    }
+    for (int i = 0; i < kNodes * kPerNode; ++i)
+        objects.push_back("<< /Type /Page /Parent " + std::to_string(3 + i / kPerNode) +
+                          " 0 R /MediaBox [0 0 200 200] /Rotate 0 /UserUnit 1 >>");
+    const QString file = dir.filePath("pages.pdf");
+    PdfFixture::writeRaw(file, objects);
+    const std::string path = file.toStdString();
+    const ProcessBudgetOf small(int64_t(1) << 20);
+    int64_t held = 0, open = 0, closed = 0;
+    std::thread reader([&] {
+        std::optional<Document> doc(Document::open(path));
+        held = doc->heldOfBudget();
+        // Made after the document's objects and kept past its close: what they free
+        // lies below it in the heap, which the allocator alone gives back only from the top.
+        const std::vector<std::unique_ptr<char[]>> pins = [] {
+            std::vector<std::unique_ptr<char[]>> p;
+            for (int i = 0; i < 64; ++i)
+                p.push_back(std::make_unique<char[]>(512));
+            return p;
+        }();
+        open = residentBytes();
+        doc.reset();
+        closed = residentBytes();
+    });
+    reader.join();
+    ASSERT_GT(held, 32 * (int64_t(1) << 20));
+    EXPECT_LT(closed, open - held / 2) << "resident " << open / 1024 << " kB while open, " << closed / 1024
+                                       << " kB once closed, of " << held / 1024 << " kB held";
 }

@@ -54,7 +54,7 @@ TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
                         throw;
                     }
                 },
-                30 * kLimit);
+                3);
             EXPECT_TRUE(e.ended);
             EXPECT_NE(e.message.find("page 1 takes more than 0.5 s of processor time"), std::string::npos)
                 << e.message;
@@ -68,7 +68,8 @@ TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
 // Told to stop (the thread's stop at quit, the job's at a page turn), each ends at once.
 TEST_F(LongLoopsTest, EachShapeEndsWhenStopped)
 {
-    const PageWorkSecondsOf limit(600);  // out of reach: only the stop ends it
+    // Out of reach of a work that hears its stop; one that does not ends by it, and fails.
+    const PageWorkSecondsOf limit(6);
     bool jobStop = false;
     for (const LoopShape shape : allLoopShapes()) {
         const QString file = dir.filePath(QString::fromStdString(loopShapeName(shape) + ".pdf"));
@@ -94,7 +95,7 @@ TEST_F(LongLoopsTest, EachShapeEndsWhenStopped)
                     begun = true;
                     (void)doc.renderRegion(0, wholeLetterPage(ppi));
                 },
-                30, &threadStop);
+                3, &threadStop);
             stopper.join();
             EXPECT_TRUE(e.ended);
             EXPECT_EQ(e.message, "the render was stopped");

@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,47 @@ void writeFlatTree(const QString &path, int pages)
     PdfFixture::writeRaw(path, objects);
 }
 
+// A root of `nodes` nodes, each of `perNode` pages: a node as wide as a flat node of
+// pages but whose /Count is not the length of its /Kids. Page i (0-based) is 100 + i
+// points wide.
+void writeTreeOfNodes(const QString &path, int nodes, int perNode)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    const int firstPage = 3 + nodes;
+    std::string kids;
+    for (int n = 0; n < nodes; ++n)
+        kids += std::to_string(3 + n) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(nodes * perNode) + " >>");
+    for (int n = 0; n < nodes; ++n) {
+        std::string pages;
+        for (int k = 0; k < perNode; ++k)
+            pages += std::to_string(firstPage + n * perNode + k) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [" + pages + "] /Count " + std::to_string(perNode) +
+                          " >>");
+    }
+    for (int i = 0; i < nodes * perNode; ++i)
+        objects.push_back("<< /Type /Page /Parent " + std::to_string(3 + i / perNode) + " 0 R /MediaBox [0 0 " +
+                          std::to_string(100 + i) + " 200] >>");
+    PdfFixture::writeRaw(path, objects);
+}
+
+// Four objects: a root listing node 3 `times` times, node 3 a wide node listing page 4
+// `wide` times, its /Count true: times * wide pages.
+void writeWideSharedTree(const QString &path, int times, int wide)
+{
+    std::string shared, pages;
+    for (int i = 0; i < times; ++i)
+        shared += "3 0 R ";
+    for (int i = 0; i < wide; ++i)
+        pages += "4 0 R ";
+    PdfFixture::writeRaw(path, {"<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids [" + shared + "] /Count " +
+                                    std::to_string(int64_t(times) * wide) + " >>",
+                                "<< /Type /Pages /Parent 2 0 R /Kids [" + pages + "] /Count " + std::to_string(wide) +
+                                    " >>",
+                                "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] >>"});
+}
+
 double widthOf(const Document &doc, int index)
 {
     const std::optional<PdfRect> box = doc.pageBoxes(index).BBox(kBoxMedia);
@@ -74,13 +116,48 @@ TEST_F(PageTreeCount, AMillionPagesAndMoreAreAllKept)
 
 TEST_F(PageTreeCount, MorePagesThanAFileCanNumberAreRefusedWithTheReason)
 {
-    writeSharedTree(path("huge.pdf"), 23, 1);  // 8,388,608 pages
-    try {
-        Document::open(path("huge.pdf").toStdString());
-        FAIL() << "opened";
-    } catch (const pdflib::PdfError &e) {
-        EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
-        EXPECT_EQ(std::string(e.what()), "the document's page tree lists more than 8388607 pages");
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> write;
+    } cases[] = {
+        {"nodes of two kids, 23 deep", [](const QString &p) { writeSharedTree(p, 23, 1); }},
+        {"2,048 times a wide node of 4,096 pages", [](const QString &p) { writeWideSharedTree(p, 2048, 4096); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);  // 8,388,608 pages
+        c.write(path("huge.pdf"));
+        try {
+            Document::open(path("huge.pdf").toStdString());
+            ADD_FAILURE() << "opened";
+        } catch (const pdflib::PdfError &e) {
+            EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
+            EXPECT_EQ(std::string(e.what()), "the document's page tree lists more than 8388607 pages");
+        }
+    }
+    // One page fewer is a document.
+    writeWideSharedTree(path("most.pdf"), 2047, 4096);
+    EXPECT_EQ(Document::open(path("most.pdf").toStdString()).pageCount(), 2047 * 4096);
+}
+
+// A node as wide as a flat node of pages whose kids are nodes is read kid by kid: every
+// page is found where the file puts it, with its own size.
+TEST_F(PageTreeCount, ANodeOfThousandsOfNodesHasEachPageWhereTheFilePutsIt)
+{
+    for (const int perNode : {1, 2}) {
+        SCOPED_TRACE(perNode);
+        constexpr int kNodes = 4096;
+        writeTreeOfNodes(path("nodes.pdf"), kNodes, perNode);
+        const Document doc = Document::open(path("nodes.pdf").toStdString());
+        ASSERT_EQ(doc.pageCount(), kNodes * perNode);
+        int wrong = 0;
+        for (int i = 0; i < kNodes * perNode; ++i) {
+            if (!doc.pageReadable(i) || widthOf(doc, i) != 100 + i) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "page " << i << ": readable " << doc.pageReadable(i) << ", " << widthOf(doc, i)
+                                  << " wide";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -146,4 +223,35 @@ TEST_F(PageTreeCount, AWideNodeIsSavedAsTheFileHasIt)
     EXPECT_EQ(count, kPages);
     EXPECT_EQ(direct, 0) << "kids written as direct dictionaries";
     EXPECT_EQ(strayParents, 0) << "pages whose /Parent is not the node that lists them";
+}
+
+// A page added to, or imported into, a document with a wide node lands where it was put,
+// and the pages around it keep their order.
+TEST_F(PageTreeCount, APageAddedToAWideNodeLandsWhereItWasPut)
+{
+    constexpr int kPages = 5000;
+    writeFlatTree(path("wide.pdf"), kPages);
+    PdfFixture::writeRaw(path("one.pdf"), {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 77 200] >>"});
+    const Document source = Document::open(path("one.pdf").toStdString());
+    for (const bool imported : {false, true}) {
+        for (const int at : {0, 2500, kPages, -1}) {
+            SCOPED_TRACE(std::string(imported ? "imported at " : "added at ") + std::to_string(at));
+            Document doc = Document::open(path("wide.pdf").toStdString());
+            ASSERT_EQ(doc.pageCount(), kPages);
+            (void)widthOf(doc, 4000);  // read through the library's page map first
+            if (imported)
+                doc.importPage(source, 0, at);
+            else
+                doc.addBlankPage(PdfRect(0, 200, 77, 0), 0, at);
+            ASSERT_EQ(doc.pageCount(), kPages + 1);
+            const int put = at < 0 ? kPages : at;
+            EXPECT_EQ(widthOf(doc, put), 77) << "the new page is not where it was put";
+            for (const int i : {0, 1, 2499, 2500, 2501, kPages - 1, kPages}) {
+                if (i == put)
+                    continue;
+                EXPECT_EQ(widthOf(doc, i), 100 + (i < put ? i : i - 1)) << "page " << i;
+            }
+        }
+    }
 }

@@ -42,11 +42,11 @@ RenderRequest wholeLetterPage(double ppi)
 
 using workonathread::Ending;
 
-// Runs `work` on a thread that obeys `stop`; a work that does not end within `seconds`
-// is told to stop, and the process ends if even that does not end it (never a hang).
-Ending runWithWatchdog(const std::function<void()> &work, double seconds, RenderStop *stop = nullptr)
+// Runs `work` on a thread that obeys `stop`; a work that has not ended within `cpuSeconds`
+// of its thread's processor time fails the test and is told to stop (never a hang).
+Ending runWithWatchdog(const std::function<void()> &work, double cpuSeconds, RenderStop *stop = nullptr)
 {
-    return workonathread::run(work, seconds, stop);
+    return workonathread::run(work, cpuSeconds, stop);
 }
 
 struct NoHandler : pdflib::ContentHandler {};
@@ -99,7 +99,7 @@ TEST_F(WorkLimitTest, EveryHostileShapeEndsAndTheNextPageIsDrawn)
                         throw;
                     }
                 },
-                30 * kLimit);
+                3 * kLimit + 1);
             EXPECT_TRUE(e.ended);
             if (endless(shape) && std::string(w.name) == "draw") {
                 EXPECT_TRUE(timedOut(e)) << e.message;
@@ -140,7 +140,7 @@ TEST_F(WorkLimitTest, ADrawingInPartsSharesOneLimit)
                 }
             }
         },
-        60 * kLimit);
+        3 * kLimit + 1);
     EXPECT_TRUE(e.ended);
     EXPECT_GE(partsFailed, 1);
     EXPECT_LT(e.cpuSeconds, 3 * kLimit) << "each part had a limit of its own";
@@ -151,7 +151,8 @@ TEST_F(WorkLimitTest, ADrawingInPartsSharesOneLimit)
 // a cancelled check) is told; a job of another stop goes on.
 TEST_F(WorkLimitTest, AStopEndsAPageThatNeverEnds)
 {
-    const PageWorkSecondsOf limit(60);  // out of reach: only the stop ends it
+    // Out of reach of a work that hears its stop; one that does not ends by it, and fails.
+    const PageWorkSecondsOf limit(6);
     const QString file = path("tiles.pdf");
     writeHostile(file, Hostile::TinyTiles);
     for (const bool jobStop : {false, true}) {
@@ -175,7 +176,7 @@ TEST_F(WorkLimitTest, AStopEndsAPageThatNeverEnds)
                     begun = true;
                     w.run(doc);
                 },
-                20, &threadStop);
+                3, &threadStop);
             stopper.join();
             if (std::string(w.name) == "draw") {
                 EXPECT_TRUE(e.ended);

@@ -42,7 +42,13 @@ TEST(OpeningDialogs, ShowsAfterAMomentNamesTheFileAndCancels)
     QProgressDialog *d = waitForDialog(3000);
     ASSERT_NE(d, nullptr) << "the dialog never showed";
     EXPECT_GE(took.elapsed(), clsOpeningDialogs::kShowAfterMs - 50);
-    EXPECT_LT(took.elapsed(), 1500) << "the dialog showed after Qt's own 4 s, not after a moment";
+    // A sanitizer's build, beside the rest of the suite, may run the timers late.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr qint64 kWithin = 3000;
+#else
+    constexpr qint64 kWithin = 1000;
+#endif
+    EXPECT_LT(took.elapsed(), kWithin) << "the dialog showed after Qt's own 4 s, not after a moment";
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Opening PDF 2"));
     EXPECT_EQ(d->labelText(), QStringLiteral("Opening b.pdf \u2026"));
     EXPECT_TRUE(d->isModal());
