@@ -1,18 +1,15 @@
 #pragma once
 // What a QTextBrowser is given to lay out, bounded so that any page lays out in a
-// fraction of a second. Measured with Qt 6.4: line breaking takes time about as the
-// square of a word's length (a word of 100,000 characters takes seconds, one of a
-// million minutes); each picture costs a pass over its whole paragraph as the page
-// is read (10,000 pictures in one paragraph take a quarter of a minute); and a
-// picture a viewer does not hand over is looked for again at every layout, on the
-// disk and by decoding a data: address without any limit. Tables cost more the
-// deeper they nest: each table lays out what it holds about twice, so a cell inside
-// k tables costs about 2^(k-1) cells of a plain table (14 nested tables in 224 bytes
-// take half a second, 20 a minute; 20,000 plain cells about a second), and Qt fills
-// every row out to the widest row, spans counted (one <td colspan=100000> over 3,000
-// one-cell rows takes minutes and gigabytes). Lists, quotes and blocks nested 5,000
-// deep take seconds to read, and so do 5,000 font families, 3,000 font sizes and
-// 100,000 combining marks on one letter. And a style sheet costs each element its
+// fraction of a second. Qt's costs (measured in benchmarks/README.md): line breaking
+// takes time about as the square of a word's length; each picture costs a pass over
+// its whole paragraph as the page is read; and a picture a viewer does not hand over
+// is looked for again at every layout, on the disk and by decoding a data: address
+// without any limit. Tables cost more the deeper they nest: each table lays out what
+// it holds about twice, so a cell inside k tables costs about 2^(k-1) cells of a
+// plain table, and Qt fills every row out to the widest row, spans counted. Deeply
+// nested lists, quotes and blocks take seconds to read, and so do thousands of font
+// families or sizes and long runs of combining marks on one letter. And a style sheet
+// costs each element its
 // every selector over its every ancestor: so a page is first rebuilt from what the
 // viewers allow (RichTextRebuild, RichTextSheet), which bounds its cost by what it
 // keeps, and the bounds below hold on the rebuilt page. Used by every viewer of HTML

@@ -1,7 +1,7 @@
 #pragma once
 // The fonts a page asks for, for modRichTextBounds: each font size and each family the
-// layout meets costs it a font of its own (Qt 6.4 at 640 px: 5,000 families in a page
-// take 2.8 s, 3,000 sizes seconds), so a page keeps its first kMaxFontSizes sizes and
+// layout meets costs it a font of its own (thousands of them take seconds:
+// benchmarks/README.md), so a page keeps its first kMaxFontSizes sizes and
 // kMaxFontFamilies families; later declarations of others are left out (their text
 // shows in the font around it). Read in style sheets, style attributes and the face
 // of <font>.

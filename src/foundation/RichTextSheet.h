@@ -2,10 +2,9 @@
 // Style sheets rebuilt from what the viewers allow, for modRichTextBounds. Qt matches
 // every selector against every element and, for what it inherits, against each of the
 // element's ancestors too, walking up the ancestors once more for every descendant or
-// child step of the selector (Qt 6.4 at 640 px: 1,000 selectors ".xN i" over <i>
-// nested 2,000 deep hold the layout for minutes, 10,000 class rules over 7,000
-// elements take 4 s), and a length set in a sheet is laid out as given (50 paragraphs
-// with a top margin of 10,000,000 px take half a minute). So a sheet keeps only rules
+// child step of the selector (deep nesting under many selectors holds the layout for
+// minutes), and a length set in a sheet is laid out as given (huge margins take tens
+// of seconds; benchmarks/README.md has the measurements). So a sheet keeps only rules
 // whose selectors are one element, one class or element.class (grouped or not), at
 // most kMaxSelectors of them, and of their declarations only the properties below,
 // each value read, checked and written anew, every length clamped to what a page of

@@ -32,8 +32,8 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
     : mGUIDOwed(true), mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
 {
     // The identifier it has at once is made when it is first read (or copied): nothing
-    // tells the two apart, and the maps of a document of two million pages held 328 MB
-    // of identifiers no one had read.
+    // tells the two apart, and the maps of a document of millions of pages held
+    // hundreds of megabytes of identifiers no one had read (memory_budget.sh).
 }
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)

@@ -34,15 +34,13 @@ public:
         // The pictures are deflated on threads of the report's own while the pages
         // go to the file in order; 0: as many threads as the processors usable.
         int deflateThreads = 0;
-        // libdeflate's level 2, measured on one thread on pages of text, art and
-        // pictures: 2.1 to 2.6 times as fast as the zlib level 6 the report had (150
-        // ppi: 210 against 90 MB/s; 300 ppi: 277 against 119), for reports 0.6 to
-        // 3.4 % longer (72 to 300 ppi). Level 1 is 15 % faster at 150 ppi and no
-        // faster at 300, but its streams are 5 % longer at 150 ppi and 26 % at 300.
+        // libdeflate's level 2: much faster than the zlib level 6 the report had, for
+        // reports a little longer; level 1 gains little more speed and makes streams
+        // much longer at high resolutions (benchmarks/README.md, export_all.sh).
         int deflateLevel = 2;
         // The memory the pictures waiting for their streams may hold. A picture too
         // large for half the deflate threads to hold one each within it is deflated in
-        // pieces by all of them (300 ppi, 324 pages: 45.7 s against 12.6 s, 0.4 % longer).
+        // pieces by all of them (benchmarks/README.md, export_all.sh).
         qint64 picturesInFlightBytes = qint64(128) << 20;
         // A picture that comes again (PDF 2's of a pair without differences is PDF 1's)
         // is written once and drawn from there each time; false: each written again

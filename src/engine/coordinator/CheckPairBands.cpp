@@ -32,10 +32,8 @@ static_assert(RenderDocumentCache::kCapacity >= 2);
 
 // A band of each page. Larger bands cost fewer passes over the pages' records,
 // smaller ones stay in the cache more often with every core drawing, and each render
-// thread holds two: measured on two manuals (324 and 311 pages) with 7 and 15 threads,
-// bands of 1 MB a page (about 200 rows at 150 ppi) drew and counted the pairs with
-// less CPU than bands of 2 MB at 150 and 300 ppi, and the check's peak memory was
-// 15-30 MB lower.
+// thread holds two: bands of 1 MB a page drew and counted the pairs with less CPU
+// than larger ones, and with a lower peak (benchmarks/README.md).
 constexpr std::int64_t kBandBytes = std::int64_t(1) << 20;
 constexpr std::int64_t kFewestRows = 16;
 // Smaller pictures fit a core's share of the caches whole.

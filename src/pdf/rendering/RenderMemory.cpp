@@ -17,8 +17,8 @@ namespace {
 // the fonts of a document cost a context little (their programs are held once for
 // all, PdfSharedFontPrograms.h), and a check draws each picture once. Each context's
 // cache fills up to its share: with a gigabyte to share, an all-pages check of a
-// manual with a screenshot on two pages in five on 15 threads held some 600 MB of
-// pictures it had drawn already, and peaked at 1 GB.
+// manual rich in pictures held most of it in pictures it had drawn already
+// (benchmarks/README.md, compare_memory.sh).
 constexpr size_t kMaxBudget = size_t(192) << 20;
 constexpr size_t kPictureThreshold = 256 * 1024;
 

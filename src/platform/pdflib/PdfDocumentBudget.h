@@ -77,8 +77,8 @@ void endMeasuresUnderWay();
 // Hands the heap's free pages back to the system once a large document's open or close
 // has freed `freedBytes`: the library's objects are small, and what one open of a file
 // of millions of objects frees stays scattered in the heap of the thread that opened it,
-// where no other thread reuses it (a 2,000,000-page file compared with itself peaked at
-// 1.6 GB, of which 0.7 GB was free memory). Small frees are left to the allocator.
+// where no other thread reuses it (a large part of such a check's peak was free memory:
+// benchmarks/README.md, memory_budget.sh). Small frees are left to the allocator.
 void returnFreedMemory(int64_t freedBytes);
 // True when `bytes` is large enough to be held against the budget.
 bool heldAgainstBudget(int64_t bytes);

@@ -3,8 +3,9 @@
 //
 // The library reads a document's optional-content configuration the first time it is
 // asked about a layer or draws a page, and for every entry of the configuration's /ON,
-// /OFF and /Order it looks through every group: 20,000 groups all listed in /OFF held a
-// thread 25 s, 100,000 for many minutes. Where its read would take that long, the
+// /OFF and /Order it looks through every group, so a document of tens of thousands of
+// layers holds a thread for seconds to minutes (benchmarks/README.md). Where its read
+// would take that long, the
 // states are worked out here, each entry found through a table, and the library reads
 // a copy of the configuration without those lists, put in the file's place for that
 // moment only; each state is then set by index. The number of layers, their names,

@@ -16,8 +16,8 @@ size_t contextStoreBytes();
 // taking gigabytes. A drawing may take kPageWorkBytes and twice the bytes of the
 // picture drawn (which is the caller's memory and not counted): a transparency group
 // or a soft mask is drawn into a picture of its own, and a picture in the page drawn
-// at about its own resolution is decoded whole (an A4 colour scan at 1000 dpi takes
-// 580 MB while it is unpacked). A record of the page and each drawing of it count on
+// at about its own resolution is decoded whole (an honest A4 scan at 1000 dpi must
+// still draw: memory_budget.sh). A record of the page and each drawing of it count on
 // their own; reading a page's text or content may take kPageWorkBytes.
 constexpr int64_t kPageWorkBytes = int64_t(512) << 20;
 int64_t pageWorkAllowance(int64_t pictureBytes);

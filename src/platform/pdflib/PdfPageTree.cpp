@@ -11,17 +11,17 @@ namespace {
 constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
 constexpr int kInherited = 4;
 // The library finds what a page inherits at most about a hundred levels up; its lookup
-// walks the tree from the root for every page (6 s a page 100,000 levels deep), and a
+// walks the tree from the root for every page (seconds a page in a very deep tree), and a
 // page of a sound tree 22,000 levels deep failed as "cycle in page tree" the second
 // time it was loaded. A sound tree deeper than this is rebuilt as one node too.
 constexpr int kDeepestKept = 100;
 // A node this wide whose /Count is the length of its /Kids lists pages, as the library's
 // own page map takes it: its kids are named by number without being read, since every
-// page read stays in memory as long as the document (a flat node of two million pages
-// held 450 MB in every context that opened it).
+// page read stays in memory as long as the document (a flat node of millions of pages
+// held hundreds of megabytes in every context that opened it: memory_budget.sh).
 constexpr int kWideNode = 4096;
 // The library finds page n by reading every kid before it in each node on its way down
-// (page 2,000,000 of one flat node read all two million pages, 450 MB): a sound tree
+// (the last page of one flat node read all of them): a sound tree
 // with a node that wide is given a balanced copy in memory, nodes of this many kids
 // over the file's own references, so that it reads at most this many pages for one.
 // (The library's own page map returns each page it finds with a hold that is never
@@ -431,9 +431,10 @@ pdf_obj *leafNode(fz_context *ctx, pdf_document *doc, const Walk &w, int from, i
 
 // Hangs `root` from the catalog as the page tree without recording an edit. An edit of
 // an object read from the file makes the library start an incremental section of the
-// cross-reference, as long as the file's own (80 MB for a file of 2,000,000 pages, once
-// per open); the library edits so while it repairs a file, and the balanced copy is no
-// edit of the file either: it is taken away again before a page is added or removed.
+// cross-reference, as long as the file's own (once per open, large for a file of
+// millions of pages: memory_budget.sh); the library edits so while it repairs a file,
+// and the balanced copy is no edit of the file either: it is taken away again before a
+// page is added or removed.
 void putRootInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *root)
 {
     const int wasRepairing = doc->repair_in_progress;

@@ -87,8 +87,8 @@ PictureDeflater::PictureDeflater(int threads, int level, size_t budget)
 {
     // Pictures deflated whole, each on one thread, come as fast as the pairs are drawn
     // and composed: on more than half the processors they only take those from the
-    // drawing (at 72 ppi on 15 processors, a report took 0.64 s with 6 or 7 of them
-    // at once, 0.72 s with all 15). Pieces of large pictures go to every thread.
+    // drawing, and the report takes longer (benchmarks/README.md, export_all.sh).
+    // Pieces of large pictures go to every thread.
     mJobs.mostOnOnePiece = size_t(std::max(1, mThreadCount / 2));
     mJobs.start(mThreadCount, [this] { work(); });
 }

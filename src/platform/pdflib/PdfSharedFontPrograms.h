@@ -3,7 +3,7 @@
 // of its own and opens each document itself, so each context read every font program
 // it met into memory of its own: with every core checking a pair, and the two
 // documents of a pair embedding the same fonts, a manual's font programs were held
-// thirty times over (at 150 ppi on 15 threads, 136 MB of a check's 300 MB).
+// many times over, a large part of a check's memory (benchmarks/README.md).
 //
 // A program the library reads to make a font of is kept here once, under its bytes'
 // SHA-256, in read-only memory, and the font is made over the copy kept; the copy goes
