@@ -1,0 +1,300 @@
+// The all-pages check: which pairs start when, and how each pair's drawing is asked for.
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheckParts.h"
+#include "foundation/FailureText.h"
+#include "foundation/modRoles.h"
+#include "foundation/modV4Globals.h"
+#include "foundation/roles/ifDocumentFilesRole.h"
+
+#include "engine/coordinator/CheckPairBands.h"
+#include "engine/coordinator/CheckPairVerdict.h"
+#include "engine/coordinator/CheckReportPictures.h"
+#include "engine/coordinator/CoordinatorOverlaySource.h"
+#include "engine/coordinator/DocumentRefusal.h"
+#include "engine/difference/clsRenderDifferenceThread.h"
+#include "foundation/modDebug.h"
+#include "foundation/modV4Alerts.h"
+#include "pdf/rendering/clsPDFRasterThread.h"
+#include "pdf/rendering/clsPageRenderJob.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace modAutoCheckParts;
+
+void clsRasterizationManager::doAutoCheckNextPage()
+{
+    ++mCurrentAutoCheckPageNum;
+    mCurrentAutoCheckPDF1Pic = QImage();
+    mCurrentAutoCheckPDF2Pic = QImage();
+    if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
+        return;
+
+    // The page maps may have become shorter meanwhile: the check ends rather than
+    // asking for pages that are not there.
+    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    if (mCurrentAutoCheckPageNum > last) {
+        completeAutoCheck();
+        return;
+    }
+    if (mAutoCheckNextToStart <= mCurrentAutoCheckPageNum) {
+        mAutoCheckStretchBegun = CheckStretch();
+        mAutoCheckNextToStart = mCurrentAutoCheckPageNum;
+    }
+    startAutoCheckPairs();
+    takeUpAutoCheckPair();
+}
+
+void clsRasterizationManager::startAutoCheckPairs()
+{
+    if (!mAutoCheckInProgress || mcancelAutocheckRequested || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
+        return;
+    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    // As many pairs are drawn at once as the lookahead allows. Pairs that hold no
+    // pictures (known unchanged, or compared for a count only) do not count, so the
+    // check goes on past them while a slow pair is drawn; a few dozen of them at a
+    // time (each a fraction of a millisecond of the main thread) keep the windows
+    // answering.
+    constexpr qint64 kMostUnchangedAhead = 48;
+    while (mAutoCheckPairsDrawing < mAutoCheckLookahead && autoCheckRoomForPair() &&
+           unsettledAutoCheckPairs() < mAutoCheckLookahead + kMostUnchangedAhead) {
+        const std::optional<CheckStart> next = nextAutoCheckStart(last);
+        if (!next)
+            return;
+        startAutoCheckPair(*next);
+    }
+}
+
+std::optional<CheckStart> clsRasterizationManager::nextAutoCheckStart(qint64 last)
+{
+    for (;;) {
+        std::vector<int> underWay(size_t(mAutoCheckStretchBegun.parts()), 0);
+        for (const auto &[n, pair] : mAutoCheckPending)
+            if (pair.drawing && size_t(pair.part) < underWay.size())
+                ++underWay[size_t(pair.part)];
+        while (const std::optional<CheckStart> next = mAutoCheckStretchBegun.take(underWay)) {
+            // The page maps may have become shorter meanwhile.
+            if (next->page <= last)
+                return next;
+        }
+        if (mAutoCheckNextToStart > last)
+            return std::nullopt;
+        // The first pair goes alone: what the pages take to draw is known from it.
+        const qint64 size =
+            mAutoCheckNextToStart == 1 ? 1 : std::min(mAutoCheckStretch, last - mAutoCheckNextToStart + 1);
+        mAutoCheckStretchBegun = CheckStretch(mAutoCheckNextToStart, size, autoCheckParts());
+        mAutoCheckNextToStart += size;
+    }
+}
+
+// Pairs asked for whose result has not come in yet (compared, or failed on both sides).
+qint64 clsRasterizationManager::unsettledAutoCheckPairs() const
+{
+    return std::count_if(mAutoCheckPending.begin(), mAutoCheckPending.end(), [](const auto &entry) {
+        const PendingPair &p = entry.second;
+        return !p.compared && !(p.arrived1 && p.arrived2 && p.failed);
+    });
+}
+
+qint64 clsRasterizationManager::autoCheckPairsWaiting() const
+{
+    return std::count_if(mAutoCheckPending.begin(), mAutoCheckPending.end(),
+                         [](const auto &entry) { return !entry.second.drawing; });
+}
+
+void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
+{
+    if (!pair.drawing)
+        return;
+    pair.drawing = false;
+    --mAutoCheckPairsDrawing;
+}
+
+void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
+{
+    const qint64 n = start.page;
+    const qint64 generation = mAutoCheckGeneration;
+    const QString id = QString::number(n);
+    mAutoCheckPending[n] = PendingPair{};
+    mAutoCheckPending[n].drawing = true;
+    mAutoCheckPending[n].part = start.part;
+    mAutoCheckPending[n].place = start.place;
+    ++mAutoCheckPairsDrawing;
+    if (!setAutoPage(n)) {
+        // A page that cannot be imported is a pair that cannot be compared, never a
+        // blank page that compares as equal.
+        handOffFailure(ResultType::kCheckPDF1Page, id, generation,
+                       QStringLiteral("page pair %1 could not be imported").arg(n));
+        handOffFailure(ResultType::kCheckPDF2Page, id, generation,
+                       QStringLiteral("page pair %1 is not rendered").arg(n));
+        return;
+    }
+    mAutoCheckPending[n].rotation1 = mAutocheckRasterParams->PDF1RotAngle();
+    mAutoCheckPending[n].rotation2 = mAutocheckRasterParams->PDF2RotAngle();
+
+    std::optional<clsPageRenderJob> jobs[2];
+    for (const qint64 docNum : {qint64(1), qint64(2)}) {
+        const clsDynaPDFMBSPtr &pdf = docNum == 1 ? mAutoPDF1 : mAutoPDF2;
+        const qint64 type = docNum == 1 ? ResultType::kCheckPDF1Page : ResultType::kCheckPDF2Page;
+        std::optional<PdfRect> rect;
+        try {
+            rect = getRasterRectForPDF(docNum, n, *mAutoPDF1, *mAutoPDF2, *mAutocheckRasterParams);
+        } catch (const std::exception &e) {
+            logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
+        }
+        if (!rect) {
+            handOffFailure(type, id, generation, QStringLiteral("no rectangle to render on page pair %1").arg(n));
+            continue;
+        }
+        if (n == 1 && docNum == 1) {
+            mAutoCheckMostPairs = autoCheckMostPairs(rect);
+            mAutoCheckMostPictures = autoCheckMostPictures(rect);
+            mAutoCheckInBands = autoCheckCountsInBands(rect);
+            mAutoCheckThreads = autoCheckThreads(rect);
+            mAutoCheckLookahead = autoCheckLookahead(rect);
+            mAutoCheckStretch = autoCheckStretch(rect);
+        }
+        pdf->setCustomRenderingBox(rect);
+        if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mPDF1 : mPDF2) {
+            try {
+                setLayerVisibility(pdf.get(), source.get());
+            } catch (const std::exception &e) {
+                logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
+            }
+        }
+        // Each pair's workers carry its number, so pictures rendered ahead find their pair.
+        auto &worker = docNum == 1 ? mAutocheckThread1 : mAutocheckThread2;
+        worker = std::make_unique<clsPDFRasterThread>(id);
+        preparePageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect,
+                          mAutoCheckPages.get());
+        jobs[docNum - 1] = worker->makeJob();
+        jobs[docNum - 1]->threads = mAutoCheckThreads;
+        // Each pair is one job per document, so the threads of a document's lane stay
+        // as busy as the others' and need not load the other document's fonts.
+        jobs[docNum - 1]->keepToLane = true;
+        jobs[docNum - 1]->place = start.place;
+    }
+    if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
+        // Its result comes later from the event loop, as the others do, so a check
+        // never ends within the call that starts it and the windows stay live.
+        PendingPair &pair = mAutoCheckPending[n];
+        pair.arrived1 = pair.arrived2 = pair.unchanged = true;
+        releaseAutoCheckPair(pair);
+        ++mAutoCheckPairsSkipped;
+        clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), id, 0.0, nullptr, 0.0, 0);
+        unchanged.mGeneration = generation;
+        QMetaObject::invokeMethod(
+            &mainThreadTarget(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
+        return;
+    }
+    if (mAutocheckExportPDFContext && jobs[0] && jobs[1] && autoCheckPairMayDrawAlike(*jobs[0], *jobs[1])) {
+        // PDF 1's page is drawn at once; PDF 2's waits to be known to come out other
+        // pixels, or PDF 1's picture is both.
+        PendingPair &pair = mAutoCheckPending[n];
+        pair.job2 = std::make_shared<clsPageRenderJob>(std::move(*jobs[1]));
+        askAutoCheckPairInputs(generation, n, *jobs[0], *pair.job2);
+        mAutocheckThread1->Run(std::move(*jobs[0]));
+        return;
+    }
+    // Settings changed during the check to ones that compare more than a pixel at a
+    // time (grey, the blur) reach the pairs started from then on.
+    if (mAutoCheckInBands && jobs[0] && jobs[1] &&
+        modCheckPairBands::countsInBands(*jobs[0], *jobs[1], *mDifferenceParams)) {
+        countAutoCheckPairInBands(n, start, std::move(*jobs[0]), std::move(*jobs[1]));
+        return;
+    }
+    if (jobs[0])
+        mAutocheckThread1->Run(std::move(*jobs[0]));
+    if (jobs[1])
+        mAutocheckThread2->Run(std::move(*jobs[1]));
+}
+
+void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start,
+                                                        clsPageRenderJob job1, clsPageRenderJob job2)
+{
+    PendingPair &pair = mAutoCheckPending[pageNum];
+    // It has no pictures to wait for, and no difference worker counts it: its
+    // count comes back as the difference does.
+    pair.arrived1 = pair.arrived2 = true;
+    pair.comparing = true;
+    pair.banded = true;
+    pair.diffParams = mDifferenceParams;
+    const QString id = QString::number(pageNum);
+    const qint64 generation = mAutoCheckGeneration;
+    const double sensitivity = mDifferenceParams->toleranceValue();
+    const auto post = [this](const modCheckPairBands::Outcome &outcome, const QString &id, qint64 generation) {
+        // A pair whose pages could not be drawn is one that could not be rendered.
+        picReady(outcome.drawn
+                     ? outcome.result
+                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, outcome.failure));
+    };
+    clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
+    clsRenderWorkerPool::Job task;
+    task.threads = mAutoCheckThreads;
+    task.place = start.place;
+    task.stop = job1.stop;
+    // Both documents' work: the pair is drawn on one thread, which could be in either.
+    task.writtenOff = [this, id, generation, documents = std::array<modWrittenOffWork::Document, 2>{
+                                                 {{job1.sourcePath, job1.sourceStamp}, {job2.sourcePath, job2.sourceStamp}}}](
+                          modWrittenOffWork::Cause cause) {
+        picReady(clsRasterizationResult::failure(
+            ResultType::kCheckPDF1Page, id, generation,
+            modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("the pair's pages"), {documents[0], documents[1]})));
+    };
+    task.run = [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
+        const modCheckPairBands::Outcome outcome =
+            modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation);
+        if (modWrittenOffWork::mayHandBack())
+            post(outcome, id, generation);
+    };
+    const bool queued = pool.submit(std::move(task));
+    if (!queued) {
+        // Whoever waits for the pair must still hear of it.
+        logLine("doAutoCheckNextPage", QStringLiteral("the render threads have stopped"));
+        post({clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation), false, QString()}, id,
+             generation);
+    }
+}
+
+bool clsRasterizationManager::setAutoPage(qint64 pageNum)
+{
+    if (!mAutoPDF1 || !mAutoPDF2)
+        return false;
+    if (!mAutoCheckPages)
+        mAutoCheckPages = std::make_unique<CheckPageSource>();
+    bool imported = true;
+    for (const qint64 docNum : {qint64(1), qint64(2)}) {
+        clsDynaPDFMBS &pdf = docNum == 1 ? *mAutoPDF1 : *mAutoPDF2;
+        if (pdf.HaveOpenPage())
+            pdf.EndPage();
+        while (pdf.GetPageCount() > 0)
+            if (!pdf.DeletePage(1))
+                break;
+        pdf.Append();
+        const qint64 original = originalPage(docNum == 1 ? mAutoPDF1 : mAutoPDF2, pageNum);
+        // The check measures its working pages; their pictures come from the files.
+        const bool ok = original >= 1 && pdf.ImportPageFrame(original);
+        if (!ok)
+            logLine("doAutoCheckNextPage", original >= 1 && !pdf.IsInPageReadable(original)
+                                               ? QStringLiteral("page %1 of PDF %2 cannot be read").arg(original).arg(docNum)
+                                               : QStringLiteral("page %1 of PDF %2 could not be imported").arg(original).arg(docNum));
+        auto page = ok ? pdf.GetPage(1) : nullptr;
+        imported = imported && page != nullptr;
+        (docNum == 1 ? mAutoCheckPages->page1 : mAutoCheckPages->page2) = page;
+        if (docNum == 1) {
+            mAutoPDF1PageObj = page;
+            if (page)
+                mAutocheckRasterParams->setPDF1RotAngle(page->Orientation());
+        } else {
+            mAutoPDF2PageObj = page;
+            if (page)
+                mAutocheckRasterParams->setPDF2RotAngle(page->Orientation());
+        }
+    }
+    return imported;
+}
