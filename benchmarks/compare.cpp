@@ -29,8 +29,8 @@
 #include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
-#include "platform/pdflib/PdfSharedFontPrograms.h"
-#include "platform/pdflib/PdfSharedGlyphs.h"
+#include "platform/pdflib/routes/PdfSharedFontPrograms.h"
+#include "platform/pdflib/routes/PdfSharedGlyphs.h"
 #include "report/clsResultsReport.h"
 
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // same picture whole at the report's level on one thread. The digest is worth having
 // while it costs well below the deflate it saves for every picture that comes again.
 #include "QtBenchmarkMain.h"
-#include "platform/pdflib/PdfDeflate.h"
-#include "platform/pdflib/PdfPictureDigest.h"
+#include "platform/pdflib/writing/PdfDeflate.h"
+#include "platform/pdflib/writing/PdfPictureDigest.h"
 
 #include <QFont>
 #include <QGuiApplication>

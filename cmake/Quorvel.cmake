@@ -2,7 +2,7 @@
 
 # MuPDF is linked once, into the shared PDF layer (see src/platform/pdflib), from its
 # static archive named by its full path: the calls of the library that the link routes
-# through ours (the linker's --wrap, listed in `routes`, src/platform/pdflib/PdfRoutes.h)
+# through ours (the linker's --wrap, listed in `routes`, src/platform/pdflib/routes/PdfRoutes.h)
 # are routed only where the library's members are linked into ours (a libmupdf.so
 # resolves its own calls inside itself, and -lmupdf takes one where it sits beside the
 # archive), and they hold only for the library version they were read against. The

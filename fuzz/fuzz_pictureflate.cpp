@@ -1,6 +1,6 @@
 // The report's picture deflater: samples of any row and pixel length, cut into two
 // pieces anywhere, must inflate with zlib's own reader to exactly themselves.
-#include "platform/pdflib/PdfPictureFlate.h"
+#include "platform/pdflib/writing/PdfPictureFlate.h"
 
 #include "ZlibInflated.h"
 

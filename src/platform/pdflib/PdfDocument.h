@@ -2,10 +2,10 @@
 // A PDF document of the PDF layer: a file opened for reading and importing, or an
 // in-memory working document that pages of other documents are imported into.
 // Page indices are 0-based here. A document belongs to the thread that made it.
-#include "PdfContent.h"
-#include "PdfMessages.h"
-#include "PdfText.h"
-#include "PdfTypes.h"
+#include "platform/pdflib/PdfContent.h"
+#include "platform/pdflib/PdfMessages.h"
+#include "platform/pdflib/PdfText.h"
+#include "platform/pdflib/PdfTypes.h"
 
 #include <QImage>
 

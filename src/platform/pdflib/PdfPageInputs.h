@@ -19,7 +19,7 @@
 //
 // A page whose inputs cannot all be read (a missing or damaged object, a stream that
 // cannot be loaded) or nest too deep has no digest: it must be drawn.
-#include "PdfDocument.h"
+#include "platform/pdflib/PdfDocument.h"
 
 #include <array>
 #include <cstdint>

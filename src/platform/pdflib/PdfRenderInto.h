@@ -2,7 +2,7 @@
 // A region render into memory the caller owns, so a page worker renders straight into
 // the picture it hands back (at the place where the region belongs in it) without a
 // second picture and a copy.
-#include "PdfDocument.h"
+#include "platform/pdflib/PdfDocument.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // One text record of a page: a run of glyphs of one font placed one after the other
 // along one baseline, as the text device of the layer finds them.
-#include "PdfTypes.h"
+#include "platform/pdflib/PdfTypes.h"
 
 #include <string>
 #include <vector>

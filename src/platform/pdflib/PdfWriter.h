@@ -1,7 +1,7 @@
 #pragma once
 // Writes new PDF documents: pages with chosen boxes and rotation, content streams,
 // base-14 fonts, images, form XObjects, optional-content groups and annotations.
-#include "PdfTypes.h"
+#include "platform/pdflib/PdfTypes.h"
 
 #include <QImage>
 

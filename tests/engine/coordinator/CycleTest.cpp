@@ -2,7 +2,7 @@
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
 #include "Watchdog.h"
-#include "platform/pdflib/PdfDocumentBudget.h"
+#include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 // draws.
 #include "fixtures/PdfFixtures.h"
 #include "pdf/rendering/RenderDocumentCache.h"
-#include "platform/pdflib/PdfAllocationFailure.h"
+#include "platform/pdflib/context/PdfAllocationFailure.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 

@@ -8,7 +8,7 @@
 #include "fixtures/DamagedPdfFixtures.h"
 #include "fixtures/LyingSizeFixture.h"
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/PdfAllocationFailure.h"
+#include "platform/pdflib/context/PdfAllocationFailure.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 

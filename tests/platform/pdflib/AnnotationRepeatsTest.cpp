@@ -5,7 +5,7 @@
 #include "Watchdog.h"
 
 #include "fixtures/RepeatedAnnotationFixture.h"
-#include "platform/pdflib/DocumentImpl.h"
+#include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfDocument.h"
 
 #include <chrono>

@@ -4,10 +4,10 @@
 // says so. However a test ends, its pages are stopped and their threads joined: a
 // page left waiting in the budget never outlives the test, nor hangs it.
 #include "Watchdog.h"
-#include "platform/pdflib/MuContext.h"
+#include "platform/pdflib/context/MuContext.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
-#include "platform/pdflib/PdfPageBudget.h"
+#include "platform/pdflib/context/PdfPageBudget.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <chrono>

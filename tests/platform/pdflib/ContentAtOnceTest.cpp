@@ -2,8 +2,8 @@
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/DocumentImpl.h"
-#include "platform/pdflib/PdfContentAtOnce.h"
+#include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/drawing/PdfContentAtOnce.h"
 
 #include <cstring>
 #include <optional>

@@ -1,6 +1,6 @@
 // The quick layer scan's tokenizer read two ways: the run over 64-byte blocks must come
 // to exactly the byte-wise reading's answer on any content, cut into any pieces.
-#include "platform/pdflib/PdfContentScanner.h"
+#include "platform/pdflib/drawing/PdfContentScanner.h"
 
 #include <cstring>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/PdfAllocationFailure.h"
+#include "platform/pdflib/context/PdfAllocationFailure.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 

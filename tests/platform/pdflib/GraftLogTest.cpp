@@ -4,8 +4,8 @@
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/MuContext.h"
-#include "platform/pdflib/PdfGraft.h"
+#include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/document/PdfGraft.h"
 
 using pdflib::detail::mu;
 

@@ -7,7 +7,7 @@
 
 #include "fixtures/HostileShapeFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
-#include "platform/pdflib/PdfJpxHeader.h"
+#include "platform/pdflib/routes/PdfJpxHeader.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderInto.h"
 

@@ -7,9 +7,9 @@
 #include "fixtures/DamagedPdfFixtures.h"
 #include "fixtures/ManyLayersFixture.h"
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/DocumentImpl.h"
+#include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfDocument.h"
-#include "platform/pdflib/PdfLayerRead.h"
+#include "platform/pdflib/document/PdfLayerRead.h"
 
 #include <chrono>
 #include <string>

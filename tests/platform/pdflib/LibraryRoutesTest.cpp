@@ -8,7 +8,7 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMessages.h"
-#include "platform/pdflib/PdfRouteCounts.h"
+#include "platform/pdflib/routes/PdfRouteCounts.h"
 
 #include <QFile>
 

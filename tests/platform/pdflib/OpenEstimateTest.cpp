@@ -7,7 +7,7 @@
 
 #include "fixtures/LyingSizeFixture.h"
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/PdfOpenEstimate.h"
+#include "platform/pdflib/context/PdfOpenEstimate.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 #include "BudgetPages.h"
 #include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
-#include "platform/pdflib/MuContext.h"
+#include "platform/pdflib/context/MuContext.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"

@@ -1,4 +1,4 @@
-#include "platform/pdflib/PagedInts.h"
+#include "platform/pdflib/document/PagedInts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for as long as it writes: the number in its name says nothing of a writer on another
 // machine sharing the folder, or in another process namespace, where that number may
 // be nobody's here. Another export never clears a file whose writer lives.
-#include "platform/pdflib/PdfPendingFile.h"
+#include "platform/pdflib/writing/PdfPendingFile.h"
 
 #include <QDir>
 #include <QFile>

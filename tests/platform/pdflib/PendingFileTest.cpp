@@ -2,7 +2,7 @@
 // old file in one step, and the hidden files of writers that are gone are cleared away
 // while everything else in the folder stays.
 #include "platform/pdflib/PdfError.h"
-#include "platform/pdflib/PdfPendingFile.h"
+#include "platform/pdflib/writing/PdfPendingFile.h"
 
 #include <QDir>
 #include <QFile>

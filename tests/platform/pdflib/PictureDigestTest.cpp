@@ -1,6 +1,6 @@
 // A picture's digest tells apart every two pictures that write different images and
 // no two that write the same, however its stripes are shared between threads.
-#include "platform/pdflib/PdfPictureDigest.h"
+#include "platform/pdflib/writing/PdfPictureDigest.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

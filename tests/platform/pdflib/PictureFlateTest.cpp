@@ -1,6 +1,6 @@
 // A picture's stream made in pieces inflates, with zlib's own reader, to exactly the
 // samples it was made of, wherever the pieces are cut and whatever the samples hold.
-#include "platform/pdflib/PdfPictureFlate.h"
+#include "platform/pdflib/writing/PdfPictureFlate.h"
 
 #include "ZlibInflated.h"
 

@@ -1,6 +1,6 @@
 // The layer's SHA-256 gives the published digests however its input is cut up, so
 // what pictures and page inputs are matched by is the standard hash of their bytes.
-#include "platform/pdflib/PdfSha256.h"
+#include "platform/pdflib/context/PdfSha256.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
-#include "platform/pdflib/PdfSharedFontPrograms.h"
+#include "platform/pdflib/routes/PdfSharedFontPrograms.h"
 
 #include <QFile>
 #include <condition_variable>

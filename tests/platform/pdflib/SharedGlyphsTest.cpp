@@ -7,7 +7,7 @@
 
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
-#include "platform/pdflib/PdfSharedGlyphs.h"
+#include "platform/pdflib/routes/PdfSharedGlyphs.h"
 
 #include <QFile>
 #include <functional>

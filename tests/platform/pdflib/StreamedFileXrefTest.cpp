@@ -3,7 +3,7 @@
 // without repairing anything. The limit is lowered here: a test does not write 10 GB.
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMessages.h"
-#include "platform/pdflib/PdfStreamedFile.h"
+#include "platform/pdflib/writing/PdfStreamedFile.h"
 #include "platform/pdflib/PdfText.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // A picture's stream made by the report's deflate threads is the one made on the
 // caller's thread, and it holds the picture's samples, whether the picture went whole
 // or in pieces and whatever its format.
-#include "platform/pdflib/PdfPictureDeflater.h"
+#include "platform/pdflib/writing/PdfPictureDeflater.h"
 
 #include "ZlibInflated.h"
 

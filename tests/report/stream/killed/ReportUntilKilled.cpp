@@ -4,7 +4,7 @@
 // ends).
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
-#include "platform/pdflib/PdfPendingFile.h"
+#include "platform/pdflib/writing/PdfPendingFile.h"
 #include "report/clsResultsReport.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,93 @@
+#pragma once
+// Private to the PDF layer: MuPDF types never leave src/platform/pdflib.
+#include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfMessages.h"
+#include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/context/PdfWorkWatch.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace pdflib::detail {
+
+// One independent MuPDF context per thread: contexts share nothing (a shared glyph
+// cache serialises the workers), and library objects never cross contexts: pages move
+// only between documents of one context. A long open's context is handed over whole
+// (giveUpThreadContext): the thread that takes it then uses its documents, and those
+// made beside them (Document::createBeside), next to its own context's, never mixing
+// the two in one call.
+struct Context {
+    PageAllocations allocations;  // before ctx: the library's allocator counts here
+    fz_context *ctx = nullptr;
+    bool closing = false;  // its last warnings go to no one
+    // The one thread that may use the context's objects; none once the thread that
+    // made it has handed it over (giveUpThreadContext): the next to use one takes it.
+    std::atomic<std::thread::id> user;
+    // The thread that made it ended while it was its user: nothing uses the context now.
+    std::atomic<bool> userEnded{false};
+
+    Context();
+    ~Context();
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+};
+
+// The calling thread's context, made on first use. Owners of library objects keep
+// the pointer so the context outlives them whatever the order of destruction.
+std::shared_ptr<Context> threadContext();
+// The calling thread's context is handed over: its objects go to the first other thread
+// that uses one, and this thread's next library object gets a new context.
+void giveUpThreadContext();
+
+// Runs f, which must hold only MuPDF calls and plain assignments (no objects with
+// destructors: longjmp skips them), and turns a library failure into a PdfError.
+// The failure is told by the flag set in the catch, never by the error code:
+// many open and repair failures carry code 0.
+template <class F>
+void mu(fz_context *ctx, F &&f)
+{
+    volatile bool failed = false;  // written after the longjmp: volatile keeps it
+    volatile int code = 0;
+    char msg[512] = {0};
+    fz_try(ctx) { f(); }
+    fz_catch(ctx)
+    {
+        failed = true;
+        code = fz_caught(ctx);
+        std::snprintf(msg, sizeof msg, "%s", fz_caught_message(ctx));
+    }
+    if (failed)
+        throw PdfError(code, msg[0] ? msg : "unknown PDF library failure");
+}
+
+// mu for work on the content of page `index` (from 0) within `allowance` bytes
+// (PdfPageBudget.h, pageWorkAllowance) and the processor time a page may take
+// (PdfWorkLimit.h; `time` adds up the parts of one drawing), ended by the stops of
+// the thread and its job; `doing` names the work in the failure ("draw", "read").
+// The library's run calls in f take WorkWatch::cookie(). Work that was stopped or ran
+// out of time fails for that, whatever the library made of it.
+template <class F>
+void muOnPage(Context &c, int64_t allowance, int index, const char *doing, F &&f, WorkTime *time = nullptr)
+{
+    const WorkWatch watch(c.ctx, index, doing, time);
+    try {
+        withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
+    } catch (const PdfError &) {
+        watch.check();
+        throw;
+    }
+    watch.check();
+}
+
+// Throws when a library object is used on a thread other than the one that made it.
+void checkThread(const std::shared_ptr<Context> &owner);
+// The calling thread may free the context's objects: checkThread lets it, or the thread
+// that used the context has ended (no one can be inside the library with it).
+bool mayFreeHere(const std::shared_ptr<Context> &owner);
+
+}  // namespace pdflib::detail

@@ -1,0 +1,277 @@
+#include "platform/pdflib/context/PdfDocumentBudget.h"
+
+#include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfThreadWork.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace pdflib {
+
+namespace detail {
+
+namespace {
+
+// A stop is looked at this often while an open waits: the stop has no way to wake it.
+constexpr std::chrono::milliseconds kStopLook{20};
+
+class Ledger {
+public:
+    static Ledger &instance()
+    {
+        // Never destroyed: documents may close on any thread during exit.
+        static Ledger *ledger = new Ledger();
+        return *ledger;
+    }
+
+    int64_t known(const std::string &file)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        const auto it = mCosts.find(file);
+        return it == mCosts.end() ? 0 : it->second;
+    }
+
+    void remember(const std::string &file, int64_t bytes)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        mCosts[file] = bytes;
+    }
+
+    // True when the caller is to measure the file's first open; false once another
+    // has (or when the wait was stopped: *stoppedOut is then set).
+    bool beginMeasure(const std::string &file, const std::function<bool()> &stopped, bool *stoppedOut)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        while (mCosts.find(file) == mCosts.end()) {
+            if (mMeasuring.insert(file).second)
+                return true;
+            if (stopped && stopped()) {
+                *stoppedOut = true;
+                return false;
+            }
+            mChanged.wait_for(l, kStopLook);
+        }
+        return false;
+    }
+
+    void endMeasure(const std::string &file, bool done, int64_t bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            mMeasuring.erase(file);
+            if (done)
+                mCosts[file] = bytes;
+        }
+        mChanged.notify_all();
+    }
+
+    void endAllMeasures()
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            mMeasuring.clear();
+        }
+        mChanged.notify_all();
+    }
+
+    // False when the wait was stopped.
+    bool hold(const void *holder, int64_t bytes, bool givenBack, const std::function<bool()> &stopped)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        Holder &me = mHolders[holder];
+        if (givenBack)
+            me.thread = ThreadWork::forThisThread();
+        if (stopped && !fits(bytes) && anotherGivesBack(holder)) {
+            me.waiting = true;
+            mWanted.fetch_add(1);
+            mChanged.notify_all();  // a waiter that waits for this one's copies may go on now
+            bool gaveUp = false;
+            while (!fits(bytes) && anotherGivesBack(holder)) {
+                if (stopped()) {
+                    gaveUp = true;
+                    break;
+                }
+                mChanged.wait_for(l, kStopLook);
+            }
+            mWanted.fetch_sub(1);
+            me.waiting = false;
+            if (gaveUp) {
+                forgetIfEmpty(holder);
+                return false;
+            }
+        }
+        mHeld.fetch_add(bytes);
+        if (givenBack)
+            me.givenBack += bytes;
+        forgetIfEmpty(holder);
+        return true;
+    }
+
+    void give(const void *holder, int64_t bytes, bool givenBack)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            mHeld.fetch_sub(bytes);
+            if (givenBack)
+                mHolders[holder].givenBack -= bytes;
+            forgetIfEmpty(holder);
+        }
+        mChanged.notify_all();
+    }
+
+    int64_t held() const { return mHeld.load(); }
+    bool wanted() const { return mWanted.load() > 0; }
+
+private:
+    struct Holder {
+        int64_t givenBack = 0;  // what it holds in caches that give it back on request
+        bool waiting = false;
+        std::shared_ptr<const ThreadWork> thread;  // whose cache gives it back
+    };
+
+    bool fits(int64_t bytes) const { return mHeld.load() + bytes <= processMemoryBudget() / 2; }
+
+    // Some other context that is at work holds copies it gives back between jobs (a
+    // thread written off never comes back between jobs).
+    bool anotherGivesBack(const void *holder) const
+    {
+        for (const auto &[who, h] : mHolders)
+            if (who != holder && h.givenBack > 0 && !h.waiting && !(h.thread && h.thread->writtenOff()))
+                return true;
+        return false;
+    }
+
+    void forgetIfEmpty(const void *holder)
+    {
+        const auto it = mHolders.find(holder);
+        if (it != mHolders.end() && it->second.givenBack == 0 && !it->second.waiting)
+            mHolders.erase(it);
+    }
+
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    std::map<std::string, int64_t> mCosts;
+    std::set<std::string> mMeasuring;  // files whose first open is being measured
+    std::map<const void *, Holder> mHolders;
+    std::atomic<int64_t> mHeld{0};
+    std::atomic<int> mWanted{0};
+};
+
+}  // namespace
+
+DocumentHold::DocumentHold(const void *holder, int64_t bytes, bool givenBackOnRequest)
+    : mHolder(holder), mBytes(bytes), mGivenBackOnRequest(givenBackOnRequest)
+{
+}
+
+DocumentHold::~DocumentHold() { giveBack(); }
+
+DocumentHold::DocumentHold(DocumentHold &&other) noexcept
+    : mHolder(other.mHolder), mBytes(std::exchange(other.mBytes, 0)), mGivenBackOnRequest(other.mGivenBackOnRequest)
+{
+}
+
+DocumentHold &DocumentHold::operator=(DocumentHold &&other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        mHolder = other.mHolder;
+        mBytes = std::exchange(other.mBytes, 0);
+        mGivenBackOnRequest = other.mGivenBackOnRequest;
+    }
+    return *this;
+}
+
+void DocumentHold::keepOnly(int64_t bytes)
+{
+    if (bytes <= 0 || !heldAgainstBudget(bytes)) {
+        giveBack();
+        return;
+    }
+    if (bytes >= mBytes)
+        return;
+    Ledger::instance().give(mHolder, mBytes - bytes, mGivenBackOnRequest);
+    mBytes = bytes;
+}
+
+void DocumentHold::giveBack()
+{
+    if (mBytes > 0) {
+        Ledger::instance().give(mHolder, mBytes, mGivenBackOnRequest);
+        returnFreedMemory(mBytes);
+    }
+    mBytes = 0;
+}
+
+int64_t knownOpenCost(const std::string &file) { return Ledger::instance().known(file); }
+
+void rememberOpenCost(const std::string &file, int64_t bytes) { Ledger::instance().remember(file, bytes); }
+
+OpenMeasure::OpenMeasure(const std::string &file, bool first, const std::function<bool()> &stopped)
+    : mFile(file), mFirst(first)
+{
+    if (!mFile.empty() && mFirst)
+        mMeasures = Ledger::instance().beginMeasure(mFile, stopped, &mStopped);
+}
+
+OpenMeasure::~OpenMeasure()
+{
+    if (mMeasures)
+        Ledger::instance().endMeasure(mFile, mDone, mBytes);
+    else if (!mFirst && mDone && !mFile.empty())
+        Ledger::instance().remember(mFile, mBytes);
+}
+
+void endMeasuresUnderWay() { Ledger::instance().endAllMeasures(); }
+
+void OpenMeasure::measured(int64_t bytes)
+{
+    mDone = true;
+    mBytes = bytes;
+}
+
+void returnFreedMemory(int64_t freedBytes)
+{
+    constexpr int64_t kWorthReturning = int64_t(32) << 20;
+#ifdef __GLIBC__
+    if (freedBytes >= kWorthReturning)
+        malloc_trim(0);
+#else
+    (void)freedBytes;
+#endif
+}
+
+bool heldAgainstBudget(int64_t bytes) { return bytes > processMemoryBudget() / 8; }
+
+DocumentHold holdForDocument(const void *holder, int64_t bytes, bool givenBackOnRequest,
+                             const std::function<bool()> &stopped, bool *wasStopped)
+{
+    if (wasStopped)
+        *wasStopped = false;
+    if (!heldAgainstBudget(bytes))
+        return {};
+    if (!Ledger::instance().hold(holder, bytes, givenBackOnRequest, stopped)) {
+        if (wasStopped)
+            *wasStopped = true;
+        return {};
+    }
+    return DocumentHold(holder, bytes, givenBackOnRequest);
+}
+
+int64_t documentBytesHeld() { return Ledger::instance().held(); }
+
+}  // namespace detail
+
+bool documentRoomWanted() { return detail::Ledger::instance().wanted(); }
+
+int64_t documentMemoryHeld() { return detail::documentBytesHeld(); }
+
+}  // namespace pdflib

@@ -1,0 +1,173 @@
+#include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/routes/PdfRoutes.h"
+#include "platform/pdflib/PdfWorkLimit.h"
+#include "platform/pdflib/PdfThreadWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace pdflib {
+
+namespace {
+std::atomic<double> gPageWorkSeconds{kPageWorkSeconds};
+
+int64_t threadCpuNs() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Reading the thread's clock is a system call: the work is looked at every so many
+// allocations and paints, which at the rate the library makes them is a few
+// thousand times a second.
+constexpr unsigned kCallsBetweenClocks = 256;
+// A refused allocation makes the library empty the context's cache before it gives up:
+// a stopped work is left this many allocations to leave by the cookie (the interpreter
+// looks at it at every operator) before it is refused memory, so that turning the pages
+// quickly costs no thread its fonts. Work out of time is refused at once.
+constexpr unsigned kStoppedAllocations = 20000;
+}  // namespace
+
+void setPageWorkSeconds(double seconds)
+{
+    if (std::isfinite(seconds) && seconds > 0)
+        gPageWorkSeconds.store(seconds, std::memory_order_relaxed);
+}
+
+double pageWorkSeconds() { return gPageWorkSeconds.load(std::memory_order_relaxed); }
+
+namespace detail {
+
+struct WorkWatch::State {
+    fz_context *ctx = nullptr;
+    fz_cookie cookie{};
+    std::optional<RenderStop::Watch> threadStop;  // both tell the cookie
+    std::optional<RenderStop::Watch> jobStop;
+    WorkTime *time = nullptr;
+    int index = 0;
+    const char *doing = "";
+    int64_t startNs = 0;
+    int64_t deadlineNs = 0;
+    unsigned calls = 0;
+    unsigned stoppedAllocations = 0;
+    bool timedOut = false;
+    bool stopped = false;
+
+    bool abortSet() const noexcept
+    {
+        return std::atomic_ref<int>(const_cast<int &>(cookie.abort)).load(std::memory_order_relaxed) != 0;
+    }
+
+    bool goesOn(unsigned weight = 1) noexcept
+    {
+        if (timedOut || stopped)
+            return false;
+        if (abortSet()) {
+            stopped = true;
+            return false;
+        }
+        if ((calls += weight) < kCallsBetweenClocks)
+            return true;
+        calls = 0;
+        if (threadCpuNs() < deadlineNs)
+            return true;
+        timedOut = true;
+        // The interpreter leaves at its next operator.
+        std::atomic_ref<int>(cookie.abort).store(1, std::memory_order_relaxed);
+        return false;
+    }
+};
+
+__thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec"))) = nullptr;
+
+WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time)
+{
+    if (tWatchedWork)
+        return;
+    mState = std::make_unique<State>();
+    State &s = *mState;
+    s.ctx = ctx;
+    s.time = time;
+    s.index = index;
+    s.doing = doing;
+    s.threadStop.emplace(RenderStop::forThisThread(), &s.cookie.abort);
+    s.jobStop.emplace(RenderStop::forThisJob(), &s.cookie.abort);
+    s.startNs = threadCpuNs();
+    const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
+    s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
+    tWatchedWork = &s;
+    thisThreadWork().setDeadline(s.deadlineNs);  // for whoever waits where the library never looks
+}
+
+WorkWatch::~WorkWatch()
+{
+    if (!mState)
+        return;
+    tWatchedWork = nullptr;
+    thisThreadWork().setDeadline(0);
+    if (mState->time)
+        mState->time->spentNs += threadCpuNs() - mState->startNs;
+}
+
+void WorkWatch::check() const
+{
+    if (!mState)
+        return;
+    const State &s = *mState;
+    if (s.timedOut || (!s.stopped && !s.abortSet() && threadCpuNs() >= s.deadlineNs)) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
+        throw PdfError("page " + std::to_string(s.index + 1) + " takes more than " + seconds +
+                       " s of processor time to " + s.doing + ": it is taken as damaged");
+    }
+    if (s.stopped || s.abortSet())
+        throw PdfError("the render was stopped");
+}
+
+fz_cookie *WorkWatch::cookie() { return tWatchedWork ? &tWatchedWork->cookie : nullptr; }
+
+bool workMayAllocate() noexcept
+{
+    WorkWatch::State *const w = tWatchedWork;
+    if (!w || w->goesOn())
+        return true;
+    return w->stopped && !w->timedOut && ++w->stoppedAllocations <= kStoppedAllocations;
+}
+
+// Thrown from inside the library's own work: what it was building may stay half-built.
+[[noreturn]] void leaveWork(fz_context *ctx)
+{
+    noteInterruption(ctx);
+    fz_throw(ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+}
+
+void leaveIfWorkEnded()
+{
+    if (tWatchedWork && !tWatchedWork->goesOn())
+        leaveWork(tWatchedWork->ctx);
+}
+
+void leaveIfWorkEndedAfter(unsigned calls)
+{
+    if (tWatchedWork && !tWatchedWork->goesOn(calls))
+        leaveWork(tWatchedWork->ctx);
+}
+
+}  // namespace detail
+}  // namespace pdflib
+
+// The draw device paints a tile once for every cell it covers, without a look at the
+// cookie: a pattern of cells far below a pixel is painted billions of times.
+extern "C" void __wrap_fz_paint_pixmap_with_bbox(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox)
+{
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_paint_pixmap_with_bbox);
+    pdflib::detail::leaveIfWorkEnded();
+    __real_fz_paint_pixmap_with_bbox(dst, src, alpha, bbox);
+}

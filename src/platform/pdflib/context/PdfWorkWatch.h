@@ -1,0 +1,62 @@
+#pragma once
+// Private to the PDF layer: the end of one page's work under way on this thread. The
+// work ends when a stop it obeys is told (the thread's, at shutdown, and the job's:
+// a page turned away from, a new document, a cancelled check) or when it has taken its
+// processor time (PdfWorkLimit.h). The library is told through the cookie's abort
+// flag, which its interpreter reads at each operator; where it works without looking
+// there (a Type 3 glyph drawn for its cache, a tile painted cell by cell) it is ended
+// by our allocator refusing memory and by the painting of its cells failing.
+#include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfRenderStop.h"
+
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace pdflib::detail {
+
+// The processor time a page's work has taken over several calls (the parts of one drawing).
+struct WorkTime {
+    int64_t spentNs = 0;
+};
+
+class WorkWatch {
+public:
+    // Watches the work until the end of the scope; an inner watch leaves it to the outer.
+    WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time);
+    ~WorkWatch();
+    WorkWatch(const WorkWatch &) = delete;
+    WorkWatch &operator=(const WorkWatch &) = delete;
+
+    // Throws the work's failure when it was stopped or ran out of time.
+    void check() const;
+
+    // The cookie of the work under way on this thread, for the library's run calls
+    // (null when none is watched).
+    static fz_cookie *cookie();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> mState;  // none for an inner watch
+};
+
+// For the allocator: false once the work under way on this thread must end (true when
+// none is watched; a stopped work is first left a while to leave by the cookie). Cheap:
+// the clock is read now and then.
+bool workMayAllocate() noexcept;
+
+// The work under way on this thread, null when none is watched: the library's hot
+// routes read it inline, so that unwatched work costs them one compare.
+extern __thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec")));
+inline bool workWatched() noexcept { return tWatchedWork != nullptr; }
+
+// Makes the library leave the work under way (a long jump to its innermost try) when
+// it must end; for our routines the library calls where it checks nothing itself.
+void leaveIfWorkEnded();
+// The same for a call that does the work of `calls` ordinary ones (a long function's
+// evaluation): the clock is read as much sooner.
+void leaveIfWorkEndedAfter(unsigned calls);
+
+}  // namespace pdflib::detail

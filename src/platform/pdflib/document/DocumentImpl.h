@@ -1,0 +1,81 @@
+#pragma once
+// Private to the PDF layer: what a Document holds.
+#include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/context/PdfDocumentBudget.h"
+#include "platform/pdflib/document/PdfGraft.h"
+#include "platform/pdflib/PdfDocument.h"
+
+#include <optional>
+#include <vector>
+
+namespace pdflib {
+
+struct Document::Impl {
+    detail::DocumentHold hold;  // first: given back after the document's memory is freed
+    std::shared_ptr<detail::Context> context;
+    pdf_document *doc = nullptr;
+    uint64_t serial = 0;  // names the document as a graft source
+    MessageHandler handler;
+
+    // One graft map per source document, so that pages imported one after the other
+    // share their resources and the source's optional-content groups.
+    struct Graft {
+        uint64_t source = 0;
+        detail::GraftMap map;  // map.src is kept alive with the map
+    };
+    std::vector<std::unique_ptr<Graft>> grafts;
+    mutable std::optional<std::vector<bool>> layerUse;  // which layers some content uses
+    std::vector<bool> unreadable;  // by page index: stand-ins for pages a damaged tree lost
+    std::string treeFault;         // what lost them ("the document's page tree loops")
+
+    // The pages' objects in order, kept while the page tree stays as it was: a lookup
+    // from the root reads every kid before the page, so importing the pages of a flat
+    // tree of hundreds one by one read the tree over and over.
+    mutable std::vector<pdf_obj *> pageIndex;  // kept references
+    mutable uint64_t pageIndexVersion = ~uint64_t(0);
+    uint64_t treeVersion = 0;  // changes with every change of the page tree
+    // When the page tree is the balanced copy of a tree with a node of thousands of kids
+    // (pages are found through it, never listed whole): the file's own root, kept.
+    pdf_obj *fileRoot = nullptr;
+    // Before the tree is changed or written: the file's own tree again, since the copy
+    // counts no edits and hangs its nodes under /Kids as direct dictionaries.
+    void restoreFileTree();
+    // Some library work on the document was refused memory or made to leave from inside
+    // its own work (PageAllocations::interruptions): what it was building may be left
+    // half-built (Document::knownWhole).
+    mutable bool interrupted = false;
+
+    Impl();
+    explicit Impl(std::shared_ptr<detail::Context> on);
+    ~Impl();
+    // The page object at index, as pdf_lookup_page_obj finds it (borrowed); inside
+    // the library's frame.
+    pdf_obj *lookupPage(int index) const;
+    // Call whenever pages are added, removed or moved.
+    void pageTreeChanged();
+    fz_context *ctx() const { return context->ctx; }
+    // Throws for an index out of range and for a page that could not be read.
+    void checkPage(int index) const;
+    int countPages() const;
+    void saveWith(const std::string &path, const pdf_write_options &options) const;
+};
+
+// Checks the thread and routes library messages to the document's handler while it lives;
+// marks the document when the library's work in the call was interrupted.
+class CallGuard {
+public:
+    explicit CallGuard(const Document::Impl &impl);
+    ~CallGuard();
+    CallGuard(const CallGuard &) = delete;
+    CallGuard &operator=(const CallGuard &) = delete;
+
+private:
+    const Document::Impl &mImpl;
+    int64_t mInterruptions;
+    std::optional<MessageScope> mScope;
+};
+
+// Folds any angle to 0, 90, 180 or 270, rounding to the nearest quarter turn.
+int foldRotation(int degrees);
+
+}  // namespace pdflib

@@ -1,0 +1,61 @@
+#pragma once
+// Private to the PDF layer: copying objects of one document into another.
+//
+// The library's own graft throws on a reference past the source's cross-reference
+// table and follows every reference it meets. Readers treat a reference that leads
+// nowhere as null, and the working document wants only what it reads, so copies go
+// through here instead: each source object is copied once per map (pages imported
+// one after the other share their resources), references that lead nowhere become
+// null, and an object that cannot be read becomes null with a warning rather than
+// failing the page.
+//
+// Every function here holds only library calls and plain data, so it may run
+// inside detail::mu; the memory it uses lives in the GraftMap, sized outside and
+// filled in pages as objects are copied (a failed page is a library failure).
+#include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/document/PagedInts.h"
+
+namespace pdflib::detail {
+
+struct GraftMap {
+    pdf_document *src = nullptr;  // kept by the owner
+    pdf_document *dst = nullptr;
+    PagedInts dstFromSrc;  // by source number; 0: not copied yet
+    // Source objects copied in this job, in order (also the undo log); every source
+    // object fits once.
+    PagedInts pending;
+    int pendingCount = 0;
+    int drained = 0;
+
+    // Sizes the map for the source; call before the job, outside the library's frames.
+    void prepare(fz_context *ctx);
+};
+
+// A copy of obj (of the source) for the destination; a reference to an object not
+// copied yet reserves its number and queues it. Null (nullptr) for what leads nowhere.
+pdf_obj *graftValue(fz_context *ctx, GraftMap &map, pdf_obj *obj);
+
+// A copy of obj that follows no reference: values of arrays and dictionaries are
+// copied when they are numbers, names, strings or booleans, and dropped otherwise.
+pdf_obj *graftFlat(fz_context *ctx, pdf_document *dst, pdf_obj *obj);
+
+// Copies every queued object (and what it queues in turn) into the destination.
+void graftDrain(fz_context *ctx, GraftMap &map);
+
+// Forgets the objects this job copied, so a failed job leaves no half-copied
+// objects for later jobs to share; ends the job either way.
+void graftAbandon(GraftMap &map);
+void graftCommit(GraftMap &map);
+
+// Copies a page of the source (its dictionary srcPage, numbered pageNumber from 1 for
+// messages) into the destination before `at` (-1: at the end): content, resources,
+// boxes the way the library draws them, rotation, and of each annotation only what
+// the overlays read. With withLayers the source's optional-content list comes along
+// through the same map. The page enters the page tree last, so a failure leaves
+// none behind. Answers whether the destination's layer list changed.
+// With frameOnly the page gets its boxes, /Rotate and /UserUnit only: it draws
+// nothing, for a working page that is only measured.
+int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
+              bool frameOnly = false);
+
+}  // namespace pdflib::detail

@@ -1,0 +1,83 @@
+// A JPEG 2000 picture is weighed by its header before the library decodes it: the
+// system's OpenJPEG, which decodes it, allocates without the library's allocator, so
+// neither the page's allowance nor the process budget (PdfPageBudget.h) would see a
+// picture that claims 60000 x 60000 pixels and holds a kilobyte take gigabytes. What
+// the decoder will hold is asked of both as an allocation of the page would be, and a
+// picture that does not fit fails its page with its size, before anything is decoded.
+//
+// The library's decoding is routed here at link time (PdfRoutes.h).
+#include "platform/pdflib/routes/PdfRoutes.h"
+#include "platform/pdflib/routes/PdfJpxHeader.h"
+#include "platform/pdflib/context/PdfPageBudget.h"
+
+#include <mupdf/fitz.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace pdflib::detail;
+
+// Bytes as the page's failure names them.
+void describeBytes(char (&out)[32], double bytes)
+{
+    if (bytes >= double(int64_t(10) << 30))
+        std::snprintf(out, sizeof out, "%.0f GB", bytes / double(int64_t(1) << 30));
+    else
+        std::snprintf(out, sizeof out, "%.0f MB", bytes / double(1 << 20));
+}
+
+[[noreturn]] void refuse(fz_context *ctx, const PageAllocations &count, const JpxHeader &h, double bytes)
+{
+    char needs[32], allowance[32];
+    describeBytes(needs, bytes);
+    describeBytes(allowance, double(count.allowance));
+    char reason[200];
+    std::snprintf(reason, sizeof reason,
+                  "a JPEG 2000 picture of %u x %u pixels in %d components needs %s to decode, more than the "
+                  "page may take (%s)",
+                  h.width, h.height, h.components, needs, allowance);
+    refusePage(ctx, reason);
+    fz_throw(ctx, FZ_ERROR_MEMORY, "%s", reason);
+}
+
+int64_t asBytes(double bytes) { return int64_t(std::min(bytes, double(int64_t(1) << 62))); }
+
+}  // namespace
+
+extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
+{
+    pdflib::detail::routeCalled(pdflib::detail::Route::fz_load_jpx);
+    PageAllocations *const count = pageCountOf(ctx);
+    const std::optional<JpxHeader> header = count ? readJpxHeader(data, size) : std::nullopt;
+    if (!header)
+        return __real_fz_load_jpx(ctx, data, size, defcs);  // no page counts, or OpenJPEG refuses it
+    const double held = jpxDecoderBytes(*header), picture = jpxPictureBytes(*header);
+    switch (takeOutsideBytes(*count, asBytes(held), asBytes(picture))) {
+    case OutsideRoom::Taken:
+        break;
+    case OutsideRoom::Refused:
+        refuse(ctx, *count, *header, held + picture);
+    case OutsideRoom::Ended:
+        noteInterruption(ctx);
+        fz_throw(ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+    }
+    const int64_t heldBytes = asBytes(held);
+    fz_pixmap *pix = nullptr;
+    fz_var(pix);
+    fz_try(ctx)
+    {
+        pix = __real_fz_load_jpx(ctx, data, size, defcs);
+    }
+    fz_always(ctx)
+    {
+        giveOutsideBytes(*count, heldBytes);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    return pix;
+}
