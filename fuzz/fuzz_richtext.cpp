@@ -6,8 +6,9 @@
 // and the layout, in this thread's own time, so that a busy machine does not stop it),
 // holds more than the rebuild keeps (elements nested deeper, more list items, blocks
 // or selectors, a selector that is not one element, one class or element.class, a
-// margin past its clamp) or a run no line can break, or, with nothing left out and a
-// head Qt reads as one, is not the page's own text; and on any linked style sheet that rebuilt is not one such
+// margin past its clamp) or a run no line can break, or, with nothing left out, reads
+// otherwise rebuilt again or holds other text than the page as HTML5 reads it (its
+// letters in order); and on any linked style sheet that rebuilt is not one such
 // sheet, reads otherwise rebuilt again, or makes a page of deep and many elements take
 // longer than the limit. With -seeds=<folder> as the only argument it writes seed
 // pages.
@@ -17,6 +18,8 @@
 #include "foundation/RichTextBounds.h"
 #include "foundation/RichTextRebuild.h"
 #include "foundation/RichTextSheet.h"
+
+#include <gumbo.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -151,26 +154,45 @@ qsizetype longestRun(const QString &text)
     return longest;
 }
 
-// The page has no head, or a plain one: the elements a head holds, each closed, before
-// the body, and none of the page's structure after it. Qt's reader places what follows
-// a head it cannot make out by rules of its own (the body inside an unclosed link, text
-// after the head shown or not by what comes later), so such a page's own reading is
-// no measure of the rebuilt page's text.
-bool plainHead(const QString &page)
+// The page's letters in order, white space left out: as HTML5 reads the page (the text
+// of its elements but of those never shown), and as Qt reads a rebuilt page (breaks
+// and pictures left out).
+QString letters(const QString &text)
 {
-    static const QRegularExpression start(
-        QStringLiteral("^\\s*(<!doctype[^<>]*>\\s*)?(<html>\\s*)?<head>\\s*"
-                       "((<meta[^<>]*>|<link[^<>]*>|<title>[^<>]*</title>|<style[^<>]*>[^<>]*</style>)\\s*)*"
-                       "</head>\\s*<body>"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression end(QStringLiteral("</body>\\s*(</html>\\s*)?$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression structure(QStringLiteral("<\\s*/?\\s*(head|title|link|meta|style|html|body)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch head = start.match(page);
-    QString rest = page.mid(head.hasMatch() ? head.capturedEnd() : 0);
-    rest.remove(end);
-    return !structure.match(rest).hasMatch();
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace() && c != kZwsp && c != QChar::ObjectReplacementCharacter)
+            out += c;
+    return out;
+}
+
+QString html5Letters(const QString &page)
+{
+    QByteArray bytes = page.toUtf8();
+    bytes.replace('\v', ' ');
+    GumboOutput *out = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(), size_t(bytes.size()));
+    QString text;
+    std::vector<const GumboNode *> todo{out->root};
+    while (!todo.empty()) {
+        const GumboNode *n = todo.back();
+        todo.pop_back();
+        if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_CDATA) {
+            text += QString::fromUtf8(n->v.text.text);
+            continue;
+        }
+        if (n->type != GUMBO_NODE_ELEMENT)
+            continue;
+        const GumboTag tag = n->v.element.tag;
+        if (tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_TITLE || tag == GUMBO_TAG_TEMPLATE ||
+            tag == GUMBO_TAG_IFRAME || tag == GUMBO_TAG_NOEMBED || tag == GUMBO_TAG_NOFRAMES || tag == GUMBO_TAG_OBJECT ||
+            tag == GUMBO_TAG_APPLET || tag == GUMBO_TAG_FRAMESET)
+            continue;
+        for (unsigned i = n->v.element.children.length; i > 0; --i)
+            todo.push_back(static_cast<const GumboNode *>(n->v.element.children.data[i - 1]));
+    }
+    // Pages of the fuzzer's length nest only as deep as its release can go.
+    gumbo_destroy_output(&kGumboDefaultOptions, out);
+    return letters(text);
 }
 
 [[noreturn]] void fail(const char *what)
@@ -232,13 +254,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (page.leftOut())
         return 0;
-    // Nothing left out: breaks added into the rebuilt page's text only, and Qt reads
-    // the page's own text.
-    const QString rebuilt = modRichTextBounds::rebuild::rebuilt(text).html;
-    if (page.html.count(kZwsp) != rebuilt.count(kZwsp) + page.breaksAdded ||
-        QString(page.html).remove(kZwsp) != QString(rebuilt).remove(kZwsp))
-        fail("more than breaks were added");
-    if (plainHead(text) && QString(boundedText).remove(kZwsp) != QString(read(text)).remove(kZwsp))
-        fail("Qt reads other text");
+    // Nothing left out: the rebuilt page reads as it is written, and holds the page's
+    // own text.
+    if (modRichTextBounds::bounded(page.html).html != page.html)
+        fail("a rebuilt page reads otherwise rebuilt again");
+    if (letters(boundedText) != html5Letters(text))
+        fail("Qt reads other text than the page holds");
     return 0;
 }

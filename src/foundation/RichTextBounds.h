@@ -9,11 +9,11 @@
 // plain table, and Qt fills every row out to the widest row, spans counted. Deeply
 // nested lists, quotes and blocks take seconds to read, and so do thousands of font
 // families or sizes and long runs of combining marks on one letter. And a style sheet
-// costs each element its
-// every selector over its every ancestor: so a page is first rebuilt from what the
-// viewers allow (RichTextRebuild, RichTextSheet), which bounds its cost by what it
-// keeps, and the bounds below hold on the rebuilt page. Used by every viewer of HTML
-// that comes from outside the program.
+// costs each element its every selector over its every ancestor. So a page is read as
+// HTML5 reads it and rebuilt from what the viewers allow (RichTextRebuild), which
+// writes what it keeps explicitly nested within the bounds below: Qt's reader then
+// reads only what it writes. Used by every viewer of HTML that comes from outside the
+// program.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -45,7 +45,6 @@ struct Bounded {
     int blockTagsLeftOut = 0;
     int fontsLeftOut = 0;
     int marksLeftOut = 0;
-    // What the rebuild left out (RichTextRebuild, RichTextSheet).
     int tagsLeftOut = 0;
     int attributesLeftOut = 0;
     int elementsLeftOut = 0;
@@ -69,30 +68,22 @@ struct Bounded {
     QString summary() const;
 };
 
-// The page rebuilt from what the viewers allow (RichTextRebuild: elements, attributes,
-// style sheets, nesting, numbers of elements, blocks and list items; cut, between tags
-// and marked with an ellipsis, where it reads or writes past kMaxCharacters), then as
-// Qt's HTML reader reads it, with a zero-width space after every
-// kMaxUnbrokenRun characters of text that hold no white space (a no-break space is
-// none), zero-width space or soft hyphen; <img> tags past kMaxPictures left out; the
-// tags of tables nested deeper than kMaxTableDepth, and of tables and rows past
-// kMaxTableWeight (a row weighing as many cells as Qt lays out in it), left out with
-// their text kept (a row or table as a line break, a cell as a space, so that no words
-// run together); a cell's spans narrowed to the width its table's own cells give it
-// (RichTextStructure); lists, quotes and blocks past their depth, font sizes and
-// families past their number (RichTextFonts) and combining marks past
-// kMaxMarksInARow left out. The rebuilt page's tags, attributes, entities and style
-// sheets are otherwise kept as they are: breaks go into text only, never inside a
-// character or an entity, nor between a letter and its mark (unless marks alone run
-// past twice the limit).
+// The page's first kMaxCharacters characters read as HTML5 reads them, and rebuilt
+// from what the viewers allow (RichTextRebuild: elements, attributes, style sheets,
+// nesting, numbers of elements, blocks, list items and pictures, tables and their
+// spans, fonts), written within kMaxCharacters (cut, between tags and marked with an
+// ellipsis, where the page or what is written runs past them), with a zero-width space
+// after every kMaxUnbrokenRun characters of text that hold no white space (a no-break
+// space is none), zero-width space or soft hyphen, and combining marks past
+// kMaxMarksInARow left out. Breaks go into text only, never inside a character nor
+// between a letter and its mark (unless marks alone run past twice the limit).
 Bounded bounded(const QString &html);
 // A page's bytes read as HTML says (a byte order mark, a <meta> character set;
 // UTF-8 otherwise), then bounded.
 Bounded boundedPage(const QByteArray &bytes);
 
-// A style sheet a page links to, rebuilt (RichTextSheet) and read as the layout will
-// read it: font sizes and families past their number (counted in this sheet alone)
-// left out; what was left out logged.
+// A style sheet a page links to, rebuilt (RichTextSheet): font sizes and families past
+// their number (counted in this sheet alone) left out; what was left out logged.
 QString boundedStyleSheet(const QString &css);
 
 // What a viewer hands the layout for a picture it will not show: an empty picture

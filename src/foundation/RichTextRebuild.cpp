@@ -1,517 +1,381 @@
 #include "foundation/RichTextRebuild.h"
 
-#include "foundation/RichTextBounds.h"
+#include "foundation/RichTextAllowed.h"
+#include "foundation/RichTextParse.h"
 #include "foundation/RichTextSheet.h"
-#include "foundation/RichTextTags.h"
-
-#include <QStringList>
+#include "foundation/RichTextTables.h"
+#include "foundation/RichTextWriter.h"
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 namespace modRichTextBounds::rebuild {
 
 namespace {
 
-enum class Role {
-    Inline,     // text-level: a, b, span...
-    Block,      // counted among the blocks
-    Item,       // li
-    Paragraph,  // p: a block that ends the paragraph it stands in
-    Structure,  // html, head, body, title: no budget
-    Table,      // table
-    Group,      // thead, tbody, tfoot
-    Row,        // tr
-    Cell,       // td, th
-    Void,       // img, br, hr, meta, link: no children
-};
+using allowed::Element;
+using allowed::Role;
+using write::Separator;
 
-struct Element {
-    const char16_t *name;
-    Role role;
-    std::initializer_list<const char16_t *> attributes;  // besides class and style
-};
-
-const Element kElements[] = {
-    {u"html", Role::Structure, {}},
-    {u"head", Role::Structure, {}},
-    {u"title", Role::Structure, {}},
-    {u"body", Role::Structure, {}},
-    {u"meta", Role::Void, {u"charset"}},
-    {u"link", Role::Void, {u"rel", u"type", u"href"}},
-    {u"p", Role::Paragraph, {u"align"}},
-    {u"div", Role::Block, {u"align"}},
-    {u"h1", Role::Block, {u"align"}},
-    {u"h2", Role::Block, {u"align"}},
-    {u"h3", Role::Block, {u"align"}},
-    {u"h4", Role::Block, {u"align"}},
-    {u"h5", Role::Block, {u"align"}},
-    {u"h6", Role::Block, {u"align"}},
-    {u"ul", Role::Block, {}},
-    {u"ol", Role::Block, {}},
-    {u"li", Role::Item, {}},
-    {u"table", Role::Table, {u"border", u"cellspacing", u"cellpadding", u"width"}},
-    {u"thead", Role::Group, {}},
-    {u"tbody", Role::Group, {}},
-    {u"tfoot", Role::Group, {}},
-    {u"tr", Role::Row, {}},
-    {u"td", Role::Cell, {u"colspan", u"rowspan", u"width", u"align", u"valign"}},
-    {u"th", Role::Cell, {u"colspan", u"rowspan", u"width", u"align", u"valign"}},
-    {u"a", Role::Inline, {u"href", u"name", u"target"}},
-    {u"b", Role::Inline, {}},
-    {u"i", Role::Inline, {}},
-    {u"u", Role::Inline, {}},
-    {u"em", Role::Inline, {}},
-    {u"strong", Role::Inline, {}},
-    {u"code", Role::Inline, {}},
-    {u"span", Role::Inline, {}},
-    {u"sub", Role::Inline, {}},
-    {u"sup", Role::Inline, {}},
-    {u"img", Role::Void, {u"src", u"width", u"height", u"alt"}},
-    {u"br", Role::Void, {}},
-    {u"hr", Role::Void, {u"width"}},
-};
-
-const Element *elementNamed(QStringView name)
+const GumboVector *childrenOf(const GumboNode *n)
 {
-    for (const Element &e : kElements)
-        if (name == QStringView(e.name))
-            return &e;
-    return nullptr;
+    if (n->type == GUMBO_NODE_DOCUMENT)
+        return &n->v.document.children;
+    if (n->type == GUMBO_NODE_ELEMENT)
+        return &n->v.element.children;
+    return nullptr;  // text, comments; a template's content is never shown
 }
 
-// Elements whose tags, left out, leave a space: Qt ends a line at them.
-bool breaksLine(QStringView name)
-{
-    return tags::isAny(name, {u"p",     u"div",   u"h1",    u"h2",    u"h3",         u"h4",      u"h5",      u"h6",
-                              u"ul",    u"ol",    u"li",    u"table", u"thead",      u"tbody",   u"tfoot",   u"tr",
-                              u"td",    u"th",    u"br",    u"hr",    u"pre",        u"dl",      u"dt",      u"dd",
-                              u"center", u"blockquote", u"caption", u"address", u"body"});
-}
+const GumboNode *child(const GumboVector &children, unsigned i) { return static_cast<const GumboNode *>(children.data[i]); }
 
-QString escaped(const QString &value)
+// An HTML element's name in lower case; empty for one the reader does not know, or of
+// SVG or MathML.
+QString nameOf(const GumboElement &e)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QStringLiteral("&amp;");
-            break;
-        case u'"':
-            out += QStringLiteral("&quot;");
-            break;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            out += QStringLiteral("&gt;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// A number Qt reads for a size, within [0, max] (a percentage within 100 where taken).
-QString sizeValue(const QString &value, double max, bool percent, int *clamped)
-{
-    QStringView v = QStringView(value).trimmed();
-    const bool isPercent = percent && v.endsWith(u'%');
-    if (isPercent)
-        v.chop(1);
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    if (!ok)
+    if (e.tag == GUMBO_TAG_UNKNOWN || e.tag_namespace != GUMBO_NAMESPACE_HTML)
         return {};
-    const double most = isPercent ? 100 : max;
-    if (n < 0 || n > most)
-        ++*clamped;
-    return QString::number(std::clamp(n, 0.0, most)) + (isPercent ? QStringLiteral("%") : QString());
+    return QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+}
+
+bool isElement(const GumboNode *n, GumboTag tag) { return n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == tag; }
+
+// The spans a cell's attributes ask for, and whether each is a number.
+tables::Spans spansAsked(const GumboElement &cell, bool *wellWritten = nullptr)
+{
+    tables::Spans spans;
+    bool fine = true;
+    for (const char *key : {"colspan", "rowspan"}) {
+        const GumboAttribute *a = gumbo_get_attribute(&cell.attributes, key);
+        if (!a || !*a->value)
+            continue;
+        bool ok = false;
+        const int n = QString::fromUtf8(a->value).trimmed().toInt(&ok);
+        fine = fine && ok;
+        if (ok && key[0] == 'c')
+            spans.columns = std::clamp(n, 1, tables::kQtMaxColumnSpan);
+        else if (ok)
+            spans.rows = std::max(1, n);
+    }
+    if (wellWritten)
+        *wellWritten = fine;
+    return spans;
 }
 
 class Rebuilder {
 public:
-    explicit Rebuilder(QStringView html) : s(html), reader(html) {}
-    Rebuilt run();
+    explicit Rebuilder(Bounded &result) : result(result), writer(result), sheets(&fonts), attributeStyles(&fonts) {}
+    // last: the page's last tree; the elements a tree before it leaves open stay open
+    // for the next one, as the page reads on.
+    void walk(const GumboNode *document, bool last);
+    void finish();
 
 private:
-    struct Open {
-        const Element *element = nullptr;
-        bool kept = false;
-        int depth = 0;  // kept elements up to this one
-        // Where the innermost of each stands at or below this one (-1: none).
-        int row = -1, rowParent = -1, table = -1, list = -1, head = -1, block = -1;
+    struct Frame {
+        const GumboNode *node = nullptr;
+        unsigned next = 0;  // the next child to walk
+        QString name;
+        bool written = false;
+        size_t outDepth = 0;  // the writer's open elements below it
+        quint64 serial = 0;
+        Separator leftOut = Separator::None;
+        int columns = 0;  // of a table
     };
 
-    bool fits(qsizetype more) const { return out.size() + more + closing + 1 <= kMaxCharacters; }
-    void text(qsizetype from, qsizetype to);
-    void tag(const tags::Tag &t);
-    void open(const tags::Tag &t, const Element &e);
-    void close(const tags::Tag &t);
-    void popTo(size_t size);
-    QString attributes(const tags::Tag &t, const Element &e);
-    QString attribute(const QString &key, const QString &value, const Element &e);
-    void leaveOut(QStringView name, int *counter);
-    void styleSheet(qsizetype from, qsizetype to);
-    qsizetype pastScript(qsizetype from);
+    void enter(const GumboNode *node);
+    void leave(const Frame &f);
+    int *bound(const Frame &f, const Element &e);
+    QString attributes(const GumboNode *node, const Element &e);
+    void survey(const GumboNode *table, Frame &f);
+    void styleSheet(const GumboNode *style);
+    bool isOpen(const Frame &f) const
+    {
+        return f.written && f.outDepth < writer.depth() && writer.serialAt(f.outDepth) == f.serial;
+    }
+    // Every element the walk stands in ends with the innermost (the tree has no more).
+    bool endsTheTree() const
+    {
+        return std::all_of(stack.begin(), stack.end(), [](const Frame &f) {
+            const GumboVector *children = childrenOf(f.node);
+            return !children || f.next >= children->length;
+        });
+    }
+    bool onTop(const Frame &f) const { return isOpen(f) && f.outDepth + 1 == writer.depth(); }
+    const Frame *nearest(const char16_t *name) const
+    {
+        for (size_t i = stack.size(); i > 0; --i)
+            if (stack[i - 1].name == QStringView(name))
+                return &stack[i - 1];
+        return nullptr;
+    }
 
-    const QStringView s;
-    tags::TagReader reader;
-    Rebuilt result;
-    QString out;
-    std::vector<Open> stack;
-    std::array<int, std::size(kElements)> openCount{};  // of each element on the stack
-    qsizetype closing = 0;  // the closing tags the stack still needs
-    int elements = 0, blocks = 0, items = 0, links = 0;
-    sheet::SheetRebuild sheets;      // the page's own style sheets, one budget
+    Bounded &result;
+    write::Writer writer;
+    fonts::FontBudget fonts;
+    sheet::SheetRebuild sheets;  // the page's own style sheets, one budget
     sheet::SheetRebuild attributeStyles;
+    tables::TableBudget tableBudget;
+    std::unordered_map<const GumboNode *, tables::Spans> cellSpans;  // as laid out
+    std::vector<Frame> stack;
+    int elements = 0, blocks = 0, items = 0, links = 0, pictures = 0;
 };
 
-void Rebuilder::leaveOut(QStringView name, int *counter)
+void Rebuilder::walk(const GumboNode *document, bool last)
 {
-    ++*counter;
-    if (breaksLine(name) && !out.endsWith(u' ') && fits(1))
-        out += u' ';
-}
-
-void Rebuilder::popTo(size_t size)
-{
-    while (stack.size() > size) {
-        const Element &e = *stack.back().element;
-        if (stack.back().kept) {
-            out += QStringLiteral("</") + QString::fromUtf16(e.name) + u'>';
-            closing -= qsizetype(std::char_traits<char16_t>::length(e.name)) + 3;
-        } else if (breaksLine(QStringView(e.name)) && !out.endsWith(u' ') && fits(1)) {
-            out += u' ';
+    Frame root;
+    root.node = document;
+    stack.push_back(std::move(root));
+    while (!stack.empty()) {
+        if (writer.stopped()) {
+            stack.clear();
+            return;
         }
-        --openCount[&e - kElements];
-        stack.pop_back();
-    }
-}
-
-QString Rebuilder::attribute(const QString &key, const QString &value, const Element &e)
-{
-    int &clamped = result.lengthsClamped;
-    if (key == u"class") {
-        const QStringList names = value.simplified().split(QChar(u' '), Qt::SkipEmptyParts);
-        const bool fine = !names.isEmpty() && names.size() <= 4 &&
-                          std::all_of(names.begin(), names.end(), [](const QString &n) { return sheet::isClassName(n); });
-        return fine ? names.join(u' ') : QString();
-    }
-    if (key == u"style") {
-        const QString kept = attributeStyles.declarations(value);
-        return kept.isEmpty() ? QString() : kept;
-    }
-    const bool allowed = std::any_of(e.attributes.begin(), e.attributes.end(),
-                                     [&](const char16_t *a) { return key == QStringView(a); });
-    if (!allowed)
-        return {};
-    if (key == u"align")
-        return tags::isAny(value.toLower(), {u"left", u"right", u"center", u"justify"}) ? value.toLower() : QString();
-    if (key == u"valign")
-        return tags::isAny(value.toLower(), {u"top", u"middle", u"bottom"}) ? value.toLower() : QString();
-    if (key == u"width")
-        return sizeValue(value, sheet::kMaxWidthPx, true, &clamped);
-    if (key == u"height")
-        return sizeValue(value, sheet::kMaxWidthPx, false, &clamped);
-    if (key == u"border")
-        return sizeValue(value, sheet::kMaxBorderPx, false, &clamped);
-    if (key == u"cellspacing" || key == u"cellpadding")
-        return sizeValue(value, sheet::kMaxSpacingPx, false, &clamped);
-    if (key == u"colspan" || key == u"rowspan") {
-        // How wide and tall a span may be is the table structure's to bound.
-        bool ok = false;
-        const int n = value.trimmed().toInt(&ok);
-        return ok ? QString::number(std::max(1, n)) : QString();
-    }
-    return value.size() <= kMaxAttributeLength ? value : QString();
-}
-
-QString Rebuilder::attributes(const tags::Tag &t, const Element &e)
-{
-    QString written;
-    QStringList seen;
-    for (const tags::Attribute &a : t.attributes) {
-        bool sure = true;
-        const QString key = tags::keyText(a, &sure).toLower();
-        const bool hasValue = a.valueEnd > a.valueStart || a.end > a.valueEnd;
-        QString value = hasValue ? tags::valueText(s, a, &sure) : QStringLiteral("1");
-        if (value.isEmpty())
-            continue;  // Qt's reader passes over it too
-        // Qt looks a selector's attribute up as the first of its name.
-        const QString kept = sure && !seen.contains(key) ? attribute(key, value, e) : QString();
-        seen << key;
-        if (kept.isNull()) {
-            ++result.attributesLeftOut;
+        Frame &f = stack.back();
+        const GumboVector *children = childrenOf(f.node);
+        if (!children || f.next >= children->length) {
+            if (last || !endsTheTree())
+                leave(f);
+            stack.pop_back();
             continue;
         }
-        written += u' ' + key + QStringLiteral("=\"") + escaped(kept) + u'"';
+        const GumboNode *n = child(*children, f.next++);
+        switch (n->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            writer.text(QString::fromUtf8(n->v.text.text));
+            break;
+        case GUMBO_NODE_ELEMENT:
+            enter(n);  // f may be gone from here on
+            break;
+        default:
+            break;
+        }
     }
-    return written;
 }
 
-void Rebuilder::open(const tags::Tag &t, const Element &e)
+void Rebuilder::leave(const Frame &f)
 {
-    const QStringView name(e.name);
-    const auto nearest = [this](int Open::*field) { return stack.empty() ? -1 : stack.back().*field; };
-    // Where Qt's reader puts it: a cell in the innermost row, a row in the innermost
-    // table or group, a group in its table, an item out of the item it stands in, a
-    // paragraph out of the paragraph whose inline elements it stands in.
-    int parent = int(stack.size()) - 1;
-    bool placed = true;
+    if (isOpen(f))
+        writer.closeTo(f.outDepth);
+    else
+        writer.separator(f.leftOut);
+}
+
+void Rebuilder::styleSheet(const GumboNode *style)
+{
+    QString css;
+    const GumboVector &children = style->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i)
+        if (child(children, i)->type == GUMBO_NODE_TEXT || child(children, i)->type == GUMBO_NODE_WHITESPACE)
+            css += QString::fromUtf8(child(children, i)->v.text.text);
+    const QString kept = sheets.rules(css);
+    if (!kept.isEmpty())
+        writer.styleSheet(kept);
+}
+
+// A table's rows and cells as the reader placed them, laid out as Qt will.
+void Rebuilder::survey(const GumboNode *table, Frame &f)
+{
+    std::vector<const GumboNode *> rows;
+    const GumboVector &parts = table->v.element.children;
+    for (unsigned i = 0; i < parts.length; ++i) {
+        const GumboNode *part = child(parts, i);
+        if (isElement(part, GUMBO_TAG_TR))
+            rows.push_back(part);
+        else if (isElement(part, GUMBO_TAG_THEAD) || isElement(part, GUMBO_TAG_TBODY) || isElement(part, GUMBO_TAG_TFOOT))
+            for (unsigned j = 0; j < part->v.element.children.length; ++j)
+                if (isElement(child(part->v.element.children, j), GUMBO_TAG_TR))
+                    rows.push_back(child(part->v.element.children, j));
+    }
+    tables::Cells cells(rows.size());
+    std::vector<std::vector<const GumboNode *>> nodes(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const GumboVector &inRow = rows[r]->v.element.children;
+        for (unsigned c = 0; c < inRow.length; ++c) {
+            const GumboNode *cell = child(inRow, c);
+            if (isElement(cell, GUMBO_TAG_TD) || isElement(cell, GUMBO_TAG_TH)) {
+                cells[r].push_back(spansAsked(cell->v.element));
+                nodes[r].push_back(cell);
+            }
+        }
+    }
+    f.columns = tables::layOut(cells);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < nodes[r].size(); ++c)
+            cellSpans[nodes[r][c]] = cells[r][c];
+}
+
+// Where the element cannot stand as the allow-list and the bounds keep it, the count
+// of what was left out that it adds to; null when it is kept.
+int *Rebuilder::bound(const Frame &f, const Element &e)
+{
+    const Frame &parent = stack.back();
+    const QStringView name(f.name);
+    // A table part only in the part it belongs to, a list item only in a list, each
+    // written and open: what a part left out holds goes with it.
     switch (e.role) {
     case Role::Cell:
-        parent = nearest(&Open::row);
-        placed = parent >= 0;
+        if (!(parent.name == u"tr" && onTop(parent)))
+            return &result.tagsLeftOut;
         break;
-    case Role::Row:
-        parent = nearest(&Open::rowParent);
-        placed = parent >= 0;
-        break;
-    case Role::Group:
-        parent = nearest(&Open::table);
-        placed = parent >= 0;
-        break;
-    case Role::Item:
-        placed = nearest(&Open::list) >= 0;
-        if (!stack.empty() && QStringView(stack.back().element->name) == u"li")
-            parent = int(stack.size()) - 2;
-        break;
-    case Role::Paragraph: {
-        const int block = nearest(&Open::block);
-        if (block >= 0 && QStringView(stack[block].element->name) == u"p")
-            parent = block - 1;
+    case Role::Row: {
+        // In a table's own group, or in the group the reader put it in.
+        const Frame &container = parent.written || stack.size() < 2 ? parent : stack[stack.size() - 2];
+        if (!(allowed::isAny(container.name, {u"table", u"thead", u"tbody", u"tfoot"}) && onTop(container)))
+            return &result.tagsLeftOut;
         break;
     }
-    case Role::Structure:
-        // Each once at a time; the body never in the head.
-        placed = openCount[&e - kElements] == 0;
-        if (name == u"body" && nearest(&Open::head) >= 0)
-            parent = nearest(&Open::head) - 1;
+    case Role::Group:
+        if (!(parent.name == u"table" && onTop(parent)))
+            return &result.tagsLeftOut;
+        break;
+    case Role::Item:
+        if (!(allowed::isAny(parent.name, {u"ul", u"ol"}) && onTop(parent)))
+            return &result.tagsLeftOut;
         break;
     default:
         break;
     }
-    if (!placed) {
-        leaveOut(name, &result.tagsLeftOut);
-        return;
-    }
-    const bool isVoid = e.role == Role::Void;
-    const bool opens = !isVoid && !t.selfClosed;
-    // An element whose table part or list was left out goes with it; one past the
-    // bounds is left out. Either stays open unseen, so that its closing tag closes it
-    // and nothing kept.
-    const bool partOfLeftOut =
-        (e.role == Role::Cell || e.role == Role::Row || e.role == Role::Group) ? !stack[parent].kept
-        : e.role == Role::Item                                                ? !stack[nearest(&Open::list)].kept
-                                                                              : false;
-    const bool block = e.role == Role::Block || e.role == Role::Paragraph || e.role == Role::Table || name == u"hr";
     const bool counted = e.role != Role::Structure;
-    const int depth = (parent >= 0 ? stack[parent].depth : 0) + 1;
-    int *counter = nullptr;
-    if (partOfLeftOut)
-        counter = &result.tagsLeftOut;
-    else if (depth > kMaxDepth || (counted && elements >= kMaxElements) || (name == u"link" && links >= kMaxLinkedSheets))
-        counter = &result.elementsLeftOut;
-    else if (block && blocks >= kMaxBlocks)
-        counter = &result.blocksLeftOut;
-    else if (e.role == Role::Item && items >= kMaxListItems)
-        counter = &result.listItemsLeftOut;
+    const bool block = e.role == Role::Block || e.role == Role::Paragraph || e.role == Role::Table || name == u"hr";
+    if (int(writer.depth()) + 1 > kMaxDepth || (counted && elements >= kMaxElements) ||
+        (name == u"link" && links >= kMaxLinkedSheets))
+        return &result.elementsLeftOut;
+    if (block && blocks >= kMaxBlocks)
+        return &result.blocksLeftOut;
+    if (e.role == Role::Item && items >= kMaxListItems)
+        return &result.listItemsLeftOut;
+    if (name == u"img" && pictures >= kMaxPictures)
+        return &result.picturesLeftOut;
+    if (allowed::isNestingBlock(name) && writer.blocksOpen() >= kMaxBlockDepth)
+        return &result.blockTagsLeftOut;
+    if (e.role == Role::Table) {
+        // Inside a table only in one of its cells kept.
+        const Frame *outer = nearest(u"table");
+        if ((outer && !isOpen(*outer)) || writer.tablesOpen() >= kMaxTableDepth ||
+            !tableBudget.table(writer.tablesOpen() + 1, f.columns))
+            return &result.tableTagsLeftOut;
+    }
+    if (e.role == Role::Row) {
+        const Frame *table = nearest(u"table");
+        if (!table || !tableBudget.row(writer.tablesOpen(), table->columns))
+            return &result.tableTagsLeftOut;
+    }
+    if (e.role == Role::Group && tableBudget.spent())
+        return &result.tableTagsLeftOut;
+    return nullptr;
+}
+
+QString Rebuilder::attributes(const GumboNode *node, const Element &e)
+{
+    const GumboElement &el = node->v.element;
     QString written;
-    if (!counter) {
-        written = u'<' + name.toString() + attributes(t, e) +
-                  (opens || isVoid ? QStringLiteral(">") : QStringLiteral("></") + name.toString() + u'>');
-        // Its closing tag is part of what must fit (those it makes Qt's reader take the
-        // place they kept).
-        if (!fits(written.size() + (opens ? name.size() + 3 : 0))) {
-            result.cut = true;
-            return;
-        }
-    }
-    // Qt's reader drops text in a table outside its cells: a table part left out
-    // closes nothing, so that its text stays in the last cell kept, and the first one
-    // past the bounds ends its table, which it stands for from then on, unseen.
-    const bool tablePart = e.role == Role::Cell || e.role == Role::Row || e.role == Role::Group;
-    if (!counter || !tablePart) {
-        popTo(size_t(parent + 1));
-    } else if (!partOfLeftOut && nearest(&Open::table) >= 0) {
-        popTo(size_t(nearest(&Open::table)));
-        Open unseen = stack.empty() ? Open{} : stack.back();
-        unseen.element = elementNamed(u"table");
-        unseen.kept = false;
-        unseen.row = unseen.rowParent = unseen.table = unseen.block = int(stack.size());
-        stack.push_back(unseen);
-        ++openCount[unseen.element - kElements];
-    }
-    if (counter)
-        leaveOut(name, counter);
-    else
-        out += written;
-    const bool kept = counter == nullptr;
-    if (kept) {
-        elements += counted ? 1 : 0;
-        blocks += block ? 1 : 0;
-        items += e.role == Role::Item ? 1 : 0;
-        links += name == u"link" ? 1 : 0;
-    }
-    if (!opens)
-        return;
-    Open entry = stack.empty() ? Open{} : stack.back();
-    const int self = int(stack.size());
-    entry.element = &e;
-    entry.kept = kept;
-    entry.depth += kept ? 1 : 0;
-    entry.row = name == u"tr" ? self : entry.row;
-    entry.rowParent = e.role == Role::Table || e.role == Role::Group ? self : entry.rowParent;
-    entry.table = e.role == Role::Table ? self : entry.table;
-    entry.list = name == u"ul" || name == u"ol" ? self : entry.list;
-    entry.head = name == u"head" ? self : entry.head;
-    entry.block = e.role != Role::Inline ? self : entry.block;
-    stack.push_back(entry);
-    ++openCount[&e - kElements];
-    closing += kept ? name.size() + 3 : 0;
-}
-
-void Rebuilder::close(const tags::Tag &t)
-{
-    const QString name = t.name.toString().toLower();
-    const Element *e = elementNamed(name);
-    // Nothing of this name is open: Qt's reader passes over it too.
-    if (!e || openCount[e - kElements] == 0)
-        return;
-    for (size_t i = stack.size(); i > 0; --i) {
-        if (stack[i - 1].element == e) {
-            popTo(i - 1);
-            return;
-        }
-    }
-}
-
-void Rebuilder::styleSheet(qsizetype from, qsizetype to)
-{
-    // Qt reads the sheet's entities first.
-    bool sure = true;
-    const QString css = sheets.rules(tags::attributeText(s.sliced(from, to - from), &sure));
-    if (css.isEmpty())
-        return;
-    const QString written = QStringLiteral("<style>") + css + QStringLiteral("</style>");
-    if (!fits(written.size())) {
-        result.cut = true;
-        return;
-    }
-    out += written;
-}
-
-// Past the script that starts at from: what Qt hides up to the tag that closes it.
-qsizetype Rebuilder::pastScript(qsizetype from)
-{
-    for (qsizetype i = from; i < s.size();) {
-        if (s[i] != u'<') {
-            ++i;
+    const bool isCell = e.role == Role::Cell;
+    for (unsigned i = 0; i < el.attributes.length; ++i) {
+        const auto *a = static_cast<const GumboAttribute *>(el.attributes.data[i]);
+        const QString key = QString::fromUtf8(a->name);
+        const QString value = QString::fromUtf8(a->value);
+        if (value.isEmpty())
+            continue;
+        if (isCell && (key == u"colspan" || key == u"rowspan"))
+            continue;  // written as laid out, below
+        QString kept;
+        if (key == u"class")
+            kept = allowed::classNames(value);
+        else if (key == u"style")
+            kept = attributeStyles.declarations(value);
+        else
+            kept = allowed::attributeValue(key, value, e, &result.lengthsClamped);
+        if (kept.isEmpty()) {
+            ++result.attributesLeftOut;
             continue;
         }
-        const tags::Tag t = reader.read(i + 1);
-        i = t.end;
-        if (t.closes && t.name.compare(u"script", Qt::CaseInsensitive) == 0)
-            return i;
+        written += u' ' + key + QStringLiteral("=\"") + allowed::escapedValue(kept) + u'"';
     }
-    return s.size();
+    if (isCell) {
+        bool wellWritten = true;
+        const tables::Spans asked = spansAsked(el, &wellWritten);
+        const auto laid = cellSpans.find(node);
+        const tables::Spans spans = laid != cellSpans.end() ? laid->second : asked;
+        if (!wellWritten)
+            ++result.attributesLeftOut;
+        if (spans != asked)
+            ++result.spansNarrowed;
+        if (spans.columns > 1)
+            written += QStringLiteral(" colspan=\"%1\"").arg(spans.columns);
+        if (spans.rows > 1)
+            written += QStringLiteral(" rowspan=\"%1\"").arg(spans.rows);
+    }
+    return written;
 }
 
-void Rebuilder::text(qsizetype from, qsizetype to)
+void Rebuilder::enter(const GumboNode *node)
 {
-    for (qsizetype i = from; i < to;) {
-        // One character whole: an entity or a surrogate pair.
-        qsizetype end = i + 1;
-        if (s[i] == u'&')
-            end = std::min(tags::entityEnd(s, i), to);
-        else if (s[i].isHighSurrogate() && i + 1 < to && s[i + 1].isLowSurrogate())
-            end = i + 2;
-        if (!fits(end - i)) {
-            result.cut = true;
-            return;
-        }
-        out += s.sliced(i, end - i);
-        i = end;
+    const GumboElement &el = node->v.element;
+    Frame f;
+    f.node = node;
+    f.name = nameOf(el);
+    if (allowed::hidesContent(f.name)) {
+        ++result.tagsLeftOut;
+        return;
     }
+    if (f.name == u"style") {
+        styleSheet(node);
+        return;
+    }
+    // Elements the reader put in on its own (a body, a table's group, a paragraph for a
+    // closing tag of none) are not written: the page reads as written.
+    if (node->parse_flags & (GUMBO_INSERTION_IMPLIED | GUMBO_INSERTION_CONVERTED_FROM_END_TAG)) {
+        stack.push_back(std::move(f));
+        return;
+    }
+    if (f.name == u"table")
+        survey(node, f);
+    const Element *e = allowed::elementNamed(f.name);
+    int *const leftOut = e ? bound(f, *e) : &result.tagsLeftOut;
+    if (leftOut) {
+        ++*leftOut;
+        f.leftOut = allowed::isAny(f.name, {u"table", u"tr"}) ? Separator::LineBreak
+                    : allowed::breaksLine(f.name)             ? Separator::Space
+                                                              : Separator::None;
+        writer.separator(f.leftOut);
+        stack.push_back(std::move(f));
+        return;
+    }
+    const bool isVoid = e->role == Role::Void;
+    if (!writer.open(f.name, attributes(node, *e), isVoid))
+        return;  // the page ends here
+    elements += e->role != Role::Structure ? 1 : 0;
+    blocks += e->role == Role::Block || e->role == Role::Paragraph || e->role == Role::Table || f.name == u"hr" ? 1 : 0;
+    items += e->role == Role::Item ? 1 : 0;
+    links += f.name == u"link" ? 1 : 0;
+    pictures += f.name == u"img" ? 1 : 0;
+    if (isVoid)
+        return;
+    f.written = true;
+    f.outDepth = writer.depth() - 1;
+    f.serial = writer.lastSerial();
+    stack.push_back(std::move(f));
 }
 
-void Rebuilder::tag(const tags::Tag &t)
+void Rebuilder::finish()
 {
-    if (t.isComment || t.name.isEmpty())
-        return;
-    if (t.closes) {
-        close(t);
-        return;
-    }
-    const QString name = t.name.toString().toLower();
-    if (const Element *e = elementNamed(name)) {
-        open(t, *e);
-        return;
-    }
-    leaveOut(name, &result.tagsLeftOut);
-}
-
-Rebuilt Rebuilder::run()
-{
-    out.reserve(std::min(s.size(), kMaxCharacters) + 64);
-    const qsizetype len = std::min(s.size(), kMaxCharacters);
-    qsizetype i = 0;
-    while (i < len && !result.cut) {
-        qsizetype next = i;
-        while (next < len && s[next] != u'<')
-            next = s[next] == u'&' ? tags::entityEnd(s, next) : next + 1;
-        next = std::min(next, len);
-        text(i, next);
-        i = next;
-        if (i >= len || result.cut)
-            break;
-        const tags::Tag t = reader.read(i + 1);
-        if (t.end > kMaxCharacters) {
-            result.cut = true;
-            break;
-        }
-        const QString name = t.name.toString().toLower();
-        if (!t.closes && !t.isComment && name == u"script" && !t.selfClosed) {
-            ++result.tagsLeftOut;
-            i = pastScript(t.end);
-            continue;
-        }
-        if (t.opensStyle) {
-            qsizetype end = t.end;
-            while (end < s.size() && s[end] != u'<')
-                ++end;
-            if (end > kMaxCharacters) {
-                result.cut = true;
-                break;
-            }
-            styleSheet(t.end, end);
-            i = end;
-            continue;
-        }
-        tag(t);
-        i = t.end;
-    }
-    if (i < s.size())
-        result.cut = true;
-    if (result.cut)
-        out += QChar(0x2026);
-    popTo(0);
-    result.rulesLeftOut = sheets.rulesLeftOut + attributeStyles.rulesLeftOut;
-    result.declarationsLeftOut = sheets.declarationsLeftOut + attributeStyles.declarationsLeftOut;
+    result.html = writer.finish();
+    result.fontsLeftOut += fonts.leftOut;
+    result.rulesLeftOut += sheets.rulesLeftOut + attributeStyles.rulesLeftOut;
+    result.declarationsLeftOut += sheets.declarationsLeftOut + attributeStyles.declarationsLeftOut;
     result.lengthsClamped += sheets.lengthsClamped + attributeStyles.lengthsClamped;
-    result.html = std::move(out);
-    return result;
 }
 
 }  // namespace
 
-bool isAllowedElement(QStringView name) { return elementNamed(name) != nullptr; }
-
-Rebuilt rebuilt(QStringView html) { return Rebuilder(html).run(); }
+void rebuild(const QByteArray &page, Bounded &result)
+{
+    Rebuilder rebuilder(result);
+    const bool unread = parse::readTrees(page, [&](const GumboNode *tree, bool last) { rebuilder.walk(tree, last); });
+    result.cut = result.cut || unread;
+    rebuilder.finish();
+}
 
 }  // namespace modRichTextBounds::rebuild

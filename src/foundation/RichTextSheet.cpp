@@ -1,7 +1,6 @@
 #include "foundation/RichTextSheet.h"
 
-#include "foundation/RichTextRebuild.h"
-#include "foundation/RichTextTags.h"
+#include "foundation/RichTextAllowed.h"
 
 #include <QStringList>
 
@@ -12,7 +11,7 @@ namespace modRichTextBounds::sheet {
 
 namespace {
 
-using tags::isAny;
+using allowed::isAny;
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -238,7 +237,7 @@ QString fontFamilies(QStringView value)
 
 }  // namespace
 
-bool isSelectableElement(QStringView name) { return rebuild::isAllowedElement(name); }
+bool isSelectableElement(QStringView name) { return allowed::elementNamed(name) != nullptr; }
 
 bool isClassName(QStringView name) { return isIdentifier(name); }
 
@@ -351,6 +350,8 @@ QString SheetRebuild::block(QStringView body)
             ++declarationsLeftOut;
             continue;
         }
+        if (fonts && (property == u"font-size" || property == u"font-family") && !fonts->admit(property, written))
+            continue;
         kept << property + QStringLiteral(": ") + written;
     }
     return kept.join(QStringLiteral("; "));

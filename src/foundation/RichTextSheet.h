@@ -8,8 +8,10 @@
 // whose selectors are one element, one class or element.class (grouped or not), at
 // most kMaxSelectors of them, and of their declarations only the properties below,
 // each value read, checked and written anew, every length clamped to what a page of
-// help can use. Comments, at-rules (imports, media, fonts) and anything else are left
+// help can use, font sizes and families within the page's font budget (RichTextFonts). Comments, at-rules (imports, media, fonts) and anything else are left
 // out, and what is left out is counted.
+#include "foundation/RichTextFonts.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -35,6 +37,8 @@ bool isClassName(QStringView name);
 
 class SheetRebuild {
 public:
+    // fonts: the page's font budget, which font sizes and families are kept within.
+    explicit SheetRebuild(fonts::FontBudget *fonts = nullptr) : fonts(fonts) {}
     // A style sheet's text (its entities already read) rebuilt; empty when nothing of
     // it is kept.
     QString rules(QStringView css);
@@ -49,6 +53,7 @@ private:
     QString block(QStringView body);
     QString declaration(const QString &property, QStringView value);
 
+    fonts::FontBudget *fonts;
     int selectorsLeft = kMaxSelectors;
 };
 

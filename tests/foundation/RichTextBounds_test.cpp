@@ -6,7 +6,6 @@
 #include "foundation/RichTextFonts.h"
 #include "foundation/RichTextRebuild.h"
 #include "foundation/RichTextSheet.h"
-#include "foundation/RichTextStructure.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -30,8 +29,8 @@ constexpr QChar kZwsp(0x200B);
 
 QString withoutBreaks(QString text) { return text.remove(kZwsp); }
 
-// The page as it is rebuilt, before its other bounds.
-QString rebuiltPage(const QString &html) { return modRichTextBounds::rebuild::rebuilt(html).html; }
+// The rebuilt page read and rebuilt again: what it wrote is what it reads.
+QString rebuiltAgain(const QString &rebuilt) { return bounded(rebuilt).html; }
 
 // What the layout gets: the text Qt's reader makes of the page.
 QString seen(const QString &html)
@@ -82,6 +81,9 @@ struct Case {
     const char *name;
     QString html;
     int breaks;  // the zero-width spaces the page gets
+    // The page as HTML5 reads it, written out, where Qt's reader reads it otherwise.
+    QString read = {};
+    const QString &asRead() const { return read.isNull() ? html : read; }
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
@@ -94,9 +96,9 @@ TEST_P(RichTextBoundsTest, QtReadsTheSamePageWithItsLongRunsBroken)
     const modRichTextBounds::Bounded b = bounded(c.html);
     EXPECT_EQ(b.breaksAdded, c.breaks);
     EXPECT_EQ(b.html.count(kZwsp) - c.html.count(kZwsp), c.breaks);
-    EXPECT_EQ(withoutBreaks(b.html), withoutBreaks(rebuiltPage(c.html))) << "only zero-width spaces are added";
-    EXPECT_EQ(structure(b.html), structure(c.html));
-    EXPECT_EQ(withoutBreaks(seen(b.html)), withoutBreaks(seen(c.html)));
+    EXPECT_EQ(rebuiltAgain(b.html), b.html) << "written as it reads";
+    EXPECT_EQ(structure(b.html), structure(c.asRead()));
+    EXPECT_EQ(withoutBreaks(seen(b.html)), withoutBreaks(seen(c.asRead())));
     // An entity is one character: the run may end one entity later.
     EXPECT_LE(longestRun(seen(b.html)), kMaxUnbrokenRun + 1);
     EXPECT_FALSE(b.cut);
@@ -123,17 +125,19 @@ INSTANTIATE_TEST_SUITE_P(
                  " */ }</style></head><body><p><a href=\"https://example.org/" + QString(1000, 'a') +
                  "\" name='" + QString(1000, 't') + "'>link</a><!-- " + QString(1000, 'c') + " --></p></body></html>",
              0},
-        // An entity counts as written: one Qt does not know shows as written.
-        Case{"Entities", "<p>" + times("&amp;", 500) + "&#x41;&nbsp;</p>", 12},
+        // An entity is the one character it stands for; one HTML does not know shows as written.
+        Case{"Entities", "<p>" + times("&amp;", 500) + "&#x41;&nbsp;</p>", 2},
         Case{"EntitiesQtDoesNotKnow", "<p>" + times("&zzzzzzzz;", 100) + "</p>", 4},
         // Qt makes a space of any white space; a no-break space is none.
         Case{"OtherWhiteSpace", "<p>" + QString(500, QChar(0x0B)) + QString(500, QChar(0x2007)) + "</p>", 0},
         Case{"NoBreakSpaces", "<p>" + QString(500, QChar::Nbsp) + "</p>", 2},
         Case{"CharactersOfTwoHalves", "<p>" + times(QString::fromUcs4(U"\U0001F600"), 300) + "</p>", 1},
         Case{"LettersWithMarks", "<p>" + times(QString::fromUcs4(U"e\u0301"), 300) + "</p>", 2},
-        // Qt's reader ends these tags early: what follows is text, and is broken.
+        // Tags that end early: what follows is text, and is broken.
         Case{"AQuoteQtDoesNotReadAsOne", "<p =\"x>" + QString(1000, 'x') + "</p>", 4},
-        Case{"AnEscapedSingleQuote", "<p><a name='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 4},
+        // A backslash escapes no quote in HTML (Qt's reader takes it so).
+        Case{"AnEscapedSingleQuote", "<p><a name='it\\'s>'>" + QString(1000, 'x') + "</a></p>", 5,
+             "<p><a name=\"it\\\">'&gt;" + QString(1000, 'x') + "</a></p>"},
         Case{"ATagThatNeverEnds", "<p>a<b" + QString(1000, 'x'), 0},
         Case{"ACommentThatNeverEnds", "<p>a<!--" + QString(1000, 'x'), 0},
         Case{"TextAfterAStyleSheetEnds", "<style>p { color: red }</style>" + QString(500, 'x'), 2},
@@ -147,7 +151,7 @@ TEST(RichTextBounds, MarksThatRunOnAreLeftOutPastTheLimit)
     EXPECT_EQ(b.marksLeftOut, 1000 - modRichTextBounds::kMaxMarksInARow + 40 - modRichTextBounds::kMaxMarksInARow);
     EXPECT_EQ(b.breaksAdded, 0);
     EXPECT_EQ(b.html, "<p>x" + QString(modRichTextBounds::kMaxMarksInARow, QChar(0x0301)) + " y" +
-                          times("&#769;", modRichTextBounds::kMaxMarksInARow) + "</p>");
+                          QString(modRichTextBounds::kMaxMarksInARow, QChar(0x0301)) + "</p>");
     EXPECT_TRUE(b.summary().contains("combining marks left out")) << b.summary().toStdString();
 }
 
@@ -227,6 +231,9 @@ struct TableCase {
     const char *name;
     QString html;
     bool leftOut;  // any table tag left out
+    // The page as HTML5 reads it, written out, where Qt's reader reads it otherwise.
+    QString read = {};
+    const QString &asRead() const { return read.isNull() ? html : read; }
 };
 
 void PrintTo(const TableCase &c, std::ostream *os) { *os << c.name; }
@@ -244,10 +251,10 @@ TEST_P(RichTextBoundsTables, QtReadsTheSameWordsInTablesWithinTheirBounds)
     const Tables t = tablesOf(b.html);
     EXPECT_LE(t.depth, kMaxTableDepth);
     EXPECT_LE(t.weight, 2 * kMaxTableWeight);
-    EXPECT_EQ(wordsSeen(b.html), wordsSeen(c.html)) << "every word kept, none run together";
+    EXPECT_EQ(wordsSeen(b.html), wordsSeen(c.asRead())) << "every word kept, none run together";
     if (!c.leftOut) {
-        EXPECT_EQ(withoutBreaks(b.html), rebuiltPage(c.html));
-        EXPECT_EQ(structure(b.html), structure(c.html));
+        EXPECT_EQ(rebuiltAgain(b.html), b.html);
+        EXPECT_EQ(structure(b.html), structure(c.asRead()));
     } else {
         EXPECT_TRUE(b.leftOut());
         EXPECT_FALSE(b.summary().isEmpty());
@@ -268,18 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"MoreCellsThanTheWeight", cells(kMaxTableWeight / 10, 10), true},
         TableCase{"ManyTables", times("<table><tr><td>x</td></tr></table> ", kMaxTableWeight / 3 + 100), true},
         TableCase{"CellsInDeepTables", nested(kMaxTableDepth - 1, cells(60, 10)), true},
-        TableCase{"CellsWithNoTable", "<p>" + times("<td>x ", 10) + "</p>", true},
+        // HTML5 reads no cell there: nothing of a table to leave out.
+        TableCase{"CellsWithNoTable", "<p>" + times("<td>x ", 10) + "</p>", false, "<p>" + times("x ", 10) + "</p>"},
         TableCase{"ClosingTagsWithNoTable", "<p>a</td></tr></table>b</p>", false},
         TableCase{"SpansWithinTheTable",
                   "<table><tr><th colspan=2>head<tr><td rowspan=2>a<td>b<tr><td>c</table>", false},
         TableCase{"ACellAfterItsRowEnded", "<table><tr><td>a</tr><td>b<td>c</table>", true},
-        // A table left open, the tables after it in none of its cells: Qt would nest
-        // each in the one before.
+        // A table left open, the tables after it in none of its cells: Qt's reader
+        // would nest each in the one before; HTML5 ends the open table at the next,
+        // and puts the heading before it.
         TableCase{"TablesInATableOutsideItsCells",
                   "<table><tr><td>a</td></tr>" +
                       times("<h2>h</h2><table><tr><td>k</td><td>v</td></tr></table><p>p</p>", kMaxTableDepth + 4) +
                       "</table>",
-                  true}),
+                  false,
+                  "<h2>h</h2><table><tr><td>a</td></tr></table><table><tr><td>k</td><td>v</td></tr></table><p>p</p>" +
+                      times("<h2>h</h2><table><tr><td>k</td><td>v</td></tr></table><p>p</p>", kMaxTableDepth + 3)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Pages that make Qt fill out far more than they hold: each bounded, the cells Qt
@@ -344,7 +355,7 @@ TEST_P(RichTextBoundsHostile, QtLaysOutWithinTheBoundsAndEveryWordIsKept)
     EXPECT_FALSE(b.summary().isEmpty());
     const Layout l = laidOut(b.html);
     EXPECT_LE(tablesOf(b.html).weight, kMaxTableWeight);
-    EXPECT_LE(l.blockDepth, modRichTextBounds::structure::kMaxBlockDepth);
+    EXPECT_LE(l.blockDepth, modRichTextBounds::rebuild::kMaxBlockDepth);
     EXPECT_LE(l.sizes, modRichTextBounds::fonts::kMaxFontSizes + 1);  // and the page's own
     EXPECT_LE(l.families, modRichTextBounds::fonts::kMaxFontFamilies + 1);
     EXPECT_LE(l.marksInARow, modRichTextBounds::kMaxMarksInARow);
@@ -412,7 +423,7 @@ TEST(RichTextBounds, ASpanWiderThanTheTableIsNarrowedToIt)
     EXPECT_EQ(b.spansNarrowed, 1);
     EXPECT_EQ(b.tableTagsLeftOut, 0);
     // As wide as the table's own cells make it with the rest of its row beside it.
-    EXPECT_TRUE(b.html.contains("<td class=\"c\" colspan=2 rowspan=2>x</td>")) << b.html.toStdString();
+    EXPECT_TRUE(b.html.contains("<td class=\"c\" colspan=\"2\" rowspan=\"2\">x</td>")) << b.html.toStdString();
     QTextDocument document;
     document.setHtml(b.html);
     const auto *table = qobject_cast<const QTextTable *>(document.rootFrame()->childFrames().value(0));
@@ -442,8 +453,7 @@ TEST(RichTextBounds, ALinkedStyleSheetKeepsItsFirstRulesAndFontSizesAndFamilies)
         fonts += " }\n";
     }
     const QString boundedFonts = modRichTextBounds::boundedStyleSheet(fonts);
-    EXPECT_EQ(boundedFonts.count("x-font-size"), 200 - modRichTextBounds::fonts::kMaxFontSizes);
-    EXPECT_EQ(boundedFonts.count("font-size"), 200);
+    EXPECT_EQ(boundedFonts.count("font-size"), modRichTextBounds::fonts::kMaxFontSizes);
     const QString ordinary = "h1 { font-weight: bold; font-size: 20pt; font-family: Serif }\np { font-size: 9pt }\n";
     EXPECT_EQ(modRichTextBounds::boundedStyleSheet(ordinary), ordinary);
 }

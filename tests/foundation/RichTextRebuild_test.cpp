@@ -70,7 +70,7 @@ TEST(RichTextRebuild, KeepsTheAllowedAndWritesItAnew)
         "<p align=CENTER class='a b' style=\"color: #177df2; margin-top: 10000px; background: url(x.png)\">"
         "<a href=\"x.htm?a=1&amp;b=&quot;2&quot;\" target=_blank title=t>link</a> <font color=red>text</font>"
         "<img src=p.png width=99999 height=20 onerror=y()></p><iframe src=x></iframe>";
-    const rebuild::Rebuilt r = rebuild::rebuilt(page);
+    const modRichTextBounds::Bounded r = modRichTextBounds::bounded(page);
     EXPECT_EQ(r.html,
               "<html><head><title>T</title></head><body>"
               "<p align=\"center\" class=\"a b\" style=\"color: #177df2; margin-top: 96px\">"
@@ -90,7 +90,7 @@ TEST(RichTextRebuild, KeepsTheAllowedAndWritesItAnew)
 TEST(RichTextRebuild, AHeadClosedByAMistypedTagStillShowsTheBody)
 {
     const QString page = "<html><head><title>T</title><link rel=stylesheet href=help.css></haed><body><p>text</p>";
-    const rebuild::Rebuilt r = rebuild::rebuilt(page);
+    const modRichTextBounds::Bounded r = modRichTextBounds::bounded(page);
     EXPECT_EQ(r.html, "<html><head><title>T</title><link rel=\"stylesheet\" href=\"help.css\"></head>"
                       "<body><p>text</p></body></html>");
     QTextDocument document;

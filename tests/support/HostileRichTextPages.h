@@ -3,7 +3,8 @@
 // minutes before pages were rebuilt from what the viewers allow: style sheets of many
 // descendant, universal and child selectors over deep nesting, huge margins and
 // paddings, many list items, lists, blocks, lists in table cells, many class rules
-// over many elements. Shared by the rebuild's tests and the viewers' benchmark.
+// over many elements, and nesting that holds the HTML5 reader itself. Shared by the
+// rebuild's tests and the viewers' benchmark.
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,8 @@ inline std::vector<HostileRichTextPage> hostileRichTextPages()
         {"ListsInTableCells",
          "<table>" + ("<tr>" + QString("<td><ul><li>a<li>b</ul>").repeated(10) + "</tr>").repeated(300) + "</table>"},
         {"ManyClassRulesOverManyElements", withSheet(rules, "<p>" + body)},
+        // Deeper than the HTML5 reader is let nest: read on in trees of its own.
+        {"BlocksNestedPastTheReadersDepth", QString("<div>x ").repeated(30000)},
         // As much as the rebuild keeps: its selectors against its elements, each as
         // deep as it keeps them.
         {"KeptRulesOverKeptElementsAtKeptDepth",

@@ -1,0 +1,174 @@
+#include "foundation/RichTextWriter.h"
+
+#include "foundation/RichTextAllowed.h"
+#include "foundation/RichTextRebuild.h"
+
+namespace modRichTextBounds::write {
+
+namespace {
+
+constexpr QChar kZeroWidthSpace(0x200B);
+constexpr QChar kEllipsis(0x2026);
+
+// Where a line may break: white space as Qt's reader takes it (it makes one space of
+// each run, a break next to one would stand between two), a zero-width space and a
+// soft hyphen. A no-break space is no place to break.
+bool isBreak(QChar c)
+{
+    if (c == QChar(0x200B) || c == QChar(0x00AD))
+        return true;
+    return c.isSpace() && c != QChar::Nbsp;
+}
+
+bool isTablePart(QStringView name) { return allowed::isAny(name, {u"thead", u"tbody", u"tfoot", u"tr", u"td", u"th"}); }
+
+}  // namespace
+
+bool Writer::fits(qsizetype more) const
+{
+    return out.size() - counts.breaksAdded + more + closing + 1 <= kMaxCharacters;
+}
+
+bool Writer::inTableOnly() const
+{
+    return !openElements.empty() &&
+           allowed::isAny(openElements.back().name, {u"table", u"thead", u"tbody", u"tfoot", u"tr"});
+}
+
+void Writer::leaveTableOnly()
+{
+    size_t depth = openElements.size();
+    while (depth > 0 && allowed::isAny(openElements[depth - 1].name, {u"table", u"thead", u"tbody", u"tfoot", u"tr"}))
+        --depth;
+    closeTo(depth);
+}
+
+bool Writer::open(QStringView name, const QString &attributes, bool isVoid)
+{
+    if (full)
+        return false;
+    if (!isTablePart(name))
+        leaveTableOnly();
+    const qsizetype closes = isVoid ? 0 : name.size() + 3;
+    if (!fits(name.size() + attributes.size() + 2 + closes)) {
+        full = true;
+        return false;
+    }
+    out += u'<';
+    out += name;
+    out += attributes;
+    out += u'>';
+    ++serial;
+    if (allowed::breaksLine(name))
+        endsLine();
+    if (isVoid)
+        return true;
+    openElements.push_back({name.toString(), serial});
+    closing += closes;
+    tables += name == u"table" ? 1 : 0;
+    blocks += allowed::isNestingBlock(name) ? 1 : 0;
+    return true;
+}
+
+void Writer::closeTo(size_t depth)
+{
+    while (openElements.size() > depth) {
+        const Open &e = openElements.back();
+        out += QStringLiteral("</") + e.name + u'>';
+        closing -= e.name.size() + 3;
+        tables -= e.name == u"table" ? 1 : 0;
+        blocks -= allowed::isNestingBlock(e.name) ? 1 : 0;
+        if (allowed::breaksLine(e.name))
+            endsLine();
+        openElements.pop_back();
+    }
+}
+
+void Writer::text(QStringView text)
+{
+    if (full || text.isEmpty())
+        return;
+    if (inTableOnly()) {
+        if (text.trimmed().isEmpty())
+            return;  // Qt's reader drops it there too
+        leaveTableOnly();
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        // One character whole: a surrogate pair is one.
+        qsizetype end = i + 1;
+        char32_t code = text[i].unicode();
+        if (text[i].isHighSurrogate() && end < text.size() && text[end].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[end]);
+            ++end;
+        }
+        const QStringView character = text.sliced(i, end - i);
+        const QChar first = text[i];
+        i = end;
+        // A letter keeps its first marks; more are more than any script puts on one.
+        marks = QChar::isMark(code) ? marks + 1 : 0;
+        if (marks > kMaxMarksInARow) {
+            ++counts.marksLeftOut;
+            continue;
+        }
+        const QString written = first == u'&' || first == u'<' || first == u'>' ? allowed::escapedText(character)
+                                                                                  : character.toString();
+        if (!fits(written.size())) {
+            full = true;
+            return;
+        }
+        if (isBreak(first)) {
+            run = 0;
+        } else {
+            // Never between a letter and the mark that goes on it, unless the marks
+            // themselves run on and on.
+            if (run > 0 && run + 1 > kMaxUnbrokenRun && (!QChar::isMark(code) || run >= 2 * kMaxUnbrokenRun)) {
+                out += kZeroWidthSpace;
+                ++counts.breaksAdded;
+                run = 0;
+            }
+            ++run;
+        }
+        out += written;
+    }
+}
+
+void Writer::separator(Separator s)
+{
+    if (full || s == Separator::None || out.endsWith(u' ') || out.endsWith(QStringLiteral("<br>")))
+        return;
+    if (s == Separator::LineBreak) {
+        open(u"br", QString(), true);
+        return;
+    }
+    if (inTableOnly())
+        return;  // nothing to keep apart there
+    if (!fits(1)) {
+        full = true;
+        return;
+    }
+    out += u' ';
+    endsLine();
+}
+
+void Writer::styleSheet(const QString &css)
+{
+    const QString written = QStringLiteral("<style>") + css + QStringLiteral("</style>");
+    if (full || !fits(written.size())) {
+        full = true;
+        return;
+    }
+    out += written;
+}
+
+QString Writer::finish()
+{
+    counts.cut = counts.cut || full;
+    if (counts.cut) {
+        leaveTableOnly();
+        out += kEllipsis;
+    }
+    closeTo(0);
+    return std::move(out);
+}
+
+}  // namespace modRichTextBounds::write
