@@ -126,18 +126,19 @@ TEST(RichTextRebuild, NestingKeepsTheDepthLimitAndNoLevelMore)
     for (const int levels : {1, rebuild::kMaxDepth - 1, rebuild::kMaxDepth, rebuild::kMaxDepth + 1,
                              rebuild::kMaxDepth + 2, 3 * rebuild::kMaxDepth}) {
         SCOPED_TRACE(levels);
-        const QString page = QString("<div>").repeated(levels) + "deep" + QString("</div>").repeated(levels);
-        const rebuild::Rebuilt r = rebuild::rebuilt(page);
+        const QString page = QString("<span>").repeated(levels) + "deep" + QString("</span>").repeated(levels);
+        modRichTextBounds::Bounded r;
+        rebuild::rebuild(page.toUtf8(), r);
         const int kept = std::min(levels, rebuild::kMaxDepth);
-        EXPECT_EQ(r.html.count("<div>"), kept);
-        EXPECT_EQ(r.html.count("</div>"), kept);
+        EXPECT_EQ(r.html.count("<span>"), kept);
+        EXPECT_EQ(r.html.count("</span>"), kept);
         EXPECT_EQ(r.elementsLeftOut, levels - kept);
         EXPECT_TRUE(r.html.contains("deep"));
         EXPECT_FALSE(r.cut);
     }
 }
 
-// A page longer than the rebuild reads is cut between tags: it ends with the ellipsis
+// A page longer than is read is cut between tags: it ends with the ellipsis
 // (before the tags that close what is open) and says it was cut; one just within the
 // length is whole.
 TEST(RichTextRebuild, APagePastTheLengthLimitEndsWithItsEllipsisAndIsMarkedCut)
@@ -171,7 +172,7 @@ TEST(RichTextRebuild, APagePastTheLengthLimitEndsWithItsEllipsisAndIsMarkedCut)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString page = pageOf(c.characters, c.closed, c.start);
-        const rebuild::Rebuilt r = rebuild::rebuilt(page);
+        const modRichTextBounds::Bounded r = modRichTextBounds::bounded(page);
         EXPECT_EQ(r.cut, c.cut);
         EXPECT_EQ(r.html.contains(ellipsis), c.cut);
         EXPECT_LE(r.html.size(), modRichTextBounds::kMaxCharacters + 16);
