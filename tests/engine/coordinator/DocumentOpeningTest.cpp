@@ -165,14 +165,15 @@ TEST_F(CoordinatorTest, ALongOpenHandsItsDocumentToTheCoordinator)
     const QString a = write("a.pdf", textPages(3));
     const QString b = write("b.pdf", textPages(2, {1}));
     {
+        // Only while asked for: the pages are drawn within the program's own budget.
         const ProcessBudgetOf tiny(16 * 1024);
         ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
-        EXPECT_TRUE(coordinator->isOpening(1));
-        EXPECT_FALSE(coordinator->getPDF1()) << "the slot took a document before its read ended";
-        ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }, 20000));
     }
+    EXPECT_TRUE(coordinator->isOpening(1));
+    EXPECT_FALSE(coordinator->getPDF1()) << "the slot took a document before its read ended";
+    ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }, 20000));
     EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(b).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
@@ -222,11 +223,11 @@ TEST_F(CoordinatorTest, ACancelledReadLeavesTheSlotAsItWas)
     {
         const ProcessBudgetOf tiny(16 * 1024);
         coordinator->setPDF1(b);
-        ASSERT_TRUE(coordinator->isOpening(1));
-        ASSERT_TRUE(seen->cancel);
-        seen->cancel();
-        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
     }
+    ASSERT_TRUE(coordinator->isOpening(1));
+    ASSERT_TRUE(seen->cancel);
+    seen->cancel();
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
     EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
     EXPECT_EQ(seen->told.last(), QStringLiteral("ended 1"));
@@ -242,10 +243,11 @@ TEST_F(CoordinatorTest, TheSameFileInTheOtherSlotSharesAReadHandedOver)
     {
         const ProcessBudgetOf tiny(16 * 1024);
         coordinator->setPDF1(a);
-        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
-        coordinator->setPDF2(a);
-        EXPECT_FALSE(coordinator->isOpening(2)) << "the read handed over was not shared";
     }
+    ASSERT_TRUE(coordinator->isOpening(1));
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+    coordinator->setPDF2(a);
+    EXPECT_FALSE(coordinator->isOpening(2)) << "the read handed over was not shared";
     ASSERT_TRUE(coordinator->getPDFsValid());
     EXPECT_NE(coordinator->getPDF1PageObject(), nullptr);
     EXPECT_NE(coordinator->getPDF2PageObject(), nullptr);
