@@ -7,6 +7,14 @@ namespace modRichTextBounds::write {
 
 namespace {
 
+// The code points the HTML5 reader (gumbo) replaces when it meets them in its input.
+bool readAsReplacement(char32_t c)
+{
+    return (c >= 0x1 && c <= 0x8) || c == 0xB || (c >= 0xE && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) ||
+           (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFF) == 0xFFFE || (c & 0xFFFF) == 0xFFFF;
+}
+
+
 constexpr QChar kZeroWidthSpace(0x200B);
 constexpr QChar kEllipsis(0x2026);
 
@@ -110,7 +118,13 @@ void Writer::text(QStringView text)
             ++counts.marksLeftOut;
             continue;
         }
-        const QString written = first == u'&' || first == u'<' || first == u'>' ? allowed::escapedText(character)
+        // A code point the HTML5 reader takes for the replacement character when it reads
+        // it written out (a control character a reference named) is written as that
+        // character, so the page reads back as it is written.
+        // A carriage return the same way: the reader takes it for a line feed.
+        const QString written = readAsReplacement(code)                         ? QString(QChar::ReplacementCharacter)
+                                : code == u'\r'                                 ? QStringLiteral("\n")
+                                : first == u'&' || first == u'<' || first == u'>' ? allowed::escapedText(character)
                                                                                   : character.toString();
         if (!fits(written.size())) {
             full = true;

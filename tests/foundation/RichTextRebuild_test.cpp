@@ -185,3 +185,22 @@ TEST(RichTextRebuild, APagePastTheLengthLimitEndsWithItsEllipsisAndIsMarkedCut)
         }
     }
 }
+
+// Every character a numeric reference may name is written so that the rebuilt page reads
+// back as it is written: control characters and noncharacters, which the HTML5 reader
+// takes for the replacement character when it meets them written out, are written as
+// that character.
+TEST(RichTextRebuild, ACharacterAReferenceNamesReadsBackAsItIsWritten)
+{
+    std::vector<char32_t> codes;
+    for (char32_t c = 1; c < 0x300; ++c)
+        codes.push_back(c);
+    for (const char32_t c : {0xFDD0u, 0xFDEFu, 0xFFFEu, 0xFFFFu, 0x1FFFEu, 0x10FFFFu, 0xD800u, 0x110000u, 0x2028u})
+        codes.push_back(c);
+    for (const char32_t c : codes) {
+        SCOPED_TRACE(QString::number(c, 16).toStdString());
+        const QString page = QStringLiteral("<p>a&#x%1;b</p>").arg(QString::number(c, 16));
+        const modRichTextBounds::Bounded once = modRichTextBounds::bounded(page);
+        EXPECT_EQ(modRichTextBounds::bounded(once.html).html, once.html);
+    }
+}
