@@ -192,7 +192,14 @@ QString html5Letters(const QString &page)
     }
     // Pages of the fuzzer's length nest only as deep as its release can go.
     gumbo_destroy_output(&kGumboDefaultOptions, out);
-    return letters(text);
+    // A code point the reader would replace if it met it written out (a control
+    // character a reference named) is written as the replacement character.
+    std::u32string codes = text.toStdU32String();
+    for (char32_t &c : codes)
+        if ((c >= 0x1 && c <= 0x8) || c == 0xB || (c >= 0xE && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) ||
+            (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFF) == 0xFFFE || (c & 0xFFFF) == 0xFFFF)
+            c = 0xFFFD;
+    return letters(QString::fromStdU32String(codes));
 }
 
 [[noreturn]] void fail(const char *what)
