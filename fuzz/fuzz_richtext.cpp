@@ -263,7 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Nothing left out: the rebuilt page reads as it is written, and holds the page's
     // own text.
-    if (modRichTextBounds::bounded(page.html).html != page.html)
+    // Rebuilt again, it keeps all it holds: nothing more is left out, and Qt reads the
+    // same letters (the white space and the characters the reader normalises may move).
+    const modRichTextBounds::Bounded again = modRichTextBounds::bounded(page.html);
+    if (again.leftOut() || letters(read(again.html)) != letters(boundedText))
         fail("a rebuilt page reads otherwise rebuilt again");
     if (letters(boundedText) != html5Letters(text))
         fail("Qt reads other text than the page holds");

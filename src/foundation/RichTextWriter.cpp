@@ -94,6 +94,12 @@ void Writer::closeTo(size_t depth)
 
 void Writer::text(QStringView text)
 {
+    // The reader drops the white space a page starts with, before anything else in it,
+    // and a byte-order mark there: left out here, the page reads back as it is written.
+    if (out.isEmpty())
+        while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t' || text.front() == u'\n' ||
+                                   text.front() == u'\f' || text.front() == u'\r' || text.front() == u'\uFEFF'))
+            text = text.sliced(1);
     if (full || text.isEmpty())
         return;
     if (inTableOnly()) {

@@ -204,3 +204,14 @@ TEST(RichTextRebuild, ACharacterAReferenceNamesReadsBackAsItIsWritten)
         EXPECT_EQ(modRichTextBounds::bounded(once.html).html, once.html);
     }
 }
+
+// Pages the fuzzer found reading otherwise once rebuilt again.
+TEST(RichTextRebuild, PagesTheFuzzerFoundReadBackAsTheyAreWritten)
+{
+    for (const QString &page : {QString::fromUtf8(QByteArray("\0\n\n", 3)), QStringLiteral("\uFEFF\uFEFF\uFEFF")}) {
+        SCOPED_TRACE(page.toUtf8().toHex().toStdString());
+        const modRichTextBounds::Bounded once = modRichTextBounds::bounded(page);
+        EXPECT_EQ(modRichTextBounds::bounded(once.html).html.toUtf8().toHex().toStdString(),
+                  once.html.toUtf8().toHex().toStdString());
+    }
+}
