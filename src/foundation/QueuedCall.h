@@ -6,6 +6,8 @@
 // of its own that ThreadSanitizer cannot see (Qt is not instrumented), so whatever the
 // call captured would look raced. A lock held while the call is posted and taken once
 // before it runs gives the sanitizer the same order in code it does see.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 
@@ -33,6 +35,19 @@ void postQueued(QObject *target, Call &&call)
             call();
         },
         Qt::QueuedConnection);
+}
+
+// The same order for a plain event of `type` posted to `target`: its receiver calls
+// seePosted() in event() before it reads the event (its type included).
+inline void postOrderedEvent(QObject *target, QEvent::Type type)
+{
+    const std::lock_guard<std::mutex> posting(detail::queuedCallPosting());
+    QCoreApplication::postEvent(target, new QEvent(type));
+}
+
+inline void seePosted()
+{
+    const std::lock_guard<std::mutex> posted(detail::queuedCallPosting());
 }
 
 }  // namespace qv

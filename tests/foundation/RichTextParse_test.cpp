@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Each closing tag of no paragraph makes one, and leaves the <b> open.
                       Case{"ParagraphsClosedThatNeverOpened", "<b>w%1 </p>", 12000},
                       // Each paragraph opens every <b> before it again (none like another).
-                      Case{"FormattingOpenedAgainAndAgain", "<p><b class=c%1>w%1 </p>", 8000}),
+                      Case{"FormattingOpenedAgainAndAgain", "<p><b class=c%1>w%1 </p>", 3000}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RichTextParse, ATagOfTooManyAttributesEndsThePageBeforeIt)

@@ -1,6 +1,7 @@
 #include "platform/net/HttpDownloadJob.h"
 
-#include <QCoreApplication>
+#include "foundation/QueuedCall.h"
+
 #include <QEvent>
 
 namespace qvnet {
@@ -32,7 +33,7 @@ HttpDownloadJob::HttpDownloadJob(DownloadRequest request, AfterTransfer afterTra
             mResult = result;
         }
         // Posted to the job itself: a job destroyed meanwhile drops the event.
-        QCoreApplication::postEvent(this, new QEvent(kFinishedEvent));
+        qv::postOrderedEvent(this, kFinishedEvent);
     });
 }
 
@@ -60,7 +61,7 @@ void HttpDownloadJob::postProgress(int64_t received, int64_t total)
     mReceived = received;
     mTotal = total;
     if (!mProgressQueued.exchange(true))
-        QCoreApplication::postEvent(this, new QEvent(kProgressEvent));
+        qv::postOrderedEvent(this, kProgressEvent);
 }
 
 void HttpDownloadJob::deliverProgress()
@@ -73,6 +74,7 @@ void HttpDownloadJob::deliverProgress()
 
 bool HttpDownloadJob::event(QEvent *e)
 {
+    qv::seePosted();
     if (e->type() == kProgressEvent) {
         deliverProgress();
         return true;
