@@ -2,6 +2,7 @@
 // A coordinator of its own per test, on render threads of its own, with an observer
 // that writes down every notification, and small fixture documents.
 #include "EventLoopWait.h"
+#include "OtherThreadsWork.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "fixtures/PdfFixtures.h"
 #include "foundation/modRoles.h"
@@ -13,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -118,19 +121,26 @@ protected:
     // on a busy machine, a check of eleven pages with a report has taken over two
     // minutes. What never comes fails sooner: once nothing has been under way for
     // kQuietMs (no task queued or running in the pool, no difference being made, no
-    // word from the coordinator), nothing is left that could bring it.
+    // word from the coordinator), nothing is left that could bring it; and work under
+    // way whose threads use no processor time for as long is stuck.
     bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
     {
         QElapsedTimer waited, quiet;
         waited.start();
         quiet.start();
+        support::StandstillWatch working(kQuietMs);
         qsizetype heard = observer.events.size();
         while (!condition()) {
             if (waited.elapsed() > msecs)
                 return false;
-            if (observer.events.size() != heard || !pool.waitIdle(0) || !clsRenderDifferenceThread::waitForAll(0)) {
+            const bool heardMore = observer.events.size() != heard;
+            if (heardMore || !pool.waitIdle(0) || !clsRenderDifferenceThread::waitForAll(0)) {
                 heard = observer.events.size();
                 quiet.restart();
+                if (heardMore)
+                    working.restart();
+                else if (working.stoodStill())
+                    return stoodStill(waited.elapsed());
             } else if (quiet.elapsed() > kQuietMs) {
                 ADD_FAILURE() << "nothing was under way for " << kQuietMs << " ms, and what was waited for had not "
                               << "come (" << waited.elapsed() << " ms waited; last word: "
@@ -149,15 +159,31 @@ protected:
     static constexpr qint64 kQuietMs = 3000;
 #endif
 
-    // Lets every worker finish and every result be handled.
+    // Lets every worker finish and every result be handled (work that stands still is
+    // a failure, not waited for).
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
-            pool.waitIdle(120000);
-            clsRenderDifferenceThread::waitForAll(120000);
+            support::StandstillWatch working(kQuietMs);
+            while (!pool.waitIdle(50) || !clsRenderDifferenceThread::waitForAll(0)) {
+                if (working.stoodStill())
+                    stoodStill(0);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         }
+    }
+
+    // A worker stuck for good holds what it holds (a lock the main thread may need next)
+    // and cannot be joined: the test fails and its program ends at once, rather than
+    // hang in what comes after (under ctest each test runs in a program of its own).
+    [[noreturn]] static bool stoodStill(qint64 waitedMs)
+    {
+        ADD_FAILURE() << "the work under way used no processor time for " << kQuietMs
+                      << " ms: it is stuck (" << waitedMs << " ms waited); the program ends here";
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
 
     bool waitForDifference()

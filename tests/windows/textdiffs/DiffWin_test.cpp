@@ -179,12 +179,15 @@ TEST_F(TextDiffsWindowTest, ControlsAreReplacedAroundTheCentredCanvasAtEveryWidt
         }
         EXPECT_EQ(w.cbLimitToCrop().geometry().right() + 1, c.width - 20) << c.width;
     }
-    // The placement is stored at every resize and comes back in the next window.
+    // The placement is stored at every resize and move and comes back in the next window.
     w.resize(760, 450);
+    w.move(20, 110);
     QCoreApplication::processEvents();
+    const QRect placed = w.geometry();
     w.close();
     coordinator->setShowTextDiffs(true);
     ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->geometry(), placed);
     EXPECT_EQ(window()->size(), QSize(760, 450));
 }
 

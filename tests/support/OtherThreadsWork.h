@@ -1,0 +1,52 @@
+#pragma once
+// Whether the threads other than the caller's are getting anywhere: a worker stuck on a
+// lock or a wait that never ends uses no processor time, while one that is merely slow
+// (a sanitizer, a busy machine) keeps using it. A test that waits for work under way
+// can so tell "still working" from "stood still" without a clock long enough for the
+// slowest build.
+#include <time.h>
+
+#include <QElapsedTimer>
+
+namespace support {
+
+// Processor time used by the whole process except the calling thread, in seconds.
+inline double otherThreadsCpuSeconds()
+{
+    timespec process{}, self{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &self);
+    return double(process.tv_sec - self.tv_sec) + double(process.tv_nsec - self.tv_nsec) / 1e9;
+}
+
+// Watches work under way: stoodStill() once the other threads used less than kMinCpu
+// seconds over `windowMs` while the caller said work was under way.
+class StandstillWatch {
+public:
+    static constexpr double kMinCpu = 0.02;
+
+    explicit StandstillWatch(qint64 windowMs) : mWindowMs(windowMs) { restart(); }
+
+    void restart()
+    {
+        mSince.start();
+        mCpuAtStart = otherThreadsCpuSeconds();
+    }
+
+    // Called at each look while work is under way.
+    bool stoodStill()
+    {
+        if (otherThreadsCpuSeconds() - mCpuAtStart > kMinCpu) {
+            restart();
+            return false;
+        }
+        return mSince.elapsed() > mWindowMs;
+    }
+
+private:
+    const qint64 mWindowMs;
+    QElapsedTimer mSince;
+    double mCpuAtStart = 0;
+};
+
+}  // namespace support
