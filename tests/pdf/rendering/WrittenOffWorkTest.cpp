@@ -185,7 +185,7 @@ TEST_F(WrittenOffWork, APoolTaskPastItsTimeWhereTheWatchNeverLooksIsWrittenOff)
     clsRenderWorkerPool pool(2);
     const auto stuck = std::make_shared<Seen>();
     ASSERT_TRUE(pool.submit(drawingJob(file(), stuck)));
-    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, 10s))
+    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, 8s))
         << "the pool waited for a task past its time";
     EXPECT_EQ(writtenOffOf(*stuck), Cause::PastTimeLimit);
     EXPECT_FALSE(stuck->ended);
