@@ -4,8 +4,9 @@
 // goes: what it misses draws without end, each level drawing the next one or more
 // times. So every glyph procedure and content stream run on this thread is kept on a
 // stack while it runs, and one that is already running there with the same resources
-// is not run again: a glyph fails with the library's own error (the library gives up
-// the rest of the stream that showed it and draws on), a content stream is left out.
+// is not run again: a glyph fails with the library's own error (met while its font
+// loads, the library warns and keeps the font without that glyph and those after it;
+// met while the page draws, the page fails with it), a content stream is left out.
 //
 // The library's calls are routed here at link time (PdfRoutes.h).
 #include "platform/pdflib/routes/PdfRoutes.h"
