@@ -2,8 +2,8 @@
 // How long the library may work on one page. A page can be made to draw without end
 // (a tiling pattern of cells far below a pixel, forms that each draw the next twice
 // over forty levels): such a page fails once it has taken more processor time than
-// any real page takes (ARCHITECTURE.md gives the figures), as a page that wants too
-// much memory does, and the work goes on with the next page. The time is the
+// any real page takes (benchmarks/README.md gives the figures), as a page that wants
+// too much memory does, and the work goes on with the next page. The time is the
 // working thread's own, so a busy machine does not fail a page that is merely slow.
 
 namespace pdflib {

@@ -160,14 +160,11 @@ void leaveIfWorkEndedAfter(unsigned calls)
         leaveWork(tWatchedWork->ctx);
 }
 
-}  // namespace detail
-}  // namespace pdflib
-
-// The draw device paints a tile once for every cell it covers, without a look at the
-// cookie: a pattern of cells far below a pixel is painted billions of times.
-extern "C" void __wrap_fz_paint_pixmap_with_bbox(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox)
+void paintPixmapWatched(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::fz_paint_pixmap_with_bbox);
-    pdflib::detail::leaveIfWorkEnded();
+    leaveIfWorkEnded();
     __real_fz_paint_pixmap_with_bbox(dst, src, alpha, bbox);
 }
+
+}  // namespace detail
+}  // namespace pdflib

@@ -59,4 +59,10 @@ void leaveIfWorkEnded();
 // evaluation): the clock is read as much sooner.
 void leaveIfWorkEndedAfter(unsigned calls);
 
+// The library's fz_paint_pixmap_with_bbox, once the work may go on: the draw device
+// paints a tile once for every cell it covers, without a look at the cookie, and a
+// pattern of cells far below a pixel is painted billions of times. The library's call
+// reaches this through PdfRoutes.cpp.
+void paintPixmapWatched(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox);
+
 }  // namespace pdflib::detail

@@ -1,24 +1,15 @@
-// A JPEG 2000 picture is weighed by its header before the library decodes it: the
-// system's OpenJPEG, which decodes it, allocates without the library's allocator, so
-// neither the page's allowance nor the process budget (PdfPageBudget.h) would see a
-// picture that claims 60000 x 60000 pixels and holds a kilobyte take gigabytes. What
-// the decoder will hold is asked of both as an allocation of the page would be, and a
-// picture that does not fit fails its page with its size, before anything is decoded.
-//
-// The library's decoding is routed here at link time (PdfRoutes.h).
+#include "platform/pdflib/routes/PdfJpxBudget.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 #include "platform/pdflib/routes/PdfJpxHeader.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
-
-#include <mupdf/fitz.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-namespace {
+namespace pdflib::detail {
 
-using namespace pdflib::detail;
+namespace {
 
 // Bytes as the page's failure names them.
 void describeBytes(char (&out)[32], double bytes)
@@ -47,9 +38,8 @@ int64_t asBytes(double bytes) { return int64_t(std::min(bytes, double(int64_t(1)
 
 }  // namespace
 
-extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
+fz_pixmap *loadJpxWithinBudget(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::fz_load_jpx);
     PageAllocations *const count = pageCountOf(ctx);
     const std::optional<JpxHeader> header = count ? readJpxHeader(data, size) : std::nullopt;
     if (!header)
@@ -81,3 +71,5 @@ extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *d
     }
     return pix;
 }
+
+}  // namespace pdflib::detail

@@ -2,8 +2,6 @@
 #include "platform/pdflib/routes/PdfRoutes.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <zlib.h>
 
 namespace pdflib::detail {
 
@@ -23,14 +21,11 @@ bool readsStopped()
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-}  // namespace pdflib::detail
-
 // The library reads a file a few kilobytes at a time: a stopped read finds its end (the
 // library then takes the stream as cut short, and a repair finds no objects).
-extern "C" size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *file)
+size_t readUnlessStopped(void *buffer, size_t size, size_t count, FILE *file)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::fread);
-    if (pdflib::detail::readsStopped()) {
+    if (readsStopped()) {
         errno = EINTR;
         return 0;
     }
@@ -39,13 +34,14 @@ extern "C" size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *fi
 
 // A deflated stream is inflated a few kilobytes of output at a time: a stopped one fails
 // as a damaged stream does, and the library throws.
-extern "C" int __wrap_inflate(z_streamp stream, int flush)
+int inflateUnlessStopped(z_streamp stream, int flush)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::inflate);
-    if (pdflib::detail::readsStopped()) {
+    if (readsStopped()) {
         static char stopped[] = "the read was stopped";
         stream->msg = stopped;
         return Z_STREAM_ERROR;
     }
     return __real_inflate(stream, flush);
 }
+
+}  // namespace pdflib::detail

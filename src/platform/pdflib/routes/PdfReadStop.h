@@ -4,11 +4,13 @@
 // without asking for any: its search for a cross-reference subsection walks every
 // subsection read before, so a stream of hundreds of thousands of one-entry subsections
 // that repeat earlier ones reads for minutes on one core without a single allocation.
-// The library's file reads and the inflating of its streams are routed here at link time
-// (see this folder's CMakeLists.txt): on a thread whose open is stopped, a file read
-// finds the end of the file and an inflate fails, a few kilobytes of the stream apart,
-// so the library gives up (a repair finds nothing to read either) within moments.
+// The library's file reads and the inflating of its streams reach this through
+// PdfRoutes.cpp: on a thread whose open is stopped, a file read finds the end of the
+// file and an inflate fails, a few kilobytes of the stream apart, so the library gives
+// up (a repair finds nothing to read either) within moments.
 #include <atomic>
+#include <cstdio>
+#include <zlib.h>
 
 namespace pdflib::detail {
 
@@ -27,5 +29,10 @@ private:
 
 // True when the calling thread's reads are to end.
 bool readsStopped();
+
+// The C library's fread; a stopped read finds the end of the file.
+size_t readUnlessStopped(void *buffer, size_t size, size_t count, FILE *file);
+// zlib's inflate; a stopped one fails as a damaged stream does.
+int inflateUnlessStopped(z_streamp stream, int flush);
 
 }  // namespace pdflib::detail

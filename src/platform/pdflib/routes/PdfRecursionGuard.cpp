@@ -1,20 +1,9 @@
-// A Type 3 glyph, form, pattern or soft mask that reaches itself is refused at once.
-// The library finds a Type 3 font reaching itself only when it finds the font it is
-// loading in its cache again, and other content by marks and depths it keeps as it
-// goes: what it misses draws without end, each level drawing the next one or more
-// times. So every glyph procedure and content stream run on this thread is kept on a
-// stack while it runs, and one that is already running there with the same resources
-// is not run again: a glyph fails with the library's own error (met while its font
-// loads, the library warns and keeps the font without that glyph and those after it;
-// met while the page draws, the page fails with it), a content stream is left out.
-//
-// The library's calls are routed here at link time (PdfRoutes.h).
+#include "platform/pdflib/routes/PdfRecursionGuard.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
-
 #include <cstring>
+
+namespace pdflib::detail {
 
 namespace {
 
@@ -69,10 +58,9 @@ const pdf_obj *resolved(fz_context *ctx, pdf_obj *obj) { return pdf_resolve_indi
 
 }  // namespace
 
-extern "C" void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj *resources, fz_buffer *contents,
-                                     fz_device *dev, fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs)
+void runGlyphOnce(fz_context *ctx, pdf_document *doc, pdf_obj *resources, fz_buffer *contents, fz_device *dev,
+                  fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_run_glyph);
     const Running r{resolved(ctx, resources), nullptr, contents};
     if (running(r))
         fz_throw(ctx, FZ_ERROR_GENERIC, "recursive type3 glyph");
@@ -91,14 +79,11 @@ extern "C" void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj
     }
 }
 
-// The library's header names the two objects (obj, res), but pdf-interpret.c takes them
-// as (rdb, stmobj), the resources first and then the content stream, and every caller
-// in the library passes them so. A run without a stream does nothing (the library
-// returns at once); a stream is checked whether or not it has resources.
-extern "C" void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc, pdf_document *doc, pdf_obj *rdb,
-                                            pdf_obj *stmobj, fz_cookie *cookie)
+// A run without a stream does nothing (the library returns at once); a stream is
+// checked whether or not it has resources.
+void processContentsOnce(fz_context *ctx, pdf_processor *proc, pdf_document *doc, pdf_obj *rdb, pdf_obj *stmobj,
+                         fz_cookie *cookie)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_process_contents);
     if (!stmobj) {
         __real_pdf_process_contents(ctx, proc, doc, rdb, stmobj, cookie);
         return;
@@ -124,3 +109,5 @@ extern "C" void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc
         fz_rethrow(ctx);
     }
 }
+
+}  // namespace pdflib::detail

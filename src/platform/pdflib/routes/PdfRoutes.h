@@ -1,6 +1,6 @@
 #pragma once
 // Private to the PDF layer: the one list of the library's functions whose calls the link
-// routes through ours (the linker's --wrap; this folder's CMakeLists.txt reads the list
+// routes through ours (the linker's --wrap; the layer's CMakeLists.txt reads the list
 // below for its link options, and the configure reads the version).
 //
 // A route holds only where the library is linked from its static archive (a shared
@@ -12,8 +12,9 @@
 // their types are written here as those headers give them in the version below, and the
 // version check is what keeps them true.
 //
-// Each wrapper counts its calls while a test asks (routeCalled, PdfRouteCounts.h), so a
-// route that the link no longer takes shows as a count of 0.
+// The wrappers (__wrap_<name>) are all defined in PdfRoutes.cpp, each handing its call
+// to the job it serves. Each counts its calls while a test asks (routeCalled,
+// PdfRouteCounts.h), so a route that the link no longer takes shows as a count of 0.
 #include "platform/pdflib/routes/PdfRouteCounts.h"
 
 #include <mupdf/fitz.h>

@@ -1,8 +1,7 @@
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
+#include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
 #include <openssl/evp.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -213,25 +212,19 @@ size_t sharedProgramBytes(const void *p) noexcept { return Programs::instance().
 
 void releaseSharedProgram(void *p) noexcept { Programs::instance().release(p); }
 
-}  // namespace detail
-
-}  // namespace pdflib
-
 // A font made of a program's bytes is made over the copy kept for all contexts; the
 // caller's buffer stays as it was (the caller lets it go). No object with a destructor
 // is alive across the library's calls, which leave by a long jump when they fail.
-extern "C" fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *name, fz_buffer *buffer, int index,
-                                                   int use_glyph_bbox)
+fz_font *newFontOverSharedProgram(fz_context *ctx, const char *name, fz_buffer *buffer, int index, int use_glyph_bbox)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::fz_new_font_from_buffer);
     unsigned char *data = nullptr;
     const size_t bytes = buffer ? fz_buffer_storage(ctx, buffer, &data) : 0;
-    if (bytes < pdflib::kSmallestShared || !data || pdflib::detail::isSharedProgram(data))
+    if (bytes < kSmallestShared || !data || isSharedProgram(data))
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
     // Only a buffer that owns its bytes can take the kept copy's in their place.
     if (buffer->shared)
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
-    unsigned char *kept = pdflib::Programs::instance().acquire(data, bytes);
+    unsigned char *kept = Programs::instance().acquire(data, bytes);
     if (!kept)
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
     // The caller's buffer itself holds the kept copy from now on (the same bytes), and
@@ -255,9 +248,8 @@ extern "C" fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *
 // at its program's size, a few fonts would fill a context's cache, and the cache would
 // let go of fonts its pages use again and again (and read them anew) to make room for
 // pictures.
-extern "C" void __wrap_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize)
+void storeItemWithoutSharedProgram(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_store_item);
     // The cache tells its kinds of object by their drop function.
     static std::atomic<fz_store_drop_fn *> fontDrop{nullptr};
     fz_store_drop_fn *drop = val ? static_cast<fz_storable *>(val)->drop : nullptr;
@@ -269,8 +261,12 @@ extern "C" void __wrap_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, 
     if (drop && drop == fontDrop.load(std::memory_order_relaxed)) {
         const pdf_font_desc *desc = static_cast<const pdf_font_desc *>(val);
         const fz_buffer *program = desc->font ? desc->font->buffer : nullptr;
-        if (program && pdflib::detail::isSharedProgram(program->data) && program->len < itemsize)
+        if (program && isSharedProgram(program->data) && program->len < itemsize)
             itemsize -= program->len;
     }
     __real_pdf_store_item(ctx, key, val, itemsize);
 }
+
+}  // namespace detail
+
+}  // namespace pdflib

@@ -11,7 +11,7 @@
 // allocator of every context hands the memory of such copies back here
 // (PdfPageBudget.cpp), so no call of the library needs to know.
 //
-// The library's font making is routed here at link time (see this folder's CMakeLists.txt).
+// The library's font making reaches it through PdfRoutes.cpp (PdfSharedFontProgramsRouted.h).
 #include <cstddef>
 #include <cstdint>
 

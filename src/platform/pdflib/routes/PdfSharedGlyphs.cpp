@@ -1,4 +1,5 @@
 #include "platform/pdflib/routes/PdfSharedGlyphs.h"
+#include "platform/pdflib/routes/PdfSharedGlyphsRouted.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
 #include "platform/pdflib/context/MuContext.h"
@@ -254,14 +255,12 @@ void clearSharedGlyphs()
     gDrawn = 0;
 }
 
-}  // namespace pdflib
+namespace detail {
 
 // Nothing here may throw into the library, and between the library's calls that can
 // throw (it leaves by a long jump) no object with a destructor is alive.
-extern "C" fz_glyph *__wrap_fz_render_ft_glyph(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, int aa)
+fz_glyph *renderGlyphShared(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, int aa)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::fz_render_ft_glyph);
-    using namespace pdflib;
     GlyphKey key;
     if (!keyOf(ctx, font, gid, trm, aa, key))
         return __real_fz_render_ft_glyph(ctx, font, gid, trm, aa);
@@ -297,17 +296,15 @@ extern "C" fz_glyph *__wrap_fz_render_ft_glyph(fz_context *ctx, fz_font *font, i
     return glyph;
 }
 
-extern "C" fz_glyph *__wrap_fz_new_glyph_from_8bpp_data(fz_context *ctx, int x, int y, int w, int h, unsigned char *sp,
-                                                        int span)
+fz_glyph *newGlyphCapturingCoverage(fz_context *ctx, int x, int y, int w, int h, unsigned char *sp, int span)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::fz_new_glyph_from_8bpp_data);
-    pdflib::Capture &capture = pdflib::tCapture;
+    Capture &capture = tCapture;
     if (capture.armed) {
         if (capture.got || w < 0 || h < 0 || (w > 0 && h > 0 && !sp)) {
             capture.refused = true;
         } else {
             try {
-                pdflib::Coverage &c = capture.coverage;
+                Coverage &c = capture.coverage;
                 c.rows.resize(size_t(w) * size_t(h));
                 for (int r = 0; r < h; ++r)
                     std::memcpy(c.rows.data() + size_t(r) * size_t(w), sp + ptrdiff_t(r) * span, size_t(w));
@@ -323,3 +320,7 @@ extern "C" fz_glyph *__wrap_fz_new_glyph_from_8bpp_data(fz_context *ctx, int x, 
     }
     return __real_fz_new_glyph_from_8bpp_data(ctx, x, y, w, h, sp, span);
 }
+
+}  // namespace detail
+
+}  // namespace pdflib

@@ -15,7 +15,7 @@
 // document's widths (substitutes for fonts not embedded) depend on the document and
 // are drawn as before, as are glyphs without antialiasing and stroked text.
 //
-// The library's calls are routed here at link time (see this folder's CMakeLists.txt).
+// The library's calls reach it through PdfRoutes.cpp (PdfSharedGlyphsRouted.h).
 #include <cstddef>
 #include <cstdint>
 

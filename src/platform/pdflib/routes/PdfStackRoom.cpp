@@ -1,15 +1,13 @@
-// The lexer is routed here at link time (PdfRoutes.h): every token
-// the library reads, for objects, content streams and calculator functions alike, first
-// looks whether the stack still has room. The readers that recurse without a try of
-// their own at each level read a token at each level, so they meet the look however
-// deep they go; those with a try at each level (arrays, dictionaries, forms) end
-// where the library's try stack does, far above the floor.
+// The lexer reaches this through PdfRoutes.cpp: every token the library reads, for
+// objects, content streams and calculator functions alike, first looks whether the
+// stack still has room. The readers that recurse without a try of their own at each
+// level read a token at each level, so they meet the look however deep they go; those
+// with a try at each level (arrays, dictionaries, forms) end where the library's try
+// stack does, far above the floor.
 #include "platform/pdflib/routes/PdfStackRoom.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
 #include "platform/pdflib/context/PdfPageBudget.h"
-
-#include <mupdf/pdf.h>
 
 #include <pthread.h>
 
@@ -72,12 +70,11 @@ void failTooDeep(fz_context *ctx, const char *what)
     fz_throw(ctx, FZ_ERROR_SYNTAX, "%s", reason);
 }
 
-}  // namespace pdflib::detail
-
-extern "C" pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
+pdf_token lexWithinStack(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
 {
-    pdflib::detail::routeCalled(pdflib::detail::Route::pdf_lex);
-    if (!pdflib::detail::stackHolds(pdflib::detail::stackHere(), 0))
-        pdflib::detail::failTooDeep(ctx);
+    if (!stackHolds(stackHere(), 0))
+        failTooDeep(ctx);
     return __real_pdf_lex(ctx, f, buf);
 }
+
+}  // namespace pdflib::detail

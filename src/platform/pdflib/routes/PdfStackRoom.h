@@ -4,10 +4,11 @@
 // bounds them (a PostScript calculator function: once per brace as it is parsed, once
 // per taken branch as it is evaluated), so an input nested deeper than the stack holds
 // would end the process by a signal. Each token the library reads first looks whether
-// the thread still has a margin of its stack left (PdfStackRoom.cpp routes the lexer
-// through that look); below it, the reading fails as a syntax error and the page under
-// way fails with that reason (PdfPageBudget.h, refusePage).
+// the thread still has a margin of its stack left (lexWithinStack, which the library's
+// lexer reaches through PdfRoutes.cpp); below it, the reading fails as a syntax error
+// and the page under way fails with that reason (PdfPageBudget.h, refusePage).
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <cstdint>
 
@@ -46,5 +47,8 @@ void restoreStack(const StackFloor &before) noexcept;
 // `what` (null: what the floor was narrowed for, or the input) nests deeper than the
 // stack holds.
 [[noreturn]] void failTooDeep(fz_context *ctx, const char *what = nullptr);
+
+// The library's pdf_lex, once the stack still has its margin.
+pdf_token lexWithinStack(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf);
 
 }  // namespace pdflib::detail
