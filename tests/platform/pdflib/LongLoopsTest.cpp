@@ -33,6 +33,12 @@ constexpr double kResolutions[] = {72, 150};
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowBuild = 1.6;
+#else
+constexpr double kSlowBuild = 1.0;
+#endif
+
 class LongLoopsTest : public FixtureDirTest {};
 
 TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
@@ -59,8 +65,10 @@ TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
             EXPECT_NE(e.message.find("page 1 takes more than 0.5 s of processor time"), std::string::npos)
                 << e.message;
             // The work looks at its clock often enough to end close to its limit, also
-            // where each of its steps (an evaluation) takes milliseconds.
-            EXPECT_LT(e.cpuSeconds, 1.8 * kLimit);
+            // where each of its steps (an evaluation) takes milliseconds. The thread's time
+            // also holds the open and the next page, which a sanitizer's build draws
+            // several times slower.
+            EXPECT_LT(e.cpuSeconds, kSlowBuild * 1.8 * kLimit);
         }
     }
 }
