@@ -1,7 +1,7 @@
 // The all-pages check: every page pair in turn, on working documents and workers of
 // its own, with the share and count of changed pixels per pair. Here: its start, the
 // record of each pair and its end (its sizing, its pairs and its results beside).
-#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
@@ -29,35 +29,72 @@
 
 using namespace modAutoCheckParts;
 
+clsRasterizationManager::AutoCheck::AutoCheck(clsRasterizationManager &coordinator) : mCoordinator(coordinator) {}
+
+clsRasterizationManager::AutoCheck::~AutoCheck() = default;
+
+// The check as the coordinator's users read and set it.
+bool clsRasterizationManager::AutocheckInProgress() const { return mCheck->mAutoCheckInProgress; }
+void clsRasterizationManager::setAutocheckInProgress(bool v) { mCheck->mAutoCheckInProgress = v; }
+bool clsRasterizationManager::cancelAutocheckRequested() const { return mCheck->mcancelAutocheckRequested; }
+void clsRasterizationManager::setCancelAutocheckRequested(bool v) { mCheck->mcancelAutocheckRequested = v; }
+bool clsRasterizationManager::autocheckExportingPDF() const { return mCheck->mAutocheckExportingPDF; }
+QString clsRasterizationManager::autocheckExportFile() const { return mCheck->mAutocheckExportFile; }
+void clsRasterizationManager::setAutocheckExportFile(const QString &path) { mCheck->mAutocheckExportFile = path; }
+qint64 clsRasterizationManager::currentAutoCheckPageNum() const { return mCheck->mCurrentAutoCheckPageNum; }
+const std::map<qint64, double> &clsRasterizationManager::autoCheckResultsDict() const
+{
+    return mCheck->mAutoCheckResultsDict;
+}
+const std::map<qint64, qint64> &clsRasterizationManager::autoCheckPixelResultsDict() const
+{
+    return mCheck->mAutoCheckPixelResultsDict;
+}
+bool clsRasterizationManager::isAutoCheckPageError(qint64 pageNum) const
+{
+    return mCheck->mAutoCheckErrorPages.count(pageNum) > 0;
+}
+void clsRasterizationManager::setAutoCheckSkipsUnchangedPairs(bool skip)
+{
+    mCheck->mAutoCheckSkipsUnchangedPairs = skip;
+}
+qint64 clsRasterizationManager::autoCheckPairsSkipped() const { return mCheck->mAutoCheckPairsSkipped; }
+qint64 clsRasterizationManager::autoCheckPagesDrawnOnce() const { return mCheck->mAutoCheckPagesDrawnOnce; }
+const std::vector<double> &clsRasterizationManager::autoCheckResults() const { return mCheck->mAutoCheckResults; }
+const std::optional<clsRasterizationManager::PartialReport> &clsRasterizationManager::autoCheckPartialReport() const
+{
+    return mCheck->mAutoCheckPartialReport;
+}
+
 void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &exportPrefs,
                                           std::shared_ptr<ifAutocheckReport> report)
 {
-    if (mAutocheckExportPDFContext && mAutocheckExportPDFContext != report)
-        closeAutocheckReport();
-    mAutocheckExportPDFContext = std::move(report);
-    mAutocheckExportingPDF = mAutocheckExportPDFContext != nullptr;
-    mAutoCheckPartialReport.reset();
-    mAutoCheckExportPrefs = exportPrefs;
-    mcancelAutocheckRequested = false;
-    mAutoCheckResults.assign(1, 0.0);
-    mAutoCheckPixelResults.assign(1, 0.0);
-    mAutoCheckResultsDict.clear();
-    mAutoCheckPixelResultsDict.clear();
-    mAutoCheckErrorPages.clear();
-    mAutoCheckFailures.clear();
-    mCurrentAutoCheckPageNum = 0;
-    mAutoCheckNextToStart = 1;
-    mAutoCheckInBands = false;
-    mAutoCheckStretchBegun = CheckStretch();
-    mAutoCheckStretch = 1;
-    mAutoCheckLookahead = 1;
-    mAutoCheckMostPairs = 64;
-    mAutoCheckMostPictures = 192;
-    mAutoCheckThreads = 1;
-    mAutoCheckPairsSkipped = 0;
-    mAutoCheckPagesDrawnOnce = 0;
-    mAutoCheckPending.clear();
-    mAutoCheckPairsDrawing = 0;
+    if (mCheck->mAutocheckExportPDFContext && mCheck->mAutocheckExportPDFContext != report)
+        mCheck->closeAutocheckReport();
+    mCheck->mAutocheckExportPDFContext = std::move(report);
+    mCheck->mAutocheckExportingPDF = mCheck->mAutocheckExportPDFContext != nullptr;
+    mCheck->mAutoCheckPartialReport.reset();
+    mCheck->mAutoCheckExportPrefs = exportPrefs;
+    mCheck->mcancelAutocheckRequested = false;
+    mCheck->mAutoCheckResults.assign(1, 0.0);
+    mCheck->mAutoCheckPixelResults.assign(1, 0.0);
+    mCheck->mAutoCheckResultsDict.clear();
+    mCheck->mAutoCheckPixelResultsDict.clear();
+    mCheck->mAutoCheckErrorPages.clear();
+    mCheck->mAutoCheckFailures.clear();
+    mCheck->mCurrentAutoCheckPageNum = 0;
+    mCheck->mAutoCheckNextToStart = 1;
+    mCheck->mAutoCheckInBands = false;
+    mCheck->mAutoCheckStretchBegun = CheckStretch();
+    mCheck->mAutoCheckStretch = 1;
+    mCheck->mAutoCheckLookahead = 1;
+    mCheck->mAutoCheckMostPairs = 64;
+    mCheck->mAutoCheckMostPictures = 192;
+    mCheck->mAutoCheckThreads = 1;
+    mCheck->mAutoCheckPairsSkipped = 0;
+    mCheck->mAutoCheckPagesDrawnOnce = 0;
+    mCheck->mAutoCheckPending.clear();
+    mCheck->mAutoCheckPairsDrawing = 0;
     // Whatever an earlier check still delivers is dropped.
     endAutoCheckRound();
     if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mPDF1 || !mPDF2 || mShuttingDown)
@@ -73,18 +110,18 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
         mAfterOpens = [this, exportPrefs, report] { doAutocheck(exportPrefs, report); };
         return;
     }
-    mAutocheckRasterParams = std::make_shared<clsPDFRasterParams>(mRasterParams->Clone());
+    mCheck->mAutocheckRasterParams = std::make_shared<clsPDFRasterParams>(mRasterParams->Clone());
     Slot opening = Slot::PDF1;
     try {
-        setAutoPDF(Slot::PDF1, mPDF1File);
+        mCheck->setAutoPDF(Slot::PDF1, mPDF1File);
         opening = Slot::PDF2;
-        setAutoPDF(Slot::PDF2, mPDF2File);
+        mCheck->setAutoPDF(Slot::PDF2, mPDF2File);
     } catch (const std::exception &e) {
         // A file that changed or went away since it was opened: the check cannot start.
         logLine("doAutocheck", QString::fromUtf8(e.what()));
-        dropAutoCheckDocuments();
+        mCheck->dropAutoCheckDocuments();
         // Dropped unwritten: a report of no pair would replace an earlier one of that name.
-        mAutocheckExportPDFContext.reset();
+        mCheck->mAutocheckExportPDFContext.reset();
         notifyListenersAutoCheckCancelled(false);
         const QString reason = clsDynaPDFMBS::refusalReason(e);
         modDocumentRefusal::refuse(opening == Slot::PDF1 ? mPDF1File : mPDF2File, opening == Slot::PDF1 ? 1 : 2,
@@ -92,27 +129,27 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
                                        (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
         return;
     }
-    mAutoCheckGeneration = nextGeneration();
-    mAutoCheckInProgress = true;
+    mCheck->mAutoCheckGeneration = nextGeneration();
+    mCheck->mAutoCheckInProgress = true;
     // The check has the processors: thumbnails wait until it ends.
     if (mThumbnails)
         mThumbnails->setPaused(true);
-    doAutoCheckNextPage();
+    mCheck->doAutoCheckNextPage();
 }
 
-void clsRasterizationManager::setAutoPDF(Slot slot, const QString &file)
+void clsRasterizationManager::AutoCheck::setAutoPDF(Slot slot, const QString &file)
 {
     if (file.isEmpty())
         return;
-    const clsDynaPDFMBSPtr &interactive = slot == Slot::PDF1 ? mPDF1 : mPDF2;
-    clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mRasterParams->pdfBox2Rasterize());
+    const clsDynaPDFMBSPtr &interactive = slot == Slot::PDF1 ? mCoordinator.mPDF1 : mCoordinator.mPDF2;
+    clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mCoordinator.mRasterParams->pdfBox2Rasterize());
     pdf->copyPageMapFrom(interactive.get());
     pdf->setCustomRenderingBox(interactive->getCustomRenderingRect(1));
     (slot == Slot::PDF1 ? mAutoPDF1 : mAutoPDF2) = std::move(pdf);
 }
 
-void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
-                                                  const QString &failure)
+void clsRasterizationManager::AutoCheck::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
+                                                             const QString &failure)
 {
     mAutoCheckResultsDict[pageNum] = percent;
     mAutoCheckPixelResultsDict[pageNum] = count;
@@ -128,31 +165,31 @@ void clsRasterizationManager::recordAutoCheckPair(qint64 pageNum, double percent
 
 QString clsRasterizationManager::autoCheckPageFailure(qint64 pageNum) const
 {
-    const auto it = mAutoCheckFailures.find(pageNum);
-    return it == mAutoCheckFailures.end() ? QString() : it->second;
+    const auto it = mCheck->mAutoCheckFailures.find(pageNum);
+    return it == mCheck->mAutoCheckFailures.end() ? QString() : it->second;
 }
 
-void clsRasterizationManager::finishAutoCheckPair(qint64 pageNum)
+void clsRasterizationManager::AutoCheck::finishAutoCheckPair(qint64 pageNum)
 {
     mCurrentAutoCheckPageNum = pageNum;
-    notifyListenersAutoCheckProgress();
+    mCoordinator.notifyListenersAutoCheckProgress();
     if (mcancelAutocheckRequested || !mAutoCheckInProgress) {
         // Cancelled while the progress was being told (or before, as a report that
         // could not go on cancels it): nothing of this check is on its way any more,
         // so it ends here.
         mAutoCheckInProgress = false;
         dropAutoCheckDocuments();
-        endAutoCheckRound();
+        mCoordinator.endAutoCheckRound();
         return;
     }
-    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    const qint64 last = std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
     if (mCurrentAutoCheckPageNum >= last)
         completeAutoCheck();
     else
         doAutoCheckNextPage();
 }
 
-void clsRasterizationManager::reportAutoCheckErrors()
+void clsRasterizationManager::AutoCheck::reportAutoCheckErrors()
 {
     if (mAutoCheckErrorPages.empty())
         return;
@@ -174,13 +211,13 @@ void clsRasterizationManager::reportAutoCheckErrors()
                                nullptr, true);
 }
 
-void clsRasterizationManager::completeAutoCheck()
+void clsRasterizationManager::AutoCheck::completeAutoCheck()
 {
     const modV4Globals::vhExportSettings settings = modRoles::get<ifDocumentFilesRole>().currentExportSettings();
     reportAutoCheckErrors();
-    notifyListenersAutoCheckComplete();
+    mCoordinator.notifyListenersAutoCheckComplete();
     dropAutoCheckDocuments();
-    endAutoCheckRound();
+    mCoordinator.endAutoCheckRound();
     if (mAutocheckExportPDFContext) {
         closeAutocheckReport();
         if (settings.launchPDFafterCreation && !mAutocheckExportFile.isEmpty() &&
@@ -191,18 +228,18 @@ void clsRasterizationManager::completeAutoCheck()
 
 void clsRasterizationManager::cancelAutoCheck(bool clearList)
 {
-    mAutoCheckInProgress = false;
+    mCheck->mAutoCheckInProgress = false;
     // What the report holds so far is written, not lost with an open file, and it
     // says that it stops short; written first, so the observers told of the cancel
     // can say where it is.
-    if (const std::shared_ptr<ifAutocheckReport> report = mAutocheckExportPDFContext) {
-        const qint64 checked = qint64(mAutoCheckResultsDict.size()), total = getNumPages();
+    if (const std::shared_ptr<ifAutocheckReport> report = mCheck->mAutocheckExportPDFContext) {
+        const qint64 checked = qint64(mCheck->mAutoCheckResultsDict.size()), total = getNumPages();
         report->noteCancelled(checked, total);
-        if (closeAutocheckReport())
-            mAutoCheckPartialReport = PartialReport{report->file(), checked, total};
+        if (mCheck->closeAutocheckReport())
+            mCheck->mAutoCheckPartialReport = PartialReport{report->file(), checked, total};
     }
     notifyListenersAutoCheckCancelled(clearList);
-    mcancelAutocheckRequested = true;
+    mCheck->mcancelAutocheckRequested = true;
     // The pairs being drawn are given up: the check ends at the next result, and a
     // page that would never end must not hold the threads.
     mCheckRoundStop->stop();
@@ -210,7 +247,7 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
         mThumbnails->setPaused(false);
 }
 
-void clsRasterizationManager::dropAutoCheckDocuments()
+void clsRasterizationManager::AutoCheck::dropAutoCheckDocuments()
 {
     mAutoCheckPending.clear();
     mAutoCheckPairsDrawing = 0;
@@ -221,11 +258,11 @@ void clsRasterizationManager::dropAutoCheckDocuments()
     mAutoPDF2.reset();
     mAutoPDF2PageObj.reset();
     mAutoCheckPages.reset();
-    if (mThumbnails)
-        mThumbnails->setPaused(false);
+    if (mCoordinator.mThumbnails)
+        mCoordinator.mThumbnails->setPaused(false);
 }
 
-bool clsRasterizationManager::closeAutocheckReport()
+bool clsRasterizationManager::AutoCheck::closeAutocheckReport()
 {
     if (!mAutocheckExportPDFContext)
         return false;

@@ -1,5 +1,5 @@
 // The all-pages check: which pairs start when, and how each pair's drawing is asked for.
-#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
@@ -27,17 +27,18 @@
 
 using namespace modAutoCheckParts;
 
-void clsRasterizationManager::doAutoCheckNextPage()
+void clsRasterizationManager::AutoCheck::doAutoCheckNextPage()
 {
     ++mCurrentAutoCheckPageNum;
     mCurrentAutoCheckPDF1Pic = QImage();
     mCurrentAutoCheckPDF2Pic = QImage();
-    if (mPDF1File.isEmpty() || mPDF2File.isEmpty() || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
+    if (mCoordinator.mPDF1File.isEmpty() || mCoordinator.mPDF2File.isEmpty() || !mAutoPDF1 || !mAutoPDF2 ||
+        !mAutocheckRasterParams)
         return;
 
     // The page maps may have become shorter meanwhile: the check ends rather than
     // asking for pages that are not there.
-    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    const qint64 last = std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
     if (mCurrentAutoCheckPageNum > last) {
         completeAutoCheck();
         return;
@@ -50,11 +51,11 @@ void clsRasterizationManager::doAutoCheckNextPage()
     takeUpAutoCheckPair();
 }
 
-void clsRasterizationManager::startAutoCheckPairs()
+void clsRasterizationManager::AutoCheck::startAutoCheckPairs()
 {
     if (!mAutoCheckInProgress || mcancelAutocheckRequested || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
         return;
-    const qint64 last = std::min({getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    const qint64 last = std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
     // As many pairs are drawn at once as the lookahead allows. Pairs that hold no
     // pictures (known unchanged, or compared for a count only) do not count, so the
     // check goes on past them while a slow pair is drawn; a few dozen of them at a
@@ -70,7 +71,7 @@ void clsRasterizationManager::startAutoCheckPairs()
     }
 }
 
-std::optional<CheckStart> clsRasterizationManager::nextAutoCheckStart(qint64 last)
+std::optional<CheckStart> clsRasterizationManager::AutoCheck::nextAutoCheckStart(qint64 last)
 {
     for (;;) {
         std::vector<int> underWay(size_t(mAutoCheckStretchBegun.parts()), 0);
@@ -93,7 +94,7 @@ std::optional<CheckStart> clsRasterizationManager::nextAutoCheckStart(qint64 las
 }
 
 // Pairs asked for whose result has not come in yet (compared, or failed on both sides).
-qint64 clsRasterizationManager::unsettledAutoCheckPairs() const
+qint64 clsRasterizationManager::AutoCheck::unsettledAutoCheckPairs() const
 {
     return std::count_if(mAutoCheckPending.begin(), mAutoCheckPending.end(), [](const auto &entry) {
         const PendingPair &p = entry.second;
@@ -103,11 +104,11 @@ qint64 clsRasterizationManager::unsettledAutoCheckPairs() const
 
 qint64 clsRasterizationManager::autoCheckPairsWaiting() const
 {
-    return std::count_if(mAutoCheckPending.begin(), mAutoCheckPending.end(),
+    return std::count_if(mCheck->mAutoCheckPending.begin(), mCheck->mAutoCheckPending.end(),
                          [](const auto &entry) { return !entry.second.drawing; });
 }
 
-void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
+void clsRasterizationManager::AutoCheck::releaseAutoCheckPair(PendingPair &pair)
 {
     if (!pair.drawing)
         return;
@@ -115,7 +116,7 @@ void clsRasterizationManager::releaseAutoCheckPair(PendingPair &pair)
     --mAutoCheckPairsDrawing;
 }
 
-void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
+void clsRasterizationManager::AutoCheck::startAutoCheckPair(const CheckStart &start)
 {
     const qint64 n = start.page;
     const qint64 generation = mAutoCheckGeneration;
@@ -128,10 +129,10 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
     if (!setAutoPage(n)) {
         // A page that cannot be imported is a pair that cannot be compared, never a
         // blank page that compares as equal.
-        handOffFailure(ResultType::kCheckPDF1Page, id, generation,
-                       QStringLiteral("page pair %1 could not be imported").arg(n));
-        handOffFailure(ResultType::kCheckPDF2Page, id, generation,
-                       QStringLiteral("page pair %1 is not rendered").arg(n));
+        mCoordinator.handOffFailure(ResultType::kCheckPDF1Page, id, generation,
+                                    QStringLiteral("page pair %1 could not be imported").arg(n));
+        mCoordinator.handOffFailure(ResultType::kCheckPDF2Page, id, generation,
+                                    QStringLiteral("page pair %1 is not rendered").arg(n));
         return;
     }
     mAutoCheckPending[n].rotation1 = mAutocheckRasterParams->PDF1RotAngle();
@@ -143,12 +144,13 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         const qint64 type = docNum == 1 ? ResultType::kCheckPDF1Page : ResultType::kCheckPDF2Page;
         std::optional<PdfRect> rect;
         try {
-            rect = getRasterRectForPDF(docNum, n, *mAutoPDF1, *mAutoPDF2, *mAutocheckRasterParams);
+            rect = mCoordinator.getRasterRectForPDF(docNum, n, *mAutoPDF1, *mAutoPDF2, *mAutocheckRasterParams);
         } catch (const std::exception &e) {
             logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
         }
         if (!rect) {
-            handOffFailure(type, id, generation, QStringLiteral("no rectangle to render on page pair %1").arg(n));
+            mCoordinator.handOffFailure(type, id, generation,
+                                        QStringLiteral("no rectangle to render on page pair %1").arg(n));
             continue;
         }
         if (n == 1 && docNum == 1) {
@@ -160,9 +162,9 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
             mAutoCheckStretch = autoCheckStretch(rect);
         }
         pdf->setCustomRenderingBox(rect);
-        if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mPDF1 : mPDF2) {
+        if (const clsDynaPDFMBSPtr &source = docNum == 1 ? mCoordinator.mPDF1 : mCoordinator.mPDF2) {
             try {
-                setLayerVisibility(pdf.get(), source.get());
+                mCoordinator.setLayerVisibility(pdf.get(), source.get());
             } catch (const std::exception &e) {
                 logLine("doAutoCheckNextPage", QString::fromUtf8(e.what()));
             }
@@ -170,8 +172,8 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         // Each pair's workers carry its number, so pictures rendered ahead find their pair.
         auto &worker = docNum == 1 ? mAutocheckThread1 : mAutocheckThread2;
         worker = std::make_unique<clsPDFRasterThread>(id);
-        preparePageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams, rect,
-                          mAutoCheckPages.get());
+        mCoordinator.preparePageWorker(*worker, type, generation, pdf, originalPage(pdf, n), *mAutocheckRasterParams,
+                                       rect, mAutoCheckPages.get());
         jobs[docNum - 1] = worker->makeJob();
         jobs[docNum - 1]->threads = mAutoCheckThreads;
         // Each pair is one job per document, so the threads of a document's lane stay
@@ -189,7 +191,8 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), id, 0.0, nullptr, 0.0, 0);
         unchanged.mGeneration = generation;
         QMetaObject::invokeMethod(
-            &mainThreadTarget(), [this, unchanged] { handleResult(unchanged); }, Qt::QueuedConnection);
+            &mCoordinator.mainThreadTarget(),
+            [coordinator = &mCoordinator, unchanged] { coordinator->handleResult(unchanged); }, Qt::QueuedConnection);
         return;
     }
     if (mAutocheckExportPDFContext && jobs[0] && jobs[1] && autoCheckPairMayDrawAlike(*jobs[0], *jobs[1])) {
@@ -204,7 +207,7 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
     // Settings changed during the check to ones that compare more than a pixel at a
     // time (grey, the blur) reach the pairs started from then on.
     if (mAutoCheckInBands && jobs[0] && jobs[1] &&
-        modCheckPairBands::countsInBands(*jobs[0], *jobs[1], *mDifferenceParams)) {
+        modCheckPairBands::countsInBands(*jobs[0], *jobs[1], *mCoordinator.mDifferenceParams)) {
         countAutoCheckPairInBands(n, start, std::move(*jobs[0]), std::move(*jobs[1]));
         return;
     }
@@ -214,8 +217,8 @@ void clsRasterizationManager::startAutoCheckPair(const CheckStart &start)
         mAutocheckThread2->Run(std::move(*jobs[1]));
 }
 
-void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start,
-                                                        clsPageRenderJob job1, clsPageRenderJob job2)
+void clsRasterizationManager::AutoCheck::countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start,
+                                                                   clsPageRenderJob job1, clsPageRenderJob job2)
 {
     PendingPair &pair = mAutoCheckPending[pageNum];
     // It has no pictures to wait for, and no difference worker counts it: its
@@ -223,28 +226,31 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
     pair.arrived1 = pair.arrived2 = true;
     pair.comparing = true;
     pair.banded = true;
-    pair.diffParams = mDifferenceParams;
+    pair.diffParams = mCoordinator.mDifferenceParams;
     const QString id = QString::number(pageNum);
     const qint64 generation = mAutoCheckGeneration;
-    const double sensitivity = mDifferenceParams->toleranceValue();
-    const auto post = [this](const modCheckPairBands::Outcome &outcome, const QString &id, qint64 generation) {
+    const double sensitivity = mCoordinator.mDifferenceParams->toleranceValue();
+    const auto post = [coordinator = &mCoordinator](const modCheckPairBands::Outcome &outcome, const QString &id,
+                                                    qint64 generation) {
         // A pair whose pages could not be drawn is one that could not be rendered.
-        picReady(outcome.drawn
-                     ? outcome.result
-                     : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, outcome.failure));
+        coordinator->picReady(outcome.drawn ? outcome.result
+                                            : clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id,
+                                                                              generation, outcome.failure));
     };
-    clsRenderWorkerPool &pool = mPool ? *mPool : clsRenderWorkerPool::shared();
+    clsRenderWorkerPool &pool = mCoordinator.mPool ? *mCoordinator.mPool : clsRenderWorkerPool::shared();
     clsRenderWorkerPool::Job task;
     task.threads = mAutoCheckThreads;
     task.place = start.place;
     task.stop = job1.stop;
     // Both documents' work: the pair is drawn on one thread, which could be in either.
-    task.writtenOff = [this, id, generation, documents = std::array<modWrittenOffWork::Document, 2>{
-                                                 {{job1.sourcePath, job1.sourceStamp}, {job2.sourcePath, job2.sourceStamp}}}](
+    task.writtenOff = [coordinator = &mCoordinator, id, generation,
+                       documents = std::array<modWrittenOffWork::Document, 2>{{{job1.sourcePath, job1.sourceStamp},
+                                                                               {job2.sourcePath, job2.sourceStamp}}}](
                           modWrittenOffWork::Cause cause) {
-        picReady(clsRasterizationResult::failure(
-            ResultType::kCheckPDF1Page, id, generation,
-            modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("the pair's pages"), {documents[0], documents[1]})));
+        coordinator->picReady(
+            clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation,
+                                            modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("the pair's pages"),
+                                                                              {documents[0], documents[1]})));
     };
     task.run = [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
         const modCheckPairBands::Outcome outcome =
@@ -261,7 +267,7 @@ void clsRasterizationManager::countAutoCheckPairInBands(qint64 pageNum, const Ch
     }
 }
 
-bool clsRasterizationManager::setAutoPage(qint64 pageNum)
+bool clsRasterizationManager::AutoCheck::setAutoPage(qint64 pageNum)
 {
     if (!mAutoPDF1 || !mAutoPDF2)
         return false;

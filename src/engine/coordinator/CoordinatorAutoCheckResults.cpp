@@ -1,6 +1,6 @@
 // The all-pages check: the pictures and differences that come back, taken up in page
 // order, and what the report is given of each pair.
-#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
@@ -28,7 +28,7 @@
 
 using namespace modAutoCheckParts;
 
-void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult &r)
+void clsRasterizationManager::AutoCheck::autoCheckPagePicture(const clsRasterizationResult &r)
 {
     bool numeric = false;
     const qint64 n = r.mID.toLongLong(&numeric);
@@ -62,20 +62,20 @@ void clsRasterizationManager::autoCheckPagePicture(const clsRasterizationResult 
 
 // Differences of rendered pairs are started as their pictures come in, a few at a
 // time, so one pair's comparison does not hold up the next one's.
-void clsRasterizationManager::startAutoCheckDifferences()
+void clsRasterizationManager::AutoCheck::startAutoCheckDifferences()
 {
-    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
+    const int threads = (mCoordinator.mPool ? *mCoordinator.mPool : clsRenderWorkerPool::shared()).threadCount();
     const int most = std::max(2, threads / 4);
     int running = 0;
     for (const auto &[n, pair] : mAutoCheckPending)
         running += pair.comparing ? 1 : 0;
     for (auto &[n, pair] : mAutoCheckPending) {
-        if (running >= most || mShuttingDown)
+        if (running >= most || mCoordinator.mShuttingDown)
             return;
         if (!pair.arrived1 || !pair.arrived2 || pair.failed || pair.comparing || pair.compared || pair.unchanged)
             continue;
         const QString id = QString::number(n);
-        pair.diffParams = mDifferenceParams;
+        pair.diffParams = mCoordinator.mDifferenceParams;
         const auto job = std::make_shared<clsRenderDifferenceThread>(id);
         try {
             job->setProps(pair.pic1, pair.pic2, *pair.diffParams);
@@ -98,18 +98,20 @@ void clsRasterizationManager::startAutoCheckDifferences()
             const QImage pic1 = pair.pic1, pic2 = pair.pic2;
             const std::shared_ptr<const clsPDFDifferenceParams> params = pair.diffParams;
             const double factor = mAutocheckRasterParams->rasterizeFactor();
-            job->setResultSink([this, pic1, pic2, params, factor](const clsRasterizationResult &result) {
-                picReady(modCheckReportPictures::withReportPictures(result, pic1, pic2, *params, factor));
+            job->setResultSink([coordinator = &mCoordinator, pic1, pic2, params,
+                                factor](const clsRasterizationResult &result) {
+                coordinator->picReady(modCheckReportPictures::withReportPictures(result, pic1, pic2, *params, factor));
             });
         } else {
-            job->setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
+            job->setResultSink(
+                [coordinator = &mCoordinator](const clsRasterizationResult &result) { coordinator->picReady(result); });
         }
         job->Run();
     }
 }
 
 // The pair being compared goes on once its pictures, and then its difference, are in.
-void clsRasterizationManager::takeUpAutoCheckPair()
+void clsRasterizationManager::AutoCheck::takeUpAutoCheckPair()
 {
     startAutoCheckDifferences();
     const qint64 n = mCurrentAutoCheckPageNum;
@@ -118,7 +120,7 @@ void clsRasterizationManager::takeUpAutoCheckPair()
         return;
     if (!it->second.failed && !it->second.compared)
         return;
-    if (it->second.banded && !it->second.failed && it->second.diffParams != mDifferenceParams) {
+    if (it->second.banded && !it->second.failed && it->second.diffParams != mCoordinator.mDifferenceParams) {
         // Counted on a render thread with the settings it started with, which have
         // changed since: counted again, as a pair whose difference starts now would be.
         const CheckStart again{n, it->second.place, it->second.part};
@@ -162,7 +164,7 @@ void clsRasterizationManager::takeUpAutoCheckPair()
     takeUpAutoCheckDifference(n, pair);
 }
 
-void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &r)
+void clsRasterizationManager::AutoCheck::autoCheckDifference(const clsRasterizationResult &r)
 {
     bool numeric = false;
     const qint64 n = qint64(r.mID.toDouble(&numeric));
@@ -193,7 +195,7 @@ void clsRasterizationManager::autoCheckDifference(const clsRasterizationResult &
     takeUpAutoCheckPair();
 }
 
-void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair)
+void clsRasterizationManager::AutoCheck::takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair)
 {
     const clsRasterizationResult &r = pair.difference;
     const bool failed = pair.compareFailed;
@@ -211,7 +213,8 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
         const clsPDFRasterParams rasterParams = autoCheckReportRasterParams();
         try {
             mAutocheckExportPDFContext->addResultsPage_s_ToPDFContext(
-                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mComposedPic, getPDF1Path(), getPDF2Path(),
+                settings, mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, r.mComposedPic,
+                mCoordinator.getPDF1Path(), mCoordinator.getPDF2Path(),
                 QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
                 rasterParams, diffParams, r.mPercentBad, r.mNumBad);
         } catch (const std::exception &e) {
@@ -221,12 +224,12 @@ void clsRasterizationManager::takeUpAutoCheckDifference(qint64 pageNum, const Pe
     finishAutoCheckPair(pageNum);
 }
 
-const clsPDFDifferenceParams &clsRasterizationManager::autoCheckReportDiffParams() const
+const clsPDFDifferenceParams &clsRasterizationManager::AutoCheck::autoCheckReportDiffParams() const
 {
-    return mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse : *mDifferenceParams;
+    return mAutocheckDiffParamsInUse ? *mAutocheckDiffParamsInUse : *mCoordinator.mDifferenceParams;
 }
 
-clsPDFRasterParams clsRasterizationManager::autoCheckReportRasterParams() const
+clsPDFRasterParams clsRasterizationManager::AutoCheck::autoCheckReportRasterParams() const
 {
     clsPDFRasterParams rasterParams = mAutocheckRasterParams->Clone();
     rasterParams.setPDF1RotAngle(mAutoCheckPairRotation1);
@@ -234,37 +237,39 @@ clsPDFRasterParams clsRasterizationManager::autoCheckReportRasterParams() const
     return rasterParams;
 }
 
-void clsRasterizationManager::reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason)
+void clsRasterizationManager::AutoCheck::reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason)
 {
     if (!mAutocheckExportPDFContext)
         return;
     // A report silent on a pair it could not compare would read as if the pair were fine.
     try {
         mAutocheckExportPDFContext->addUncomparedPageToPDFContext(
-            modRoles::get<ifDocumentFilesRole>().currentExportSettings(), getPDF1Path(), getPDF2Path(),
-            QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
-            autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);
+            modRoles::get<ifDocumentFilesRole>().currentExportSettings(), mCoordinator.getPDF1Path(),
+            mCoordinator.getPDF2Path(), QString::number(originalPage(mAutoPDF1, pageNum)),
+            QString::number(originalPage(mAutoPDF2, pageNum)), autoCheckReportRasterParams(),
+            autoCheckReportDiffParams(), reason);
     } catch (const std::exception &e) {
         abandonAutocheckReport(e);
     }
 }
 
-void clsRasterizationManager::reportUndrawnSameAutoCheckPair(qint64 pageNum, const QString &reason)
+void clsRasterizationManager::AutoCheck::reportUndrawnSameAutoCheckPair(qint64 pageNum, const QString &reason)
 {
     if (!mAutocheckExportPDFContext)
         return;
     // Its page says why it has no pictures, and that it has no difference all the same.
     try {
         mAutocheckExportPDFContext->addUndrawnSamePageToPDFContext(
-            modRoles::get<ifDocumentFilesRole>().currentExportSettings(), getPDF1Path(), getPDF2Path(),
-            QString::number(originalPage(mAutoPDF1, pageNum)), QString::number(originalPage(mAutoPDF2, pageNum)),
-            autoCheckReportRasterParams(), autoCheckReportDiffParams(), reason);
+            modRoles::get<ifDocumentFilesRole>().currentExportSettings(), mCoordinator.getPDF1Path(),
+            mCoordinator.getPDF2Path(), QString::number(originalPage(mAutoPDF1, pageNum)),
+            QString::number(originalPage(mAutoPDF2, pageNum)), autoCheckReportRasterParams(),
+            autoCheckReportDiffParams(), reason);
     } catch (const std::exception &e) {
         abandonAutocheckReport(e);
     }
 }
 
-void clsRasterizationManager::abandonAutocheckReport(const std::exception &e)
+void clsRasterizationManager::AutoCheck::abandonAutocheckReport(const std::exception &e)
 {
     logLine("processResults", QStringLiteral("the report cannot go on: ") + qv::failureText(e));
     // A report without one of its pages is never written (an earlier file of its name
@@ -273,5 +278,5 @@ void clsRasterizationManager::abandonAutocheckReport(const std::exception &e)
     // fail them too).
     closeAutocheckReport();
     if (mAutoCheckInProgress)
-        cancelAutoCheck(false);
+        mCoordinator.cancelAutoCheck(false);
 }

@@ -1,6 +1,6 @@
 // The all-pages check: how many pairs it draws at once, on how many threads, within
 // which memory, and whether it counts a pair in bands.
-#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
@@ -28,7 +28,7 @@
 
 using namespace modAutoCheckParts;
 
-int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &rect) const
+int clsRasterizationManager::AutoCheck::autoCheckLookahead(const std::optional<PdfRect> &rect) const
 {
     // Pictures of several pairs are rendered at once, as many as keep the check's
     // render threads busy and fit a memory budget of the pictures waiting for their
@@ -61,7 +61,7 @@ int clsRasterizationManager::autoCheckLookahead(const std::optional<PdfRect> &re
     return threads + 1;
 }
 
-int clsRasterizationManager::autoCheckMostPictures(const std::optional<PdfRect> &rect) const
+int clsRasterizationManager::AutoCheck::autoCheckMostPictures(const std::optional<PdfRect> &rect) const
 {
     // As autoCheckMostPairs, in pictures: a pair drawn once holds a picture fewer.
     if (rect && mAutocheckRasterParams) {
@@ -73,7 +73,7 @@ int clsRasterizationManager::autoCheckMostPictures(const std::optional<PdfRect> 
     return 192;
 }
 
-int clsRasterizationManager::autoCheckPicturesHeld() const
+int clsRasterizationManager::AutoCheck::autoCheckPicturesHeld() const
 {
     int held = 0;
     for (const auto &[n, pair] : mAutoCheckPending) {
@@ -88,14 +88,14 @@ int clsRasterizationManager::autoCheckPicturesHeld() const
     return held;
 }
 
-bool clsRasterizationManager::autoCheckRoomForPair() const
+bool clsRasterizationManager::AutoCheck::autoCheckRoomForPair() const
 {
     // The next pair is taken to hold three pictures; at least one pair is always drawn.
     return !mAutocheckExportPDFContext || mAutoCheckPairsDrawing == 0 ||
            autoCheckPicturesHeld() + 3 <= mAutoCheckMostPictures;
 }
 
-qint64 clsRasterizationManager::autoCheckStretch(const std::optional<PdfRect> &rect) const
+qint64 clsRasterizationManager::AutoCheck::autoCheckStretch(const std::optional<PdfRect> &rect) const
 {
     // A stretch's results are listed as it ends (the pairs are listed in page order),
     // so it holds about a second's work: the more pages, the fewer the threads that
@@ -114,10 +114,10 @@ qint64 clsRasterizationManager::autoCheckStretch(const std::optional<PdfRect> &r
 // Without a report, where each pixel is compared by itself, a pair's count is the
 // sum of its bands': see CheckPairBands.h. Pictures of the check's first pair
 // decide whether bands are worth it.
-bool clsRasterizationManager::autoCheckCountsInBands(const std::optional<PdfRect> &rect) const
+bool clsRasterizationManager::AutoCheck::autoCheckCountsInBands(const std::optional<PdfRect> &rect) const
 {
-    if (mAutocheckExportPDFContext || !mDifferenceParams || !modCheckPairBands::comparesEachPixelAlone(*mDifferenceParams) ||
-        !rect || !mAutocheckRasterParams)
+    if (mAutocheckExportPDFContext || !mCoordinator.mDifferenceParams ||
+        !modCheckPairBands::comparesEachPixelAlone(*mCoordinator.mDifferenceParams) || !rect || !mAutocheckRasterParams)
         return false;
     const double f = mAutocheckRasterParams->rasterizeFactor();
     return modCheckPairBands::worthBands(4.0 * std::abs(rect->Width() * f) * std::abs(rect->Height() * f));
@@ -125,14 +125,14 @@ bool clsRasterizationManager::autoCheckCountsInBands(const std::optional<PdfRect
 
 // A stretch is shared out between the threads of a lane, or, with pairs drawn in
 // bands on one thread each, between all threads.
-int clsRasterizationManager::autoCheckParts() const
+int clsRasterizationManager::AutoCheck::autoCheckParts() const
 {
     if (mAutocheckExportPDFContext)
         return 1;
     return std::max(1, mAutoCheckInBands ? mAutoCheckThreads : (mAutoCheckThreads + 1) / 2);
 }
 
-int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
+int clsRasterizationManager::AutoCheck::autoCheckMostPairs(const std::optional<PdfRect> &rect) const
 {
     // The pictures waiting for their turn stay within a memory budget; with a report a
     // pair holds its difference too.
@@ -154,9 +154,9 @@ int clsRasterizationManager::autoCheckMostPairs(const std::optional<PdfRect> &re
 // worth its place even where pages are cheap to draw. A report takes the pairs in
 // page order: there every thread reads every font, and small pictures keep fewer
 // threads, whose share of the drawing is too small to pay for that.
-int clsRasterizationManager::autoCheckThreads(const std::optional<PdfRect> &rect) const
+int clsRasterizationManager::AutoCheck::autoCheckThreads(const std::optional<PdfRect> &rect) const
 {
-    const int threads = (mPool ? *mPool : clsRenderWorkerPool::shared()).threadCount();
+    const int threads = (mCoordinator.mPool ? *mCoordinator.mPool : clsRenderWorkerPool::shared()).threadCount();
     if (!mAutocheckExportPDFContext) {
         // A pair drawn as two jobs keeps each to its document's lane. Of an odd count
         // one lane has a thread fewer for the same pages: the other's threads wait for

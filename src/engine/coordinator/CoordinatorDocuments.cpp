@@ -1,5 +1,6 @@
 // Opening the two documents and their thumbnails.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/DocumentRefusal.h"
 #include "engine/coordinator/SlotOpen.h"
@@ -293,9 +294,9 @@ const std::optional<FileStamp> &clsRasterizationManager::stampFor(const clsDynaP
     static const std::optional<FileStamp> none;
     if (!pdf)
         return none;
-    if (pdf == mPDF1 || pdf == mAutoPDF1)
+    if (pdf == mPDF1 || pdf == mCheck->mAutoPDF1)
         return mPDF1Stamp;
-    if (pdf == mPDF2 || pdf == mAutoPDF2)
+    if (pdf == mPDF2 || pdf == mCheck->mAutoPDF2)
         return mPDF2Stamp;
     return none;
 }

@@ -1,5 +1,6 @@
 // The observers and every notification, each in its order of delivery.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include <algorithm>
 #include <limits>
@@ -134,12 +135,12 @@ void clsRasterizationManager::notifyListenersClearRequested()
 
 void clsRasterizationManager::notifyListenersAutoCheckProgress()
 {
-    mAutoCheckInProgress = true;
+    mCheck->mAutoCheckInProgress = true;
     tellLastToFirst([this](ifPDFRasterizationObserver &o) {
-        const qint64 page = mCurrentAutoCheckPageNum;
-        const auto percent = mAutoCheckResultsDict.find(page);
-        const auto count = mAutoCheckPixelResultsDict.find(page);
-        if (percent == mAutoCheckResultsDict.end() || count == mAutoCheckPixelResultsDict.end())
+        const qint64 page = mCheck->mCurrentAutoCheckPageNum;
+        const auto percent = mCheck->mAutoCheckResultsDict.find(page);
+        const auto count = mCheck->mAutoCheckPixelResultsDict.find(page);
+        if (percent == mCheck->mAutoCheckResultsDict.end() || count == mCheck->mAutoCheckPixelResultsDict.end())
             throw std::out_of_range("clsRasterizationManager.notifyListenersAutoCheckProgress - no result for the page");
         o.autoCheckProgress(getNumPages(), page, percent->second, count->second, 0);
     });
@@ -147,15 +148,15 @@ void clsRasterizationManager::notifyListenersAutoCheckProgress()
 
 void clsRasterizationManager::notifyListenersAutoCheckComplete()
 {
-    mAutoCheckInProgress = false;
-    mAutocheckRasterParams.reset();
-    tellLastToFirst([this](ifPDFRasterizationObserver &o) { o.autoCheckComplete(mAutoCheckResults); });
+    mCheck->mAutoCheckInProgress = false;
+    mCheck->mAutocheckRasterParams.reset();
+    tellLastToFirst([this](ifPDFRasterizationObserver &o) { o.autoCheckComplete(mCheck->mAutoCheckResults); });
 }
 
 void clsRasterizationManager::notifyListenersAutoCheckCancelled(bool clearList)
 {
-    mAutoCheckInProgress = false;
-    mAutocheckRasterParams.reset();
+    mCheck->mAutoCheckInProgress = false;
+    mCheck->mAutocheckRasterParams.reset();
     tellLastToFirst([clearList](ifPDFRasterizationObserver &o) { o.autoCheckCancelled(clearList); });
 }
 

@@ -1,6 +1,7 @@
 // The rendering cycle: page workers per document, the drain of their results on the
 // main thread, the difference of the current pair and the difference outputs.
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include "engine/difference/DifferenceComposition.h"
 #include "engine/difference/HighlightOverlay.h"
@@ -159,7 +160,7 @@ bool clsRasterizationManager::isStale(const clsRasterizationResult &r) const
     case ResultType::kCheckPDF1Page:
     case ResultType::kCheckPDF2Page:
     case ResultType::kCheckDifference:
-        return r.mGeneration != mAutoCheckGeneration;
+        return r.mGeneration != mCheck->mAutoCheckGeneration;
     default:
         return false;  // the pickers pick their own results by identifier
     }
@@ -228,22 +229,22 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
     case ResultType::kCheckPDF1Page:
     case ResultType::kCheckPDF2Page:
     case ResultType::kCheckDifference:
-        if (mcancelAutocheckRequested) {
+        if (mCheck->mcancelAutocheckRequested) {
             // The first result after a cancel ends the check; whatever else of it
             // arrives later is dropped as stale.
             notifyListenersAutoCheckCancelled(false);
-            dropAutoCheckDocuments();
-            mcancelAutocheckRequested = false;
+            mCheck->dropAutoCheckDocuments();
+            mCheck->mcancelAutocheckRequested = false;
             endAutoCheckRound();
             deliverPicReady(r);
             return;
         }
-        if (!mAutoCheckInProgress)
+        if (!mCheck->mAutoCheckInProgress)
             return;
         if (r.mType == ResultType::kCheckDifference)
-            autoCheckDifference(r);
+            mCheck->autoCheckDifference(r);
         else
-            autoCheckPagePicture(r);
+            mCheck->autoCheckPagePicture(r);
         return;
     default:
         deliverPicReady(r);
@@ -255,11 +256,11 @@ void clsRasterizationManager::rasterizeDiffs(bool autoCheck)
 {
     if (mShuttingDown)
         return;
-    const QString id = autoCheck ? QString::number(mCurrentAutoCheckPageNum) : QString();
+    const QString id = autoCheck ? QString::number(mCheck->mCurrentAutoCheckPageNum) : QString();
     qint64 generation = 0;
     if (autoCheck) {
-        generation = mAutoCheckGeneration;
-        mAutocheckDiffParamsInUse = mDifferenceParams;
+        generation = mCheck->mAutoCheckGeneration;
+        mCheck->mAutocheckDiffParamsInUse = mDifferenceParams;
     } else {
         mDiffOutputs.dropHighlightGroup();
         generation = nextGeneration();
@@ -268,7 +269,7 @@ void clsRasterizationManager::rasterizeDiffs(bool autoCheck)
     const auto job = std::make_shared<clsRenderDifferenceThread>(id);
     try {
         if (autoCheck)
-            job->setProps(mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic, *mDifferenceParams);
+            job->setProps(mCheck->mCurrentAutoCheckPDF1Pic, mCheck->mCurrentAutoCheckPDF2Pic, *mDifferenceParams);
         else
             job->setProps(mPic1, mPic2, *mDifferenceParams);
     } catch (const std::exception &e) {

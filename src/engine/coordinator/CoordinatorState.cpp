@@ -1,6 +1,7 @@
 // Creation, services, quit, clearing and the plain accessors of the coordinator.
 #include "engine/coordinator/CoordinatorOverlaySource.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include "engine/coordinator/CheckPairInputs.h"
 #include "engine/coordinator/SlotOpen.h"
@@ -23,7 +24,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-clsRasterizationManager::clsRasterizationManager()
+clsRasterizationManager::clsRasterizationManager() : mCheck(std::make_unique<AutoCheck>(*this))
 {
     mResultsTimer = std::make_unique<clsRasterizationManagerTimer>(
         [this](const clsRasterizationResult &result) { handleResult(result); });
@@ -45,8 +46,8 @@ clsRasterizationManager::clsRasterizationManager()
     // Empties (or makes) both thumbnail folders, so nothing of an earlier run is shown.
     mThumbnails = std::make_unique<clsThumbnailFolders>();
     mOverlaySource = std::make_unique<CoordinatorOverlaySource>(*this);
-    mAutoCheckResults.assign(1, 0.0);
-    mAutoCheckPixelResults.assign(1, 0.0);
+    mCheck->mAutoCheckResults.assign(1, 0.0);
+    mCheck->mAutoCheckPixelResults.assign(1, 0.0);
 }
 
 clsRasterizationManager::~clsRasterizationManager()
@@ -120,7 +121,7 @@ void clsRasterizationManager::installProgramServices()
 
 void clsRasterizationManager::cancelAndJoinWorkers()
 {
-    if (mAutoCheckInProgress)
+    if (mCheck->mAutoCheckInProgress)
         cancelAutoCheck(true);
     mShuttingDown = true;
     // Every worker is told before any is waited for: the graces of work that does not
@@ -164,7 +165,7 @@ void clsRasterizationManager::clear(bool closeDocuments)
         mPDF1PageObj.reset();
         mPDF2PageObj.reset();
     }
-    if (mAutoCheckInProgress)
+    if (mCheck->mAutoCheckInProgress)
         cancelAutoCheck(true);
     notifyListenersClearRequested();
 }
@@ -180,7 +181,7 @@ void clsRasterizationManager::dropInteractiveRounds()
 
 void clsRasterizationManager::endAutoCheckRound()
 {
-    mAutoCheckGeneration = -1;
+    mCheck->mAutoCheckGeneration = -1;
     if (mPairInputs)
         mPairInputs->dropAsked();
     mCheckRoundStop->stop();

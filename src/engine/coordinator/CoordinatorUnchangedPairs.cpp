@@ -5,7 +5,7 @@
 // in full. A report shows every pair, so a check that writes one skips none: it draws
 // such a pair's page once, and takes the picture for both documents' (whether the
 // pages draw alike is read then on a thread of its own, CheckPairInputs.h).
-#include "engine/coordinator/clsRasterizationManager.h"
+#include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include "engine/coordinator/CheckPairInputs.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
@@ -42,37 +42,38 @@ bool unchangedOnDisk(const clsPageRenderJob &job)
 
 }  // namespace
 
-bool clsRasterizationManager::autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1,
-                                                          const clsPageRenderJob &job2) const
+bool clsRasterizationManager::AutoCheck::autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1,
+                                                                     const clsPageRenderJob &job2) const
 {
     return !mAutocheckExportPDFContext && autoCheckPairDrawsAlike(job1, job2);
 }
 
-bool clsRasterizationManager::autoCheckPairMayDrawAlike(const clsPageRenderJob &job1,
-                                                        const clsPageRenderJob &job2) const
+bool clsRasterizationManager::AutoCheck::autoCheckPairMayDrawAlike(const clsPageRenderJob &job1,
+                                                                   const clsPageRenderJob &job2) const
 {
     return mAutoCheckSkipsUnchangedPairs && sameSettings(job1, job2) && renderable(job1) && unchangedOnDisk(job1) &&
            unchangedOnDisk(job2);
 }
 
-void clsRasterizationManager::askAutoCheckPairInputs(qint64 generation, qint64 pageNum, const clsPageRenderJob &job1,
-                                                     const clsPageRenderJob &job2)
+void clsRasterizationManager::AutoCheck::askAutoCheckPairInputs(qint64 generation, qint64 pageNum,
+                                                                const clsPageRenderJob &job1,
+                                                                const clsPageRenderJob &job2)
 {
-    if (!mMainThreadTarget)
-        mMainThreadTarget = std::make_unique<QObject>();
-    if (!mPairInputs)
-        mPairInputs = std::make_unique<CheckPairInputs>(
-            mMainThreadTarget.get(),
+    if (!mCoordinator.mMainThreadTarget)
+        mCoordinator.mMainThreadTarget = std::make_unique<QObject>();
+    if (!mCoordinator.mPairInputs)
+        mCoordinator.mPairInputs = std::make_unique<CheckPairInputs>(
+            mCoordinator.mMainThreadTarget.get(),
             [this](qint64 round, qint64 pair, bool alike) { autoCheckPairInputsRead(round, pair, alike); });
     const auto page = [](const clsPageRenderJob &j) {
         return CheckPairInputs::Page{j.sourcePath, j.sourceStamp, j.sourcePage, j.layers};
     };
-    mPairInputs->ask(generation, pageNum, page(job1), page(job2));
+    mCoordinator.mPairInputs->ask(generation, pageNum, page(job1), page(job2));
 }
 
-void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike)
+void clsRasterizationManager::AutoCheck::autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike)
 {
-    if (mShuttingDown || generation != mAutoCheckGeneration)
+    if (mCoordinator.mShuttingDown || generation != mAutoCheckGeneration)
         return;
     const auto it = mAutoCheckPending.find(pageNum);
     if (it == mAutoCheckPending.end() || !it->second.job2)
@@ -90,8 +91,9 @@ void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 
         pair.arrived2 = true;
     } else {
         clsPDFRasterThread worker(job2->id);
-        worker.setResultSink([this](const clsRasterizationResult &result) { picReady(result); });
-        worker.setPool(mPool);
+        worker.setResultSink(
+            [coordinator = &mCoordinator](const clsRasterizationResult &result) { coordinator->picReady(result); });
+        worker.setPool(mCoordinator.mPool);
         worker.Run(std::move(*job2));
     }
     if (pair.failed && pair.arrived2) {
@@ -104,8 +106,8 @@ void clsRasterizationManager::autoCheckPairInputsRead(qint64 generation, qint64 
     startAutoCheckPairs();
 }
 
-bool clsRasterizationManager::autoCheckPairDrawsAlike(const clsPageRenderJob &job1,
-                                                      const clsPageRenderJob &job2) const
+bool clsRasterizationManager::AutoCheck::autoCheckPairDrawsAlike(const clsPageRenderJob &job1,
+                                                                 const clsPageRenderJob &job2) const
 {
     if (!mAutoPDF1 || !mAutoPDF2 || !autoCheckPairMayDrawAlike(job1, job2))
         return false;

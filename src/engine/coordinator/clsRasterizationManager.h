@@ -9,7 +9,6 @@
 // snapshot, and every render round (DoRasterize, a new difference, an all-pages
 // check) has a generation number that its results carry; results of an older round
 // are dropped, so a late picture never replaces a newer one.
-#include "engine/coordinator/CheckStartOrder.h"
 #include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/clsColorProfileSet.h"
 #include "engine/coordinator/ifAutocheckReport.h"
@@ -36,10 +35,8 @@
 #include <exception>
 #include <functional>
 #include <map>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QWidget;
@@ -47,10 +44,8 @@ class clsPDFRasterThread;
 class clsRenderWorkerPool;
 class clsRasterizationManagerTimer;
 class clsThumbnailFolders;
-class CheckPageSource;
 class CheckPairInputs;
 class ifDisplayedPageSource;
-struct clsPageRenderJob;
 
 class clsRasterizationManager {
 public:
@@ -192,38 +187,38 @@ public:
     // --- all-pages check ----------------------------------------------------------------
     void doAutocheck(const modV4Globals::vhExportSettings &exportPrefs, std::shared_ptr<ifAutocheckReport> report);
     void cancelAutoCheck(bool clearList);
-    bool AutocheckInProgress() const { return mAutoCheckInProgress; }
-    void setAutocheckInProgress(bool v) { mAutoCheckInProgress = v; }
-    bool cancelAutocheckRequested() const { return mcancelAutocheckRequested; }
-    void setCancelAutocheckRequested(bool v) { mcancelAutocheckRequested = v; }
-    bool autocheckExportingPDF() const { return mAutocheckExportingPDF; }
-    QString autocheckExportFile() const { return mAutocheckExportFile; }
-    void setAutocheckExportFile(const QString &path) { mAutocheckExportFile = path; }
-    qint64 currentAutoCheckPageNum() const { return mCurrentAutoCheckPageNum; }
+    bool AutocheckInProgress() const;
+    void setAutocheckInProgress(bool v);
+    bool cancelAutocheckRequested() const;
+    void setCancelAutocheckRequested(bool v);
+    bool autocheckExportingPDF() const;
+    QString autocheckExportFile() const;
+    void setAutocheckExportFile(const QString &path);
+    qint64 currentAutoCheckPageNum() const;
     // The results of the last check by page pair: share (0..1) and count; -1 for a
     // pair that could not be compared.
-    const std::map<qint64, double> &autoCheckResultsDict() const { return mAutoCheckResultsDict; }
-    const std::map<qint64, qint64> &autoCheckPixelResultsDict() const { return mAutoCheckPixelResultsDict; }
-    bool isAutoCheckPageError(qint64 pageNum) const { return mAutoCheckErrorPages.count(pageNum) > 0; }
+    const std::map<qint64, double> &autoCheckResultsDict() const;
+    const std::map<qint64, qint64> &autoCheckPixelResultsDict() const;
+    bool isAutoCheckPageError(qint64 pageNum) const;
     // Why the pair could not be rendered, where known ("" otherwise).
     QString autoCheckPageFailure(qint64 pageNum) const;
     // Whether the check takes a pair whose pages are drawn from the same inputs as
     // unchanged without drawing it (on by default; a report draws every pair anyway).
-    void setAutoCheckSkipsUnchangedPairs(bool skip) { mAutoCheckSkipsUnchangedPairs = skip; }
+    void setAutoCheckSkipsUnchangedPairs(bool skip);
     // The pairs of the last check that were taken as unchanged without a picture.
-    qint64 autoCheckPairsSkipped() const { return mAutoCheckPairsSkipped; }
+    qint64 autoCheckPairsSkipped() const;
     // Of the last check with a report: the pairs whose pages draw alike, drawn once.
-    qint64 autoCheckPagesDrawnOnce() const { return mAutoCheckPagesDrawnOnce; }
+    qint64 autoCheckPagesDrawnOnce() const;
     // Of the check under way: the pairs done with that wait for their turn.
     qint64 autoCheckPairsWaiting() const;
-    const std::vector<double> &autoCheckResults() const { return mAutoCheckResults; }
+    const std::vector<double> &autoCheckResults() const;
     // The report a cancelled check wrote: its file and the pairs it holds of how many.
     // Set before the observers hear of the cancel; cleared when the next check starts.
     struct PartialReport {
         QString file;
         qint64 pairs = 0, total = 0;
     };
-    const std::optional<PartialReport> &autoCheckPartialReport() const { return mAutoCheckPartialReport; }
+    const std::optional<PartialReport> &autoCheckPartialReport() const;
 
     // --- layers ------------------------------------------------------------------------
     std::vector<clsDynaPDFOCG> getPDFLayersUsed(qint64 pdfNum) const;
@@ -351,64 +346,6 @@ private:
     void notifyListenersPDFLoaded(qint64 pdfNum);
     void notifyListenersPDFOpened(qint64 pdfNum);
 
-    // All-pages check.
-    void setAutoPDF(Slot slot, const QString &file);
-    void doAutoCheckNextPage();
-    bool setAutoPage(qint64 pageNum);
-    // True when the pair's two jobs would draw the same picture: same geometry and
-    // settings, both files as they were read, and pages drawn from the same inputs.
-    bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
-    // Both pages are drawn from the same inputs with the same settings: one picture is both.
-    bool autoCheckPairDrawsAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
-    // What can be told without reading the pages: the same settings, a job the worker
-    // would render, both files as they were.
-    bool autoCheckPairMayDrawAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
-    // With a report: whether the pair's pages draw alike is read on CheckPairInputs'
-    // thread, and the answer decides whether PDF 2's page is drawn.
-    void askAutoCheckPairInputs(qint64 generation, qint64 pageNum, const clsPageRenderJob &job1,
-                                const clsPageRenderJob &job2);
-    void autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike);
-    // The check with a report: the pictures its pairs being drawn or waiting for their
-    // turn hold, and whether one more pair may start within its budget.
-    int autoCheckPicturesHeld() const;
-    bool autoCheckRoomForPair() const;
-    void startAutoCheckPairs();
-    void startAutoCheckPair(const CheckStart &start);
-    std::optional<CheckStart> nextAutoCheckStart(qint64 last);
-    qint64 unsettledAutoCheckPairs() const;
-    struct PendingPair;
-    void takeUpAutoCheckPair();
-    void releaseAutoCheckPair(PendingPair &pair);
-    void startAutoCheckDifferences();
-    void takeUpAutoCheckDifference(qint64 pageNum, const PendingPair &pair);
-    // What a report page of the pair being taken up states it was drawn and compared with.
-    const clsPDFDifferenceParams &autoCheckReportDiffParams() const;
-    clsPDFRasterParams autoCheckReportRasterParams() const;
-    void reportUncomparedAutoCheckPair(qint64 pageNum, const QString &reason);
-    void reportUndrawnSameAutoCheckPair(qint64 pageNum, const QString &reason);
-    int autoCheckLookahead(const std::optional<PdfRect> &rect) const;
-    int autoCheckMostPairs(const std::optional<PdfRect> &rect) const;
-    int autoCheckMostPictures(const std::optional<PdfRect> &rect) const;
-    int autoCheckThreads(const std::optional<PdfRect> &rect) const;
-    qint64 autoCheckStretch(const std::optional<PdfRect> &rect) const;
-    bool autoCheckCountsInBands(const std::optional<PdfRect> &rect) const;
-    int autoCheckParts() const;
-    void countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start, clsPageRenderJob job1,
-                                   clsPageRenderJob job2);
-    void autoCheckPagePicture(const clsRasterizationResult &r);
-    void autoCheckDifference(const clsRasterizationResult &r);
-    void recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
-                             const QString &failure = QString());
-    void finishAutoCheckPair(qint64 pageNum);
-    void completeAutoCheck();
-    // Says which page pairs could not be compared; an alert when none could.
-    void reportAutoCheckErrors();
-    void dropAutoCheckDocuments();
-    // Writes and lets go of the report; true when it was written.
-    bool closeAutocheckReport();
-    // The report could not take a pair's page: it is closed unwritten and the check ends.
-    void abandonAutocheckReport(const std::exception &e);
-
     // Colour management.
     QString GetWindowProfile(QWidget *window, std::optional<QByteArray> &profile);
 
@@ -447,11 +384,9 @@ private:
 
     // Workers and rounds.
     std::unique_ptr<clsPDFRasterThread> mThread1, mThread2;
-    std::unique_ptr<clsPDFRasterThread> mAutocheckThread1, mAutocheckThread2;
     qint64 mGenerationCounter = 0;
     qint64 mCurrentRenderGeneration = -1;  // page results 1 and 2 of this round are taken
     qint64 mCurrentDiffGeneration = -1;    // difference results 3 of this round are taken
-    qint64 mAutoCheckGeneration = -1;      // results 101..103 of this check are taken
     // The drawings of the shown pages' round and of the check's: told when the round
     // ends (a page turned away from, a new document, a cancel, the quit), so that a
     // page that would never end gives its threads back.
@@ -473,71 +408,9 @@ private:
     void tellLastToFirst(Call call);
     void dropAllSubscribers();
 
-    // All-pages check.
-    bool mAutoCheckInProgress = false;
-    bool mcancelAutocheckRequested = false;
-    qint64 mCurrentAutoCheckPageNum = 0;
-    QImage mCurrentAutoCheckPDF1Pic, mCurrentAutoCheckPDF2Pic;
-    // Pairs whose pictures are being rendered ahead of the pair being compared.
-    // Differences of pairs whose pictures are in run side by side; results are
-    // taken up in page order.
-    struct PendingPair {
-        QImage pic1, pic2;
-        bool arrived1 = false, arrived2 = false, failed = false;
-        QString failure;  // why it failed, where known
-        qint64 rotation1 = 0, rotation2 = 0;
-        bool comparing = false, compared = false;
-        bool compareFailed = false;  // the difference did not come back as a picture
-        bool unchanged = false;  // known equal without pictures
-        bool drawing = false;    // its pictures are being made (it counts against the lookahead)
-        int part = 0;            // of its stretch
-        double place = -1;       // in its stretch
-        bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)
-        bool drawnOnce = false;  // a report's pair whose pages draw alike: PDF 1's picture is both
-        // Once PDF 1's picture is in, a pair drawn once has PDF 2's too.
-        void takeDrawnOnce()
-        {
-            if (drawnOnce && arrived1) {
-                arrived2 = true;
-                pic2 = pic1;
-            }
-        }
-        // Both pages are known to be drawn from the same inputs.
-        bool sameInputs() const { return unchanged || drawnOnce; }
-        // A report's PDF 2 page, drawn only once its pages are known not to draw alike.
-        std::shared_ptr<clsPageRenderJob> job2;
-        clsRasterizationResult difference;
-        std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
-    };
-    std::map<qint64, PendingPair> mAutoCheckPending;
-    qint64 mAutoCheckNextToStart = 1;  // the first pair of the stretches not begun yet
-    CheckStretch mAutoCheckStretchBegun;      // the pairs of the stretch begun not asked for yet
-    qint64 mAutoCheckStretch = 1;             // pages a stretch takes
-    int mAutoCheckLookahead = 1;       // pairs rendered at once
-    int mAutoCheckMostPairs = 64;      // what the memory budget allows of them
-    int mAutoCheckMostPictures = 192;  // with a report: of the pictures its pairs hold
-    int mAutoCheckThreads = 1;         // render threads the check keeps busy
-    bool mAutoCheckInBands = false;    // pairs drawn and counted a band at a time on one thread
-    int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are being made
-    bool mAutoCheckSkipsUnchangedPairs = true;
-    qint64 mAutoCheckPairsSkipped = 0;
-    qint64 mAutoCheckPagesDrawnOnce = 0;  // with a report: pairs whose one picture stands for both
-    qint64 mAutoCheckPairRotation1 = 0, mAutoCheckPairRotation2 = 0;  // of the pair being compared
-    clsDynaPDFMBSPtr mAutoPDF1, mAutoPDF2;
-    std::shared_ptr<const PdfPageBoxes> mAutoPDF1PageObj, mAutoPDF2PageObj;
-    std::unique_ptr<CheckPageSource> mAutoCheckPages;  // the pair being set up, for its jobs' outlines
-    std::shared_ptr<clsPDFRasterParams> mAutocheckRasterParams;
-    std::shared_ptr<const clsPDFDifferenceParams> mAutocheckDiffParamsInUse;
-    std::map<qint64, double> mAutoCheckResultsDict;
-    std::map<qint64, qint64> mAutoCheckPixelResultsDict;
-    std::set<qint64> mAutoCheckErrorPages;
-    std::map<qint64, QString> mAutoCheckFailures;  // of the error pages, where known
-    std::vector<double> mAutoCheckResults, mAutoCheckPixelResults;
-    std::shared_ptr<ifAutocheckReport> mAutocheckExportPDFContext;
-    bool mAutocheckExportingPDF = false;
-    QString mAutocheckExportFile;
-    std::optional<PartialReport> mAutoCheckPartialReport;
-    modV4Globals::vhExportSettings mAutoCheckExportPrefs;
+    // The all-pages check's own state and steps (CoordinatorAutoCheck.h).
+    struct AutoCheck;
+    std::unique_ptr<AutoCheck> mCheck;
 
     // Colour management.
     std::optional<clsColorProfileSet> mCMProfilesEx;
