@@ -96,14 +96,7 @@ void writeColourlessGlyphShowingItsTwin(const QString &path)
                                   "<< /Font << /G 6 0 R >> >>"}));
 }
 
-// Counting is on only while it lives: the wrappers cost one load otherwise.
-class CountedRoutes {
-public:
-    CountedRoutes() { pdflib::detail::countRouteCalls(true); }
-    ~CountedRoutes() { pdflib::detail::countRouteCalls(false); }
-    CountedRoutes(const CountedRoutes &) = delete;
-    CountedRoutes &operator=(const CountedRoutes &) = delete;
-};
+using pdflib::detail::CountedRoutes;
 
 int64_t glyphRunsOnThisThread()
 {

@@ -59,14 +59,7 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
     });
 }
 
-// Counting is on only while the test runs: the wrappers cost one load otherwise.
-class CountedRoutes {
-public:
-    CountedRoutes() { pdflib::detail::countRouteCalls(true); }
-    ~CountedRoutes() { pdflib::detail::countRouteCalls(false); }
-    CountedRoutes(const CountedRoutes &) = delete;
-    CountedRoutes &operator=(const CountedRoutes &) = delete;
-};
+using pdflib::detail::CountedRoutes;
 
 }  // namespace
 

@@ -15,6 +15,14 @@ struct RouteCalls {
 // While counting is on (in the whole process), every wrapper counts its calls on its
 // thread; turning it on clears the calling thread's counts.
 void countRouteCalls(bool on);
+// Counting on while one lives: the wrappers cost one load otherwise.
+class CountedRoutes {
+public:
+    CountedRoutes() { countRouteCalls(true); }
+    ~CountedRoutes() { countRouteCalls(false); }
+    CountedRoutes(const CountedRoutes &) = delete;
+    CountedRoutes &operator=(const CountedRoutes &) = delete;
+};
 // The calling thread's counts, one for every route, in the list's order.
 std::vector<RouteCalls> routeCallsOnThisThread();
 // The version the routes were read against.
