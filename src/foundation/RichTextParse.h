@@ -1,9 +1,8 @@
 #pragma once
 // A page parsed into trees by an HTML5 reader (gumbo), for modRichTextBounds. The
 // reader's own cost grows with the square of how deep elements nest (each start tag
-// looks through every element open: 52,000 nested <div> take 14 s) and with the square
-// of the attributes of one tag (each is checked against those before it: 60,000 take
-// 12 s), so its allocations are watched as it reads: where an element would stand
+// looks through every element open) and with the square of the attributes of one tag
+// (each is checked against those before it; benchmarks/README.md has the figures), so its allocations are watched as it reads: where an element would stand
 // deeper than kMaxParsedDepth the page is read on from there as a page of its own (a
 // tree more, read on inside the elements the last one leaves open), and where a tag
 // holds more than kMaxParsedAttributes the page ends before it. Each tree lives in a

@@ -3,9 +3,9 @@
 // plain loops over pixels and bytes (the bands of a kernel, a picture deflated or
 // digested) and none of the PDF library's readers. Every other thread takes the
 // process's default, as deep as the main thread's stack and never below 8 MiB
-// (platform/pdflib/PdfThreadStacks.cpp), which the library's recursive readers need;
-// those pools started fifty threads on 15 processors, 400 MB of address space set
-// aside for stacks a few pages deep. Joined as std::thread is: one still joinable when
+// (platform/pdflib/context/PdfThreadStacks.cpp), which the library's recursive readers
+// need; these pools start a thread per processor and more, and at that depth would set
+// aside hundreds of megabytes of address space for stacks a few pages deep. Joined as std::thread is: one still joinable when
 // it goes ends the program, and an exception that leaves its body too.
 #include <pthread.h>
 
