@@ -58,7 +58,11 @@ bool Writer::open(QStringView name, const QString &attributes, bool isVoid)
     if (!isTablePart(name))
         leaveTableOnly();
     const qsizetype closes = isVoid ? 0 : name.size() + 3;
-    if (!fits(name.size() + attributes.size() + 2 + closes)) {
+    // Qt's reader takes a <link> for an element with content, and everything after it
+    // for that content until its parent closes: it is closed at once.
+    const bool closedAtOnce = isVoid && name == u"link";
+    const qsizetype closedHere = closedAtOnce ? name.size() + 3 : 0;
+    if (!fits(name.size() + attributes.size() + 2 + closes + closedHere)) {
         full = true;
         return false;
     }
@@ -66,6 +70,11 @@ bool Writer::open(QStringView name, const QString &attributes, bool isVoid)
     out += name;
     out += attributes;
     out += u'>';
+    if (closedAtOnce) {
+        out += u"</";
+        out += name;
+        out += u'>';
+    }
     ++serial;
     if (allowed::breaksLine(name))
         endsLine();

@@ -91,11 +91,24 @@ TEST(RichTextRebuild, AHeadClosedByAMistypedTagStillShowsTheBody)
 {
     const QString page = "<html><head><title>T</title><link rel=stylesheet href=help.css></haed><body><p>text</p>";
     const modRichTextBounds::Bounded r = modRichTextBounds::bounded(page);
-    EXPECT_EQ(r.html, "<html><head><title>T</title><link rel=\"stylesheet\" href=\"help.css\"></head>"
+    EXPECT_EQ(r.html, "<html><head><title>T</title><link rel=\"stylesheet\" href=\"help.css\"></link></head>"
                       "<body><p>text</p></body></html>");
     QTextDocument document;
     document.setHtml(r.html);
     EXPECT_EQ(document.toPlainText(), "text");
+}
+
+// Qt's reader takes everything after a <link> for its content: a link the HTML5 reader
+// puts where text follows it is closed at once, and the text shows.
+TEST(RichTextRebuild, TextAfterALinkShows)
+{
+    for (const QString page : {QStringLiteral("<link>after"), QStringLiteral("<p>before<link href=a.css>after</p>next")}) {
+        const modRichTextBounds::Bounded r = modRichTextBounds::bounded(page);
+        QTextDocument document;
+        document.setHtml(r.html);
+        EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("after"))) << r.html.toStdString();
+        EXPECT_EQ(r.html.count(QStringLiteral("</link>")), 1) << r.html.toStdString();
+    }
 }
 
 TEST(RichTextRebuild, AStyleSheetKeepsOnlySimpleSelectorsAndAllowedProperties)
