@@ -118,6 +118,7 @@ private:
     std::unordered_map<const GumboNode *, tables::Spans> cellSpans;  // as laid out
     std::vector<Frame> stack;
     int elements = 0, blocks = 0, items = 0, links = 0, pictures = 0;
+    bool headWritten = false;  // in the tree being walked
 };
 
 void Rebuilder::walk(const GumboNode *document, bool last)
@@ -125,6 +126,7 @@ void Rebuilder::walk(const GumboNode *document, bool last)
     Frame root;
     root.node = document;
     stack.push_back(std::move(root));
+    headWritten = false;
     while (!stack.empty()) {
         if (writer.stopped()) {
             stack.clear();
@@ -325,8 +327,11 @@ void Rebuilder::enter(const GumboNode *node)
         return;
     }
     // Elements the reader put in on its own (a body, a table's group, a paragraph for a
-    // closing tag of none) are not written: the page reads as written.
-    if (node->parse_flags & (GUMBO_INSERTION_IMPLIED | GUMBO_INSERTION_CONVERTED_FROM_END_TAG)) {
+    // closing tag of none) are not written: the page reads as written. A body after a
+    // head that was written is: Qt's reader shows nothing that follows a head of its own
+    // outside a body.
+    const bool bodyAfterHead = headWritten && f.name == u"body";
+    if ((node->parse_flags & (GUMBO_INSERTION_IMPLIED | GUMBO_INSERTION_CONVERTED_FROM_END_TAG)) && !bodyAfterHead) {
         stack.push_back(std::move(f));
         return;
     }
@@ -350,6 +355,7 @@ void Rebuilder::enter(const GumboNode *node)
     blocks += e->role == Role::Block || e->role == Role::Paragraph || e->role == Role::Table || f.name == u"hr" ? 1 : 0;
     items += e->role == Role::Item ? 1 : 0;
     links += f.name == u"link" ? 1 : 0;
+    headWritten = headWritten || f.name == u"head";
     pictures += f.name == u"img" ? 1 : 0;
     if (isVoid)
         return;

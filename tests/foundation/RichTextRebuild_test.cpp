@@ -98,16 +98,19 @@ TEST(RichTextRebuild, AHeadClosedByAMistypedTagStillShowsTheBody)
     EXPECT_EQ(document.toPlainText(), "text");
 }
 
-// Qt's reader takes everything after a <link> for its content: a link the HTML5 reader
-// puts where text follows it is closed at once, and the text shows.
-TEST(RichTextRebuild, TextAfterALinkShows)
+// Qt's reader takes everything after a <link> for its content, and shows nothing after a
+// head with content outside a body: a link is closed at once, and the body the HTML5
+// reader puts after a written head is written.
+TEST(RichTextRebuild, TextAfterALinkOrAHeadShows)
 {
-    for (const QString page : {QStringLiteral("<link>after"), QStringLiteral("<p>before<link href=a.css>after</p>next")}) {
+    for (const QString page : {QStringLiteral("<link>after"), QStringLiteral("<p>before<link href=a.css>after</p>next"),
+                               QStringLiteral("<head><meta>after"), QStringLiteral("<head><title>t</title>after"),
+                               QStringLiteral("<html><head><link rel=stylesheet href=a.css></head>after")}) {
         const modRichTextBounds::Bounded r = modRichTextBounds::bounded(page);
         QTextDocument document;
         document.setHtml(r.html);
         EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("after"))) << r.html.toStdString();
-        EXPECT_EQ(r.html.count(QStringLiteral("</link>")), 1) << r.html.toStdString();
+        EXPECT_LE(r.html.count(QStringLiteral("<body>")), 1) << r.html.toStdString();
     }
 }
 
