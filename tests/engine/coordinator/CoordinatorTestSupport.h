@@ -140,7 +140,7 @@ protected:
                 if (heardMore)
                     working.restart();
                 else if (working.stoodStill())
-                    return stoodStill(waited.elapsed());
+                    stoodStill(waited.elapsed());
             } else if (quiet.elapsed() > kQuietMs) {
                 ADD_FAILURE() << "nothing was under way for " << kQuietMs << " ms, and what was waited for had not "
                               << "come (" << waited.elapsed() << " ms waited; last word: "
@@ -178,7 +178,7 @@ protected:
     // A worker stuck for good holds what it holds (a lock the main thread may need next)
     // and cannot be joined: the test fails and its program ends at once, rather than
     // hang in what comes after (under ctest each test runs in a program of its own).
-    [[noreturn]] static bool stoodStill(qint64 waitedMs)
+    [[noreturn]] static void stoodStill(qint64 waitedMs)
     {
         ADD_FAILURE() << "the work under way used no processor time for " << kQuietMs
                       << " ms: it is stuck (" << waitedMs << " ms waited); the program ends here";
