@@ -50,12 +50,18 @@ TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
         writeLoopShape(file, shape, 1);
         for (const double ppi : kResolutions) {
             SCOPED_TRACE(loopShapeName(shape) + " at " + std::to_string(int(ppi)) + " ppi");
+            // The page under the limit is timed apart from the open and the next page: those
+            // are ordinary work, which a busy machine or a sanitizer's build makes slower, and
+            // have no part in how close to its limit the long loop ends.
+            double pageCpu = -1;
             const workonathread::Ending e = workonathread::run(
                 [&] {
                     const Document doc = Document::open(file.toStdString());
+                    const double pageStart = workonathread::threadCpuSeconds();
                     try {
                         (void)doc.renderRegion(0, wholeLetterPage(ppi));
                     } catch (const pdflib::PdfError &) {
+                        pageCpu = workonathread::threadCpuSeconds() - pageStart;
                         EXPECT_GT(countPixels(doc.renderRegion(1, wholeLetterPage(72)), isBlue), 1000);
                         throw;
                     }
@@ -64,11 +70,13 @@ TEST_F(LongLoopsTest, EachShapeEndsByTheTimeLimitAndTheNextPageIsDrawn)
             EXPECT_TRUE(e.ended);
             EXPECT_NE(e.message.find("page 1 takes more than 0.5 s of processor time"), std::string::npos)
                 << e.message;
-            // The work looks at its clock often enough to end close to its limit, also
-            // where each of its steps (an evaluation) takes milliseconds. The thread's time
-            // also holds the open and the next page, which a sanitizer's build draws
-            // several times slower.
-            EXPECT_LT(e.cpuSeconds, kSlowBuild * 1.8 * kLimit);
+            // The work looks at its clock often enough to end close to its limit, also where
+            // each of its steps (an evaluation) takes milliseconds. Past the limit comes only
+            // the leaving (a mesh's buffers given back, a record dropped): 0.1-0.3 s on a quiet
+            // machine whatever the limit, more beside busy processes. A page is promised to end
+            // within its limit and a second.
+            EXPECT_GE(pageCpu, kLimit);
+            EXPECT_LT(pageCpu, kLimit + kSlowBuild * 1.0) << "the page went on past its limit";
         }
     }
 }
