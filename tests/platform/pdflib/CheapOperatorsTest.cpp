@@ -4,6 +4,7 @@
 // of it, on the same thread or another, copied or not, takes its time again.
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
+#include "LetterPage.h"
 #include "WorkOnAThread.h"
 
 #include "fixtures/HostileShapeFixtures.h"
@@ -20,14 +21,6 @@ using pdflib::Document;
 using pdflib::RenderRequest;
 
 namespace {
-
-RenderRequest wholeLetterPage()
-{
-    RenderRequest r;
-    r.clip = PdfRect(0, 792, 612, 0);
-    r.scale = 1;
-    return r;
-}
 
 struct Way {
     const char *name;
