@@ -26,8 +26,18 @@ int64_t threadCpuNs() noexcept
 
 // Reading the thread's clock is a system call: the work is looked at every so many
 // allocations, paints and tokens, which at the rate the library makes them is some
-// thousands of times a second.
+// hundred thousand times a second, and the thread's clock is read only once a
+// millisecond of the wall clock (which the library reads without a system call) has
+// passed: a thread cannot have taken more of a processor than that meanwhile.
 constexpr unsigned kCallsBetweenClocks = 256;
+constexpr int64_t kWallBetweenClocksNs = 1'000'000;
+
+int64_t wallNs() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 // A refused allocation makes the library empty the context's cache before it gives up,
 // and a failure thrown from inside the library's work takes the document for
 // half-built: a stopped work is left this many allocations and tokens to leave by the
@@ -60,6 +70,7 @@ struct WorkWatch::State {
     PageRuns *runs = nullptr;  // the page's runs on every thread, when shared
     int64_t sharedNs = 0;      // what this work added to their time
     int64_t clockNs = 0;       // the clock when it last added
+    int64_t wallAtClockNs = 0;  // the wall clock when the thread's was last read
     unsigned calls = 0;
     unsigned stoppedCalls = 0;
     bool timedOut = false;
@@ -95,6 +106,10 @@ struct WorkWatch::State {
         if ((calls += weight) < kCallsBetweenClocks)
             return true;
         calls = 0;
+        const int64_t wall = wallNs();
+        if (wall - wallAtClockNs < kWallBetweenClocksNs)
+            return true;
+        wallAtClockNs = wall;
         const int64_t now = threadCpuNs();
         if (now < deadlineNs - othersNs(now))
             return true;
@@ -122,6 +137,7 @@ WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *ti
     s.startNs = threadCpuNs();
     s.runs = runs;
     s.clockNs = s.startNs;
+    s.wallAtClockNs = wallNs();
     const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
     s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
     tWatchedWork = &s;
