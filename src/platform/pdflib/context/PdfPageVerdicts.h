@@ -1,7 +1,8 @@
 #pragma once
 // Private to the PDF layer: pages given up, by the file version they belong to. A page
-// that runs past its processor time or nests deeper than the stack holds fails the same
-// way however often it is run, and every run of it costs a thread its limit: the
+// that runs past its processor time, nests deeper than the stack holds, asks for a
+// picture past any budget or whose work had to be written off (pdflib::giveUpPage)
+// fails the same way however often it is run, and every run of it costs a thread: the
 // thumbnails, the viewer, the check and the text read may each meet it. So the first
 // run that finds it hopeless gives the page up for every thread, and every later run of
 // it fails at once with that reason, for as long as a document of that file version is
@@ -32,8 +33,8 @@ std::shared_ptr<FileVerdicts> fileVerdicts(const std::string &identity);
 struct PageRuns {
     std::atomic<int64_t> spentNs{0};  // the processor time of the runs under way
     std::atomic<bool> givenUp{false};
-    int runs = 0;        // under way (the file's lock)
-    std::string failure;  // once given up, after its "page N" (" takes more than ..."; the file's lock)
+    int runs = 0;           // under way (the file's lock)
+    std::string failure;    // once given up, what follows its "page N" (the file's lock)
     bool numbered = false;  // the failure began with "page N"
 };
 

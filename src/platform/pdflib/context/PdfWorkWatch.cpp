@@ -38,6 +38,7 @@ int64_t wallNs() noexcept
     clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
 // A refused allocation makes the library empty the context's cache before it gives up,
 // and a failure thrown from inside the library's work takes the document for
 // half-built: a stopped work is left this many allocations and tokens to leave by the
