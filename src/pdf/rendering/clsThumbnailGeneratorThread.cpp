@@ -86,7 +86,10 @@ bool clsThumbnailGeneratorThread::RunState::lookForOverdue()
     if (cause != modWrittenOffWork::Cause::PastTimeLimit || !mMark->writeOff())
         return mRunning;
     const qint64 page = mPageInWork.load();
-    const QString why = modWrittenOffWork::noteWrittenOff(*cause, QStringLiteral("page %1").arg(page), {{mPDFFile, {}}});
+    // Not counted against the document (WrittenOffWork.h, kMostPerDocument): the run ends
+    // here, and no other thread draws the page again, so no more threads are tied up
+    // for it than the viewer's and the check's count.
+    const QString why = modWrittenOffWork::noteWrittenOff(*cause, QStringLiteral("page %1").arg(page), {});
     pdflib::giveUpPage(QFile::encodeName(mPDFFile).toStdString(), int(page - 1), why.toStdString());
     // The run's own reports are held while it is in the page, and dropped now: this is
     // the only one.

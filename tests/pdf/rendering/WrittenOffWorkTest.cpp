@@ -282,7 +282,7 @@ TEST_F(WrittenOffWork, AThumbnailPagePastItsTimeIsWrittenOffAndGivenUp)
 {
     const PageWorkSecondsOf limit(0.2);
     const QString file = path("thumbnail-time.pdf");
-    PdfFixture::writeUnstoppable(file, 8 * kEdges, 1);
+    PdfFixture::writeUnstoppable(file, kEdges, 1);
     // Open meanwhile, as the viewer keeps it: the verdict lasts as long.
     const pdflib::Document doc = pdflib::Document::open(file.toStdString());
     ASSERT_TRUE(QDir().mkpath(path("thumbs")));
@@ -291,7 +291,9 @@ TEST_F(WrittenOffWork, AThumbnailPagePastItsTimeIsWrittenOffAndGivenUp)
     clsThumbnailGeneratorThread worker;
     worker.setPDFFile(file);
     worker.setOutputDir(path("thumbs"));
-    worker.setMaxDimPixels(100);
+    // As many rows as the page has at 72 ppi, as the pool's page above: the fill, which
+    // looks at nothing, takes seconds, the path's reading a moment.
+    worker.setMaxDimPixels(400);
     worker.setReporter([&](const QString &message) {
         const std::lock_guard<std::mutex> l(lock);
         reports << message;
