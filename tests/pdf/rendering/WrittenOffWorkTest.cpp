@@ -231,7 +231,9 @@ TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
     ASSERT_TRUE(testsupport::pollUntil([] { return pdflib::processMemoryHeld() > 0; }, 20s));
     // The page holds all the budget there is: any other page must wait for room.
     const ProcessBudgetOf full(pdflib::processMemoryHeld());
-    std::this_thread::sleep_for(100ms);
+    // Past the reading of the path, which hears the stop at every token (a sanitizer's
+    // build reads it for a few hundred milliseconds), and into its fill, which hears nothing.
+    std::this_thread::sleep_for(600ms);
     stop->stop();
     ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, kSoon));
     const int64_t held = pdflib::processMemoryHeld();
