@@ -158,6 +158,41 @@ def nested_groups(path):
     one_page(path, b"<< /XObject << /F 5 0 R >> >>", b"/F Do\n", *forms)
 
 
+# Cheap operators: a stream of CHEAP_OPERATORS of them, run CHEAP_RUNS times, where the
+# library allocates, paints and evaluates nothing (mutool draws one in about half a minute).
+CHEAP_OPERATORS = 100_000
+CHEAP_RUNS = 1_500
+
+
+def cheap_stream(head, unit, tail, extra=b""):
+    body, filters = deflated(head + unit * CHEAP_OPERATORS + tail, 2)
+    return stream(body, extra + filters)
+
+
+def cheap_page(unit, head=b"", tail=b"", resources=b"<< >>"):
+    def write(path):
+        # The page's content lists one stream CHEAP_RUNS times.
+        write_objects(path, [b"<< /Type /Catalog /Pages 2 0 R >>",
+                             b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources " + resources +
+                             b" /Contents [" + b"4 0 R " * CHEAP_RUNS + b"] >>",
+                             cheap_stream(head, unit, tail)])
+    return write
+
+
+def cheap_in_form(path):
+    one_page(path, b"<< /XObject << /X 5 0 R >> >>", b"/X Do " * CHEAP_RUNS,
+             cheap_stream(b"", b"0 g ", b"", b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] "))
+
+
+def cheap_in_glyph(path):
+    # A glyph that fills with the text's colour before it sets its own (d0): run anew at every show.
+    one_page(path, b"<< /Font << /T 5 0 R >> >>", b"BT /T 12 Tf 72 72 Td (" + b"a" * CHEAP_RUNS + b") Tj ET",
+             b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << /a 6 0 R >>"
+             b" /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1] /Resources << >> >>",
+             cheap_stream(b"1 0 d0 0 0 1 1 re f ", b"0 g ", b""))
+
+
 def jpx_claiming(side):
     def write(path):
         # The small picture's header says side x side, in its box and its codestream (one tile).
@@ -297,6 +332,16 @@ KINDS = {
     "objects-nested": (nested_objects, "a graphics state holding arrays and dictionaries 1,000,000 deep in an "
                                        "object stream"),
     "groups-nested": (nested_groups, "10,000 transparency groups, each drawing the next"),
+    "cheap-colour": (cheap_page(b"0 g "), "150,000,000 colour sets (0 g): 100,000 deflated twice, listed 1,500 "
+                                          "times as the page's content"),
+    "cheap-save": (cheap_page(b"q Q "), "the same of q Q"),
+    "cheap-moveto": (cheap_page(b"0 0 m "), "the same of 0 0 m"),
+    "cheap-textobject": (cheap_page(b"BT ET "), "the same of BT ET"),
+    "cheap-emptytext": (cheap_page(b"() Tj ", b"BT /F 12 Tf ", b"ET",
+                                   b"<< /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"),
+                        "the same of a text operator with an empty string"),
+    "cheap-form": (cheap_in_form, "a form of 100,000 colour sets drawn 1,500 times"),
+    "cheap-glyph": (cheap_in_glyph, "a Type 3 glyph of 100,000 colour sets shown 1,500 times"),
     "jpx-claim": (jpx_claiming(60000), "a 16 x 16 JPEG 2000 picture whose header claims 60000 x 60000"),
     "jpx-small": (jpx_small, "the 16 x 16 JPEG 2000 picture as it is (an ordinary page)"),
     "page-huge-radial": (huge_radial, "a page of 14,400 x 14,400 points painted by a radial shading (type 3)"),

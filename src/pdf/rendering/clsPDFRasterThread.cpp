@@ -4,6 +4,9 @@
 #include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfWorkLimit.h"
+
+#include <QFile>
 
 #include <chrono>
 #include <exception>
@@ -81,6 +84,8 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
     task.writtenOff = [sink, type = job.type, id = job.id, generation = job.generation, path = job.sourcePath,
                        stamp = job.sourceStamp, page = job.sourcePage](modWrittenOffWork::Cause cause) {
         const QString why = modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("page %1").arg(page), {{path, stamp}});
+        // No other thread runs the page again while its document is open.
+        pdflib::giveUpPage(QFile::encodeName(path).toStdString(), int(page - 1), why.toStdString());
         try {
             sink(clsRasterizationResult::failure(type, id, generation, why));
         } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/RenderPlan.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfWorkLimit.h"
 #include "platform/rawbitmap/ThreadName.h"
 
 #include <QDir>
@@ -65,10 +66,56 @@ void clsThumbnailGeneratorThread::Run()
     mRun->mRunning = true;
     try {
         mThread = std::thread(runThread, mRun);
+        mLookout = std::make_unique<modWrittenOffWork::Lookout>([run = mRun] { return run->lookForOverdue(); });
+        mLookout->wake();
     } catch (const std::system_error &e) {
+        if (mThread.joinable()) {
+            // No lookout: stop() waits for it, its grace at most.
+            mRun->reportError(QString::fromUtf8(e.what()));
+            return;
+        }
         mRun->mRunning = false;
         mRun->reportError(QString::fromUtf8(e.what()));
     }
+}
+
+bool clsThumbnailGeneratorThread::RunState::lookForOverdue()
+{
+    // A page past its stop is stop()'s to write off: it waits for it.
+    const std::optional<modWrittenOffWork::Cause> cause = mMark->overdue();
+    if (cause != modWrittenOffWork::Cause::PastTimeLimit || !mMark->writeOff())
+        return mRunning;
+    const qint64 page = mPageInWork.load();
+    // Not counted against the document (WrittenOffWork.h, kMostPerDocument): the run ends
+    // here, and no other thread draws the page again, so no more threads are tied up
+    // for it than the viewer's and the check's count.
+    const QString why = modWrittenOffWork::noteWrittenOff(*cause, QStringLiteral("page %1").arg(page), {});
+    pdflib::giveUpPage(QFile::encodeName(mPDFFile).toStdString(), int(page - 1), why.toStdString());
+    // The run's own reports are held while it is in the page, and dropped now: this is
+    // the only one.
+    const QString message = QStringLiteral("Could not render page %1: ").arg(page) + why;
+    if (mReporter) {
+        mReporter(message);
+    } else {
+        const QByteArray line = ("ERROR: " + message).toUtf8();
+        syslog(LOG_ERR, "%s", line.constData());
+    }
+    {
+        std::lock_guard<std::mutex> l(mDoneLock);
+        mRunning = false;
+        mDone.notify_all();
+    }
+    return false;
+}
+
+void clsThumbnailGeneratorThread::endThread()
+{
+    if (!mThread.joinable())
+        return;
+    if (mRun->mMark->writtenOff())
+        mThread.detach();  // nobody waits for it any more
+    else
+        mThread.join();
 }
 
 void clsThumbnailGeneratorThread::runThread(const std::shared_ptr<RunState> &run)
@@ -110,8 +157,13 @@ void clsThumbnailGeneratorThread::requestStop()
 void clsThumbnailGeneratorThread::stop()
 {
     requestStop();
+    mLookout.reset();  // from here on stop() decides what is written off
     if (!mThread.joinable())
         return;
+    if (mRun->mMark->writtenOff()) {
+        mThread.detach();
+        return;
+    }
     const auto until = mRun->mRenderStop->stoppedAt().value_or(std::chrono::steady_clock::now()) +
                        std::chrono::milliseconds(modWrittenOffWork::graceMs());
     if (!mRun->mMark->waitEnded(until) && mRun->mMark->writeOff()) {
@@ -134,8 +186,7 @@ bool clsThumbnailGeneratorThread::wait(int msecs)
         else if (!mRun->mDone.wait_for(l, std::chrono::milliseconds(msecs), done))
             return false;
     }
-    if (mThread.joinable())
-        mThread.join();
+    endThread();
     return true;
 }
 
@@ -210,6 +261,7 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         waitWhilePaused();
         if (mStop)
             return;
+        mPageInWork = i;
         enterWork();
         if (!mPDF && !openPDF(mPDFFile)) {
             (void)leaveWork();

@@ -10,7 +10,10 @@
 // page whose drawing does not end within a grace after the stop (a loop of the library
 // that looks at no stop) is written off (WrittenOffWork.h): stop() waits no longer, and
 // the thread, should it ever come back, ends at once without writing or reporting
-// anything. Problems are reported as "ERROR: " lines to the system log, not to the user.
+// anything. So is a page still in the library well past its processor-time limit, where
+// the work watch never looked (a lookout looks for it, as the render pool's does): the
+// run ends there, and the page is given up for every thread (pdflib::giveUpPage).
+// Problems are reported as "ERROR: " lines to the system log, not to the user.
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfRenderStop.h"
@@ -91,6 +94,9 @@ private:
         // Library work begins and ends; false when the run was written off meanwhile.
         void enterWork();
         [[nodiscard]] bool leaveWork();
+        // On the lookout's thread: writes the run off when its page is past its time
+        // where the watch never looked; whether the run still goes on.
+        bool lookForOverdue();
 
         QString mPDFFile;
         QString mOutputDir;
@@ -108,6 +114,7 @@ private:
         std::mutex mDoneLock;  // with mDone: the end of the run, for wait()
         std::condition_variable mDone;
         const std::shared_ptr<modWrittenOffWork::ThreadMark> mMark = std::make_shared<modWrittenOffWork::ThreadMark>();
+        std::atomic<qint64> mPageInWork{0};  // the page being drawn, from 1, for the lookout
 
         // Worker thread only.
         std::optional<pdflib::Document> mPDF;
@@ -121,4 +128,7 @@ private:
 
     const std::shared_ptr<RunState> mRun = std::make_shared<RunState>();
     std::thread mThread;
+    std::unique_ptr<modWrittenOffWork::Lookout> mLookout;  // while the run may be in a page
+    // The run's thread is let go when it was written off, joined otherwise.
+    void endThread();
 };

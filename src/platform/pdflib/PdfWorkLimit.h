@@ -6,6 +6,8 @@
 // too much memory does, and the work goes on with the next page. The time is the
 // working thread's own, so a busy machine does not fail a page that is merely slow.
 
+#include <string>
+
 namespace pdflib {
 
 // The processor seconds one page's drawing (all its parts) or reading may take.
@@ -14,5 +16,12 @@ constexpr double kPageWorkSeconds = 20.0;
 // Any thread; for the work begun from then on. Tests make it small.
 void setPageWorkSeconds(double seconds);
 double pageWorkSeconds();
+
+// Any thread: page `index` (from 0) of the file at `path`, as it is on disk now, fails
+// at once with `failure` wherever it is drawn or read from now on, for as long as a
+// document of that file version is open: its work was written off, and every other run
+// would tie up one more thread. A page that runs out of time or nests too deep is given
+// up so by the PDF layer itself.
+void giveUpPage(const std::string &path, int index, const std::string &failure);
 
 }  // namespace pdflib

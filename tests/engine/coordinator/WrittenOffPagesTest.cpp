@@ -87,7 +87,9 @@ TEST_F(WrittenOffPagesTest, APageTurnAwayShowsTheNextPageWhileTheOldOneStillDraw
 }
 
 // Past its processor time (the limit made small), the page is written off with that
-// reason, in the viewer and in the check's row; the check goes on with the next pair.
+// reason in the viewer; the check's row gives the page's verdict, without drawing it
+// again (the thumbnails, drawing it small, may have met its time first); the check goes
+// on with the next pair.
 TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheckGoesOn)
 {
     const PageWorkSecondsOf limit(0.3);
@@ -98,7 +100,8 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
     coordinator->doAutocheck({}, nullptr);
     ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 60000));
     EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
-    EXPECT_TRUE(writtenOff(coordinator->autoCheckPageFailure(1))) << qPrintable(coordinator->autoCheckPageFailure(1));
+    EXPECT_TRUE(coordinator->autoCheckPageFailure(1).contains(QStringLiteral("takes more than 0.3 s of processor time")))
+        << qPrintable(coordinator->autoCheckPageFailure(1));
     EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
 }
 

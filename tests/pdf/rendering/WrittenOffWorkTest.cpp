@@ -2,7 +2,8 @@
 // scan conversion looks at nothing) is not waited for: past a grace after its stop, or
 // past its page's processor time, the render pool writes its thread off, tells the job's
 // caller why, and runs the next task on a new thread; the thumbnail workers stop without
-// it. Each test waits, bounded, for its written-off threads to end before it ends.
+// it, and write off a page past its time as the pool does. Each test waits, bounded,
+// for its written-off threads to end before it ends.
 #include "RenderTestSupport.h"
 
 #include "PageWorkSecondsOf.h"
@@ -12,14 +13,19 @@
 #include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
+#include "pdf/rendering/clsThumbnailGeneratorThread.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -225,7 +231,9 @@ TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
     ASSERT_TRUE(testsupport::pollUntil([] { return pdflib::processMemoryHeld() > 0; }, 20s));
     // The page holds all the budget there is: any other page must wait for room.
     const ProcessBudgetOf full(pdflib::processMemoryHeld());
-    std::this_thread::sleep_for(100ms);
+    // Past the reading of the path, which hears the stop at every token (a sanitizer's
+    // build reads it for a few hundred milliseconds), and into its fill, which hears nothing.
+    std::this_thread::sleep_for(600ms);
     stop->stop();
     ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, kSoon));
     const int64_t held = pdflib::processMemoryHeld();
@@ -267,4 +275,53 @@ TEST_F(WrittenOffWork, AThumbnailWorkerInThePageIsNotWaitedFor)
     took.restart();
     folders.stopAll();
     EXPECT_LT(took.elapsed(), kSoon.count()) << "the quit waited for a page in the library";
+}
+
+// Past its time where the watch never looks, a thumbnail worker's page is written off as
+// the pool's is: the run ends, says why, and every other thread takes the page's verdict
+// instead of drawing it again.
+TEST_F(WrittenOffWork, AThumbnailPagePastItsTimeIsWrittenOffAndGivenUp)
+{
+    const PageWorkSecondsOf limit(0.2);
+    const QString file = path("thumbnail-time.pdf");
+    PdfFixture::writeUnstoppable(file, kEdges, 1);
+    // Open meanwhile, as the viewer keeps it: the verdict lasts as long.
+    const pdflib::Document doc = pdflib::Document::open(file.toStdString());
+    ASSERT_TRUE(QDir().mkpath(path("thumbs")));
+    std::mutex lock;
+    QStringList reports;
+    clsThumbnailGeneratorThread worker;
+    worker.setPDFFile(file);
+    worker.setOutputDir(path("thumbs"));
+    // As many rows as the page has at 72 ppi, as the pool's page above: the fill, which
+    // looks at nothing, takes seconds, the path's reading a moment.
+    worker.setMaxDimPixels(400);
+    worker.setReporter([&](const QString &message) {
+        const std::lock_guard<std::mutex> l(lock);
+        reports << message;
+    });
+    worker.Run();
+    ASSERT_TRUE(testsupport::pollUntil([&] { return !worker.isRunning(); }, 20s))
+        << "the run waited for its page past its time";
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        EXPECT_TRUE(reports.join(QLatin1Char('\n')).contains(QStringLiteral("its work was written off")))
+            << reports.join(QLatin1Char('\n')).toStdString();
+    }
+    const auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double before = cpuSeconds();
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    try {
+        (void)doc.renderRegion(0, r);
+        ADD_FAILURE() << "the page given up was drawn";
+    } catch (const pdflib::PdfError &e) {
+        EXPECT_NE(std::string(e.what()).find("its work was written off"), std::string::npos) << e.what();
+    }
+    // The drawing takes seconds: none of it was run.
+    EXPECT_LT(cpuSeconds() - before, 0.1);
 }

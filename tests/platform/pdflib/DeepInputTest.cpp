@@ -2,6 +2,7 @@
 // recurses at each level: every reading of it ends with its page failed or drawn,
 // never by a signal, on the main thread, a worker, or a thread with a small stack.
 #include "PdfTestUtil.h"
+#include "LetterPage.h"
 #include "WorkOnAThread.h"
 
 #include "fixtures/HostileShapeFixtures.h"
@@ -20,14 +21,6 @@ using pdflib::PdfError;
 using pdflib::RenderRequest;
 
 namespace {
-
-RenderRequest wholeLetterPage()
-{
-    RenderRequest r;
-    r.clip = PdfRect(0, 792, 612, 0);
-    r.scale = 1;
-    return r;
-}
 
 struct NoHandler : pdflib::ContentHandler {};
 

@@ -3,6 +3,7 @@
 // glyph whose procedure is run again while it runs, by the same font or by a second
 // font over the same procedure, is refused at the level where it comes back.
 #include "PdfTestUtil.h"
+#include "LetterPage.h"
 
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -22,14 +23,6 @@ using pdflib::RenderRequest;
 namespace {
 
 std::string ref(int num) { return std::to_string(num) + " 0 R"; }
-
-RenderRequest wholeLetterPage()
-{
-    RenderRequest r;
-    r.clip = PdfRect(0, 792, 612, 0);
-    r.scale = 1;
-    return r;
-}
 
 // The glyph's procedure fills a red square over its lower left quarter, then shows
 // the font's glyph again, half as large, 0.6 em right of it (which the library, still

@@ -3,6 +3,7 @@
 // decoder (whose memory the library's allocator never sees) takes gigabytes for it;
 // an ordinary picture is drawn as ever.
 #include "PdfTestUtil.h"
+#include "LetterPage.h"
 #include "WorkOnAThread.h"
 
 #include "fixtures/HostileShapeFixtures.h"
@@ -24,14 +25,6 @@ namespace {
 std::optional<JpxHeader> headerOf(const std::string &jpx)
 {
     return readJpxHeader(reinterpret_cast<const unsigned char *>(jpx.data()), jpx.size());
-}
-
-pdflib::RenderRequest wholeLetterPage()
-{
-    pdflib::RenderRequest r;
-    r.clip = PdfRect(0, 792, 612, 0);
-    r.scale = 1;
-    return r;
 }
 
 bool isReddish(QRgb p) { return qRed(p) > 150 && qBlue(p) < 110; }

@@ -3,6 +3,7 @@
 // Type 3 glyph drawn for the glyph cache, where only a refused allocation ends it.
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
+#include "LetterPage.h"
 #include "WorkOnAThread.h"
 
 #include "Watchdog.h"
@@ -27,14 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string ref(int num) { return std::to_string(num) + " 0 R"; }
-
-RenderRequest wholeLetterPage()
-{
-    RenderRequest r;
-    r.clip = PdfRect(0, 792, 612, 0);
-    r.scale = 1;
-    return r;
-}
 
 // One page whose content is one deflated stream of `perStream` "0 g" operators, listed
 // `streams` times: operators that allocate nothing, so that only the cookie ends them.

@@ -2,6 +2,7 @@
 // found at once, and the stops of the thread and of the job end them midway.
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
+#include "LetterPage.h"
 #include "WorkOnAThread.h"
 
 #include "fixtures/HostilePdfFixtures.h"
@@ -31,14 +32,6 @@ using pdflib::RenderStop;
 namespace {
 
 using workonathread::threadCpuSeconds;
-
-RenderRequest wholeLetterPage(double ppi)
-{
-    RenderRequest r;
-    r.clip = PdfRect(0, 792, 612, 0);
-    r.scale = ppi / 72.0;
-    return r;
-}
 
 using workonathread::Ending;
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace pdflib::detail {
@@ -70,18 +71,30 @@ void mu(fz_context *ctx, F &&f)
 // (PdfWorkLimit.h; `time` adds up the parts of one drawing), ended by the stops of
 // the thread and its job; `doing` names the work in the failure ("draw", "read").
 // The library's run calls in f take WorkWatch::cookie(). Work that was stopped or ran
-// out of time fails for that, whatever the library made of it.
+// out of time fails for that, whatever the library made of it. `page` is the page of
+// its file version (PdfPageVerdicts.h): a page given up fails at once with its reason,
+// and one that runs out of time or is refused for what it is gives it up.
 template <class F>
-void muOnPage(Context &c, int64_t allowance, int index, const char *doing, F &&f, WorkTime *time = nullptr)
+void muOnPage(Context &c, const PageVerdict &page, int64_t allowance, int index, const char *doing, F &&f,
+              WorkTime *time = nullptr)
 {
-    const WorkWatch watch(c.ctx, index, doing, time);
+    const PageRun run(page);
+    if (const std::string failure = run.givenUp(index); !failure.empty())
+        throw PdfError(failure);
+    const WorkWatch watch(c.ctx, index, doing, time, run.runs());
     try {
-        withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
-    } catch (const PdfError &) {
+        try {
+            withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
+        } catch (const PdfError &) {
+            watch.check();
+            throw;
+        }
         watch.check();
+    } catch (const PdfError &e) {
+        if (watch.outOfTime() || c.allocations.refusal[0])
+            run.giveUp(e.what());
         throw;
     }
-    watch.check();
 }
 
 // Throws when a library object is used on a thread other than the one that made it.

@@ -25,14 +25,27 @@ int64_t threadCpuNs() noexcept
 }
 
 // Reading the thread's clock is a system call: the work is looked at every so many
-// allocations and paints, which at the rate the library makes them is a few
-// thousand times a second.
+// allocations, paints and tokens, which at the rate the library makes them is some
+// hundred thousand times a second, and the thread's clock is read only once a
+// millisecond of the wall clock (which the library reads without a system call) has
+// passed: a thread cannot have taken more of a processor than that meanwhile.
 constexpr unsigned kCallsBetweenClocks = 256;
-// A refused allocation makes the library empty the context's cache before it gives up:
-// a stopped work is left this many allocations to leave by the cookie (the interpreter
-// looks at it at every operator) before it is refused memory, so that turning the pages
-// quickly costs no thread its fonts. Work out of time is refused at once.
-constexpr unsigned kStoppedAllocations = 20000;
+constexpr int64_t kWallBetweenClocksNs = 1'000'000;
+
+int64_t wallNs() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A refused allocation makes the library empty the context's cache before it gives up,
+// and a failure thrown from inside the library's work takes the document for
+// half-built: a stopped work is left this many allocations and tokens to leave by the
+// cookie (the interpreter of a page's own content looks at it at every operator) before
+// it is refused memory or made to leave, so that turning the pages quickly costs no
+// thread its fonts. Work out of time is refused at once.
+constexpr unsigned kStoppedCalls = 20000;
 }  // namespace
 
 void setPageWorkSeconds(double seconds)
@@ -55,10 +68,28 @@ struct WorkWatch::State {
     const char *doing = "";
     int64_t startNs = 0;
     int64_t deadlineNs = 0;
+    PageRuns *runs = nullptr;  // the page's runs on every thread, when shared
+    int64_t sharedNs = 0;      // what this work added to their time
+    int64_t clockNs = 0;       // the clock when it last added
+    int64_t wallAtClockNs = 0;  // the wall clock when the thread's was last read
     unsigned calls = 0;
-    unsigned stoppedAllocations = 0;
+    unsigned stoppedCalls = 0;
     bool timedOut = false;
     bool stopped = false;
+
+    // What the page's runs on other threads have taken, once this work's own time since
+    // its last look is added to theirs; past any deadline once one of them gave it up.
+    int64_t othersNs(int64_t now) noexcept
+    {
+        if (!runs)
+            return 0;
+        if (runs->givenUp.load(std::memory_order_relaxed))
+            return deadlineNs - now;
+        const int64_t added = now - clockNs;
+        clockNs = now;
+        sharedNs += added;
+        return runs->spentNs.fetch_add(added, std::memory_order_relaxed) + added - sharedNs;
+    }
 
     bool abortSet() const noexcept
     {
@@ -76,7 +107,12 @@ struct WorkWatch::State {
         if ((calls += weight) < kCallsBetweenClocks)
             return true;
         calls = 0;
-        if (threadCpuNs() < deadlineNs)
+        const int64_t wall = wallNs();
+        if (wall - wallAtClockNs < kWallBetweenClocksNs)
+            return true;
+        wallAtClockNs = wall;
+        const int64_t now = threadCpuNs();
+        if (now < deadlineNs - othersNs(now))
             return true;
         timedOut = true;
         // The interpreter leaves at its next operator.
@@ -87,7 +123,7 @@ struct WorkWatch::State {
 
 __thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec"))) = nullptr;
 
-WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time)
+WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time, PageRuns *runs)
 {
     if (tWatchedWork)
         return;
@@ -100,6 +136,9 @@ WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *ti
     s.threadStop.emplace(RenderStop::forThisThread(), &s.cookie.abort);
     s.jobStop.emplace(RenderStop::forThisJob(), &s.cookie.abort);
     s.startNs = threadCpuNs();
+    s.runs = runs;
+    s.clockNs = s.startNs;
+    s.wallAtClockNs = wallNs();
     const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
     s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
     tWatchedWork = &s;
@@ -112,6 +151,8 @@ WorkWatch::~WorkWatch()
         return;
     tWatchedWork = nullptr;
     thisThreadWork().setDeadline(0);
+    if (mState->runs)
+        mState->runs->spentNs.fetch_sub(mState->sharedNs, std::memory_order_relaxed);
     if (mState->time)
         mState->time->spentNs += threadCpuNs() - mState->startNs;
 }
@@ -121,7 +162,7 @@ void WorkWatch::check() const
     if (!mState)
         return;
     const State &s = *mState;
-    if (s.timedOut || (!s.stopped && !s.abortSet() && threadCpuNs() >= s.deadlineNs)) {
+    if (outOfTime()) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
         throw PdfError("page " + std::to_string(s.index + 1) + " takes more than " + seconds +
@@ -131,14 +172,27 @@ void WorkWatch::check() const
         throw PdfError("the render was stopped");
 }
 
+bool WorkWatch::outOfTime() const
+{
+    if (!mState)
+        return false;
+    const State &s = *mState;
+    return s.timedOut || (!s.stopped && !s.abortSet() && threadCpuNs() >= s.deadlineNs);
+}
+
 fz_cookie *WorkWatch::cookie() { return tWatchedWork ? &tWatchedWork->cookie : nullptr; }
+
+namespace {
+bool mayGoOnInside(WorkWatch::State &w) noexcept
+{
+    return w.goesOn() || (w.stopped && !w.timedOut && ++w.stoppedCalls <= kStoppedCalls);
+}
+}  // namespace
 
 bool workMayAllocate() noexcept
 {
     WorkWatch::State *const w = tWatchedWork;
-    if (!w || w->goesOn())
-        return true;
-    return w->stopped && !w->timedOut && ++w->stoppedAllocations <= kStoppedAllocations;
+    return !w || mayGoOnInside(*w);
 }
 
 // Thrown from inside the library's own work: what it was building may stay half-built.
@@ -152,6 +206,13 @@ void leaveIfWorkEnded()
 {
     if (tWatchedWork && !tWatchedWork->goesOn())
         leaveWork(tWatchedWork->ctx);
+}
+
+void leaveIfWorkEndedAtToken(fz_context *ctx)
+{
+    WorkWatch::State *const w = tWatchedWork;
+    if (w && !mayGoOnInside(*w))
+        leaveWork(ctx);
 }
 
 void leaveIfWorkEndedAfter(unsigned calls)

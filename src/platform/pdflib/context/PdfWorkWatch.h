@@ -3,11 +3,13 @@
 // work ends when a stop it obeys is told (the thread's, at shutdown, and the job's:
 // a page turned away from, a new document, a cancelled check) or when it has taken its
 // processor time (PdfWorkLimit.h). The library is told through the cookie's abort
-// flag, which its interpreter reads at each operator; where it works without looking
-// there (a Type 3 glyph drawn for its cache, a tile painted cell by cell) it is ended
-// by our allocator refusing memory and by the painting of its cells failing.
+// flag, which its interpreter reads at each operator of a page's own content; where it
+// works without looking there (a form's content, a Type 3 glyph, a tile painted cell by
+// cell) it is ended at the next token it reads, by our allocator refusing memory and by
+// the painting of its cells failing. The clock itself is read from those same places.
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/context/PdfPageVerdicts.h"
 
 #include <mupdf/fitz.h>
 
@@ -24,13 +26,18 @@ struct WorkTime {
 class WorkWatch {
 public:
     // Watches the work until the end of the scope; an inner watch leaves it to the outer.
-    WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time);
+    // `runs`, when given, are the page's runs on every thread (PdfPageVerdicts.h): the
+    // work is out of time once they have taken the page's time between them, or once
+    // one of them gave the page up.
+    WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time, PageRuns *runs = nullptr);
     ~WorkWatch();
     WorkWatch(const WorkWatch &) = delete;
     WorkWatch &operator=(const WorkWatch &) = delete;
 
     // Throws the work's failure when it was stopped or ran out of time.
     void check() const;
+    // The work ran out of its time (not stopped).
+    bool outOfTime() const;
 
     // The cookie of the work under way on this thread, for the library's run calls
     // (null when none is watched).
@@ -55,6 +62,12 @@ inline bool workWatched() noexcept { return tWatchedWork != nullptr; }
 // Makes the library leave the work under way (a long jump to its innermost try) when
 // it must end; for our routines the library calls where it checks nothing itself.
 void leaveIfWorkEnded();
+// The same for each token the library reads: the interpreter looks at the cookie only in
+// a page's own content, never in a form's or a Type 3 glyph's, and nothing sets it when
+// the time is up, so a run of cheap operators (a colour set over and over) would go on
+// for as long as its content is. A stopped work is first left a while to leave by the
+// cookie, as an allocation is.
+void leaveIfWorkEndedAtToken(fz_context *ctx);
 // The same for a call that does the work of `calls` ordinary ones (a long function's
 // evaluation): the clock is read as much sooner.
 void leaveIfWorkEndedAfter(unsigned calls);

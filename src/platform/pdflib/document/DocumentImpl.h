@@ -6,6 +6,7 @@
 #include "platform/pdflib/PdfDocument.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace pdflib {
@@ -44,6 +45,18 @@ struct Document::Impl {
     // its own work (PageAllocations::interruptions): what it was building may be left
     // half-built (Document::knownWhole).
     mutable bool interrupted = false;
+
+    // The verdicts on the pages of the file version the document was opened from
+    // (PdfPageVerdicts.h), its pages as the file has them while none was added, removed
+    // or moved; and, by their object numbers, the file pages that pages imported from
+    // another document are copies of.
+    std::shared_ptr<detail::FileVerdicts> verdicts;
+    bool pagesAsOpened = true;
+    std::unordered_map<int, detail::PageVerdict> importedFrom;
+    // The page at index as its file version has it (none: it belongs to none).
+    detail::PageVerdict verdictOf(int index) const;
+    // Pages were added, removed or moved.
+    void pagesRearranged();
 
     Impl();
     explicit Impl(std::shared_ptr<detail::Context> on);

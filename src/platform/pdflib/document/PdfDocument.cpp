@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <sys/stat.h>
 
 namespace pdflib {
 
@@ -170,6 +169,28 @@ pdf_obj *Document::Impl::lookupPage(int index) const
     return pdf_lookup_page_obj(c, doc, index);
 }
 
+detail::PageVerdict Document::Impl::verdictOf(int index) const
+{
+    if (verdicts && pagesAsOpened)
+        return {verdicts, index};
+    if (importedFrom.empty())
+        return {};
+    int num = 0;
+    try {
+        detail::mu(ctx(), [&] { num = pdf_to_num(ctx(), lookupPage(index)); });
+    } catch (const PdfError &) {
+        return {};  // checkPage tells the caller
+    }
+    const auto it = importedFrom.find(num);
+    return it == importedFrom.end() ? detail::PageVerdict{} : it->second;
+}
+
+void Document::Impl::pagesRearranged()
+{
+    pagesAsOpened = false;
+    pageTreeChanged();
+}
+
 int Document::Impl::countPages() const
 {
     int n = 0;
@@ -228,16 +249,6 @@ Document::~Document() = default;
 
 namespace {
 
-// A file as the open costs are kept under: its identity and version on disk.
-std::string fileIdentity(const std::string &path)
-{
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
-}
-
 // The context's allocator measures what it holds more at the end of the scope, and
 // the most it held more at once.
 class OpenTally {
@@ -289,7 +300,7 @@ Document Document::open(const std::string &path) { return open(path, OpenTerms{}
 
 bool Document::mayTakeLong(const std::string &path)
 {
-    const std::string file = fileIdentity(path);
+    const std::string file = detail::fileIdentity(path);
     const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
     return detail::heldAgainstBudget(known > 0 ? known
                                                : detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
@@ -305,7 +316,8 @@ Document Document::open(const std::string &path, const OpenTerms &given)
         terms.stopped = wasStopped;
     auto impl = std::make_unique<Impl>();
     const void *holder = impl->context.get();
-    const std::string file = fileIdentity(path);
+    const std::string file = detail::fileIdentity(path);
+    impl->verdicts = detail::fileVerdicts(file);
     // Every copy after the first of a file that may cost much knows what it costs
     // before it reads the file; small files open on every thread at once.
     const bool mayCostMuch =
@@ -552,7 +564,7 @@ void Document::addBlankPage(const PdfRect &mediaBox, int rotation, int at)
         fz_catch(ctx) { fz_rethrow(ctx); }
     });
     mImpl->layerUse.reset();
-    mImpl->pageTreeChanged();
+    mImpl->pagesRearranged();
 }
 
 void Document::deletePage(int index)
@@ -563,7 +575,7 @@ void Document::deletePage(int index)
     mImpl->restoreFileTree();
     detail::mu(ctx, [&] { pdf_delete_page(ctx, mImpl->doc, index); });
     mImpl->layerUse.reset();
-    mImpl->pageTreeChanged();
+    mImpl->pagesRearranged();
 }
 
 void Document::importPage(const Document &source, int srcIndex, int at) { importPage(source, srcIndex, at, false); }
@@ -608,6 +620,8 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     detail::GraftMap &map = graft->map;
     map.prepare(ctx);
     mImpl->restoreFileTree();
+    // The copy's verdict is the page's in its file (a frame draws nothing).
+    const detail::PageVerdict origin = src.verdictOf(srcIndex);
     int changedLayers = 0;
     try {
         detail::mu(ctx, [&] {
@@ -616,12 +630,17 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
         });
     } catch (...) {
         detail::graftAbandon(map);
-        mImpl->pageTreeChanged();
+        mImpl->pagesRearranged();
         throw;
     }
     detail::graftCommit(map);
     mImpl->layerUse.reset();
-    mImpl->pageTreeChanged();
+    mImpl->pagesRearranged();
+    if (origin.file && !frameOnly) {
+        int num = 0;
+        detail::mu(ctx, [&] { num = pdf_to_num(ctx, mImpl->lookupPage(newIndex)); });
+        mImpl->importedFrom[num] = origin;
+    }
 
     if (changedLayers) {
         // The library may have read the layer list already: it is read again, the
@@ -631,7 +650,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
         } catch (...) {
             // A page whose import failed half-way must not stay behind.
             detail::mu(ctx, [&] { pdf_delete_page(ctx, doc, newIndex); });
-            mImpl->pageTreeChanged();
+            mImpl->pagesRearranged();
             throw;
         }
     }

@@ -208,7 +208,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
     st.forms.reserve(8);
     st.resources.reserve(8);
     ParseState *stp = &st;
-    detail::muOnPage(*mImpl->context, kPageWorkBytes, index, "read", [&] {
+    detail::muOnPage(*mImpl->context, mImpl->verdictOf(index), kPageWorkBytes, index, "read", [&] {
         ParseProc *proc = nullptr;
         fz_var(proc);
         fz_try(ctx)

@@ -172,6 +172,7 @@ struct RegionDrawing::Impl {
     bool cull = false;  // a small part of a much enlarged page: see fillOnlyGlyphsWithin
     bool annotations = false;
     int index = 0;  // the page's, from 0
+    detail::PageVerdict verdict;  // the page of its file version
     std::optional<bool> alikeInBands;  // looked at when first asked
     mutable detail::WorkTime time;  // what the drawing has taken so far, over all its parts
     const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
@@ -207,7 +208,8 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
     me.index = index;
     // Recording a page runs its content as drawing it does: a picture in it is decoded.
     const int64_t allowance = pageWorkAllowance(d->size.width * d->size.height * 4);
-    detail::muOnPage(*me.context, allowance, index, "draw", [&] {
+    me.verdict = impl.verdictOf(index);
+    detail::muOnPage(*me.context, me.verdict, allowance, index, "draw", [&] {
         me.page = pdf_load_page(ctx, doc, index);
         fz_rect box;
         fz_matrix pageCtm;
@@ -291,7 +293,7 @@ DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64
     const Impl &me = *d;
     const bool white = target.white;
     DrawingFlaws drawn;
-    detail::muOnPage(*d->context, pageWorkAllowance(pw * ph * 4), d->index, "draw", [&] {
+    detail::muOnPage(*d->context, d->verdict, pageWorkAllowance(pw * ph * 4), d->index, "draw", [&] {
         fz_pixmap *pix = nullptr;
         fz_device *dev = nullptr;
         fz_var(pix);

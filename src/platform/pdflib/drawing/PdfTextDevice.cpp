@@ -382,7 +382,7 @@ std::vector<TextRecord> Document::textRecords(int index) const
     TextState st;
     st.out = &out;
     TextState *stp = &st;
-    detail::muOnPage(*mImpl->context, kPageWorkBytes, index, "read", [&] {
+    detail::muOnPage(*mImpl->context, mImpl->verdictOf(index), kPageWorkBytes, index, "read", [&] {
         pdf_page *page = nullptr;
         TextDev *dev = nullptr;
         fz_var(page);

@@ -67,7 +67,9 @@ extern "C" void __wrap_pdf_eval_function(fz_context *ctx, pdf_function *func, co
 }
 
 // The stack the library's readers may take: a calculator function's parse
-// (PdfFunctionWatch.h), every token (PdfStackRoom.h).
+// (PdfFunctionWatch.h), every token (PdfStackRoom.h). Every token also looks whether the
+// page's work must end (PdfWorkWatch.h): it is the one path every content stream takes,
+// a form's and a Type 3 glyph's too.
 extern "C" pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref, int in, int out)
 {
     routeCalled(Route::pdf_load_function);
@@ -77,6 +79,7 @@ extern "C" pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref,
 extern "C" pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
 {
     routeCalled(Route::pdf_lex);
+    leaveIfWorkEndedAtToken(ctx);
     return lexWithinStack(ctx, f, buf);
 }
 
