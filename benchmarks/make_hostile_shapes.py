@@ -317,6 +317,14 @@ def repeated_annotation(path, times=1_000_000):
                        (6, b"[" + b"5 0 R " * times + b"]")], None)])
 
 
+def repeated_page(path, times=1_000_000):
+    # One page tree node whose /Kids lists the same page a million times, in an object
+    # stream (about 9 KB): a check of a million pairs that each need no picture.
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>", 4: stream(b"0 0 1 rg 72 72 468 648 re f\n")},
+                 [(7, [(2, b"<< /Type /Pages /Kids [" + b"3 0 R " * times + b"] /Count %d >>" % times),
+                       (3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>")], None)])
+
+
 # kind: (writer, what the page holds)
 KINDS = {
     "mesh-free": (free_mesh, "a free-form mesh (type 4) of 2,000,000 triangles of half the page, deflated twice"),
@@ -355,6 +363,8 @@ KINDS = {
     "count-negative": (lying_tree(b"-2147483648", b"-2147483648"), "two pages under a root and a node counting -2^31"),
     "count-real": (lying_tree(b"100000000000000000000.0", b"2"), "two pages under a root counting 1e20 as a real"),
     "kids-overclaim": (overclaiming_kids, "two pages under a root counting 4, each under a node counting 2"),
+    "pages-repeated-1m": (repeated_page, "one Letter page listed 1,000,000 times by the one page tree node, in an "
+                                         "object stream"),
     "annot-repeated": (repeated_annotation, "one annotation named 1,000,000 times by the page's /Annots, in an "
                                             "object stream"),
 }

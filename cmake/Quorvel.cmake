@@ -106,6 +106,27 @@ endfunction()
 # The sources of the calling folder and its subfolders, leaving out every subfolder
 # that is a target of its own (has its own CMakeLists.txt). Paths are compared as
 # plain text: a checkout may live under a path with regex characters ("c++").
+# The program's heaps: jemalloc, linked into each program (the application and the
+# benchmarks, which measure it), never into a library, so that the tests keep the C
+# library's allocator and its counts. The C library gives every thread that allocates
+# a heap of its own, each setting aside 64 MiB of address space, so that a report on
+# many processors aborted under an 8 GB address-space limit; bounding the number of
+# heaps made the threads wait for each other's. Where a sanitizer brings its own
+# allocator, the program keeps that one. (Measured: benchmarks/README.md, "The
+# program's heaps".)
+function(quorvel_program_heap target)
+  if(QUORVEL_SANITIZE OR QUORVEL_TSAN OR QUORVEL_FUZZ)
+    return()
+  endif()
+  pkg_check_modules(JEMALLOC REQUIRED jemalloc)
+  pkg_get_variable(_libdir jemalloc libdir)
+  # Named in full and needed even where the link drops libraries nothing calls by
+  # name: the program calls malloc, which the C library also has.
+  target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed ${_libdir}/libjemalloc.so
+                        -Wl,--pop-state)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ProgramHeap.cpp)
+endfunction()
+
 function(quorvel_collect_sources out)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libjpeg-dev libfreetype-dev libharfbuzz-dev libbrotli-dev libdeflate-dev
-  liblcms2-dev libcurl4-openssl-dev libssl-dev
+  liblcms2-dev libcurl4-openssl-dev libssl-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core diffutils mupdf-tools qpdf poppler-utils
   xdotool imagemagick x11-utils xdg-utils xclip libxcb1-dev openbox

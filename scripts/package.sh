@@ -16,6 +16,8 @@ for f in usr/bin/quorvel usr/lib/quorvel/libOstrel.so usr/lib/quorvel/libVeskin.
   grep -q " \./$f\$" <<<"$listing" || { echo "package.sh: $f is not in $deb" >&2; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Depends
+# The program's heaps are jemalloc's (cmake/Quorvel.cmake): the package must bring it.
+dpkg-deb -f "$deb" Depends | grep -q 'libjemalloc2' || { echo "package.sh: $deb does not depend on libjemalloc2" >&2; exit 1; }
 status=0
 said=$(lintian --fail-on error "$deb" 2>&1) || status=$?
 # (As root it also says that it would rather not run as root.)

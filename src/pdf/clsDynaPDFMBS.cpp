@@ -297,6 +297,21 @@ bool clsDynaPDFMBS::ImportPageFrame(qint64 page)
     }
 }
 
+bool clsDynaPDFMBS::RefitPageFrame(qint64 page)
+{
+    if (GetPageCount() != 1 || !IsInPageReadable(page))
+        return false;
+    try {
+        if (!mDoc.refitPageFrame(0, *mImport, int(page - 1)))
+            return false;
+        mOpenPage = 1;  // as ImportPageFrame leaves it
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
 bool clsDynaPDFMBS::DeletePage(qint64 page)
 {
     if (page < 1 || page > GetPageCount())

@@ -87,6 +87,12 @@ public:
     // rotation (and its file's layers): a page to measure whose pictures come from
     // the file itself.
     bool ImportPageFrame(qint64 page);
+    // The working document's only page, one ImportPageFrame made, takes the frame of
+    // import page `page` in its place (pdflib::Document::refitPageFrame): a check that
+    // measures page after page on it keeps no page it measured before. False, changing
+    // nothing and telling nothing, when there is no such page to refit or import page
+    // `page` cannot be read (ImportPageFrame then says why).
+    bool RefitPageFrame(qint64 page);
     bool DeletePage(qint64 page);
     // A digest of everything page `page` (from 1) of the import file is drawn from
     // when renders apply the layer visibilities `layers` (see pdflib::PageInputDigests);

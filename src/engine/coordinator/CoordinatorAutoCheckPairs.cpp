@@ -276,15 +276,9 @@ bool clsRasterizationManager::AutoCheck::setAutoPage(qint64 pageNum)
     bool imported = true;
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
         clsDynaPDFMBS &pdf = docNum == 1 ? *mAutoPDF1 : *mAutoPDF2;
-        if (pdf.HaveOpenPage())
-            pdf.EndPage();
-        while (pdf.GetPageCount() > 0)
-            if (!pdf.DeletePage(1))
-                break;
-        pdf.Append();
         const qint64 original = originalPage(docNum == 1 ? mAutoPDF1 : mAutoPDF2, pageNum);
         // The check measures its working pages; their pictures come from the files.
-        const bool ok = original >= 1 && pdf.ImportPageFrame(original);
+        const bool ok = showPageFrame(pdf, original);
         if (!ok)
             logLine("doAutoCheckNextPage", original >= 1 && !pdf.IsInPageReadable(original)
                                                ? QStringLiteral("page %1 of PDF %2 cannot be read").arg(original).arg(docNum)

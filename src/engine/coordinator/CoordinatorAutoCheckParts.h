@@ -21,6 +21,22 @@ inline qint64 originalPage(const clsDynaPDFMBSPtr &pdf, qint64 pageNum)
     return map->getOriginalPageNumber(pageNum);
 }
 
+// The working document's one page becomes the frame of page `original` of its file,
+// in place where it can be (a page deleted stays among the document's objects, and a
+// check of a million pages would keep a million), else as a page imported anew.
+inline bool showPageFrame(clsDynaPDFMBS &pdf, qint64 original)
+{
+    if (original >= 1 && pdf.RefitPageFrame(original))
+        return true;
+    if (pdf.HaveOpenPage())
+        pdf.EndPage();
+    while (pdf.GetPageCount() > 0)
+        if (!pdf.DeletePage(1))
+            break;
+    pdf.Append();
+    return original >= 1 && pdf.ImportPageFrame(original);
+}
+
 // A check with a report holds the difference of its pairs too, and the report's pictures
 // waiting to be deflated hold memory of their own: its pairs stay within a smaller
 // budget, so it holds about as much as the check without one.

@@ -126,6 +126,12 @@ public:
     // content, as importPage brings it). It draws nothing: a page to measure, when its
     // pictures come from the source file.
     void importPageFrame(const Document &source, int srcIndex, int at = -1);
+    // Page `index`, one importPageFrame made from `source`, takes the frame of page
+    // `srcIndex` of it in place of its own. No object is added: a page imported and
+    // deleted stays in the document's objects, so a working page measured in turn for
+    // a million pages would hold a million. False, changing nothing, when the page
+    // draws something or no page of `source` was imported here before.
+    bool refitPageFrame(int index, const Document &source, int srcIndex);
     void deletePage(int index);
 
     // Optional-content groups, by their index in /OCProperties/OCGs.

@@ -159,3 +159,49 @@ TEST_F(WorkingDocument, FramesOfAFlatTreeAreThePagesAskedForAlsoAfterTheTreeChan
     work.importPageFrame(source, kPages - 1);
     EXPECT_EQ(widthOf(work, work.pageCount() - 1), 100 + kPages - 1);
 }
+
+// One working page refitted in turn to pages of other boxes and turns has each
+// page's frame as a frame imported anew would, nothing of the page before (a box
+// or a /Rotate the next page lacks); a page that draws, or one whose source no
+// page was imported from, is left as it was.
+TEST_F(WorkingDocument, ARefittedFrameIsTheFrameOfThePageAskedFor)
+{
+    PdfFixture::Pdf d;
+    Page turned;
+    turned.media = PdfRect(0, 400, 300, 0);
+    turned.crop = PdfRect(10, 390, 290, 10);
+    turned.trim = PdfRect(20, 380, 280, 20);
+    turned.rotate = 90;
+    Page plain;
+    plain.media = PdfRect(0, 500, 200, 0);
+    Page inherited = turned;
+    inherited.rotate = 270;
+    inherited.inheritMediaCropRotate = true;
+    d.pages = {turned, plain, inherited, plain};
+    writeFixture(path("frames.pdf"), d);
+    Document source = Document::open(path("frames.pdf").toStdString());
+    const auto same = [](const PdfPageBoxes &a, const PdfPageBoxes &b) {
+        return a.boxes == b.boxes && a.orientation == b.orientation;
+    };
+
+    Document work = Document::create();
+    work.importPageFrame(source, 0);
+    for (const int i : {1, 0, 2, 3, 2}) {
+        Document fresh = Document::create();
+        fresh.importPageFrame(source, i);
+        ASSERT_TRUE(work.refitPageFrame(0, source, i)) << "page " << i;
+        EXPECT_TRUE(same(work.pageBoxes(0), fresh.pageBoxes(0))) << "page " << i;
+        EXPECT_EQ(work.pageCount(), 1);
+    }
+
+    Document drawn = Document::create();
+    drawn.addBlankPage(PdfRect(0, 100, 100, 0));
+    drawn.importPageFrame(source, 1);
+    EXPECT_FALSE(drawn.refitPageFrame(0, source, 0));
+    EXPECT_EQ(drawn.pageBoxes(0).BBox(kBoxMedia), PdfRect(0, 100, 100, 0));
+    Document other = Document::open(path("frames.pdf").toStdString());
+    EXPECT_FALSE(work.refitPageFrame(0, other, 1));
+    Document last = Document::create();
+    last.importPageFrame(source, 2);
+    EXPECT_TRUE(same(work.pageBoxes(0), last.pageBoxes(0)));
+}

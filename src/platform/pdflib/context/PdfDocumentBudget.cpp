@@ -3,6 +3,7 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfThreadWork.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -241,11 +242,18 @@ void OpenMeasure::measured(int64_t bytes)
 void returnFreedMemory(int64_t freedBytes)
 {
     constexpr int64_t kWorthReturning = int64_t(32) << 20;
+    if (freedBytes < kWorthReturning)
+        return;
+    // The program's heaps are jemalloc's (cmake/Quorvel.cmake), a test's the C
+    // library's: each is asked in its own words. jemalloc's "all arenas" is 4096.
+    using Mallctl = int (*)(const char *, void *, size_t *, void *, size_t);
+    static const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    if (mallctl) {
+        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+        return;
+    }
 #ifdef __GLIBC__
-    if (freedBytes >= kWorthReturning)
-        malloc_trim(0);
-#else
-    (void)freedBytes;
+    malloc_trim(0);
 #endif
 }
 

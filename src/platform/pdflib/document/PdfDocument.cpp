@@ -585,6 +585,28 @@ void Document::importPageFrame(const Document &source, int srcIndex, int at)
     importPage(source, srcIndex, at, true);
 }
 
+bool Document::refitPageFrame(int index, const Document &source, int srcIndex)
+{
+    CallGuard g(*mImpl);
+    const Impl &src = *source.mImpl;
+    detail::checkThread(src.context);
+    if (src.context != mImpl->context)
+        throw PdfError("a page cannot be imported from a document of another library context");
+    src.checkPage(srcIndex);
+    mImpl->checkPage(index);
+    // Its layers came along with the first page imported from it.
+    if (std::none_of(mImpl->grafts.begin(), mImpl->grafts.end(),
+                     [&](const std::unique_ptr<Impl::Graft> &gr) { return gr->source == src.serial; }))
+        return false;
+    fz_context *ctx = mImpl->ctx();
+    mImpl->restoreFileTree();
+    int refitted = 0;
+    detail::mu(ctx, [&] {
+        refitted = detail::refitFrame(ctx, src.lookupPage(srcIndex), mImpl->lookupPage(index), srcIndex + 1);
+    });
+    return refitted != 0;
+}
+
 void Document::importPage(const Document &source, int srcIndex, int at, bool frameOnly)
 {
     CallGuard g(*mImpl);

@@ -58,4 +58,9 @@ void graftCommit(GraftMap &map);
 int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
               bool frameOnly = false);
 
+// Gives dstPage, a page that draws nothing (no /Contents, no /Resources: one that
+// graftPage made with frameOnly), the frame of srcPage in place of its own, adding no
+// object to the destination. Answers 0, changing nothing, for a page that draws.
+int refitFrame(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumber);
+
 }  // namespace pdflib::detail

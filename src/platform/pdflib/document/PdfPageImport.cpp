@@ -204,7 +204,32 @@ int mergeLayers(fz_context *ctx, GraftMap &m)
     return 1;
 }
 
+// The page's frame: its boxes, /Rotate and /UserUnit.
+void putFrame(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dict, int pageNumber)
+{
+    pdf_obj *rotate = pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(Rotate));
+    if (pdf_is_number(ctx, rotate))
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Rotate), pdf_to_int(ctx, rotate));
+    pdf_obj *unit = pdf_dict_get(ctx, srcPage, PDF_NAME(UserUnit));
+    if (pdf_is_number(ctx, unit))
+        pdf_dict_put_real(ctx, dict, PDF_NAME(UserUnit), pdf_to_real(ctx, unit));
+    putBoxes(ctx, srcPage, dict, pageNumber);
+}
+
 }  // namespace
+
+int refitFrame(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumber)
+{
+    if (!pdf_is_dict(ctx, dstPage) || pdf_dict_get(ctx, dstPage, PDF_NAME(Contents)) ||
+        pdf_dict_get(ctx, dstPage, PDF_NAME(Resources)))
+        return 0;
+    static pdf_obj *const keys[] = {PDF_NAME(Rotate),   PDF_NAME(UserUnit), PDF_NAME(MediaBox), PDF_NAME(CropBox),
+                                    PDF_NAME(BleedBox), PDF_NAME(TrimBox),  PDF_NAME(ArtBox)};
+    for (pdf_obj *key : keys)
+        pdf_dict_del(ctx, dstPage, key);
+    putFrame(ctx, srcPage, dstPage, pageNumber);
+    return 1;
+}
 
 int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
               bool frameOnly)
@@ -231,13 +256,7 @@ int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, in
             if (v)
                 pdf_dict_put_drop(ctx, dict, PDF_NAME(Group), v);
         }
-        pdf_obj *rotate = pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(Rotate));
-        if (pdf_is_number(ctx, rotate))
-            pdf_dict_put_int(ctx, dict, PDF_NAME(Rotate), pdf_to_int(ctx, rotate));
-        pdf_obj *unit = pdf_dict_get(ctx, srcPage, PDF_NAME(UserUnit));
-        if (pdf_is_number(ctx, unit))
-            pdf_dict_put_real(ctx, dict, PDF_NAME(UserUnit), pdf_to_real(ctx, unit));
-        putBoxes(ctx, srcPage, dict, pageNumber);
+        putFrame(ctx, srcPage, dict, pageNumber);
         ref = pdf_add_object(ctx, m.dst, dict);
         if (!frameOnly)
             copyAnnotations(ctx, m, srcPage, ref, pageNumber);
