@@ -95,7 +95,7 @@ TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPing
     RecordProperty("longestPingMs", longest);
     EXPECT_LT(longest, kLongestPingMs) << answered << " pings answered";
     EXPECT_GT(answered, 10);
-    quitsAtOnce(check ? *check : *control);
+    quitsAtOnce(*viewer);
 }
 
 }  // namespace
