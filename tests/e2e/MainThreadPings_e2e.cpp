@@ -15,21 +15,6 @@ constexpr int kLongestPingMs = 500;
 
 class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
 protected:
-    // The viewer, whose title names the pair only once a picture has come.
-    std::optional<e2e::Window> viewerWindow()
-    {
-        std::optional<e2e::Window> found;
-        waitUntil([&] {
-            const e2e::ToolResult all = xdotool({"search", "--onlyvisible", "--name", "^(a / b.*|Untitled|)$"});
-            for (const QByteArray &id : all.out.split('\n'))
-                if (const auto w = refreshed(e2e::Window{QString::fromLatin1(id.trimmed()), {}});
-                    w && !id.trimmed().isEmpty() && w->rect.width() > 600 && w->rect.width() < 1280)
-                    found = w;
-            return found.has_value();
-        }, 20000);
-        return found;
-    }
-
     // Ctrl+Q in `window`: the program ends within 3 s, with 0.
     void quitsAtOnce(const e2e::Window &window)
     {
@@ -74,7 +59,7 @@ TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPing
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
     std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
-    const std::optional<e2e::Window> viewer = viewerWindow();
+    const std::optional<e2e::Window> viewer = viewerOfThePair(20000);
     ASSERT_TRUE(viewer) << qPrintable(program().output());
     ASSERT_TRUE(moveWindow(*control, {0, 0}));
     control = refreshed(*control);

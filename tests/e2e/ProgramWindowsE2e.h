@@ -21,6 +21,21 @@ protected:
         return control;
     }
 
+    // The viewer start-up opens, whose title names the pair only once a picture has come.
+    std::optional<Window> viewerOfThePair(int timeoutMs = 10000)
+    {
+        std::optional<Window> found;
+        waitUntil([&] {
+            const ToolResult all = xdotool({"search", "--onlyvisible", "--name", "^(a / b.*|Untitled|)$"});
+            for (const QByteArray &id : all.out.split('\n'))
+                if (const auto w = refreshed(Window{QString::fromLatin1(id.trimmed()), {}});
+                    w && !id.trimmed().isEmpty() && w->rect.width() > 600 && w->rect.width() < 1280)
+                    found = w;
+            return found.has_value();
+        }, timeoutMs);
+        return found;
+    }
+
     // The viewer start-up opens, in the open: at the screen's top left and raised, at
     // its form's size, with the control window moved out of its way to the right. Null
     // when a step failed.

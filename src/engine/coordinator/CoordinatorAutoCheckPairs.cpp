@@ -66,7 +66,7 @@ void clsRasterizationManager::AutoCheck::startAutoCheckPairs()
     // A pair of a large document can take the main thread milliseconds to start: pairs
     // are started for kStartSliceMs at most, the rest from the event loop's next turn, so
     // the windows (and the window manager's pings) are answered in between.
-    constexpr qint64 kStartSliceMs = 30;
+    constexpr qint64 kStartSliceMs = 10;
     if (mAutoCheckStartsPosted)
         return;
     QElapsedTimer slice;

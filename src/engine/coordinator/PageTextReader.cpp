@@ -3,10 +3,10 @@
 #include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
 #include "pdf/TextExtraction.h"
+#include "pdf/rendering/ReadingThreadEnd.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/rawbitmap/ThreadName.h"
 
-#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -38,16 +38,7 @@ PageTextReader::~PageTextReader()
 {
     mLookout.reset();
     requestStop();
-    const auto until = mShared->renderStop->stoppedAt().value_or(std::chrono::steady_clock::now()) +
-                       std::chrono::milliseconds(modWrittenOffWork::graceMs());
-    if (!mThread.joinable())
-        return;
-    if (!mMark->waitEnded(until) && mMark->writeOff()) {
-        modDebug::debug(QStringLiteral("PageTextReader - the reading did not end after its stop: written off"));
-        mThread.detach();
-        return;
-    }
-    mThread.join();  // out of the library's work: it ends in a moment
+    modWrittenOffWork::joinOrLetGo(mThread, mMark.get(), *mShared->renderStop, "PageTextReader");
 }
 
 void PageTextReader::requestStop()

@@ -1,13 +1,12 @@
 #include "WindowPing.h"
 
-#include <xcb/xcb.h>
+#include "XcbConnection.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace e2e {
@@ -20,35 +19,18 @@ qint64 nowMs()
         .count();
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t asked = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, asked, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 }  // namespace
 
 WindowPings::WindowPings(const QString &display, const QByteArray &cookie, quint32 window)
 {
-    QByteArray name("MIT-MAGIC-COOKIE-1");
-    QByteArray data(cookie);
-    xcb_auth_info_t auth{int(name.size()), name.data(), int(data.size()), data.data()};
-    xcb_connection_t *c = xcb_connect_to_display_with_auth_info(display.toLatin1().constData(), &auth, nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
+    XcbConnection connection = connectToDisplay(display, cookie);
+    if (!connection)
         return;
-    }
     mConnected = true;
     const quint32 target = window;
-    mThread = std::thread([this, c, target] {
-        struct Closing {
-            xcb_connection_t *c;
-            ~Closing() { xcb_disconnect(c); }
-        } closing{c};
-        const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS"), ping = atom(c, "_NET_WM_PING");
+    mThread = std::thread([this, held = std::move(connection), target] {
+        xcb_connection_t *const c = held.get();
+        const xcb_atom_t protocols = internAtom(c, "WM_PROTOCOLS"), ping = internAtom(c, "_NET_WM_PING");
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         // The answer goes to the root window, to whoever listens for its changes (Qt sends
         // it with the structure mask, window managers' own with the substructure one).

@@ -67,3 +67,22 @@ TEST_F(TextDiffsWindowTest, APageWhoseTextTakesLongIsReadOffTheMainThreadWhileTh
     ASSERT_TRUE(waitForCount(w, QStringLiteral("No text differences detected")));
     EXPECT_EQ(w.EditFieldLeft().Text(), w.PDF1PageText()->getText());
 }
+
+// A page that cannot be read says why in its pane, and nothing is compared.
+TEST_F(TextDiffsWindowTest, APageThatCannotBeReadSaysWhyInItsPane)
+{
+    const QString a = write(QStringLiteral("a.pdf"), linesPage({"First"}));
+    loadPair(a, write(QStringLiteral("b.pdf"), linesPage({"First"})));
+    // Another version on disk than the one shown: its text must not stand for the page's.
+    QThread::msleep(20);
+    write(QStringLiteral("a.pdf"), linesPage({"Second version", "with more lines"}));
+    coordinator->setShowTextDiffs(true);
+    ASSERT_NE(window(), nullptr);
+    DiffWin &w = *window();
+    const QString because = QStringLiteral("The text of this page could not be read: ");
+    ASSERT_TRUE(eventLoopUntil([&] { return w.EditFieldLeft().Text().startsWith(because); }))
+        << w.EditFieldLeft().Text().toStdString();
+    EXPECT_TRUE(w.EditFieldRight().Text().contains(QStringLiteral("First")));
+    EXPECT_EQ(w.labelDiffs().text(), QString());
+    EXPECT_EQ(w.PDF1PageText(), nullptr);
+}
