@@ -67,11 +67,7 @@ TEST_F(EndlessPageE2e, APageTurnAwayShowsTheNextPageAndCtrlQQuitsWhileAPageDraws
     // Back to the endless page, and quit while it draws.
     ASSERT_TRUE(key(viewer, "Prior"));
     QThread::msleep(500);
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(key(viewer, "ctrl+q"));
-    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-    EXPECT_LT(took.elapsed(), 3000);
+    quitsWithin3s(viewer);
 }
 
 // The modal progress dialog keeps the key from the menus that hold Quit: it has the
@@ -98,11 +94,7 @@ TEST_F(EndlessPageE2e, CtrlQInTheProgressDialogOfExportAllQuitsWhileAPageDraws)
     ASSERT_TRUE(progress) << qPrintable(program().output());
     QThread::msleep(500);  // the check's first pair draws page 1, the endless one
 
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(key(*progress, "ctrl+q"));
-    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-    EXPECT_LT(took.elapsed(), 3000);
+    quitsWithin3s(*progress);
     ASSERT_TRUE(QFileInfo(report).isFile()) << "no report was written";
     QProcess qpdf;
     qpdf.start("qpdf", {"--check", report});
@@ -133,12 +125,7 @@ TEST_F(EndlessPageE2e, APageNoStopReachesNeitherHoldsAPageTurnNorTheQuit)
     // Back to the page, and quit while it draws.
     ASSERT_TRUE(key(viewer, "Prior"));
     QThread::msleep(500);
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(key(viewer, "ctrl+q"));
-    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-    EXPECT_LT(took.elapsed(), 3000);
-    RecordProperty("quitMs", int(took.elapsed()));
+    quitsWithin3s(viewer);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "fixtures/LinesPage.h"
 #include "fixtures/MainThreadFixtures.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
@@ -15,15 +14,14 @@ constexpr int kLongestPingMs = 500;
 
 class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
 protected:
-    // Ctrl+Q in `window`: the program ends within 3 s, with 0.
-    void quitsAtOnce(const e2e::Window &window)
+    // Every ping answered within kLongestPingMs (the longest wait is kept as the run's
+    // longestPingMs), and enough of them sent to tell.
+    void everyPingAnsweredAtOnce(const e2e::WindowPings &pings)
     {
-        QElapsedTimer took;
-        took.start();
-        ASSERT_TRUE(key(window, "ctrl+q"));
-        EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-        EXPECT_LT(took.elapsed(), 3000);
-        RecordProperty("quitMs", int(took.elapsed()));
+        const int longest = pings.longestMs(), answered = pings.answered();
+        RecordProperty("longestPingMs", longest);
+        EXPECT_LT(longest, kLongestPingMs) << answered << " pings answered";
+        EXPECT_GT(answered, 10);
     }
 };
 
@@ -45,11 +43,8 @@ TEST_F(MainThreadPingsE2e, ACheapOperatorsPageWithTextDifferencesOnHoldsNeitherA
     const std::unique_ptr<e2e::WindowPings> pings = watchPings(*control);
     QThread::msleep(4000);  // the page's text is being read
     screenshot(*diffs, "reading");
-    const int longest = pings->longestMs(), answered = pings->answered();
-    RecordProperty("longestPingMs", longest);
-    EXPECT_LT(longest, kLongestPingMs) << answered << " pings answered";
-    EXPECT_GT(answered, 10);
-    quitsAtOnce(*viewer);
+    everyPingAnsweredAtOnce(*pings);
+    quitsWithin3s(*viewer);
 }
 
 TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPingNorTheQuit)
@@ -76,11 +71,8 @@ TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPing
     QThread::msleep(3000);  // the check starts and goes through its first pairs
     if (check)
         screenshot(*check, "checking");
-    const int longest = pings->longestMs(), answered = pings->answered();
-    RecordProperty("longestPingMs", longest);
-    EXPECT_LT(longest, kLongestPingMs) << answered << " pings answered";
-    EXPECT_GT(answered, 10);
-    quitsAtOnce(*viewer);
+    everyPingAnsweredAtOnce(*pings);
+    quitsWithin3s(*viewer);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the program puts them and may cover each other, so runs move them apart first.
 #include "harness/E2eTest.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace e2e {
@@ -19,6 +20,18 @@ protected:
         if (control)
             mMenuBar = menuBarHeight(*control);
         return control;
+    }
+
+    // Ctrl+Q in `window`: the program ends within 3 s, with 0 (the time taken is kept as
+    // the run's quitMs).
+    void quitsWithin3s(const Window &window)
+    {
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(key(window, "ctrl+q"));
+        EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
+        EXPECT_LT(took.elapsed(), 3000);
+        RecordProperty("quitMs", int(took.elapsed()));
     }
 
     // The viewer start-up opens, whose title names the pair only once a picture has come.
