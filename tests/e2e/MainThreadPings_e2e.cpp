@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kLongestPingMs = 500;
+// In the plain build; the sanitizers' program does its own work several times slower.
+const int kLongestPingMs = e2e::patient(500);
 
 class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
 protected:
