@@ -23,10 +23,20 @@ const QString kVirtualPage = QStringLiteral("virtual_page");
 
 clsVirtualPageListPtr cloneList(const clsVirtualPageList &pages)
 {
+    // The copies lie in one block that each of them keeps alive: the all-pages check
+    // copies a map of a million pages on the main thread, and one allocation a page took
+    // a tenth of a second. Each copy is a page of its own (a copy shares its original's
+    // identifier and pictures until either changes them).
+    auto block = std::make_shared<std::vector<clsVirtualPage>>();
+    block->reserve(pages.size());
+    for (const clsVirtualPagePtr &p : pages)
+        if (p)
+            block->push_back(*p);
     auto copy = std::make_shared<clsVirtualPageList>();
     copy->reserve(pages.size());
+    size_t next = 0;
     for (const clsVirtualPagePtr &p : pages)
-        copy->push_back(p ? p->clone() : nullptr);
+        copy->push_back(p ? clsVirtualPagePtr(block, &(*block)[next++]) : nullptr);
     return copy;
 }
 

@@ -8,7 +8,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QPainter>
+#include <QUuid>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -26,14 +28,36 @@ QDomDocument documentOf(const QDomNode &node)
     return node.isDocument() ? node.toDocument() : node.ownerDocument();
 }
 
+std::atomic<qint64> identifiersMadeSoFar{0};
+
+quint64 nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+// The identifier owed under `serial`: one random identifier of the process with the
+// number laid over 64 of its bits that are neither version nor variant, so every number
+// gives another identifier, and another process (another random one) others again.
+QString owedIdentifier(quint64 serial)
+{
+    static const QUuid base = QUuid::createUuid();
+    QUuid id = base;
+    id.data2 ^= quint16(serial >> 48);
+    for (int i = 0; i < 6; ++i)
+        id.data4[2 + i] ^= uchar(serial >> (8 * i));
+    ++identifiersMadeSoFar;
+    return id.toString(QUuid::Id128);
+}
+
 }  // namespace
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
-    : mGUIDOwed(true), mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
+    : mGUIDSerial(nextSerial()), mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
 {
-    // The identifier it has at once is made when it is first read (or copied): nothing
-    // tells the two apart, and the maps of a document of millions of pages held
-    // hundreds of megabytes of identifiers no one had read (memory_budget.sh).
+    // The identifier it has at once is made when it is first read: nothing tells the two
+    // apart, and the maps of a document of millions of pages held hundreds of megabytes
+    // of identifiers no one had read (memory_budget.sh).
 }
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
@@ -51,7 +75,7 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
 }
 
 clsVirtualPage::clsVirtualPage(const clsVirtualPage &other)
-    : mDoIgnorePage(other.mDoIgnorePage), mGUIDOwed(other.mGUIDOwed), mGUID(other.mGUID),
+    : mDoIgnorePage(other.mDoIgnorePage), mGUIDSerial(other.mGUIDSerial), mGUID(other.mGUID),
       mParentPageNum(other.mParentPageNum), mParentPDFNum(other.mParentPDFNum), mSideOfSpread(other.mSideOfSpread),
       mPictures(other.mPictures ? std::make_unique<Pictures>(*other.mPictures) : nullptr)
 {
@@ -79,10 +103,18 @@ void clsVirtualPage::setThumbnail(const QImage &pic) { pictures().whole = pic; }
 
 QString clsVirtualPage::GUID() const
 {
-    if (mGUID.isEmpty())
+    if (!mGUID.isEmpty())
+        return mGUID;
+    if (mGUIDSerial != 0) {
+        mGUID = owedIdentifier(mGUIDSerial);
+    } else {
         mGUID = modV4Globals::GenerateGUID_MBS(false);
+        ++identifiersMadeSoFar;
+    }
     return mGUID;
 }
+
+qint64 clsVirtualPage::identifiersMade() { return identifiersMadeSoFar; }
 
 void clsVirtualPage::appendXML(const QDomNode &parent) const
 {
@@ -103,7 +135,8 @@ clsVirtualPagePtr clsVirtualPage::clone() const
 {
     auto copy = std::make_shared<clsVirtualPage>();
     copy->mDoIgnorePage = mDoIgnorePage;
-    copy->mGUID = mGUIDOwed ? GUID() : mGUID;
+    copy->mGUIDSerial = mGUIDSerial;
+    copy->mGUID = mGUID;
     copy->mParentPageNum = mParentPageNum;
     copy->mParentPDFNum = mParentPDFNum;
     copy->mSideOfSpread = mSideOfSpread;

@@ -64,6 +64,8 @@ public:
     void setDoIgnorePage(bool v) { mDoIgnorePage = v; }
     // Makes an identifier (32 hexadecimal digits) on first read.
     QString GUID() const;
+    // Identifiers made so far in this process (read or written, by any page).
+    static qint64 identifiersMade();
     void setGUID(const QString &v) { mGUID = v; }
     qint64 ParentPageNum() const { return mParentPageNum; }
     void setParentPageNum(qint64 v) { mParentPageNum = v; }
@@ -85,7 +87,10 @@ private:
     QImage halfOfThumbnail(qint64 side);
 
     bool mDoIgnorePage = false;
-    bool mGUIDOwed = false;  // made by the counted constructor: a copy shares the identifier
+    // Set by the counted constructor: the identifier it owes, made from this number when
+    // first read, so that copies and clones share it without making it (a map of a
+    // million pages is copied at once). 0: none owed.
+    quint64 mGUIDSerial = 0;
     mutable QString mGUID;
     qint64 mParentPageNum = 0;
     qint64 mParentPDFNum = 0;

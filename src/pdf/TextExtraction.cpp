@@ -6,10 +6,15 @@
 #include <algorithm>
 
 TextExtraction::TextExtraction(clsDynaPDFMBS &document, bool limitToCropBox)
-    : mPDFText(std::make_shared<clsPageText>()), pdf(document)
+    : mPDFText(std::make_shared<clsPageText>()), mPdf(&document)
 {
     if (limitToCropBox)
-        mCropBox = pdf.GetBBox(kBoxCrop);
+        mCropBox = mPdf->GetBBox(kBoxCrop);
+}
+
+TextExtraction::TextExtraction(std::vector<pdflib::TextRecord> records, const std::optional<PdfRect> &cropBox)
+    : mCropBox(cropBox), mPDFText(std::make_shared<clsPageText>()), mRecords(std::move(records))
+{
 }
 
 PdfMatrix TextExtraction::MulMatrix(const PdfMatrix &m1, const PdfMatrix &m2)
@@ -69,28 +74,34 @@ bool TextExtraction::pointsWithinCropBox(double x1, double y1, double x2, double
 
 void TextExtraction::ParsePage()
 {
-    if (!pdf.InitStack(mStack))
+    if (!mPdf)
+        mStack.setRecords(std::move(mRecords));
+    else if (!mPdf->InitStack(mStack))
         return;
     LastTextEndX = LastTextEndY = LastTextInfX = LastTextInfY = 0;
     LastTextDir = tdNone;
     ParseText();
-    ParseTemplates();
+    if (mPdf)
+        ParseTemplates();
 }
+
+bool TextExtraction::nextRecord() { return mPdf ? mPdf->GetPageText(mStack) : mStack.next(); }
 
 void TextExtraction::ParseText()
 {
-    const bool first = pdf.GetPageText(mStack);
+    const bool first = nextRecord();
     if (!first && mStack.TextLen == 0)
         return;
     AddText();
     if (!first)
         return;
-    while (pdf.GetPageText(mStack))
+    while (nextRecord())
         AddText();
 }
 
 void TextExtraction::ParseTemplates()
 {
+    clsDynaPDFMBS &pdf = *mPdf;
     const qint64 n = pdf.GetTemplCount();
     for (qint64 i = 0; i < n; ++i) {
         if (!pdf.EditTemplate(i))

@@ -1,11 +1,13 @@
 #pragma once
-// Reads the text of the page open in a document into a page text record: one run
-// per line and font, optionally only text starting or topping inside the crop box.
+// Reads the text of the page open in a document, or the text records read from a page
+// elsewhere, into a page text record: one run per line and font, optionally only text
+// starting or topping inside the crop box.
 #include "pdf/clsPDFTextStack.h"
 #include "pdf/clsPageText.h"
 #include "platform/pdflib/PdfTypes.h"
 
 #include <optional>
+#include <vector>
 
 class clsDynaPDFMBS;
 
@@ -15,6 +17,9 @@ public:
     enum TextDirection : qint64 { tdNone = -1, tdDown = 0, tdUp = 1, tdUpright = 2, tdUpsideDown = 4 };
 
     TextExtraction(clsDynaPDFMBS &pdf, bool limitToCropBox);
+    // The page's records as pdflib::Document::textRecords reads them, and its crop box
+    // when only the text inside it is wanted.
+    TextExtraction(std::vector<pdflib::TextRecord> records, const std::optional<PdfRect> &cropBox);
 
     void ParsePage();
     clsPageTextPtr getPageText() const { return mPDFText; }
@@ -30,6 +35,7 @@ public:
     static TextDirection directionOf(double sx, double sy, double tx, double ty);
 
 private:
+    bool nextRecord();
     void ParseText();
     void ParseTemplates();
     void AddText();
@@ -44,5 +50,6 @@ private:
     clsPageTextPtr mPDFText;
     bool mPreviousTextWasBidi = false;
     clsPDFTextStack mStack;
-    clsDynaPDFMBS &pdf;
+    clsDynaPDFMBS *mPdf = nullptr;  // none: the records are given
+    std::vector<pdflib::TextRecord> mRecords;
 };

@@ -449,25 +449,15 @@ bool clsDynaPDFMBS::InitStack(clsPDFTextStack &stack)
     if (index < 0)
         return false;
     try {
-        stack.mRecords = mDoc.textRecords(index);
+        stack.setRecords(mDoc.textRecords(index));
     } catch (const std::exception &e) {
         reportFailure(e);
         return false;
     }
-    stack.mNext = 0;
-    stack.clearRecord();
     return true;
 }
 
-bool clsDynaPDFMBS::GetPageText(clsPDFTextStack &stack)
-{
-    if (stack.mNext >= stack.mRecords.size()) {
-        stack.clearRecord();
-        return false;
-    }
-    stack.load(stack.mRecords[stack.mNext++]);
-    return true;
-}
+bool clsDynaPDFMBS::GetPageText(clsPDFTextStack &stack) { return stack.next(); }
 
 qint64 clsDynaPDFMBS::IsBidiText(const QString &text)
 {

@@ -5,6 +5,7 @@
 #include "platform/pdflib/PdfTypes.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 class clsPDFTextStack {
@@ -23,6 +24,24 @@ public:
     QString KerningText(qint64 i) const
     {
         return i >= 0 && i < KerningCount() ? mPieces[size_t(i)] : QString();
+    }
+
+    // Takes records read elsewhere (on a thread of their own); next() then loads them
+    // one by one, false past the last.
+    void setRecords(std::vector<pdflib::TextRecord> records)
+    {
+        mRecords = std::move(records);
+        mNext = 0;
+        clearRecord();
+    }
+    bool next()
+    {
+        if (mNext >= mRecords.size()) {
+            clearRecord();
+            return false;
+        }
+        load(mRecords[mNext++]);
+        return true;
     }
 
 private:

@@ -22,21 +22,6 @@ bool isBlue(QRgb c)
 
 class EndlessPageE2e : public e2e::ProgramWindowsE2e {
 protected:
-    // The viewer, whose title names the pair only once a picture has come.
-    std::optional<e2e::Window> viewerWindow()
-    {
-        std::optional<e2e::Window> found;
-        waitUntil([&] {
-            const e2e::ToolResult all = xdotool({"search", "--onlyvisible", "--name", "^(a / b.*|Untitled|)$"});
-            for (const QByteArray &id : all.out.split('\n'))
-                if (const auto w = refreshed(e2e::Window{QString::fromLatin1(id.trimmed()), {}});
-                    w && !id.trimmed().isEmpty() && w->rect.width() > 600 && w->rect.width() < 1280)
-                    found = w;
-            return found.has_value();
-        });
-        return found;
-    }
-
     // Both documents the endless page and `ordinaryPages` squares after it, the program
     // started on them and its viewer raised. Null (with the reason reported) when a step failed.
     struct Windows {
@@ -56,7 +41,7 @@ protected:
         if (!startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}))
             return std::nullopt;
         const std::optional<e2e::Window> control = waitForControlWindow();
-        const std::optional<e2e::Window> viewer = control ? viewerWindow() : std::nullopt;
+        const std::optional<e2e::Window> viewer = control ? viewerOfThePair() : std::nullopt;
         if (!viewer || !raiseWindow(*viewer)) {
             ADD_FAILURE() << "no control window or viewer: " << qPrintable(program().output());
             return std::nullopt;
@@ -82,11 +67,7 @@ TEST_F(EndlessPageE2e, APageTurnAwayShowsTheNextPageAndCtrlQQuitsWhileAPageDraws
     // Back to the endless page, and quit while it draws.
     ASSERT_TRUE(key(viewer, "Prior"));
     QThread::msleep(500);
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(key(viewer, "ctrl+q"));
-    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-    EXPECT_LT(took.elapsed(), 3000);
+    quitsWithin3s(viewer);
 }
 
 // The modal progress dialog keeps the key from the menus that hold Quit: it has the
@@ -113,11 +94,7 @@ TEST_F(EndlessPageE2e, CtrlQInTheProgressDialogOfExportAllQuitsWhileAPageDraws)
     ASSERT_TRUE(progress) << qPrintable(program().output());
     QThread::msleep(500);  // the check's first pair draws page 1, the endless one
 
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(key(*progress, "ctrl+q"));
-    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-    EXPECT_LT(took.elapsed(), 3000);
+    quitsWithin3s(*progress);
     ASSERT_TRUE(QFileInfo(report).isFile()) << "no report was written";
     QProcess qpdf;
     qpdf.start("qpdf", {"--check", report});
@@ -148,12 +125,7 @@ TEST_F(EndlessPageE2e, APageNoStopReachesNeitherHoldsAPageTurnNorTheQuit)
     // Back to the page, and quit while it draws.
     ASSERT_TRUE(key(viewer, "Prior"));
     QThread::msleep(500);
-    QElapsedTimer took;
-    took.start();
-    ASSERT_TRUE(key(viewer, "ctrl+q"));
-    EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
-    EXPECT_LT(took.elapsed(), 3000);
-    RecordProperty("quitMs", int(took.elapsed()));
+    quitsWithin3s(viewer);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the program puts them and may cover each other, so runs move them apart first.
 #include "harness/E2eTest.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace e2e {
@@ -19,6 +20,33 @@ protected:
         if (control)
             mMenuBar = menuBarHeight(*control);
         return control;
+    }
+
+    // Ctrl+Q in `window`: the program ends within 3 s, with 0 (the time taken is kept as
+    // the run's quitMs).
+    void quitsWithin3s(const Window &window)
+    {
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(key(window, "ctrl+q"));
+        EXPECT_EQ(program().waitForExit(3000), std::optional<int>(0)) << qPrintable(program().output());
+        EXPECT_LT(took.elapsed(), 3000);
+        RecordProperty("quitMs", int(took.elapsed()));
+    }
+
+    // The viewer start-up opens, whose title names the pair only once a picture has come.
+    std::optional<Window> viewerOfThePair(int timeoutMs = 10000)
+    {
+        std::optional<Window> found;
+        waitUntil([&] {
+            const ToolResult all = xdotool({"search", "--onlyvisible", "--name", "^(a / b.*|Untitled|)$"});
+            for (const QByteArray &id : all.out.split('\n'))
+                if (const auto w = refreshed(Window{QString::fromLatin1(id.trimmed()), {}});
+                    w && !id.trimmed().isEmpty() && w->rect.width() > 600 && w->rect.width() < 1280)
+                    found = w;
+            return found.has_value();
+        }, timeoutMs);
+        return found;
     }
 
     // The viewer start-up opens, in the open: at the screen's top left and raised, at

@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <gtest/gtest.h>
+#include <ctime>
 
 namespace {
 
@@ -257,4 +258,35 @@ TEST(clsPageMap, ReaderRefusesWhatTheComparisonCannotUse)
         EXPECT_TRUE(log.contains(QString::fromLatin1(r.logged))) << r.xml << " logged: "
                                                                   << log.lines().first().toStdString();
     }
+}
+
+// The all-pages check copies the maps on the main thread as it starts: a map of a million
+// pages (a page tree that lists one page that often takes 9 KB) is copied without making
+// one identifier, in a few hundredths of the thread's processor time, and the copy's
+// pages still have their originals' identifiers whichever is read first.
+TEST(clsPageMap, AMillionPagesAreClonedWithoutMakingTheirIdentifiers)
+{
+    constexpr qint64 kPages = 1000000;
+    const clsPageMap map(1, kPages);
+    const QString firstId = map.getVirtualPage(1)->GUID();
+    const auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const qint64 madeBefore = clsVirtualPage::identifiersMade();
+    const double start = cpuSeconds();
+    const clsPageMapPtr copy = map.clone();
+    const double took = cpuSeconds() - start;
+    RecordProperty("cloneCpuMs", int(took * 1000));
+    EXPECT_EQ(clsVirtualPage::identifiersMade(), madeBefore);
+    // Well above what the copy takes (about 0.04 s here, three times that under the
+    // sanitizer); making the identifiers took seconds.
+    EXPECT_LT(took, 1.0);
+    ASSERT_EQ(copy->getMappedPageCount(), kPages);
+    EXPECT_EQ(copy->getVirtualPage(1)->GUID(), firstId);
+    const QString lastOfCopy = copy->getVirtualPage(kPages)->GUID();
+    EXPECT_EQ(map.getVirtualPage(kPages)->GUID(), lastOfCopy);
+    EXPECT_NE(lastOfCopy, firstId);
+    EXPECT_NE(copy->getVirtualPage(2)->GUID(), map.getVirtualPage(3)->GUID());
 }

@@ -2,10 +2,10 @@
 
 #include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
+#include "pdf/rendering/ReadingThreadEnd.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/rawbitmap/ThreadName.h"
 
-#include <chrono>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -54,18 +54,7 @@ CheckPairInputs::~CheckPairInputs()
 {
     mLookout.reset();
     requestStop();
-    const auto stopped = mShared->renderStop->stoppedAt();
-    const auto until = stopped.value_or(std::chrono::steady_clock::now()) +
-                       std::chrono::milliseconds(modWrittenOffWork::graceMs());
-    if (!mThread.joinable())
-        return;
-    if (!mMark->waitEnded(until) && mMark->writeOff()) {
-        // Still in the library: nobody waits for its answer any more.
-        modDebug::debug(QStringLiteral("CheckPairInputs - the reading did not end after its stop: written off"));
-        mThread.detach();
-        return;
-    }
-    mThread.join();  // out of the library's work: it ends in a moment
+    modWrittenOffWork::joinOrLetGo(mThread, mMark.get(), *mShared->renderStop, "CheckPairInputs");
 }
 
 void CheckPairInputs::requestStop()

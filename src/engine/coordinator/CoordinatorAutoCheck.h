@@ -131,6 +131,7 @@ struct clsRasterizationManager::AutoCheck {
     int mAutoCheckThreads = 1;         // render threads the check keeps busy
     bool mAutoCheckInBands = false;    // pairs drawn and counted a band at a time on one thread
     int mAutoCheckPairsDrawing = 0;    // pending pairs whose pictures are being made
+    bool mAutoCheckStartsPosted = false;  // more pairs are started from the event loop's next turn
     bool mAutoCheckSkipsUnchangedPairs = true;
     qint64 mAutoCheckPairsSkipped = 0;
     qint64 mAutoCheckPagesDrawnOnce = 0;  // with a report: pairs whose one picture stands for both

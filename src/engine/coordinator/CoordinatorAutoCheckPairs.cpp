@@ -19,6 +19,7 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -62,8 +63,27 @@ void clsRasterizationManager::AutoCheck::startAutoCheckPairs()
     // time (each a fraction of a millisecond of the main thread) keep the windows
     // answering.
     constexpr qint64 kMostUnchangedAhead = 48;
+    // A pair of a large document can take the main thread milliseconds to start: pairs
+    // are started for kStartSliceMs at most, the rest from the event loop's next turn, so
+    // the windows (and the window manager's pings) are answered in between.
+    constexpr qint64 kStartSliceMs = 10;
+    if (mAutoCheckStartsPosted)
+        return;
+    QElapsedTimer slice;
+    slice.start();
     while (mAutoCheckPairsDrawing < mAutoCheckLookahead && autoCheckRoomForPair() &&
            unsettledAutoCheckPairs() < mAutoCheckLookahead + kMostUnchangedAhead) {
+        if (slice.elapsed() >= kStartSliceMs) {
+            mAutoCheckStartsPosted = true;
+            QMetaObject::invokeMethod(
+                &mCoordinator.mainThreadTarget(),
+                [this] {
+                    mAutoCheckStartsPosted = false;
+                    startAutoCheckPairs();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         const std::optional<CheckStart> next = nextAutoCheckStart(last);
         if (!next)
             return;

@@ -1,5 +1,5 @@
 // Optional content layers of the current pages, and the page text for the text
-// comparison.
+// comparison (read on the windows' own thread from what pageTextSource names).
 #include "engine/coordinator/clsRasterizationManager.h"
 
 #include "pdf/TextExtraction.h"
@@ -69,4 +69,17 @@ clsPageTextPtr clsRasterizationManager::getPageTextForPDF(qint64 pdfNum, bool li
     TextExtraction extraction(*pdf, limitToCrop);
     extraction.ParsePage();
     return extraction.getPageText();
+}
+
+std::optional<PageTextReader::Page> clsRasterizationManager::pageTextSource(qint64 pdfNum) const
+{
+    const clsDynaPDFMBSPtr &pdf = pdfNum == 1 ? mPDF1 : mPDF2;
+    if (!pdf || pdf->importFilePath().isEmpty())
+        return std::nullopt;
+    PageTextReader::Page page;
+    page.path = pdf->importFilePath();
+    page.stamp = stampFor(pdf);
+    page.page = pdfNum == 1 ? getActualPageNumPDF1(mCurrentPageNum) : getActualPageNumPDF2(mCurrentPageNum);
+    page.layers = pdf->layerVisibilities();
+    return page;
 }

@@ -13,6 +13,7 @@
 #include "engine/coordinator/clsColorProfileSet.h"
 #include "engine/coordinator/ifAutocheckReport.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
+#include "engine/coordinator/PageTextReader.h"
 #include "engine/difference/clsDifferenceOutputs.h"
 #include "engine/geometry/PageSizes.h"
 #include "engine/overlays/Annotations.h"
@@ -182,7 +183,11 @@ public:
     void notifyListenersDiffHighlightChanged();
 
     // --- page text -----------------------------------------------------------------------
+    // Read on the calling thread from the working document: for tests and tools; the
+    // windows read it through pageTextSource on a thread of their own (PageTextReader).
     clsPageTextPtr getPageTextForPDF(qint64 pdfNum, bool limitToCrop);
+    // What that document's current page is read from: none without a document.
+    std::optional<PageTextReader::Page> pageTextSource(qint64 pdfNum) const;
 
     // --- all-pages check ----------------------------------------------------------------
     void doAutocheck(const modV4Globals::vhExportSettings &exportPrefs, std::shared_ptr<ifAutocheckReport> report);

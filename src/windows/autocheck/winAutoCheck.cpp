@@ -29,6 +29,8 @@ namespace {
 
 const QString kPlacementKey = QStringLiteral("winAutoCheck");
 const QString kDisplayModeKey = QStringLiteral("winAutoCheck_DisplayMode");
+// How often the list is drawn at once while results come in (about five times a second).
+constexpr qint64 kListDrawMs = 200;
 constexpr int kDesignHeight = 490;
 
 int toInt(qint64 v)
@@ -330,8 +332,15 @@ void winAutoCheck::listQueuedResults()
         mstCurrentPage->setText(exporting ? QStringLiteral("Writing the report")
                                           : QStringLiteral("Page %1 of %2").arg(r.mCurrentPage).arg(r.mNumPages));
         mRows->addRow(AutoCheckRow::fromResult(r));
-        // Drawn now, while the check goes on, not when the event loop comes round.
-        mListbox1->viewport()->repaint();
+        // Drawn now, while the check goes on, not when the event loop comes round; but at
+        // most every kListDrawMs: pairs that need no picture end by the hundred a second,
+        // and a drawing for each held the main thread for a second at a time.
+        if (!mListDrawn.isValid() || mListDrawn.elapsed() >= kListDrawMs) {
+            mListbox1->viewport()->repaint();
+            mListDrawn.restart();
+        } else {
+            mListbox1->viewport()->update();
+        }
         mQueuedResults.pop_front();
     }
 }

@@ -11,6 +11,8 @@
 #include "windows/autocheck/clsAutoCheckResult.h"
 #include "windows/workaroundWindow.h"
 
+#include <QElapsedTimer>
+
 #include <deque>
 
 class AutoCheckListbox;
@@ -112,6 +114,7 @@ private:
     bool mCompletedOrCancelled = false;
     qint64 mCurrentDisplayMode = 0;
     std::deque<clsAutoCheckResult> mQueuedResults;
+    QElapsedTimer mListDrawn;  // since the list was last drawn at once
 
     QWidget *mContent = nullptr;
     QProgressBar *mProgressBar1 = nullptr;

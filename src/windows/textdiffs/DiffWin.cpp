@@ -15,6 +15,7 @@
 #include "windows/textdiffs/DiffWinTexts.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
@@ -96,6 +97,13 @@ void DiffWin::CreateControls()
     mTimer1->setSingleShot(true);
     mTimer1->setInterval(0);
     connect(mTimer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+    mTextsLate = new QTimer(this);
+    mTextsLate->setSingleShot(true);
+    mTextsLate->setInterval(kLateMs);
+    connect(mTextsLate, &QTimer::timeout, this, [this] { showTextsLate(); });
+    // A reading still under way at quit is stopped before the rest is torn down (or
+    // written off a grace later), whenever the window itself goes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { mPageTexts.reset(); });
 
     createFontChoosers(form);
 
@@ -299,6 +307,9 @@ void DiffWin::Event_close()
     mClosing = true;
     mClosed = true;
     mTimer1->stop();
+    mTextsLate->stop();
+    if (mPageTexts)
+        mPageTexts->requestStop();
     mDiffProcessor->Reset();
     mDiffRunning = false;
     if (clsRasterizationManager *m = manager()) {
@@ -341,39 +352,87 @@ void DiffWin::paramsChanged()
 
 void DiffWin::clear()
 {
+    // What is on its way stands for no pair any more.
+    ++mTextsAsked;
+    mTextsComing = false;
+    mTextsLate->stop();
     mEditFieldRight->setText(QString());
     mEditFieldLeft->setText(QString());
+}
+
+const QString &DiffWin::pleaseWaitText()
+{
+    static const QString text = QStringLiteral("Please wait\u2026");
+    return text;
 }
 
 void DiffWin::Timer1_Action()
 {
     clsRasterizationManager *m = manager();
-    if (!m)
+    if (!m || mClosed)
         return;
-    const bool crop = mCbLimitToCrop->isChecked();
-    const clsPageTextPtr text1 = m->getPageTextForPDF(1, crop);
-    // The left pane's text and document are made while the second page's text is
-    // fetched, the right one's while the left one goes in and the passes run.
-    std::optional<PaneTextBuilder> left;
-    if (text1) {
-        left.emplace(mEditFieldLeft->EditField());
-        left->build([text1] { return text1->getText(); });
+    std::optional<PageTextReader::Page> page1 = m->pageTextSource(1), page2 = m->pageTextSource(2);
+    if (!page1 || !page2)
+        return;
+    if (!mPageTexts)
+        mPageTexts = std::make_unique<PageTextReader>(
+            this, [this](qint64 asked, const PageTextReader::Text &text1, const PageTextReader::Text &text2) {
+                pageTextsRead(asked, text1, text2);
+            });
+    mTextsComing = true;
+    mPageTexts->ask(++mTextsAsked, std::move(*page1), std::move(*page2), mCbLimitToCrop->isChecked());
+    if (!mTextsLate->isActive())
+        mTextsLate->start();
+}
+
+void DiffWin::showTextsLate()
+{
+    if (mTextsComing && !mClosed)
+        showWithoutDiff(pleaseWaitText(), pleaseWaitText());
+}
+
+void DiffWin::showWithoutDiff(const QString &left, const QString &right)
+{
+    mDiffProcessor->Reset();
+    mDiffRunning = false;
+    mPDF1PageText.reset();
+    mPDF2PageText.reset();
+    {
+        const QScopedValueRollback putting(mPuttingTexts, true);
+        mEditFieldLeft->setText(left);
+        mEditFieldRight->setText(right);
     }
-    // The right pane's worker sets its document up meanwhile, then waits for the text.
-    PaneTextBuilder right(mEditFieldRight->EditField());
-    const clsPageTextPtr text2 = m->getPageTextForPDF(2, crop);
-    if (!text1 || !text2)
+    for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight})
+        pane->ClearHighlightedCharacterRanges();
+    updateDiffCanvas();
+    mLabelDiffs->setText(QString());
+}
+
+void DiffWin::pageTextsRead(qint64 asked, const PageTextReader::Text &read1, const PageTextReader::Text &read2)
+{
+    if (asked != mTextsAsked || mClosed)
         return;
+    mTextsComing = false;
+    mTextsLate->stop();
+    const clsPageTextPtr text1 = read1.text, text2 = read2.text;
+    if (!text1 || !text2) {
+        showWithoutDiff(text1 ? text1->getText() : read1.failure, text2 ? text2->getText() : read2.failure);
+        return;
+    }
+    // Each pane's document is made on a worker of its own while the other's is.
+    PaneTextBuilder left(mEditFieldLeft->EditField());
+    left.build([text1] { return text1->getText(); });
+    PaneTextBuilder right(mEditFieldRight->EditField());
     right.build([text2] { return text2->getText(); });
     try {
         {
             // The passes run while the documents are finished and go in.
-            mComingTexts.emplace(left->text(), right.text());
+            mComingTexts.emplace(left.text(), right.text());
             const auto forget = qScopeGuard([this] { mComingTexts.reset(); });
             restartDiff();
         }
         const QScopedValueRollback putting(mPuttingTexts, true);
-        mEditFieldLeft->setText(left->take());
+        mEditFieldLeft->setText(left.take());
         mPDF1PageText = text1;
         mPDF2PageText = text2;
         mEditFieldRight->setText(right.take());

@@ -3,8 +3,12 @@
 // changed lines tinted, changed characters marked, the connector canvas between the
 // panes and the difference count under it. It follows the comparison as an observer:
 // a new page (or a change of the parameters while it is shown) arms a zero-time
-// timer, so one burst of notifications costs one text extraction and one diff.
+// timer, so one burst of notifications costs one text extraction and one diff. The
+// texts are read on a thread of the window's own (PageTextReader) and come back
+// together; a pair still being read after kLateMs shows "Please wait…", one that cannot
+// be read the reason.
 // Made and found through clsTextDiffsWindow; closing it destroys it.
+#include "engine/coordinator/PageTextReader.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "foundation/roles/ifMenuItemHandler.h"
 #include "pdf/clsPageText.h"
@@ -36,6 +40,10 @@ public:
     // Follows the given coordinator, which must outlive the window or drop it.
     explicit DiffWin(clsRasterizationManager *manager, QWidget *parent = nullptr);
     ~DiffWin() override;
+
+    // How long a page pair's texts may be on their way before the panes say so.
+    static constexpr int kLateMs = 300;
+    static const QString &pleaseWaitText();
 
     // The open handling: lays the controls out, loads the panes' definition, makes
     // a first (empty) diff, subscribes, restores the placement and arms the refresh.
@@ -118,6 +126,12 @@ private:
     void handleVerticalScrollEvent();
     void restartDiff();
     void Timer1_Action();
+    // The texts of the pair asked for as `asked` have come (or why not).
+    void pageTextsRead(qint64 asked, const PageTextReader::Text &text1, const PageTextReader::Text &text2);
+    // The texts asked for are late: the panes say so, and show no marks meanwhile.
+    void showTextsLate();
+    // Texts that stand for no page's: no marks, no lines to zoom to, no count.
+    void showWithoutDiff(const QString &left, const QString &right);
     void DiffProcessor_MarkCharacters(const std::shared_ptr<const WexDiff::Differences> &chars);
     void cbLimitToCrop_Action();
     void createFontChoosers(QWidget *form);
@@ -160,4 +174,9 @@ private:
     std::optional<std::pair<QString, QString>> mComingTexts;
     // A diff run has been started and has not yet handed its characters over.
     bool mDiffRunning = false;
+    // The pair's texts asked for last; answers to earlier questions are dropped.
+    qint64 mTextsAsked = 0;
+    bool mTextsComing = false;
+    QTimer *mTextsLate = nullptr;
+    std::unique_ptr<PageTextReader> mPageTexts;  // made on the first question
 };

@@ -282,6 +282,16 @@ bool E2eTest::closeWindow(const Window &window)
     return true;
 }
 
+std::unique_ptr<WindowPings> E2eTest::watchPings(const Window &window)
+{
+    bool ok = false;
+    const quint32 id = window.id.toUInt(&ok);
+    auto pings = std::make_unique<WindowPings>(mDisplay->name(), mDisplay->cookie(), ok ? id : 0);
+    if (!ok || !pings->connected())
+        ADD_FAILURE() << "cannot ping window " << qPrintable(window.id);
+    return pings;
+}
+
 bool E2eTest::moveWindow(const Window &window, QPoint topLeft)
 {
     const ToolResult r = xdotool({"windowmove", "--sync", window.id, coordinate(topLeft.x()), coordinate(topLeft.y())});

@@ -20,6 +20,7 @@
 #include "Pixels.h"
 #include "ProgramUnderTest.h"
 #include "WindowManager.h"
+#include "WindowPing.h"
 #include "XvfbDisplay.h"
 
 #include <QImage>
@@ -118,6 +119,9 @@ protected:
 
     // Polls until test holds or the time is up.
     static bool waitUntil(const std::function<bool()> &test, int timeoutMs = 10000, int pollMs = 100);
+
+    // Pings the window from now until the watch goes (WindowPing.h).
+    std::unique_ptr<WindowPings> watchPings(const Window &window);
 
     // Any other xdotool command on the run's display.
     ToolResult xdotool(const QStringList &arguments, int timeoutMs = 5000);

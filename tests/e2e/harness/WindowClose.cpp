@@ -1,40 +1,19 @@
 #include "WindowClose.h"
 
-#include <xcb/xcb.h>
+#include "XcbConnection.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace e2e {
 
-namespace {
-
-struct Disconnect {
-    void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t asked = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, asked, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-}  // namespace
-
 bool requestWindowClose(const QString &display, const QByteArray &cookie, quint32 window)
 {
-    QByteArray name("MIT-MAGIC-COOKIE-1");
-    QByteArray data(cookie);
-    xcb_auth_info_t auth{int(name.size()), name.data(), int(data.size()), data.data()};
-    const Connection c(xcb_connect_to_display_with_auth_info(display.toLatin1().constData(), &auth, nullptr));
-    if (!c || xcb_connection_has_error(c.get()))
+    const XcbConnection c = connectToDisplay(display, cookie);
+    if (!c)
         return false;
-    const xcb_atom_t protocols = atom(c.get(), "WM_PROTOCOLS");
-    const xcb_atom_t deleteWindow = atom(c.get(), "WM_DELETE_WINDOW");
+    const xcb_atom_t protocols = internAtom(c.get(), "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = internAtom(c.get(), "WM_DELETE_WINDOW");
     if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE)
         return false;
     xcb_client_message_event_t event{};

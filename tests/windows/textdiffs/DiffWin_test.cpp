@@ -70,7 +70,10 @@ TEST_F(TextDiffsWindowTest, AMissingDocumentLeavesThePanesAsTheyWere)
     coordinator->setShowTextDiffs(true);
     ASSERT_NE(window(), nullptr);
     DiffWin &w = *window();
-    ASSERT_TRUE(waitForCount(w, QStringLiteral("No text differences detected")));
+    // The empty panes' count: no page text comes.
+    ASSERT_TRUE(waitFor([&] {
+        return w.labelDiffs().text() == QStringLiteral("No text differences detected") && w.DiffProcessor().CharDiffs();
+    }));
     settle();
     EXPECT_TRUE(w.EditFieldLeft().Text().isEmpty());
     EXPECT_TRUE(w.EditFieldRight().Text().isEmpty());

@@ -59,11 +59,12 @@ protected:
         return *window();
     }
 
-    // Waits until the window has fetched, compared and counted.
+    // Waits until the window has fetched (the page texts come from a thread of their
+    // own, after the empty panes' first count), compared and counted.
     bool waitForCount(DiffWin &w, const QString &text)
     {
-        const bool counted =
-            waitFor([&] { return w.labelDiffs().text() == text && w.DiffProcessor().CharDiffs(); });
+        const bool counted = waitFor(
+            [&] { return w.PDF1PageText() && w.labelDiffs().text() == text && w.DiffProcessor().CharDiffs(); });
         if (!counted)
             ADD_FAILURE() << "the count reads \"" << w.labelDiffs().text().toStdString() << "\"";
         return counted;

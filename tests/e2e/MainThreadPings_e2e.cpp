@@ -1,0 +1,79 @@
+// The main thread answers the window manager's pings within half a second whatever a
+// small file makes the library do: with a page of millions of cheap operators as PDF 1
+// and "Text differences" open, and through "Check All Pages" of a page tree listing one
+// page a million times; and Ctrl+Q then ends the program within 3 s, with 0.
+#include "ProgramWindowsE2e.h"
+#include "fixtures/LinesPage.h"
+#include "fixtures/MainThreadFixtures.h"
+
+#include <QThread>
+
+namespace {
+
+// In the plain build; the sanitizers' program does its own work several times slower.
+const int kLongestPingMs = e2e::patient(500);
+
+class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
+protected:
+    // Every ping answered within kLongestPingMs (the longest wait is kept as the run's
+    // longestPingMs), and enough of them sent to tell.
+    void everyPingAnsweredAtOnce(const e2e::WindowPings &pings)
+    {
+        const int longest = pings.longestMs(), answered = pings.answered();
+        RecordProperty("longestPingMs", longest);
+        EXPECT_LT(longest, kLongestPingMs) << answered << " pings answered";
+        EXPECT_GT(answered, 10);
+    }
+};
+
+TEST_F(MainThreadPingsE2e, ACheapOperatorsPageWithTextDifferencesOnHoldsNeitherAPingNorTheQuit)
+{
+    // Some ten seconds of the library's reading for the text alone.
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(scratchPath("a.pdf"), 40000000));
+    PdfFixture::writeFixture(scratchPath("b.pdf"), PdfFixture::linesPage({"Cheap operators"}));
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    // The key works in a window with the menu bar once a viewer shows the pair.
+    const std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 30000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+t"));
+    const std::optional<e2e::Window> diffs = waitForWindow("Text differences");
+    ASSERT_TRUE(diffs) << qPrintable(program().output());
+
+    const std::unique_ptr<e2e::WindowPings> pings = watchPings(*control);
+    QThread::msleep(4000);  // the page's text is being read
+    screenshot(*diffs, "reading");
+    everyPingAnsweredAtOnce(*pings);
+    quitsWithin3s(*viewer);
+}
+
+TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPingNorTheQuit)
+{
+    for (const char *name : {"a.pdf", "b.pdf"})
+        ASSERT_TRUE(PdfFixture::writeRepeatedPageTree(scratchPath(name), 1000000));
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    const std::optional<e2e::Window> viewer = viewerOfThePair(20000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*control, {0, 0}));
+    control = refreshed(*control);
+    ASSERT_TRUE(control);
+    // "Check All Pages" (16, 254 in the content) is enabled once the first pair is compared.
+    const QRect button(16, 254, 105, 22);
+    ASSERT_TRUE(waitUntil([&] { return controlButtonEnabled(*control, button); }, 20000, 300))
+        << qPrintable(program().output());
+
+    const std::unique_ptr<e2e::WindowPings> pings = watchPings(*control);
+    QThread::msleep(300);
+    ASSERT_TRUE(clickControl(*control, button.center()));
+    const std::optional<e2e::Window> check = waitForWindow("Document Check");
+    QThread::msleep(3000);  // the check starts and goes through its first pairs
+    if (check)
+        screenshot(*check, "checking");
+    everyPingAnsweredAtOnce(*pings);
+    quitsWithin3s(*viewer);
+}
+
+}  // namespace
