@@ -11,10 +11,11 @@
 #include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
 
-#include <QThread>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -142,15 +143,17 @@ TEST_F(WrittenOffPagesTest, TheQuitDoesNotWaitForAPageInTheLibrary)
 
 namespace {
 
-// Holds the first telling of work written off a while, on the lookout's thread.
+// Holds the first telling of work written off a while, on the lookout's thread (the
+// thumbnails write off their own pages on theirs).
 struct HeldTelling : ifDebugReceiver {
     std::atomic<bool> in{false}, out{false};
     void handleMessage(const QString &message) override
     {
-        if (!writtenOff(message) || QThread::currentThread() == QCoreApplication::instance()->thread() ||
-            in.exchange(true))
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        if (!writtenOff(message) || std::string_view(name) != "qv-lookout" || in.exchange(true))
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         out = true;
     }
 };
