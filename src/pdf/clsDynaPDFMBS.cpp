@@ -75,6 +75,7 @@ bool clsDynaPDFMBS::CreateNewPDF()
         fresh.setMessageHandler(mMessages);
         mDoc = std::move(fresh);
         mOpenPage = 0;
+        mOnlyBlankPages = true;
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -173,7 +174,10 @@ void clsDynaPDFMBS::takeContextOf(const pdflib::Document &import)
         return;
     // A read handed over by a long open lives on the context of the thread that made
     // it; pages are imported within one context only. Until its import is chosen a
-    // working document holds only the blank pages made for it.
+    // working document holds only the blank pages made for it, all of one orientation:
+    // those are made again (a page imported or changed would be lost).
+    if (!mOnlyBlankPages)
+        throw std::logic_error("clsDynaPDFMBS.takeContextOf - the working document holds more than blank pages");
     pdflib::Document beside = pdflib::Document::createBeside(import);
     beside.setMessageHandler(mMessages);
     for (int i = 0; i < mDoc.pageCount(); ++i)
@@ -209,12 +213,12 @@ bool clsDynaPDFMBS::IsInPageReadable(qint64 page) const
     return mImport && page >= 1 && page <= GetInPageCount() && mImport->pageReadable(int(page - 1));
 }
 
-std::vector<qint64> clsDynaPDFMBS::unreadableInPages() const
+std::vector<qint64> clsDynaPDFMBS::unreadableInPages(bool onlyTooDeep) const
 {
     std::vector<qint64> pages;
     if (!mImport)
         return pages;
-    for (const int index : mImport->unreadablePages())
+    for (const int index : mImport->unreadablePages(onlyTooDeep))
         pages.push_back(qint64(index) + 1);
     return pages;
 }
@@ -243,6 +247,7 @@ bool clsDynaPDFMBS::ImportPageEx(qint64 page, double scaleX, double scaleY)
         const int at = int(mOpenPage - 1);
         mDoc.importPage(*mImport, int(page - 1), at);
         mDoc.deletePage(at + 1);  // the empty page that was open
+        mOnlyBlankPages = false;
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -290,6 +295,7 @@ bool clsDynaPDFMBS::ImportPageFrame(qint64 page)
         const int at = int(mOpenPage - 1);
         mDoc.importPageFrame(*mImport, int(page - 1), at);
         mDoc.deletePage(at + 1);  // the empty page that was open
+        mOnlyBlankPages = false;
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -361,6 +367,7 @@ bool clsDynaPDFMBS::SetBBox(qint64 code, double left, double bottom, double righ
         return false;
     try {
         mDoc.setBox(index, int(code), PdfRect(left, top, right, bottom));
+        mOnlyBlankPages = false;
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -372,11 +379,13 @@ bool clsDynaPDFMBS::SetOrientation(qint64 degrees)
 {
     const int index = pageIndexForQueries();
     if (index < 0) {
+        mOnlyBlankPages = mOnlyBlankPages && (mDoc.pageCount() == 0 || degrees % 360 == mNextOrientation);
         mNextOrientation = degrees % 360;
         return true;
     }
     try {
         mDoc.setRotation(index, int(degrees % 360));
+        mOnlyBlankPages = mOnlyBlankPages && degrees % 360 == mNextOrientation;
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);

@@ -68,8 +68,10 @@ public:
     // Whether page `page` (from 1) of the import file can be read: false for the pages
     // a damaged page tree claims but that could not be found (their imports fail).
     bool IsInPageReadable(qint64 page) const;
-    // The pages of the import file (from 1) that cannot be read, ascending.
-    std::vector<qint64> unreadableInPages() const;
+    // The pages of the import file (from 1) that cannot be read, ascending; `onlyTooDeep`:
+    // those that lie deeper in its page tree than the levels read
+    // (pdflib::Document::kPageTreeLevelsRead).
+    std::vector<qint64> unreadableInPages(bool onlyTooDeep = false) const;
     // Why OpenImportFile refused a file, in words for the user (for the explanation
     // of the alert), such as "The document is protected by a password."; empty when
     // the failure says nothing about the file.
@@ -207,6 +209,9 @@ private:
     qint64 mImportFlags = 0;
     qint64 mOpenPage = 0;           // 1-based; 0 when no page is open
     qint64 mNextOrientation = 0;
+    // Every page of mDoc is a blank one made here, at mNextOrientation: what
+    // takeContextOf remakes on another context.
+    bool mOnlyBlankPages = true;
 };
 
 using clsDynaPDFMBSPtr = std::shared_ptr<clsDynaPDFMBS>;

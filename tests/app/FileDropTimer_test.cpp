@@ -391,6 +391,7 @@ TEST(FileDropTimerControlWindowTest, AMissingFileIsNamedInAnAlertAndTheOtherIsLo
     timer.addFolderItem(missing);
     timer.addFolderItem(present);
     clock.advance(500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the coordinator's alerts come after its step
 
     EXPECT_EQ(env.callsStartingWith("alert"),
               (QStringList{"alert nope.pdf is either not a PDF file, or cannot be read.|PDF 2 could not be opened."}));

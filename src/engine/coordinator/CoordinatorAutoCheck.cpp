@@ -124,7 +124,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
         mCheck->mAutocheckExportPDFContext.reset();
         notifyListenersAutoCheckCancelled(false);
         const QString reason = clsDynaPDFMBS::refusalReason(e);
-        modDocumentRefusal::refuse(opening == Slot::PDF1 ? mPDF1File : mPDF2File, opening == Slot::PDF1 ? 1 : 2,
+        modDocumentRefusal::refuse(mAlerts, opening == Slot::PDF1 ? mPDF1File : mPDF2File, opening == Slot::PDF1 ? 1 : 2,
                                    QStringLiteral("The pages cannot be checked.") +
                                        (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
         return;
@@ -205,10 +205,12 @@ void clsRasterizationManager::AutoCheck::reportAutoCheckErrors()
         return;
     // Not one pair was compared: the check found nothing, which must not read as
     // "no differences".
-    modV4Globals::doErrorAlert(QStringLiteral("No page pair could be compared."),
-                               QStringLiteral("None of the %1 page pairs of the check could be read or rendered.")
-                                   .arg(checked),
-                               nullptr, true);
+    mCoordinator.mAlerts.tell([checked] {
+        modV4Globals::doErrorAlert(QStringLiteral("No page pair could be compared."),
+                                   QStringLiteral("None of the %1 page pairs of the check could be read or rendered.")
+                                       .arg(checked),
+                                   nullptr, true);
+    });
 }
 
 void clsRasterizationManager::AutoCheck::completeAutoCheck()

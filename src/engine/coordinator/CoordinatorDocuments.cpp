@@ -20,6 +20,9 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 constexpr qint64 kImportFlags = 0x0FFFFFFE | 0x80000000LL;
 
@@ -52,22 +55,43 @@ QString pageListText(const std::vector<qint64> &pages)
     return text;
 }
 
-// A damaged page tree loses pages: they are named once at opening, then each shows
-// and checks as an error.
-void tellUnreadablePages(const clsDynaPDFMBS &pdf, const QString &filePath, qint64 pdfNum)
+// One sentence of the unreadable pages' alert: `why` follows the pages' numbers.
+QString unreadableSentence(const std::vector<qint64> &pages, qint64 pdfNum, const QString &one, const QString &many)
+{
+    const bool single = pages.size() == 1;
+    return QStringLiteral("%1 %2 of PDF %3 %4; %5 shown and checked as errors.")
+        .arg(single ? QStringLiteral("Page") : QStringLiteral("Pages"), pageListText(pages))
+        .arg(pdfNum)
+        .arg(single ? one : many, single ? QStringLiteral("it is") : QStringLiteral("they are"));
+}
+
+// A damaged page tree loses pages: they are named once at opening (once the slot holds
+// the document), then each shows and checks as an error. Pages nested deeper than the
+// tree is read are in the file: their depth is why.
+void tellUnreadablePages(AlertsAfterward &alerts, const clsDynaPDFMBS &pdf, const QString &filePath, qint64 pdfNum)
 {
     const std::vector<qint64> pages = pdf.unreadableInPages();
     if (pages.empty())
         return;
-    const QString list = pageListText(pages);
-    modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - pages that cannot be read: %2").arg(pdfNum).arg(list));
-    modV4Globals::doErrorAlert(
-        QStringLiteral("Some pages of %1 cannot be read.").arg(QFileInfo(filePath).fileName()),
-        QStringLiteral("%1 %2 of PDF %3 could not be found in the file; %4 shown and checked as errors.")
-            .arg(pages.size() == 1 ? QStringLiteral("Page") : QStringLiteral("Pages"), list)
-            .arg(pdfNum)
-            .arg(pages.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are")),
-        nullptr, false);
+    const std::vector<qint64> deep = pdf.unreadableInPages(true);
+    std::vector<qint64> lost;
+    std::set_difference(pages.begin(), pages.end(), deep.begin(), deep.end(), std::back_inserter(lost));
+    modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - pages that cannot be read: %2")
+                        .arg(pdfNum)
+                        .arg(pageListText(pages)));
+    QStringList explanation;
+    if (!lost.empty())
+        explanation << unreadableSentence(lost, pdfNum, QStringLiteral("could not be found in the file"),
+                                          QStringLiteral("could not be found in the file"));
+    if (!deep.empty()) {
+        const QString levels = QStringLiteral("nested more than %1 levels deep in the file's page tree")
+                                   .arg(pdflib::Document::kPageTreeLevelsRead);
+        explanation << unreadableSentence(deep, pdfNum, QStringLiteral("is ") + levels, QStringLiteral("are ") + levels);
+    }
+    alerts.tell([message = QStringLiteral("Some pages of %1 cannot be read.").arg(QFileInfo(filePath).fileName()),
+                 explanation = explanation.join(QLatin1Char(' '))] {
+        modV4Globals::doErrorAlert(message, explanation, nullptr, false);
+    });
 }
 }  // namespace
 
@@ -141,7 +165,7 @@ void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
     }
     if (!isPdf) {
-        modDocumentRefusal::refuse(filePath, pdfNum);
+        modDocumentRefusal::refuse(mAlerts, filePath, pdfNum);
         return;
     }
 
@@ -162,7 +186,7 @@ void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
                             openSlotDocument(filePath, pdfNum, mRasterParams->pdfBox2Rasterize(), nullptr));
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
-        modDocumentRefusal::refuse(filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));
+        modDocumentRefusal::refuse(mAlerts, filePath, pdfNum, clsDynaPDFMBS::refusalReason(e));
     }
 }
 
@@ -211,7 +235,7 @@ void clsRasterizationManager::slotOpenEnded(Slot slot, modDocumentOpening::End e
             std::rethrow_exception(failure);
         } catch (const std::exception &e) {
             modDebug::debug(QStringLiteral("clsRasterizationManager.setPDF%1 - ").arg(pdfNum) + QString::fromUtf8(e.what()));
-            modDocumentRefusal::refuse(open->path, pdfNum, clsDynaPDFMBS::refusalReason(e));
+            modDocumentRefusal::refuse(mAlerts, open->path, pdfNum, clsDynaPDFMBS::refusalReason(e));
         }
         break;
     case modDocumentOpening::End::Cancelled:
@@ -225,7 +249,9 @@ void clsRasterizationManager::slotOpenEnded(Slot slot, modDocumentOpening::End e
     }
     if (open->next)
         setPDF(slot, *open->next);
-    else if (!isOpening() && mAfterOpens)
+    // Once no read goes on (a file that followed may have opened at once): the check
+    // asked for meanwhile, of what the slots hold now.
+    if (!isOpening() && mAfterOpens)
         std::exchange(mAfterOpens, nullptr)();
 }
 
@@ -256,7 +282,6 @@ void clsRasterizationManager::installSlotDocument(Slot slot, const QString &file
     const qint64 pdfNum = slot == Slot::PDF1 ? 1 : 2;
     const clsDynaPDFMBSPtr pdf = std::move(opened.pdf);
     const qint64 pageCount = opened.pageCount;
-    tellUnreadablePages(*pdf, filePath, pdfNum);
 
     const QFileInfo info(filePath);
     if (slot == Slot::PDF1) {
@@ -287,6 +312,7 @@ void clsRasterizationManager::installSlotDocument(Slot slot, const QString &file
     generateThumbnails(pdfNum);
     notifyListenersPageMappingChanged();
     notifyListenersPDFOpened(pdfNum);
+    tellUnreadablePages(mAlerts, *pdf, filePath, pdfNum);
 }
 
 const std::optional<FileStamp> &clsRasterizationManager::stampFor(const clsDynaPDFMBSPtr &pdf) const

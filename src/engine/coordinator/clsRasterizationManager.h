@@ -9,6 +9,7 @@
 // snapshot, and every render round (DoRasterize, a new difference, an all-pages
 // check) has a generation number that its results carry; results of an older round
 // are dropped, so a late picture never replaces a newer one.
+#include "engine/coordinator/AlertsAfterward.h"
 #include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/clsColorProfileSet.h"
 #include "engine/coordinator/ifAutocheckReport.h"
@@ -426,6 +427,8 @@ private:
     std::unique_ptr<QObject> mMainThreadTarget;  // receives what render threads hand to the main thread
     std::unique_ptr<SlotOpen> mSlotOpens[2];     // by slot; report to the target above, so go first
     std::function<void()> mAfterOpens;           // asked for while they ran: a check of the pair once it is in
+    // Every alert raised here, shown once the step that raised it has returned.
+    AlertsAfterward mAlerts;
     std::unique_ptr<CheckPairInputs> mPairInputs;  // hands its answers to the target above, so goes first
     std::unique_ptr<ifOverlaySource> mOverlaySource;
 

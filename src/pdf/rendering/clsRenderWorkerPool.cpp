@@ -7,6 +7,8 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/UsableCpus.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -164,7 +166,7 @@ bool clsRenderWorkerPool::waitIdle(int msecs)
 {
     std::unique_lock<std::mutex> l(mLock);
     // Idle: every thread asleep, none woken for a task another thread took first.
-    auto idle = [this] { return mTasks.empty() && mBusy == 0 && (mWoken == 0 || mStopping); };
+    auto idle = [this] { return mTasks.empty() && mBusy == 0 && mTelling == 0 && (mWoken == 0 || mStopping); };
     if (msecs < 0) {
         mIdle.wait(l, idle);
         return true;
@@ -204,13 +206,13 @@ void clsRenderWorkerPool::shutdown()
             Worker &w = *mWorkers[size_t(i)];
             if (w.mark && w.mark->writeOff()) {
                 tell.push_back(std::move(w.writtenOff));
+                ++mTelling;
                 replaceWrittenOff(i);
             }
         }
     }
     for (const WrittenOff &told : tell)
-        if (told)
-            told(modWrittenOffWork::Cause::NotEndedAfterStop);
+        tellWrittenOff(told, modWrittenOffWork::Cause::NotEndedAfterStop);
     // What is left is out of the library's work: it ends in a moment.
     for (auto &w : mWorkers)
         if (w->thread.joinable())
@@ -247,14 +249,26 @@ bool clsRenderWorkerPool::look()
             if (!cause || !w.mark->writeOff())
                 continue;
             tell.emplace_back(std::move(w.writtenOff), *cause);
+            ++mTelling;
             replaceWrittenOff(i);
         }
         busy = mBusy > 0;
     }
     for (const auto &[told, cause] : tell)
-        if (told)
-            told(cause);
+        tellWrittenOff(told, cause);
     return busy;
+}
+
+void clsRenderWorkerPool::tellWrittenOff(const WrittenOff &told, modWrittenOffWork::Cause cause)
+{
+    // Counted until it has returned: whoever it tells may go once waitIdle returns.
+    const auto lowered = qScopeGuard([this] {
+        std::lock_guard<std::mutex> l(mLock);
+        --mTelling;
+        mIdle.notify_all();
+    });
+    if (told)
+        told(cause);
 }
 
 bool clsRenderWorkerPool::behind(int owner) const

@@ -82,7 +82,8 @@ public:
     };
     bool submit(Job job);
     static constexpr int kLanes = 2;  // one per document of a pair
-    // Waits until nothing is queued or running; false when the time ran out.
+    // Waits until nothing is queued or running, and no caller is being told of work
+    // written off; false when the time ran out.
     bool waitIdle(int msecs = -1);
     // Drops the tasks not yet started, stops the page renders under way (their
     // tasks end with failures), waits a grace for the running tasks and ends the
@@ -121,6 +122,9 @@ private:
     // Lets go of the thread of a written-off task and, unless the pool stops, gives its
     // slot a new one. Under mLock.
     void replaceWrittenOff(int index);
+    // Tells a written-off task's caller, with none of the pool's locks held, and then
+    // lowers mTelling (raised under mLock as the task was written off).
+    void tellWrittenOff(const WrittenOff &told, modWrittenOffWork::Cause cause);
     // Waits under mLock until the thread is woken, giving its large documents back
     // when another open wants the room.
     void sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache);
@@ -134,6 +138,7 @@ private:
     std::condition_variable mIdle;
     std::deque<Task> mTasks;
     int mBusy = 0;
+    int mTelling = 0;  // written-off tasks whose callers are being told
     int mWoken = 0;  // threads a new task woke that have not looked at the queue yet
     bool mStopping = false;
     int mStarted = 0;  // threads started (a slot keeps its number when its thread is replaced)

@@ -100,8 +100,10 @@ public:
     // index out of range). Every per-page call throws for such a page.
     bool pageReadable(int index) const;
     // The indices of the pages that cannot be read, in order (a page count of millions
-    // is not asked page by page).
-    std::vector<int> unreadablePages() const;
+    // is not asked page by page); `onlyTooDeep`: those that lie deeper in the page tree
+    // than the kPageTreeLevelsRead levels it is read to.
+    std::vector<int> unreadablePages(bool onlyTooDeep = false) const;
+    static constexpr int kPageTreeLevelsRead = 100000;
 
     // Boxes read raw from the page dictionary (MediaBox and CropBox inherited,
     // BleedBox and TrimBox not), so an absent box stays absent; orientation is the

@@ -126,6 +126,7 @@ TEST_F(CompareTest, AFileThatIsNoPdfOrHasGoneGetsTheLoadersAlert)
     const QString gone = dir.filePath("one/gone.pdf");
     openDialogs->answers = {gone, text};
     EXPECT_TRUE(compareFiles(*coordinator, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the coordinator's alerts come after its step
 
     ASSERT_EQ(alerts.size(), 2) << qPrintable(alerts.join('\n'));
     EXPECT_TRUE(alerts[0].startsWith("gone.pdf is either not a PDF file, or cannot be read.")) << qPrintable(alerts[0]);

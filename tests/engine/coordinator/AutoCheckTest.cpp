@@ -370,6 +370,7 @@ TEST_F(CoordinatorTest, ACheckThatComparedNothingSaysSo)
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
     EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
     EXPECT_TRUE(coordinator->isAutoCheckPageError(2));
+    showAlerts();
     EXPECT_EQ(alerts, QStringList{"No page pair could be compared. | None of the 2 page pairs of the check could be "
                                   "read or rendered."});
 }
@@ -424,6 +425,7 @@ TEST_F(CoordinatorTest, ARefusalSaysWhy)
     PdfFixture::writeEncrypted(locked);
     coordinator->setPDF1(locked);
     EXPECT_EQ(coordinator->getPDF1(), nullptr);
+    showAlerts();
     EXPECT_EQ(alerts, QStringList{"locked.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
                                   "opened. The document is protected by a password."});
 }

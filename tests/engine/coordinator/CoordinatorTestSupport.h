@@ -104,10 +104,14 @@ protected:
 
     void TearDown() override
     {
-        coordinator->cancelAndJoinWorkers();
+        if (coordinator)
+            coordinator->cancelAndJoinWorkers();
         coordinator.reset();
         mAlerts.reset();
     }
+
+    // The coordinator's alerts are shown from the event loop once its step has returned.
+    static void showAlerts() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
     QString write(const QString &name, const std::vector<PdfFixture::Page> &pages)
     {

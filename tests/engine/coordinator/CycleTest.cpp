@@ -2,6 +2,7 @@
 #include "CoordinatorTestSupport.h"
 #include "../../model/LogCapture.h"
 #include "Watchdog.h"
+#include "fixtures/DamagedPdfFixtures.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QFile>
@@ -167,6 +168,7 @@ TEST_F(CoordinatorTest, RefusedFilesKeepTheSlotAndSayWhy)
         coordinator->setPDF1(path);
         // A damaged file may be guessed to take long, and is then read on a thread of its own.
         ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+        showAlerts();
         ASSERT_EQ(alerts.size(), 1);
         // The reason, where one is known, follows.
         EXPECT_TRUE(alerts[0].startsWith(QString(c.name) +
@@ -177,6 +179,8 @@ TEST_F(CoordinatorTest, RefusedFilesKeepTheSlotAndSayWhy)
     }
     alerts.clear();
     coordinator->setPDF2(dir.filePath("missing.pdf"));
+    EXPECT_TRUE(alerts.isEmpty()) << "shown inside the coordinator's own step";
+    showAlerts();
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_EQ(coordinator->getPDF2(), nullptr);
 }
@@ -355,6 +359,7 @@ TEST_F(CoordinatorTest, ATreeClaimingBillionsOfPagesNamesThemInAShortList)
     alerts.clear();
     coordinator->setPDF1(big);
     coordinator->setPDF2(gaps);
+    showAlerts();
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_EQ(alerts[0], QStringLiteral("Some pages of big.pdf cannot be read. | Pages 2\u2013%1 of PDF 1 could not "
                                         "be found in the file; they are shown and checked as errors.")
@@ -362,6 +367,24 @@ TEST_F(CoordinatorTest, ATreeClaimingBillionsOfPagesNamesThemInAShortList)
     EXPECT_EQ(alerts[1], "Some pages of gaps.pdf cannot be read. | Pages 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, "
                          "26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48 and 6 more of PDF 2 could not be found in "
                          "the file; they are shown and checked as errors.");
+}
+
+// A tree whose chain of nodes lists the root again holds the root's own two pages, and
+// compares as those; a page nested past the depth the tree is read to is named with it.
+TEST_F(CoordinatorTest, ALoopingTreeComparesAsThePagesItHoldsAndADeepPageNamesItsDepth)
+{
+    const QString chain = dir.filePath("chain.pdf"), below = dir.filePath("below.pdf");
+    PdfFixture::writeLoopingChain(chain);
+    PdfFixture::writePageBelowDeepTree(below);
+    alerts.clear();
+    coordinator->setPDF1(chain);
+    coordinator->setPDF2(below);
+    ASSERT_TRUE(coordinator->getPDFsValid());
+    showAlerts();
+    EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 2);
+    EXPECT_EQ(coordinator->getNumPages(), 2);
+    EXPECT_EQ(alerts, QStringList{"Some pages of below.pdf cannot be read. | Page 1 of PDF 2 is nested more than 100000 "
+                                  "levels deep in the file's page tree; it is shown and checked as errors."});
 }
 
 TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)

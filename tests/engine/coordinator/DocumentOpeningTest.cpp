@@ -9,6 +9,7 @@
 #include "foundation/roles/ifDocumentOpeningRole.h"
 #include "pdf/rendering/WrittenOffWork.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <chrono>
@@ -257,4 +258,80 @@ TEST_F(CoordinatorTest, TheSameFileInTheOtherSlotSharesAReadHandedOver)
     settle();
     EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+namespace {
+
+// A file whose tree lists `listed` pages and holds the first two: opened, it raises the
+// alert that names the others.
+QString writeLosingPages(const QString &path, int listed, const std::string &mark)
+{
+    std::string kids = "3 0 R 5 0 R";
+    for (int i = 2; i < listed; ++i)
+        kids += " " + std::to_string(90 + i) + " 0 R";
+    PdfFixture::writeRaw(path, {"<< /Type /Catalog /Pages 2 0 R >>",
+                                "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(listed) + " >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                                PdfFixture::rawStream("0 0 1 rg 72 560 228 40 re f " + mark),
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>"});
+    return path;
+}
+
+}  // namespace
+
+// An alert that really runs a loop while it is up (as a modal box does): the other slot's
+// read may end inside it. Each alert is shown once the document it names is in its slot,
+// and never inside a step of the coordinator: each slot ends with its own file, and the
+// check asked for while both were read runs once, on the two new files.
+TEST_F(CoordinatorTest, AnAlertThatRunsALoopLetsTheOtherOpenEndAfterTheFirstIsInPlace)
+{
+    loadPair(write("old1.pdf", textPages(1)), write("old2.pdf", textPages(1)));
+    const QString a = writeLosingPages(dir.filePath("a.pdf"), 4, "");
+    const QString b = writeLosingPages(dir.filePath("b.pdf"), 5, "0 0 0 rg 300 300 50 50 re f");
+    QStringList shownWhile;  // per alert: the files the slots held while it was up
+    const modRoles::ScopedRole<modV4Globals::ifAlertPresenter> looping(
+        std::make_shared<modV4Globals::AlertPresenterFunction>([&](const modV4Globals::AlertRequest &r) {
+            alerts << r.message;
+            shownWhile << QFileInfo(coordinator->getPDF1FolderItem()).fileName() + QLatin1Char(' ') +
+                              QFileInfo(coordinator->getPDF2FolderItem()).fileName();
+            QEventLoop up;
+            QTimer look;
+            look.callOnTimeout([&] {
+                if (!coordinator->isOpening())
+                    up.quit();
+            });
+            look.start(5);
+            QTimer::singleShot(20000, &up, &QEventLoop::quit);
+            up.exec();
+            return 1;
+        }));
+    observer.reset();
+    alerts.clear();
+    {
+        const ProcessBudgetOf tiny(1024);
+        ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+        ASSERT_TRUE(pdflib::Document::mayTakeLong(b.toStdString()));
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(b);
+    }
+    ASSERT_TRUE(coordinator->isOpening(1));
+    ASSERT_TRUE(coordinator->isOpening(2));
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening() && alerts.size() == 2; }, 30000))
+        << alerts.join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") >= 1; }, 60000));
+    settle();
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(b).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 4);
+    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 5);
+    for (qsizetype i = 0; i < alerts.size(); ++i) {
+        const QString named = alerts[i].contains("a.pdf") ? QStringLiteral("a.pdf") : QStringLiteral("b.pdf");
+        EXPECT_TRUE(shownWhile[i].contains(named)) << "shown before its document was in place: "
+                                                   << alerts[i].toStdString() << " / " << shownWhile[i].toStdString();
+    }
+    EXPECT_EQ(observer.count("autoCheckComplete"), 1);
+    ASSERT_EQ(observer.progress.size(), 4u) << "the check was not of the two new files";
+    EXPECT_FALSE(coordinator->isAutoCheckPageError(1));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(3));
 }

@@ -8,8 +8,14 @@
 #include "CoordinatorTestSupport.h"
 #include "PageWorkSecondsOf.h"
 #include "fixtures/UnstoppablePageFixture.h"
+#include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
 
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -136,4 +142,48 @@ TEST_F(WrittenOffPagesTest, TheQuitDoesNotWaitForAPageInTheLibrary)
     coordinator->cancelAndJoinWorkers();
     EXPECT_LT(took.elapsed(), kSoonMs);
     EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "the page ended: the quit waited for nothing";
+}
+
+namespace {
+
+// Holds the first telling of work written off a while, on the lookout's thread (the
+// thumbnails write off their own pages on theirs).
+struct HeldTelling : ifDebugReceiver {
+    std::atomic<bool> in{false}, out{false};
+    void handleMessage(const QString &message) override
+    {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        if (!writtenOff(message) || std::string_view(name) != "qv-lookout" || in.exchange(true))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        out = true;
+    }
+};
+
+}  // namespace
+
+// The lookout tells the caller of a page it wrote off outside the pool's lock, and that
+// call reaches the coordinator (its result sink): a coordinator that goes meanwhile
+// waits until it has returned, and nothing of it is reached afterwards.
+TEST_F(WrittenOffPagesTest, ACoordinatorGoneWhileAWriteOffIsToldWaitsForTheTelling)
+{
+    const PageWorkSecondsOf limit(0.3);
+    HeldTelling held;
+    const bool wasOn = modDebug::gDebuggingON.exchange(true);
+    modDebug::subscribe(&held);
+    // Only PDF 1's page never ends: once it is written off, nothing else is under way.
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeUnstoppable(a, kEdges, 1);
+    PdfFixture::writeUnstoppable(b, kEdges, 1, 0);
+    coordinator->setPDF1(a);
+    coordinator->setPDF2(b);
+    const bool told = waitFor([&] { return held.in.load(); }, 60000);
+    if (told)
+        coordinator.reset();
+    const bool returned = held.out;
+    modDebug::unSubscribe(&held);
+    modDebug::gDebuggingON = wasOn;
+    ASSERT_TRUE(told) << "no page was written off";
+    EXPECT_TRUE(returned) << "the coordinator went while it was being told";
 }

@@ -117,15 +117,16 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
         std::optional<PdfRect> secondMedia;  // the inherited box a mended page keeps
         const char *fault;                   // why a lost page cannot be read
     } cases[] = {
-        // A node that lists the root again: its second page is lost, the third stays third.
+        // A node that lists the root again lists no page the walk does not find anyway:
+        // the tree holds the pages found, whatever the nodes on the way count.
         {"loop",
          {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 3 >>", page(2), st,
           "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 2 0 R] /Count 2 /MediaBox [0 0 300 400] >>", page(5, "")},
-         {true, true, false},
+         {true, true},
          PdfRect(0, 400, 300, 0),
-         "the document's page tree loops"},
-        {"root lists itself", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>", page(2), st}, {true, false},
-         std::nullopt, "the document's page tree loops"},
+         nullptr},
+        {"root lists itself", {catalog, "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>", page(2), st}, {true},
+         std::nullopt, nullptr},
         // Every kid read: the count lies, and the pages found are all there are.
         {"count too high", {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 5 >>", page(2), st, page(2)},
          {true, true},
@@ -165,13 +166,22 @@ TEST_F(DamagedFiles, BrokenPageTreesKeepThePagesFound)
         }
         EXPECT_FALSE(src.pageReadable(src.pageCount()));
     }
-    // A tree that holds no page at all is refused.
+    // The root's middle kid a chain of 10,000 nodes whose last lists the root again: the
+    // tree holds the root's two pages.
+    writeLoopingChain(path("chain.pdf"));
+    const Document chain = Document::open(path("chain.pdf").toStdString());
+    ASSERT_EQ(chain.pageCount(), 2);
+    EXPECT_TRUE(chain.unreadablePages().empty());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(countPixels(chain.renderRegion(i, wholePage(PdfRect(0, 792, 612, 0))), isBlue), 0);
+    // A tree that holds no page at all (its one kid the root again) is refused as a
+    // document without pages.
     writeRaw(path("none.pdf"), {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 2 >>"});
     try {
         Document::open(path("none.pdf").toStdString());
         ADD_FAILURE() << "opened";
     } catch (const pdflib::PdfError &e) {
-        EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
+        EXPECT_EQ(e.refusal(), pdflib::Refusal::NoPages);
     }
 }
 
@@ -198,19 +208,13 @@ TEST_F(DamagedFiles, APageTreeIsReadAsDeepAsItGoesWithoutTheStack)
         EXPECT_GT(countPixels(out.renderRegion(0, wholePage(letter)), isBlue), 0);
     }
 
-    // The deepest node lists one halfway up: the page it claims beyond its own is lost.
+    // The deepest node lists one halfway up: what it claims beyond its own page is that
+    // page again, and the tree holds the one page.
     writeNestedPageTree(path("loop.pdf"), 5000, true);
     const Document loop = Document::open(path("loop.pdf").toStdString());
-    ASSERT_EQ(loop.pageCount(), 2);
+    ASSERT_EQ(loop.pageCount(), 1);
     EXPECT_TRUE(loop.pageReadable(0));
     EXPECT_GT(countPixels(loop.renderRegion(0, wholePage(letter)), isBlue), 0);
-    EXPECT_FALSE(loop.pageReadable(1));
-    try {
-        loop.renderRegion(1, wholePage(letter));
-        ADD_FAILURE() << "drawn";
-    } catch (const pdflib::PdfError &e) {
-        EXPECT_STREQ(e.what(), "page 2 cannot be read: the document's page tree loops");
-    }
 
     writeNestedPageTree(path("deepest.pdf"), 100000);
     const Document deepest = Document::open(path("deepest.pdf").toStdString());
@@ -224,6 +228,21 @@ TEST_F(DamagedFiles, APageTreeIsReadAsDeepAsItGoesWithoutTheStack)
         EXPECT_EQ(e.refusal(), pdflib::Refusal::Unreadable);
         EXPECT_STREQ(e.what(), "no page of the document can be read: the document's page tree is nested more than "
                                "100000 levels deep");
+    }
+
+    // Page 1 lies 150,000 levels down and page 2 at the root: page 1 is in the file, and
+    // its depth is why it cannot be read.
+    writePageBelowDeepTree(path("below.pdf"));
+    const Document below = Document::open(path("below.pdf").toStdString());
+    ASSERT_EQ(below.pageCount(), 2);
+    EXPECT_EQ(below.unreadablePages(), std::vector<int>{0});
+    EXPECT_EQ(below.unreadablePages(true), std::vector<int>{0});
+    EXPECT_GT(countPixels(below.renderRegion(1, wholePage(letter)), isBlue), 0);
+    try {
+        below.renderRegion(0, wholePage(letter));
+        ADD_FAILURE() << "drawn";
+    } catch (const pdflib::PdfError &e) {
+        EXPECT_STREQ(e.what(), "page 1 cannot be read: the document's page tree is nested more than 100000 levels deep");
     }
 }
 

@@ -9,10 +9,16 @@
 #include "fixtures/HostileShapeFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/routes/PdfJpxHeader.h"
+#include "platform/pdflib/routes/PdfJpxTurn.h"
+#include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderInto.h"
 
 #include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace PdfFixture;
 using pdflib::Document;
@@ -124,4 +130,38 @@ TEST_F(JpxBudgetTest, APictureClaimingMoreThanThePageMayTakeFailsItsPage)
         }
         EXPECT_EQ(pdflib::processMemoryHeld(), 0);
     }
+}
+
+// The library's OpenJPEG glue keeps the decode's context in one global pointer: one
+// decode at a time in the process, whatever its context. A page waiting for its turn
+// whose render is stopped stops waiting, and has no turn.
+TEST(JpxTurnTest, OneDecodeAtATimeAndAStoppedPageStopsWaiting)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(pdflib::detail::takeJpxTurn(nullptr));
+    pdflib::RenderStop stop;
+    std::atomic<int> stopped{-1}, waited{-1};
+    std::thread stoppedPage([&] {
+        pdflib::RenderStop::setForThisThread(&stop);
+        const bool had = pdflib::detail::takeJpxTurn(nullptr);
+        if (had)
+            pdflib::detail::giveJpxTurn();
+        stopped = had;
+    });
+    std::thread waitingPage([&] {
+        const bool had = pdflib::detail::takeJpxTurn(nullptr);
+        if (had)
+            pdflib::detail::giveJpxTurn();
+        waited = had;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(stopped, -1) << "a decode went on beside the one under way";
+    EXPECT_EQ(waited, -1) << "a decode went on beside the one under way";
+    stop.stop();
+    stoppedPage.join();
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(waited, -1);
+    pdflib::detail::giveJpxTurn();
+    waitingPage.join();
+    EXPECT_EQ(waited, 1);
 }

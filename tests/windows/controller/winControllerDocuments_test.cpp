@@ -77,6 +77,7 @@ TEST_F(ControllerDocuments, ARefusedFileLeavesTheLabelNamingWhatIsLoaded)
         f.write("not a document at all");
     }
     w.loadPDF1(bad);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the coordinator's alerts come after its step
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].startsWith("bad.pdf is either not a PDF file, or cannot be read.")) << qPrintable(alerts[0]);
     EXPECT_EQ(w.stPath1()->text(), QString("good.pdf"));

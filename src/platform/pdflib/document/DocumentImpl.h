@@ -27,7 +27,8 @@ struct Document::Impl {
     std::vector<std::unique_ptr<Graft>> grafts;
     mutable std::optional<std::vector<bool>> layerUse;  // which layers some content uses
     std::vector<bool> unreadable;  // by page index: stand-ins for pages a damaged tree lost
-    std::string treeFault;         // what lost them ("the document's page tree loops")
+    std::vector<bool> tooDeep;     // by page index: those of them lost below the depth the tree is read to
+    std::string treeFault;         // what lost the others ("the document's page tree is damaged")
 
     // The pages' objects in order, kept while the page tree stays as it was: a lookup
     // from the root reads every kid before the page, so importing the pages of a flat

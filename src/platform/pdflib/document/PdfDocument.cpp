@@ -203,7 +203,8 @@ void Document::Impl::checkPage(int index) const
     if (index < 0 || index >= countPages())
         throw PdfError("page " + std::to_string(index + 1) + " is not in the document");
     if (size_t(index) < unreadable.size() && unreadable[size_t(index)])
-        throw PdfError("page " + std::to_string(index + 1) + " cannot be read: " + treeFault);
+        throw PdfError("page " + std::to_string(index + 1) + " cannot be read: " +
+                       (tooDeep[size_t(index)] ? std::string(detail::lostPageFault(true)) : treeFault));
 }
 
 void Document::Impl::saveWith(const std::string &path, const pdf_write_options &options) const
@@ -389,18 +390,23 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
     }
     impl->fileRoot = tree.fileRoot;
     if (tree.unreadableCount > 0) {
-        impl->treeFault = detail::pageTreeFault(tree);
+        impl->treeFault = detail::lostPageFault(false);
         impl->unreadable.assign(size_t(tree.pages), false);
+        impl->tooDeep.assign(size_t(tree.pages), false);
         for (int i = 0; i < tree.unreadableCount; ++i)
             impl->unreadable[size_t(tree.unreadable[i])] = true;
+        for (int i = 0; i < tree.tooDeepCount; ++i)
+            impl->tooDeep[size_t(tree.tooDeepPages[i])] = true;
     }
     fz_free(ctx, tree.unreadable);
+    fz_free(ctx, tree.tooDeepPages);
     // A file repaired into nothing opens without complaint: refuse it here, not later.
     const int pages = impl->countPages();
     if (pages <= 0)
         throw PdfError("the document has no pages", Refusal::NoPages);
     if (tree.unreadableCount >= pages)
-        throw PdfError("no page of the document can be read: " + impl->treeFault, Refusal::Unreadable);
+        throw PdfError(std::string("no page of the document can be read: ") + detail::pageTreeFault(tree),
+                       Refusal::Unreadable);
     // Before anything asks for a layer or draws a page, on whatever thread opens it.
     detail::readLayersAhead(ctx, doc);
     // An open that went on past a refusal (the library passes over many failures).
@@ -444,13 +450,15 @@ bool Document::pageReadable(int index) const
     return size_t(index) >= mImpl->unreadable.size() || !mImpl->unreadable[size_t(index)];
 }
 
-std::vector<int> Document::unreadablePages() const
+std::vector<int> Document::unreadablePages(bool onlyTooDeep) const
 {
+    static_assert(kPageTreeLevelsRead == detail::kMaxPageTreeDepth);
     CallGuard g(*mImpl);
     std::vector<int> pages;
-    const size_t count = std::min(mImpl->unreadable.size(), size_t(std::max(mImpl->countPages(), 0)));
+    const std::vector<bool> &which = onlyTooDeep ? mImpl->tooDeep : mImpl->unreadable;
+    const size_t count = std::min(which.size(), size_t(std::max(mImpl->countPages(), 0)));
     for (size_t i = 0; i < count; ++i)
-        if (mImpl->unreadable[i])
+        if (which[i])
             pages.push_back(int(i));
     return pages;
 }

@@ -234,7 +234,8 @@ void match(fz_context *ctx, pdf_obj *ocgs, Reading &r, pdf_obj *o, int state)
 
 // Has the library read the configuration through a copy without its lists, put in
 // the file's place only for the read (edited as a repair edits, so that the file's
-// cross-reference is not copied for an edit), then sets the states worked out.
+// cross-reference is not copied for an edit), then sets the states worked out. The
+// library's private repair_in_progress is listed with the routes (routes/PdfRoutes.h).
 void readThroughCopy(fz_context *ctx, pdf_document *doc, const Found &f, const int *states, int count)
 {
     static pdf_obj *const lists[] = {PDF_NAME(ON),       PDF_NAME(OFF),    PDF_NAME(Order),

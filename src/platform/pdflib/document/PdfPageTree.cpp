@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kMaxStandIns = 10000;   // a /Count of two billion makes no two billion pages
 constexpr int kInherited = 4;
+constexpr int kTooDeep = -2;  // what a stand-in for a page lost to the depth inherits
 // The library finds what a page inherits at most about a hundred levels up; its lookup
 // walks the tree from the root for every page (seconds a page in a very deep tree), and a
 // page of a sound tree 22,000 levels deep failed as "cycle in page tree" the second
@@ -48,13 +49,14 @@ struct Frame {
     int declared, start;
     bool wide;  // a wide node whose kids are taken as pages unread
     bool lost;  // a kid of it could not be read: what it claims beyond those found is lost
+    bool deep;  // that kid lay below kMaxPageTreeDepth
     int inherited;  // index into Walk::inherited, or -1 when it passes nothing down
 };
 
 // Plain data, made zeroed by the library's allocator. Pages found are kept as two
 // arrays side by side: the page as listed in /Kids (its object number, mostly; 0 for a
 // stand-in; -1 - i for a page written into /Kids itself, kept as direct[i]), and what
-// it inherits (-1 for nothing).
+// it inherits (-1 for nothing; for a stand-in kTooDeep when it was lost to the depth).
 struct Walk {
     int *pages;
     int *inheritedOf;
@@ -135,6 +137,7 @@ void pushFrame(fz_context *ctx, Walk &w, pdf_obj *node)
     f.declared = pdf_dict_get_int(ctx, node, PDF_NAME(Count));
     f.wide = f.count >= kWideNode && f.count == f.declared;
     f.lost = false;
+    f.deep = false;
     f.start = w.count;
     f.inherited = parent;
     pdf_obj *own[kInherited];
@@ -223,11 +226,10 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
                 f.lost = true;
             } else if (pdf_is_array(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Kids)))) {
                 if (pdf_obj_marked(ctx, kid)) {
-                    w.broken = w.loops = 1;  // a node on the path to itself
-                    f.lost = true;
+                    w.broken = w.loops = 1;  // a node on the path to itself: it lists no page not found anyway
                 } else if (w.depth >= kMaxPageTreeDepth) {
                     w.broken = w.tooDeep = 1;
-                    f.lost = true;
+                    f.lost = f.deep = true;
                 } else {
                     pushFrame(ctx, w, kid);  // f is no longer the top frame
                 }
@@ -253,7 +255,7 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
         // holds what it holds, whatever it counts.
         if (f.lost)
             for (int64_t missing = int64_t(f.declared) - found; missing > 0 && w.standIns < kMaxStandIns; --missing) {
-                pushSlot(ctx, w, nullptr, -1);
+                pushSlot(ctx, w, nullptr, f.deep ? kTooDeep : -1);
                 ++w.standIns;
             }
         popFrame(ctx, w);
@@ -343,6 +345,8 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
         pdf_array_push_drop(ctx, kids, slotPage(ctx, doc, w, i));
         if (w.pages[i] == 0)
             report->unreadable[report->unreadableCount++] = i;
+        if (w.pages[i] == 0 && w.inheritedOf[i] == kTooDeep)
+            report->tooDeepPages[report->tooDeepCount++] = i;
         // The page's inherited values are its own now: it may hang off the new node.
         pdf_dict_put(ctx, pdf_array_get(ctx, kids, i), PDF_NAME(Parent), node);
     }
@@ -434,7 +438,8 @@ pdf_obj *leafNode(fz_context *ctx, pdf_document *doc, const Walk &w, int from, i
 // cross-reference, as long as the file's own (once per open, large for a file of
 // millions of pages: memory_budget.sh); the library edits so while it repairs a file,
 // and the balanced copy is no edit of the file either: it is taken away again before a
-// page is added or removed.
+// page is added or removed. The library's private repair_in_progress is listed with
+// the routes (routes/PdfRoutes.h).
 void putRootInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *root)
 {
     const int wasRepairing = doc->repair_in_progress;
@@ -491,15 +496,21 @@ void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *
 
 const char *pageTreeFault(const PageTreeReport &report)
 {
-    static_assert(kMaxPageTreeDepth == 100000, "the text names the depth");
     static_assert(kMaxPages == 8388607, "the text names the count");
     if (report.tooMany)
         return "the document's page tree lists more than 8388607 pages";
     if (report.tooDeep)
-        return "the document's page tree is nested more than 100000 levels deep";
+        return lostPageFault(true);
     if (report.loops)
         return "the document's page tree loops";
-    return "the document's page tree is damaged";
+    return lostPageFault(false);
+}
+
+const char *lostPageFault(bool tooDeep)
+{
+    static_assert(kMaxPageTreeDepth == 100000, "the text names the depth");
+    return tooDeep ? "the document's page tree is nested more than 100000 levels deep"
+                   : "the document's page tree is damaged";
 }
 
 void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot) { putRootInPlace(ctx, doc, fileRoot); }
@@ -512,9 +523,10 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
         return;  // no tree at all: a document without pages
     report->declared = pdf_dict_get_int(ctx, root, PDF_NAME(Count));
     Walk *w = nullptr;
-    int *unreadable = nullptr;
+    int *unreadable = nullptr, *deepPages = nullptr;
     fz_var(w);
     fz_var(unreadable);
+    fz_var(deepPages);
     fz_try(ctx)
     {
         w = fz_malloc_struct(ctx, Walk);
@@ -527,6 +539,8 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
         if (damaged || w->deepest > kDeepestKept) {
             unreadable = fz_malloc_array(ctx, w->standIns > 0 ? w->standIns : 1, int);
             report->unreadable = unreadable;
+            deepPages = fz_malloc_array(ctx, w->standIns > 0 ? w->standIns : 1, int);
+            report->tooDeepPages = deepPages;
             rebuild(ctx, doc, *w, report);
             report->mended = 1;
             report->loops = w->loops;
@@ -553,6 +567,7 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
     fz_catch(ctx)
     {
         fz_free(ctx, unreadable);
+        fz_free(ctx, deepPages);
         pdf_drop_obj(ctx, report->fileRoot);
         const int tooMany = report->tooMany;
         *report = PageTreeReport();

@@ -18,6 +18,8 @@ struct PageTreeReport {
     int mended = 0;          // 1 when the tree was rebuilt (also a sound one, too deep)
     int *unreadable = nullptr;  // 0-based indices of pages that could not be read (fz_malloc'd)
     int unreadableCount = 0;
+    int *tooDeepPages = nullptr;  // those of them lost below kMaxPageTreeDepth (fz_malloc'd)
+    int tooDeepCount = 0;
     int loops = 0;           // 1 when a node was met again below itself
     int tooDeep = 0;         // 1 when a node lay deeper than kMaxPageTreeDepth
     int tooMany = 0;         // 1 when the tree lists more than kMaxPages: the walk fails
@@ -26,6 +28,9 @@ struct PageTreeReport {
 
 // What was wrong with a mended tree, as the user reads it: "the document's page tree loops".
 const char *pageTreeFault(const PageTreeReport &report);
+// Why a page the mended tree lost cannot be read: a kid that leads nowhere, or the page
+// lies below kMaxPageTreeDepth.
+const char *lostPageFault(bool tooDeep);
 
 // Walks the page tree from the root, each node at most once on a path, as deep as
 // kMaxPageTreeDepth and without recursion. A clean tree of ordinary depth is left
@@ -36,9 +41,11 @@ const char *pageTreeFault(const PageTreeReport &report);
 // many blank stand-ins at its end (at most 10,000 in all), reported as unreadable. A node
 // whose kids were all read holds the pages found under it, whatever its /Count says
 // (negative, past an int, a real number, more or fewer); the lie is told once, as a
-// warning. A tree that lists more than
+// warning. A kid that is a node on its own path (a loop) holds no page of its own: the
+// pages it would list are those the walk finds anyway, so its parent holds what was
+// found besides it, as if it counted them wrong. A tree that lists more than
 // kMaxPages pages fails the walk with report->tooMany set: no page is ever cut off. The
-// caller frees report->unreadable with fz_free.
+// caller frees report->unreadable and report->tooDeepPages with fz_free.
 // A sound tree with a node of thousands of kids is given a balanced copy in memory over
 // the same pages, so that page n is found without reading the pages before it; the
 // file's own root is then kept in report->fileRoot (the caller drops it).

@@ -1,6 +1,7 @@
 #include "platform/pdflib/routes/PdfJpxBudget.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 #include "platform/pdflib/routes/PdfJpxHeader.h"
+#include "platform/pdflib/routes/PdfJpxTurn.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
 
 #include <algorithm>
@@ -36,6 +37,30 @@ void describeBytes(char (&out)[32], double bytes)
 
 int64_t asBytes(double bytes) { return int64_t(std::min(bytes, double(int64_t(1) << 62))); }
 
+// The library's decode, one in the process at a time (PdfJpxTurn.h).
+fz_pixmap *decodeInTurn(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
+{
+    if (!takeJpxTurn(ctx)) {
+        noteInterruption(ctx);
+        fz_throw(ctx, FZ_ERROR_ABORT, "the work on the page was ended");
+    }
+    fz_pixmap *pix = nullptr;
+    fz_var(pix);
+    fz_try(ctx)
+    {
+        pix = __real_fz_load_jpx(ctx, data, size, defcs);
+    }
+    fz_always(ctx)
+    {
+        giveJpxTurn();
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+    return pix;
+}
+
 }  // namespace
 
 fz_pixmap *loadJpxWithinBudget(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
@@ -43,7 +68,7 @@ fz_pixmap *loadJpxWithinBudget(fz_context *ctx, const unsigned char *data, size_
     PageAllocations *const count = pageCountOf(ctx);
     const std::optional<JpxHeader> header = count ? readJpxHeader(data, size) : std::nullopt;
     if (!header)
-        return __real_fz_load_jpx(ctx, data, size, defcs);  // no page counts, or OpenJPEG refuses it
+        return decodeInTurn(ctx, data, size, defcs);  // no page counts, or OpenJPEG refuses it
     const double held = jpxDecoderBytes(*header), picture = jpxPictureBytes(*header);
     switch (takeOutsideBytes(*count, asBytes(held), asBytes(picture))) {
     case OutsideRoom::Taken:
@@ -59,7 +84,7 @@ fz_pixmap *loadJpxWithinBudget(fz_context *ctx, const unsigned char *data, size_
     fz_var(pix);
     fz_try(ctx)
     {
-        pix = __real_fz_load_jpx(ctx, data, size, defcs);
+        pix = decodeInTurn(ctx, data, size, defcs);
     }
     fz_always(ctx)
     {

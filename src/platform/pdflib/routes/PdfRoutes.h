@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
 #include <zlib.h>
 
 // The library version whose source the routes were read against (FZ_VERSION).
@@ -49,6 +50,18 @@
 
 static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
               "the library's routes were read against another version of it (PdfRoutes.h)");
+
+// The library's private state this layer writes, read against the same version as the
+// routes (the check above keeps it true; a field that goes fails the build here):
+// - pdf_document::repair_in_progress, set for the length of one edit, makes the library
+//   take an edit of an object read from the file as its repair's own
+//   (source/pdf/pdf-object.c, prepare_object_for_alteration): no incremental section
+//   of the cross-reference is begun, no journal is asked for. Written by
+//   document/PdfLayerRead.cpp (readThroughCopy: a configuration's copy put in place for
+//   the library's read of the layers) and document/PdfPageTree.cpp (putRootInPlace: a
+//   balanced copy of the page tree hung from the catalog, and the file's own again).
+static_assert(std::is_same_v<decltype(pdf_document::repair_in_progress), int>,
+              "the library's private state written here has changed (PdfRoutes.h)");
 
 #define QV_DECLARE_ROUTE(name)                                                                      \
     extern "C" decltype(::name) __real_##name;                                                      \

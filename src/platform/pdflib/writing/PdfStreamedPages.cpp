@@ -105,17 +105,14 @@ void StreamedPages::placeOldestPicture()
     PictureDigester::Result r = mDigester.takeOldest();
     if (!r.failure.empty())
         throw PdfError(r.failure);
-    // The size is in the digest already; it is asked again so that only a broken
-    // hash, never a slip of ours, could take one picture for another.
-    const auto it = mWritten.find(r.digest);
-    if (it != mWritten.end() && it->second.width == r.picture.width() && it->second.height == r.picture.height()) {
-        mNameImage(waiting.name, it->second.num);
-        mLastNum = it->second.num;
+    if (const int num = mWritten.find(r.digest, r.picture.width(), r.picture.height())) {
+        mNameImage(waiting.name, num);
+        mLastNum = num;
         return;
     }
     deflate(r.picture, waiting.name);
     mLastNum = mPictureNums.back();
-    mWritten.emplace(r.digest, Written{mLastNum, r.picture.width(), r.picture.height()});
+    mWritten.add(r.digest, mLastNum, r.picture.width(), r.picture.height());
 }
 
 void StreamedPages::deflate(const QImage &picture, const std::string &name)

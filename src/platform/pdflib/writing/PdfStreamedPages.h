@@ -7,19 +7,20 @@
 // memory holds the pictures in flight, never the pages written. A picture that comes
 // again (the same pixels, size and form: PdfPictureDigest.h) is the image written
 // before: the pictures are digested first, on threads of their own, and only those
-// never seen reach the deflating threads; of the others only the digests are kept.
+// never seen reach the deflating threads; of the others only the digests are kept,
+// of the most recently used few thousand (PdfWrittenPictures.h).
 // The picture given last, given again (its own pixels, unchanged: one picture shared by
 // both pages of a pair), is that image at once, without a digest.
 #include "platform/pdflib/context/MuContext.h"
 #include "platform/pdflib/writing/PdfPictureDeflater.h"
 #include "platform/pdflib/writing/PdfPictureDigest.h"
 #include "platform/pdflib/writing/PdfStreamedFile.h"
+#include "platform/pdflib/writing/PdfWrittenPictures.h"
 
 #include <QImage>
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -84,11 +85,7 @@ private:
     std::deque<Waiting> mWaiting;  // the pictures being digested or given again, oldest first
     qint64 mLastKey = 0;           // the picture given last (QImage::cacheKey); 0: none
     int mLastNum = 0;              // the image object of the last picture placed
-    struct Written {
-        int num = 0;
-        int width = 0, height = 0;
-    };
-    std::map<PictureDigest, Written> mWritten;  // every picture of the document so far
+    WrittenPictures mWritten;  // the pictures written, the most recently used of them
     std::deque<int> mPictureNums;   // of the pictures in flight, oldest first
     std::vector<int> mKids;         // the pages' object numbers, in order
     int mPagesNum = 0;              // the page tree's root
