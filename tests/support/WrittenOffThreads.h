@@ -66,11 +66,14 @@ inline bool waitForWrittenOffThreads(double cpuSeconds)
         QElapsedTimer sinceMove;
     };
     std::map<int, Watched> watched;
+    QElapsedTimer noneAlive;  // counted as running, but no such thread is there
+    noneAlive.start();
     while (modWrittenOffWork::writtenOffStillRunning() > 0) {
         for (const int id : modWrittenOffWork::writtenOffThreadIds()) {
             const ThreadSeen t = threadSeen(id);
             if (!t.alive)
                 continue;  // ending: its last thread-local objects go
+            noneAlive.restart();
             auto [it, first] = watched.try_emplace(id);
             Watched &w = it->second;
             if (first) {
@@ -91,6 +94,11 @@ inline bool waitForWrittenOffThreads(double cpuSeconds)
                               << kStandstill.count() << " s: it never ends";
                 return false;
             }
+        }
+        if (noneAlive.elapsed() > std::chrono::milliseconds(kStandstill).count()) {
+            ADD_FAILURE() << modWrittenOffWork::writtenOffStillRunning()
+                          << " written-off threads are counted as running, and none of them is there";
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

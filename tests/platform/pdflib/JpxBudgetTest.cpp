@@ -88,28 +88,12 @@ TEST(JpxHeaderTest, ReadsTheSizeInABoxOrABareCodestream)
 // drawn has a channel for each.
 TEST(JpxHeaderTest, APalettesColumnsAreWeighedAsComponents)
 {
-    // `jp2` with a palette box of `columns` columns (two entries) at the end of its header box.
-    const auto withPalette = [](std::string jp2, int columns) {
-        std::string pclr = std::string("\x00\x02", 2) + char(columns) + std::string(size_t(columns), '\x07') +
-                           std::string(2 * size_t(columns), '\x10');
-        const uint32_t length = uint32_t(8 + pclr.size());
-        const char box[] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length), 'p', 'c', 'l', 'r'};
-        pclr.insert(0, box, 8);
-        const size_t head = jp2.find("jp2h") - 4;
-        const uint32_t headLength = uint32_t(uint8_t(jp2[head])) << 24 | uint32_t(uint8_t(jp2[head + 1])) << 16 |
-                                    uint32_t(uint8_t(jp2[head + 2])) << 8 | uint8_t(jp2[head + 3]);
-        jp2.insert(head + headLength, pclr);
-        const uint32_t grown = headLength + length;
-        for (int k = 0; k < 4; ++k)
-            jp2[head + size_t(k)] = char(grown >> (24 - 8 * k));
-        return jp2;
-    };
     const std::optional<JpxHeader> plain = headerOf(jp2Claiming(1000));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->paletteColumns, 0);
     for (const int columns : {1, 4, 200}) {
         SCOPED_TRACE(std::to_string(columns) + " columns");
-        const std::optional<JpxHeader> h = headerOf(withPalette(jp2Claiming(1000), columns));
+        const std::optional<JpxHeader> h = headerOf(jp2WithPalette(jp2Claiming(1000), columns));
         ASSERT_TRUE(h);
         EXPECT_EQ(h->paletteColumns, columns);
         EXPECT_EQ(h->components, 3);
