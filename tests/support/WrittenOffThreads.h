@@ -56,14 +56,16 @@ inline ThreadSeen threadSeen(int id)
 }
 
 // Waits until every written-off thread has ended; false, with a failure naming the thread,
-// once one has stood still for kStandstill or used `cpuSeconds` of its own processor
+// once one has stood still for kStandstill (used less than kStillCpu of processor time:
+// a wait that wakes to look now and then) or used `cpuSeconds` of its own processor
 // time since the wait began (what the work given to it takes at most, with room).
 constexpr auto kStandstill = std::chrono::seconds(3);
+constexpr double kStillCpu = 0.05;
 inline bool waitForWrittenOffThreads(double cpuSeconds)
 {
     struct Watched {
-        double cpuAtStart = 0, cpuAtLastMove = 0;
-        QElapsedTimer sinceMove;
+        double cpuAtStart = 0, cpuAtWindow = 0;
+        QElapsedTimer window;
     };
     std::map<int, Watched> watched;
     QElapsedTimer noneAlive;  // counted as running, but no such thread is there
@@ -77,22 +79,22 @@ inline bool waitForWrittenOffThreads(double cpuSeconds)
             auto [it, first] = watched.try_emplace(id);
             Watched &w = it->second;
             if (first) {
-                w.cpuAtStart = w.cpuAtLastMove = t.cpuSeconds;
-                w.sinceMove.start();
-            }
-            if (t.cpuSeconds > w.cpuAtLastMove) {
-                w.cpuAtLastMove = t.cpuSeconds;
-                w.sinceMove.restart();
+                w.cpuAtStart = w.cpuAtWindow = t.cpuSeconds;
+                w.window.start();
             }
             if (t.cpuSeconds - w.cpuAtStart > cpuSeconds) {
                 ADD_FAILURE() << "the written-off thread " << t.name << " (" << id << ") works on past "
                               << cpuSeconds << " s of its processor time: it never ends";
                 return false;
             }
-            if (w.sinceMove.elapsed() > std::chrono::milliseconds(kStandstill).count()) {
-                ADD_FAILURE() << "the written-off thread " << t.name << " (" << id << ") has stood still for "
-                              << kStandstill.count() << " s: it never ends";
-                return false;
+            if (w.window.elapsed() > std::chrono::milliseconds(kStandstill).count()) {
+                if (t.cpuSeconds - w.cpuAtWindow < kStillCpu) {
+                    ADD_FAILURE() << "the written-off thread " << t.name << " (" << id << ") has stood still for "
+                                  << kStandstill.count() << " s: it never ends";
+                    return false;
+                }
+                w.cpuAtWindow = t.cpuSeconds;
+                w.window.restart();
             }
         }
         if (noneAlive.elapsed() > std::chrono::milliseconds(kStandstill).count()) {
