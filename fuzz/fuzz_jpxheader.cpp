@@ -1,7 +1,8 @@
 // The reader of a JPEG 2000 picture's header, which weighs a picture of the file before
 // the system's decoder gets it: whatever the bytes, it reads none past them, and a header
 // it hands back is one a weight can be made of (a picture of some pixels, in 1 to 16,384
-// components, every figure finite). With -seeds=<folder> it writes its seeds: the test
+// components, every figure finite and none below 0; a component sub-sampled past the
+// picture has no samples, which OpenJPEG refuses itself). With -seeds=<folder> it writes its seeds: the test
 // fixtures' pictures, bare and in a JP2 file, claiming more, and with a palette.
 #include "platform/pdflib/routes/PdfJpxHeader.h"
 
@@ -29,7 +30,7 @@ void writeSeeds(const QString &folder)
     seed("palette.jp2", PdfFixture::jp2WithPalette(small, 3));
 }
 
-bool finiteAndPositive(double v) { return std::isfinite(v) && v >= 0; }
+bool finiteAndNotNegative(double v) { return std::isfinite(v) && v >= 0; }
 
 }  // namespace
 
@@ -45,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!h)
         return 0;
     if (h->width == 0 || h->height == 0 || h->components < 1 || h->components > 16384 || h->paletteColumns < 0 ||
-        h->paletteColumns > 255 || h->tiles == 0 || !(h->samples > 0) || !finiteAndPositive(h->samples) ||
-        !finiteAndPositive(h->tileSamples) || !finiteAndPositive(pdflib::detail::jpxDecoderBytes(*h)) ||
-        !finiteAndPositive(pdflib::detail::jpxPictureBytes(*h)))
+        h->paletteColumns > 255 || h->tiles == 0 || !finiteAndNotNegative(h->samples) ||
+        !finiteAndNotNegative(h->tileSamples) || !finiteAndNotNegative(pdflib::detail::jpxDecoderBytes(*h)) ||
+        !finiteAndNotNegative(pdflib::detail::jpxPictureBytes(*h)))
         __builtin_trap();
     return 0;
 }
