@@ -80,10 +80,7 @@ void writeSeeds(const QString &folder)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (*argc == 2 && std::strncmp((*argv)[1], "-seeds=", 7) == 0) {
-        writeSeeds(QString::fromLocal8Bit((*argv)[1] + 7));
-        std::exit(0);
-    }
+    fuzzseeds::writeSeedsWhenAsked(*argc, *argv, writeSeeds);
     return 0;
 }
 

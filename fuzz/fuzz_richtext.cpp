@@ -212,10 +212,7 @@ QString html5Letters(const QString &page)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    if (*argc == 2 && std::strncmp((*argv)[1], "-seeds=", 7) == 0) {
-        writeSeeds(QString::fromLocal8Bit((*argv)[1] + 7));
-        std::exit(0);
-    }
+    fuzzseeds::writeSeedsWhenAsked(*argc, *argv, writeSeeds);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Fonts and the text document need an application; it lives until the end.
     static int appArgc = 1;

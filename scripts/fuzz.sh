@@ -3,7 +3,8 @@
 # the PDF fuzzer on the test fixtures for half the time, the job-file fuzzer on
 # writer-made job files and the page reader of the help viewer and the update notes on
 # the help pages and hostile pages for a quarter each, then the report's picture
-# deflater for a sixth more. Usage: fuzz.sh [seconds] (default 60)
+# deflater, the reader of a downloaded archive's link targets and the reader of a JPEG
+# 2000 picture's header for a sixth more each. Usage: fuzz.sh [seconds] (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-60}
@@ -12,10 +13,11 @@ job_secs=$(( secs / 4 ))
 page_secs=$(( secs - pdf_secs - job_secs ))
 flate_secs=$(( secs / 6 > 0 ? secs / 6 : 1 ))
 zip_secs=$flate_secs
+jpx_secs=$flate_secs
 bash "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext fuzz_pictureflate fuzz_ziplinks
+cmake --build "$top/build-fuzz" -j"$(nproc)" --target fuzz_pdf fuzz_corpus fuzz_jobfiles fuzz_richtext fuzz_pictureflate fuzz_ziplinks fuzz_jpxheader
 corpus="$top/build-fuzz/corpus"
 rm -rf "$corpus" && mkdir -p "$corpus"
 QT_QPA_PLATFORM=offscreen "$top/build-fuzz/bin/fuzz_corpus" "$corpus"
@@ -46,3 +48,8 @@ rm -rf "$zips" && mkdir -p "$zips"
 "$top/build-fuzz/bin/fuzz_ziplinks" -seeds="$zips"
 "$top/build-fuzz/bin/fuzz_ziplinks" -max_total_time="$zip_secs" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
   -print_final_stats=1 "$zips" 2>&1 | tail -n 15
+jpx="$top/build-fuzz/corpus-jpxheader"
+rm -rf "$jpx" && mkdir -p "$jpx"
+"$top/build-fuzz/bin/fuzz_jpxheader" -seeds="$jpx"
+"$top/build-fuzz/bin/fuzz_jpxheader" -max_total_time="$jpx_secs" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  -print_final_stats=1 "$jpx" 2>&1 | tail -n 15

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // A countdown on a hand-driven clock.
@@ -375,7 +378,7 @@ TEST(FileDropTimerRealClockTest, FiresOnceAfterTheLastFileOnTheEventLoop)
 
 // "quorvel nope.pdf b.pdf" on the real control window and comparison: the missing
 // file's alert names it, and the other file is loaded (PDF 1 by the rule).
-TEST(FileDropTimerControlWindowTest, AMissingFileIsNamedInAnAlertAndTheOtherIsLoaded)
+void dropAMissingFileAndAnother()
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -404,6 +407,21 @@ TEST(FileDropTimerControlWindowTest, AMissingFileIsNamedInAnAlertAndTheOtherIsLo
     EXPECT_EQ(controlWindow->existingWindow()->stPath2()->text(), QString("Select a PDF..."));
     comparison->clear(true);
     controlWindow->closeControlWindow();
+}
+
+// The comparison is the program's one coordinator, which a quit earlier in the run (the
+// quit's own tests) stops for good: the case runs in a process of its own, started
+// afresh, where nothing before it touched the coordinator.
+TEST(FileDropTimerControlWindowTest, AMissingFileIsNamedInAnAlertAndTheOtherIsLoaded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dropAMissingFileAndAnother();
+            std::fflush(nullptr);
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "foundation/modV4Globals.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace modV4Globals;
@@ -25,13 +28,22 @@ struct Flaky {
 
 }  // namespace
 
+// The instance lives as long as the process: each run of the case has a process of its
+// own, where the type's first call is its own.
 TEST(SingleInstances, StoredOnlyAfterTheConstructorReturned)
 {
-    EXPECT_THROW(modSingletonInstances::singleInstance<Flaky>(), std::runtime_error);
-    const auto first = modSingletonInstances::singleInstance<Flaky>();
-    const auto second = modSingletonInstances::singleInstance<Flaky>();
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(gConstructions, 2);  // the failed try, then one instance
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EXPECT_THROW(modSingletonInstances::singleInstance<Flaky>(), std::runtime_error);
+            const auto first = modSingletonInstances::singleInstance<Flaky>();
+            const auto second = modSingletonInstances::singleInstance<Flaky>();
+            EXPECT_EQ(first, second);
+            EXPECT_EQ(gConstructions, 2);  // the failed try, then one instance
+            std::fflush(nullptr);
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Records, CopiedByValueWithTheirInitialValues)

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include "OtherThreadsWork.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,6 +20,20 @@ inline bool waitFor(const std::function<bool()> &condition, int msecs)
     timer.start();
     while (!condition()) {
         if (timer.elapsed() > msecs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Runs the event loop until the condition holds, for as long as the work that brings it
+// goes on: false once the other threads have used no processor time for `standstillMs`
+// (nothing under way could bring it), however long a busy machine makes the work itself.
+inline bool waitForWork(const std::function<bool()> &condition, qint64 standstillMs = 3000)
+{
+    support::StandstillWatch working(standstillMs);
+    while (!condition()) {
+        if (working.stoodStill())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }

@@ -19,6 +19,17 @@ inline double otherThreadsCpuSeconds()
     return double(process.tv_sec - self.tv_sec) + double(process.tv_nsec - self.tv_nsec) / 1e9;
 }
 
+// Until the other threads have used `seconds` of processor time since they had used
+// `from`: work given a while, measured as the work itself is, not by a clock a busy
+// machine stretches.
+inline void waitForOtherThreadsWork(double from, double seconds)
+{
+    while (otherThreadsCpuSeconds() - from < seconds) {
+        timespec nap{0, 5'000'000};
+        nanosleep(&nap, nullptr);
+    }
+}
+
 // Watches work under way: stoodStill() once the other threads used less than kMinCpu
 // seconds over `windowMs` while the caller said work was under way.
 class StandstillWatch {

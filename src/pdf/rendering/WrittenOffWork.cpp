@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -22,6 +25,18 @@ std::atomic<int> gStillRunning{0};
 
 thread_local ThreadMark *tMark = nullptr;
 
+// The written-off threads that have not ended, by the system's id (for tests).
+std::mutex &stillRunningLock()
+{
+    static std::mutex *lock = new std::mutex();  // never destroyed, as the ledger
+    return *lock;
+}
+std::vector<int> &stillRunningIds()
+{
+    static std::vector<int> *ids = new std::vector<int>();
+    return *ids;
+}
+
 // The thread's first thread-local object, so it goes last of them: a thread written off
 // counts as running until nothing of it is left but its end.
 struct ThreadEnd {
@@ -29,8 +44,15 @@ struct ThreadEnd {
     ~ThreadEnd()
     {
         tMark = nullptr;
-        if (mark && mark->writtenOff())
+        if (mark && mark->writtenOff()) {
+            const int id = mark->threadId();
+            {
+                const std::lock_guard<std::mutex> l(stillRunningLock());
+                std::vector<int> &ids = stillRunningIds();
+                ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+            }
             gStillRunning.fetch_sub(1);
+        }
     }
 };
 
@@ -105,6 +127,13 @@ void ThreadMark::beginThread(std::shared_ptr<pdflib::RenderStop> stop)
     const std::lock_guard<std::mutex> l(mLock);
     mThreadStop = std::move(stop);
     mWork = pdflib::ThreadWork::forThisThread();
+    mThreadId = int(gettid());
+}
+
+int ThreadMark::threadId() const
+{
+    const std::lock_guard<std::mutex> l(mLock);
+    return mThreadId;
 }
 
 ThreadMark *ThreadMark::current() { return tMark; }
@@ -184,6 +213,8 @@ bool ThreadMark::writeOff()
         work = mWork;
         gWrittenOff.fetch_add(1);
         gStillRunning.fetch_add(1);
+        const std::lock_guard<std::mutex> ids(stillRunningLock());
+        stillRunningIds().push_back(mThreadId);
     }
     if (work)
         work->writeOff();
@@ -279,6 +310,12 @@ QString damagedReason(const QString &path, const std::optional<FileStamp> &stamp
 int writtenOffThreads() { return gWrittenOff.load(); }
 
 int writtenOffStillRunning() { return gStillRunning.load(); }
+
+std::vector<int> writtenOffThreadIds()
+{
+    const std::lock_guard<std::mutex> l(stillRunningLock());
+    return stillRunningIds();
+}
 
 bool waitForWrittenOffThreads(int msecs)
 {

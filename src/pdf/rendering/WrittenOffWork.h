@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace modWrittenOffWork {
 
@@ -88,6 +89,8 @@ public:
     bool writeOff();
     // Waits until the thread's function is over or the time has come; true when it is.
     bool waitEnded(std::chrono::steady_clock::time_point until) const;
+    // The system's id of its thread (0 before it began).
+    int threadId() const;
 
 private:
     mutable std::mutex mLock;
@@ -95,6 +98,7 @@ private:
     bool mInWork = false, mHandedBack = false, mWrittenOff = false, mEnded = false;
     std::shared_ptr<pdflib::RenderStop> mThreadStop, mJobStop;
     std::shared_ptr<pdflib::ThreadWork> mWork;
+    int mThreadId = 0;
 };
 
 // On a thread that runs work under a mark: true when its result may be handed back (see
@@ -143,5 +147,8 @@ int writtenOffThreads();
 int writtenOffStillRunning();
 // For tests: waits until every written-off thread has ended; false when the time ran out.
 bool waitForWrittenOffThreads(int msecs);
+// For tests: the system's ids of the written-off threads that have not ended (a test
+// watches their processor time to tell one that is ending from one that never will).
+std::vector<int> writtenOffThreadIds();
 
 }  // namespace modWrittenOffWork

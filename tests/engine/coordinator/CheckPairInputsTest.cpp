@@ -33,7 +33,7 @@ TEST(CheckPairInputs, AnIdleReaderGivesItsLargeDocumentBackAndLetsGoAtTheRoundsE
     });
     const CheckPairInputs::Page page{path, FileStamp::of(path), 1, {}};
     reader.ask(7, 3, page, page);
-    ASSERT_TRUE(testsupport::waitFor([&] { return answer.has_value(); }, 20000));
+    ASSERT_TRUE(testsupport::waitForWork([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer) << "a page is drawn from the same inputs as itself";
     EXPECT_GT(pdflib::documentMemoryHeld(), 0) << "the reader keeps its document for the next pair";
 
@@ -43,10 +43,10 @@ TEST(CheckPairInputs, AnIdleReaderGivesItsLargeDocumentBackAndLetsGoAtTheRoundsE
     // Asked again, it opens the file anew; at the round's end it closes it.
     answer.reset();
     reader.ask(7, 3, page, page);
-    ASSERT_TRUE(testsupport::waitFor([&] { return answer.has_value(); }, 20000));
+    ASSERT_TRUE(testsupport::waitForWork([&] { return answer.has_value(); }));
     EXPECT_GT(pdflib::documentMemoryHeld(), 0);
     reader.dropAsked();
-    EXPECT_TRUE(testsupport::waitFor([] { return pdflib::documentMemoryHeld() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitForWork([] { return pdflib::documentMemoryHeld() == 0; }));
 }
 
 // What cannot be known in full is never alike: a page not in the file, a file changed

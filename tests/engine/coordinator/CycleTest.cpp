@@ -167,7 +167,7 @@ TEST_F(CoordinatorTest, RefusedFilesKeepTheSlotAndSayWhy)
         c.make(path);
         coordinator->setPDF1(path);
         // A damaged file may be guessed to take long, and is then read on a thread of its own.
-        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
         showAlerts();
         ASSERT_EQ(alerts.size(), 1);
         // The reason, where one is known, follows.

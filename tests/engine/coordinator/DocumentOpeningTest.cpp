@@ -2,7 +2,10 @@
 // on; its end comes back as one queued call, and the coordinator puts each file in the
 // slot it was asked for, whatever ends first.
 #include "CoordinatorTestSupport.h"
+#include "Patience.h"
 #include "ProcessBudgetOf.h"
+#include "Watchdog.h"
+#include "WrittenOffThreads.h"
 
 #include "engine/coordinator/DocumentOpening.h"
 #include "foundation/modRoles.h"
@@ -30,6 +33,16 @@ bool waitOn(const std::atomic<bool> &done, std::chrono::milliseconds limit = 10s
     while (!done && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(2ms);
     return done;
+}
+
+// What a quit, or a cancel, is promised to take at most.
+constexpr std::chrono::milliseconds kQuitPromise{3000};
+
+// An open that never looks at its stop: it waits until the test lets it go (its last step,
+// or a watch that gives up on what waits for the open).
+std::function<void(const std::atomic<bool> &)> deafOpen(const std::shared_ptr<std::atomic<bool>> &release)
+{
+    return [release](const std::atomic<bool> &) { waitOn(*release, 60s); };
 }
 
 // Runs the event loop until the opening's end is told, 10 s at most.
@@ -119,16 +132,17 @@ TEST(DocumentOpening, ACancelledOpenThatDoesNotEndIsWrittenOff)
     EndSeen seen;
     QElapsedTimer took;
     {
-        modDocumentOpening::Opening opening(
-            &target, [release](const std::atomic<bool> &) { waitOn(*release, 60s); }, seen.sink());
+        modDocumentOpening::Opening opening(&target, deafOpen(release), seen.sink());
+        const testsupport::Watchdog dog("the end of a cancelled open that does not end", testsupport::patient(kQuitPromise),
+                                        [release] { *release = true; });
         took.start();
         opening.cancel();
         ASSERT_TRUE(seen.wait());
-        EXPECT_LT(took.elapsed(), 3000) << "the cancel waited for the open";
+        EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count()) << "the cancel waited for the open";
     }
     EXPECT_EQ(seen.end, End::WrittenOff);
     *release = true;
-    EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(20000));
+    EXPECT_TRUE(testsupport::waitForWrittenOffThreads(1.0));
     modWrittenOffWork::setGraceMs(grace);
 }
 
@@ -138,21 +152,35 @@ TEST(DocumentOpening, StopAndWaitEndsWithinTheGrace)
 {
     const int grace = modWrittenOffWork::graceMs();
     modWrittenOffWork::setGraceMs(200);
-    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto release = std::make_shared<std::atomic<bool>>(false), giveUp = std::make_shared<std::atomic<bool>>(false);
     QObject target;
     EndSeen seen;
-    modDocumentOpening::Opening ending(&target, [](const std::atomic<bool> &stop) { waitOn(stop, 20s); }, seen.sink());
-    EXPECT_FALSE(ending.stopAndWait());
-    modDocumentOpening::Opening stuck(&target, [release](const std::atomic<bool> &) { waitOn(*release, 60s); },
-                                      seen.sink());
+    // It ends once stopped, or once the watch below gives up on the quit.
+    modDocumentOpening::Opening ending(
+        &target,
+        [giveUp](const std::atomic<bool> &stop) {
+            while (!stop && !*giveUp)
+                std::this_thread::sleep_for(2ms);
+        },
+        seen.sink());
+    {
+        const testsupport::Watchdog dog("the quit of an open that hears its stop", testsupport::patient(kQuitPromise),
+                                        [giveUp] { *giveUp = true; });
+        EXPECT_FALSE(ending.stopAndWait());
+    }
+    modDocumentOpening::Opening stuck(&target, deafOpen(release), seen.sink());
     QElapsedTimer took;
-    took.start();
-    EXPECT_TRUE(stuck.stopAndWait());
-    EXPECT_LT(took.elapsed(), 3000);
+    {
+        const testsupport::Watchdog dog("the quit of an open that does not end", testsupport::patient(kQuitPromise),
+                                        [release] { *release = true; });
+        took.start();
+        EXPECT_TRUE(stuck.stopAndWait());
+        EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(seen.calls, 0);
     *release = true;
-    EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(20000));
+    EXPECT_TRUE(testsupport::waitForWrittenOffThreads(1.0));
     modWrittenOffWork::setGraceMs(grace);
 }
 
@@ -174,7 +202,7 @@ TEST_F(CoordinatorTest, ALongOpenHandsItsDocumentToTheCoordinator)
     }
     EXPECT_TRUE(coordinator->isOpening(1));
     EXPECT_FALSE(coordinator->getPDF1()) << "the slot took a document before its read ended";
-    ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }));
     EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(b).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
@@ -203,7 +231,7 @@ TEST_F(CoordinatorTest, FilesAskedForDuringAReadKeepTheirSlots)
     tiny.reset();             // b opens at once
     coordinator->setPDF1(b);
     EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(b).absoluteFilePath());
-    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
     EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(b).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(c).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 4);
@@ -228,7 +256,7 @@ TEST_F(CoordinatorTest, ACancelledReadLeavesTheSlotAsItWas)
     ASSERT_TRUE(coordinator->isOpening(1));
     ASSERT_TRUE(seen->cancel);
     seen->cancel();
-    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
     EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
     EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 3);
     EXPECT_EQ(seen->told.last(), QStringLiteral("ended 1"));
@@ -246,7 +274,7 @@ TEST_F(CoordinatorTest, TheSameFileInTheOtherSlotSharesAReadHandedOver)
         coordinator->setPDF1(a);
     }
     ASSERT_TRUE(coordinator->isOpening(1));
-    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
     coordinator->setPDF2(a);
     EXPECT_FALSE(coordinator->isOpening(2)) << "the read handed over was not shared";
     ASSERT_TRUE(coordinator->getPDFsValid());

@@ -1,6 +1,7 @@
 // Pages that would never be drawn: the round they belong to gives them up when it
 // ends, so the threads are free for what the user asks next.
 #include "CoordinatorTestSupport.h"
+#include "Patience.h"
 #include "fixtures/HostilePdfFixtures.h"
 #include "PageWorkSecondsOf.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -14,17 +15,29 @@
 using PdfFixture::Hostile;
 
 namespace {
-// What comes within kAtOnceMs came because the endless page was given up, not because it
-// ran out of time: its thread cannot have spent kPageSeconds of processor time by then.
-// A drawing that never hears its stop ends by that time, and the test fails in seconds.
+// What comes while the render threads have used less than kPageSeconds of processor
+// time came because the endless pages were given up, not because they ran out of time
+// (each would have had to spend that much). A drawing that never hears its stop ends by
+// that time, and the test fails in seconds.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kPageSeconds = 30;
-constexpr int kAtOnceMs = 24000;
 #else
 constexpr double kPageSeconds = 7;
-constexpr int kAtOnceMs = 6000;
 #endif
-static_assert(kAtOnceMs + 500 < kPageSeconds * 1000, "the page cannot have run out of time within the wait");
+// What a quit is promised to take at most.
+constexpr std::chrono::milliseconds kQuitPromise{3000};
+
+// Waits for `pool` to be idle: false once its threads have had the processor time to run
+// out of page time, or have stood still.
+bool idleBeforeTheTimeLimit(clsRenderWorkerPool &pool)
+{
+    const double from = support::otherThreadsCpuSeconds();
+    support::StandstillWatch working(3000);
+    while (support::otherThreadsCpuSeconds() - from < kPageSeconds && !working.stoodStill())
+        if (pool.waitIdle(10))
+            return true;
+    return pool.waitIdle(0);
+}
 }  // namespace
 
 class DrawingEndsTest : public CoordinatorTest {
@@ -39,11 +52,11 @@ protected:
         const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
         PdfFixture::writeHostile(a, Hostile::TinyTiles, ordinaryPages);
         PdfFixture::writeHostile(b, Hostile::NestedForms, ordinaryPages);
+        const double cpuAtLoad = support::otherThreadsCpuSeconds();
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
         ASSERT_TRUE(coordinator->getPDFsValid());
-        // Both render threads are on page 1 now.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        support::waitForOtherThreadsWork(cpuAtLoad, 2 * 0.3);  // both render threads well into page 1
     }
 };
 
@@ -53,14 +66,12 @@ TEST_F(DrawingEndsTest, APageTurnAwayShowsTheNextPageAtOnce)
 {
     loadEndlessPair();
     observer.reset();
-    QElapsedTimer took;
-    took.start();
+    const double cpuAtTurn = support::otherThreadsCpuSeconds();
     coordinator->setPage(2);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs))
-        << "page 2 waited for page 1";
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }));
+    EXPECT_LT(support::otherThreadsCpuSeconds() - cpuAtTurn, kPageSeconds) << "page 2 waited for page 1";
     EXPECT_EQ(observer.count(QStringLiteral("picReady 1 failed")), 0);
     EXPECT_EQ(observer.count(QStringLiteral("picReady 2 failed")), 0);
-    EXPECT_LT(took.elapsed(), kAtOnceMs);
 }
 
 // A cancelled check gives up the pair it draws: its threads are idle at once.
@@ -68,12 +79,13 @@ TEST_F(DrawingEndsTest, CancelEndsTheCheckPairBeingDrawn)
 {
     loadEndlessPair();
     coordinator->setPage(2);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }));
+    const double cpuAtCheck = support::otherThreadsCpuSeconds();
     coordinator->doAutocheck({}, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    support::waitForOtherThreadsWork(cpuAtCheck, 2 * 0.3);  // well into the endless pair
     ASSERT_TRUE(coordinator->AutocheckInProgress());
     coordinator->cancelAutoCheck(false);
-    EXPECT_TRUE(pool.waitIdle(kAtOnceMs)) << "the check's pair kept drawing after the cancel";
+    EXPECT_TRUE(idleBeforeTheTimeLimit(pool)) << "the check's pair kept drawing after the cancel";
 }
 
 // The quit stops every drawing (the shown pages' and the thumbnails') and waits only
@@ -87,7 +99,7 @@ TEST_F(DrawingEndsTest, TheQuitEndsAPageThatNeverEnds)
     QElapsedTimer took;
     took.start();
     coordinator->cancelAndJoinWorkers();
-    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
 }
 
 // A page that runs out of processor time (the limit made small) fails with its reason,
@@ -99,11 +111,11 @@ TEST_F(DrawingEndsTest, APageOutOfTimeFailsWithItsReasonAndTheCheckGoesOn)
     const auto outOfTime = [](const QString &why) { return why.contains(QStringLiteral("s of processor time")); };
 
     loadEndlessPair();
-    ASSERT_TRUE(waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }, kAtOnceMs));
+    ASSERT_TRUE(waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }));
     EXPECT_TRUE(outOfTime(coordinator->pictureFailure())) << qPrintable(coordinator->pictureFailure());
 
     coordinator->doAutocheck({}, nullptr);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 4 * kAtOnceMs));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
     EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
     EXPECT_TRUE(outOfTime(coordinator->autoCheckPageFailure(1))) << qPrintable(coordinator->autoCheckPageFailure(1));
     EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
@@ -121,7 +133,7 @@ TEST_F(DrawingEndsTest, AReportNamesThePairThatCouldNotBeDrawnWithItsReason)
     settings.includePDF1 = settings.includePDF2 = settings.includePDiff = settings.includeSettings = true;
     const auto report = std::make_shared<clsResultsReport>(file, clsResultsReport::Setup{});
     coordinator->doAutocheck(settings, report);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 4 * kAtOnceMs));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
     ASSERT_TRUE(coordinator->isAutoCheckPageError(1));
     if (!report->isClosed())
         report->CloseFile();
@@ -160,18 +172,18 @@ TEST_F(DrawingEndsTest, APairThatDrawsLongHoldsUpOnlyItsOwnThreadsInACheckWithAR
     coordinator->setRenderPool(&wide);
     loadEndlessPair(12);
     coordinator->setPage(2);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kAtOnceMs));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }));
 
     modV4Globals::vhExportSettings settings;
     settings.includePDF1 = settings.includePDF2 = settings.includePDiff = true;
     const auto report = std::make_shared<clsResultsReport>(dir.filePath(QStringLiteral("Results.pdf")),
                                                            clsResultsReport::Setup{});
     coordinator->doAutocheck(settings, report);
-    EXPECT_TRUE(waitFor([&] { return coordinator->autoCheckPairsWaiting() >= 8; }, kAtOnceMs))
+    EXPECT_TRUE(waitFor([&] { return coordinator->autoCheckPairsWaiting() >= 8; }))
         << "pairs waiting behind the endless one: " << coordinator->autoCheckPairsWaiting();
     EXPECT_TRUE(coordinator->AutocheckInProgress()) << "the endless pair ended";
     coordinator->cancelAutoCheck(false);
-    EXPECT_TRUE(wide.waitIdle(kAtOnceMs));
-    clsRenderDifferenceThread::waitForAll(kAtOnceMs);
+    EXPECT_TRUE(idleBeforeTheTimeLimit(wide));
+    settle();
     coordinator->setRenderPool(&pool);
 }

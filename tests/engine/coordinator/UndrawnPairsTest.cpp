@@ -75,7 +75,7 @@ TEST_P(UndrawnPairs, HaveOneAnswerInTheRowAndTheReport)
         report = std::make_shared<clsResultsReport>(file, clsResultsReport::Setup{});
     }
     coordinator->doAutocheck(settings, report);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
 
     // Page 2, an ordinary square on both sides, is compared as any pair.
     EXPECT_FALSE(coordinator->isAutoCheckPageError(2));

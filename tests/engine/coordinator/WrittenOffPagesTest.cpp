@@ -3,10 +3,14 @@
 // grace after its stop and the next page is shown; a page past its processor time is
 // written off with that reason, which the viewer and the check's row give, and the check
 // goes on; a document written off too often is taken as damaged, its pages failing at
-// once; the quit ends around them. Each test waits, bounded, for its written-off threads
-// to end before it ends.
+// once; the quit ends around them. Each test waits for its written-off threads to end
+// before it ends, and fails in seconds on one that never will (WrittenOffThreads.h).
+// "Not waited for" is seen against the written-off page itself, which draws for seconds
+// of its thread's processor time, not against a clock a busy machine can outrun.
 #include "CoordinatorTestSupport.h"
 #include "PageWorkSecondsOf.h"
+#include "Patience.h"
+#include "WrittenOffThreads.h"
 #include "fixtures/UnstoppablePageFixture.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
@@ -23,9 +27,12 @@ namespace {
 constexpr int kGraceMs = 200;
 // At 72 ppi (the tests' resolution) a page of these takes seconds to draw.
 constexpr int kEdges = 12000;
-// Far below the drawing of a page of kLongEdges, far above a grace and a look.
+// A page that draws for several seconds of its thread's processor time (about 7 s).
 constexpr int kLongEdges = 40000;
-constexpr int kSoonMs = 4000;
+// The most a written-off page of these draws for, in its thread's processor time.
+constexpr double kDrawingCpuSeconds = 12.0 * testsupport::kSlowBuildFactor;
+// What a quit is promised to take at most.
+constexpr std::chrono::milliseconds kQuitPromise{3000};
 
 bool writtenOff(const QString &why) { return why.contains(QStringLiteral("its work was written off")); }
 
@@ -44,7 +51,7 @@ protected:
     void TearDown() override
     {
         CoordinatorTest::TearDown();
-        EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(240000));
+        EXPECT_TRUE(testsupport::waitForWrittenOffThreads(kDrawingCpuSeconds));
         modWrittenOffWork::setGraceMs(mGrace);
         modWrittenOffWork::setMarginSeconds(mMargin);
     }
@@ -64,7 +71,7 @@ protected:
     // The shown pair's failure, once it has come.
     QString pairFailure()
     {
-        if (!waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }, 60000))
+        if (!waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }))
             return QStringLiteral("(none came)");
         return coordinator->pictureFailure();
     }
@@ -78,18 +85,15 @@ private:
 // shown while it still draws (the pool has one thread per document, both in it).
 TEST_F(WrittenOffPagesTest, APageTurnAwayShowsTheNextPageWhileTheOldOneStillDraws)
 {
+    const double cpuAtLoad = support::otherThreadsCpuSeconds();
     loadUnstoppablePair(kLongEdges, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both threads are in page 1
+    support::waitForOtherThreadsWork(cpuAtLoad, 2 * 0.3);  // both threads well into page 1
     observer.reset();
-    QElapsedTimer took;
-    took.start();
     coordinator->setPage(2);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, kSoonMs))
-        << "page 2 waited for page 1";
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }));
+    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "page 2 waited for page 1";
     EXPECT_EQ(observer.count(QStringLiteral("picReady 1 failed")), 0);
     EXPECT_EQ(observer.count(QStringLiteral("picReady 2 failed")), 0);
-    EXPECT_LT(took.elapsed(), kSoonMs);
-    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "the old page ended: nothing was shown";
 }
 
 // Past its processor time (the limit made small), the page is written off with that
@@ -104,7 +108,7 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
     EXPECT_TRUE(writtenOff(shown)) << qPrintable(shown);
 
     coordinator->doAutocheck({}, nullptr);
-    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
     EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
     EXPECT_TRUE(coordinator->autoCheckPageFailure(1).contains(QStringLiteral("takes more than 0.3 s of processor time")))
         << qPrintable(coordinator->autoCheckPageFailure(1));
@@ -135,13 +139,14 @@ TEST_F(WrittenOffPagesTest, ADocumentWrittenOffTooOftenFailsAtOnceAsDamaged)
 // The quit waits a grace for the pages in the library and then ends around them.
 TEST_F(WrittenOffPagesTest, TheQuitDoesNotWaitForAPageInTheLibrary)
 {
+    const double cpuAtLoad = support::otherThreadsCpuSeconds();
     loadUnstoppablePair(kLongEdges, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    support::waitForOtherThreadsWork(cpuAtLoad, 2 * 0.3);  // both threads well into page 1
     QElapsedTimer took;
     took.start();
     coordinator->cancelAndJoinWorkers();
-    EXPECT_LT(took.elapsed(), kSoonMs);
-    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "the page ended: the quit waited for nothing";
+    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "the page ended: the quit waited for it";
+    EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
 }
 
 namespace {

@@ -12,9 +12,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// Blocks kept by the tests before are let go once they are a few seconds old, at any
+// take or give: a test counts only what its own pictures do to the count.
 TEST(PagePictureMemory, BlocksOfDeadPicturesAreTakenAgainFromAnyThread)
 {
-    const size_t before = modPagePictureMemory::keptBlocks();
     const uchar *first = nullptr;
     {
         QImage a = modRenderCore::newWhitePicture({1240, 1754});
@@ -25,10 +26,11 @@ TEST(PagePictureMemory, BlocksOfDeadPicturesAreTakenAgainFromAnyThread)
         // another thread.
         std::thread([copy = a] { EXPECT_FALSE(copy.isNull()); }).join();
     }
-    EXPECT_EQ(modPagePictureMemory::keptBlocks(), before + 1);
+    const size_t kept = modPagePictureMemory::keptBlocks();
+    EXPECT_GE(kept, 1u) << "the dead picture's block was not kept";
     QImage b = modRenderCore::newWhitePicture({1240, 1754});
     EXPECT_EQ(b.constBits(), first);
-    EXPECT_EQ(modPagePictureMemory::keptBlocks(), before);
+    EXPECT_LT(modPagePictureMemory::keptBlocks(), kept);
     // Much smaller pictures do not take a large block.
     QImage small = modRenderCore::newWhitePicture({10, 10});
     EXPECT_NE(small.constBits(), first);
@@ -60,7 +62,7 @@ TEST(PagePictureMemory, EveryPictureOfAFullCheckInFlightIsKeptAndServesTheCompar
                                             qv::RawBitmap::Init::Uninitialised);
     ASSERT_TRUE(grey && mask) << why;
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), mask->data()), blocks.end());
-    EXPECT_EQ(modPagePictureMemory::keptBlocks(), kept - 1);
+    EXPECT_LE(modPagePictureMemory::keptBlocks(), kept - 1);
 }
 
 namespace {

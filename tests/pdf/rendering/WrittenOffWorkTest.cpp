@@ -2,13 +2,20 @@
 // scan conversion looks at nothing) is not waited for: past a grace after its stop, or
 // past its page's processor time, the render pool writes its thread off, tells the job's
 // caller why, and runs the next task on a new thread; the thumbnail workers stop without
-// it, and write off a page past its time as the pool does. Each test waits, bounded,
-// for its written-off threads to end before it ends.
+// it, and write off a page past its time as the pool does. Each test waits for its
+// written-off threads to end before it ends, and fails in seconds on one that never will
+// (WrittenOffThreads.h).
+//
+// "Not waited for" is seen against the written-off page itself, not against a clock: the
+// page draws for seconds of its thread's processor time, so what the pool does within a
+// grace of the stop it has done long before the page ends, however busy the machine.
 #include "RenderTestSupport.h"
 
 #include "PageWorkSecondsOf.h"
 #include "ProcessBudgetOf.h"
+#include "Patience.h"
 #include "Watchdog.h"
+#include "WrittenOffThreads.h"
 #include "fixtures/UnstoppablePageFixture.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
@@ -25,7 +32,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,8 +49,13 @@ namespace {
 // write-off; the drawing itself takes seconds at 72 ppi.
 constexpr int kGraceMs = 200;
 constexpr int kEdges = 12000;
-// Far below the drawing's length and far above a grace and a look.
-constexpr auto kSoon = 1500ms;
+// The most a written-off page of these tests draws for, in its thread's processor time
+// (the longest takes about 6 s in the plain build).
+constexpr double kDrawingCpuSeconds = 10.0 * testsupport::kSlowBuildFactor;
+// What a quit is promised to take at most.
+constexpr auto kQuitPromise = 3000ms;
+// Only against a hang of the test itself: each wait below ends by the page's own end.
+constexpr auto kHang = 300s;
 
 // What a task shares with the test: it may outlive the test's frame once written off.
 struct Seen {
@@ -90,6 +104,14 @@ std::optional<Cause> writtenOffOf(Seen &seen)
     return seen.writtenOff;
 }
 
+// Waits until `done`, or until the stuck page ended by itself (it was waited for then):
+// true when it was done before.
+bool beforeTheStuckPageEnds(const Seen &stuck, const std::function<bool()> &done)
+{
+    EXPECT_TRUE(testsupport::pollUntil([&] { return done() || stuck.ended.load(); }, kHang));
+    return done();
+}
+
 }  // namespace
 
 class WrittenOffWork : public RenderFixture {
@@ -107,7 +129,7 @@ protected:
     void TearDown() override
     {
         // Nothing of a written-off thread may outlive the test.
-        EXPECT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(120000));
+        EXPECT_TRUE(testsupport::waitForWrittenOffThreads(kDrawingCpuSeconds));
         modWrittenOffWork::setGraceMs(mGrace);
         modWrittenOffWork::setMarginSeconds(mMargin);
         RenderFixture::TearDown();
@@ -157,7 +179,7 @@ TEST_F(WrittenOffWork, APoolTaskPastItsStopIsWrittenOffAndTheNextRunsOnANewThrea
     std::this_thread::sleep_for(100ms);
     stop->stop();
 
-    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, kSoon))
+    ASSERT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return writtenOffOf(*stuck).has_value(); }))
         << "the pool waited for a stopped task that did not end";
     EXPECT_EQ(writtenOffOf(*stuck), Cause::NotEndedAfterStop);
     EXPECT_FALSE(stuck->ended) << "the fixture's page ended within the grace";
@@ -173,12 +195,12 @@ TEST_F(WrittenOffWork, APoolTaskPastItsStopIsWrittenOffAndTheNextRunsOnANewThrea
         next->handedBack = modWrittenOffWork::mayHandBack();
     };
     ASSERT_TRUE(pool.submit(std::move(quick)));
-    ASSERT_TRUE(testsupport::pollUntil([&] { return next->handedBack.load(); }, kSoon))
+    ASSERT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return next->handedBack.load(); }))
         << "the next task waited for the written-off one";
     EXPECT_NE(next->ranOn, stuck->ranOn);
     EXPECT_TRUE(pool.waitIdle(5000));
 
-    ASSERT_TRUE(modWrittenOffWork::waitForWrittenOffThreads(120000));
+    ASSERT_TRUE(testsupport::waitForWrittenOffThreads(kDrawingCpuSeconds));
     EXPECT_TRUE(stuck->ended);
     EXPECT_FALSE(stuck->handedBack) << "both the write-off and the late result reached the caller";
 }
@@ -191,7 +213,7 @@ TEST_F(WrittenOffWork, APoolTaskPastItsTimeWhereTheWatchNeverLooksIsWrittenOff)
     clsRenderWorkerPool pool(2);
     const auto stuck = std::make_shared<Seen>();
     ASSERT_TRUE(pool.submit(drawingJob(file(), stuck)));
-    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, 8s))
+    ASSERT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return writtenOffOf(*stuck).has_value(); }))
         << "the pool waited for a task past its time";
     EXPECT_EQ(writtenOffOf(*stuck), Cause::PastTimeLimit);
     EXPECT_FALSE(stuck->ended);
@@ -211,7 +233,8 @@ TEST_F(WrittenOffWork, TheShutdownWritesOffWhatDoesNotEndWithinTheGrace)
         std::this_thread::sleep_for(100ms);
         took.start();
         pool.shutdown();
-        EXPECT_LT(took.elapsed(), kSoon.count());
+        EXPECT_FALSE(stuck->ended) << "the shutdown waited for the page";
+        EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
     }
     EXPECT_EQ(writtenOffOf(*stuck), Cause::NotEndedAfterStop);
     EXPECT_FALSE(stuck->ended);
@@ -235,7 +258,7 @@ TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
     // build reads it for a few hundred milliseconds), and into its fill, which hears nothing.
     std::this_thread::sleep_for(600ms);
     stop->stop();
-    ASSERT_TRUE(testsupport::pollUntil([&] { return writtenOffOf(*stuck).has_value(); }, kSoon));
+    ASSERT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return writtenOffOf(*stuck).has_value(); }));
     const int64_t held = pdflib::processMemoryHeld();
     EXPECT_GT(held, 0) << "the written-off page's memory was let go";
 
@@ -249,7 +272,7 @@ TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
         next->handedBack = modWrittenOffWork::mayHandBack();
     };
     ASSERT_TRUE(pool.submit(std::move(square)));
-    EXPECT_TRUE(testsupport::pollUntil([&] { return next->handedBack.load(); }, kSoon))
+    EXPECT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return next->handedBack.load(); }))
         << "a page waited for room the written-off page will never give back";
     EXPECT_FALSE(stuck->ended) << "the fixture's page ended: nothing was shown";
     EXPECT_GE(pdflib::processMemoryHeld(), held);
@@ -271,10 +294,60 @@ TEST_F(WrittenOffWork, AThumbnailWorkerInThePageIsNotWaitedFor)
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(folders.generateThumbnails(1, path("other.pdf"), 1));
-    EXPECT_LT(took.elapsed(), kSoon.count()) << "a new document waited for the old one's page";
+    EXPECT_EQ(modWrittenOffWork::writtenOffStillRunning(), 1) << "a new document waited for the old one's page";
+    EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
     took.restart();
     folders.stopAll();
-    EXPECT_LT(took.elapsed(), kSoon.count()) << "the quit waited for a page in the library";
+    EXPECT_EQ(modWrittenOffWork::writtenOffStillRunning(), 2) << "the quit waited for a page in the library";
+    EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
+}
+
+// Work whose watch never saw its limit is given the margin past it, in its thread's
+// processor time, before it is overdue: a page a little slow to reach a place where the
+// watch looks is not written off.
+TEST_F(WrittenOffWork, WorkPastItsTimeIsOverdueOnlyPastTheMargin)
+{
+    modWrittenOffWork::setMarginSeconds(1.0);
+    const auto mark = std::make_shared<modWrittenOffWork::ThreadMark>();
+    std::mutex lock;
+    std::condition_variable changed;
+    double pastLimit = -1;  // the test asks: work this far past its limit, in processor seconds
+    bool set = false, over = false;
+    std::thread working([&] {
+        mark->beginThread();
+        mark->enterWork();
+        std::unique_lock<std::mutex> l(lock);
+        while (!over) {
+            if (pastLimit >= 0 && !set) {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                const int64_t now = int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+                pdflib::detail::thisThreadWork().setDeadline(now - int64_t(pastLimit * 1e9));
+                set = true;
+                changed.notify_all();
+            }
+            changed.wait(l);
+        }
+        pdflib::detail::thisThreadWork().setDeadline(0);
+        (void)mark->leaveWork();
+        mark->ended();
+    });
+    const auto pastBy = [&](double seconds) {
+        std::unique_lock<std::mutex> l(lock);
+        pastLimit = seconds;
+        set = false;
+        changed.notify_all();
+        changed.wait(l, [&] { return set; });
+        return mark->overdue();
+    };
+    EXPECT_EQ(pastBy(0.5), std::nullopt) << "written off within its margin";
+    EXPECT_EQ(pastBy(1.5), Cause::PastTimeLimit);
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        over = true;
+    }
+    changed.notify_all();
+    working.join();
 }
 
 // Past its time where the watch never looks, a thumbnail worker's page is written off as

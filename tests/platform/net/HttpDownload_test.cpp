@@ -1,10 +1,12 @@
 // Downloads into a file against the test server: the body on disk with its progress,
 // each way a download ends early, and a stop that is seen while the server is silent.
+#include "Patience.h"
 #include "TestHttpServer.h"
 #include "Watchdog.h"
 #include "platform/net/HttpDownload.h"
 #include "platform/net/HttpDownloadJob.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -151,10 +153,10 @@ TEST_F(HttpDownloadTest, AStopIsSeenWhileTheServerSaysNothing)
     took.start();
     cancel = true;
     {
-        const testsupport::Watchdog dog("the end of the stopped download", std::chrono::seconds(5));
+        const testsupport::Watchdog dog("the end of the stopped download", testsupport::patient(5s));
         t.join();
     }
-    EXPECT_LT(took.elapsed(), 5000) << "stopped, not waited out";
+    EXPECT_LT(took.elapsed(), testsupport::patient(5s).count()) << "stopped, not waited out";
     EXPECT_EQ(result.failure, Failure::Cancelled);
 }
 
@@ -179,6 +181,30 @@ TEST_F(HttpDownloadTest, AJobReportsOnItsOwnThreadAndIsSilentOnceStopped)
     stalled.join();
     QTest::qWait(50);
     EXPECT_TRUE(stalledFinished.isEmpty());
+}
+
+// The job's reports reach the main thread as events it posts to itself, in an order Qt
+// keeps with locks of its own that ThreadSanitizer cannot see: only the lock that the
+// posting and the delivery share orders what the worker wrote before the delivery reads
+// it. Delivered here without an event loop (whose wake-up through a file the sanitizer
+// would take for an order of its own), nothing else orders them: under ThreadSanitizer
+// an event posted or delivered without that lock is a race.
+TEST_F(HttpDownloadTest, TheJobsReportsAreOrderedByTheirPostingAlone)
+{
+    server.setPage("/setup.deb", bytes(512 * 1024), "application/octet-stream");
+    qvnet::HttpDownloadJob job(request("/setup.deb"), {});
+    QSignalSpy progress(&job, &qvnet::HttpDownloadJob::progressed);
+    QSignalSpy finished(&job, &qvnet::HttpDownloadJob::finished);
+    {
+        const testsupport::Watchdog dog("the download's end", 60s, [&] { job.stop(); });
+        while (finished.isEmpty() && !dog.fired()) {
+            QCoreApplication::sendPostedEvents(&job);
+            std::this_thread::yield();
+        }
+    }
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).value<DownloadResult>().ok);
+    EXPECT_FALSE(progress.isEmpty());
 }
 
 }  // namespace

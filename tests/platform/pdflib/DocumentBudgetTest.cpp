@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -397,4 +398,22 @@ TEST(DocumentMemory, TheMemoryOfALargeDocumentGoesBackWhenItCloses)
     ASSERT_GT(held, 32 * (int64_t(1) << 20));
     EXPECT_LT(closed, open - held / 2) << "resident " << open / 1024 << " kB while open, " << closed / 1024
                                        << " kB once closed, of " << held / 1024 << " kB held";
+}
+
+// The first open of a file is measured before others open it; one that fails (stopped,
+// refused memory) leaves the next open to measure, which waits for nobody.
+TEST(DocumentOpenMeasure, AFailedMeasureLeavesTheNextOpenToMeasureAtOnce)
+{
+    const std::string file = "a file whose first open failed";
+    {
+        const pdflib::detail::OpenMeasure first(file, true, {});
+        ASSERT_TRUE(first.measures());
+    }  // ends without measured(): failed
+    int looks = 0;
+    const pdflib::detail::OpenMeasure next(file, true, [&] {
+        ++looks;
+        return true;
+    });
+    EXPECT_TRUE(next.measures()) << "the open waited for a measure that had ended";
+    EXPECT_EQ(looks, 0);
 }

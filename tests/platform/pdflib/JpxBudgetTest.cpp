@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -77,6 +78,27 @@ TEST(JpxHeaderTest, ReadsTheSizeInABoxOrABareCodestream)
         // OpenJPEG's 32-bit samples, and the library's picture of them.
         EXPECT_GE(pdflib::detail::jpxDecoderBytes(*h), 12.0 * k.side * k.side);
         EXPECT_DOUBLE_EQ(pdflib::detail::jpxPictureBytes(*h), 3.0 * k.side * k.side);
+    }
+}
+
+// A JP2 file's palette makes a component of each of its columns, each as large as the
+// picture: the decoder holds them besides the picture's own samples, and the picture
+// drawn has a channel for each.
+TEST(JpxHeaderTest, APalettesColumnsAreWeighedAsComponents)
+{
+    const std::optional<JpxHeader> plain = headerOf(jp2Claiming(1000));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->paletteColumns, 0);
+    for (const int columns : {1, 4, 200}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        const std::optional<JpxHeader> h = headerOf(jp2WithPalette(jp2Claiming(1000), columns));
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->paletteColumns, columns);
+        EXPECT_EQ(h->components, 3);
+        // Each column a component as large as one of the picture's own.
+        EXPECT_DOUBLE_EQ(pdflib::detail::jpxDecoderBytes(*h) - pdflib::detail::jpxDecoderBytes(*plain),
+                         4.0 * columns * 1000 * 1000);
+        EXPECT_DOUBLE_EQ(pdflib::detail::jpxPictureBytes(*h), 1000.0 * 1000 * std::clamp(columns, 1, 5));
     }
 }
 

@@ -81,7 +81,11 @@ TEST_F(LibraryRoutes, APageThatNeedsEveryRouteReachesEachOfOurs)
         doc.setMessageHandler([&](pdflib::MessageKind, const std::string &m) { messages.push_back(m); });
         pdflib::RenderRequest r;
         r.clip = PdfRect(0, 792, 612, 0);
-        r.scale = 1;
+        // Glyphs drawn once are kept for every thread and document: a scale of each run's
+        // own (no other test draws at it) draws them anew, as the route to the glyph maker
+        // needs, run after run.
+        static int runs = 0;
+        r.scale = 1.013 + 0.01 * runs++;
         const QImage picture = doc.renderRegion(0, r);
         ASSERT_FALSE(picture.isNull());
         calls = pdflib::detail::routeCallsOnThisThread();

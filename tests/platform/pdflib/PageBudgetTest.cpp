@@ -8,6 +8,7 @@
 #include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/context/PdfPageBudget.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
@@ -175,4 +176,34 @@ TEST(ProcessBudget, AStoppedRenderStopsWaiting)
     first.letGo();
     EXPECT_EQ(stopped.failure(), "");
     EXPECT_EQ(pdflib::processMemoryHeld(), 0);
+}
+
+// Memory a decoder of the system takes outside the library's allocator is asked of the
+// page's allowance whole, what the decoder holds and what the library then allocates
+// together, also when the page has freed more than it allocated (blocks held before its
+// work began): that leaves room in the count, none in the allowance.
+TEST(PageBudget, OutsideMemoryIsAskedOfTheAllowanceWhole)
+{
+    using pdflib::detail::OutsideRoom;
+    struct Case {
+        const char *name;
+        int64_t freedBefore, held, more;
+        OutsideRoom room;
+    };
+    const Case cases[] = {
+        {"within the allowance", 0, 4 * kMB, 4 * kMB, OutsideRoom::Taken},
+        {"past it by what follows", 0, 6 * kMB, 6 * kMB, OutsideRoom::Refused},
+        {"past it by what follows, freed before", 5 * kMB, 6 * kMB, 6 * kMB, OutsideRoom::Refused},
+        {"held alone past it", 0, 11 * kMB, 0, OutsideRoom::Refused},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        pdflib::detail::PageAllocations count;
+        const pdflib::detail::PageBudgetScope scope(count, 10 * kMB);
+        count.grown = -k.freedBefore;
+        EXPECT_EQ(pdflib::detail::takeOutsideBytes(count, k.held, k.more), k.room);
+        if (k.room == OutsideRoom::Taken)
+            pdflib::detail::giveOutsideBytes(count, k.held);
+        count.grown = 0;
+    }
 }

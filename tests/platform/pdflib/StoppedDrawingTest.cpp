@@ -11,7 +11,12 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
-#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <ctime>
 
 #include <chrono>
 #include <functional>
@@ -76,7 +81,22 @@ void writeGlyphOfNestedForms(const QString &path)
 struct Stopped {
     workonathread::Ending ending;
     bool toldWhileDrawing = false;
-    qint64 msAfterStop = -1;
+    // The drawing thread's processor time from its stop to its end: what it drew on for,
+    // however long a busy machine made that.
+    double cpuSecondsAfterStop = -1;
+};
+
+// The drawing thread's clock, and its time when told to stop and at its end.
+struct DrawingClock {
+    std::atomic<bool> known{false};
+    clockid_t clock{};
+    std::atomic<double> atStop{-1}, atEnd{-1};
+    double now() const
+    {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
 };
 
 // Draws page 1 of `file` on a thread of its own; once its drawing has been under way
@@ -85,22 +105,26 @@ struct Stopped {
 Stopped drawAndStop(const QString &file, std::chrono::milliseconds after)
 {
     const auto stop = std::make_shared<RenderStop>();
+    const auto clock = std::make_shared<DrawingClock>();
     Stopped s;
-    QElapsedTimer sinceStop;
     std::thread stopper([&] {
-        s.toldWhileDrawing = testsupport::pollUntil([&] { return stop->rendersUnderWay() > 0; }, 10s);
+        s.toldWhileDrawing = testsupport::pollUntil([&] { return stop->rendersUnderWay() > 0 && clock->known; }, 10s);
         std::this_thread::sleep_for(after);
-        sinceStop.start();
+        if (clock->known)
+            clock->atStop = clock->now();
         stop->stop();
     });
     s.ending = workonathread::runOwning(
-        [path = file.toStdString()] {
+        [path = file.toStdString(), clock] {
+            clock->known = pthread_getcpuclockid(pthread_self(), &clock->clock) == 0;
+            const auto atEnd = qScopeGuard([&] { clock->atEnd = clock->now(); });
             const Document doc = Document::open(path);
             (void)doc.renderRegion(0, wholeLetterPage());
         },
         3, stop);
     stopper.join();
-    s.msAfterStop = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    if (clock->atStop >= 0 && clock->atEnd >= 0)
+        s.cpuSecondsAfterStop = clock->atEnd - clock->atStop;
     return s;
 }
 
@@ -120,7 +144,8 @@ TEST_F(StoppedDrawingTest, APageOfCheapOperatorsEndsAtTheStop)
     EXPECT_TRUE(s.toldWhileDrawing) << "the drawing was never under way";
     EXPECT_TRUE(s.ending.ended);
     EXPECT_EQ(s.ending.message, "the render was stopped");
-    EXPECT_LT(s.msAfterStop, 2000) << "the drawing went on after its stop";
+    EXPECT_GE(s.cpuSecondsAfterStop, 0);
+    EXPECT_LT(s.cpuSecondsAfterStop, 0.5) << "the drawing went on after its stop: " << s.cpuSecondsAfterStop << " s";
 }
 
 // Drawn for the glyph cache, a glyph's procedure runs without the cookie: a stopped
@@ -134,5 +159,6 @@ TEST_F(StoppedDrawingTest, AGlyphThatDrawsForEverEndsAtTheStop)
     EXPECT_TRUE(s.toldWhileDrawing) << "the drawing was never under way";
     EXPECT_TRUE(s.ending.ended);
     EXPECT_EQ(s.ending.message, "the render was stopped");
-    EXPECT_LT(s.msAfterStop, 5000) << "the glyph went on drawing after its stop";
+    EXPECT_GE(s.cpuSecondsAfterStop, 0);
+    EXPECT_LT(s.cpuSecondsAfterStop, 1.0) << "the glyph went on drawing after its stop: " << s.cpuSecondsAfterStop << " s";
 }

@@ -13,7 +13,6 @@
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
@@ -160,8 +159,8 @@ TEST_F(WorkLimitTest, AStopEndsAPageThatNeverEnds)
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 told.stop();
             });
-            QElapsedTimer took;
-            took.start();
+            // Bounded by the working thread's processor time (3 s, far below the limit):
+            // a work that runs on to its limit fails there, however busy the machine.
             const Ending e = runWithWatchdog(
                 [&] {
                     const RenderStop::JobScope scope(&job);
@@ -175,7 +174,6 @@ TEST_F(WorkLimitTest, AStopEndsAPageThatNeverEnds)
                 EXPECT_TRUE(e.ended);
                 EXPECT_EQ(e.message, "the render was stopped");
             }
-            EXPECT_LT(took.elapsed(), 5000);
         }
     }
 }

@@ -39,15 +39,12 @@ TEST(OpeningDialogs, ShowsAfterAMomentNamesTheFileAndCancels)
     took.start();
     dialogs.openingBegun(2, QStringLiteral("b.pdf"), [&] { ++cancels; });
     EXPECT_EQ(shownOpeningDialog(), nullptr) << "a quick open would flash a dialog";
-    QProgressDialog *d = waitForDialog(3000);
+    QProgressDialog *d = waitForDialog(10000);
     ASSERT_NE(d, nullptr) << "the dialog never showed";
     EXPECT_GE(took.elapsed(), clsOpeningDialogs::kShowAfterMs - 50);
-    // A sanitizer's build, beside the rest of the suite, may run the timers late.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr qint64 kWithin = 3000;
-#else
-    constexpr qint64 kWithin = 1000;
-#endif
+    // Well short of Qt's own 4 s, which is what a dialog left to Qt's timing takes;
+    // what is shown a moment after kShowAfterMs, late on a busy machine, still is.
+    constexpr qint64 kWithin = 3500;
     EXPECT_LT(took.elapsed(), kWithin) << "the dialog showed after Qt's own 4 s, not after a moment";
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Opening PDF 2"));
     EXPECT_EQ(d->labelText(), QStringLiteral("Opening b.pdf \u2026"));

@@ -111,6 +111,9 @@ TEST(EnlargedCanvas, MouseLinesGreenWhereLevelWithThePoint)
     view.resize(300, 300);
     view.show();
     view.setPic(page(), QPointF(150, 150));
+    // QTest sends no move to where its cursor already is: a run before this one may
+    // have left it there.
+    QTest::mouseMove(&view, QPoint(10, 10));
     QTest::mouseMove(&view, QPoint(150, 80));
     ASSERT_EQ(view.mouseX(), 150);
     ASSERT_EQ(view.mouseY(), 80);
