@@ -2,7 +2,6 @@
 
 #include "foundation/modV4WindowPlacement.h"
 
-#include <QDialog>
 #include <QFontMetricsF>
 #include <QShortcut>
 
@@ -98,17 +97,18 @@ void containerOKCancel::ensureOpened()
     mOpened = true;
     setBOTHButtonCaptions(okText, cancelText);
     mOK->setDefault(true);
-    // A dialog presses its default button on Return itself; another window gets a
-    // shortcut that does the same.
-    if (!qobject_cast<QDialog *>(window())) {
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto *shortcut = new QShortcut(QKeySequence(key), window());
-            connect(shortcut, &QShortcut::activated, mOK, [this] {
-                if (mOK->isEnabled() && mOK->isVisible())
-                    mOK->click();
-            });
-        }
-    }
+    // Return presses OK and Escape Cancel whichever control has the keys: a picture view
+    // or a list takes plain keys for itself, and the window would never hear them.
+    const auto pressedBy = [this](QKeySequence keys, QPushButton *button) {
+        auto *shortcut = new QShortcut(keys, window());
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+        });
+    };
+    pressedBy(QKeySequence(Qt::Key_Return), mOK);
+    pressedBy(QKeySequence(Qt::Key_Enter), mOK);
+    pressedBy(QKeySequence(Qt::Key_Escape), mCancel);
     mOK->setFocus();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The OK/Cancel pair the dialogs embed: Cancel on the left, OK on the right, each
 // sized to its caption, the pair keeping its right edge where the dialog put it.
-// OK is the default button; a press is reported as okPushed or cancelPushed and
-// the pair itself does nothing more.
+// OK is the default button; once the pair opens, Return presses OK and Escape presses
+// Cancel (while shown and enabled) wherever the focus is in its window. A press is
+// reported as okPushed or cancelPushed and the pair itself does nothing more.
 #include <QPushButton>
 #include <QWidget>
 

@@ -7,11 +7,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -38,6 +42,9 @@ bool isModalDialog(const QObject *o)
            w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
 }
 
+// The title bar's icon, its buttons (minimize, maximize, close) and the space between.
+constexpr int kTitleBarExtras = 4 * 24 + 24;
+
 QRect frameOf(const QWidget *w) { return w->geometry().marginsAdded(expectedFrame(w)); }
 
 // Lowers or raises a window kept above without hiding it: the window manager is told
@@ -58,32 +65,128 @@ struct MadeWay {
     bool lowered = false;
 };
 
+// The window the user was in when a dialog opened, and the windows shown then: once the
+// dialog is gone the keys go back there, unless the dialog's answer opened a window.
+struct Opener {
+    QPointer<QWidget> window;
+    QList<QPointer<QWidget>> shown;
+};
+
+QList<QPointer<QWidget>> shownWindows()
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
+}
+
 class ModalWatch : public QObject {
 public:
     explicit ModalWatch(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("quorvelModalWatch")); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && isModalDialog(watched)) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+            isModalDialog(watched)) {
             auto *dialog = static_cast<QWidget *>(watched);
-            if (event->type() == QEvent::Show) {
+            switch (type) {
+            case QEvent::Show:
+                noteOpener(dialog);
                 // After the dialog's own show ran (a dialog centres itself on its parent then).
                 QTimer::singleShot(0, dialog, [this, dialog] { makeWayFor(dialog); });
                 connect(dialog, &QObject::destroyed, this, &ModalWatch::dialogGone, Qt::UniqueConnection);
-            } else {
+                break;
+            case QEvent::Hide:
                 giveBack(dialog);
+                returnFocus(dialog);
+                break;
+            default:
+                // Moved or resized while it is up (framed, placed by its own code, by
+                // the user): whatever now lies over it makes way again.
+                if (dialog->isVisible() && mMade.count(dialog))
+                    QTimer::singleShot(0, dialog, [this, dialog] { makeWayFor(dialog); });
+                break;
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void dialogGone(QObject *dialog) { giveBack(dialog); }
+    void dialogGone(QObject *dialog)
+    {
+        giveBack(dialog);
+        mOpeners.erase(dialog);
+    }
+
+    void noteOpener(QWidget *dialog)
+    {
+        QWidget *active = QApplication::activeWindow();
+        Opener o{active, shownWindows()};
+        // A dialog that follows another (the Export save dialog, then its settings)
+        // was opened from where the first one was.
+        if (!active || active == dialog || !active->isVisible())
+            o.window = mLastOpener;
+        mOpeners[dialog] = o;
+    }
+
+    void returnFocus(QObject *dialog)
+    {
+        const auto found = mOpeners.find(dialog);
+        if (found == mOpeners.end())
+            return;
+        const Opener o = found->second;
+        mOpeners.erase(found);
+        mLastOpener = o.window;
+        if (!o.window)
+            return;
+        // After the window manager gave the focus to a window of its choice.
+        QTimer::singleShot(0, o.window, [o] {
+            QWidget *w = o.window;
+            if (!w || !w->isVisible() || QApplication::activeModalWidget())
+                return;
+            for (QWidget *now : QApplication::topLevelWidgets())
+                if (now->isVisible() && !now->isModal() && now->windowType() != Qt::Popup &&
+                    now->windowType() != Qt::ToolTip && !o.shown.contains(now))
+                    return;  // the dialog's answer opened it: the keys stay there
+            w->raise();
+            w->activateWindow();
+        });
+    }
+
+    // A window manager cuts a title longer than its title bar: a dialog that would cut
+    // its own is widened to hold it, inside its display.
+    static void fitTitle(QWidget *dialog)
+    {
+        const int wanted = std::min(widthForTitle(dialog), displayAreaFor(frameOf(dialog)).width());
+        if (dialog->width() >= wanted)
+            return;
+        // A message box sizes itself from its layout's minimum whenever its layout
+        // changes: a strut across its grid widens that minimum.
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
+            const QMargins m = grid->contentsMargins();
+            grid->addItem(new QSpacerItem(wanted - m.left() - m.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+            grid->activate();
+        }
+        if (dialog->width() >= wanted)
+            return;
+        if (dialog->minimumWidth() == dialog->maximumWidth())
+            dialog->setFixedWidth(wanted);
+        else
+            dialog->setMinimumWidth(wanted);
+        dialog->resize(wanted, dialog->height());
+    }
 
     void makeWayFor(QWidget *dialog)
     {
-        if (!dialog->isVisible() || mMade.count(dialog))
+        if (!dialog->isVisible())
             return;
+        const bool first = !mMade.count(dialog);
+        if (first)
+            fitTitle(dialog);  // once the dialog's own show has sized it
+        std::vector<MadeWay> &made = mMade[dialog];
         std::vector<QWidget *> kept;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != dialog && keptAbove(w))
@@ -93,13 +196,23 @@ private:
         const QMargins margins = expectedFrame(dialog);
         QRect frame = frameOf(dialog);
         const QRect area = displayAreaFor(frame);
-        placeDialog(dialog, margins, frame, kept, area);
+        if (first)
+            placeDialog(dialog, margins, frame, kept, area);
 
-        std::vector<MadeWay> made;
+        bool changed = false;
         for (QWidget *w : kept) {
             const QRect keptFrame = frameOf(w);
             if (!keptFrame.intersects(frame))
                 continue;
+            changed = true;
+            const auto already = std::find_if(made.begin(), made.end(), [w](const MadeWay &m) { return m.window == w; });
+            if (already != made.end()) {
+                // Moved once already, and the dialog came over it again: it goes below.
+                already->lowered = true;
+                setKeptAbove(w, false);
+                modDebug::debug(QStringLiteral("modV4Globals.makeWayFor - %1 lowered for a modal dialog").arg(w->objectName()));
+                continue;
+            }
             MadeWay way{w, w->geometry(), {}, false};
             QList<WindowPart> parts;
             for (QWidget *other : QApplication::topLevelWidgets())
@@ -117,9 +230,8 @@ private:
                                 .arg(w->objectName(), way.lowered ? QStringLiteral("lowered") : QStringLiteral("moved")));
             made.push_back(way);
         }
-        if (made.empty())
+        if (!changed)
             return;
-        mMade[dialog] = std::move(made);
         dialog->raise();
         dialog->activateWindow();
     }
@@ -171,10 +283,10 @@ private:
             QWidget *w = it->window;
             if (!w)
                 continue;
-            if (it->lowered) {
+            if (it->lowered)
                 setKeptAbove(w, true);
+            if (it->placed.isNull())
                 continue;
-            }
             // Moved meanwhile by the user: the new place is theirs. A window manager
             // may have shifted it by a few pixels as it framed it there.
             if (const QPoint moved = w->geometry().topLeft() - it->placed.topLeft();
@@ -188,9 +300,18 @@ private:
     }
 
     std::map<const QObject *, std::vector<MadeWay>> mMade;
+    std::map<const QObject *, Opener> mOpeners;
+    QPointer<QWidget> mLastOpener;
 };
 
 }  // namespace
+
+int widthForTitle(const QWidget *window)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarExtras;
+}
 
 void makeWayForModalDialogs()
 {

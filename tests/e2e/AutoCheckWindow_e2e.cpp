@@ -84,7 +84,7 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     ASSERT_TRUE(raiseWindow(*check));
     check = refreshed(*check);
     ASSERT_TRUE(check);
-    EXPECT_EQ(check->rect.width(), 185);
+    EXPECT_GE(check->rect.width(), 185) << "the form's width, or wider for its title";
     const QImage mid = screenshot(*check, "mid-check");
     ASSERT_FALSE(mid.isNull());
 

@@ -55,7 +55,6 @@ public:
     QString shownLayoutPicture() const { return mShownPicture; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void CreateControls();

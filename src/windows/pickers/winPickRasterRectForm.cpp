@@ -92,6 +92,17 @@ void winPickRasterRect::CreateControls()
     mLocks.add(mOKCancel, QRect(700, 713, 180, 23), E::Right | E::Bottom);
     connect(mOKCancel, &containerOKCancel::okPushed, this, [this] { containerOKCancel1_okPushed(); });
     connect(mOKCancel, &containerOKCancel::cancelPushed, this, [this] { containerOKCancel1_cancelPushed(); });
+
+    // In reading order: the picture's scroll bars, then the row below it: the documents,
+    // the zoom, the pair.
+    QList<QWidget *> chain;
+    for (const char *bar : {"hSCScrollBar", "vSCScrollBar"})
+        if (auto *w = mView->findChild<QWidget *>(QLatin1String(bar)))
+            chain << w;
+    for (int i = 0; i < mSegments->segmentCount(); ++i)
+        chain << mSegments->segment(i);
+    chain << mZoom->putOnTabChain() << mOKCancel->PushButton1() << mOKCancel->PushButton2();
+    modV4Globals::setTabChain(chain);
 }
 
 void winPickRasterRect::AddMenuHandlers()
@@ -108,10 +119,6 @@ void winPickRasterRect::AddMenuHandlers()
     // Ctrl++ too, as the menu bar has it: Ctrl with Shift and "=", or the keypad's plus.
     auto *plus = new QShortcut(QKeySequence(QStringLiteral("Ctrl++")), this);
     connect(plus, &QShortcut::activated, this, [] { modRoles::get<ifMenuRole>().doMenuCommand("ViewLarger"); });
-    // Escape is Cancel whichever control has the keys: the picture view takes every
-    // plain key for its tools, so the dialog would never hear it.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { reject(); });
 }
 
 bool winPickRasterRect::handlesMenuItem(const QString &itemName) const

@@ -3,6 +3,7 @@
 // item boxes, the last item that cannot be unchecked, and settings files loaded and
 // saved through the (faked) file dialogs.
 #include "ExportSettingsTestSupport.h"
+#include "TabChain.h"
 
 #include "controls/containerOKCancel.h"
 
@@ -67,16 +68,14 @@ TEST_F(ExportSettingsForm, BuildsItsControlsWithoutRunningAHandler)
     EXPECT_TRUE(d.shownLayoutPicture().isEmpty());
     EXPECT_EQ(beeps, 0);
 
-    // The tab chain: the item boxes bottom-up, the list, the view box, the pair, the
-    // file buttons.
-    QList<QWidget *> chain;
-    QWidget *w = d.cbSettings();
-    for (int i = 0; i < 40 && chain.size() < 9; ++i, w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus)
-            chain << w;
-    const QList<QWidget *> expected{d.cbSettings(), d.cbDiff(), d.cbPDF2(), d.cbPDF1(), d.Listbox1(), d.cbViewPDF(),
-                                    pair->PushButton1(), pair->PushButton2(), d.pbLoadSettings()};
+    // The tab chain in reading order: the left column top to bottom (the item boxes,
+    // the file buttons), then the right one (the list, the view box, the pair).
+    const QList<QWidget *> chain = support::tabChain(d.cbPDF1());
+    const QList<QWidget *> expected{d.cbPDF1(),       d.cbPDF2(),          d.cbDiff(),   d.cbSettings(),
+                                    d.pbLoadSettings(), d.pbSaveSettings(), d.Listbox1(), d.cbViewPDF(),
+                                    pair->PushButton1(), pair->PushButton2()};
     EXPECT_EQ(chain, expected);
+    EXPECT_TRUE(support::readingOrderBreaks(chain).isEmpty()) << qPrintable(support::readingOrderBreaks(chain).join('\n'));
 }
 
 TEST_F(ExportSettingsRun, OKReturnsTheControlsAndCancelAllZeroOnTheReusedDialog)
@@ -116,18 +115,23 @@ TEST_F(ExportSettingsRun, OKReturnsTheControlsAndCancelAllZeroOnTheReusedDialog)
     EXPECT_EQ(closed, vhExportSettings{});
 }
 
-TEST_F(ExportSettingsRun, ReturnPressesOKWhereverTheFocusIsAndEscapeNothing)
+TEST_F(ExportSettingsRun, ReturnPressesOKAndEscapeCancelWhereverTheFocusIs)
 {
     bool cancelled = true;
     const vhExportSettings chosen = run(exportRecord(true, false, true, false, 1), cancelled, [&] {
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        EXPECT_TRUE(dialog->isVisible());
         dialog->pbLoadSettings()->setFocus();
         QTest::keyClick(dialog->pbLoadSettings(), Qt::Key_Return);
     });
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(files.loads, 0);
     EXPECT_EQ(chosen, exportRecord(true, false, true, false, 1));
+
+    const vhExportSettings escaped = run(exportRecord(true, false, true, false, 1), cancelled, [&] {
+        dialog->Listbox1()->setFocus();
+        QTest::keyClick(dialog->Listbox1(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(escaped, vhExportSettings{});
 }
 
 TEST_F(ExportSettingsRun, ARecordOfSettingsAloneOpensWithSettingsAlone)

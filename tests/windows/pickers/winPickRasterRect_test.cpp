@@ -2,6 +2,7 @@
 // coordinator of its own with fixture documents: the form, a dragged rectangle and
 // what "Crop" and "Cancel" hand back, the zoom and the View shortcuts.
 #include "../controller/ControllerTestSupport.h"
+#include "TabChain.h"
 #include "controls/containerOKCancel.h"
 #include "controls/zoomCtrl2.h"
 #include "engine/overlays/clsDraggableRect.h"
@@ -336,6 +337,44 @@ TEST_F(ComparisonRectPicker, EscapeIsCancelWhereverTheKeysAre)
         EXPECT_TRUE(coordinator->getRasterParams() == before);
         EXPECT_EQ(coordinator->getPDF1()->getCustomRenderingRect(1), PdfRect(0, 300, 400, 0));
     }
+}
+
+// Return is Crop, as Escape is Cancel, with the keys in the picture view too; and Tab
+// runs along the row below the picture in reading order, the zoom's buttons on it.
+TEST_F(ComparisonRectPicker, ReturnIsCropWhereverTheKeysAreAndTabReachesTheZoom)
+{
+    const QPointF square(150, 120);
+    load(squarePage(PdfRect(0, 300, 400, 0), square.x(), square.y()));
+    driver.then(Driver::picturesIn, [](winPickRasterRect &d) {
+        // From the picture's scroll bars down to the row below it.
+        QWidget *first = d.findChild<QWidget *>(QStringLiteral("hSCScrollBar"));
+        ASSERT_TRUE(first);
+        const QList<QWidget *> chain = support::tabChain(first);
+        zoomCtrl2 *zoom = d.zoomCtrl1();
+        for (QWidget *button : std::initializer_list<QWidget *>{zoom->myButtonMinus(), zoom->myButtonPlus(),
+                                                                 zoom->BevelButton1(), zoom->myButtonFitWidth(),
+                                                                 zoom->myButtonFitHeight(), zoom->myButtonFitPage()})
+            EXPECT_TRUE(chain.contains(button)) << qPrintable(button->toolTip());
+        EXPECT_TRUE(chain.contains(d.containerOKCancel1()->PushButton2()));
+        EXPECT_TRUE(support::readingOrderBreaks(chain).isEmpty())
+            << qPrintable(support::readingOrderBreaks(chain).join('\n'));
+        dragCornerOntoSquare(d);
+        QWidget *view = d.PictureViewContainer1();
+        for (QWidget *w : d.PictureViewContainer1()->findChildren<QWidget *>())
+            if (w->focusPolicy() == Qt::StrongFocus && w->isVisible())
+                view = w;
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+    });
+    driver.then([](winPickRasterRect &d) {
+        ADD_FAILURE() << "still open after Return";
+        pushCancel(d);
+    });
+    driver.start();
+    window().bbManualCrop()->click();
+    settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    expectCrop(5, coordinator->getPDF1(), square, QPointF(0, 300));
 }
 
 TEST_F(ComparisonRectPicker, FitsAndMarqueeZoomsGiveWholePercentages)
