@@ -141,8 +141,9 @@ std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, con
 // the area, never below minimum. Clear of mustClear where that fits at some size down to
 // the minimum (as large as the room beside it allows), covering parts least; else over
 // mustClear too, covering least of it (clearParts) and of parts, made as small as that
-// helps; also where every place beside it hides marks (parts of kind Mark) and one over
-// mustClear hides fewer. Nothing when there is nothing to keep clear of or to cover.
+// helps; also, for a window that lists marks (parts of kind Mark), where every place
+// beside it hides marks or a lower row (Bar) and one over mustClear hides fewer (marks
+// first). Nothing when there is nothing to keep clear of or to cover.
 std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional<QRect> &mustClear,
                                  const QList<WindowPart> &clearParts, const QList<WindowPart> &parts,
                                  const QRect &area, int gap);

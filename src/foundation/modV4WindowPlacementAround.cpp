@@ -5,6 +5,7 @@
 #include "foundation/modV4WindowPlacementRects.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace modV4Globals {
 
@@ -87,12 +88,16 @@ std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional
         }
         beside = best.frame;
     }
-    // A window that lists marks leaves them in view before it keeps clear: where every
-    // place beside hides some, one over the window kept clear of may hide fewer.
-    if (beside && costOf(*beside, parts).marks == 0)
+    // A window that lists marks leaves them in view before it keeps clear, and a
+    // window's lower row of controls next: where every place beside hides some of
+    // them, one over the window kept clear of may hide fewer.
+    const bool listsMarks =
+        std::any_of(parts.begin(), parts.end(), [](const WindowPart &p) { return p.kind == WindowPartKind::Mark; });
+    const auto hides = [](const Cost &c) { return std::pair(c.marks, c.bars); };
+    if (beside && (!listsMarks || hides(costOf(*beside, parts)) == std::pair<qint64, qint64>(0, 0)))
         return beside;
     const std::optional<QRect> over = overItToo();
-    if (beside && (!over || costOf(*over, all).marks >= costOf(*beside, parts).marks))
+    if (beside && (!over || hides(costOf(*over, all)) >= hides(costOf(*beside, parts))))
         return beside;
     return over;
 }

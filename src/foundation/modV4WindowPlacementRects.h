@@ -34,23 +34,22 @@ constexpr qint64 kControlsWeight = 20;
 // Title bars first, then the marks to be left in view: a place that covers less of them
 // is better whatever else it covers (a small mark weighed like a control would lose to
 // a strip of controls, and a window listing marks would hide one).
-// A window's bars come after them: those at its top (menus, status) first, its row of
-// controls at the bottom next; a window listing the marks may cover a strip of a menu bar
-// that every page shows, not the marks it lists.
+// A window's bars come between: those at its top (menus, status) before the marks, its
+// row of controls at the bottom after them.
 struct Cost {
     qint64 titleBars = 0;
-    qint64 marks = 0;
     qint64 topBars = 0;
+    qint64 marks = 0;
     qint64 bars = 0;
     qint64 weighted = 0;
     bool operator<(const Cost &o) const
     {
         if (titleBars != o.titleBars)
             return titleBars < o.titleBars;
-        if (marks != o.marks)
-            return marks < o.marks;
         if (topBars != o.topBars)
             return topBars < o.topBars;
+        if (marks != o.marks)
+            return marks < o.marks;
         return bars != o.bars ? bars < o.bars : weighted < o.weighted;
     }
     bool operator==(const Cost &o) const = default;

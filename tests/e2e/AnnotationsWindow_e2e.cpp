@@ -236,14 +236,16 @@ TEST_P(CommentsPlaceE2e, OpenedAloneItLeavesTheMarksOfThePageInView)
     const QImage all = screenshot("without-comments");
     const qint64 total = marksOnScreen(before, all, viewerFrame, {});
     const qint64 shown = marksOnScreen(before, with, viewerFrame, commentsFrame);
-    // The viewer's lower row: its zoom and page controls, 64 px above its bottom edge.
-    const QRect lowerRow(viewer->rect.left(), viewer->rect.bottom() - 64, viewer->rect.width(), 64);
+    // The viewer's lower rows: its zoom and page controls and its layer boxes, the 84 px
+    // above its bottom edge.
+    const QRect lowerRow(viewer->rect.left(), viewer->rect.bottom() - 84, viewer->rect.width(), 84);
     const QRect lowerCovered = lowerRow & commentsFrame;
     std::cout << screenSize().width() << "x" << screenSize().height() << " Comments at " << commentsFrame.x() << ","
               << commentsFrame.y() << ": " << shown << " of " << total << " mark pixels in view; lower row covered "
               << lowerCovered.width() << "x" << lowerCovered.height() << "\n";
     EXPECT_GT(total, 100) << "the page shows its marks";
     EXPECT_GE(shown * 10, total * 9) << shown << " of " << total;
+    EXPECT_TRUE(lowerCovered.isEmpty()) << "the screen has room for the marks and the viewer's lower rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CommentsPlaceE2e, ::testing::Values(QSize(1024, 768), QSize(1280, 800)),

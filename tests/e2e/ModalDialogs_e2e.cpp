@@ -92,6 +92,9 @@ public:
     using E2eTest::scratchPath;
     using E2eTest::waitForWindow;
     using E2eTest::waitForWindowGone;
+    using E2eTest::catchInPassing;
+    using E2eTest::program;
+    using Caught = E2eTest::Caught;
 
 protected:
     std::optional<QRect> settledFrame(const e2e::Window &window)
@@ -211,12 +214,29 @@ const std::vector<DialogCase> &groups(int group)
              pressEscape},
             {"Opening dialog", false,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
-                 const std::optional<e2e::Window> open = byKeys(w, v, "ctrl+o", "Select PDF file 1");
-                 if (!open || !w.choose(*open, w.scratchPath("many.pdf")))
+                 // The pair asked for, PDF 1 a document of 2,000,000 pages whose read takes long.
+                 const std::optional<e2e::Window> first = byKeys(w, v, "ctrl+o", "Select PDF file 1");
+                 if (!first || !w.choose(*first, w.scratchPath("many.pdf")) || !w.waitForWindowGone(*first))
                      return std::nullopt;
-                 return w.waitForWindow("Opening PDF 1", 15000);
+                 const std::optional<e2e::Window> second = w.waitForWindow("Select PDF file 2");
+                 if (!second || !w.choose(*second, w.scratchPath("b.pdf")))
+                     return std::nullopt;
+                 // Held between looks once its bar shows, so the read cannot end unseen;
+                 // it runs on once Escape is pressed.
+                 const std::optional<ModalDialogsE2e::Caught> caught =
+                     w.catchInPassing("Opening PDF 1", "opening-dialog", [](const QImage &s) {
+                         return e2e::countPixels(s, [](QRgb c) {
+                                    return qBlue(c) > 150 && qRed(c) < 120 && qBlue(c) > qRed(c) + 60;
+                                }) > 300;
+                     });
+                 if (!caught || !w.program().pause())
+                     return std::nullopt;
+                 return caught->window;
              },
-             pressEscape},
+             [](ModalDialogsE2e &w, const e2e::Window &dialog) {
+                 const bool pressed = w.key(dialog, "Escape");
+                 return w.program().resume() && pressed;
+             }},
         },
     };
     return all[group];
