@@ -159,7 +159,9 @@ private:
     // its own is widened to hold it, inside its display.
     static void fitTitle(QWidget *dialog)
     {
-        const int wanted = std::min(widthForTitle(dialog), displayAreaFor(frameOf(dialog)).width());
+        // Its own geometry: the guess of a frame not known yet asks for the control
+        // window, which a dialog of the start-up (the splash) must not bring into being.
+        const int wanted = std::min(widthForTitle(dialog), displayAreaFor(dialog->geometry()).width());
         if (dialog->width() >= wanted)
             return;
         // A message box sizes itself from its layout's minimum whenever its layout

@@ -104,13 +104,13 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     EXPECT_GT(e2e::countPixels(after, list, isGreen), 200);
     EXPECT_GT(e2e::countPixels(after, list, [](QRgb c) { return isRed(c) || (qGray(c) > 110 && qGray(c) < 160); }),
               10);
-    // The first row's stripe.
-    // (Right of the page cell: the raised window's list marks its current row there.)
-    const QRgb stripe = after.pixel(120, 103 + 25);
-    EXPECT_LT(std::abs(qGray(stripe) - 0xF0), 12) << std::hex << stripe;
+    // The first row is selected once the check ends: the keys start from it.
+    const QRgb first = after.pixel(120, 103 + 25);
+    EXPECT_GT(qBlue(first), qRed(first) + 60) << std::hex << first;
 
-    // Over the Help icon the hotkey help comes up; away from it, it goes.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, QString::number(153),
+    // Over the Help icon (32 from the window's right edge) the hotkey help comes up,
+    // above it; away from it, it goes.
+    ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, QString::number(check->rect.width() - 32),
                          QString::number(check->rect.height() - 26)})
                     .ok);
     // Its text on a light ground: an unpainted window is all dark. The help closes
@@ -123,7 +123,9 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     const std::optional<e2e::Window> help = caught->window;
     const QImage &helpShot = caught->picture;
     EXPECT_EQ(help->rect.size(), QSize(358, 88));
-    EXPECT_LT(help->rect.bottom(), check->rect.bottom());
+    EXPECT_LT(help->rect.bottom(), check->rect.bottom() - 26) << "above its button";
+    EXPECT_LE(std::abs(help->rect.center().x() - (check->rect.left() + check->rect.width() - 32)), 2)
+        << "centred on its button";
     EXPECT_GT(e2e::countPixels(helpShot, [](QRgb c) { return e2e::isDark(c); }), 200);
     ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, "90", "60"}).ok);
     EXPECT_TRUE(waitForWindowGone(*help));

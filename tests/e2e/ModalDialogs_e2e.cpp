@@ -2,8 +2,9 @@
 // with Document Check and Comments open (both kept above the other windows), at
 // 1024 x 768, 1280 x 800 and 1600 x 1000: no window of the program lies over the
 // dialog's frame, the dialog lies on the screen, Escape closes it (Cancel, or No in a
-// question), the two windows are back where they were, and the keys are back in the
-// window the dialog was opened from. The dialogs come in three groups, one run each.
+// question; Return, the default button, for some at one size), the two windows are
+// back where they were, and the keys are back in the window the dialog was opened
+// from. The dialogs come in three groups, one run each.
 // The program's own alerts are message boxes like the overwrite question here; the runs'
 // QUORVEL_TEST=1 has them logged instead of shown (the watch's tests show one).
 #include "ChangedBlock.h"
@@ -40,9 +41,10 @@ struct DialogCase {
 using Param = std::tuple<QSize, int>;
 
 class ModalDialogsE2e : public e2e::ProgramWindowsE2e, public ::testing::WithParamInterface<Param> {
-protected:
+public:
     QSize screenSize() const override { return std::get<0>(GetParam()); }
 
+protected:
     void SetUp() override
     {
         ProgramWindowsE2e::SetUp();
@@ -138,6 +140,13 @@ protected:
 
 bool pressEscape(ModalDialogsE2e &w, const e2e::Window &dialog) { return w.key(dialog, "Escape"); }
 
+// Escape (Cancel) on two of the screens, Return (the default button: OK, with nothing
+// changed) on 1280 x 800: either closes the dialog.
+bool escapeOrReturn(ModalDialogsE2e &w, const e2e::Window &dialog)
+{
+    return w.key(dialog, w.screenSize().width() == 1280 ? "Return" : "Escape");
+}
+
 std::optional<e2e::Window> byKeys(ModalDialogsE2e &w, const e2e::Window &opener, const char *keys, const QString &title)
 {
     return w.key(opener, keys) ? w.waitForWindow(title, 15000) : std::nullopt;
@@ -160,7 +169,7 @@ const std::vector<DialogCase> &groups(int group)
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kMapButton) ? w.waitForWindow("Map Pages") : std::nullopt;
              },
-             pressEscape},
+             escapeOrReturn},
             {"Cust. Crop", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kCustomCrop) ? w.waitForWindow("Drag a Comparison Rectangle") : std::nullopt;
@@ -180,10 +189,10 @@ const std::vector<DialogCase> &groups(int group)
         {
             {"Update Preferences", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Down Return", "Update Preferences"); },
-             pressEscape},
+             escapeOrReturn},
             {"About", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Up Return", "About Quorvel"); },
-             pressEscape},
+             escapeOrReturn},
             {"Select PDF file 1", false,
              [](ModalDialogsE2e &w, const e2e::Window &v) { return byKeys(w, v, "ctrl+o", "Select PDF file 1"); }, pressEscape},
             {"Export Settings", false,
