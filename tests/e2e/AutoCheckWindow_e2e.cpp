@@ -3,6 +3,8 @@
 // control window's "Check All Pages"; screenshots in mid-check and after,
 // the hotkey help over the Help icon, and a hotkey that shows the next page.
 #include "ProgramWindowsE2e.h"
+
+#include <iostream>
 #include "fixtures/PdfFixtures.h"
 
 #include <QDir>
@@ -172,7 +174,7 @@ TEST_F(AutoCheckWindowE2e, ItsKeysWorkOnceItIsActiveWithoutAClick)
         return e2e::countPixels(s, list, isGreen) > 20 && e2e::countPixels(s, list, isRed) > 10;
     }, 30000);
     ASSERT_FALSE(idle.isNull()) << qPrintable(program().output());
-    // Tab takes the keyboard from the list to the Mode pop-up; then the control window
+    // Tab takes the keyboard from the list to the "?" button; then the control window
     // takes it, and the keyboard alone goes back to Document Check (the pointer stays
     // over the control window: over the list it would hand the list the keys).
     ASSERT_TRUE(xdotool({"mousemove", "--window", control->id, "200", "600"}).ok);
@@ -183,6 +185,39 @@ TEST_F(AutoCheckWindowE2e, ItsKeysWorkOnceItIsActiveWithoutAClick)
     screenshot(*check, "keys");
     QString status;
     EXPECT_TRUE(waitForViewerStatus(*viewer, "Page 3 ", status)) << qPrintable(status);
+}
+
+// The "?" button pressed from the keyboard (Tab from the list, Space), the pointer far
+// away over the control window, at the top of the screen: the hotkey help opens beside
+// the button, above it, wholly on the screen, as it does for the pointer.
+TEST_F(AutoCheckWindowE2e, TheHotkeyHelpByKeyboardOpensBesideItsButton)
+{
+    PdfFixture::writeFixture(scratchPath("a.pdf"), {PdfFixture::Page{}});
+    PdfFixture::writeFixture(scratchPath("b.pdf"), {PdfFixture::Page{}});
+    ASSERT_TRUE(startWindowManager());
+    std::optional<e2e::Window> control, viewer;
+    std::optional<e2e::Window> check = checkAllPages(control, viewer, {360, 0});
+    ASSERT_TRUE(check) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*check, {900, 200}));
+    QThread::msleep(1500);
+    check = refreshed(*check);
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", control->id, "100", "5"}).ok);
+    ASSERT_TRUE(key(*check, "Tab"));
+    ASSERT_TRUE(key(*check, "space"));
+    const std::optional<Caught> caught = catchInPassing("Hotkey Help", "hotkey-help-by-keys", [](const QImage &s) {
+        return e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 200;
+    });
+    ASSERT_TRUE(caught) << qPrintable(program().output());
+    const QRect help = frameRect(caught->window);
+    const QRect button(check->rect.left() + check->rect.width() - 44, check->rect.bottom() - 37, 24, 24);
+    std::cout << "Hotkey Help by keys at " << help.x() << "," << help.y() << " " << help.width() << "x"
+              << help.height() << ", its button at " << button.x() << "," << button.y() << "\n";
+    EXPECT_TRUE(QRect(QPoint(0, 0), screenSize()).contains(help)) << "on the screen";
+    EXPECT_LE(help.bottom(), button.top()) << "above its button";
+    EXPECT_GE(help.bottom(), button.top() - 40) << "beside its button";
+    // Centred on it (the button's place is read from the form, give or take its width).
+    EXPECT_LE(std::abs(help.center().x() - button.center().x()), button.width());
 }
 
 }  // namespace
