@@ -97,18 +97,15 @@ void containerOKCancel::ensureOpened()
     mOpened = true;
     setBOTHButtonCaptions(okText, cancelText);
     mOK->setDefault(true);
-    // Return presses OK and Escape Cancel whichever control has the keys: a picture view
-    // or a list takes plain keys for itself, and the window would never hear them.
-    const auto pressedBy = [this](QKeySequence keys, QPushButton *button) {
-        auto *shortcut = new QShortcut(keys, window());
-        connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isEnabled() && button->isVisible())
-                button->click();
+    // Return presses OK whichever control has the keys: a picture view or a list takes
+    // plain keys for itself, and the window would never hear them.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), window());
+        connect(shortcut, &QShortcut::activated, mOK, [this] {
+            if (mOK->isEnabled() && mOK->isVisible())
+                mOK->click();
         });
-    };
-    pressedBy(QKeySequence(Qt::Key_Return), mOK);
-    pressedBy(QKeySequence(Qt::Key_Enter), mOK);
-    pressedBy(QKeySequence(Qt::Key_Escape), mCancel);
+    }
     mOK->setFocus();
 }
 

@@ -107,11 +107,11 @@ TEST(OKCancel, PressesAreReportedEnabledOnly)
     EXPECT_EQ(p.pair->geometry(), before);
 }
 
-// Return is OK and Escape is Cancel in a dialog as in a plain window, wherever the
-// focus is: also on a control that takes every plain key for itself (a picture view's
-// tools, a list), which would keep the window from hearing them. A button turned off
-// or hidden is not pressed.
-TEST(OKCancel, ReturnPressesOKAndEscapeCancelWhereverTheFocusIs)
+// Return is OK in a dialog as in a plain window, wherever the focus is: also on a
+// control that takes every plain key for itself (a picture view's tools, a list), which
+// would keep the window from hearing it. Escape presses neither button, and a button
+// turned off or hidden is not pressed.
+TEST(OKCancel, ReturnPressesOKWhereverTheFocusIsAndEscapeNeitherButton)
 {
     // Takes every key it is sent, as a picture view does.
     struct KeyEater : QWidget {
@@ -124,9 +124,12 @@ TEST(OKCancel, ReturnPressesOKAndEscapeCancelWhereverTheFocusIs)
         auto *eater = new KeyEater(window.get());
         auto *pair = new containerOKCancel(window.get());
         pair->move(0, 40);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        const auto showActive = [&] {
+            window->show();
+            window->activateWindow();
+            return QTest::qWaitForWindowActive(window.get());
+        };
+        ASSERT_TRUE(showActive());
         QSignalSpy ok(pair, &containerOKCancel::okPushed), cancel(pair, &containerOKCancel::cancelPushed);
         for (QWidget *focus : {static_cast<QWidget *>(eater), static_cast<QWidget *>(pair->PushButton1())}) {
             focus->setFocus();
@@ -136,7 +139,11 @@ TEST(OKCancel, ReturnPressesOKAndEscapeCancelWhereverTheFocusIs)
             QTest::keyClick(focus, Qt::Key_Enter);
             EXPECT_EQ(ok.count(), 2);
             QTest::keyClick(focus, Qt::Key_Escape);
-            EXPECT_EQ(cancel.count(), 1);
+            EXPECT_EQ(ok.count(), 2);
+            EXPECT_EQ(cancel.count(), 0);
+            // A dialog's own Escape (QDialog rejects) is no press of the pair's.
+            if (!window->isVisible())
+                ASSERT_TRUE(showActive());
         }
         pair->enableOKButton(false);
         pair->PushButton1()->hide();

@@ -1,10 +1,12 @@
 // Every modal dialog of the program, opened in turn under a window manager (openbox)
 // with Document Check and Comments open (both kept above the other windows), at
 // 1024 x 768, 1280 x 800 and 1600 x 1000: no window of the program lies over the
-// dialog's frame, the dialog lies on the screen, Escape closes it (Cancel, or No in a
-// question; Return, the default button, for some at one size), the two windows are
-// back where they were, and the keys are back in the window the dialog was opened
-// from. The dialogs come in three groups, one run each.
+// dialog's frame, the dialog lies on the screen, it closes as a user closes it (a dialog
+// with the OK/Cancel pair by its Cancel button, Escape pressing neither, or by Return,
+// the default button, for some at one size; a file dialog, a question (No) and the
+// ones with an Escape of their own by Escape), the two windows are back where they were,
+// and the keys are back in the window the dialog was opened from. The dialogs come in
+// three groups, one run each.
 // The program's own alerts are message boxes like the overwrite question here; the runs'
 // QUORVEL_TEST=1 has them logged instead of shown (the watch's tests show one).
 #include "ChangedBlock.h"
@@ -90,7 +92,9 @@ public:
     std::optional<e2e::Window> saveDialog;  // under the overwrite question
     using ProgramWindowsE2e::clickControl;
     using ProgramWindowsE2e::exportSettingsFor;
+    using E2eTest::click;
     using E2eTest::key;
+    using E2eTest::refreshed;
     using E2eTest::scratchPath;
     using E2eTest::waitForWindow;
     using E2eTest::waitForWindowGone;
@@ -138,14 +142,45 @@ protected:
     }
 };
 
+using Close = std::function<bool(ModalDialogsE2e &, const e2e::Window &)>;
+
 bool pressEscape(ModalDialogsE2e &w, const e2e::Window &dialog) { return w.key(dialog, "Escape"); }
 
-// Escape (Cancel) on two of the screens, Return (the default button: OK, with nothing
-// changed) on 1280 x 800: either closes the dialog.
+// Escape on two of the screens, Return (the default button: OK, with nothing changed) on
+// 1280 x 800: either closes the dialog.
 bool escapeOrReturn(ModalDialogsE2e &w, const e2e::Window &dialog)
 {
     return w.key(dialog, w.screenSize().width() == 1280 ? "Return" : "Escape");
 }
+
+// The pair's Cancel clicked, as a user leaves a dialog built on the pair (Escape presses
+// neither of its buttons). fromCorner is the button's middle from the dialog's
+// bottom-right corner: the pair keeps its right edge there, and "Cancel" and "OK" both
+// take the buttons' least width.
+Close clickCancel(QPoint fromCorner)
+{
+    return [fromCorner](ModalDialogsE2e &w, const e2e::Window &dialog) {
+        const std::optional<e2e::Window> now = w.refreshed(dialog);
+        return now && w.click(*now, QPoint(now->rect.width(), now->rect.height()) - fromCorner);
+    };
+}
+
+// The pair's Cancel pressed from the keyboard in a dialog that opens with the keys on OK:
+// Cancel comes just before OK in its Tab chain.
+bool tabToCancel(ModalDialogsE2e &w, const e2e::Window &dialog) { return w.key(dialog, "shift+Tab space"); }
+
+// Cancel on two of the screens, Return (the default button: OK, with nothing changed) on
+// 1280 x 800: either closes the dialog.
+Close cancelOrReturn(Close cancel)
+{
+    return [cancel](ModalDialogsE2e &w, const e2e::Window &dialog) {
+        return w.screenSize().width() == 1280 ? w.key(dialog, "Return") : cancel(w, dialog);
+    };
+}
+
+// Cancel's middle from the bottom-right corner, as each form puts the pair.
+const QPoint kMapPagesCancel(154, 29);
+const QPoint kMatchingPointsCancel(154, 29);
 
 std::optional<e2e::Window> byKeys(ModalDialogsE2e &w, const e2e::Window &opener, const char *keys, const QString &title)
 {
@@ -169,7 +204,7 @@ const std::vector<DialogCase> &groups(int group)
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kMapButton) ? w.waitForWindow("Map Pages") : std::nullopt;
              },
-             escapeOrReturn},
+             cancelOrReturn(clickCancel(kMapPagesCancel))},
             {"Cust. Crop", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kCustomCrop) ? w.waitForWindow("Drag a Comparison Rectangle") : std::nullopt;
@@ -189,7 +224,7 @@ const std::vector<DialogCase> &groups(int group)
         {
             {"Update Preferences", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Down Return", "Update Preferences"); },
-             escapeOrReturn},
+             cancelOrReturn(tabToCancel)},
             {"About", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Up Return", "About Quorvel"); },
              escapeOrReturn},
@@ -199,7 +234,7 @@ const std::vector<DialogCase> &groups(int group)
              [](ModalDialogsE2e &w, const e2e::Window &v) {
                  return w.exportSettingsFor(v, "ctrl+e", w.scratchPath("Results of a.pdf"));
              },
-             pressEscape},
+             tabToCancel},
             {"Overwrite question", false,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  w.saveDialog = byKeys(w, v, "ctrl+e", "Export Comparison Result");
@@ -220,7 +255,7 @@ const std::vector<DialogCase> &groups(int group)
                  QThread::msleep(400);
                  return byKeys(w, c, "Down Return", "Select Matching Points");
              },
-             pressEscape},
+             clickCancel(kMatchingPointsCancel)},
             {"Opening dialog", false,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  // The pair asked for, PDF 1 a document of 2,000,000 pages whose read takes long.
@@ -254,8 +289,9 @@ const std::vector<DialogCase> &groups(int group)
 TEST_P(ModalDialogsE2e, NoWindowOfOursLiesOverAModalDialogAndTheKeysComeBackAfterIt)
 {
     const int group = std::get<1>(GetParam());
-    if (group == 2)
+    if (group == 2) {
         ASSERT_TRUE(PdfFixture::writeManyPages(scratchPath("many.pdf"), 2000000));
+    }
     ASSERT_TRUE(startWindowManager());
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
     control = waitForControlWindow();

@@ -188,6 +188,15 @@ void winExportSettings::containerOKCancel1_cancelPushed()
     reject();
 }
 
+void winExportSettings::keyPressEvent(QKeyEvent *event)
+{
+    // The pair has no cancel button: Escape presses nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    workaroundDialog::keyPressEvent(event);
+}
 
 // --- layout rules --------------------------------------------------------------------
 

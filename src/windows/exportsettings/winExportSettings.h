@@ -55,6 +55,7 @@ public:
     QString shownLayoutPicture() const { return mShownPicture; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void CreateControls();

@@ -119,6 +119,10 @@ void winPickRasterRect::AddMenuHandlers()
     // Ctrl++ too, as the menu bar has it: Ctrl with Shift and "=", or the keypad's plus.
     auto *plus = new QShortcut(QKeySequence(QStringLiteral("Ctrl++")), this);
     connect(plus, &QShortcut::activated, this, [] { modRoles::get<ifMenuRole>().doMenuCommand("ViewLarger"); });
+    // Escape is Cancel whichever control has the keys: the picture view takes every
+    // plain key for its tools, so the dialog would never hear it.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { reject(); });
 }
 
 bool winPickRasterRect::handlesMenuItem(const QString &itemName) const

@@ -135,6 +135,16 @@ void winProgress::closeEvent(QCloseEvent *event)
     workaroundDialog::closeEvent(event);
 }
 
+void winProgress::keyPressEvent(QKeyEvent *event)
+{
+    // Escape presses neither button: a run ends only by Cancel, a notice only by OK.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    workaroundDialog::keyPressEvent(event);
+}
+
 void winProgress::containerOKCancel1_cancelPushed()
 {
     // Not refused without a running check: the answer enables OK, the way out of a

@@ -60,6 +60,7 @@ public:
 protected:
     void Event_close() override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void CreateControls();

@@ -115,23 +115,18 @@ TEST_F(ExportSettingsRun, OKReturnsTheControlsAndCancelAllZeroOnTheReusedDialog)
     EXPECT_EQ(closed, vhExportSettings{});
 }
 
-TEST_F(ExportSettingsRun, ReturnPressesOKAndEscapeCancelWhereverTheFocusIs)
+TEST_F(ExportSettingsRun, ReturnPressesOKWhereverTheFocusIsAndEscapeNothing)
 {
     bool cancelled = true;
     const vhExportSettings chosen = run(exportRecord(true, false, true, false, 1), cancelled, [&] {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
         dialog->pbLoadSettings()->setFocus();
         QTest::keyClick(dialog->pbLoadSettings(), Qt::Key_Return);
     });
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(files.loads, 0);
     EXPECT_EQ(chosen, exportRecord(true, false, true, false, 1));
-
-    const vhExportSettings escaped = run(exportRecord(true, false, true, false, 1), cancelled, [&] {
-        dialog->Listbox1()->setFocus();
-        QTest::keyClick(dialog->Listbox1(), Qt::Key_Escape);
-    });
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(escaped, vhExportSettings{});
 }
 
 TEST_F(ExportSettingsRun, ARecordOfSettingsAloneOpensWithSettingsAlone)

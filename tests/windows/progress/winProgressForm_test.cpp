@@ -71,19 +71,13 @@ TEST_F(ProgressForm, ALongStatusWrapsInsideTheLabelsFixedArea)
     EXPECT_EQ(d.Label1()->geometry(), QRect(20, 14, 353, 24)) << "the label never grows";
 }
 
-TEST_F(ProgressForm, EscapePressesCancelAndReturnPressesOK)
+TEST_F(ProgressForm, EscapePressesNeitherButtonAndReturnPressesOK)
 {
-    // No document loaded: the run waits for Cancel, which Escape presses.
     winProgress &d = progress();
-    d.updateLabel("Exporting results for all pages.");
-    d.doAutocheckWithExport(choices, std::make_shared<clsResultsReport>(dir.filePath("r.pdf"), clsResultsReport::Setup{}));
-    settle();
-    QTest::keyClick(&d, Qt::Key_Return);
-    EXPECT_TRUE(d.isVisible()) << "OK is off while the run is on";
     QTest::keyClick(&d, Qt::Key_Escape);
-    EXPECT_EQ(lookOf(d), (ProgressLook{"Process cancelled", 0, 100, false, true}));
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.isClosed());
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 0);
 
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_TRUE(d.isClosed());
