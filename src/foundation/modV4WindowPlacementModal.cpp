@@ -6,6 +6,7 @@
 #include "foundation/modV4WindowPlacementRects.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -27,6 +28,10 @@ using placementRects::overlap;
 
 constexpr int kGap = 8;
 constexpr int kShiftedByManager = 40;
+// How long after a dialog closed the window manager may still hand the keys to a window
+// of its choice (one that comes back above, one in its focus order).
+constexpr qint64 kHandBackSettleMs = 1500;
+constexpr int kMostHandBacks = 8;
 
 bool keptAbove(const QWidget *w)
 {
@@ -88,6 +93,12 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (mGuard.window && mGuard.since.isValid()) {
+            if (type == QEvent::MouseButtonPress && watched->isWidgetType())
+                mGuard.window = nullptr;  // the user picks where the keys go now
+            else if (type == QEvent::WindowActivate && watched->isWidgetType())
+                keysTaken(static_cast<QWidget *>(watched));
+        }
         if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
             isModalDialog(watched)) {
             auto *dialog = static_cast<QWidget *>(watched);
@@ -99,8 +110,7 @@ public:
                 connect(dialog, &QObject::destroyed, this, &ModalWatch::dialogGone, Qt::UniqueConnection);
                 break;
             case QEvent::Hide:
-                giveBack(dialog);
-                returnFocus(dialog);
+                returnFocus(dialog, giveBack(dialog));
                 break;
             default:
                 // Moved or resized while it is up (framed, placed by its own code, by
@@ -131,7 +141,7 @@ private:
         mOpeners[dialog] = o;
     }
 
-    void returnFocus(QObject *dialog)
+    void returnFocus(QObject *dialog, const QList<QPointer<QWidget>> &madeWay)
     {
         const auto found = mOpeners.find(dialog);
         if (found == mOpeners.end())
@@ -141,18 +151,71 @@ private:
         mLastOpener = o.window;
         if (!o.window)
             return;
-        // After the window manager gave the focus to a window of its choice.
-        QTimer::singleShot(0, o.window, [o] {
-            QWidget *w = o.window;
-            if (!w || !w->isVisible() || QApplication::activeModalWidget())
-                return;
-            for (QWidget *now : QApplication::topLevelWidgets())
-                if (now->isVisible() && !now->isModal() && now->windowType() != Qt::Popup &&
-                    now->windowType() != Qt::ToolTip && !o.shown.contains(now))
-                    return;  // the dialog's answer opened it: the keys stay there
-            w->raise();
-            w->activateWindow();
+        // A hand-back asked for while the dialog is still mapped goes to the dialog; the
+        // window manager then picks a window for the keys once it is gone, and again as
+        // the windows that made way come back above (openbox hands them to Document Check
+        // after a dialog closed by a click): for a while, a window it activates without
+        // the user's click gives the keys back to the opener.
+        mGuard = Guard{o.window, o.shown, madeWay, 0, false, ++mGuards, {}};
+        mGuard.since.start();
+        QTimer::singleShot(0, o.window, [this, o] { handBack(o); });
+        // Where the manager's picks ended, not where the first of them went.
+        QTimer::singleShot(kHandBackSettleMs, o.window, [this, o, serial = mGuard.serial] {
+            if (mGuard.window && mGuard.serial == serial) {
+                if (QWidget *now = QApplication::activeWindow(); now && now != mGuard.window && pickedByManager(now))
+                    handBack(o);
+                mGuard.window = nullptr;
+            }
         });
+    }
+
+    bool pickedByManager(QWidget *activated) const
+    {
+        // Until the keys came back, any window of those shown before may have been the
+        // manager's pick; after, only one that made way (the user may go elsewhere).
+        return mGuard.madeWay.contains(activated) || (!mGuard.back && mGuard.shown.contains(activated));
+    }
+
+    // The dialog's answer opened a window: the keys stay there.
+    static bool answerOpenedAWindow(const Opener &o)
+    {
+        for (QWidget *now : QApplication::topLevelWidgets())
+            if (now->isVisible() && !now->isModal() && now->windowType() != Qt::Popup &&
+                now->windowType() != Qt::ToolTip && !o.shown.contains(now))
+                return true;
+        return false;
+    }
+
+    void handBack(const Opener &o)
+    {
+        QWidget *w = o.window;
+        if (!w || !w->isVisible() || QApplication::activeModalWidget() || answerOpenedAWindow(o)) {
+            if (mGuard.window == o.window)
+                mGuard.window = nullptr;
+            return;
+        }
+        w->raise();
+        w->activateWindow();
+    }
+
+    void keysTaken(QWidget *activated)
+    {
+        if (!activated->isWindow())
+            return;
+        if (activated == mGuard.window) {
+            mGuard.back = true;
+            return;
+        }
+        if (mGuard.since.elapsed() > kHandBackSettleMs || mGuard.handBacks >= kMostHandBacks || !pickedByManager(activated) ||
+            QApplication::activeModalWidget()) {
+            mGuard.window = nullptr;
+            return;
+        }
+        ++mGuard.handBacks;
+        const Opener o{mGuard.window, mGuard.shown};
+        modDebug::debug(QStringLiteral("modV4Globals.keysTaken - %1 took the keys after a modal dialog; back to %2")
+                            .arg(activated->objectName(), o.window->objectName()));
+        QTimer::singleShot(0, o.window, [this, o] { handBack(o); });
     }
 
     // A window manager cuts a title longer than its title bar: a dialog that would cut
@@ -181,6 +244,24 @@ private:
         dialog->resize(wanted, dialog->height());
     }
 
+    // A dialog placed before it grew (a wider title, a progress dialog's own resize as
+    // it shows) may reach past its display's edge: it moves back inside, whole.
+    static void keepInside(QWidget *dialog)
+    {
+        const QRect frame = frameOf(dialog);
+        const QRect area = displayAreaFor(frame);
+        if (area.isEmpty() || area.contains(frame))
+            return;
+        const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+        const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+        const QPoint shift(left - frame.left(), top - frame.top());
+        if (shift.isNull())
+            return;
+        modDebug::debug(QStringLiteral("modV4Globals.keepInside - %1 moved inside its display")
+                            .arg(dialog->windowTitle()));
+        dialog->setGeometry(dialog->geometry().translated(shift));
+    }
+
     void makeWayFor(QWidget *dialog)
     {
         if (!dialog->isVisible())
@@ -188,6 +269,7 @@ private:
         const bool first = !mMade.count(dialog);
         if (first)
             fitTitle(dialog);  // once the dialog's own show has sized it
+        keepInside(dialog);
         std::vector<MadeWay> &made = mMade[dialog];
         std::vector<QWidget *> kept;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -274,17 +356,20 @@ private:
         frame = placed;
     }
 
-    void giveBack(QObject *dialog)
+    // The windows that made way for the dialog, back in their places.
+    QList<QPointer<QWidget>> giveBack(QObject *dialog)
     {
+        QList<QPointer<QWidget>> back;
         const auto found = mMade.find(dialog);
         if (found == mMade.end())
-            return;
+            return back;
         const std::vector<MadeWay> made = std::move(found->second);
         mMade.erase(found);
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
             QWidget *w = it->window;
             if (!w)
                 continue;
+            back << it->window;
             if (it->lowered)
                 setKeptAbove(w, true);
             if (it->placed.isNull())
@@ -299,11 +384,23 @@ private:
                                     .arg(w->objectName()));
             }
         }
+        return back;
     }
 
     std::map<const QObject *, std::vector<MadeWay>> mMade;
     std::map<const QObject *, Opener> mOpeners;
     QPointer<QWidget> mLastOpener;
+    int mGuards = 0;
+    // The opener the keys went back to, while the window manager may still move them.
+    struct Guard {
+        QPointer<QWidget> window;
+        QList<QPointer<QWidget>> shown;
+        QList<QPointer<QWidget>> madeWay;
+        int handBacks = 0;
+        bool back = false;  // the opener had the keys again
+        int serial = 0;
+        QElapsedTimer since;
+    } mGuard;
 };
 
 }  // namespace

@@ -165,10 +165,6 @@ Close clickCancel(QPoint fromCorner)
     };
 }
 
-// The pair's Cancel pressed from the keyboard in a dialog that opens with the keys on OK:
-// Cancel comes just before OK in its Tab chain.
-bool tabToCancel(ModalDialogsE2e &w, const e2e::Window &dialog) { return w.key(dialog, "shift+Tab space"); }
-
 // Cancel on two of the screens, Return (the default button: OK, with nothing changed) on
 // 1280 x 800: either closes the dialog.
 Close cancelOrReturn(Close cancel)
@@ -181,6 +177,8 @@ Close cancelOrReturn(Close cancel)
 // Cancel's middle from the bottom-right corner, as each form puts the pair.
 const QPoint kMapPagesCancel(154, 29);
 const QPoint kMatchingPointsCancel(154, 29);
+const QPoint kPreferencesCancel(154, 31);
+const QPoint kExportSettingsCancel(143, 33);
 
 std::optional<e2e::Window> byKeys(ModalDialogsE2e &w, const e2e::Window &opener, const char *keys, const QString &title)
 {
@@ -224,7 +222,7 @@ const std::vector<DialogCase> &groups(int group)
         {
             {"Update Preferences", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Down Return", "Update Preferences"); },
-             cancelOrReturn(tabToCancel)},
+             cancelOrReturn(clickCancel(kPreferencesCancel))},
             {"About", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Up Return", "About Quorvel"); },
              escapeOrReturn},
@@ -234,7 +232,7 @@ const std::vector<DialogCase> &groups(int group)
              [](ModalDialogsE2e &w, const e2e::Window &v) {
                  return w.exportSettingsFor(v, "ctrl+e", w.scratchPath("Results of a.pdf"));
              },
-             tabToCancel},
+             clickCancel(kExportSettingsCancel)},
             {"Overwrite question", false,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  w.saveDialog = byKeys(w, v, "ctrl+e", "Export Comparison Result");

@@ -159,6 +159,41 @@ TEST_F(ModalWatchTest, TheKeysGoBackToTheWindowTheDialogWasOpenedFrom)
     EXPECT_EQ(QApplication::activeWindow(), &opened);
 }
 
+// A window that made way may be handed the keys as it comes back, after they went back to
+// the opener (openbox hands them to Document Check after a dialog closed by a click).
+TEST_F(ModalWatchTest, AWindowThatMadeWayAndTakesTheKeysAsItComesBackGivesThemBack)
+{
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.setGeometry(20, 40, 1200, 700);  // too large to go anywhere clear of it
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clearOfKept(dialog); }, 2000));
+    dialog.hide();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    kept.activateWindow();
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), &opener)
+        << "the keys stayed in " << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : "none");
+}
+
+// A dialog that grows after it was placed (a progress dialog sizes itself as it shows)
+// moves back inside the display.
+TEST_F(ModalWatchTest, ADialogThatGrowsPastTheDisplaysEdgeMovesBackInside)
+{
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.setGeometry(0, 700, 380, 60);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(20);
+    dialog.resize(380, 117);
+    const QRect area(0, 0, 1280, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(frameOf(dialog)); }, 1000))
+        << dialog.geometry().x() << "," << dialog.geometry().y() << " " << dialog.width() << "x" << dialog.height();
+}
+
 TEST_F(ModalWatchTest, ADialogTooNarrowForItsTitleIsWidenedToHoldIt)
 {
     QMessageBox box(QMessageBox::Warning, "Export Comparison Result", "It exists.", QMessageBox::Yes | QMessageBox::No);
