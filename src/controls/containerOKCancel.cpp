@@ -2,7 +2,6 @@
 
 #include "foundation/modV4WindowPlacement.h"
 
-#include <QDialog>
 #include <QFontMetricsF>
 #include <QShortcut>
 
@@ -98,16 +97,14 @@ void containerOKCancel::ensureOpened()
     mOpened = true;
     setBOTHButtonCaptions(okText, cancelText);
     mOK->setDefault(true);
-    // A dialog presses its default button on Return itself; another window gets a
-    // shortcut that does the same.
-    if (!qobject_cast<QDialog *>(window())) {
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto *shortcut = new QShortcut(QKeySequence(key), window());
-            connect(shortcut, &QShortcut::activated, mOK, [this] {
-                if (mOK->isEnabled() && mOK->isVisible())
-                    mOK->click();
-            });
-        }
+    // Return presses OK whichever control has the keys: a picture view or a list takes
+    // plain keys for itself, and the window would never hear them.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), window());
+        connect(shortcut, &QShortcut::activated, mOK, [this] {
+            if (mOK->isEnabled() && mOK->isVisible())
+                mOK->click();
+        });
     }
     mOK->setFocus();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The OK/Cancel pair the dialogs embed: Cancel on the left, OK on the right, each
 // sized to its caption, the pair keeping its right edge where the dialog put it.
-// OK is the default button; a press is reported as okPushed or cancelPushed and
-// the pair itself does nothing more.
+// OK is the default button; once the pair opens, Return presses OK (while shown and
+// enabled) wherever the focus is in its window. Neither button is the cancel button:
+// Escape presses neither (what a dialog does with Escape is its own).
+// A press is reported as okPushed or cancelPushed and the pair itself does nothing more.
 #include <QPushButton>
 #include <QWidget>
 

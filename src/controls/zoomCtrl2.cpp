@@ -1,6 +1,7 @@
 #include "controls/zoomCtrl2.h"
 
 #include "foundation/modV4Globals.h"
+#include "foundation/modV4WindowPlacement.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -201,6 +202,18 @@ void zoomCtrl2::setComboBoxText(const QString &text)
 }
 
 void zoomCtrl2::setComboBoxValue(int64_t value) { setComboBoxText(QString::number(value)); }
+
+QList<QWidget *> zoomCtrl2::putOnTabChain()
+{
+    const QList<PictureButton *> buttons{mMinus, mPlus, mPopup, mFitWidth, mFitHeight, mFitPage};
+    QList<QWidget *> chain;
+    for (PictureButton *b : buttons) {
+        b->setAcceptFocus(true);
+        chain << b;
+    }
+    modV4Globals::setTabChain(chain);
+    return chain;
+}
 
 void zoomCtrl2::setEnabled(bool enabled)
 {

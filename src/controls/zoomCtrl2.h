@@ -8,6 +8,7 @@
 #include "controls/myButton.h"
 #include "foundation/modV4Alerts.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
     myButton *myButtonFitHeight() const { return mFitHeight; }
     myButton *myButtonFitPage() const { return mFitPage; }
     myButton *myButtonMinus() const { return mMinus; }
+
+    // Puts the buttons on their window's Tab chain (a dialog whose every control the
+    // keyboard reaches); they come in the order left to right.
+    QList<QWidget *> putOnTabChain();
 
     int64_t currentMode = -1000;  // matches no mode, so the opening's setMode(0) runs in full
     int64_t mCurrentValue = 0;

@@ -33,10 +33,11 @@ void launchFile(const QString &path)
     modDesktopHandOver::openFile(path);
 }
 
-QString rememberedFolderOrDocuments(const QString &remembered)
+QString rememberedFolderOrDocuments(const QString &remembered, const QString &documentsFolder)
 {
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return remembered;
+    for (const QString &folder : {remembered, documentsFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;

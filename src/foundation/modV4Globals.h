@@ -38,9 +38,10 @@ extern bool gMaintainOneOpenWindow;
 // True while a window's saved placement is being restored.
 extern bool windowRestoreInProcess;
 
-// The folder a file dialog starts in: remembered while it is still a folder, else
-// the user's Documents folder (else home).
-QString rememberedFolderOrDocuments(const QString &remembered);
+// The folder a file dialog starts in: remembered while it is still a folder, else the
+// compared documents' folder where one is given (the Export and Save Settings dialogs
+// give PDF 1's), else the user's Documents folder (else home).
+QString rememberedFolderOrDocuments(const QString &remembered, const QString &documentsFolder = {});
 
 // FolderItem.Launch: opens a file with the system's application for it; under
 // tests (QUORVEL_TEST=1) it is only logged.

@@ -199,6 +199,12 @@ bool isPointOnAnyMonitor(int64_t x, int64_t y)
     return false;
 }
 
+void setTabChain(const QList<QWidget *> &controls)
+{
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
 void xSmoothResize(QWidget *window, int64_t width, int64_t height)
 {
     if (!window)

@@ -42,6 +42,9 @@ void setDisplayAreasForTesting(std::optional<QList<QRect>> areas);
 // Resizes the window (no animation here) and repaints it.
 void xSmoothResize(QWidget *window, int64_t width, int64_t height);
 
+// Sets the Tab order of the controls, in the order given.
+void setTabChain(const QList<QWidget *> &controls);
+
 // Gives a control the system font of the regular or the small size.
 void setControlSize(QWidget *control, NSControlSize size);
 // The font helpers that stand in for the fonts of the older system ("System",
@@ -138,7 +141,9 @@ std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, con
 // the area, never below minimum. Clear of mustClear where that fits at some size down to
 // the minimum (as large as the room beside it allows), covering parts least; else over
 // mustClear too, covering least of it (clearParts) and of parts, made as small as that
-// helps. Nothing when there is nothing to keep clear of or to cover.
+// helps; also, for a window that lists marks (parts of kind Mark), where every place
+// beside it hides marks or a lower row (Bar) and one over mustClear hides fewer (marks
+// first). Nothing when there is nothing to keep clear of or to cover.
 std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional<QRect> &mustClear,
                                  const QList<WindowPart> &clearParts, const QList<WindowPart> &parts,
                                  const QRect &area, int gap);
@@ -187,11 +192,18 @@ void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 // covered only by what the room lacks; one clear of it and in view keeps its place.
 void placeClearOfControlWindow(QWidget *window);
 
+// The width a window needs for the window manager to show its whole title: the title in
+// the bold face title bars use, with room for the bar's icon and buttons.
+int widthForTitle(const QWidget *window);
+
 // Installs, once for the application, the watch under which the windows kept above
 // the others make way for a modal dialog while it is shown: the dialog goes where it
 // covers none of them when such a place exists; one it still lies over moves clear of
 // it where the display has room, else is lowered below it; each comes back as it was
 // when the dialog closes (a window the user moved meanwhile stays where it was put).
+// The same watch follows the dialog as it moves or grows, widens a dialog too narrow for
+// its title (widthForTitle), and gives the keys back to the window the user was in when
+// it opened once it closes, unless its answer opened a window.
 void makeWayForModalDialogs();
 
 }  // namespace modV4Globals

@@ -5,6 +5,7 @@
 #include "foundation/modV4WindowPlacementRects.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace modV4Globals {
 
@@ -50,11 +51,33 @@ std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional
     minimum = minimum.boundedTo(frame);
     const QSize whole = cutTo(frame, area.size(), minimum);
 
-    if (mustClear) {
-        // Its own size (cut to the display) where that fits beside; else as large as a
-        // room beside the window kept clear of allows, where that is not below the minimum.
-        if (const auto p = leastCoveringPlace(whole, mustClear, parts, area, gap))
-            return QRect(*p, whole);
+    // Over mustClear too, covering least. The narrowest and the lowest sizes (below a
+    // title bar) are tried beside the whole, as they cover less.
+    const QList<WindowPart> all = parts + clearParts;
+    const auto overItToo = [&]() -> std::optional<QRect> {
+        if (all.isEmpty())
+            return std::nullopt;
+        QList<int> widths{whole.width(), minimum.width()}, heights{whole.height()};
+        for (const WindowPart &part : all)
+            if (part.kind == WindowPartKind::TitleBar)
+                if (const int below = area.bottom() - (part.rect.bottom() + gap); below >= minimum.height())
+                    heights << std::min(below, whole.height());
+        Best best;
+        for (const int w : widths)
+            for (const int h : heights)
+                if (const auto p = leastCoveringPlace({w, h}, std::nullopt, all, area, gap))
+                    best.consider(QRect(*p, QSize(w, h)), costOf(QRect(*p, QSize(w, h)), all));
+        return best.frame;
+    };
+    if (!mustClear)
+        return overItToo();
+
+    // Its own size (cut to the display) where that fits beside; else as large as a room
+    // beside the window kept clear of allows, where that is not below the minimum.
+    std::optional<QRect> beside;
+    if (const auto p = leastCoveringPlace(whole, mustClear, parts, area, gap)) {
+        beside = QRect(*p, whole);
+    } else {
         Best best;
         for (const QRect &room : roomsBeside(*mustClear, area, gap)) {
             if (room.width() < minimum.width() || room.height() < minimum.height())
@@ -63,26 +86,20 @@ std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional
             if (const auto p = leastCoveringPlace(size, mustClear, parts, area, gap))
                 best.consider(QRect(*p, size), costOf(QRect(*p, size), parts));
         }
-        if (best.frame)
-            return best.frame;
+        beside = best.frame;
     }
-
-    // No room clear of it: over it too, covering least. The narrowest and the lowest
-    // sizes (below a title bar) are tried beside the whole, as they cover less.
-    const QList<WindowPart> all = parts + clearParts;
-    if (all.isEmpty())
-        return std::nullopt;
-    QList<int> widths{whole.width(), minimum.width()}, heights{whole.height()};
-    for (const WindowPart &part : all)
-        if (part.kind == WindowPartKind::TitleBar)
-            if (const int below = area.bottom() - (part.rect.bottom() + gap); below >= minimum.height())
-                heights << std::min(below, whole.height());
-    Best best;
-    for (const int w : widths)
-        for (const int h : heights)
-            if (const auto p = leastCoveringPlace({w, h}, std::nullopt, all, area, gap))
-                best.consider(QRect(*p, QSize(w, h)), costOf(QRect(*p, QSize(w, h)), all));
-    return best.frame;
+    // A window that lists marks leaves them in view before it keeps clear, and a
+    // window's lower row of controls next: where every place beside hides some of
+    // them, one over the window kept clear of may hide fewer.
+    const bool listsMarks =
+        std::any_of(parts.begin(), parts.end(), [](const WindowPart &p) { return p.kind == WindowPartKind::Mark; });
+    const auto hides = [](const Cost &c) { return std::pair(c.marks, c.bars); };
+    if (beside && (!listsMarks || hides(costOf(*beside, parts)) == std::pair<qint64, qint64>(0, 0)))
+        return beside;
+    const std::optional<QRect> over = overItToo();
+    if (beside && (!over || hides(costOf(*over, all)) >= hides(costOf(*beside, parts))))
+        return beside;
+    return over;
 }
 
 }  // namespace modV4Globals

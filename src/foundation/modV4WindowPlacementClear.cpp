@@ -65,6 +65,11 @@ QList<WindowPart> otherWindowsParts(const QWidget *placed, const QWidget *contro
                 // window's bars and controls; one that lists them, before everything else.
                 if (part.kind == WindowPartKind::Mark && !withMarks)
                     part.kind = WindowPartKind::Controls;
+                // One that lists them keeps them in view first, then a viewer's lower row
+                // (where its pages are turned and zoomed): a strip of a menu bar or status
+                // line counts as other controls do.
+                if (part.kind == WindowPartKind::TopBar && withMarks)
+                    part.kind = WindowPartKind::Controls;
                 parts << part;
             }
     return parts;

@@ -6,12 +6,17 @@
 #include "foundation/modV4WindowPlacementRects.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -23,6 +28,10 @@ using placementRects::overlap;
 
 constexpr int kGap = 8;
 constexpr int kShiftedByManager = 40;
+// How long after a dialog closed the window manager may still hand the keys to a window
+// of its choice (one that comes back above, one in its focus order).
+constexpr qint64 kHandBackSettleMs = 1500;
+constexpr int kMostHandBacks = 8;
 
 bool keptAbove(const QWidget *w)
 {
@@ -37,6 +46,9 @@ bool isModalDialog(const QObject *o)
     return w->isWindow() && w->isModal() && !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
            w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
 }
+
+// The title bar's icon, its buttons (minimize, maximize, close) and the space between.
+constexpr int kTitleBarExtras = 4 * 24 + 24;
 
 QRect frameOf(const QWidget *w) { return w->geometry().marginsAdded(expectedFrame(w)); }
 
@@ -58,32 +70,207 @@ struct MadeWay {
     bool lowered = false;
 };
 
+// The window the user was in when a dialog opened, and the windows shown then: once the
+// dialog is gone the keys go back there, unless the dialog's answer opened a window.
+struct Opener {
+    QPointer<QWidget> window;
+    QList<QPointer<QWidget>> shown;
+};
+
+QList<QPointer<QWidget>> shownWindows()
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
+}
+
 class ModalWatch : public QObject {
 public:
     explicit ModalWatch(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("quorvelModalWatch")); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && isModalDialog(watched)) {
+        const QEvent::Type type = event->type();
+        if (mGuard.window && mGuard.since.isValid()) {
+            if (type == QEvent::MouseButtonPress && watched->isWidgetType())
+                mGuard.window = nullptr;  // the user picks where the keys go now
+            else if (type == QEvent::WindowActivate && watched->isWidgetType())
+                keysTaken(static_cast<QWidget *>(watched));
+        }
+        if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+            isModalDialog(watched)) {
             auto *dialog = static_cast<QWidget *>(watched);
-            if (event->type() == QEvent::Show) {
+            switch (type) {
+            case QEvent::Show:
+                noteOpener(dialog);
                 // After the dialog's own show ran (a dialog centres itself on its parent then).
                 QTimer::singleShot(0, dialog, [this, dialog] { makeWayFor(dialog); });
                 connect(dialog, &QObject::destroyed, this, &ModalWatch::dialogGone, Qt::UniqueConnection);
-            } else {
-                giveBack(dialog);
+                break;
+            case QEvent::Hide:
+                returnFocus(dialog, giveBack(dialog));
+                break;
+            default:
+                // Moved or resized while it is up (framed, placed by its own code, by
+                // the user): whatever now lies over it makes way again.
+                if (dialog->isVisible() && mMade.count(dialog))
+                    QTimer::singleShot(0, dialog, [this, dialog] { makeWayFor(dialog); });
+                break;
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void dialogGone(QObject *dialog) { giveBack(dialog); }
+    void dialogGone(QObject *dialog)
+    {
+        giveBack(dialog);
+        mOpeners.erase(dialog);
+    }
+
+    void noteOpener(QWidget *dialog)
+    {
+        QWidget *active = QApplication::activeWindow();
+        Opener o{active, shownWindows()};
+        // A dialog that follows another (the Export save dialog, then its settings)
+        // was opened from where the first one was.
+        if (!active || active == dialog || !active->isVisible())
+            o.window = mLastOpener;
+        mOpeners[dialog] = o;
+    }
+
+    void returnFocus(QObject *dialog, const QList<QPointer<QWidget>> &madeWay)
+    {
+        const auto found = mOpeners.find(dialog);
+        if (found == mOpeners.end())
+            return;
+        const Opener o = found->second;
+        mOpeners.erase(found);
+        mLastOpener = o.window;
+        if (!o.window)
+            return;
+        // A hand-back asked for while the dialog is still mapped goes to the dialog; the
+        // window manager then picks a window for the keys once it is gone, and again as
+        // the windows that made way come back above (openbox hands them to Document Check
+        // after a dialog closed by a click): for a while, a window it activates without
+        // the user's click gives the keys back to the opener.
+        mGuard = Guard{o.window, o.shown, madeWay, 0, false, ++mGuards, {}};
+        mGuard.since.start();
+        QTimer::singleShot(0, o.window, [this, o] { handBack(o); });
+        // Where the manager's picks ended, not where the first of them went.
+        QTimer::singleShot(kHandBackSettleMs, o.window, [this, o, serial = mGuard.serial] {
+            if (mGuard.window && mGuard.serial == serial) {
+                if (QWidget *now = QApplication::activeWindow(); now && now != mGuard.window && pickedByManager(now))
+                    handBack(o);
+                mGuard.window = nullptr;
+            }
+        });
+    }
+
+    bool pickedByManager(QWidget *activated) const
+    {
+        // Until the keys came back, any window of those shown before may have been the
+        // manager's pick; after, only one that made way (the user may go elsewhere).
+        return mGuard.madeWay.contains(activated) || (!mGuard.back && mGuard.shown.contains(activated));
+    }
+
+    // The dialog's answer opened a window: the keys stay there.
+    static bool answerOpenedAWindow(const Opener &o)
+    {
+        for (QWidget *now : QApplication::topLevelWidgets())
+            if (now->isVisible() && !now->isModal() && now->windowType() != Qt::Popup &&
+                now->windowType() != Qt::ToolTip && !o.shown.contains(now))
+                return true;
+        return false;
+    }
+
+    void handBack(const Opener &o)
+    {
+        QWidget *w = o.window;
+        if (!w || !w->isVisible() || QApplication::activeModalWidget() || answerOpenedAWindow(o)) {
+            if (mGuard.window == o.window)
+                mGuard.window = nullptr;
+            return;
+        }
+        w->raise();
+        w->activateWindow();
+    }
+
+    void keysTaken(QWidget *activated)
+    {
+        if (!activated->isWindow())
+            return;
+        if (activated == mGuard.window) {
+            mGuard.back = true;
+            return;
+        }
+        if (mGuard.since.elapsed() > kHandBackSettleMs || mGuard.handBacks >= kMostHandBacks || !pickedByManager(activated) ||
+            QApplication::activeModalWidget()) {
+            mGuard.window = nullptr;
+            return;
+        }
+        ++mGuard.handBacks;
+        const Opener o{mGuard.window, mGuard.shown};
+        modDebug::debug(QStringLiteral("modV4Globals.keysTaken - %1 took the keys after a modal dialog; back to %2")
+                            .arg(activated->objectName(), o.window->objectName()));
+        QTimer::singleShot(0, o.window, [this, o] { handBack(o); });
+    }
+
+    // A window manager cuts a title longer than its title bar: a dialog that would cut
+    // its own is widened to hold it, inside its display.
+    static void fitTitle(QWidget *dialog)
+    {
+        // Its own geometry: the guess of a frame not known yet asks for the control
+        // window, which a dialog of the start-up (the splash) must not bring into being.
+        const int wanted = std::min(widthForTitle(dialog), displayAreaFor(dialog->geometry()).width());
+        if (dialog->width() >= wanted)
+            return;
+        // A message box sizes itself from its layout's minimum whenever its layout
+        // changes: a strut across its grid widens that minimum.
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout())) {
+            const QMargins m = grid->contentsMargins();
+            grid->addItem(new QSpacerItem(wanted - m.left() - m.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+            grid->activate();
+        }
+        if (dialog->width() >= wanted)
+            return;
+        if (dialog->minimumWidth() == dialog->maximumWidth())
+            dialog->setFixedWidth(wanted);
+        else
+            dialog->setMinimumWidth(wanted);
+        dialog->resize(wanted, dialog->height());
+    }
+
+    // A dialog placed before it grew (a wider title, a progress dialog's own resize as
+    // it shows) may reach past its display's edge: it moves back inside, whole.
+    static void keepInside(QWidget *dialog)
+    {
+        const QRect frame = frameOf(dialog);
+        const QRect area = displayAreaFor(frame);
+        if (area.isEmpty() || area.contains(frame))
+            return;
+        const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+        const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+        const QPoint shift(left - frame.left(), top - frame.top());
+        if (shift.isNull())
+            return;
+        modDebug::debug(QStringLiteral("modV4Globals.keepInside - %1 moved inside its display")
+                            .arg(dialog->windowTitle()));
+        dialog->setGeometry(dialog->geometry().translated(shift));
+    }
 
     void makeWayFor(QWidget *dialog)
     {
-        if (!dialog->isVisible() || mMade.count(dialog))
+        if (!dialog->isVisible())
             return;
+        const bool first = !mMade.count(dialog);
+        if (first)
+            fitTitle(dialog);  // once the dialog's own show has sized it
+        keepInside(dialog);
+        std::vector<MadeWay> &made = mMade[dialog];
         std::vector<QWidget *> kept;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != dialog && keptAbove(w))
@@ -93,13 +280,23 @@ private:
         const QMargins margins = expectedFrame(dialog);
         QRect frame = frameOf(dialog);
         const QRect area = displayAreaFor(frame);
-        placeDialog(dialog, margins, frame, kept, area);
+        if (first)
+            placeDialog(dialog, margins, frame, kept, area);
 
-        std::vector<MadeWay> made;
+        bool changed = false;
         for (QWidget *w : kept) {
             const QRect keptFrame = frameOf(w);
             if (!keptFrame.intersects(frame))
                 continue;
+            changed = true;
+            const auto already = std::find_if(made.begin(), made.end(), [w](const MadeWay &m) { return m.window == w; });
+            if (already != made.end()) {
+                // Moved once already, and the dialog came over it again: it goes below.
+                already->lowered = true;
+                setKeptAbove(w, false);
+                modDebug::debug(QStringLiteral("modV4Globals.makeWayFor - %1 lowered for a modal dialog").arg(w->objectName()));
+                continue;
+            }
             MadeWay way{w, w->geometry(), {}, false};
             QList<WindowPart> parts;
             for (QWidget *other : QApplication::topLevelWidgets())
@@ -117,9 +314,8 @@ private:
                                 .arg(w->objectName(), way.lowered ? QStringLiteral("lowered") : QStringLiteral("moved")));
             made.push_back(way);
         }
-        if (made.empty())
+        if (!changed)
             return;
-        mMade[dialog] = std::move(made);
         dialog->raise();
         dialog->activateWindow();
     }
@@ -160,21 +356,24 @@ private:
         frame = placed;
     }
 
-    void giveBack(QObject *dialog)
+    // The windows that made way for the dialog, back in their places.
+    QList<QPointer<QWidget>> giveBack(QObject *dialog)
     {
+        QList<QPointer<QWidget>> back;
         const auto found = mMade.find(dialog);
         if (found == mMade.end())
-            return;
+            return back;
         const std::vector<MadeWay> made = std::move(found->second);
         mMade.erase(found);
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
             QWidget *w = it->window;
             if (!w)
                 continue;
-            if (it->lowered) {
+            back << it->window;
+            if (it->lowered)
                 setKeptAbove(w, true);
+            if (it->placed.isNull())
                 continue;
-            }
             // Moved meanwhile by the user: the new place is theirs. A window manager
             // may have shifted it by a few pixels as it framed it there.
             if (const QPoint moved = w->geometry().topLeft() - it->placed.topLeft();
@@ -185,12 +384,33 @@ private:
                                     .arg(w->objectName()));
             }
         }
+        return back;
     }
 
     std::map<const QObject *, std::vector<MadeWay>> mMade;
+    std::map<const QObject *, Opener> mOpeners;
+    QPointer<QWidget> mLastOpener;
+    int mGuards = 0;
+    // The opener the keys went back to, while the window manager may still move them.
+    struct Guard {
+        QPointer<QWidget> window;
+        QList<QPointer<QWidget>> shown;
+        QList<QPointer<QWidget>> madeWay;
+        int handBacks = 0;
+        bool back = false;  // the opener had the keys again
+        int serial = 0;
+        QElapsedTimer since;
+    } mGuard;
 };
 
 }  // namespace
+
+int widthForTitle(const QWidget *window)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kTitleBarExtras;
+}
 
 void makeWayForModalDialogs()
 {

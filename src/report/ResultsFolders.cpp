@@ -41,9 +41,8 @@ bool liesInside(const QString &file, const QString &folder)
 QString getExportResultsFolderItem(clsRasterizationManager &coordinator)
 {
     SaveDialogRequest request;
-    const QString remembered = modV4Globals::gLastUsedExportFolder;
-    request.initialFolder =
-        !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : coordinator.getPDF1ParentDirectory();
+    request.initialFolder = modV4Globals::rememberedFolderOrDocuments(modV4Globals::gLastUsedExportFolder,
+                                                                      coordinator.getPDF1ParentDirectory());
     request.prompt = QStringLiteral("Export Results");
     request.suggestedName = QStringLiteral("Results.pdf");
     request.title = QStringLiteral("Export Comparison Result");

@@ -1,9 +1,12 @@
 #include "controls/containerOKCancel.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -104,14 +107,52 @@ TEST(OKCancel, PressesAreReportedEnabledOnly)
     EXPECT_EQ(p.pair->geometry(), before);
 }
 
-TEST(OKCancel, ReturnPressesOKInAPlainWindow)
+// Return is OK in a dialog as in a plain window, wherever the focus is: also on a
+// control that takes every plain key for itself (a picture view's tools, a list), which
+// would keep the window from hearing it. Escape presses neither button, and a button
+// turned off or hidden is not pressed.
+TEST(OKCancel, ReturnPressesOKWhereverTheFocusIsAndEscapeNeitherButton)
 {
-    QWidget window;
-    auto *pair = new containerOKCancel(&window);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QSignalSpy ok(pair, &containerOKCancel::okPushed);
-    QTest::keyClick(&window, Qt::Key_Return);
-    EXPECT_EQ(ok.count(), 1);
+    // Takes every key it is sent, as a picture view does.
+    struct KeyEater : QWidget {
+        KeyEater(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+        void keyPressEvent(QKeyEvent *e) override { e->accept(); }
+    };
+    for (const bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "plain window");
+        std::unique_ptr<QWidget> window = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        auto *eater = new KeyEater(window.get());
+        auto *pair = new containerOKCancel(window.get());
+        pair->move(0, 40);
+        const auto showActive = [&] {
+            window->show();
+            window->activateWindow();
+            return QTest::qWaitForWindowActive(window.get());
+        };
+        ASSERT_TRUE(showActive());
+        QSignalSpy ok(pair, &containerOKCancel::okPushed), cancel(pair, &containerOKCancel::cancelPushed);
+        for (QWidget *focus : {static_cast<QWidget *>(eater), static_cast<QWidget *>(pair->PushButton1())}) {
+            focus->setFocus();
+            ok.clear();
+            cancel.clear();
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Enter);
+            EXPECT_EQ(ok.count(), 2);
+            QTest::keyClick(focus, Qt::Key_Escape);
+            EXPECT_EQ(ok.count(), 2);
+            EXPECT_EQ(cancel.count(), 0);
+            // A dialog's own Escape (QDialog rejects) is no press of the pair's.
+            if (!window->isVisible())
+                ASSERT_TRUE(showActive());
+        }
+        pair->enableOKButton(false);
+        pair->PushButton1()->hide();
+        ok.clear();
+        cancel.clear();
+        QTest::keyClick(eater, Qt::Key_Return);
+        QTest::keyClick(eater, Qt::Key_Escape);
+        EXPECT_EQ(ok.count() + cancel.count(), 0);
+        if (dialog)
+            EXPECT_TRUE(window->isVisible()) << "the pair closes nothing itself";
+    }
 }

@@ -5,6 +5,10 @@
 #include "ProgramWindowsE2e.h"
 #include "fixtures/PdfFixtures.h"
 
+#include <QThread>
+
+#include <iostream>
+
 namespace {
 
 pdflib::AnnotationSpec comment(const char *subtype, double x, const std::string &contents, const std::string &author)
@@ -181,5 +185,72 @@ TEST_F(AnnotationsWindowE2e, CtrlWClosesTheWindowAndTheViewerStays)
     ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
     EXPECT_TRUE(waitForWindow("Comments")) << "the choice stayed on";
 }
+
+// Opened alone as a new user opens it, under a window manager on a small screen: the
+// window leaves at least nine in ten of the marks the page shows in view, and the
+// viewer's lower row of controls too where the screen has room for both. Each run
+// prints what it measured.
+class CommentsPlaceE2e : public AnnotationsWindowE2e, public ::testing::WithParamInterface<QSize> {
+protected:
+    QSize screenSize() const override { return GetParam(); }
+
+    // The marks on the screen inside the viewer's frame, those under `hidden` left out.
+    static qint64 marksOnScreen(const QImage &before, const QImage &now, const QRect &viewer, const QRect &hidden)
+    {
+        qint64 n = 0;
+        for (int y = std::max(0, viewer.top()); y <= std::min(now.height() - 1, viewer.bottom()); ++y)
+            for (int x = std::max(0, viewer.left()); x <= std::min(now.width() - 1, viewer.right()); ++x)
+                n += !hidden.contains(x, y) && isCommentMark(now.pixel(x, y)) && !isCommentMark(before.pixel(x, y));
+        return n;
+    }
+};
+
+TEST_P(CommentsPlaceE2e, OpenedAloneItLeavesTheMarksOfThePageInView)
+{
+    auto note = comment("Text", 72, "Please check the figure", "Annette Reviewer");
+    PdfFixture::writeFixture(scratchPath("a.pdf"), commentedPage({note, comment("Highlight", 260, "Marked line", "Bo"),
+                                                                  comment("Square", 420, "A box", "Cy")}));
+    PdfFixture::writeFixture(scratchPath("b.pdf"), commentedPage({comment("Square", 420, "The box moved", "Cy")}));
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    ASSERT_TRUE(waitForControlWindow()) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 20000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    QThread::msleep(1500);
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(viewer);
+    const QRect viewerFrame = frameRect(*viewer);
+    const QImage before = screenshot("before");
+
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    std::optional<e2e::Window> comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    QThread::msleep(1200);
+    comments = refreshed(*comments);
+    ASSERT_TRUE(comments);
+    const QRect commentsFrame = frameRect(*comments);
+    const QImage with = screenshot("with-comments");
+    // All the marks, with the window out of the way.
+    ASSERT_TRUE(xdotool({"windowminimize", "--sync", comments->id}).ok);
+    QThread::msleep(600);
+    const QImage all = screenshot("without-comments");
+    const qint64 total = marksOnScreen(before, all, viewerFrame, {});
+    const qint64 shown = marksOnScreen(before, with, viewerFrame, commentsFrame);
+    // The viewer's lower rows: its zoom and page controls and its layer boxes, the 84 px
+    // above its bottom edge.
+    const QRect lowerRow(viewer->rect.left(), viewer->rect.bottom() - 84, viewer->rect.width(), 84);
+    const QRect lowerCovered = lowerRow & commentsFrame;
+    std::cout << screenSize().width() << "x" << screenSize().height() << " Comments at " << commentsFrame.x() << ","
+              << commentsFrame.y() << ": " << shown << " of " << total << " mark pixels in view; lower row covered "
+              << lowerCovered.width() << "x" << lowerCovered.height() << "\n";
+    EXPECT_GT(total, 100) << "the page shows its marks";
+    EXPECT_GE(shown * 10, total * 9) << shown << " of " << total;
+    EXPECT_TRUE(lowerCovered.isEmpty()) << "the screen has room for the marks and the viewer's lower rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CommentsPlaceE2e, ::testing::Values(QSize(1024, 768), QSize(1280, 800)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace

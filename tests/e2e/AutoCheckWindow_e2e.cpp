@@ -3,6 +3,8 @@
 // control window's "Check All Pages"; screenshots in mid-check and after,
 // the hotkey help over the Help icon, and a hotkey that shows the next page.
 #include "ProgramWindowsE2e.h"
+
+#include <iostream>
 #include "fixtures/PdfFixtures.h"
 
 #include <QDir>
@@ -84,7 +86,7 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     ASSERT_TRUE(raiseWindow(*check));
     check = refreshed(*check);
     ASSERT_TRUE(check);
-    EXPECT_EQ(check->rect.width(), 185);
+    EXPECT_GE(check->rect.width(), 185) << "the form's width, or wider for its title";
     const QImage mid = screenshot(*check, "mid-check");
     ASSERT_FALSE(mid.isNull());
 
@@ -104,13 +106,13 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     EXPECT_GT(e2e::countPixels(after, list, isGreen), 200);
     EXPECT_GT(e2e::countPixels(after, list, [](QRgb c) { return isRed(c) || (qGray(c) > 110 && qGray(c) < 160); }),
               10);
-    // The first row's stripe.
-    // (Right of the page cell: the raised window's list marks its current row there.)
-    const QRgb stripe = after.pixel(120, 103 + 25);
-    EXPECT_LT(std::abs(qGray(stripe) - 0xF0), 12) << std::hex << stripe;
+    // The first row is selected once the check ends: the keys start from it.
+    const QRgb first = after.pixel(120, 103 + 25);
+    EXPECT_GT(qBlue(first), qRed(first) + 60) << std::hex << first;
 
-    // Over the Help icon the hotkey help comes up; away from it, it goes.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, QString::number(153),
+    // Over the Help icon (32 from the window's right edge) the hotkey help comes up,
+    // above it; away from it, it goes.
+    ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, QString::number(check->rect.width() - 32),
                          QString::number(check->rect.height() - 26)})
                     .ok);
     // Its text on a light ground: an unpainted window is all dark. The help closes
@@ -123,7 +125,9 @@ TEST_F(AutoCheckWindowE2e, CheckAllPagesListsEveryPageAndEndsIdle)
     const std::optional<e2e::Window> help = caught->window;
     const QImage &helpShot = caught->picture;
     EXPECT_EQ(help->rect.size(), QSize(358, 88));
-    EXPECT_LT(help->rect.bottom(), check->rect.bottom());
+    EXPECT_LT(help->rect.bottom(), check->rect.bottom() - 26) << "above its button";
+    EXPECT_LE(std::abs(help->rect.center().x() - (check->rect.left() + check->rect.width() - 32)), 2)
+        << "centred on its button";
     EXPECT_GT(e2e::countPixels(helpShot, [](QRgb c) { return e2e::isDark(c); }), 200);
     ASSERT_TRUE(xdotool({"mousemove", "--window", check->id, "90", "60"}).ok);
     EXPECT_TRUE(waitForWindowGone(*help));
@@ -170,7 +174,7 @@ TEST_F(AutoCheckWindowE2e, ItsKeysWorkOnceItIsActiveWithoutAClick)
         return e2e::countPixels(s, list, isGreen) > 20 && e2e::countPixels(s, list, isRed) > 10;
     }, 30000);
     ASSERT_FALSE(idle.isNull()) << qPrintable(program().output());
-    // Tab takes the keyboard from the list to the Mode pop-up; then the control window
+    // Tab takes the keyboard from the list to the "?" button; then the control window
     // takes it, and the keyboard alone goes back to Document Check (the pointer stays
     // over the control window: over the list it would hand the list the keys).
     ASSERT_TRUE(xdotool({"mousemove", "--window", control->id, "200", "600"}).ok);
@@ -181,6 +185,39 @@ TEST_F(AutoCheckWindowE2e, ItsKeysWorkOnceItIsActiveWithoutAClick)
     screenshot(*check, "keys");
     QString status;
     EXPECT_TRUE(waitForViewerStatus(*viewer, "Page 3 ", status)) << qPrintable(status);
+}
+
+// The "?" button pressed from the keyboard (Tab from the list, Space), the pointer far
+// away over the control window, at the top of the screen: the hotkey help opens beside
+// the button, above it, wholly on the screen, as it does for the pointer.
+TEST_F(AutoCheckWindowE2e, TheHotkeyHelpByKeyboardOpensBesideItsButton)
+{
+    PdfFixture::writeFixture(scratchPath("a.pdf"), {PdfFixture::Page{}});
+    PdfFixture::writeFixture(scratchPath("b.pdf"), {PdfFixture::Page{}});
+    ASSERT_TRUE(startWindowManager());
+    std::optional<e2e::Window> control, viewer;
+    std::optional<e2e::Window> check = checkAllPages(control, viewer, {360, 0});
+    ASSERT_TRUE(check) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*check, {900, 200}));
+    QThread::msleep(1500);
+    check = refreshed(*check);
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", control->id, "100", "5"}).ok);
+    ASSERT_TRUE(key(*check, "Tab"));
+    ASSERT_TRUE(key(*check, "space"));
+    const std::optional<Caught> caught = catchInPassing("Hotkey Help", "hotkey-help-by-keys", [](const QImage &s) {
+        return e2e::countPixels(s, [](QRgb c) { return e2e::isDark(c); }) > 200;
+    });
+    ASSERT_TRUE(caught) << qPrintable(program().output());
+    const QRect help = frameRect(caught->window);
+    const QRect button(check->rect.left() + check->rect.width() - 44, check->rect.bottom() - 37, 24, 24);
+    std::cout << "Hotkey Help by keys at " << help.x() << "," << help.y() << " " << help.width() << "x"
+              << help.height() << ", its button at " << button.x() << "," << button.y() << "\n";
+    EXPECT_TRUE(QRect(QPoint(0, 0), screenSize()).contains(help)) << "on the screen";
+    EXPECT_LE(help.bottom(), button.top()) << "above its button";
+    EXPECT_GE(help.bottom(), button.top() - 40) << "beside its button";
+    // Centred on it (the button's place is read from the form, give or take its width).
+    EXPECT_LE(std::abs(help.center().x() - button.center().x()), button.width());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "harness/E2eTest.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace e2e {
@@ -217,6 +218,44 @@ protected:
         if (!save || !key(*save, "ctrl+a") || !type(*save, file) || !key(*save, "Return") || !waitForWindowGone(*save))
             return std::nullopt;
         return waitForWindow("Export Settings");
+    }
+
+    // The clients the window manager stacks, bottom first, as xdotool names them.
+    QStringList stackingOrder()
+    {
+        const ToolResult r = runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, clientEnvironment(), 5000);
+        QStringList ids;
+        static const QRegularExpression hex("0x[0-9a-fA-F]+");
+        for (auto it = hex.globalMatch(QString::fromLatin1(r.out)); it.hasNext();)
+            ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
+        return ids;
+    }
+
+    // The program's windows stacked above a window that lie over its frame, each by its
+    // title and frame: none may lie over a modal dialog.
+    QStringList windowsOver(const Window &window)
+    {
+        const std::optional<Window> now = refreshed(window);
+        if (!now)
+            return {"the window is gone"};
+        const QRect frame = frameRect(*now);
+        const QStringList order = stackingOrder();
+        const qsizetype at = order.indexOf(window.id);
+        if (at < 0)
+            return {"the window is not stacked"};
+        QStringList over;
+        for (const QString &id : order.mid(at + 1))
+            if (const std::optional<Window> w = refreshed(Window{id, {}}))
+                if (const QRect f = frameRect(*w); f.intersects(frame)) {
+                    const ToolResult name = xdotool({"getwindowname", id});
+                    over << QString("%1 %2,%3 %4x%5")
+                                .arg(QString::fromUtf8(name.out).trimmed())
+                                .arg(f.x())
+                                .arg(f.y())
+                                .arg(f.width())
+                                .arg(f.height());
+                }
+        return over;
     }
 
     // Ctrl+Q on the control window; true when the program then ended with 0.

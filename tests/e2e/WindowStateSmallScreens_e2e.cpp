@@ -188,35 +188,6 @@ TEST_P(SmallScreenE2e, TheFirstStartAndAStartAfterALargerScreenPutEveryWindowOnT
 // back where they were once it closes.
 class WalkE2e : public SmallScreenE2e {
 protected:
-    // The clients the window manager stacks, bottom first, as xdotool names them.
-    QStringList stackingOrder()
-    {
-        const e2e::ToolResult r = e2e::runTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}, clientEnvironment(), 5000);
-        QStringList ids;
-        static const QRegularExpression hex("0x[0-9a-fA-F]+");
-        for (auto it = hex.globalMatch(QString::fromLatin1(r.out)); it.hasNext();)
-            ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
-        return ids;
-    }
-
-    // Our windows stacked above the dialog that lie over its frame.
-    QStringList windowsOver(const e2e::Window &dialog)
-    {
-        const QRect frame = frameRect(*refreshed(dialog));
-        const QStringList order = stackingOrder();
-        const qsizetype at = order.indexOf(dialog.id);
-        if (at < 0)
-            return {"the dialog is not stacked"};
-        QStringList over;
-        for (const QString &id : order.mid(at + 1))
-            if (const std::optional<e2e::Window> w = refreshed(e2e::Window{id, {}}))
-                if (const QRect f = frameRect(*w); f.intersects(frame)) {
-                    const e2e::ToolResult name = xdotool({"getwindowname", id});
-                    over << QString::fromUtf8(name.out).trimmed() + " " + QString::fromStdString(describe(f));
-                }
-        return over;
-    }
-
     std::optional<QRect> framed(const char *when, const char *name, const std::optional<e2e::Window> &window)
     {
         if (!window)

@@ -160,9 +160,12 @@ TEST_F(WindowStateE2e, ThreeRestartsFindEveryWindowWhereItWasWithItsChoices)
     // Document Check, switched to pixel counts ("Px", the second row of its Mode pop-up).
     w.check = openDocumentCheck(*w.control);
     ASSERT_TRUE(w.check) << qPrintable(program().output());
-    ASSERT_TRUE(place(w.check, {1088, 60}, {185, 400}));
+    // Its form is 185 wide, wider where its title needs it; the Mode button keeps its
+    // distance from the right edge.
+    const int checkWidth = w.check->rect.width();
+    ASSERT_TRUE(place(w.check, {1273 - checkWidth, 60}, {checkWidth, 400}));
     const QImage percentHeading = listHeading(*w.check, "check-percent");
-    ASSERT_TRUE(click(*w.check, kModeButton));
+    ASSERT_TRUE(click(*w.check, kModeButton + QPoint(checkWidth - 185, 0)));
     QThread::msleep(400);
     screenshot("mode-menu");
     // The keys go to the open pop-up, which holds the keyboard.

@@ -62,10 +62,11 @@ void readFile(JobFileCommand command, clsRasterizationManager &coordinator, cons
         modJobFiles::pageMapLoadFromFile(coordinator, file);
 }
 
-QString chooseSaveFile(const Member &m, const FileType &type)
+QString chooseSaveFile(const Member &m, const FileType &type, clsRasterizationManager &coordinator)
 {
     SaveDialogRequest request;
-    request.initialFolder = modV4Globals::rememberedFolderOrDocuments(modV4Globals::gLastUsedSaveFolder);
+    request.initialFolder = modV4Globals::rememberedFolderOrDocuments(modV4Globals::gLastUsedSaveFolder,
+                                                                      coordinator.getPDF1ParentDirectory());
     request.prompt = QString::fromLatin1(m.prompt);
     request.suggestedName = QString::fromLatin1(m.suggestedName);
     request.title = QString::fromLatin1(m.title);
@@ -92,7 +93,7 @@ bool runJobFileCommand(JobFileCommand command, clsRasterizationManager &coordina
     ifApplicationRole &app = modRoles::get<ifApplicationRole>();
 
     app.showHideFloaters(false);
-    const QString file = m.save ? chooseSaveFile(m, *m.type()) : chooseOpenFile(m);
+    const QString file = m.save ? chooseSaveFile(m, *m.type(), coordinator) : chooseOpenFile(m);
     if (file.isEmpty() || (!m.save && !QFileInfo(file).isFile())) {
         app.showHideFloaters(true);
         return true;

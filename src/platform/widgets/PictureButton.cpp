@@ -118,6 +118,21 @@ void PictureButton::mouseReleaseEvent(QMouseEvent *event)
     QToolButton::mouseReleaseEvent(event);
 }
 
+bool PictureButton::event(QEvent *event)
+{
+    // Return opens a focused pop-up's list before a window's shortcut presses its
+    // default button.
+    if (event->type() == QEvent::ShortcutOverride && mHasMenu == 1 && isEnabled()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QToolButton::event(event);
+}
+
 void PictureButton::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -71,6 +71,7 @@ protected:
     // the keyboard's start on an item.
     bool menuOpensFromKeyboard() const { return mKeyboardOpening; }
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

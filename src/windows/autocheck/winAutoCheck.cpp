@@ -13,13 +13,10 @@
 #include "windows/autocheck/winAutocheckHotkeyHelp.h"
 
 #include <QAction>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -31,7 +28,7 @@ const QString kPlacementKey = QStringLiteral("winAutoCheck");
 const QString kDisplayModeKey = QStringLiteral("winAutoCheck_DisplayMode");
 // How often the list is drawn at once while results come in (about five times a second).
 constexpr qint64 kListDrawMs = 200;
-constexpr int kDesignHeight = 490;
+constexpr int kDesignWidth = 185, kDesignHeight = 490;
 
 int toInt(qint64 v)
 {
@@ -54,9 +51,11 @@ winAutoCheck::winAutoCheck(clsRasterizationManager *manager, QWidget *parent) : 
     setWindowTitle(QStringLiteral("Document Check"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    setMinimumSize(185, 300);
-    setMaximumSize(185, 32000);
-    resize(185, kDesignHeight);
+    // As narrow as the form, unless the title bar would cut the title.
+    const int width = std::max(kDesignWidth, modV4Globals::widthForTitle(this));
+    setMinimumSize(width, 300);
+    setMaximumSize(width, 32000);
+    resize(width, kDesignHeight);
     createControls();
     openControls();
     Event_Open();
@@ -173,10 +172,8 @@ void winAutoCheck::createControls()
     });
     connect(mmyButtonDisplayMode, &myBevelButton::MenuAction, this, &winAutoCheck::myButtonDisplayMode_MenuAction);
 
-    // Keyboard order: the creation order of the controls that take the focus.
-    setTabOrder(mpbCancel, mListbox1);
-    setTabOrder(mListbox1, mmyButtonDisplayMode);
-    setTabOrder(mmyButtonDisplayMode, mmyButton1);
+    // Keyboard order: reading order, the row of Cancel and Mode first.
+    modV4Globals::setTabChain({mpbCancel, mmyButtonDisplayMode, mListbox1, mmyButton1});
 }
 
 void winAutoCheck::openControls()
@@ -227,7 +224,11 @@ void winAutoCheck::layoutControls()
 {
     if (!mContent)
         return;
-    const int delta = mContent->height() - kDesignHeight;
+    const int delta = mContent->height() - kDesignHeight, wider = mContent->width() - kDesignWidth;
+    mlabelPDFExporting->resize(165 + wider, 20);
+    mstCurrentPage->resize(145 + wider, 15);
+    mProgressBar1->resize(145 + wider, 16);
+    mmyButtonDisplayMode->move(112 + wider, 78);
     mListbox1->setGeometry(20, 103, mContent->width() - 40, std::max(0, 342 + delta));
     mmyButton1->move(mContent->width() - 44, 452 + delta);
     mLabel1->move(mContent->width() - 165, 452 + delta);
@@ -332,6 +333,10 @@ void winAutoCheck::listQueuedResults()
         mstCurrentPage->setText(exporting ? QStringLiteral("Writing the report")
                                           : QStringLiteral("Page %1 of %2").arg(r.mCurrentPage).arg(r.mNumPages));
         mRows->addRow(AutoCheckRow::fromResult(r));
+        // The first row is where the keys start: the focus frame shows on it, and
+        // Ctrl with an arrow steps from the selected row.
+        if (mListbox1->ListIndex() < 0)
+            mListbox1->setListIndex(0);
         // Drawn now, while the check goes on, not when the event loop comes round; but at
         // most every kListDrawMs: pairs that need no picture end by the hundred a second,
         // and a drawing for each held the main thread for a second at a time.
@@ -487,10 +492,14 @@ void winAutoCheck::myButton1_Action() { showHotkeyHelp(); }
 
 void winAutoCheck::showHotkeyHelp()
 {
-    const QPoint pointer = QCursor::pos();
+    // Beside the "?" button whether the pointer or the keyboard asked: the pointer may
+    // be anywhere when Space pressed the button.
+    const QRect button(mmyButton1->mapToGlobal(QPoint(0, 0)), mmyButton1->size());
     winAutocheckHotkeyHelp &help = winAutocheckHotkeyHelp::instance();
-    if (QScreen *main = QGuiApplication::primaryScreen())
-        help.move(modAutoCheckPlacement::hotkeyHelpTopLeft(pointer, help.size(), main->geometry()));
+    const QMargins frame = modV4Globals::expectedFrame(&help);
+    const QSize outer = help.size().grownBy(frame);
+    const QPoint at = modAutoCheckPlacement::hotkeyHelpTopLeft(button, outer, modV4Globals::displayAreaFor(button));
+    help.setGeometry(QRect(at + QPoint(frame.left(), frame.top()), help.size()));
     help.show();
 }
 

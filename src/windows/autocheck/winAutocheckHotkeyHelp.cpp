@@ -110,16 +110,16 @@ void winAutocheckHotkeyHelp::closeEvent(QCloseEvent *event)
 
 namespace modAutoCheckPlacement {
 
-QPoint hotkeyHelpTopLeft(QPoint pointer, QSize help, QRect mainScreen)
+QPoint hotkeyHelpTopLeft(QRect button, QSize frame, QRect area)
 {
-    const int w = help.width(), h = help.height();
-    const int W = mainScreen.width(), H = mainScreen.height();
-    const int px = pointer.x() - mainScreen.x(), py = pointer.y() - mainScreen.y();
-    int x = static_cast<int>(std::trunc(px - w / 2.0));
-    int y = py - 12 - h;
-    x = std::max(std::min(x, W - w - 10), 10);
-    y = std::max(std::min(y, H - h - 10), 10);
-    return {x + mainScreen.x(), y + mainScreen.y()};
+    constexpr int kGap = 12, kEdge = 10;
+    int x = button.center().x() + 1 - frame.width() / 2;
+    int y = button.top() - kGap - frame.height();
+    if (y < area.top() + kEdge)
+        y = button.bottom() + 1 + kGap;
+    x = std::max(std::min(x, area.right() + 1 - kEdge - frame.width()), area.left() + kEdge);
+    y = std::max(std::min(y, area.bottom() + 1 - kEdge - frame.height()), area.top() + kEdge);
+    return {x, y};
 }
 
 }  // namespace modAutoCheckPlacement

@@ -44,9 +44,10 @@ private:
 
 namespace modAutoCheckPlacement {
 
-// Where the help window of size `help` goes for the pointer at `pointer`: centred
-// above it (its bottom 12 above the pointer), kept 10 from every edge of the main
-// screen, the far edges tested first; whichever screen the pointer is on.
-QPoint hotkeyHelpTopLeft(QPoint pointer, QSize help, QRect mainScreen);
+// Where the help window's frame (of size `frame`) goes for its button at `button` on
+// the screen, however the help was asked for: centred on the button, its bottom 12 above
+// the button's top, or its top 12 below the button's bottom where there is no room
+// above; kept 10 from every edge of `area` (the available area of the button's display).
+QPoint hotkeyHelpTopLeft(QRect button, QSize frame, QRect area);
 
 }  // namespace modAutoCheckPlacement

@@ -106,15 +106,9 @@ void winExportSettings::CreateControls()
     mpbLoadSettings = makeFileButton(this, QStringLiteral("Load Export Settings..."), 160);
     mpbSaveSettings = makeFileButton(this, QStringLiteral("Save Export Settings..."), 192);
 
-    QWidget::setTabOrder(mcbSettings, mcbDiff);
-    QWidget::setTabOrder(mcbDiff, mcbPDF2);
-    QWidget::setTabOrder(mcbPDF2, mcbPDF1);
-    QWidget::setTabOrder(mcbPDF1, mListbox1);
-    QWidget::setTabOrder(mListbox1, mcbViewPDF);
-    QWidget::setTabOrder(mcbViewPDF, mcontainerOKCancel1->PushButton1());
-    QWidget::setTabOrder(mcontainerOKCancel1->PushButton1(), mcontainerOKCancel1->PushButton2());
-    QWidget::setTabOrder(mcontainerOKCancel1->PushButton2(), mpbLoadSettings);
-    QWidget::setTabOrder(mpbLoadSettings, mpbSaveSettings);
+    // In reading order: the left column top to bottom, then the right one.
+    modV4Globals::setTabChain({mcbPDF1, mcbPDF2, mcbDiff, mcbSettings, mpbLoadSettings, mpbSaveSettings, mListbox1,
+                               mcbViewPDF, mcontainerOKCancel1->PushButton1(), mcontainerOKCancel1->PushButton2()});
 
     // Bound only now, so that the initial values above ran no handler.
     using S = modV4Globals::vhExportSettings;

@@ -45,7 +45,7 @@ void winPageMapping::CreateControls()
         mModels[i] = new PageMapTableModel(mEdited.pages[i], QString::fromLatin1(pictureHeaders[i]), this);
         mIgnoredModels[i] = new PageMapTableModel(mEdited.ignored[i], QString::fromLatin1(ignoredHeaders[i]), this);
     }
-    // Created in the form's order, which is also the tab order: PDF 2's page list first.
+    // Created in the form's order: PDF 2's page list first.
     mLists[1] = new PageMapListView(PageMapListView::Kind::Pages, 2, mModels[1], mThumbnailNotAvailablePic, mContent);
     mLists[0] = new PageMapListView(PageMapListView::Kind::Pages, 1, mModels[0], mThumbnailNotAvailablePic, mContent);
     mShowIgnored = new QCheckBox(QStringLiteral("Show Ignored Pages"), mContent);
@@ -74,12 +74,10 @@ void winPageMapping::CreateControls()
     };
     for (const Locked &l : mLocks)
         place(l.control, l.logical);
-    setTabOrder(mLists[1], mLists[0]);
-    setTabOrder(mLists[0], mShowIgnored);
-    setTabOrder(mShowIgnored, mIgnored[0]);
-    setTabOrder(mIgnored[0], mIgnored[1]);
-    setTabOrder(mIgnored[1], mOKCancel->PushButton1());
-    setTabOrder(mOKCancel->PushButton1(), mOKCancel->PushButton2());
+    // Tab in reading order: the page lists (PDF 1's at the left first), the ignored
+    // pages' lists below them when shown, then the row of the box and the pair.
+    modV4Globals::setTabChain({mLists[0], mLists[1], mIgnored[0], mIgnored[1], mShowIgnored,
+                               mOKCancel->PushButton1(), mOKCancel->PushButton2()});
 
     for (int i = 0; i < 2; ++i) {
         PageMapListView *list = mLists[i];

@@ -92,6 +92,17 @@ void winPickRasterRect::CreateControls()
     mLocks.add(mOKCancel, QRect(700, 713, 180, 23), E::Right | E::Bottom);
     connect(mOKCancel, &containerOKCancel::okPushed, this, [this] { containerOKCancel1_okPushed(); });
     connect(mOKCancel, &containerOKCancel::cancelPushed, this, [this] { containerOKCancel1_cancelPushed(); });
+
+    // In reading order: the picture's scroll bars, then the row below it: the documents,
+    // the zoom, the pair.
+    QList<QWidget *> chain;
+    for (const char *bar : {"hSCScrollBar", "vSCScrollBar"})
+        if (auto *w = mView->findChild<QWidget *>(QLatin1String(bar)))
+            chain << w;
+    for (int i = 0; i < mSegments->segmentCount(); ++i)
+        chain << mSegments->segment(i);
+    chain << mZoom->putOnTabChain() << mOKCancel->PushButton1() << mOKCancel->PushButton2();
+    modV4Globals::setTabChain(chain);
 }
 
 void winPickRasterRect::AddMenuHandlers()

@@ -2,6 +2,7 @@
 // files, and what a failed write or a damaged file leaves behind.
 #include "CommandsTestSupport.h"
 #include "app/commands/JobFileCommands.h"
+#include "report/ResultsFolders.h"
 
 #include <QFileInfo>
 
@@ -145,3 +146,18 @@ TEST_F(JobFileTest, AFailedWriteIsToldAndLeavesTheExistingFileWhole)
 }
 
 }  // namespace
+
+TEST_F(JobFileTest, WithNoFolderRememberedSettingsAreSavedInThePDFsFolderAsAnExportIs)
+{
+    folder("pdfs");
+    const QString a = write("pdfs/a.pdf", {PdfFixture::Page{}}), b = write("pdfs/b.pdf", {PdfFixture::Page{}});
+    loadPair(a, b);
+    modV4Globals::gLastUsedSaveFolder.clear();
+    modV4Globals::gLastUsedExportFolder.clear();
+    saveDialogs->asked.clear();
+    EXPECT_TRUE(runJobFileCommand(JobFileCommand::SaveSettings, *coordinator));  // cancelled
+    modResultsRendering::getExportResultsFolderItem(*coordinator);              // cancelled
+    ASSERT_EQ(saveDialogs->asked.size(), 2u);
+    EXPECT_EQ(saveDialogs->asked[0].initialFolder, dir.filePath("pdfs")) << "Save Settings";
+    EXPECT_EQ(saveDialogs->asked[1].initialFolder, dir.filePath("pdfs")) << "Export";
+}

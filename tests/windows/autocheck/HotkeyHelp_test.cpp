@@ -1,16 +1,19 @@
-// The hotkey help: its placement above the pointer on the main screen, its text, and
+// The hotkey help: its placement beside its button on that button's display, its text, and
 // its life: made on entering the Help button, closed on leaving it, and closing
 // itself a fixed time after it was made, showing again or not.
 #include "AutoCheckTestSupport.h"
 
 #include "controls/myButton.h"
+#include "foundation/modV4WindowPlacement.h"
 #include "windows/autocheck/winAutocheckHotkeyHelp.h"
+
+#include <QCursor>
 
 namespace {
 
 struct PlacementCase {
-    QPoint pointer;
-    QRect screen;
+    QRect button;
+    QRect area;
     QPoint expected;
 };
 
@@ -27,25 +30,38 @@ protected:
 
 }  // namespace
 
-TEST(HotkeyHelpPlacement, CentredAboveThePointerAndKeptOnTheMainScreen)
+TEST(HotkeyHelpPlacement, CentredAboveItsButtonElseBelowAndKeptInTheButtonsDisplay)
 {
     const QRect main(0, 0, 1440, 900);
-    const QSize help(358, 88);
+    const QSize frame(362, 118);
     const PlacementCase cases[] = {
-        {{250, 660}, main, {71, 560}},
-        {{100, 660}, main, {10, 560}},
-        {{1400, 660}, main, {1072, 560}},
-        {{250, 50}, main, {71, 10}},
-        {{2000, 300}, main, {1072, 200}},   // a second screen to the right
-        {{250, 1500}, main, {71, 802}},     // a screen below
-        {{-500, -500}, main, {10, 10}},     // off every screen
-        {{200, 300}, QRect(0, 0, 370, 900), {10, 200}},
-        {{5000, 300}, QRect(0, 0, 370, 900), {10, 200}},
-        {{250, 660}, QRect(1000, 100, 1440, 900), {1010, 560}},  // the main screen's own origin
+        {{500, 600, 24, 24}, main, {331, 470}},
+        {{500, 20, 24, 24}, main, {331, 56}},     // no room above: below it
+        {{5, 600, 24, 24}, main, {10, 470}},
+        {{1430, 600, 24, 24}, main, {1068, 470}},
+        {{500, 890, 24, 24}, main, {331, 760}},
+        {{500, -500, 24, 24}, main, {331, 10}},   // off the display: kept on it
+        {{1500, 700, 24, 24}, QRect(1000, 100, 1440, 900), {1331, 570}},  // the display's own origin
+        {{100, 300, 24, 24}, QRect(0, 0, 370, 900), {10, 170}},
     };
     for (const PlacementCase &c : cases)
-        EXPECT_EQ(modAutoCheckPlacement::hotkeyHelpTopLeft(c.pointer, help, c.screen), c.expected)
-            << c.pointer.x() << "," << c.pointer.y();
+        EXPECT_EQ(modAutoCheckPlacement::hotkeyHelpTopLeft(c.button, frame, c.area), c.expected)
+            << c.button.x() << "," << c.button.y();
+}
+
+TEST_F(HotkeyHelp, PressedFromTheKeyboardItOpensBesideItsButtonWhereverThePointerIs)
+{
+    winAutoCheck &w = window();
+    w.move(300, 20);
+    w.show();
+    QCursor::setPos(5, 5);
+    w.myButton1_Action();
+    winAutocheckHotkeyHelp *help = winAutocheckHotkeyHelp::existing();
+    ASSERT_NE(help, nullptr);
+    const QRect button(w.myButton1()->mapToGlobal(QPoint(0, 0)), w.myButton1()->size());
+    const QRect frame = help->geometry().marginsAdded(modV4Globals::expectedFrame(help));
+    EXPECT_EQ(frame.bottom() + 1 + 12, button.top()) << "above its button";
+    EXPECT_LE(std::abs(frame.center().x() - button.center().x()), 1);
 }
 
 TEST_F(HotkeyHelp, NamesTheKeysAndComesAndGoesWithThePointer)

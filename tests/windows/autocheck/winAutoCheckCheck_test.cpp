@@ -114,10 +114,18 @@ TEST_F(AutoCheckRun, DoubleClickAndHotkeysShowPagesInTheListsOrder)
     settle();
     AutoCheckListbox &list = *w.Listbox1();
 
+    // After the check its first row is selected, where the focus frame is: the keys
+    // step from it.
+    EXPECT_EQ(selected(w), 0);
+    pressKey(w, Qt::Key_Down, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(selected(w), 1);
+    EXPECT_EQ(coordinator->getCurrentPage(), 2);
     // No row selected: neither a key nor a double-click shows anything.
+    list.clearSelection();
     pressKey(w, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(selected(w), -1);
-    EXPECT_EQ(coordinator->getCurrentPage(), 1);
+    EXPECT_EQ(coordinator->getCurrentPage(), 2);
 
     const QRect row3 = list.visualRect(w.rows()->index(2, 0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row3.center());

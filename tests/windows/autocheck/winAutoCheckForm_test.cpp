@@ -5,6 +5,7 @@
 
 #include "ControlWindowStandIn.h"
 #include "controls/myButton.h"
+#include "foundation/modV4WindowPlacement.h"
 
 #include <cmath>
 #include <limits>
@@ -17,22 +18,25 @@ TEST_F(AutoCheckForm, OpensAsANarrowFloatingWindowWithItsControls)
 {
     usePrefs(false);  // the centred first placement, unchanged
     winAutoCheck &w = window();
+    // As narrow as the form, unless the title bar would cut its title: the controls
+    // along the top and the list widen by as much.
+    const int W = std::max(185, modV4Globals::widthForTitle(&w)), dx = W - 185;
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), QString("Document Check"));
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-    EXPECT_EQ(w.size(), QSize(185, 490));
-    EXPECT_EQ(w.minimumSize(), QSize(185, 300));
-    EXPECT_EQ(w.maximumSize(), QSize(185, 32000));
+    EXPECT_EQ(w.size(), QSize(W, 490));
+    EXPECT_EQ(w.minimumSize(), QSize(W, 300));
+    EXPECT_EQ(w.maximumSize(), QSize(W, 32000));
     EXPECT_TRUE(app->autocheckShowing);
     EXPECT_EQ(coordinator->subscriberCount(), 2);  // the test's observer and the window
 
-    EXPECT_EQ(w.ProgressBar1()->geometry(), QRect(20, 53, 145, 16));
+    EXPECT_EQ(w.ProgressBar1()->geometry(), QRect(20, 53, 145 + dx, 16));
     EXPECT_EQ(w.ProgressBar1()->maximum(), 100);
     EXPECT_EQ(w.stCurrentPage()->text(), QString());
     EXPECT_FALSE(w.pbCancel()->isEnabled());
     EXPECT_EQ(w.pbCancel()->toolTip(), QString("Cancel the background comparison process."));
-    EXPECT_EQ(w.Listbox1()->geometry(), QRect(20, 103, 145, 342));
+    EXPECT_EQ(w.Listbox1()->geometry(), QRect(20, 103, 145 + dx, 342));
     EXPECT_EQ(w.Listbox1()->toolTip(), QString("Double-click a page to view it now."));
     EXPECT_EQ(w.rows()->heading(0), QString("Page"));
     EXPECT_EQ(w.rows()->heading(1), QString("Percent Diff."));
@@ -44,10 +48,10 @@ TEST_F(AutoCheckForm, OpensAsANarrowFloatingWindowWithItsControls)
     for (QTimer *t : {w.Timer1(), w.TimerHandleCancelled(), w.TimerHandleCompleted(), w.TimerHandleProgress()})
         EXPECT_FALSE(t->isActive()) << qPrintable(t->objectName());
     EXPECT_EQ(w.Timer1()->interval(), 1000);
-    EXPECT_EQ(w.myButton1()->geometry(), QRect(141, 452, 24, 24));
+    EXPECT_EQ(w.myButton1()->geometry(), QRect(141 + dx, 452, 24, 24));
     EXPECT_EQ(w.myButton1()->CurrentResourceName(), QString("Help"));
     EXPECT_EQ(w.Label1()->text(), QString("Hotkey Help"));
-    EXPECT_EQ(w.myButtonDisplayMode()->geometry(), QRect(112, 78, 53, 18));
+    EXPECT_EQ(w.myButtonDisplayMode()->geometry(), QRect(112 + dx, 78, 53, 18));
     ASSERT_EQ(w.myButtonDisplayMode()->menuItemCount(), 2);
     EXPECT_EQ(w.myButtonDisplayMode()->getCaptionForListIndex(0), QString("%"));
     EXPECT_EQ(w.myButtonDisplayMode()->getRowTag(1).toLongLong(), 1);
@@ -61,10 +65,10 @@ TEST_F(AutoCheckForm, OpensAsANarrowFloatingWindowWithItsControls)
     // the bottom.
     w.resize(300, 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.size(), QSize(185, 300));
-    EXPECT_EQ(w.Listbox1()->geometry(), QRect(20, 103, 145, 152));
-    EXPECT_EQ(w.myButton1()->pos(), QPoint(141, 262));
-    EXPECT_EQ(w.Label1()->pos(), QPoint(20, 262));
+    EXPECT_EQ(w.size(), QSize(W, 300));
+    EXPECT_EQ(w.Listbox1()->geometry(), QRect(20, 103, 145 + dx, 152));
+    EXPECT_EQ(w.myButton1()->pos(), QPoint(141 + dx, 262));
+    EXPECT_EQ(w.Label1()->pos(), QPoint(20 + dx, 262));
     EXPECT_EQ(w.pbCancel()->pos(), QPoint(20, 78));
 
     w.close();
@@ -256,12 +260,12 @@ TEST_F(AutoCheckForm, FirstOpensBesideTheControlWindowThenWhereItWasLeft)
     {
         winAutoCheck &w = window();
         // First use: the form's size, not the minimum, and clear of the control window.
-        EXPECT_EQ(w.size(), QSize(185, 490));
+        EXPECT_EQ(w.size(), QSize(std::max(185, modV4Globals::widthForTitle(&w)), 490));
         EXPECT_FALSE(w.frameGeometry().intersects(control.window().frameGeometry()))
             << w.frameGeometry().x() << "," << w.frameGeometry().y();
         EXPECT_GT(w.geometry().left(), control.window().frameGeometry().right());
         w.move(300, 200);
-        w.resize(185, 420);
+        w.resize(w.width(), 420);
         QCoreApplication::processEvents();
         left = w.geometry();
         // The client area is stored, as the restore sets it.

@@ -3,6 +3,7 @@
 // item boxes, the last item that cannot be unchecked, and settings files loaded and
 // saved through the (faked) file dialogs.
 #include "ExportSettingsTestSupport.h"
+#include "TabChain.h"
 
 #include "controls/containerOKCancel.h"
 
@@ -67,16 +68,14 @@ TEST_F(ExportSettingsForm, BuildsItsControlsWithoutRunningAHandler)
     EXPECT_TRUE(d.shownLayoutPicture().isEmpty());
     EXPECT_EQ(beeps, 0);
 
-    // The tab chain: the item boxes bottom-up, the list, the view box, the pair, the
-    // file buttons.
-    QList<QWidget *> chain;
-    QWidget *w = d.cbSettings();
-    for (int i = 0; i < 40 && chain.size() < 9; ++i, w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus)
-            chain << w;
-    const QList<QWidget *> expected{d.cbSettings(), d.cbDiff(), d.cbPDF2(), d.cbPDF1(), d.Listbox1(), d.cbViewPDF(),
-                                    pair->PushButton1(), pair->PushButton2(), d.pbLoadSettings()};
+    // The tab chain in reading order: the left column top to bottom (the item boxes,
+    // the file buttons), then the right one (the list, the view box, the pair).
+    const QList<QWidget *> chain = support::tabChain(d.cbPDF1());
+    const QList<QWidget *> expected{d.cbPDF1(),       d.cbPDF2(),          d.cbDiff(),   d.cbSettings(),
+                                    d.pbLoadSettings(), d.pbSaveSettings(), d.Listbox1(), d.cbViewPDF(),
+                                    pair->PushButton1(), pair->PushButton2()};
     EXPECT_EQ(chain, expected);
+    EXPECT_TRUE(support::readingOrderBreaks(chain).isEmpty()) << qPrintable(support::readingOrderBreaks(chain).join('\n'));
 }
 
 TEST_F(ExportSettingsRun, OKReturnsTheControlsAndCancelAllZeroOnTheReusedDialog)

@@ -9,6 +9,7 @@
 #include "windows/controller/settings/ifControllerPickersRole.h"
 #include "windows/pagemap/PageMapListView.h"
 #include "windows/pagemap/PageMapTableModel.h"
+#include "TabChain.h"
 #include "windows/pagemap/winPageMapping.h"
 #include "windows/pickers/clsControllerPickersRole.h"
 
@@ -147,12 +148,20 @@ TEST_F(PageMapEditorTest, OpensWithItsFormAndCancelChangesNothing)
         EXPECT_GE(e.lbPDFIgnored1()->y(), 578);
         EXPECT_EQ(e.focusedList(), 1);
         EXPECT_EQ(QApplication::focusWidget(), e.lbPDF1());
-        // Tab from OK wraps round to PDF 2's list before PDF 1's.
+        // Tab from OK wraps round to PDF 1's list, then PDF 2's: reading order, with the
+        // ignored pages' lists shown or not.
         e.containerOKCancel1()->PushButton2()->setFocus();
         QTest::keyClick(e.containerOKCancel1()->PushButton2(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), e.lbPDF2());
-        QTest::keyClick(e.lbPDF2(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), e.lbPDF1());
+        QTest::keyClick(e.lbPDF1(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), e.lbPDF2());
+        for (const bool ignored : {true, false}) {
+            e.cbShowIgnored1()->setChecked(ignored);
+            const QList<QWidget *> chain = support::tabChain(e.lbPDF1());
+            EXPECT_EQ(chain.size(), ignored ? 7 : 5);
+            EXPECT_TRUE(support::readingOrderBreaks(chain).isEmpty())
+                << qPrintable(support::readingOrderBreaks(chain).join('\n'));
+        }
         EXPECT_EQ(e.lbPDF1()->model()->headerData(0, Qt::Horizontal).toString(), "PDF1 Active");
         EXPECT_EQ(e.lbPDF2()->model()->headerData(1, Qt::Horizontal).toString(), " ");
         EXPECT_EQ(e.lbPDF2()->pageModel()->names()[0], "Page 1 (PDF2 pg 1 full PDF page)");

@@ -2,6 +2,7 @@
 // coordinator of its own with fixture documents: the form, a dragged rectangle and
 // what "Crop" and "Cancel" hand back, the zoom and the View shortcuts.
 #include "../controller/ControllerTestSupport.h"
+#include "TabChain.h"
 #include "controls/containerOKCancel.h"
 #include "controls/zoomCtrl2.h"
 #include "engine/overlays/clsDraggableRect.h"
@@ -149,6 +150,28 @@ protected:
         window().bbManualCrop()->click();
         EXPECT_TRUE(driver.finished());
         settle();
+    }
+    // The picture view's control that has the keys when the user clicks into it (its
+    // scroll bars take them), which takes every plain key for its tools.
+    static QWidget *keysInView(winPickRasterRect &d)
+    {
+        for (QWidget *w : d.PictureViewContainer1()->findChildren<QWidget *>())
+            if (w->focusPolicy() == Qt::StrongFocus && w->isVisible())
+                return w;
+        return d.PictureViewContainer1();
+    }
+    // "Cust. Crop" pressed, the steps given so far run, and the dialog closed by them
+    // (by a key): a last step that still finds it open fails and cancels it.
+    void pressCustomCropClosedBy(const char *key)
+    {
+        driver.then([key](winPickRasterRect &d) {
+            ADD_FAILURE() << "still open after " << key;
+            pushCancel(d);
+        });
+        driver.start();
+        window().bbManualCrop()->click();
+        settle();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     // Drags the bottom-right handle of the shown rectangle onto the dark square (the
     // top-left one lies on the canvas's edge, where a drag scrolls).
@@ -306,36 +329,49 @@ TEST_F(ComparisonRectPicker, OnPDF2TheRectangleIsPDF2sAndCancelChangesNothing)
     expectCrop(15, coordinator->getPDF2(), QPointF(300, 200), QPointF(0, 300));
 }
 
-// Escape is Cancel, as in the other pickers, also with the keys in the picture view
-// (its scroll bars take them), which takes every plain key for its tools.
+// Escape is Cancel, as in the other pickers, also with the keys in the picture view.
 TEST_F(ComparisonRectPicker, EscapeIsCancelWhereverTheKeysAre)
 {
     load(squarePage(PdfRect(0, 300, 400, 0), 150, 120));
     const clsPDFRasterParams before = coordinator->getRasterParamsClone();
-    const auto inView = [](winPickRasterRect &d) -> QWidget * {
-        for (QWidget *w : d.PictureViewContainer1()->findChildren<QWidget *>())
-            if (w->focusPolicy() == Qt::StrongFocus && w->isVisible())
-                return w;
-        return d.PictureViewContainer1();
-    };
     for (const bool viewHasTheKeys : {true, false}) {
         SCOPED_TRACE(viewHasTheKeys);
         driver = Driver();
         driver.then(Driver::picturesIn, [&](winPickRasterRect &d) {
             dragCornerOntoSquare(d);
-            QTest::keyClick(viewHasTheKeys ? inView(d) : static_cast<QWidget *>(&d), Qt::Key_Escape);
+            QTest::keyClick(viewHasTheKeys ? keysInView(d) : static_cast<QWidget *>(&d), Qt::Key_Escape);
         });
-        driver.then([](winPickRasterRect &d) {
-            ADD_FAILURE() << "still open after Escape";
-            pushCancel(d);
-        });
-        driver.start();
-        window().bbManualCrop()->click();
-        settle();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        pressCustomCropClosedBy("Escape");
         EXPECT_TRUE(coordinator->getRasterParams() == before);
         EXPECT_EQ(coordinator->getPDF1()->getCustomRenderingRect(1), PdfRect(0, 300, 400, 0));
     }
+}
+
+// Return is Crop, as Escape is Cancel, with the keys in the picture view too; and Tab
+// runs along the row below the picture in reading order, the zoom's buttons on it.
+TEST_F(ComparisonRectPicker, ReturnIsCropWhereverTheKeysAreAndTabReachesTheZoom)
+{
+    const QPointF square(150, 120);
+    load(squarePage(PdfRect(0, 300, 400, 0), square.x(), square.y()));
+    driver.then(Driver::picturesIn, [](winPickRasterRect &d) {
+        // From the picture's scroll bars down to the row below it.
+        QWidget *first = d.findChild<QWidget *>(QStringLiteral("hSCScrollBar"));
+        ASSERT_TRUE(first);
+        const QList<QWidget *> chain = support::tabChain(first);
+        zoomCtrl2 *zoom = d.zoomCtrl1();
+        for (QWidget *button : std::initializer_list<QWidget *>{zoom->myButtonMinus(), zoom->myButtonPlus(),
+                                                                 zoom->BevelButton1(), zoom->myButtonFitWidth(),
+                                                                 zoom->myButtonFitHeight(), zoom->myButtonFitPage()})
+            EXPECT_TRUE(chain.contains(button)) << qPrintable(button->toolTip());
+        EXPECT_TRUE(chain.contains(d.containerOKCancel1()->PushButton2()));
+        EXPECT_TRUE(support::readingOrderBreaks(chain).isEmpty())
+            << qPrintable(support::readingOrderBreaks(chain).join('\n'));
+        dragCornerOntoSquare(d);
+        keysInView(d)->setFocus();
+        QTest::keyClick(keysInView(d), Qt::Key_Return);
+    });
+    pressCustomCropClosedBy("Return");
+    expectCrop(5, coordinator->getPDF1(), square, QPointF(0, 300));
 }
 
 TEST_F(ComparisonRectPicker, FitsAndMarqueeZoomsGiveWholePercentages)

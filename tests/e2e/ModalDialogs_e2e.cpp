@@ -1,0 +1,334 @@
+// Every modal dialog of the program, opened in turn under a window manager (openbox)
+// with Document Check and Comments open (both kept above the other windows), at
+// 1024 x 768, 1280 x 800 and 1600 x 1000: no window of the program lies over the
+// dialog's frame, the dialog lies on the screen, it closes as a user closes it (a dialog
+// with the OK/Cancel pair by its Cancel button, Escape pressing neither, or by Return,
+// the default button, for some at one size; a file dialog, a question (No) and the
+// ones with an Escape of their own by Escape), the two windows are back where they were,
+// and the keys are back in the window the dialog was opened from. The dialogs come in
+// three groups, one run each.
+// The program's own alerts are message boxes like the overwrite question here; the runs'
+// QUORVEL_TEST=1 has them logged instead of shown (the watch's tests show one).
+#include "ChangedBlock.h"
+#include "ProgramWindowsE2e.h"
+#include "fixtures/ManyPagesFixture.h"
+
+#include <QThread>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+const QString kViewerTitle = QStringLiteral("a / b @ 100 %");
+// Buttons in the control window's content.
+const QRect kCheckAllPages(16, 254, 105, 22);
+const QPoint kMapButton(288 + 21, 148 + 11);
+const QPoint kCustomCrop(261 + 35, 567 + 11);
+const QPoint kCustomAlign(123 + 64, 567 + 11);
+
+QString describe(const QRect &r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+class ModalDialogsE2e;
+
+// One dialog: how the user opens it (from the control window or the viewer), and what
+// closes it once it is checked.
+struct DialogCase {
+    const char *name;
+    bool fromControl;
+    std::function<std::optional<e2e::Window>(ModalDialogsE2e &, const e2e::Window &opener)> open;
+    std::function<bool(ModalDialogsE2e &, const e2e::Window &dialog)> close;
+};
+
+using Param = std::tuple<QSize, int>;
+
+class ModalDialogsE2e : public e2e::ProgramWindowsE2e, public ::testing::WithParamInterface<Param> {
+public:
+    QSize screenSize() const override { return std::get<0>(GetParam()); }
+
+protected:
+    void SetUp() override
+    {
+        ProgramWindowsE2e::SetUp();
+        if (HasFatalFailure())
+            return;
+        e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf"));
+        // The Export save dialog starts in the PDFs' folder and suggests "Results.pdf":
+        // there it asks whether to replace this one.
+        PdfFixture::writeFixture(scratchPath("Results.pdf"), {PdfFixture::Page{}});
+    }
+
+public:
+    // The window that has the X input focus.
+    QString focusedWindow()
+    {
+        const e2e::ToolResult r = xdotool({"getwindowfocus"});
+        return QString::fromLatin1(r.out).trimmed();
+    }
+
+    // The window titled title that is not `other` (a question with its dialog's title).
+    std::optional<e2e::Window> waitForAnother(const QString &title, const e2e::Window &other)
+    {
+        std::optional<e2e::Window> found;
+        waitUntil(
+            [&] {
+                for (const e2e::Window &w : findWindows(title))
+                    if (w.id != other.id)
+                        found = w;
+                return found.has_value();
+            },
+            10000);
+        return found;
+    }
+
+    // A file dialog's file typed as a user types it, then Return.
+    bool choose(const e2e::Window &dialog, const QString &file)
+    {
+        return key(dialog, "ctrl+a") && type(dialog, file) && key(dialog, "Return");
+    }
+
+    std::optional<e2e::Window> control, viewer, check, comments;
+    QRect checkFrame, commentsFrame;
+    std::optional<e2e::Window> saveDialog;  // under the overwrite question
+    using ProgramWindowsE2e::clickControl;
+    using ProgramWindowsE2e::exportSettingsFor;
+    using E2eTest::click;
+    using E2eTest::key;
+    using E2eTest::refreshed;
+    using E2eTest::scratchPath;
+    using E2eTest::waitForWindow;
+    using E2eTest::waitForWindowGone;
+    using E2eTest::catchInPassing;
+    using E2eTest::program;
+    using Caught = E2eTest::Caught;
+
+protected:
+    std::optional<QRect> settledFrame(const e2e::Window &window)
+    {
+        QThread::msleep(800);
+        const std::optional<e2e::Window> now = refreshed(window);
+        return now ? std::optional<QRect>(frameRect(*now)) : std::nullopt;
+    }
+
+    void walk(const DialogCase &c)
+    {
+        SCOPED_TRACE(c.name);
+        const std::optional<e2e::Window> opener = refreshed(c.fromControl ? *control : *viewer);
+        ASSERT_TRUE(opener);
+        ASSERT_TRUE(raiseWindow(*opener) && xdotool({"windowfocus", "--sync", opener->id}).ok);
+        QThread::msleep(300);
+        const std::optional<e2e::Window> dialog = c.open(*this, *opener);
+        if (!dialog)
+            screenshot(QString::fromLatin1(c.name).replace(' ', '-') + "-not-open");
+        ASSERT_TRUE(dialog) << c.name << " did not open: " << qPrintable(program().output());
+        const std::optional<QRect> frame = settledFrame(*dialog);
+        ASSERT_TRUE(frame);
+        screenshot(QString::fromLatin1(c.name).replace(' ', '-'));
+        std::cout << screenSize().width() << "x" << screenSize().height() << " " << c.name << " "
+                  << qPrintable(describe(*frame)) << "\n";
+        const QStringList over = windowsOver(*dialog);
+        EXPECT_TRUE(over.isEmpty()) << "over " << c.name << ": " << qPrintable(over.join("; "));
+        EXPECT_TRUE(QRect(QPoint(-1, 0), screenSize() + QSize(2, 1)).contains(*frame))
+            << c.name << " " << qPrintable(describe(*frame));
+
+        ASSERT_TRUE(c.close(*this, *dialog)) << c.name;
+        ASSERT_TRUE(waitForWindowGone(*dialog)) << c.name << " did not close";
+        QThread::msleep(600);
+        EXPECT_EQ(frameRect(*refreshed(*check)), checkFrame) << "Document Check after " << c.name;
+        EXPECT_EQ(frameRect(*refreshed(*comments)), commentsFrame) << "Comments after " << c.name;
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == opener->id; }, 3000, 100))
+            << "after " << c.name << " the keys are in " << qPrintable(focusedWindow()) << ", not in "
+            << qPrintable(opener->id);
+    }
+};
+
+using Close = std::function<bool(ModalDialogsE2e &, const e2e::Window &)>;
+
+bool pressEscape(ModalDialogsE2e &w, const e2e::Window &dialog) { return w.key(dialog, "Escape"); }
+
+// Escape on two of the screens, Return (the default button: OK, with nothing changed) on
+// 1280 x 800: either closes the dialog.
+bool escapeOrReturn(ModalDialogsE2e &w, const e2e::Window &dialog)
+{
+    return w.key(dialog, w.screenSize().width() == 1280 ? "Return" : "Escape");
+}
+
+// The pair's Cancel clicked, as a user leaves a dialog built on the pair (Escape presses
+// neither of its buttons). fromCorner is the button's middle from the dialog's
+// bottom-right corner: the pair keeps its right edge there, and "Cancel" and "OK" both
+// take the buttons' least width.
+Close clickCancel(QPoint fromCorner)
+{
+    return [fromCorner](ModalDialogsE2e &w, const e2e::Window &dialog) {
+        const std::optional<e2e::Window> now = w.refreshed(dialog);
+        return now && w.click(*now, QPoint(now->rect.width(), now->rect.height()) - fromCorner);
+    };
+}
+
+// Cancel on two of the screens, Return (the default button: OK, with nothing changed) on
+// 1280 x 800: either closes the dialog.
+Close cancelOrReturn(Close cancel)
+{
+    return [cancel](ModalDialogsE2e &w, const e2e::Window &dialog) {
+        return w.screenSize().width() == 1280 ? w.key(dialog, "Return") : cancel(w, dialog);
+    };
+}
+
+// Cancel's middle from the bottom-right corner, as each form puts the pair.
+const QPoint kMapPagesCancel(154, 29);
+const QPoint kMatchingPointsCancel(154, 29);
+const QPoint kPreferencesCancel(154, 31);
+const QPoint kExportSettingsCancel(143, 33);
+
+std::optional<e2e::Window> byKeys(ModalDialogsE2e &w, const e2e::Window &opener, const char *keys, const QString &title)
+{
+    return w.key(opener, keys) ? w.waitForWindow(title, 15000) : std::nullopt;
+}
+
+// The Help menu's item a few keys from its first ("Down Return"), as a user picks it.
+std::optional<e2e::Window> fromHelpMenu(ModalDialogsE2e &w, const e2e::Window &control, const char *keys, const QString &title)
+{
+    if (!w.key(control, "alt+h"))
+        return std::nullopt;
+    QThread::msleep(400);
+    return byKeys(w, control, keys, title);
+}
+
+const std::vector<DialogCase> &groups(int group)
+{
+    static const std::vector<DialogCase> all[3] = {
+        {
+            {"Map Pages", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) {
+                 return w.clickControl(c, kMapButton) ? w.waitForWindow("Map Pages") : std::nullopt;
+             },
+             cancelOrReturn(clickCancel(kMapPagesCancel))},
+            {"Cust. Crop", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) {
+                 return w.clickControl(c, kCustomCrop) ? w.waitForWindow("Drag a Comparison Rectangle") : std::nullopt;
+             },
+             pressEscape},
+            {"Save Settings", true, [](ModalDialogsE2e &w, const e2e::Window &c) { return byKeys(w, c, "ctrl+s", "Save As"); },
+             pressEscape},
+            {"Load Settings", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) {
+                 return byKeys(w, c, "ctrl+l", "Please Choose a Quorvel Settings File");
+             },
+             pressEscape},
+            {"Export save dialog", false,
+             [](ModalDialogsE2e &w, const e2e::Window &v) { return byKeys(w, v, "ctrl+e", "Export Comparison Result"); },
+             pressEscape},
+        },
+        {
+            {"Update Preferences", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Down Return", "Update Preferences"); },
+             cancelOrReturn(clickCancel(kPreferencesCancel))},
+            {"About", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Up Return", "About Quorvel"); },
+             escapeOrReturn},
+            {"Select PDF file 1", false,
+             [](ModalDialogsE2e &w, const e2e::Window &v) { return byKeys(w, v, "ctrl+o", "Select PDF file 1"); }, pressEscape},
+            {"Export Settings", false,
+             [](ModalDialogsE2e &w, const e2e::Window &v) {
+                 return w.exportSettingsFor(v, "ctrl+e", w.scratchPath("Results of a.pdf"));
+             },
+             clickCancel(kExportSettingsCancel)},
+            {"Overwrite question", false,
+             [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
+                 w.saveDialog = byKeys(w, v, "ctrl+e", "Export Comparison Result");
+                 if (!w.saveDialog || !w.key(*w.saveDialog, "Return"))
+                     return std::nullopt;
+                 return w.waitForAnother("Export Comparison Result", *w.saveDialog);
+             },
+             [](ModalDialogsE2e &w, const e2e::Window &question) {
+                 // No, then the save dialog's Cancel.
+                 return w.key(question, "Escape") && w.waitForWindowGone(question) && w.key(*w.saveDialog, "Escape");
+             }},
+        },
+        {
+            {"Select Matching Points", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) -> std::optional<e2e::Window> {
+                 if (!w.clickControl(c, kCustomAlign))
+                     return std::nullopt;
+                 QThread::msleep(400);
+                 return byKeys(w, c, "Down Return", "Select Matching Points");
+             },
+             clickCancel(kMatchingPointsCancel)},
+            {"Opening dialog", false,
+             [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
+                 // The pair asked for, PDF 1 a document of 2,000,000 pages whose read takes long.
+                 const std::optional<e2e::Window> first = byKeys(w, v, "ctrl+o", "Select PDF file 1");
+                 if (!first || !w.choose(*first, w.scratchPath("many.pdf")) || !w.waitForWindowGone(*first))
+                     return std::nullopt;
+                 const std::optional<e2e::Window> second = w.waitForWindow("Select PDF file 2");
+                 if (!second || !w.choose(*second, w.scratchPath("b.pdf")))
+                     return std::nullopt;
+                 // Held between looks once its bar shows, so the read cannot end unseen;
+                 // it runs on once Escape is pressed.
+                 const std::optional<ModalDialogsE2e::Caught> caught =
+                     w.catchInPassing("Opening PDF 1", "opening-dialog", [](const QImage &s) {
+                         return e2e::countPixels(s, [](QRgb c) {
+                                    return qBlue(c) > 150 && qRed(c) < 120 && qBlue(c) > qRed(c) + 60;
+                                }) > 300;
+                     });
+                 if (!caught || !w.program().pause())
+                     return std::nullopt;
+                 return caught->window;
+             },
+             [](ModalDialogsE2e &w, const e2e::Window &dialog) {
+                 const bool pressed = w.key(dialog, "Escape");
+                 return w.program().resume() && pressed;
+             }},
+        },
+    };
+    return all[group];
+}
+
+TEST_P(ModalDialogsE2e, NoWindowOfOursLiesOverAModalDialogAndTheKeysComeBackAfterIt)
+{
+    const int group = std::get<1>(GetParam());
+    if (group == 2) {
+        ASSERT_TRUE(PdfFixture::writeManyPages(scratchPath("many.pdf"), 2000000));
+    }
+    ASSERT_TRUE(startWindowManager());
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    viewer = waitForWindow(kViewerTitle, 20000);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(settledFrame(*control) && settledFrame(*viewer));
+    control = refreshed(*control);
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(control && viewer);
+
+    ASSERT_TRUE(waitUntil([&] { return controlButtonEnabled(*control, kCheckAllPages); }, 20000, 300));
+    ASSERT_TRUE(clickControl(*control, kCheckAllPages.center()));
+    check = waitForWindow("Document Check");
+    ASSERT_TRUE(check) << qPrintable(program().output());
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    const std::optional<QRect> c1 = settledFrame(*check), c2 = settledFrame(*comments);
+    ASSERT_TRUE(c1 && c2);
+    checkFrame = *c1;
+    commentsFrame = *c2;
+    screenshot("before-dialogs");
+
+    for (const DialogCase &c : groups(group)) {
+        walk(c);
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_TRUE(quitFrom(*control));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ModalDialogsE2e,
+                         ::testing::Combine(::testing::Values(QSize(1024, 768), QSize(1280, 800), QSize(1600, 1000)),
+                                            ::testing::Values(0, 1, 2)),
+                         [](const ::testing::TestParamInfo<Param> &info) {
+                             const QSize s = std::get<0>(info.param);
+                             return std::to_string(s.width()) + "x" + std::to_string(s.height()) + "_group" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
