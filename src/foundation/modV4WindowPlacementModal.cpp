@@ -244,24 +244,6 @@ private:
         dialog->resize(wanted, dialog->height());
     }
 
-    // A dialog placed before it grew (a wider title, a progress dialog's own resize as
-    // it shows) may reach past its display's edge: it moves back inside, whole.
-    static void keepInside(QWidget *dialog)
-    {
-        const QRect frame = frameOf(dialog);
-        const QRect area = displayAreaFor(frame);
-        if (area.isEmpty() || area.contains(frame))
-            return;
-        const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-        const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-        const QPoint shift(left - frame.left(), top - frame.top());
-        if (shift.isNull())
-            return;
-        modDebug::debug(QStringLiteral("modV4Globals.keepInside - %1 moved inside its display")
-                            .arg(dialog->windowTitle()));
-        dialog->setGeometry(dialog->geometry().translated(shift));
-    }
-
     void makeWayFor(QWidget *dialog)
     {
         if (!dialog->isVisible())
@@ -269,7 +251,6 @@ private:
         const bool first = !mMade.count(dialog);
         if (first)
             fitTitle(dialog);  // once the dialog's own show has sized it
-        keepInside(dialog);
         std::vector<MadeWay> &made = mMade[dialog];
         std::vector<QWidget *> kept;
         for (QWidget *w : QApplication::topLevelWidgets())

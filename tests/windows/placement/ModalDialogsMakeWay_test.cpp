@@ -178,22 +178,6 @@ TEST_F(ModalWatchTest, AWindowThatMadeWayAndTakesTheKeysAsItComesBackGivesThemBa
         << "the keys stayed in " << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : "none");
 }
 
-// A dialog that grows after it was placed (a progress dialog sizes itself as it shows)
-// moves back inside the display.
-TEST_F(ModalWatchTest, ADialogThatGrowsPastTheDisplaysEdgeMovesBackInside)
-{
-    QDialog dialog;
-    dialog.setModal(true);
-    dialog.setGeometry(0, 700, 380, 60);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(20);
-    dialog.resize(380, 117);
-    const QRect area(0, 0, 1280, 800);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(frameOf(dialog)); }, 1000))
-        << dialog.geometry().x() << "," << dialog.geometry().y() << " " << dialog.width() << "x" << dialog.height();
-}
-
 TEST_F(ModalWatchTest, ADialogTooNarrowForItsTitleIsWidenedToHoldIt)
 {
     QMessageBox box(QMessageBox::Warning, "Export Comparison Result", "It exists.", QMessageBox::Yes | QMessageBox::No);
