@@ -41,13 +41,6 @@ CheckPairInputs::CheckPairInputs(QObject *target, Answer answer)
 {
 }
 
-CheckPairInputs::~CheckPairInputs() = default;
-
-void CheckPairInputs::requestStop()
-{
-    mReading.requestStop();
-}
-
 ReadingThread::Reader CheckPairInputs::reader(const std::shared_ptr<Shared> &shared)
 {
     Shared *const s = shared.get();  // the hooks live in mReading, which holds `shared` too

@@ -41,9 +41,9 @@ public:
     CheckPairInputs(QObject *target, Answer answer);
     // Stops the thread once the question it reads (if any) is answered, within a grace
     // counted from its stop; the rest go unanswered.
-    ~CheckPairInputs();
+    ~CheckPairInputs() = default;
     // Tells the thread to stop without waiting for it (the destructor waits).
-    void requestStop();
+    void requestStop() { mReading.requestStop(); }
     CheckPairInputs(const CheckPairInputs &) = delete;
     CheckPairInputs &operator=(const CheckPairInputs &) = delete;
 

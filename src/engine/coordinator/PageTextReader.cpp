@@ -25,13 +25,6 @@ PageTextReader::PageTextReader(QObject *target, Answer answer)
 {
 }
 
-PageTextReader::~PageTextReader() = default;
-
-void PageTextReader::requestStop()
-{
-    mReading.requestStop();
-}
-
 ReadingThread::Reader PageTextReader::reader(const std::shared_ptr<Shared> &shared)
 {
     Shared *const s = shared.get();  // the hooks live in mReading, which holds `shared` too

@@ -43,7 +43,7 @@ public:
     PageTextReader(QObject *target, Answer answer);
     // Stops the thread and waits for it a grace counted from its stop; a reading still
     // in the library then is written off.
-    ~PageTextReader();
+    ~PageTextReader() = default;
     PageTextReader(const PageTextReader &) = delete;
     PageTextReader &operator=(const PageTextReader &) = delete;
 
@@ -51,7 +51,7 @@ public:
     // when `limitToCrop`.
     void ask(qint64 asked, Page page1, Page page2, bool limitToCrop);
     // Tells the thread to stop without waiting for it (the destructor waits).
-    void requestStop();
+    void requestStop() { mReading.requestStop(); }
 
     // A page's text, read on the calling thread from its own documents. Never throws.
     static Text read(const Page &page, bool limitToCrop);
