@@ -2,12 +2,11 @@
 
 #include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
-#include "pdf/rendering/ReadingThreadEnd.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/rawbitmap/ThreadName.h"
 
 #include <exception>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -38,79 +37,39 @@ Read readPage(const CheckPairInputs::Page &p, bool digest)
 }  // namespace
 
 CheckPairInputs::CheckPairInputs(QObject *target, Answer answer)
-    : mShared(std::make_shared<Shared>(target, std::move(answer)))
+    : mShared(std::make_shared<Shared>(target, std::move(answer))), mReading(mShared, reader(mShared))
 {
-    mMark = std::make_shared<modWrittenOffWork::ThreadMark>();
-    mThread = std::thread(run, mShared, mMark);
-    try {
-        mLookout = std::make_unique<modWrittenOffWork::Lookout>([this] { return look(); });
-    } catch (const std::system_error &e) {
-        // Without it only a reading past its stop is given up, at the end.
-        modDebug::debug(QStringLiteral("CheckPairInputs - no lookout: ") + QString::fromUtf8(e.what()));
-    }
 }
 
-CheckPairInputs::~CheckPairInputs()
+ReadingThread::Reader CheckPairInputs::reader(const std::shared_ptr<Shared> &shared)
 {
-    mLookout.reset();
-    requestStop();
-    modWrittenOffWork::joinOrLetGo(mThread, mMark.get(), *mShared->renderStop, "CheckPairInputs");
-}
-
-void CheckPairInputs::requestStop()
-{
-    {
-        const std::lock_guard<std::mutex> l(mShared->lock);
-        mShared->stop = true;
-        mShared->questions.clear();
-    }
-    mShared->renderStop->stop();
-    mShared->wake.notify_all();
-}
-
-void CheckPairInputs::startThread()
-{
-    auto mark = std::make_shared<modWrittenOffWork::ThreadMark>();
-    try {
-        mThread = std::thread(run, mShared, mark);
-        mMark = std::move(mark);
-        return;
-    } catch (const std::system_error &e) {
-        modDebug::debug(QStringLiteral("CheckPairInputs - ") + QString::fromUtf8(e.what()));
-    }
-    // No reader any more: every pair asked is drawn in full.
-    mThread = std::thread();
-    mMark.reset();
-    for (const Question &q : std::exchange(mShared->questions, {}))
-        qv::postQueued(mShared->target, [answer = mShared->answer, round = q.round, pair = q.pair] {
-            answer(round, pair, false);
-        });
-}
-
-bool CheckPairInputs::look()
-{
-    const std::lock_guard<std::mutex> l(mShared->lock);
-    if (!mMark)
-        return false;
-    const std::optional<modWrittenOffWork::Cause> cause = mMark->overdue();
-    if (!cause || !mMark->writeOff())
-        return mShared->inHand.has_value() || !mShared->questions.empty();
-    // Its page is drawn, which tells its own failure; the next questions go to a new thread.
-    if (const auto asked = std::exchange(mShared->inHand, std::nullopt))
-        qv::postQueued(mShared->target,
-                       [answer = mShared->answer, asked] { answer(asked->first, asked->second, false); });
-    modDebug::debug(QStringLiteral("CheckPairInputs - a reading was written off"));
-    mThread.detach();
-    if (!mShared->stop)
-        startThread();
-    return !mShared->questions.empty();
+    Shared *const s = shared.get();  // the hooks live in mReading, which holds `shared` too
+    return ReadingThread::Reader{
+        "CheckPairInputs",
+        [shared](std::shared_ptr<modWrittenOffWork::ThreadMark> mark) { return std::thread(run, shared, std::move(mark)); },
+        [s] { return s->inHand.has_value() || !s->questions.empty(); },
+        [s] { return !s->questions.empty(); },
+        [s](modWrittenOffWork::Cause) {
+            // Its page is drawn, which tells its own failure; the next questions go to a new thread.
+            if (const auto asked = std::exchange(s->inHand, std::nullopt))
+                qv::postQueued(s->target, [answer = s->answer, asked] { answer(asked->first, asked->second, false); });
+        },
+        [s] {
+            // No reader any more: every pair asked is drawn in full.
+            for (const Question &q : std::exchange(s->questions, {}))
+                qv::postQueued(s->target, [answer = s->answer, round = q.round, pair = q.pair] {
+                    answer(round, pair, false);
+                });
+        },
+        [s] { s->questions.clear(); },
+    };
 }
 
 void CheckPairInputs::ask(qint64 round, qint64 pair, Page page1, Page page2)
 {
     {
         const std::lock_guard<std::mutex> l(mShared->lock);
-        if (!mMark) {
+        if (!mReading.reads()) {
             // The reader could not be replaced: the pair is drawn in full.
             qv::postQueued(mShared->target, [answer = mShared->answer, round, pair] { answer(round, pair, false); });
             return;
@@ -118,8 +77,7 @@ void CheckPairInputs::ask(qint64 round, qint64 pair, Page page1, Page page2)
         mShared->questions.push_back(Question{round, pair, std::move(page1), std::move(page2)});
     }
     mShared->wake.notify_one();
-    if (mLookout)
-        mLookout->wake();
+    mReading.asked();
 }
 
 void CheckPairInputs::dropAsked()

@@ -12,6 +12,7 @@
 // work watch never looks, or past a grace after the object is stopped, is written off
 // (pdf/rendering/WrittenOffWork.h): its question is answered "not alike" (PDF 2's page
 // is then drawn, and tells its own failure), and a new thread reads the next ones.
+#include "engine/coordinator/ReadingThread.h"
 #include "pdf/FileStamp.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfRenderStop.h"
@@ -19,13 +20,11 @@
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <utility>
 #include <vector>
 
 class CheckPairInputs {
@@ -42,9 +41,9 @@ public:
     CheckPairInputs(QObject *target, Answer answer);
     // Stops the thread once the question it reads (if any) is answered, within a grace
     // counted from its stop; the rest go unanswered.
-    ~CheckPairInputs();
+    ~CheckPairInputs() = default;
     // Tells the thread to stop without waiting for it (the destructor waits).
-    void requestStop();
+    void requestStop() { mReading.requestStop(); }
     CheckPairInputs(const CheckPairInputs &) = delete;
     CheckPairInputs &operator=(const CheckPairInputs &) = delete;
 
@@ -63,28 +62,20 @@ private:
         Page page1, page2;
     };
     // What the reading thread touches: it outlives the object when it is written off.
-    struct Shared {
+    struct Shared : ReadingThread::Shared {
         Shared(QObject *t, Answer a) : target(t), answer(std::move(a)) {}
         QObject *const target;
         const Answer answer;
-        std::mutex lock;
-        std::condition_variable wake;
         std::deque<Question> questions;
         std::optional<std::pair<qint64, qint64>> inHand;  // the question being read (round, pair)
-        bool stop = false;
         bool letGo = false;  // close the documents
-        // Ends an open waiting for memory, and the reading, when the object goes.
-        const std::shared_ptr<pdflib::RenderStop> renderStop = std::make_shared<pdflib::RenderStop>();
     };
     // The reading thread's whole life; it leaves `shared` alone once written off.
     static void run(const std::shared_ptr<Shared> &shared, const std::shared_ptr<modWrittenOffWork::ThreadMark> &mark);
-    // A new reader in place of one written off, under mShared->lock; without one, the
-    // questions are answered "not alike".
-    void startThread();
-    bool look();         // the lookout's
+    // This reader's part of its thread: without a thread, the questions are answered
+    // "not alike".
+    static ReadingThread::Reader reader(const std::shared_ptr<Shared> &shared);
 
     const std::shared_ptr<Shared> mShared;
-    std::thread mThread;
-    std::shared_ptr<modWrittenOffWork::ThreadMark> mMark;  // of mThread; under mShared->lock once looked at
-    std::unique_ptr<modWrittenOffWork::Lookout> mLookout;  // last: made once the rest is in place
+    ReadingThread mReading;  // after mShared, which it uses until it is gone
 };

@@ -3,13 +3,12 @@
 #include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
 #include "pdf/TextExtraction.h"
-#include "pdf/rendering/ReadingThreadEnd.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/rawbitmap/ThreadName.h"
 
 #include <exception>
 #include <stdexcept>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -22,80 +21,41 @@ PageTextReader::Text failed(const QString &reason)
 }  // namespace
 
 PageTextReader::PageTextReader(QObject *target, Answer answer)
-    : mShared(std::make_shared<Shared>(target, std::move(answer)))
+    : mShared(std::make_shared<Shared>(target, std::move(answer))), mReading(mShared, reader(mShared))
 {
-    mMark = std::make_shared<modWrittenOffWork::ThreadMark>();
-    mThread = std::thread(run, mShared, mMark);
-    try {
-        mLookout = std::make_unique<modWrittenOffWork::Lookout>([this] { return look(); });
-    } catch (const std::system_error &e) {
-        // Without it only a reading past its stop is given up, at the end.
-        modDebug::debug(QStringLiteral("PageTextReader - no lookout: ") + QString::fromUtf8(e.what()));
-    }
 }
 
-PageTextReader::~PageTextReader()
+ReadingThread::Reader PageTextReader::reader(const std::shared_ptr<Shared> &shared)
 {
-    mLookout.reset();
-    requestStop();
-    modWrittenOffWork::joinOrLetGo(mThread, mMark.get(), *mShared->renderStop, "PageTextReader");
-}
-
-void PageTextReader::requestStop()
-{
-    {
-        const std::lock_guard<std::mutex> l(mShared->lock);
-        mShared->stop = true;
-        mShared->waiting.reset();
-    }
-    mShared->renderStop->stop();
-    mShared->wake.notify_all();
-}
-
-void PageTextReader::startThread()
-{
-    auto mark = std::make_shared<modWrittenOffWork::ThreadMark>();
-    try {
-        mThread = std::thread(run, mShared, mark);
-        mMark = std::move(mark);
-        return;
-    } catch (const std::system_error &e) {
-        modDebug::debug(QStringLiteral("PageTextReader - ") + QString::fromUtf8(e.what()));
-    }
-    mThread = std::thread();
-    mMark.reset();
-    if (const auto q = std::exchange(mShared->waiting, std::nullopt)) {
-        const Text none = failed(QStringLiteral("no thread could be started to read it"));
-        qv::postQueued(mShared->target, [answer = mShared->answer, asked = q->asked, none] { answer(asked, none, none); });
-    }
-}
-
-bool PageTextReader::look()
-{
-    const std::lock_guard<std::mutex> l(mShared->lock);
-    if (!mMark)
-        return false;
-    const std::optional<modWrittenOffWork::Cause> cause = mMark->overdue();
-    if (!cause || !mMark->writeOff())
-        return mShared->inHand.has_value() || mShared->waiting.has_value();
-    if (const auto asked = std::exchange(mShared->inHand, std::nullopt)) {
-        const Text none = failed(cause == modWrittenOffWork::Cause::PastTimeLimit
-                                     ? QStringLiteral("it took too long")
-                                     : QStringLiteral("the reading did not end when it was told to"));
-        qv::postQueued(mShared->target, [answer = mShared->answer, asked = *asked, none] { answer(asked, none, none); });
-    }
-    modDebug::debug(QStringLiteral("PageTextReader - a reading was written off"));
-    mThread.detach();
-    if (!mShared->stop)
-        startThread();
-    return mShared->waiting.has_value();
+    Shared *const s = shared.get();  // the hooks live in mReading, which holds `shared` too
+    return ReadingThread::Reader{
+        "PageTextReader",
+        [shared](std::shared_ptr<modWrittenOffWork::ThreadMark> mark) { return std::thread(run, shared, std::move(mark)); },
+        [s] { return s->inHand.has_value() || s->waiting.has_value(); },
+        [s] { return s->waiting.has_value(); },
+        [s](modWrittenOffWork::Cause cause) {
+            if (const auto asked = std::exchange(s->inHand, std::nullopt)) {
+                const Text none = failed(cause == modWrittenOffWork::Cause::PastTimeLimit
+                                             ? QStringLiteral("it took too long")
+                                             : QStringLiteral("the reading did not end when it was told to"));
+                qv::postQueued(s->target, [answer = s->answer, asked = *asked, none] { answer(asked, none, none); });
+            }
+        },
+        [s] {
+            if (const auto q = std::exchange(s->waiting, std::nullopt)) {
+                const Text none = failed(QStringLiteral("no thread could be started to read it"));
+                qv::postQueued(s->target, [answer = s->answer, asked = q->asked, none] { answer(asked, none, none); });
+            }
+        },
+        [s] { s->waiting.reset(); },
+    };
 }
 
 void PageTextReader::ask(qint64 asked, Page page1, Page page2, bool limitToCrop)
 {
     {
         const std::lock_guard<std::mutex> l(mShared->lock);
-        if (!mMark) {
+        if (!mReading.reads()) {
             const Text none = failed(QStringLiteral("no thread could be started to read it"));
             qv::postQueued(mShared->target, [answer = mShared->answer, asked, none] { answer(asked, none, none); });
             return;
@@ -106,8 +66,7 @@ void PageTextReader::ask(qint64 asked, Page page1, Page page2, bool limitToCrop)
             mShared->inHandStop->stop();
     }
     mShared->wake.notify_one();
-    if (mLookout)
-        mLookout->wake();
+    mReading.asked();
 }
 
 PageTextReader::Text PageTextReader::read(const Page &p, bool limitToCrop)

@@ -11,6 +11,7 @@
 // page's processor time where the work watch never looks, or past a grace after its
 // stop, is written off (pdf/rendering/WrittenOffWork.h): its question is answered with
 // the reason, and a new thread reads the next ones.
+#include "engine/coordinator/ReadingThread.h"
 #include "pdf/FileStamp.h"
 #include "pdf/clsPageText.h"
 #include "pdf/rendering/WrittenOffWork.h"
@@ -19,12 +20,9 @@
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class PageTextReader {
@@ -45,7 +43,7 @@ public:
     PageTextReader(QObject *target, Answer answer);
     // Stops the thread and waits for it a grace counted from its stop; a reading still
     // in the library then is written off.
-    ~PageTextReader();
+    ~PageTextReader() = default;
     PageTextReader(const PageTextReader &) = delete;
     PageTextReader &operator=(const PageTextReader &) = delete;
 
@@ -53,7 +51,7 @@ public:
     // when `limitToCrop`.
     void ask(qint64 asked, Page page1, Page page2, bool limitToCrop);
     // Tells the thread to stop without waiting for it (the destructor waits).
-    void requestStop();
+    void requestStop() { mReading.requestStop(); }
 
     // A page's text, read on the calling thread from its own documents. Never throws.
     static Text read(const Page &page, bool limitToCrop);
@@ -65,25 +63,18 @@ private:
         bool limitToCrop = true;
     };
     // What the reading thread touches: it outlives the object when it is written off.
-    struct Shared {
+    struct Shared : ReadingThread::Shared {
         Shared(QObject *t, Answer a) : target(t), answer(std::move(a)) {}
         QObject *const target;
         const Answer answer;
-        std::mutex lock;
-        std::condition_variable wake;
         std::optional<Question> waiting;
         std::optional<qint64> inHand;  // the question being read
         std::shared_ptr<pdflib::RenderStop> inHandStop;  // its own stop: a newer question ends it
-        bool stop = false;
-        const std::shared_ptr<pdflib::RenderStop> renderStop = std::make_shared<pdflib::RenderStop>();
     };
     static void run(const std::shared_ptr<Shared> &shared, const std::shared_ptr<modWrittenOffWork::ThreadMark> &mark);
-    // A new reader in place of one written off, under mShared->lock.
-    void startThread();
-    bool look();  // the lookout's
+    // This reader's part of its thread: a question that cannot be read is answered with why.
+    static ReadingThread::Reader reader(const std::shared_ptr<Shared> &shared);
 
     const std::shared_ptr<Shared> mShared;
-    std::thread mThread;
-    std::shared_ptr<modWrittenOffWork::ThreadMark> mMark;  // of mThread; under mShared->lock once looked at
-    std::unique_ptr<modWrittenOffWork::Lookout> mLookout;  // last: made once the rest is in place
+    ReadingThread mReading;  // after mShared, which it uses until it is gone
 };
