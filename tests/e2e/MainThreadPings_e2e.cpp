@@ -12,6 +12,14 @@ namespace {
 
 // In the plain build; the sanitizers' program does its own work several times slower.
 const int kLongestPingMs = e2e::patient(500);
+// The sanitizers' program (a debug build, ten times slower on the main thread's share)
+// runs the same path on a tenth of the pages: there the run is for what the sanitizers
+// find, the promise at a million pages is the plain build's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRepeatedPages = 100000;
+#else
+constexpr int kRepeatedPages = 1000000;
+#endif
 
 class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
 protected:
@@ -51,7 +59,7 @@ TEST_F(MainThreadPingsE2e, ACheapOperatorsPageWithTextDifferencesOnHoldsNeitherA
 TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPingNorTheQuit)
 {
     for (const char *name : {"a.pdf", "b.pdf"})
-        ASSERT_TRUE(PdfFixture::writeRepeatedPageTree(scratchPath(name), 1000000));
+        ASSERT_TRUE(PdfFixture::writeRepeatedPageTree(scratchPath(name), kRepeatedPages));
     ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
     std::optional<e2e::Window> control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
