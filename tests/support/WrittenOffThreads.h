@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -53,6 +55,21 @@ inline ThreadSeen threadSeen(int id)
     }
     t.cpuSeconds = double(user + system) / double(sysconf(_SC_CLK_TCK));
     return t;
+}
+
+// True when at least `count` threads of this process named `name` have each used
+// `cpuSeconds` of processor time.
+inline bool threadsNamedHaveUsed(const std::string &name, int count, double cpuSeconds)
+{
+    int seen = 0;
+    const std::filesystem::path tasks("/proc/self/task");
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        const ThreadSeen t = threadSeen(std::atoi(task.path().filename().c_str()));
+        if (t.alive && t.name == name && t.cpuSeconds >= cpuSeconds)
+            ++seen;
+    }
+    return seen >= count;
 }
 
 // Waits until every written-off thread has ended; false, with a failure naming the thread,

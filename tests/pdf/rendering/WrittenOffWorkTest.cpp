@@ -49,9 +49,11 @@ namespace {
 // write-off; the drawing itself takes seconds at 72 ppi.
 constexpr int kGraceMs = 200;
 constexpr int kEdges = 12000;
-// The most a written-off page of these tests draws for, in its thread's processor time
-// (the longest takes about 6 s in the plain build).
-constexpr double kDrawingCpuSeconds = 10.0 * testsupport::kSlowBuildFactor;
+// The most a written-off page of these tests draws for, in its thread's processor time:
+// the longest takes about 8 s in the plain build on a fast core, and a slower core or a
+// shared one takes longer. Far past that, a thread that never ends is still named within
+// a test's own time.
+constexpr double kDrawingCpuSeconds = 30.0 * testsupport::kSlowBuildFactor;
 // What a quit is promised to take at most.
 constexpr auto kQuitPromise = 3000ms;
 // Only against a hang of the test itself: each wait below ends by the page's own end.
@@ -284,12 +286,15 @@ TEST_F(WrittenOffWork, AThumbnailWorkerInThePageIsNotWaitedFor)
 {
     // A thumbnail has few rows: its page has the more edges for it.
     const QString file = path("thumbnail.pdf");
-    PdfFixture::writeUnstoppable(file, 8 * kEdges, 1);
+    PdfFixture::writeUnstoppable(file, 3 * kEdges, 1);
     clsThumbnailFolders folders(path("cache"));
     folders.setReporter([](const QString &) {});
     ASSERT_TRUE(folders.generateThumbnails(1, file, 2));
     ASSERT_TRUE(folders.generateThumbnails(2, file, 2));
-    std::this_thread::sleep_for(300ms);
+    // Inside the page, not still opening it (an open obeys its stop): each worker has
+    // drawn for longer than the open of so small a file takes, however busy the machine.
+    ASSERT_TRUE(testsupport::pollUntil([] { return testsupport::threadsNamedHaveUsed("qv-thumbnails", 2, 0.3); },
+                                       kHang));
     ASSERT_TRUE(folders.worker(1)->isRunning());
     QElapsedTimer took;
     took.start();
