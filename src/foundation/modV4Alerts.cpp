@@ -24,9 +24,17 @@ std::vector<ifDarkmodeResponder *> &responders()
 
 }  // namespace
 
+bool modalQuestionsUnshown()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    return qEnvironmentVariable("QUORVEL_TEST") == QLatin1String("1") &&
+           qEnvironmentVariable("QUORVEL_TEST_DIALOGS") != QLatin1String("1");
+}
+
 int ifAlertPresenter::present(const AlertRequest &r)
 {
-    if (qEnvironmentVariable("QUORVEL_TEST") == QLatin1String("1") || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (modalQuestionsUnshown()) {
         modDebug::debug(QStringLiteral("Alert - ") + r.message + QStringLiteral(" / ") + r.explanation);
         return 0;
     }

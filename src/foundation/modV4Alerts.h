@@ -36,10 +36,15 @@ struct AlertRequest {
     QWidget *parent = nullptr;
 };
 
+// Whether the program's own modal questions (its alerts, the colour picker) are logged
+// and answered "none" instead of shown: with QUORVEL_TEST=1 in the environment, so that
+// tests never block on a modal dialog, unless QUORVEL_TEST_DIALOGS=1 asks for them to
+// show (a run that walks the dialogs on screen); and always without a widget application.
+bool modalQuestionsUnshown();
+
 // What shows alerts (a role: install another with modRoles). present returns 1 when
-// the first button was chosen, 0 otherwise. The stand-in shows a QMessageBox; with
-// QUORVEL_TEST=1 in the environment it only logs the alert and answers 0, so tests
-// never block on a modal dialog.
+// the first button was chosen, 0 otherwise. The stand-in shows a QMessageBox; while
+// modalQuestionsUnshown it only logs the alert and answers 0.
 class ifAlertPresenter {
 public:
     virtual ~ifAlertPresenter() = default;

@@ -158,17 +158,27 @@ QRect cascadePlace(const QRect &previous, QSize frame, QSize minimum, const QRec
 QMargins expectedFrame(const QWidget *window);
 
 // The client area of a window at client moved the least (and cut to the area where it
-// is larger, never below minimum) so that its frame, title bar included, lies in area.
-QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area);
+// is larger, never below minimum) so that its frame, title bar included, lies in area;
+// a border of a few pixels may pass the area's edges unless wholeFrame.
+QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area,
+                 bool wholeFrame = false);
 
 // Moves the window so that its frame lies wholly on the display that holds most of it
 // (the main one when none does), as keptOnArea; a window in view already stays.
-void placeInView(QWidget *window);
+void placeInView(QWidget *window, bool wholeFrame = false);
 
 // A window placed before the window manager framed it was placed with a frame guessed:
-// once it is shown and framed (within a few seconds), it is brought wholly into view
-// with its real frame, as placeInView. Without a window manager nothing happens.
-void keepInViewWhenFramed(QWidget *window);
+// once it is shown and framed (within a few seconds of its own running), it is brought
+// wholly into view with its real frame, as placeInView. Without a window manager
+// nothing happens.
+void keepInViewWhenFramed(QWidget *window, bool wholeFrame = false);
+
+// A dialog, borders and all, on its display: at once where its frame is known, else
+// once its window manager framed it. Qt centres a dialog on its parent and pulls it back
+// from the display's edges by its title bar's height alone, so one centred near the
+// bottom edge would pass it by its lower border. Asks for no other window (a dialog of
+// the start-up comes before them).
+void keepDialogInView(QWidget *dialog);
 
 // A window that has no stored place and is no viewer (Document Check, Comments, Text
 // differences, the drop pad, the error report, help, a picker) opens as placeAround
@@ -202,7 +212,8 @@ int widthForTitle(const QWidget *window);
 // it where the display has room, else is lowered below it; each comes back as it was
 // when the dialog closes (a window the user moved meanwhile stays where it was put).
 // The same watch follows the dialog as it moves or grows, widens a dialog too narrow for
-// its title (widthForTitle), and gives the keys back to the window the user was in when
+// its title (widthForTitle), keeps it on its display as it opens (keepDialogInView),
+// and gives the keys back to the window the user was in when
 // it opened once it closes, unless its answer opened a window.
 void makeWayForModalDialogs();
 

@@ -155,11 +155,11 @@ QMargins expectedFrame(const QWidget *window)
     return kFrameEstimate;
 }
 
-QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area)
+QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, const QRect &area, bool wholeFrame)
 {
     // The title bar is kept in reach; a thin border at the sides and the bottom may pass
     // the area's edges, as a window put against an edge by its manager's own places does.
-    const auto kept = [](int margin) { return margin > kBorder ? margin : 0; };
+    const auto kept = [wholeFrame](int margin) { return wholeFrame || margin > kBorder ? margin : 0; };
     const QRect inner =
         area.marginsRemoved(QMargins(kept(frame.left()), frame.top(), kept(frame.right()), kept(frame.bottom())));
     if (inner.isEmpty())
@@ -173,7 +173,7 @@ QRect keptOnArea(const QRect &client, const QMargins &frame, QSize minimum, cons
     return QRect(x, y, width, height);
 }
 
-void placeInView(QWidget *window)
+void placeInView(QWidget *window, bool wholeFrame)
 {
     if (!window)
         return;
@@ -182,7 +182,7 @@ void placeInView(QWidget *window)
     const QRect area = displayAreaFor(client.marginsAdded(frame));
     if (area.isEmpty())
         return;
-    if (const QRect kept = keptOnArea(client, frame, window->minimumSize(), area); kept != client) {
+    if (const QRect kept = keptOnArea(client, frame, window->minimumSize(), area, wholeFrame); kept != client) {
         window->setGeometry(kept);
         placementRects::notePlacedByProgram(window);
     }

@@ -19,13 +19,17 @@ namespace {
 constexpr qint64 kShowWithinMs = 10000;
 constexpr qint64 kFramedWithinMs = 3000;
 constexpr int kLookEveryMs = 25;
+// Counted in looks, not on the clock: a main thread held up (a long read, a debugger)
+// misses looks, and the frame it has not yet been told of is still to come.
+constexpr int kLooksToBeFramed = kFramedWithinMs / kLookEveryMs;
 
 // Owned by the window; looks at its frame a few times a second until it is framed,
 // then deletes itself. The window manager tells the frame on its own time, with no
 // event Qt passes on, so looking is the way to learn it.
 class FramedWatch : public QObject {
 public:
-    explicit FramedWatch(QWidget *window) : QObject(window), mWindow(window), mPlaced(window->geometry())
+    FramedWatch(QWidget *window, bool wholeFrame)
+        : QObject(window), mWindow(window), mPlaced(window->geometry()), mWholeFrame(wholeFrame)
     {
         setObjectName(QStringLiteral("quorvelFramedWatch"));
         mSincePlaced.start();
@@ -34,10 +38,10 @@ public:
         mTimer.start();
     }
 
-    static void restart(QWidget *window)
+    static void restart(QWidget *window, bool wholeFrame)
     {
         delete window->findChild<QObject *>(QStringLiteral("quorvelFramedWatch"), Qt::FindDirectChildrenOnly);
-        new FramedWatch(window);
+        new FramedWatch(window, wholeFrame);
     }
 
 private:
@@ -50,8 +54,7 @@ private:
             }
             return;
         }
-        if (!mSinceShown.isValid())
-            mSinceShown.start();
+        ++mLooksShown;
         // Resized or moved since it was placed (by the user, or by code that sizes it),
         // farther than a window manager shifts a window by its frame when it frames it:
         // that place is not the guess to correct.
@@ -63,9 +66,9 @@ private:
             deleteLater();
         } else if (!frame.isNull()) {
             mTimer.stop();
-            placeInView(mWindow);
+            placeInView(mWindow, mWholeFrame);
             deleteLater();
-        } else if (mSinceShown.hasExpired(kFramedWithinMs)) {
+        } else if (mLooksShown > kLooksToBeFramed) {
             mTimer.stop();
             deleteLater();
         }
@@ -73,16 +76,29 @@ private:
 
     QWidget *mWindow;
     const QRect mPlaced;
+    const bool mWholeFrame;
     QTimer mTimer;
-    QElapsedTimer mSincePlaced, mSinceShown;
+    QElapsedTimer mSincePlaced;
+    int mLooksShown = 0;
 };
 
 }  // namespace
 
-void keepInViewWhenFramed(QWidget *window)
+void keepInViewWhenFramed(QWidget *window, bool wholeFrame)
 {
     if (window && window->isWindow() && frameMargins(window).isNull())
-        FramedWatch::restart(window);
+        FramedWatch::restart(window, wholeFrame);
+}
+
+void keepDialogInView(QWidget *dialog)
+{
+    if (!dialog || !dialog->isWindow())
+        return;
+    // A frame known is the dialog's own: placeInView then asks for no other window's.
+    if (frameMargins(dialog).isNull())
+        FramedWatch::restart(dialog, true);
+    else
+        placeInView(dialog, true);
 }
 
 }  // namespace modV4Globals

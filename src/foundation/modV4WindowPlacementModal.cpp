@@ -27,6 +27,10 @@ namespace {
 using placementRects::overlap;
 
 constexpr int kGap = 8;
+// How much thicker than the guess a dialog's own frame may come at its sides and bottom:
+// the guess is the control window's, which cannot be resized, and a window manager gives
+// a window that can be a handle below it (openbox: 4 pixels).
+constexpr int kUnseenBorder = 4;
 constexpr int kShiftedByManager = 40;
 // How long after a dialog closed the window manager may still hand the keys to a window
 // of its choice (one that comes back above, one in its focus order).
@@ -251,6 +255,14 @@ private:
         const bool first = !mMade.count(dialog);
         if (first)
             fitTitle(dialog);  // once the dialog's own show has sized it
+        makeWay(dialog, first);
+        // Once placed, by Qt or above, and sized: a move it needs then makes way again.
+        if (first)
+            keepDialogInView(dialog);
+    }
+
+    void makeWay(QWidget *dialog, bool first)
+    {
         std::vector<MadeWay> &made = mMade[dialog];
         std::vector<QWidget *> kept;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -325,15 +337,21 @@ private:
                 parts << part;
             }
         }
-        const auto p = leastCoveringPlace(frame.size(), std::nullopt, parts, area, kGap);
-        if (!p)
+        // Placed before it is framed (it always is as it opens), with room for the borders
+        // the guess may lack: against the display's bottom edge a lower handle it did not
+        // count would pass that edge.
+        const QMargins room = frameMargins(dialog).isNull()
+                                  ? QMargins(kUnseenBorder, 0, kUnseenBorder, kUnseenBorder)
+                                  : QMargins();
+        const auto roomy = leastCoveringPlace(frame.size().grownBy(room), std::nullopt, parts, area, kGap);
+        if (!roomy)
             return;
+        const std::optional<QPoint> p = *roomy + QPoint(room.left(), room.top());
         const QRect placed(*p, frame.size());
         for (QWidget *w : kept)
             if (overlap(placed, frameOf(w)) > 0)
                 return;
         dialog->setGeometry(QRect(*p + QPoint(margins.left(), margins.top()), dialog->size()));
-        keepInViewWhenFramed(dialog);
         frame = placed;
     }
 

@@ -27,14 +27,15 @@ inline QRect solidRedArea(const QImage &shot)
 }
 
 // A Letter page with a line of text; the second document adds a 100 x 50 pt block
-// whose top-left corner is at (300, 392) from the page's top-left corner.
-inline void writeChangedBlockPair(const QString &a, const QString &b)
+// whose top-left corner is at (300, 392) from the page's top-left corner. pages such
+// pages each.
+inline void writeChangedBlockPair(const QString &a, const QString &b, int pages = 1)
 {
     PdfFixture::Page page;
     page.texts.push_back({"Helvetica", 24, 72, 700, "Page one"});
-    PdfFixture::writeFixture(a, {page});
+    PdfFixture::writeFixture(a, std::vector<PdfFixture::Page>(pages, page));
     page.rects.push_back({PdfRect(300, 400, 400, 350)});
-    PdfFixture::writeFixture(b, {page});
+    PdfFixture::writeFixture(b, std::vector<PdfFixture::Page>(pages, page));
 }
 
 // A Letter page with a line of text and a blue 100 pt square at (100, 300) in page

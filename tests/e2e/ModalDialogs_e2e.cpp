@@ -6,9 +6,9 @@
 // the default button, for some at one size; a file dialog, a question (No) and the
 // ones with an Escape of their own by Escape), the two windows are back where they were,
 // and the keys are back in the window the dialog was opened from. The dialogs come in
-// three groups, one run each.
-// The program's own alerts are message boxes like the overwrite question here; the runs'
-// QUORVEL_TEST=1 has them logged instead of shown (the watch's tests show one).
+// four groups, one run each; the program shows its own alerts and the colour picker
+// here (QUORVEL_TEST_DIALOGS=1), which other runs have logged instead. A fifth run
+// starts with one document and walks the question it asks then, "Which PDF ?".
 #include "ChangedBlock.h"
 #include "ProgramWindowsE2e.h"
 #include "fixtures/ManyPagesFixture.h"
@@ -20,12 +20,15 @@
 
 namespace {
 
+constexpr int kProgressPages = 400;
+const QMap<QString, QString> kDialogsShown{{"QUORVEL_TEST_DIALOGS", "1"}};
 const QString kViewerTitle = QStringLiteral("a / b @ 100 %");
 // Buttons in the control window's content.
 const QRect kCheckAllPages(16, 254, 105, 22);
 const QPoint kMapButton(288 + 21, 148 + 11);
 const QPoint kCustomCrop(261 + 35, 567 + 11);
 const QPoint kCustomAlign(123 + 64, 567 + 11);
+const QPoint kHighlightWell(304 + 14, 385 + 14);
 
 QString describe(const QRect &r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
@@ -91,13 +94,16 @@ public:
     QRect checkFrame, commentsFrame;
     std::optional<e2e::Window> saveDialog;  // under the overwrite question
     using ProgramWindowsE2e::clickControl;
+    using ProgramWindowsE2e::controlButtonEnabled;
     using ProgramWindowsE2e::exportSettingsFor;
     using E2eTest::click;
+    using E2eTest::closeWindow;
     using E2eTest::key;
     using E2eTest::refreshed;
     using E2eTest::scratchPath;
     using E2eTest::waitForWindow;
     using E2eTest::waitForWindowGone;
+    using E2eTest::waitUntil;
     using E2eTest::catchInPassing;
     using E2eTest::program;
     using Caught = E2eTest::Caught;
@@ -108,6 +114,49 @@ protected:
         QThread::msleep(800);
         const std::optional<e2e::Window> now = refreshed(window);
         return now ? std::optional<QRect>(frameRect(*now)) : std::nullopt;
+    }
+
+    // The frame of a dialog up, once it settled: on the screen, no window of ours over it.
+    std::optional<QRect> inTheOpen(const e2e::Window &dialog, const char *name)
+    {
+        const std::optional<QRect> frame = settledFrame(dialog);
+        if (!frame) {
+            ADD_FAILURE() << name << " is gone";
+            return frame;
+        }
+        screenshot(QString::fromLatin1(name).replace(' ', '-'));
+        std::cout << screenSize().width() << "x" << screenSize().height() << " " << name << " "
+                  << qPrintable(describe(*frame)) << "\n";
+        const QStringList over = windowsOver(dialog);
+        EXPECT_TRUE(over.isEmpty()) << "over " << name << ": " << qPrintable(over.join("; "));
+        EXPECT_TRUE(QRect(QPoint(-1, 0), screenSize() + QSize(2, 1)).contains(*frame))
+            << name << " " << qPrintable(describe(*frame));
+        return frame;
+    }
+
+    // One document on the command line: the program asks which side it is for, its
+    // floaters hidden meanwhile. Return and Escape answer nothing there; Space presses
+    // the button with the focus, "PDF 1". No window of the program opened it: the keys
+    // are then in one of its two windows, not lost to the desktop.
+    void walkStartUpQuestion()
+    {
+        ASSERT_TRUE(startProgram({scratchPath("a.pdf")}, kDialogsShown));
+        const std::optional<e2e::Window> question = waitForWindow("Which PDF ?", 15000);
+        ASSERT_TRUE(question) << qPrintable(program().output());
+        ASSERT_TRUE(inTheOpen(*question, "Which PDF"));
+        ASSERT_TRUE(key(*question, "space"));
+        ASSERT_TRUE(waitForWindowGone(*question)) << "Space answered nothing";
+        control = waitForControlWindow();
+        ASSERT_TRUE(control);
+        const auto ours = [&] {
+            const QString focused = focusedWindow();
+            return xdotool({"getwindowpid", focused}).out.trimmed() == QByteArray::number(program().processId()) &&
+                   !xdotool({"getwindowname", focused}).out.trimmed().isEmpty();
+        };
+        EXPECT_TRUE(waitUntil(ours, 3000, 100))
+            << "after the question the keys are in " << qPrintable(focusedWindow()) << " "
+            << xdotool({"getwindowname", focusedWindow()}).out.constData();
+        ASSERT_TRUE(quitFrom(*control));
     }
 
     void walk(const DialogCase &c)
@@ -121,15 +170,7 @@ protected:
         if (!dialog)
             screenshot(QString::fromLatin1(c.name).replace(' ', '-') + "-not-open");
         ASSERT_TRUE(dialog) << c.name << " did not open: " << qPrintable(program().output());
-        const std::optional<QRect> frame = settledFrame(*dialog);
-        ASSERT_TRUE(frame);
-        screenshot(QString::fromLatin1(c.name).replace(' ', '-'));
-        std::cout << screenSize().width() << "x" << screenSize().height() << " " << c.name << " "
-                  << qPrintable(describe(*frame)) << "\n";
-        const QStringList over = windowsOver(*dialog);
-        EXPECT_TRUE(over.isEmpty()) << "over " << c.name << ": " << qPrintable(over.join("; "));
-        EXPECT_TRUE(QRect(QPoint(-1, 0), screenSize() + QSize(2, 1)).contains(*frame))
-            << c.name << " " << qPrintable(describe(*frame));
+        ASSERT_TRUE(inTheOpen(*dialog, c.name));
 
         ASSERT_TRUE(c.close(*this, *dialog)) << c.name;
         ASSERT_TRUE(waitForWindowGone(*dialog)) << c.name << " did not close";
@@ -179,6 +220,7 @@ const QPoint kMapPagesCancel(154, 29);
 const QPoint kMatchingPointsCancel(154, 29);
 const QPoint kPreferencesCancel(154, 31);
 const QPoint kExportSettingsCancel(143, 33);
+const QPoint kProgressCancel(146, 30);
 
 std::optional<e2e::Window> byKeys(ModalDialogsE2e &w, const e2e::Window &opener, const char *keys, const QString &title)
 {
@@ -196,7 +238,7 @@ std::optional<e2e::Window> fromHelpMenu(ModalDialogsE2e &w, const e2e::Window &c
 
 const std::vector<DialogCase> &groups(int group)
 {
-    static const std::vector<DialogCase> all[3] = {
+    static const std::vector<DialogCase> all[4] = {
         {
             {"Map Pages", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
@@ -246,6 +288,18 @@ const std::vector<DialogCase> &groups(int group)
              }},
         },
         {
+            {"Colour picker", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) {
+                 return w.clickControl(c, kHighlightWell) ? w.waitForWindow("Select Color") : std::nullopt;
+             },
+             pressEscape},
+            // An alert of the program's own: the control window closed by the window
+            // manager asks whether to quit; Escape is its Cancel.
+            {"Quit question", true,
+             [](ModalDialogsE2e &w, const e2e::Window &c) {
+                 return w.closeWindow(c) ? w.waitForWindow("Quorvel") : std::nullopt;
+             },
+             pressEscape},
             {"Select Matching Points", true,
              [](ModalDialogsE2e &w, const e2e::Window &c) -> std::optional<e2e::Window> {
                  if (!w.clickControl(c, kCustomAlign))
@@ -280,6 +334,25 @@ const std::vector<DialogCase> &groups(int group)
                  return w.program().resume() && pressed;
              }},
         },
+        {
+            // Over the export of all pages, once the check of all pages has ended.
+            {"Progress", false,
+             [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
+                 if (!w.waitUntil([&] { return w.controlButtonEnabled(*w.control, kCheckAllPages); }, 60000, 300))
+                     return std::nullopt;
+                 const std::optional<e2e::Window> choices =
+                     w.exportSettingsFor(v, "ctrl+shift+alt+e", w.scratchPath("All pages.pdf"));
+                 return choices && w.key(*choices, "Return") ? w.waitForWindow("Progress") : std::nullopt;
+             },
+             // Cancel clicked stops the run (Escape presses neither button), and Return
+             // is the OK of the notice that follows.
+             [](ModalDialogsE2e &w, const e2e::Window &dialog) {
+                 if (!clickCancel(kProgressCancel)(w, dialog))
+                     return false;
+                 QThread::msleep(800);
+                 return w.key(dialog, "Return");
+             }},
+        },
     };
     return all[group];
 }
@@ -289,9 +362,16 @@ TEST_P(ModalDialogsE2e, NoWindowOfOursLiesOverAModalDialogAndTheKeysComeBackAfte
     const int group = std::get<1>(GetParam());
     if (group == 2) {
         ASSERT_TRUE(PdfFixture::writeManyPages(scratchPath("many.pdf"), 2000000));
+    } else if (group == 3) {
+        // Pages enough that the export of all of them is still running as it is looked at.
+        e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf"), kProgressPages);
     }
     ASSERT_TRUE(startWindowManager());
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    if (group == 4) {
+        walkStartUpQuestion();
+        return;
+    }
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, kDialogsShown));
     control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
     viewer = waitForWindow(kViewerTitle, 20000);
@@ -324,7 +404,7 @@ TEST_P(ModalDialogsE2e, NoWindowOfOursLiesOverAModalDialogAndTheKeysComeBackAfte
 
 INSTANTIATE_TEST_SUITE_P(Screens, ModalDialogsE2e,
                          ::testing::Combine(::testing::Values(QSize(1024, 768), QSize(1280, 800), QSize(1600, 1000)),
-                                            ::testing::Values(0, 1, 2)),
+                                            ::testing::Values(0, 1, 2, 3, 4)),
                          [](const ::testing::TestParamInfo<Param> &info) {
                              const QSize s = std::get<0>(info.param);
                              return std::to_string(s.width()) + "x" + std::to_string(s.height()) + "_group" +

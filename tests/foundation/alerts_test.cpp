@@ -136,6 +136,23 @@ TEST(Alerts, UnderTestsTheBuiltInSinkNeverBlocks)
     EXPECT_FALSE(doInfoAlert("Question", "", "", ""));
 }
 
+// Under tests the questions are answered unseen, unless a run asks to see them; the
+// setting asks for nothing outside the tests.
+TEST(Alerts, QuestionsShowUnderTestsOnlyWhenARunAsksForThem)
+{
+    const struct {
+        const char *test, *dialogs;
+        bool unshown;
+    } cases[] = {{"1", nullptr, true}, {"1", "1", false}, {"1", "0", true}, {nullptr, nullptr, false}, {nullptr, "0", false}};
+    for (const auto &c : cases) {
+        c.test ? qputenv("QUORVEL_TEST", c.test) : qunsetenv("QUORVEL_TEST");
+        c.dialogs ? qputenv("QUORVEL_TEST_DIALOGS", c.dialogs) : qunsetenv("QUORVEL_TEST_DIALOGS");
+        EXPECT_EQ(modalQuestionsUnshown(), c.unshown) << (c.test ? c.test : "-") << " " << (c.dialogs ? c.dialogs : "-");
+    }
+    qunsetenv("QUORVEL_TEST_DIALOGS");
+    qputenv("QUORVEL_TEST", "1");
+}
+
 namespace {
 
 // The alerts shown for a moment, as outside the tests; restored when it goes.

@@ -211,3 +211,26 @@ TEST(ClearPlaces, ARoomBesideBelowTheMinimumIsNotTaken)
         }
     }
 }
+
+// The frame the window manager gave an opening dialog at the bottom edge (openbox:
+// 20 above, 4 below a window that can be resized): a window in general may leave that
+// lower border past the edge; a dialog is kept whole.
+TEST(ClearPlaces, AWindowIsKeptOnTheAreaAndADialogWholly)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QMargins frame(1, 20, 1, 4);
+    const struct {
+        const char *what;
+        QRect client;
+        bool wholeFrame;
+        QRect expected;
+    } cases[] = {
+        {"in view already", QRect(100, 100, 380, 93), true, QRect(100, 100, 380, 93)},
+        {"its lower border past the bottom edge", QRect(0, 675, 380, 93), false, QRect(0, 675, 380, 93)},
+        {"a dialog's lower border past it", QRect(0, 675, 380, 93), true, QRect(1, 671, 380, 93)},
+        {"a dialog past the right edge", QRect(700, 300, 380, 93), true, QRect(643, 300, 380, 93)},
+        {"its title bar above the top", QRect(50, 5, 380, 93), false, QRect(50, 20, 380, 93)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(keptOnArea(c.client, frame, QSize(64, 64), area, c.wholeFrame), c.expected) << c.what;
+}

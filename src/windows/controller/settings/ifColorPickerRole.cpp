@@ -1,12 +1,13 @@
 #include "windows/controller/settings/ifColorPickerRole.h"
 
 #include "foundation/modDebug.h"
+#include "foundation/modV4Alerts.h"
 
 #include <QColorDialog>
 
 std::optional<QColor> ifColorPickerRole::pickColor(const QColor &initial, const QString &prompt, QWidget *parent)
 {
-    if (qEnvironmentVariable("QUORVEL_TEST") == QLatin1String("1")) {
+    if (modV4Globals::modalQuestionsUnshown()) {
         modDebug::debug("ifColorPickerRole.pickColor - no dialog under tests: " + prompt);
         return std::nullopt;
     }

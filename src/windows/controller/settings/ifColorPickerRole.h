@@ -11,6 +11,7 @@ class ifColorPickerRole {
 public:
     virtual ~ifColorPickerRole() = default;
     // Opens the dialog on initial with the prompt as its title; the colour chosen, or
-    // none when the user cancelled. With QUORVEL_TEST=1 it only logs and answers none.
+    // none when the user cancelled. While modV4Globals::modalQuestionsUnshown it only
+    // logs and answers none.
     virtual std::optional<QColor> pickColor(const QColor &initial, const QString &prompt, QWidget *parent);
 };
