@@ -346,12 +346,11 @@ private:
         const auto roomy = leastCoveringPlace(frame.size().grownBy(room), std::nullopt, parts, area, kGap);
         if (!roomy)
             return;
-        const std::optional<QPoint> p = *roomy + QPoint(room.left(), room.top());
-        const QRect placed(*p, frame.size());
+        const QRect placed(*roomy + QPoint(room.left(), room.top()), frame.size());
         for (QWidget *w : kept)
             if (overlap(placed, frameOf(w)) > 0)
                 return;
-        dialog->setGeometry(QRect(*p + QPoint(margins.left(), margins.top()), dialog->size()));
+        dialog->setGeometry(QRect(placed.topLeft() + QPoint(margins.left(), margins.top()), dialog->size()));
         frame = placed;
     }
 
