@@ -288,6 +288,29 @@ TEST_F(CoordinatorTest, TheSameFileInTheOtherSlotSharesAReadHandedOver)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
+// The same file asked for the other slot while its read for one goes on: the other slot
+// waits for that read and shares it, rather than reading the file again on a thread of
+// its own (a file of millions of objects holds hundreds of megabytes at each read).
+TEST_F(CoordinatorTest, TheSameFileAskedForBothSlotsAtOnceIsReadOnce)
+{
+    const QString a = write("a.pdf", textPages(3));
+    {
+        const ProcessBudgetOf tiny(16 * 1024);
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(a);
+    }
+    EXPECT_TRUE(coordinator->isOpening(1));
+    EXPECT_TRUE(coordinator->isOpening(2));
+    ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }));
+    ASSERT_TRUE(coordinator->getPDF1() && coordinator->getPDF2());
+    EXPECT_TRUE(coordinator->getPDF1()->sharesImportWith(*coordinator->getPDF2())) << "each slot read the file";
+    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 3);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
 namespace {
 
 // A file whose tree lists `listed` pages and holds the first two: opened, it raises the

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,37 @@ TEST_F(DocumentBudget, TwoCachesThatEachWantAFurtherCopyDoNotWaitForEachOther)
     const testsupport::Watchdog dog("the caches' end after the stop", kPatience);
     a.join();
     b.join();
+}
+
+// Copies of a file whose open takes much at its peak, though less than is held against the
+// budget, are read one at a time: threads that ask for it at once never hold their reads'
+// peaks side by side.
+TEST_F(DocumentBudget, OpensOfAFileThatPeaksHighReadItInTurn)
+{
+    const ProcessBudgetOf budget(16 * mCost);
+    ASSERT_TRUE(pdflib::detail::heavyOpen(mCost));
+    ASSERT_FALSE(pdflib::detail::heldAgainstBudget(mCost));
+    (void)pdflib::detail::mostOpensAtOnceSinceAsked();
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog dog("opens that take turns", 2 * kPatience, [&] { stop = true; });
+    std::atomic<int> ready{0}, opened{0};
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            try {
+                const Document doc = Document::open(mPath, cached(&stop));
+                opened += doc.pageCount();
+            } catch (const pdflib::PdfError &) {
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(opened.load(), kThreads);
+    EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
 }
 
 TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)

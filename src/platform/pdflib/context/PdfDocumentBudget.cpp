@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +73,51 @@ public:
                 mCosts[file] = bytes;
         }
         mChanged.notify_all();
+    }
+
+    // False when no turn was taken: the caller does not wait (`stopped` empty), or its
+    // wait was stopped (*stoppedOut then set).
+    bool beginTurn(const std::string &file, const void *holder, const std::function<bool()> &stopped,
+                   bool *stoppedOut)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        if (mTurns.count(file) > 0) {
+            if (!stopped)
+                return noteOpening(file), false;
+            Holder &me = mHolders[holder];
+            me.waiting = true;
+            mChanged.notify_all();  // an open that waits for this context's copies may go on now
+            while (mTurns.count(file) > 0 && !*stoppedOut) {
+                *stoppedOut = stopped();
+                if (!*stoppedOut)
+                    mChanged.wait_for(l, kStopLook);
+            }
+            me.waiting = false;
+            forgetIfEmpty(holder);
+            if (*stoppedOut)
+                return false;
+        }
+        mTurns.insert(file);
+        noteOpening(file);
+        return true;
+    }
+
+    void endTurn(const std::string &file, bool taken)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            if (taken)
+                mTurns.erase(file);
+            if (const auto it = mOpening.find(file); it != mOpening.end() && --it->second == 0)
+                mOpening.erase(it);
+        }
+        mChanged.notify_all();
+    }
+
+    int mostOpensAtOnce()
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        return std::exchange(mMostAtOnce, 0);
     }
 
     void endAllMeasures()
@@ -150,6 +196,8 @@ private:
         return false;
     }
 
+    void noteOpening(const std::string &file) { mMostAtOnce = std::max(mMostAtOnce, ++mOpening[file]); }
+
     void forgetIfEmpty(const void *holder)
     {
         const auto it = mHolders.find(holder);
@@ -161,6 +209,9 @@ private:
     std::condition_variable mChanged;
     std::map<std::string, int64_t> mCosts;
     std::set<std::string> mMeasuring;  // files whose first open is being measured
+    std::set<std::string> mTurns;      // files a heavy open reads now (OpenTurn)
+    std::map<std::string, int> mOpening;  // the heavy opens of each file under way
+    int mMostAtOnce = 0;
     std::map<const void *, Holder> mHolders;
     std::atomic<int64_t> mHeld{0};
     std::atomic<int> mWanted{0};
@@ -230,6 +281,21 @@ OpenMeasure::~OpenMeasure()
     else if (!mFirst && mDone && !mFile.empty())
         Ledger::instance().remember(mFile, mBytes);
 }
+
+OpenTurn::OpenTurn(const std::string &file, const void *holder, const std::function<bool()> &stopped) : mFile(file)
+{
+    mTaken = Ledger::instance().beginTurn(mFile, holder, stopped, &mStopped);
+}
+
+OpenTurn::~OpenTurn()
+{
+    if (!mStopped)
+        Ledger::instance().endTurn(mFile, mTaken);
+}
+
+bool heavyOpen(int64_t bytes) { return bytes > processMemoryBudget() / 32; }
+
+int mostOpensAtOnceSinceAsked() { return Ledger::instance().mostOpensAtOnce(); }
 
 void endMeasuresUnderWay() { Ledger::instance().endAllMeasures(); }
 

@@ -71,6 +71,31 @@ private:
     bool mMeasures = false, mStopped = false, mDone = false;
     int64_t mBytes = 0;
 };
+// An open of a file whose open is known to take much at its peak (heavyOpen) waits while
+// another context opens the same file, so that the reads of one file are not at their
+// peak side by side: the mend of a page tree 100,000 levels deep reads every node before
+// it lets them go, tens of megabytes for moments, and every render thread, each thumbnail
+// worker and the slots asked for the file at once. Only an open that may wait (`stopped`
+// given) waits, until stopped() says so (then stopped() is true); any other goes on at
+// once. While it waits, the caches of its context are taken as waiting: an open that
+// waits for room does not wait for them.
+class OpenTurn {
+public:
+    OpenTurn(const std::string &file, const void *holder, const std::function<bool()> &stopped);
+    ~OpenTurn();
+    OpenTurn(const OpenTurn &) = delete;
+    OpenTurn &operator=(const OpenTurn &) = delete;
+    bool stopped() const { return mStopped; }
+
+private:
+    const std::string mFile;
+    bool mTaken = false, mStopped = false;
+};
+// True when an open whose peak is `bytes` takes turns with the other opens of its file.
+bool heavyOpen(int64_t bytes);
+// The most opens of one file that were at once inside an open since this was last
+// called (for tests).
+int mostOpensAtOnceSinceAsked();
 // Ends the measures under way as failed: the opens that wait for them go on, one of
 // them measuring (a test's watchdog lets go so of an open whose measure never ends).
 void endMeasuresUnderWay();
