@@ -216,37 +216,6 @@ TEST_F(DocumentBudget, TwoCachesThatEachWantAFurtherCopyDoNotWaitForEachOther)
     b.join();
 }
 
-// Copies of a file whose open takes much at its peak, though less than is held against the
-// budget, are read one at a time: threads that ask for it at once never hold their reads'
-// peaks side by side.
-TEST_F(DocumentBudget, OpensOfAFileThatPeaksHighReadItInTurn)
-{
-    const ProcessBudgetOf budget(16 * mCost);
-    ASSERT_TRUE(pdflib::detail::heavyOpen(mCost));
-    ASSERT_FALSE(pdflib::detail::heldAgainstBudget(mCost));
-    (void)pdflib::detail::mostOpensAtOnceSinceAsked();
-    std::atomic<bool> stop{false};
-    const testsupport::Watchdog dog("opens that take turns", 2 * kPatience, [&] { stop = true; });
-    std::atomic<int> ready{0}, opened{0};
-    constexpr int kThreads = 4;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&] {
-            ++ready;
-            while (ready.load() < kThreads)
-                std::this_thread::yield();
-            try {
-                const Document doc = Document::open(mPath, cached(&stop));
-                opened += doc.pageCount();
-            } catch (const pdflib::PdfError &) {
-            }
-        });
-    for (std::thread &t : threads)
-        t.join();
-    EXPECT_EQ(opened.load(), kThreads);
-    EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
-}
-
 TEST_F(DocumentBudget, AStopEndsTheWaitAndTheOpenIsRefused)
 {
     const ProcessBudgetOf budget(oneCopyBudget());
@@ -364,6 +333,37 @@ TEST_F(DocumentPeakBudget, ACopyThatKeepsLittleGivesItsRoomBack)
     EXPECT_GT(most, 0) << "the open held no room while it read";
     EXPECT_EQ(held, 0);
     EXPECT_EQ(pdflib::documentMemoryHeld(), 0);
+}
+
+// Copies of a file whose open holds far more at its peak than it keeps, though less than
+// is held against the budget, are read one at a time: threads that ask for it at once
+// never hold their reads' peaks side by side.
+TEST_F(DocumentPeakBudget, OpensOfAFileThatPeaksHighReadItInTurn)
+{
+    const ProcessBudgetOf budget(16 * mPeak);
+    ASSERT_TRUE(pdflib::detail::passesHigh(mPeak - mKept));
+    ASSERT_FALSE(pdflib::detail::heldAgainstBudget(mPeak));
+    (void)pdflib::detail::mostOpensAtOnceSinceAsked();
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog dog("opens that take turns", std::chrono::seconds(20), [&] { stop = true; });
+    std::atomic<int> ready{0}, opened{0};
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            try {
+                const Document doc = Document::open(mPath, cached(&stop));
+                opened += doc.pageCount();
+            } catch (const pdflib::PdfError &) {
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(opened.load(), kThreads);
+    EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
 }
 
 namespace {

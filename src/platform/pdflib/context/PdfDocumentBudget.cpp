@@ -47,6 +47,19 @@ public:
         mCosts[file] = bytes;
     }
 
+    int64_t passing(const std::string &file)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        const auto it = mPassing.find(file);
+        return it == mPassing.end() ? 0 : it->second;
+    }
+
+    void rememberPassing(const std::string &file, int64_t bytes)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        mPassing[file] = bytes;
+    }
+
     // True when the caller is to measure the file's first open; false once another
     // has (or when the wait was stopped: *stoppedOut is then set).
     bool beginMeasure(const std::string &file, const std::function<bool()> &stopped, bool *stoppedOut)
@@ -82,8 +95,10 @@ public:
     {
         std::unique_lock<std::mutex> l(mLock);
         if (mTurns.count(file) > 0) {
-            if (!stopped)
-                return noteOpening(file), false;
+            if (!stopped) {
+                noteOpening(file);
+                return false;
+            }
             Holder &me = mHolders[holder];
             me.waiting = true;
             mChanged.notify_all();  // an open that waits for this context's copies may go on now
@@ -208,6 +223,7 @@ private:
     std::mutex mLock;
     std::condition_variable mChanged;
     std::map<std::string, int64_t> mCosts;
+    std::map<std::string, int64_t> mPassing;  // held at the peak beyond what was kept
     std::set<std::string> mMeasuring;  // files whose first open is being measured
     std::set<std::string> mTurns;      // files a heavy open reads now (OpenTurn)
     std::map<std::string, int> mOpening;  // the heavy opens of each file under way
@@ -293,7 +309,11 @@ OpenTurn::~OpenTurn()
         Ledger::instance().endTurn(mFile, mTaken);
 }
 
-bool heavyOpen(int64_t bytes) { return bytes > processMemoryBudget() / 32; }
+bool passesHigh(int64_t bytes) { return bytes > processMemoryBudget() / 64; }
+
+int64_t knownPassingCost(const std::string &file) { return Ledger::instance().passing(file); }
+
+void rememberPassingCost(const std::string &file, int64_t bytes) { Ledger::instance().rememberPassing(file, bytes); }
 
 int mostOpensAtOnceSinceAsked() { return Ledger::instance().mostOpensAtOnce(); }
 

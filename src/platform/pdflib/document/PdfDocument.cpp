@@ -331,7 +331,7 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
     // Before it asks for room: one that waits for its turn holds none meanwhile.
     std::optional<detail::OpenTurn> turn;
-    if (known > 0 && detail::heavyOpen(known)) {
+    if (!file.empty() && detail::passesHigh(detail::knownPassingCost(file))) {
         turn.emplace(file, holder, terms.stopped);
         if (turn->stopped())
             throw PdfError("the open was stopped while another read the file");
@@ -358,6 +358,8 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     Document opened = std::move(*read);
     const int64_t kept = tally.bytes();
     measure.measured(tally.peak());
+    if (!file.empty())
+        detail::rememberPassingCost(file, tally.peak() - kept);
     detail::returnFreedMemory(tally.peak() - kept);
     if (opened.mImpl->hold.bytes() == 0)  // read already: it holds its cost without waiting
         opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
