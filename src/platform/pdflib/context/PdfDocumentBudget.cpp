@@ -225,8 +225,8 @@ private:
     std::map<std::string, int64_t> mCosts;
     std::map<std::string, int64_t> mPassing;  // held at the peak beyond what was kept
     std::set<std::string> mMeasuring;  // files whose first open is being measured
-    std::set<std::string> mTurns;      // files a heavy open reads now (OpenTurn)
-    std::map<std::string, int> mOpening;  // the heavy opens of each file under way
+    std::set<std::string> mTurns;      // files read now by an open that takes turns (OpenTurn)
+    std::map<std::string, int> mOpening;  // the opens of each file under way that take turns
     int mMostAtOnce = 0;
     std::map<const void *, Holder> mHolders;
     std::atomic<int64_t> mHeld{0};
