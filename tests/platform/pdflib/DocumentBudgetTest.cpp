@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfThreadWork.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QFile>
@@ -448,4 +449,30 @@ TEST(DocumentOpenMeasure, AFailedMeasureLeavesTheNextOpenToMeasureAtOnce)
     });
     EXPECT_TRUE(next.measures()) << "the open waited for a measure that had ended";
     EXPECT_EQ(looks, 0);
+}
+
+// An open that takes turns waits for the one that reads the file, but never for a thread
+// written off inside its open: that open may never end.
+TEST(DocumentOpenTurn, NoOpenWaitsForATurnHeldByAThreadWrittenOff)
+{
+    const std::string file = "a file whose open takes turns";
+    const int readerContext = 0, waiterContext = 0;
+    std::promise<std::shared_ptr<pdflib::ThreadWork>> reading;
+    std::atomic<bool> letGo{false};
+    std::thread reader([&] {
+        const pdflib::detail::OpenTurn turn(file, &readerContext, [] { return false; });
+        reading.set_value(pdflib::ThreadWork::forThisThread());
+        while (!letGo.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    const std::shared_ptr<pdflib::ThreadWork> readerWork = reading.get_future().get();
+    int looks = 0;
+    const auto looksTwice = [&] { return ++looks > 2; };
+    EXPECT_TRUE(pdflib::detail::OpenTurn(file, &waiterContext, looksTwice).stopped()) << "it did not wait";
+    readerWork->writeOff();
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog dog("an open past a thread written off", std::chrono::seconds(10), [&] { stop = true; });
+    EXPECT_FALSE(pdflib::detail::OpenTurn(file, &waiterContext, [&] { return stop.load(); }).stopped());
+    letGo = true;
+    reader.join();
 }

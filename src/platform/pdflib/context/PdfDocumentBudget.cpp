@@ -94,7 +94,7 @@ public:
                    bool *stoppedOut)
     {
         std::unique_lock<std::mutex> l(mLock);
-        if (mTurns.count(file) > 0) {
+        if (turnTaken(file)) {
             if (!stopped) {
                 noteOpening(file);
                 return false;
@@ -102,7 +102,7 @@ public:
             Holder &me = mHolders[holder];
             me.waiting = true;
             mChanged.notify_all();  // an open that waits for this context's copies may go on now
-            while (mTurns.count(file) > 0 && !*stoppedOut) {
+            while (turnTaken(file) && !*stoppedOut) {
                 *stoppedOut = stopped();
                 if (!*stoppedOut)
                     mChanged.wait_for(l, kStopLook);
@@ -112,7 +112,7 @@ public:
             if (*stoppedOut)
                 return false;
         }
-        mTurns.insert(file);
+        mTurns[file] = ThreadWork::forThisThread();
         noteOpening(file);
         return true;
     }
@@ -121,8 +121,10 @@ public:
     {
         {
             const std::lock_guard<std::mutex> l(mLock);
-            if (taken)
-                mTurns.erase(file);
+            // Past a thread written off in its open, the turn may be another's by now.
+            const auto it = mTurns.find(file);
+            if (taken && it != mTurns.end() && it->second == ThreadWork::forThisThread())
+                mTurns.erase(it);
             if (const auto it = mOpening.find(file); it != mOpening.end() && --it->second == 0)
                 mOpening.erase(it);
         }
@@ -211,6 +213,13 @@ private:
         return false;
     }
 
+    // A thread written off inside its open may never end it: nobody waits for its turn.
+    bool turnTaken(const std::string &file) const
+    {
+        const auto it = mTurns.find(file);
+        return it != mTurns.end() && !(it->second && it->second->writtenOff());
+    }
+
     void noteOpening(const std::string &file) { mMostAtOnce = std::max(mMostAtOnce, ++mOpening[file]); }
 
     void forgetIfEmpty(const void *holder)
@@ -225,7 +234,8 @@ private:
     std::map<std::string, int64_t> mCosts;
     std::map<std::string, int64_t> mPassing;  // held at the peak beyond what was kept
     std::set<std::string> mMeasuring;  // files whose first open is being measured
-    std::set<std::string> mTurns;      // files read now by an open that takes turns (OpenTurn)
+    // Files read now by an open that takes turns (OpenTurn), with its thread.
+    std::map<std::string, std::shared_ptr<const ThreadWork>> mTurns;
     std::map<std::string, int> mOpening;  // the opens of each file under way that take turns
     int mMostAtOnce = 0;
     std::map<const void *, Holder> mHolders;

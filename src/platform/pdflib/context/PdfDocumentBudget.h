@@ -81,7 +81,8 @@ void rememberPassingCost(const std::string &file, int64_t bytes);
 // each thumbnail worker and the slots asked for the file at once. A file whose open keeps
 // what it reads is opened side by side as before (its copies are what they are; the
 // document budget bounds the large ones). Only an open that may wait (`stopped` given)
-// waits, until stopped() says so (then stopped() is true); any other goes on at once.
+// waits, until stopped() says so (then stopped() is true), and never for a thread written
+// off (ThreadWork::writeOff); any other goes on at once.
 // While it waits, the caches of its context are taken as waiting: an open that waits for
 // room does not wait for them.
 class OpenTurn {
