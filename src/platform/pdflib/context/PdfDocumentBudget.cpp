@@ -34,30 +34,20 @@ public:
         return *ledger;
     }
 
-    int64_t known(const std::string &file)
+    // What an open of the file cost at its peak (costs), or held then beyond what it
+    // kept (passing); 0 when not known.
+    int64_t known(const std::string &file, bool passing = false)
     {
         const std::lock_guard<std::mutex> l(mLock);
-        const auto it = mCosts.find(file);
-        return it == mCosts.end() ? 0 : it->second;
+        const std::map<std::string, int64_t> &of = passing ? mPassing : mCosts;
+        const auto it = of.find(file);
+        return it == of.end() ? 0 : it->second;
     }
 
-    void remember(const std::string &file, int64_t bytes)
+    void remember(const std::string &file, int64_t bytes, bool passing = false)
     {
         const std::lock_guard<std::mutex> l(mLock);
-        mCosts[file] = bytes;
-    }
-
-    int64_t passing(const std::string &file)
-    {
-        const std::lock_guard<std::mutex> l(mLock);
-        const auto it = mPassing.find(file);
-        return it == mPassing.end() ? 0 : it->second;
-    }
-
-    void rememberPassing(const std::string &file, int64_t bytes)
-    {
-        const std::lock_guard<std::mutex> l(mLock);
-        mPassing[file] = bytes;
+        (passing ? mPassing : mCosts)[file] = bytes;
     }
 
     // True when the caller is to measure the file's first open; false once another
@@ -321,9 +311,9 @@ OpenTurn::~OpenTurn()
 
 bool passesHigh(int64_t bytes) { return bytes > processMemoryBudget() / 64; }
 
-int64_t knownPassingCost(const std::string &file) { return Ledger::instance().passing(file); }
+int64_t knownPassingCost(const std::string &file) { return Ledger::instance().known(file, true); }
 
-void rememberPassingCost(const std::string &file, int64_t bytes) { Ledger::instance().rememberPassing(file, bytes); }
+void rememberPassingCost(const std::string &file, int64_t bytes) { Ledger::instance().remember(file, bytes, true); }
 
 int mostOpensAtOnceSinceAsked() { return Ledger::instance().mostOpensAtOnce(); }
 
