@@ -325,6 +325,18 @@ def repeated_page(path, times=1_000_000):
                        (3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>")], None)])
 
 
+def deep_pages(path, depth=99_990):
+    # Page 1 at the bottom of a chain of `depth` /Pages nodes, each the one kid of the
+    # node above it: 1 catalog, 2 content, 3 the page, 4 the root, the nodes below from 5.
+    nodes = [b"<< /Type /Pages /Kids [%d 0 R] /Count 1 >>" % (5 if depth > 1 else 3)]
+    for level in range(1, depth):
+        nodes.append(b"<< /Type /Pages /Parent %d 0 R /Kids [%d 0 R] /Count 1 >>" %
+                     (3 + level, 4 + level + 1 if level + 1 < depth else 3))
+    write_objects(path, [b"<< /Type /Catalog /Pages 4 0 R >>", stream(b"0 0 1 rg 72 72 468 648 re f\n"),
+                         b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents 2 0 R >>" %
+                         (3 + depth)] + nodes)
+
+
 # kind: (writer, what the page holds)
 KINDS = {
     "mesh-free": (free_mesh, "a free-form mesh (type 4) of 2,000,000 triangles of half the page, deflated twice"),
@@ -365,6 +377,7 @@ KINDS = {
     "kids-overclaim": (overclaiming_kids, "two pages under a root counting 4, each under a node counting 2"),
     "pages-repeated-1m": (repeated_page, "one Letter page listed 1,000,000 times by the one page tree node, in an "
                                          "object stream"),
+    "pages-deep": (deep_pages, "one Letter page at the bottom of a chain of 99,990 /Pages nodes"),
     "annot-repeated": (repeated_annotation, "one annotation named 1,000,000 times by the page's /Annots, in an "
                                             "object stream"),
 }

@@ -125,8 +125,10 @@ clsRasterizationManager::SlotDocument clsRasterizationManager::openSlotDocument(
 
 bool clsRasterizationManager::isOpening(qint64 pdfNum) const
 {
-    if (pdfNum == 1 || pdfNum == 2)
-        return mSlotOpens[pdfNum - 1] != nullptr;
+    if (pdfNum == 1 || pdfNum == 2) {
+        const std::unique_ptr<SlotOpen> &other = mSlotOpens[2 - pdfNum];
+        return mSlotOpens[pdfNum - 1] != nullptr || (other && other->otherSlotFollows);
+    }
     return mSlotOpens[0] || mSlotOpens[1];
 }
 
@@ -146,6 +148,9 @@ void clsRasterizationManager::setPDF(Slot slot, const QString &filePath)
     }
     if (filePath.isEmpty() || mShuttingDown)
         return;
+    // The file asked for last wins over one that waited for the other slot's read.
+    if (const std::unique_ptr<SlotOpen> &other = mSlotOpens[slot == Slot::PDF1 ? 1 : 0])
+        other->otherSlotFollows.reset();
     if (const std::unique_ptr<SlotOpen> &open = mSlotOpens[slot == Slot::PDF1 ? 0 : 1]) {
         // The slot's read goes on; the last file asked for meanwhile follows it, in
         // this slot (a drop, the desktop handing files over, a reload).
@@ -179,6 +184,12 @@ void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
         // A file this thread reads already (both sides the same file) shares that read at once.
         if (!clsDynaPDFMBS::IsImportOpenHere(filePath) &&
             pdflib::Document::mayTakeLong(QFile::encodeName(filePath).toStdString())) {
+            // The other slot reads this version already: its read is shared once it is in.
+            if (const std::unique_ptr<SlotOpen> &other = mSlotOpens[slot == Slot::PDF1 ? 1 : 0];
+                other && stamp && other->stamp == stamp && !other->next) {
+                other->otherSlotFollows = filePath;
+                return;
+            }
             startSlotOpen(slot, filePath, stamp);
             return;
         }
@@ -247,6 +258,9 @@ void clsRasterizationManager::slotOpenEnded(Slot slot, modDocumentOpening::End e
                                               QStringLiteral("the open of PDF %1").arg(pdfNum), {{open->path, std::nullopt}});
         break;
     }
+    // Before this slot moves on to a file that followed: the read stays open here meanwhile.
+    if (open->otherSlotFollows)
+        openIntoSlot(slot == Slot::PDF1 ? Slot::PDF2 : Slot::PDF1, *open->otherSlotFollows);
     if (open->next)
         setPDF(slot, *open->next);
     // Once no read goes on (a file that followed may have opened at once): the check

@@ -14,4 +14,8 @@ struct clsRasterizationManager::SlotOpen {
     std::shared_ptr<std::optional<SlotDocument>> opened = std::make_shared<std::optional<SlotDocument>>();
     std::unique_ptr<modDocumentOpening::Opening> opening;
     std::optional<QString> next;  // the last file asked for the slot meanwhile: opened after this one
+    // The same file version asked for the other slot meanwhile: that slot takes this read
+    // once it is in, rather than reading the file again on a thread of its own (a file of
+    // millions of objects holds hundreds of megabytes at each read).
+    std::optional<QString> otherSlotFollows;
 };

@@ -288,6 +288,51 @@ TEST_F(CoordinatorTest, TheSameFileInTheOtherSlotSharesAReadHandedOver)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
+// The same file asked for the other slot while its read for one goes on: the other slot
+// waits for that read and shares it, rather than reading the file again on a thread of
+// its own (a file of millions of objects holds hundreds of megabytes at each read).
+TEST_F(CoordinatorTest, TheSameFileAskedForBothSlotsAtOnceIsReadOnce)
+{
+    const QString a = write("a.pdf", textPages(3));
+    {
+        const ProcessBudgetOf tiny(16 * 1024);
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(a);
+    }
+    EXPECT_TRUE(coordinator->isOpening(1));
+    EXPECT_TRUE(coordinator->isOpening(2));
+    ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }));
+    ASSERT_TRUE(coordinator->getPDF1() && coordinator->getPDF2());
+    EXPECT_TRUE(coordinator->getPDF1()->sharesImportWith(*coordinator->getPDF2())) << "each slot read the file";
+    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 3);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+// A file asked for the waiting slot meanwhile is the one it keeps: the read it waited for
+// ends in the other slot alone.
+TEST_F(CoordinatorTest, AFileAskedForTheWaitingSlotReplacesTheSharedRead)
+{
+    const QString a = write("a.pdf", textPages(3));
+    const QString c = write("c.pdf", textPages(4));
+    {
+        const ProcessBudgetOf tiny(16 * 1024);
+        coordinator->setPDF1(a);
+        coordinator->setPDF2(a);
+    }
+    ASSERT_TRUE(coordinator->isOpening(2));
+    coordinator->setPDF2(c);  // opens at once
+    EXPECT_FALSE(coordinator->isOpening(2));
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
+    settle();
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(c).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2TotalPageCount(), 4);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
 namespace {
 
 // A file whose tree lists `listed` pages and holds the first two: opened, it raises the

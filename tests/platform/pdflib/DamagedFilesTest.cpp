@@ -6,6 +6,7 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfMemory.h"
 
 #include <functional>
 
@@ -244,6 +245,28 @@ TEST_F(DamagedFiles, APageTreeIsReadAsDeepAsItGoesWithoutTheStack)
     } catch (const pdflib::PdfError &e) {
         EXPECT_STREQ(e.what(), "page 1 cannot be read: the document's page tree is nested more than 100000 levels deep");
     }
+}
+
+// The library keeps every object it read while the document is open: the nodes of a tree
+// rebuilt, read once by the open and never again, are let go (a page 100,000 levels down
+// held tens of megabytes in every context that opened its file). The rebuilt document
+// draws and saves as before.
+TEST_F(DamagedFiles, ARebuiltPageTreeKeepsNoneOfTheNodesItRead)
+{
+    constexpr int depth = 30000;
+    const PdfRect letter(0, 792, 612, 0);
+    writeNestedPageTree(path("deep.pdf"), depth);
+    pdflib::forgetThreadDocumentsKept();
+    const int64_t before = pdflib::threadDocumentsKept();
+    const Document deep = Document::open(path("deep.pdf").toStdString());
+    // The cross-reference stays, and the library's second one for the rebuild's edits:
+    // some 80 bytes a node. Each node read and kept held some 400.
+    EXPECT_LT(pdflib::threadDocumentsKept() - before, int64_t(depth) * 200);
+    EXPECT_GT(countPixels(deep.renderRegion(0, wholePage(letter)), isBlue), 0);
+    deep.save(path("saved.pdf").toStdString());
+    const Document saved = Document::open(path("saved.pdf").toStdString());
+    ASSERT_EQ(saved.pageCount(), 1);
+    EXPECT_GT(countPixels(saved.renderRegion(0, wholePage(letter)), isBlue), 0);
 }
 
 TEST_F(DamagedFiles, APictureThatClaimsBillionsOfPixelsFailsItsPageOnly)

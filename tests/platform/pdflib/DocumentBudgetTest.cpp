@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfThreadWork.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +336,37 @@ TEST_F(DocumentPeakBudget, ACopyThatKeepsLittleGivesItsRoomBack)
     EXPECT_EQ(pdflib::documentMemoryHeld(), 0);
 }
 
+// Copies of a file whose open holds far more at its peak than it keeps, though less than
+// is held against the budget, are read one at a time: threads that ask for it at once
+// never hold their reads' peaks side by side.
+TEST_F(DocumentPeakBudget, OpensOfAFileThatPeaksHighReadItInTurn)
+{
+    const ProcessBudgetOf budget(16 * mPeak);
+    ASSERT_TRUE(pdflib::detail::passesHigh(mPeak - mKept));
+    ASSERT_FALSE(pdflib::detail::heldAgainstBudget(mPeak));
+    (void)pdflib::detail::mostOpensAtOnceSinceAsked();
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog dog("opens that take turns", std::chrono::seconds(20), [&] { stop = true; });
+    std::atomic<int> ready{0}, opened{0};
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            try {
+                const Document doc = Document::open(mPath, cached(&stop));
+                opened += doc.pageCount();
+            } catch (const pdflib::PdfError &) {
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(opened.load(), kThreads);
+    EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
+}
+
 namespace {
 
 int64_t residentBytes()
@@ -416,4 +449,30 @@ TEST(DocumentOpenMeasure, AFailedMeasureLeavesTheNextOpenToMeasureAtOnce)
     });
     EXPECT_TRUE(next.measures()) << "the open waited for a measure that had ended";
     EXPECT_EQ(looks, 0);
+}
+
+// An open that takes turns waits for the one that reads the file, but never for a thread
+// written off inside its open: that open may never end.
+TEST(DocumentOpenTurn, NoOpenWaitsForATurnHeldByAThreadWrittenOff)
+{
+    const std::string file = "a file whose open takes turns";
+    const int readerContext = 0, waiterContext = 0;
+    std::promise<std::shared_ptr<pdflib::ThreadWork>> reading;
+    std::atomic<bool> letGo{false};
+    std::thread reader([&] {
+        const pdflib::detail::OpenTurn turn(file, &readerContext, [] { return false; });
+        reading.set_value(pdflib::ThreadWork::forThisThread());
+        while (!letGo.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    const std::shared_ptr<pdflib::ThreadWork> readerWork = reading.get_future().get();
+    int looks = 0;
+    const auto looksTwice = [&] { return ++looks > 2; };
+    EXPECT_TRUE(pdflib::detail::OpenTurn(file, &waiterContext, looksTwice).stopped()) << "it did not wait";
+    readerWork->writeOff();
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog dog("an open past a thread written off", std::chrono::seconds(10), [&] { stop = true; });
+    EXPECT_FALSE(pdflib::detail::OpenTurn(file, &waiterContext, [&] { return stop.load(); }).stopped());
+    letGo = true;
+    reader.join();
 }

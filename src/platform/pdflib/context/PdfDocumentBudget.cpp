@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,17 +34,20 @@ public:
         return *ledger;
     }
 
-    int64_t known(const std::string &file)
+    // What an open of the file cost at its peak (costs), or held then beyond what it
+    // kept (passing); 0 when not known.
+    int64_t known(const std::string &file, bool passing = false)
     {
         const std::lock_guard<std::mutex> l(mLock);
-        const auto it = mCosts.find(file);
-        return it == mCosts.end() ? 0 : it->second;
+        const std::map<std::string, int64_t> &of = passing ? mPassing : mCosts;
+        const auto it = of.find(file);
+        return it == of.end() ? 0 : it->second;
     }
 
-    void remember(const std::string &file, int64_t bytes)
+    void remember(const std::string &file, int64_t bytes, bool passing = false)
     {
         const std::lock_guard<std::mutex> l(mLock);
-        mCosts[file] = bytes;
+        (passing ? mPassing : mCosts)[file] = bytes;
     }
 
     // True when the caller is to measure the file's first open; false once another
@@ -72,6 +76,55 @@ public:
                 mCosts[file] = bytes;
         }
         mChanged.notify_all();
+    }
+
+    // False when no turn was taken: the caller does not wait (`stopped` empty), or its
+    // wait was stopped (*stoppedOut then set).
+    bool beginTurn(const std::string &file, const void *holder, const std::function<bool()> &stopped,
+                   bool *stoppedOut)
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        if (turnTaken(file)) {
+            if (!stopped) {
+                noteOpening(file);
+                return false;
+            }
+            Holder &me = mHolders[holder];
+            me.waiting = true;
+            mChanged.notify_all();  // an open that waits for this context's copies may go on now
+            while (turnTaken(file) && !*stoppedOut) {
+                *stoppedOut = stopped();
+                if (!*stoppedOut)
+                    mChanged.wait_for(l, kStopLook);
+            }
+            me.waiting = false;
+            forgetIfEmpty(holder);
+            if (*stoppedOut)
+                return false;
+        }
+        mTurns[file] = ThreadWork::forThisThread();
+        noteOpening(file);
+        return true;
+    }
+
+    void endTurn(const std::string &file, bool taken)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            // Past a thread written off in its open, the turn may be another's by now.
+            const auto it = mTurns.find(file);
+            if (taken && it != mTurns.end() && it->second == ThreadWork::forThisThread())
+                mTurns.erase(it);
+            if (const auto it = mOpening.find(file); it != mOpening.end() && --it->second == 0)
+                mOpening.erase(it);
+        }
+        mChanged.notify_all();
+    }
+
+    int mostOpensAtOnce()
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        return std::exchange(mMostAtOnce, 0);
     }
 
     void endAllMeasures()
@@ -150,6 +203,15 @@ private:
         return false;
     }
 
+    // A thread written off inside its open may never end it: nobody waits for its turn.
+    bool turnTaken(const std::string &file) const
+    {
+        const auto it = mTurns.find(file);
+        return it != mTurns.end() && !(it->second && it->second->writtenOff());
+    }
+
+    void noteOpening(const std::string &file) { mMostAtOnce = std::max(mMostAtOnce, ++mOpening[file]); }
+
     void forgetIfEmpty(const void *holder)
     {
         const auto it = mHolders.find(holder);
@@ -160,7 +222,12 @@ private:
     std::mutex mLock;
     std::condition_variable mChanged;
     std::map<std::string, int64_t> mCosts;
+    std::map<std::string, int64_t> mPassing;  // held at the peak beyond what was kept
     std::set<std::string> mMeasuring;  // files whose first open is being measured
+    // Files read now by an open that takes turns (OpenTurn), with its thread.
+    std::map<std::string, std::shared_ptr<const ThreadWork>> mTurns;
+    std::map<std::string, int> mOpening;  // the opens of each file under way that take turns
+    int mMostAtOnce = 0;
     std::map<const void *, Holder> mHolders;
     std::atomic<int64_t> mHeld{0};
     std::atomic<int> mWanted{0};
@@ -230,6 +297,25 @@ OpenMeasure::~OpenMeasure()
     else if (!mFirst && mDone && !mFile.empty())
         Ledger::instance().remember(mFile, mBytes);
 }
+
+OpenTurn::OpenTurn(const std::string &file, const void *holder, const std::function<bool()> &stopped) : mFile(file)
+{
+    mTaken = Ledger::instance().beginTurn(mFile, holder, stopped, &mStopped);
+}
+
+OpenTurn::~OpenTurn()
+{
+    if (!mStopped)
+        Ledger::instance().endTurn(mFile, mTaken);
+}
+
+bool passesHigh(int64_t bytes) { return bytes > processMemoryBudget() / 64; }
+
+int64_t knownPassingCost(const std::string &file) { return Ledger::instance().known(file, true); }
+
+void rememberPassingCost(const std::string &file, int64_t bytes) { Ledger::instance().remember(file, bytes, true); }
+
+int mostOpensAtOnceSinceAsked() { return Ledger::instance().mostOpensAtOnce(); }
 
 void endMeasuresUnderWay() { Ledger::instance().endAllMeasures(); }
 

@@ -71,6 +71,38 @@ private:
     bool mMeasures = false, mStopped = false, mDone = false;
     int64_t mBytes = 0;
 };
+// What the last open of the file held at its peak beyond what it kept, or 0.
+int64_t knownPassingCost(const std::string &file);
+void rememberPassingCost(const std::string &file, int64_t bytes);
+// An open of a file whose open is known to hold much for moments only (passesHigh: its
+// peak far above what it keeps) waits while another context opens the same file, so that
+// those moments do not come side by side: the mend of a page tree 100,000 levels deep
+// reads every node before it lets them go, tens of megabytes, and every render thread,
+// each thumbnail worker and the slots asked for the file at once. A file whose open keeps
+// what it reads is opened side by side as before (its copies are what they are; the
+// document budget bounds the large ones). Only an open that may wait (`stopped` given)
+// waits, until stopped() says so (then stopped() is true), and never for a thread written
+// off (ThreadWork::writeOff); any other goes on at once.
+// While it waits, the caches of its context are taken as waiting: an open that waits for
+// room does not wait for them.
+class OpenTurn {
+public:
+    OpenTurn(const std::string &file, const void *holder, const std::function<bool()> &stopped);
+    ~OpenTurn();
+    OpenTurn(const OpenTurn &) = delete;
+    OpenTurn &operator=(const OpenTurn &) = delete;
+    bool stopped() const { return mStopped; }
+
+private:
+    const std::string mFile;
+    bool mTaken = false, mStopped = false;
+};
+// True when an open that holds `bytes` beyond what it keeps takes turns with the other
+// opens of its file.
+bool passesHigh(int64_t bytes);
+// The most opens of one file that were at once inside an open since this was last
+// called (for tests).
+int mostOpensAtOnceSinceAsked();
 // Ends the measures under way as failed: the opens that wait for them go on, one of
 // them measuring (a test's watchdog lets go so of an open whose measure never ends).
 void endMeasuresUnderWay();

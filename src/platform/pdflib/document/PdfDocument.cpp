@@ -1,4 +1,5 @@
 #include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/document/PdfFileObjects.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
 #include "platform/pdflib/context/PdfOpenEstimate.h"
 #include "platform/pdflib/document/PdfPageTree.h"
@@ -327,8 +328,16 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     detail::OpenMeasure measure(file, mayCostMuch, terms.stopped);
     if (measure.stopped())
         throw PdfError("the open was stopped while it waited for memory");
+    const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
+    // Before it asks for room: one that waits for its turn holds none meanwhile.
+    std::optional<detail::OpenTurn> turn;
+    if (!file.empty() && detail::passesHigh(detail::knownPassingCost(file))) {
+        turn.emplace(file, holder, terms.stopped);
+        if (turn->stopped())
+            throw PdfError("the open was stopped while another read the file");
+    }
     // A file opened before asks for room for its peak before it is read again.
-    if (const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file); known > 0) {
+    if (known > 0) {
         bool stopped = false;
         impl->hold = detail::holdForDocument(holder, known, terms.givenBackOnRequest, terms.stopped, &stopped);
         if (stopped)
@@ -349,6 +358,8 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     Document opened = std::move(*read);
     const int64_t kept = tally.bytes();
     measure.measured(tally.peak());
+    if (!file.empty())
+        detail::rememberPassingCost(file, tally.peak() - kept);
     detail::returnFreedMemory(tally.peak() - kept);
     if (opened.mImpl->hold.bytes() == 0)  // read already: it holds its cost without waiting
         opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
@@ -389,6 +400,13 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });
     }
     impl->fileRoot = tree.fileRoot;
+    // The nodes of a tree rebuilt are never read again, but the library keeps what it read.
+    if (tree.mended && !tree.fileRoot) {
+        int repaired = 0;
+        detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
+        if (!repaired)
+            detail::mu(ctx, [&] { detail::releaseUnheldFileObjects(ctx, doc); });
+    }
     if (tree.unreadableCount > 0) {
         impl->treeFault = detail::lostPageFault(false);
         impl->unreadable.assign(size_t(tree.pages), false);

@@ -60,7 +60,17 @@ static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
 //   document/PdfLayerRead.cpp (readThroughCopy: a configuration's copy put in place for
 //   the library's read of the layers) and document/PdfPageTree.cpp (putRootInPlace: a
 //   balanced copy of the page tree hung from the catalog, and the file's own again).
+// - pdf_document::num_incremental_sections, num_xref_sections and xref_sections, and
+//   pdf_xref_entry::obj: the objects of the file's own sections (those after the
+//   incremental ones, source/pdf/pdf-xref.c) that nothing holds are let go as
+//   pdf_clear_xref lets them go (set to null: the library reads such an object again
+//   when asked for it). Written by document/PdfFileObjects.cpp.
 static_assert(std::is_same_v<decltype(pdf_document::repair_in_progress), int>,
+              "the library's private state written here has changed (PdfRoutes.h)");
+static_assert(std::is_same_v<decltype(pdf_document::num_incremental_sections), int> &&
+                  std::is_same_v<decltype(pdf_document::num_xref_sections), int> &&
+                  std::is_same_v<decltype(pdf_document::xref_sections), pdf_xref *> &&
+                  std::is_same_v<decltype(pdf_xref_entry::obj), pdf_obj *>,
               "the library's private state written here has changed (PdfRoutes.h)");
 
 #define QV_DECLARE_ROUTE(name)                                                                      \
