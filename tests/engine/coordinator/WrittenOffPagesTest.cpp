@@ -14,8 +14,13 @@
 #include "fixtures/UnstoppablePageFixture.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
+#include "platform/pdflib/PdfDocument.h"
+
+#include <QFile>
 
 #include <pthread.h>
+
+#include <ctime>
 
 #include <atomic>
 #include <chrono>
@@ -113,6 +118,49 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
     EXPECT_TRUE(coordinator->autoCheckPageFailure(1).contains(QStringLiteral("takes more than 0.3 s of processor time")))
         << qPrintable(coordinator->autoCheckPageFailure(1));
     EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+}
+
+// A check drawn in bands (a pair on one thread, at 150 ppi) whose pair is written off
+// gives up the page it was in: a later run of that page on another thread fails at once
+// with the pair's reason instead of drawing it again. The viewer shows page 1, so the
+// check meets page 2 first.
+TEST_F(WrittenOffPagesTest, APairWrittenOffInTheCheckGivesUpThePageItWasIn)
+{
+    const PageWorkSecondsOf limit(0.3);
+    constexpr int kBandedEdges = 4000;  // at 150 ppi, about as long as kEdges at 72
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeUnstoppable(a, kBandedEdges, 1, 1, 1);
+    PdfFixture::writeUnstoppable(b, kBandedEdges + 2, 1, 1, 1);
+    loadPair(a, b);
+    clsPDFRasterParams raster = coordinator->getRasterParamsClone();
+    raster.setRasterizeFactor(150.0 / 72.0);
+    coordinator->setRasterParams(raster, true);
+    settle();
+
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
+    ASSERT_TRUE(coordinator->isAutoCheckPageError(2));
+    ASSERT_TRUE(writtenOff(coordinator->autoCheckPageFailure(2))) << qPrintable(coordinator->autoCheckPageFailure(2));
+
+    // The pair's thread draws PDF 1's page first, and is in it when its time is up.
+    std::string failure;
+    double cpuSeconds = 0;
+    std::thread([&] {
+        try {
+            const pdflib::Document doc = pdflib::Document::open(QFile::encodeName(a).toStdString());
+            pdflib::RenderRequest whole;
+            whole.clip = PdfRect(0, 792, 612, 0);
+            (void)doc.renderRegion(1, whole);
+        } catch (const std::exception &e) {
+            failure = e.what();
+        }
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        cpuSeconds = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }).join();
+    EXPECT_TRUE(writtenOff(QString::fromStdString(failure))) << "drawn again in " << cpuSeconds << " s: " << failure;
+    EXPECT_NE(failure.find("page 2 "), std::string::npos) << failure;
+    EXPECT_LT(cpuSeconds, 0.2 * testsupport::kSlowBuildFactor);
 }
 
 // Each document's work written off three times, the documents are taken as damaged:
