@@ -122,8 +122,8 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
 
 // A check drawn in bands (a pair on one thread, at 150 ppi) whose pair is written off
 // gives up the page it was in: a later run of that page on another thread fails at once
-// with the pair's reason instead of drawing it again. The viewer shows page 1, so the
-// check meets page 2 first.
+// with the pair's reason instead of drawing it again; the other page is not given up.
+// The viewer shows page 1, so the check meets page 2 first.
 TEST_F(WrittenOffPagesTest, APairWrittenOffInTheCheckGivesUpThePageItWasIn)
 {
     const PageWorkSecondsOf limit(0.3);
@@ -142,25 +142,31 @@ TEST_F(WrittenOffPagesTest, APairWrittenOffInTheCheckGivesUpThePageItWasIn)
     ASSERT_TRUE(coordinator->isAutoCheckPageError(2));
     ASSERT_TRUE(writtenOff(coordinator->autoCheckPageFailure(2))) << qPrintable(coordinator->autoCheckPageFailure(2));
 
-    // The pair's thread draws PDF 1's page first, and is in it when its time is up.
-    std::string failure;
-    double cpuSeconds = 0;
-    std::thread([&] {
-        try {
-            const pdflib::Document doc = pdflib::Document::open(QFile::encodeName(a).toStdString());
-            pdflib::RenderRequest whole;
-            whole.clip = PdfRect(0, 792, 612, 0);
-            (void)doc.renderRegion(1, whole);
-        } catch (const std::exception &e) {
-            failure = e.what();
-        }
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        cpuSeconds = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    }).join();
-    EXPECT_TRUE(writtenOff(QString::fromStdString(failure))) << "drawn again in " << cpuSeconds << " s: " << failure;
-    EXPECT_NE(failure.find("page 2 "), std::string::npos) << failure;
-    EXPECT_LT(cpuSeconds, 0.2 * testsupport::kSlowBuildFactor);
+    // The pair's thread draws a band of each page in turn: it was in one of them.
+    int givenUp = 0;
+    for (const QString &file : {a, b}) {
+        std::string failure;
+        double cpuSeconds = 0;
+        std::thread([&] {
+            try {
+                const pdflib::Document doc = pdflib::Document::open(QFile::encodeName(file).toStdString());
+                pdflib::RenderRequest whole;
+                whole.clip = PdfRect(0, 792, 612, 0);
+                (void)doc.renderRegion(1, whole);
+            } catch (const std::exception &e) {
+                failure = e.what();
+            }
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            cpuSeconds = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        }).join();
+        if (!writtenOff(QString::fromStdString(failure)))
+            continue;
+        ++givenUp;
+        EXPECT_NE(failure.find("page 2 "), std::string::npos) << failure;
+        EXPECT_LT(cpuSeconds, 0.2 * testsupport::kSlowBuildFactor) << "it was drawn again";
+    }
+    EXPECT_EQ(givenUp, 1);
 }
 
 // Each document's work written off three times, the documents are taken as damaged:
