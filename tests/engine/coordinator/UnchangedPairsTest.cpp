@@ -365,7 +365,7 @@ double thisThreadCpuSeconds()
 TEST_F(UnchangedPairs, AChecksPairsAreReadOffTheMainThread)
 {
     const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
-    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(a, 8000000));
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(a, 4000000));
     ASSERT_TRUE(QFile::copy(a, b));
     loadPair(a, b);
     coordinator->setAutoCheckSkipsUnchangedPairs(true);
