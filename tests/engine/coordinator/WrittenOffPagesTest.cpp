@@ -126,7 +126,9 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
 // The viewer shows page 1, so the check meets page 2 first.
 TEST_F(WrittenOffPagesTest, APairWrittenOffInTheCheckGivesUpThePageItWasIn)
 {
-    const PageWorkSecondsOf limit(0.3);
+    // Under the sanitizers the pages' setting up alone may take 0.3 s, and the page then
+    // fails by its limit where the watch looks, without being written off.
+    const PageWorkSecondsOf limit(0.3 * testsupport::kSlowBuildFactor);
     constexpr int kBandedEdges = 4000;  // at 150 ppi, about as long as kEdges at 72
     const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
     PdfFixture::writeUnstoppable(a, kBandedEdges, 1, 1, 1);
