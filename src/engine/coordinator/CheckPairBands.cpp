@@ -107,6 +107,26 @@ clsRasterizationResult failure(const QString &id, qint64 generation)
     return clsRasterizationResult::failure(ResultType::kCheckDifference, id, generation);
 }
 
+// The page of the pair the thread works on while it lives.
+class InPage {
+public:
+    InPage(std::atomic<int> *at, int page) : mAt(at)
+    {
+        if (mAt)
+            mAt->store(page);
+    }
+    ~InPage()
+    {
+        if (mAt)
+            mAt->store(-1);
+    }
+    InPage(const InPage &) = delete;
+    InPage &operator=(const InPage &) = delete;
+
+private:
+    std::atomic<int> *const mAt;
+};
+
 // One page's part of a band: its picture lies at the canvas's top-left corner (as
 // the difference worker pads pictures of two sizes), its clip at the plan's offset.
 void drawBand(Page &page, QImage &band, std::int64_t canvasWidth, std::int64_t top, std::int64_t rows)
@@ -153,7 +173,7 @@ bool countsInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, c
 }
 
 Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, double sensitivity,
-                         const QString &id, qint64 generation)
+                         const QString &id, qint64 generation, std::atomic<int> *inPage)
 {
     namespace kit = modDifference::kit;
     const auto start = std::chrono::steady_clock::now();
@@ -177,6 +197,7 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             const double pixelsPerPoint = job.factor * job.scale;
             const pdflib::RenderRequest request =
                 modRenderCore::clipRequest(plan.clip, plan.rotation, pixelsPerPoint, *plan.render);
+            const InPage in(inPage, k);
             const modRenderCore::SourcePage source =
                 modRenderCore::openSourcePage(job.sourcePath, job.sourcePage, job.layers, job.sourceStamp);
             pages[k].drawing.emplace(*source.doc, source.index, request);
@@ -202,8 +223,10 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             QImage pictures[2];
             for (QImage &picture : pictures)
                 picture = modRenderCore::newWhitePicture({width, height});
-            for (int k = 0; k < 2; ++k)
+            for (int k = 0; k < 2; ++k) {
+                const InPage in(inPage, k);
                 drawBand(pages[k], pictures[k], width, 0, height);
+            }
             drawing = false;
             changed = kit::countChangedLeavingWhite(*rowsOf(pictures[0], width, height),
                                                     *rowsOf(pictures[1], width, height), tolerance);
@@ -217,8 +240,10 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             for (std::int64_t top = 0; top < height; top += rows) {
                 const std::int64_t bandRows = std::min(rows, height - top);
                 drawing = true;
-                for (int k = 0; k < 2; ++k)
+                for (int k = 0; k < 2; ++k) {
+                    const InPage in(inPage, k);
                     drawBand(pages[k], bands[k], width, top, bandRows);
+                }
                 drawing = false;
                 // Counted, the band is white again for the next.
                 changed += kit::countBandLeavingWhite(*rowsOf(bands[0], width, bandRows),

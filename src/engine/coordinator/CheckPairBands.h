@@ -13,6 +13,8 @@
 #include "model/clsRasterizationResult.h"
 #include "pdf/rendering/clsPageRenderJob.h"
 
+#include <atomic>
+
 class clsPDFDifferenceParams;
 
 namespace modCheckPairBands {
@@ -45,8 +47,9 @@ struct Outcome {
 // from its own open documents), as the difference worker counts whole pictures of
 // the same jobs with the settings' tolerance value `sensitivity`: pictures of
 // different sizes are padded to the larger with white. Never throws; a failure is
-// logged once.
+// logged once. `inPage`, when given, holds which of the two pages (0, 1) the thread is
+// working on, -1 between them: the page a write-off of the pair gives up.
 Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &job2, double sensitivity,
-                         const QString &id, qint64 generation);
+                         const QString &id, qint64 generation, std::atomic<int> *inPage = nullptr);
 
 }  // namespace modCheckPairBands

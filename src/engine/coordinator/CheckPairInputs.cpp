@@ -3,6 +3,7 @@
 #include "foundation/QueuedCall.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/RenderDocumentCache.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/rawbitmap/ThreadName.h"
 
 #include <exception>
@@ -32,6 +33,29 @@ Read readPage(const CheckPairInputs::Page &p, bool digest)
     if (digest && r.contentBytes)
         r.digest = inputs.page(index);
     return r;
+}
+
+// What the reader's documents held as they were opened, and the opens that was after.
+struct OpenedHold {
+    int64_t kept = 0;
+    uint64_t opens = 0;
+};
+
+// Between questions. The documents are given back when another open wants the room, and
+// once what their pages left since they were opened has grown past a thread's share: a
+// page tree of a million entries is past the share by itself, and judged by what it
+// holds in all, both documents would be opened again for every pair.
+void giveBackBetweenQuestions(RenderDocumentCache &cache, OpenedHold &opened)
+{
+    if (cache.opens() != opened.opens)
+        opened = OpenedHold{pdflib::threadDocumentsKept(), cache.opens()};
+    if (!pdflib::documentRoomWanted() &&
+        pdflib::threadDocumentsKept() - opened.kept <= RenderDocumentCache::keptShareBytes()) {
+        cache.dropUnsure();
+        return;
+    }
+    cache.giveBackIfWanted();
+    opened = OpenedHold{pdflib::threadDocumentsKept(), cache.opens()};
 }
 
 }  // namespace
@@ -67,6 +91,7 @@ ReadingThread::Reader CheckPairInputs::reader(const std::shared_ptr<Shared> &sha
 
 void CheckPairInputs::ask(qint64 round, qint64 pair, Page page1, Page page2)
 {
+    bool wasIdle = false;
     {
         const std::lock_guard<std::mutex> l(mShared->lock);
         if (!mReading.reads()) {
@@ -74,10 +99,14 @@ void CheckPairInputs::ask(qint64 round, qint64 pair, Page page1, Page page2)
             qv::postQueued(mShared->target, [answer = mShared->answer, round, pair] { answer(round, pair, false); });
             return;
         }
+        wasIdle = !mShared->inHand && mShared->questions.empty();
         mShared->questions.push_back(Question{round, pair, std::move(page1), std::move(page2)});
     }
     mShared->wake.notify_one();
-    mReading.asked();
+    // A lookout that saw the reader at work looks again by itself; told of every question
+    // of a check of a million pairs, it looked a million times.
+    if (wasIdle)
+        mReading.asked();
 }
 
 void CheckPairInputs::dropAsked()
@@ -118,6 +147,7 @@ void CheckPairInputs::run(const std::shared_ptr<Shared> &shared,
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
     Shared &s = *shared;
+    OpenedHold opened;
     std::unique_lock<std::mutex> l(s.lock);
     const auto woken = [&s] { return s.stop || s.letGo || !s.questions.empty(); };
     for (;;) {
@@ -139,7 +169,7 @@ void CheckPairInputs::run(const std::shared_ptr<Shared> &shared,
         s.inHand.emplace(q.round, q.pair);
         mark->enterWork();
         l.unlock();
-        cache.giveBackIfWanted();
+        giveBackBetweenQuestions(cache, opened);
         const bool alike = drawAlike(q.page1, q.page2);
         if (!mark->leaveWork())
             return;  // written off: its question was answered, and the documents are this thread's

@@ -1,10 +1,12 @@
 #pragma once
-// Whether the two pages of a report's pair draw alike, read on a thread of its own from
-// what each page is drawn from (pdflib::PageInputDigests), so that such a pair's page
-// is drawn once without holding the coordinator up: reading both pages' inputs there
-// took about a millisecond a pair, which at 72 ppi cost the report more than the
-// drawing it saved. The thread reads the files from documents of its own
-// (RenderDocumentCache), given back when another open wants the memory.
+// Whether the two pages of a check's pair draw alike, read on a thread of its own from
+// what each page is drawn from (pdflib::PageInputDigests), never on the coordinator's:
+// a page's inputs grow with the file (a report's pair then has its page drawn once, a
+// pair without a report is not drawn at all). Reading both pages' inputs on the
+// coordinator's thread took about a millisecond a pair, which at 72 ppi cost the report
+// more than the drawing it saved. The thread reads the files from documents of its own
+// (RenderDocumentCache), given back when another open wants the memory or once the
+// pages read have left more than a thread's share past what the opens took.
 //
 // The answer of each question comes to `answer` on the target's thread, from its event
 // loop, in the order asked; none once the object is destroyed, which the target must

@@ -26,32 +26,34 @@ struct clsRasterizationManager::AutoCheck {
 
     // Whose documents, parameters, workers and observers the steps use.
     clsRasterizationManager &mCoordinator;
+    struct PendingPair;
 
     void setAutoPDF(Slot slot, const QString &file);
     void doAutoCheckNextPage();
     bool setAutoPage(qint64 pageNum);
-    // True when the pair's two jobs would draw the same picture: same geometry and
-    // settings, both files as they were read, and pages drawn from the same inputs.
-    bool autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
-    // Both pages are drawn from the same inputs with the same settings: one picture is both.
-    bool autoCheckPairDrawsAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
     // What can be told without reading the pages: the same settings, a job the worker
     // would render, both files as they were.
     bool autoCheckPairMayDrawAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
-    // With a report: whether the pair's pages draw alike is read on CheckPairInputs'
-    // thread, and the answer decides whether PDF 2's page is drawn.
+    // Whether the pair's pages draw alike is read on CheckPairInputs' thread. With a
+    // report the answer decides whether PDF 2's page is drawn; without one, whether the
+    // pair is drawn at all (a pair alike needs no picture).
     void askAutoCheckPairInputs(qint64 generation, qint64 pageNum, const clsPageRenderJob &job1,
                                 const clsPageRenderJob &job2);
     void autoCheckPairInputsRead(qint64 generation, qint64 pageNum, bool alike);
+    void settleUnreadAutoCheckPair(qint64 pageNum, PendingPair &pair, bool alike);
     // The check with a report: the pictures its pairs being drawn or waiting for their
     // turn hold, and whether one more pair may start within its budget.
     int autoCheckPicturesHeld() const;
     bool autoCheckRoomForPair() const;
     void startAutoCheckPairs();
     void startAutoCheckPair(const CheckStart &start);
+    // The pair's jobs go to the render threads: in bands on one thread where that
+    // counts it, else one job a document.
+    void drawAutoCheckPair(const CheckStart &start, std::optional<clsPageRenderJob> job1,
+                           std::optional<clsPageRenderJob> job2);
+    void runAutoCheckJob(clsPageRenderJob job);
     std::optional<CheckStart> nextAutoCheckStart(qint64 last);
     qint64 unsettledAutoCheckPairs() const;
-    struct PendingPair;
     void takeUpAutoCheckPair();
     void releaseAutoCheckPair(PendingPair &pair);
     void startAutoCheckDifferences();
@@ -116,8 +118,9 @@ struct clsRasterizationManager::AutoCheck {
         }
         // Both pages are known to be drawn from the same inputs.
         bool sameInputs() const { return unchanged || drawnOnce; }
-        // A report's PDF 2 page, drawn only once its pages are known not to draw alike.
-        std::shared_ptr<clsPageRenderJob> job2;
+        // A report's PDF 2 page, drawn only once its pages are known not to draw alike;
+        // without a report both pages wait for that.
+        std::shared_ptr<clsPageRenderJob> job1, job2;
         clsRasterizationResult difference;
         std::shared_ptr<const clsPDFDifferenceParams> diffParams;  // what it was compared with
     };

@@ -19,14 +19,29 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
 
+#include "platform/pdflib/PdfWorkLimit.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 using namespace modAutoCheckParts;
+
+namespace {
+
+// A page of a pair drawn on one thread, for its write-off.
+struct WrittenOffPage {
+    QString path;
+    std::optional<FileStamp> stamp;
+    qint64 page = 0;  // in the file, from 1
+};
+
+}  // namespace
 
 void clsRasterizationManager::AutoCheck::doAutoCheckNextPage()
 {
@@ -201,18 +216,13 @@ void clsRasterizationManager::AutoCheck::startAutoCheckPair(const CheckStart &st
         jobs[docNum - 1]->keepToLane = true;
         jobs[docNum - 1]->place = start.place;
     }
-    if (jobs[0] && jobs[1] && autoCheckPairNeedsNoPicture(*jobs[0], *jobs[1])) {
-        // Its result comes later from the event loop, as the others do, so a check
-        // never ends within the call that starts it and the windows stay live.
+    if (!mAutocheckExportPDFContext && jobs[0] && jobs[1] && autoCheckPairMayDrawAlike(*jobs[0], *jobs[1])) {
+        // Neither page is drawn until the reading thread tells whether one picture would
+        // be both: a pair found alike needs none.
         PendingPair &pair = mAutoCheckPending[n];
-        pair.arrived1 = pair.arrived2 = pair.unchanged = true;
-        releaseAutoCheckPair(pair);
-        ++mAutoCheckPairsSkipped;
-        clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), id, 0.0, nullptr, 0.0, 0);
-        unchanged.mGeneration = generation;
-        QMetaObject::invokeMethod(
-            &mCoordinator.mainThreadTarget(),
-            [coordinator = &mCoordinator, unchanged] { coordinator->handleResult(unchanged); }, Qt::QueuedConnection);
+        pair.job1 = std::make_shared<clsPageRenderJob>(std::move(*jobs[0]));
+        pair.job2 = std::make_shared<clsPageRenderJob>(std::move(*jobs[1]));
+        askAutoCheckPairInputs(generation, n, *pair.job1, *pair.job2);
         return;
     }
     if (mAutocheckExportPDFContext && jobs[0] && jobs[1] && autoCheckPairMayDrawAlike(*jobs[0], *jobs[1])) {
@@ -224,17 +234,31 @@ void clsRasterizationManager::AutoCheck::startAutoCheckPair(const CheckStart &st
         mAutocheckThread1->Run(std::move(*jobs[0]));
         return;
     }
+    drawAutoCheckPair(start, std::move(jobs[0]), std::move(jobs[1]));
+}
+
+void clsRasterizationManager::AutoCheck::drawAutoCheckPair(const CheckStart &start, std::optional<clsPageRenderJob> job1,
+                                                          std::optional<clsPageRenderJob> job2)
+{
     // Settings changed during the check to ones that compare more than a pixel at a
     // time (grey, the blur) reach the pairs started from then on.
-    if (mAutoCheckInBands && jobs[0] && jobs[1] &&
-        modCheckPairBands::countsInBands(*jobs[0], *jobs[1], *mCoordinator.mDifferenceParams)) {
-        countAutoCheckPairInBands(n, start, std::move(*jobs[0]), std::move(*jobs[1]));
+    if (mAutoCheckInBands && job1 && job2 &&
+        modCheckPairBands::countsInBands(*job1, *job2, *mCoordinator.mDifferenceParams)) {
+        countAutoCheckPairInBands(start.page, start, std::move(*job1), std::move(*job2));
         return;
     }
-    if (jobs[0])
-        mAutocheckThread1->Run(std::move(*jobs[0]));
-    if (jobs[1])
-        mAutocheckThread2->Run(std::move(*jobs[1]));
+    for (std::optional<clsPageRenderJob> *job : {&job1, &job2})
+        if (*job)
+            runAutoCheckJob(std::move(**job));
+}
+
+void clsRasterizationManager::AutoCheck::runAutoCheckJob(clsPageRenderJob job)
+{
+    clsPDFRasterThread worker(job.id);
+    worker.setResultSink(
+        [coordinator = &mCoordinator](const clsRasterizationResult &result) { coordinator->picReady(result); });
+    worker.setPool(mCoordinator.mPool);
+    worker.Run(std::move(job));
 }
 
 void clsRasterizationManager::AutoCheck::countAutoCheckPairInBands(qint64 pageNum, const CheckStart &start,
@@ -263,18 +287,25 @@ void clsRasterizationManager::AutoCheck::countAutoCheckPairInBands(qint64 pageNu
     task.place = start.place;
     task.stop = job1.stop;
     // Both documents' work: the pair is drawn on one thread, which could be in either.
-    task.writtenOff = [coordinator = &mCoordinator, id, generation,
-                       documents = std::array<modWrittenOffWork::Document, 2>{{{job1.sourcePath, job1.sourceStamp},
-                                                                               {job2.sourcePath, job2.sourceStamp}}}](
+    // The page it was working on is given up like any page written off, so no other
+    // thread runs it again.
+    const auto inPage = std::make_shared<std::atomic<int>>(-1);
+    task.writtenOff = [coordinator = &mCoordinator, id, generation, inPage,
+                       pages = std::array<WrittenOffPage, 2>{{{job1.sourcePath, job1.sourceStamp, job1.sourcePage},
+                                                              {job2.sourcePath, job2.sourceStamp, job2.sourcePage}}}](
                           modWrittenOffWork::Cause cause) {
-        coordinator->picReady(
-            clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation,
-                                            modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("the pair's pages"),
-                                                                              {documents[0], documents[1]})));
+        const QString what = QStringLiteral("the pair's pages");
+        const QString why = modWrittenOffWork::noteWrittenOff(
+            cause, what, {{pages[0].path, pages[0].stamp}, {pages[1].path, pages[1].stamp}});
+        const int k = inPage->load();
+        if (k == 0 || k == 1)
+            pdflib::giveUpPage(QFile::encodeName(pages[k].path).toStdString(), int(pages[k].page - 1),
+                               (QStringLiteral("page %1").arg(pages[k].page) + why.mid(what.size())).toStdString());
+        coordinator->picReady(clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, why));
     };
-    task.run = [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post] {
+    task.run = [job1 = std::move(job1), job2 = std::move(job2), sensitivity, id, generation, post, inPage] {
         const modCheckPairBands::Outcome outcome =
-            modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation);
+            modCheckPairBands::countPairInBands(job1, job2, sensitivity, id, generation, inPage.get());
         if (modWrittenOffWork::mayHandBack())
             post(outcome, id, generation);
     };

@@ -66,14 +66,19 @@ void clsRasterizationManager::AutoCheck::startAutoCheckDifferences()
 {
     const int threads = (mCoordinator.mPool ? *mCoordinator.mPool : clsRenderWorkerPool::shared()).threadCount();
     const int most = std::max(2, threads / 4);
+    // One pass over the pairs (it runs for every result): those being compared, and in
+    // page order those ready to be.
     int running = 0;
-    for (const auto &[n, pair] : mAutoCheckPending)
-        running += pair.comparing ? 1 : 0;
+    std::vector<std::pair<qint64, PendingPair *>> ready;
     for (auto &[n, pair] : mAutoCheckPending) {
+        running += pair.comparing ? 1 : 0;
+        if (pair.arrived1 && pair.arrived2 && !pair.failed && !pair.comparing && !pair.compared && !pair.unchanged)
+            ready.emplace_back(n, &pair);
+    }
+    for (const auto &[n, p] : ready) {
         if (running >= most || mCoordinator.mShuttingDown)
             return;
-        if (!pair.arrived1 || !pair.arrived2 || pair.failed || pair.comparing || pair.compared || pair.unchanged)
-            continue;
+        PendingPair &pair = *p;
         const QString id = QString::number(n);
         pair.diffParams = mCoordinator.mDifferenceParams;
         const auto job = std::make_shared<clsRenderDifferenceThread>(id);

@@ -2,9 +2,12 @@
 // the same inputs with the same settings, their pictures are the same, and so no
 // pixel of the pair can have changed. Anything short of certain is drawn: a file
 // changed on disk, a job the worker would refuse, a page whose inputs cannot be read
-// in full. A report shows every pair, so a check that writes one skips none: it draws
-// such a pair's page once, and takes the picture for both documents' (whether the
-// pages draw alike is read then on a thread of its own, CheckPairInputs.h).
+// in full. Whether the pages draw alike is read on a thread of its own
+// (CheckPairInputs.h), never on the coordinator's: a page's inputs grow with the file.
+// Without a report, neither page of such a pair is drawn until the answer comes, and a
+// pair alike is a result without pictures. A report shows every pair, so a check that
+// writes one skips none: it draws such a pair's PDF 1 page at once, and takes that
+// picture for both documents' when the pages draw alike.
 #include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include "engine/coordinator/CheckPairInputs.h"
@@ -42,12 +45,6 @@ bool unchangedOnDisk(const clsPageRenderJob &job)
 
 }  // namespace
 
-bool clsRasterizationManager::AutoCheck::autoCheckPairNeedsNoPicture(const clsPageRenderJob &job1,
-                                                                     const clsPageRenderJob &job2) const
-{
-    return !mAutocheckExportPDFContext && autoCheckPairDrawsAlike(job1, job2);
-}
-
 bool clsRasterizationManager::AutoCheck::autoCheckPairMayDrawAlike(const clsPageRenderJob &job1,
                                                                    const clsPageRenderJob &job2) const
 {
@@ -79,6 +76,10 @@ void clsRasterizationManager::AutoCheck::autoCheckPairInputsRead(qint64 generati
     if (it == mAutoCheckPending.end() || !it->second.job2)
         return;
     PendingPair &pair = it->second;
+    if (pair.job1) {
+        settleUnreadAutoCheckPair(pageNum, pair, alike);
+        return;
+    }
     const std::shared_ptr<clsPageRenderJob> job2 = std::move(pair.job2);
     if (alike) {
         // PDF 1's picture, drawn or still drawing, is both.
@@ -90,11 +91,7 @@ void clsRasterizationManager::AutoCheck::autoCheckPairInputsRead(qint64 generati
         // compared whatever PDF 2's page gives.
         pair.arrived2 = true;
     } else {
-        clsPDFRasterThread worker(job2->id);
-        worker.setResultSink(
-            [coordinator = &mCoordinator](const clsRasterizationResult &result) { coordinator->picReady(result); });
-        worker.setPool(mCoordinator.mPool);
-        worker.Run(std::move(*job2));
+        runAutoCheckJob(std::move(*job2));
     }
     if (pair.failed && pair.arrived2) {
         // Known now to be a result: its place among the pairs being drawn goes to the next.
@@ -106,21 +103,21 @@ void clsRasterizationManager::AutoCheck::autoCheckPairInputsRead(qint64 generati
     startAutoCheckPairs();
 }
 
-bool clsRasterizationManager::AutoCheck::autoCheckPairDrawsAlike(const clsPageRenderJob &job1,
-                                                                 const clsPageRenderJob &job2) const
+void clsRasterizationManager::AutoCheck::settleUnreadAutoCheckPair(qint64 pageNum, PendingPair &pair, bool alike)
 {
-    if (!mAutoPDF1 || !mAutoPDF2 || !autoCheckPairMayDrawAlike(job1, job2))
-        return false;
-    // Content streams of other sizes are other bytes, so the digests would differ: the
-    // pair is drawn without reading its pages' objects (most pairs of a check that
-    // finds changes on every page).
-    const auto bytes1 = mAutoPDF1->importPageContentBytes(job1.sourcePage, job1.layers);
-    const auto bytes2 = mAutoPDF2->importPageContentBytes(job2.sourcePage, job2.layers);
-    if (bytes1 && bytes2 && *bytes1 != *bytes2)
-        return false;
-    const auto inputs1 = mAutoPDF1->importPageInputs(job1.sourcePage, job1.layers);
-    if (!inputs1)
-        return false;
-    const auto inputs2 = mAutoPDF2->importPageInputs(job2.sourcePage, job2.layers);
-    return inputs2 && *inputs1 == *inputs2;
+    const std::shared_ptr<clsPageRenderJob> job1 = std::move(pair.job1), job2 = std::move(pair.job2);
+    if (!alike) {
+        drawAutoCheckPair(CheckStart{pageNum, pair.place, pair.part}, std::move(*job1), std::move(*job2));
+        return;
+    }
+    pair.arrived1 = pair.arrived2 = pair.unchanged = true;
+    releaseAutoCheckPair(pair);
+    ++mAutoCheckPairsSkipped;
+    clsRasterizationResult unchanged(ResultType::kCheckDifference, QImage(), QString::number(pageNum), 0.0, nullptr,
+                                     0.0, 0);
+    unchanged.mGeneration = mAutoCheckGeneration;
+    // Taken up as any pair's result is (a cancel asked meanwhile ends the check here);
+    // the pair's place among those being drawn goes to the next.
+    mCoordinator.handleResult(unchanged);
+    startAutoCheckPairs();
 }

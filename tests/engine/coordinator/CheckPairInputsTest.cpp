@@ -1,20 +1,25 @@
-// The report's page-inputs reader: it answers on the main thread, and while it waits
+// The check's page-inputs reader: it answers on the main thread, and while it waits
 // for the next pair with a document large against the process budget open, it gives
 // that document back when another open wants the room (the pages drawn meanwhile may
 // be that open), and closes its documents once the round is over.
 #include "EventLoopWait.h"
 #include "LargeDocumentRoom.h"
+#include "OtherThreadsWork.h"
 #include "ProcessBudgetOf.h"
 #include "engine/coordinator/CheckPairInputs.h"
+#include "fixtures/MainThreadFixtures.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
+#include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +92,47 @@ TEST(CheckPairInputs, AStoppedReaderGivesThePageUpAsUnknown)
     EXPECT_FALSE(CheckPairInputs::drawAlike(page, page));
     pdflib::RenderStop::setForThisThread(nullptr);
     EXPECT_TRUE(CheckPairInputs::drawAlike(page, page));
+}
+
+// A page tree of many entries is past a thread's share of the documents' memory as soon
+// as it is open: the reader keeps both documents from one pair to the next all the same,
+// where opening them again for every pair cost the pair far more than reading its pages.
+TEST(CheckPairInputs, DocumentsPastAThreadsShareOnceOpenAreKeptForTheNextPairs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
+    ASSERT_TRUE(PdfFixture::writeRepeatedPageTree(a, 200000));
+    ASSERT_TRUE(PdfFixture::writeRepeatedPageTree(b, 200000));
+    // What one of them keeps once open, on a thread of its own.
+    int64_t kept = 0;
+    std::thread([&] {
+        const pdflib::Document doc = pdflib::Document::open(QFile::encodeName(a).toStdString());
+        kept = pdflib::threadDocumentsKept();
+    }).join();
+    ASSERT_GT(kept, 0);
+    // A budget against which each is small (not held against it), and a thread's share of
+    // which is less than both hold.
+    const ProcessBudgetOf budget(16 * kept);
+    ASSERT_GT(2 * kept, RenderDocumentCache::keptShareBytes());
+
+    QObject target;
+    int answered = 0, alike = 0;
+    CheckPairInputs reader(&target, [&](qint64, qint64, bool same) {
+        ++answered;
+        alike += same ? 1 : 0;
+    });
+    const auto page = [](const QString &path, qint64 n) { return CheckPairInputs::Page{path, FileStamp::of(path), n, {}}; };
+    const double before = support::otherThreadsCpuSeconds();
+    reader.ask(1, 1, page(a, 1), page(b, 1));
+    ASSERT_TRUE(testsupport::waitForWork([&] { return answered == 1; }));
+    const double opened = support::otherThreadsCpuSeconds() - before;  // both opens and a pair
+    constexpr int kPairs = 20;
+    for (int n = 2; n <= kPairs; ++n)
+        reader.ask(1, n, page(a, n), page(b, n));
+    ASSERT_TRUE(testsupport::waitForWork([&] { return answered == kPairs; }));
+    const double rest = support::otherThreadsCpuSeconds() - before - opened;
+    EXPECT_EQ(alike, kPairs);
+    EXPECT_LT(rest, 3 * opened) << "the first pair took " << opened << " s, the " << kPairs - 1 << " after it "
+                                << rest << " s";
 }

@@ -14,8 +14,13 @@
 #include "fixtures/UnstoppablePageFixture.h"
 #include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
+#include "platform/pdflib/PdfDocument.h"
+
+#include <QFile>
 
 #include <pthread.h>
+
+#include <ctime>
 
 #include <atomic>
 #include <chrono>
@@ -113,6 +118,57 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
     EXPECT_TRUE(coordinator->autoCheckPageFailure(1).contains(QStringLiteral("takes more than 0.3 s of processor time")))
         << qPrintable(coordinator->autoCheckPageFailure(1));
     EXPECT_FALSE(coordinator->isAutoCheckPageError(2));
+}
+
+// A check drawn in bands (a pair on one thread, at 150 ppi) whose pair is written off
+// gives up the page it was in: a later run of that page on another thread fails at once
+// with the pair's reason instead of drawing it again; the other page is not given up.
+// The viewer shows page 1, so the check meets page 2 first.
+TEST_F(WrittenOffPagesTest, APairWrittenOffInTheCheckGivesUpThePageItWasIn)
+{
+    // Under the sanitizers the pages' setting up alone may take 0.3 s, and the page then
+    // fails by its limit where the watch looks, without being written off.
+    const PageWorkSecondsOf limit(0.3 * testsupport::kSlowBuildFactor);
+    constexpr int kBandedEdges = 4000;  // at 150 ppi, about as long as kEdges at 72
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeUnstoppable(a, kBandedEdges, 1, 1, 1);
+    PdfFixture::writeUnstoppable(b, kBandedEdges + 2, 1, 1, 1);
+    loadPair(a, b);
+    clsPDFRasterParams raster = coordinator->getRasterParamsClone();
+    raster.setRasterizeFactor(150.0 / 72.0);
+    coordinator->setRasterParams(raster, true);
+    settle();
+
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
+    ASSERT_TRUE(coordinator->isAutoCheckPageError(2));
+    ASSERT_TRUE(writtenOff(coordinator->autoCheckPageFailure(2))) << qPrintable(coordinator->autoCheckPageFailure(2));
+
+    // The pair's thread draws a band of each page in turn: it was in one of them.
+    int givenUp = 0;
+    for (const QString &file : {a, b}) {
+        std::string failure;
+        double cpuSeconds = 0;
+        std::thread([&] {
+            try {
+                const pdflib::Document doc = pdflib::Document::open(QFile::encodeName(file).toStdString());
+                pdflib::RenderRequest whole;
+                whole.clip = PdfRect(0, 792, 612, 0);
+                (void)doc.renderRegion(1, whole);
+            } catch (const std::exception &e) {
+                failure = e.what();
+            }
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            cpuSeconds = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        }).join();
+        if (!writtenOff(QString::fromStdString(failure)))
+            continue;
+        ++givenUp;
+        EXPECT_NE(failure.find("page 2 "), std::string::npos) << failure;
+        EXPECT_LT(cpuSeconds, 0.2 * testsupport::kSlowBuildFactor) << "it was drawn again";
+    }
+    EXPECT_EQ(givenUp, 1);
 }
 
 // Each document's work written off three times, the documents are taken as damaged:
