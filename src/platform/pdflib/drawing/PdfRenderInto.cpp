@@ -6,6 +6,7 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/document/PdfStoredBytes.h"
+#include "platform/pdflib/routes/PdfContentOnlyPage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -210,7 +211,8 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
     const int64_t allowance = pageWorkAllowance(d->size.width * d->size.height * 4);
     me.verdict = impl.verdictOf(index);
     detail::muOnPage(*me.context, me.verdict, allowance, index, "draw", [&] {
-        me.page = pdf_load_page(ctx, doc, index);
+        me.page = me.annotations ? detail::loadPageWithAnnotations(ctx, doc, index)
+                                 : detail::loadContentOnlyPage(ctx, doc, index);
         fz_rect box;
         fz_matrix pageCtm;
         pdf_page_transform(ctx, me.page, &box, &pageCtm);

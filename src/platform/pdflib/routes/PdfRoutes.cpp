@@ -5,6 +5,7 @@
 #include "platform/pdflib/routes/PdfRoutes.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
 #include "platform/pdflib/routes/PdfJpxBudget.h"
 #include "platform/pdflib/routes/PdfMeshWatch.h"
@@ -103,6 +104,20 @@ extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *d
 {
     routeCalled(Route::fz_load_jpx);
     return loadJpxWithinBudget(ctx, data, size, defcs);
+}
+
+// A page loaded for its content leaves its annotations and links unread (PdfContentOnlyPage.h).
+extern "C" void __wrap_pdf_load_annots(fz_context *ctx, pdf_page *page, pdf_obj *annots)
+{
+    routeCalled(Route::pdf_load_annots);
+    loadAnnotationsUnlessContentOnly(ctx, page, annots);
+}
+
+extern "C" fz_link *__wrap_pdf_load_link_annots(fz_context *ctx, pdf_document *doc, pdf_page *page, pdf_obj *annots,
+                                                int pagenum, fz_matrix page_ctm)
+{
+    routeCalled(Route::pdf_load_link_annots);
+    return loadLinksUnlessContentOnly(ctx, doc, page, annots, pagenum, page_ctm);
 }
 
 // A stopped open stops reading (PdfReadStop.h).
