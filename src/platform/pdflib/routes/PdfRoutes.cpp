@@ -9,6 +9,7 @@
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
 #include "platform/pdflib/routes/PdfJpxBudget.h"
 #include "platform/pdflib/routes/PdfMeshWatch.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
 #include "platform/pdflib/routes/PdfRecursionGuard.h"
 #include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
@@ -118,6 +119,20 @@ extern "C" fz_link *__wrap_pdf_load_link_annots(fz_context *ctx, pdf_document *d
 {
     routeCalled(Route::pdf_load_link_annots);
     return loadLinksUnlessContentOnly(ctx, doc, page, annots, pagenum, page_ctm);
+}
+
+// What the library reads and keeps of a picture (PdfPictureReads.h).
+extern "C" fz_image *__wrap_pdf_load_image(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
+{
+    routeCalled(Route::pdf_load_image);
+    return loadImageUnlessUnread(ctx, doc, obj);
+}
+
+extern "C" fz_compressed_buffer *__wrap_pdf_load_compressed_stream(fz_context *ctx, pdf_document *doc, int num,
+                                                                  size_t worst_case)
+{
+    routeCalled(Route::pdf_load_compressed_stream);
+    return loadCompressedStreamTrimmed(ctx, doc, num, worst_case);
 }
 
 // A stopped open stops reading (PdfReadStop.h).

@@ -47,6 +47,8 @@
     ROUTE(fz_load_jpx)                                                                              \
     UNDECLARED(pdf_load_annots, void(fz_context *, pdf_page *, pdf_obj *))                         \
     ROUTE(pdf_load_link_annots)                                                                     \
+    ROUTE(pdf_load_image)                                                                           \
+    ROUTE(pdf_load_compressed_stream)                                                               \
     ROUTE(fread)                                                                                    \
     ROUTE(inflate)
 
