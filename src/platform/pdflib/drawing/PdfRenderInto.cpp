@@ -2,6 +2,7 @@
 
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/drawing/PdfBandSafety.h"
+#include "platform/pdflib/drawing/PdfFormDepth.h"
 #include "platform/pdflib/drawing/PdfGlyphCull.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
@@ -240,7 +241,10 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
         // and every count. A record holds the page's drawing in memory: a page of
         // megabytes of content (a map, a technical drawing) is read at each draw, so
         // that render threads drawing such pages at once do not hold a record each.
-        if (me.cull || (regionPixels > double(kRecordedPixels) && recordable(ctx, me.page->obj)))
+        // Forms nested deep are recorded first, whatever the region: see PdfFormDepth.h.
+        const bool large = regionPixels > double(kRecordedPixels);
+        if (me.cull || ((large || detail::formsNestDeeperThan(ctx, me.page->obj, detail::kDeepForms)) &&
+                        recordable(ctx, me.page->obj)))
             me.list = record(ctx, me.page, me.annotations, detail::WorkWatch::cookie());
         if (me.list)
             if (const fz_cookie *cookie = detail::WorkWatch::cookie())
