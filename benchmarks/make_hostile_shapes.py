@@ -158,6 +158,66 @@ def nested_groups(path):
     one_page(path, b"<< /XObject << /F 5 0 R >> >>", b"/F Do\n", *forms)
 
 
+def nested_masked_groups(path, levels=10_000):
+    # Transparency groups 10,000 deep, each drawn under a soft mask of its own graphics
+    # state (a luminosity mask of one small white form they share), each drawing the next.
+    mask = 5 + levels
+    forms = []
+    for k in range(levels):
+        last = k == levels - 1
+        content = b"0 0 1 rg 72 72 468 648 re f" if last else b"/M gs 0.9 g 0 0 612 792 re f /F Do"
+        res = (b"<< >>" if last else
+               b"<< /XObject << /F %d 0 R >> /ExtGState << /M << /SMask << /Type /Mask /S /Luminosity /G %d 0 R >>"
+               b" >> >> >>" % (6 + k, mask))
+        forms.append(stream(content, b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency"
+                                     b" /I true >> /Resources " + res + b" "))
+    forms.append(stream(b"1 g 0 0 612 792 re f", b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S"
+                                                 b" /Transparency /CS /DeviceGray >> /Resources << >> "))
+    one_page(path, b"<< /XObject << /F 5 0 R >> >>", b"/F Do\n", *forms)
+
+
+def nested_forms(path, levels=20_000):
+    # Plain forms 20,000 deep (no groups), each filling a little and drawing the next.
+    forms = []
+    for k in range(levels):
+        last = k == levels - 1
+        content = b"0 0 1 rg 72 72 468 648 re f" if last else b"0.9 g 0 0 1 1 re f /F Do"
+        res = b"<< >>" if last else b"<< /XObject << /F %d 0 R >> >>" % (6 + k)
+        forms.append(stream(content, b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources " + res + b" "))
+    one_page(path, b"<< /XObject << /F 5 0 R >> >>", b"/F Do\n", *forms)
+
+
+def huge_jpeg(side=65_000):
+    """A valid baseline grey JPEG of side x side, every block flat grey: Huffman tables of one
+    code each (DC difference 0, end of block), so each block is two zero bits."""
+    def marker(code, body):
+        return b"\xff" + bytes([code]) + struct.pack(">H", len(body) + 2) + body
+    head = (b"\xff\xd8" + marker(0xDB, b"\x00" + b"\x01" * 64) +
+            marker(0xC0, b"\x08" + struct.pack(">HH", side, side) + b"\x01\x01\x11\x00") +
+            marker(0xC4, b"\x00" + b"\x01" + b"\x00" * 15 + b"\x00") +
+            marker(0xC4, b"\x10" + b"\x01" + b"\x00" * 15 + b"\x00") +
+            marker(0xDA, b"\x01\x01\x00\x00\x3f\x00"))
+    blocks = ((side + 7) // 8) ** 2
+    whole, bits = divmod(blocks * 2, 8)
+    tail = (bytes([0xFF >> bits]) if bits else b"") + b"\xff\xd9"
+    return head, whole, tail
+
+
+def jpeg_in_flate(path):
+    # The picture's JPEG bytes deflated once more (/FlateDecode then /DCTDecode), so the
+    # file is small and the library must inflate the JPEG before it can read a line of it.
+    head, zeros, tail = huge_jpeg()
+    packer = zlib.compressobj(9)
+    body = bytearray(packer.compress(head))
+    chunk = bytes(1 << 20)
+    for _ in range(zeros >> 20):
+        body += packer.compress(chunk)
+    body += packer.compress(bytes(zeros & ((1 << 20) - 1))) + packer.compress(tail) + packer.flush()
+    one_page(path, b"<< /XObject << /Im 5 0 R >> >>", b"q 468 0 0 648 72 72 cm /Im Do Q\n",
+             stream(bytes(body), b"/Type /XObject /Subtype /Image /Width 65000 /Height 65000 /ColorSpace /DeviceGray"
+                                 b" /BitsPerComponent 8 /Filter [/FlateDecode /DCTDecode] "))
+
+
 # Cheap operators: a stream of CHEAP_OPERATORS of them, run CHEAP_RUNS times, where the
 # library allocates, paints and evaluates nothing (mutool draws one in about half a minute).
 CHEAP_OPERATORS = 100_000
@@ -337,6 +397,30 @@ def deep_pages(path, depth=99_990):
                          (3 + depth)] + nodes)
 
 
+def annotation_ring(path, replies=50_000):
+    # 50,000 Text annotations, each a reply (/IRT) to the one before and the first to the
+    # last, each with a Popup whose /Parent is its reply; all 100,000 listed in the page's
+    # /Annots, in object streams of 10,000.
+    first = 10
+    text = lambda k: first + 2 * k
+    members = []
+    for k in range(replies):
+        x, y = 20 + k % 50 * 11, 20 + k // 50 % 70 * 11
+        members.append((text(k), b"<< /Type /Annot /Subtype /Text /Rect [%d %d %d %d] /Contents (reply %d) /T (u%d)"
+                                 b" /IRT %d 0 R /Popup %d 0 R /P 3 0 R /C [1 1 0] >>" %
+                        (x, y, x + 10, y + 10, k, k % 7, text((k - 1) % replies), text(k) + 1)))
+        members.append((text(k) + 1, b"<< /Type /Annot /Subtype /Popup /Rect [400 600 600 700] /Parent %d 0 R"
+                                     b" /P 3 0 R >>" % text(k)))
+    annots = b"[" + b"".join(b"%d 0 R " % n for n, _ in members) + b"]"
+    start = first + 2 * replies
+    streams = [(start + i, members[i * 10_000:(i + 1) * 10_000], None) for i in range((len(members) + 9_999) // 10_000)]
+    streams.append((start + len(streams),
+                    [(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots 5 0 R >>"),
+                     (5, annots)], None))
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>", 2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        4: stream(b"0 0 1 rg 72 72 468 648 re f\n")}, streams)
+
+
 # kind: (writer, what the page holds)
 KINDS = {
     "mesh-free": (free_mesh, "a free-form mesh (type 4) of 2,000,000 triangles of half the page, deflated twice"),
@@ -352,6 +436,12 @@ KINDS = {
     "objects-nested": (nested_objects, "a graphics state holding arrays and dictionaries 1,000,000 deep in an "
                                        "object stream"),
     "groups-nested": (nested_groups, "10,000 transparency groups, each drawing the next"),
+    "groups-softmask": (nested_masked_groups, "10,000 transparency groups, each drawing the next under a soft "
+                                              "mask"),
+    "forms-deep": (nested_forms, "plain forms nested 20,000 deep"),
+    "jpeg-huge": (jpeg_in_flate, "a valid 65,000 x 65,000 grey JPEG inside Flate"),
+    "annot-ring": (annotation_ring, "50,000 Text annotations replying (/IRT) in a ring, each with its Popup "
+                                    "(/Parent), in object streams"),
     "cheap-colour": (cheap_page(b"0 g "), "150,000,000 colour sets (0 g): 100,000 deflated twice, listed 1,500 "
                                           "times as the page's content"),
     "cheap-save": (cheap_page(b"q Q "), "the same of q Q"),

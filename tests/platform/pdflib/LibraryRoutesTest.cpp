@@ -26,12 +26,13 @@ std::string fileBytes(const char *path)
 
 // One Letter page, its content deflated: text in an embedded TrueType font and in a
 // Type 3 font, a tiling pattern's cells, an axial shading through a function and a
-// JPEG 2000 picture.
+// JPEG 2000 picture and a deflated one; and one annotation, left unread.
 void writeEveryRoutePage(const QString &path, const std::string &trueType)
 {
     const std::string content = "q /Pattern cs /P1 scn 20 20 260 260 re f Q\n"
                                 "q 300 20 280 260 re W n /Sh1 sh Q\n"
                                 "q 120 0 0 120 400 600 cm /Im1 Do Q\n"
+                                "q 60 0 0 60 300 600 cm /Im2 Do Q\n"
                                 "BT /F1 24 Tf 40 700 Td (Quick gjpqy) Tj ET\n"
                                 "BT /F2 60 Tf 40 400 Td (ab) Tj ET\n";
     writeRaw(path, {
@@ -39,7 +40,7 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
         "/Font << /F1 5 0 R /F2 8 0 R >> /Pattern << /P1 11 0 R >> /Shading << /Sh1 12 0 R >> "
-        "/XObject << /Im1 13 0 R >> >> >>",
+        "/XObject << /Im1 13 0 R /Im2 15 0 R >> >> /Annots [14 0 R] >>",
         rawStream(deflated(content), "/Filter /FlateDecode"),
         "<< /Type /Font /Subtype /TrueType /BaseFont /Sans /FirstChar 32 /LastChar 126 /Encoding "
         "/WinAnsiEncoding /FontDescriptor 6 0 R >>",
@@ -56,6 +57,9 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [300 0 580 0] /Extend [true true] /Function "
         "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
         rawStream(smallJp2(), "/Type /XObject /Subtype /Image /Width 16 /Height 16 /Filter /JPXDecode"),
+        "<< /Type /Annot /Subtype /Square /Rect [20 300 60 340] /C [1 0 0] >>",
+        rawStream(deflated(std::string(12, '\x80')), "/Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                                    "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"),
     });
 }
 
@@ -92,7 +96,7 @@ TEST_F(LibraryRoutes, APageThatNeedsEveryRouteReachesEachOfOurs)
     }
     for (const std::string &m : messages)
         ADD_FAILURE() << "the page draws without a message, but the library said: " << m;
-    ASSERT_EQ(calls.size(), 14u);
+    ASSERT_EQ(calls.size(), 18u);
     for (const auto &route : calls)
         EXPECT_GT(route.calls, 0) << route.name << " is not routed through ours";
 }

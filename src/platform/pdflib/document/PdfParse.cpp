@@ -1,6 +1,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/document/PdfLayerGroups.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,6 +209,7 @@ void Document::parseContent(int index, ContentHandler &handler) const
     st.forms.reserve(8);
     st.resources.reserve(8);
     ParseState *stp = &st;
+    const detail::PicturesUnread unread;  // a picture is known by its name here
     detail::muOnPage(*mImpl->context, mImpl->verdictOf(index), kPageWorkBytes, index, "read", [&] {
         ParseProc *proc = nullptr;
         fz_var(proc);

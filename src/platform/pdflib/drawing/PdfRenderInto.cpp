@@ -2,10 +2,12 @@
 
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/drawing/PdfBandSafety.h"
+#include "platform/pdflib/drawing/PdfFormDepth.h"
 #include "platform/pdflib/drawing/PdfGlyphCull.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/document/PdfStoredBytes.h"
+#include "platform/pdflib/routes/PdfContentOnlyPage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -210,7 +212,8 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
     const int64_t allowance = pageWorkAllowance(d->size.width * d->size.height * 4);
     me.verdict = impl.verdictOf(index);
     detail::muOnPage(*me.context, me.verdict, allowance, index, "draw", [&] {
-        me.page = pdf_load_page(ctx, doc, index);
+        me.page = me.annotations ? detail::loadPageWithAnnotations(ctx, doc, index)
+                                 : detail::loadContentOnlyPage(ctx, doc, index);
         fz_rect box;
         fz_matrix pageCtm;
         pdf_page_transform(ctx, me.page, &box, &pageCtm);
@@ -238,7 +241,10 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
         // and every count. A record holds the page's drawing in memory: a page of
         // megabytes of content (a map, a technical drawing) is read at each draw, so
         // that render threads drawing such pages at once do not hold a record each.
-        if (me.cull || (regionPixels > double(kRecordedPixels) && recordable(ctx, me.page->obj)))
+        // Forms nested deep are recorded first, whatever the region: see PdfFormDepth.h.
+        const bool large = regionPixels > double(kRecordedPixels);
+        if (me.cull || ((large || detail::formsNestDeeperThan(ctx, me.page->obj, detail::kDeepForms)) &&
+                        recordable(ctx, me.page->obj)))
             me.list = record(ctx, me.page, me.annotations, detail::WorkWatch::cookie());
         if (me.list)
             if (const fz_cookie *cookie = detail::WorkWatch::cookie())

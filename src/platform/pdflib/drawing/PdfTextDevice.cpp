@@ -1,5 +1,6 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/routes/PdfContentOnlyPage.h"
 
 #include <mupdf/ucdn.h>
 
@@ -389,7 +390,7 @@ std::vector<TextRecord> Document::textRecords(int index) const
         fz_var(dev);
         fz_try(ctx)
         {
-            page = pdf_load_page(ctx, doc, index);
+            page = detail::loadContentOnlyPage(ctx, doc, index);  // the text is the content's
             fz_rect box;
             fz_matrix pageCtm;
             pdf_page_transform(ctx, page, &box, &pageCtm);

@@ -5,9 +5,11 @@
 #include "platform/pdflib/routes/PdfRoutes.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
 #include "platform/pdflib/routes/PdfJpxBudget.h"
 #include "platform/pdflib/routes/PdfMeshWatch.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
 #include "platform/pdflib/routes/PdfRecursionGuard.h"
 #include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
@@ -103,6 +105,34 @@ extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *d
 {
     routeCalled(Route::fz_load_jpx);
     return loadJpxWithinBudget(ctx, data, size, defcs);
+}
+
+// A page loaded for its content leaves its annotations and links unread (PdfContentOnlyPage.h).
+extern "C" void __wrap_pdf_load_annots(fz_context *ctx, pdf_page *page, pdf_obj *annots)
+{
+    routeCalled(Route::pdf_load_annots);
+    loadAnnotationsUnlessContentOnly(ctx, page, annots);
+}
+
+extern "C" fz_link *__wrap_pdf_load_link_annots(fz_context *ctx, pdf_document *doc, pdf_page *page, pdf_obj *annots,
+                                                int pagenum, fz_matrix page_ctm)
+{
+    routeCalled(Route::pdf_load_link_annots);
+    return loadLinksUnlessContentOnly(ctx, doc, page, annots, pagenum, page_ctm);
+}
+
+// What the library reads and keeps of a picture (PdfPictureReads.h).
+extern "C" fz_image *__wrap_pdf_load_image(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
+{
+    routeCalled(Route::pdf_load_image);
+    return loadImageUnlessUnread(ctx, doc, obj);
+}
+
+extern "C" fz_compressed_buffer *__wrap_pdf_load_compressed_stream(fz_context *ctx, pdf_document *doc, int num,
+                                                                  size_t worst_case)
+{
+    routeCalled(Route::pdf_load_compressed_stream);
+    return loadCompressedStreamTrimmed(ctx, doc, num, worst_case);
 }
 
 // A stopped open stops reading (PdfReadStop.h).

@@ -7,9 +7,9 @@
 // library resolves its own calls inside itself) and only for the library the routes were
 // read against: the configure refuses both other cases (cmake/Quorvel.cmake). Every route
 // is declared with the type of the library's own declaration (decltype), so a function
-// whose parameters change fails the build. Three functions are declared only by headers
-// of the library's source (fitz/draw-imp.h, fitz/glyph-imp.h), which are not installed:
-// their types are written here as those headers give them in the version below, and the
+// whose parameters change fails the build. Four functions are declared only by headers
+// of the library's source (fitz/draw-imp.h, fitz/glyph-imp.h, pdf/pdf-annot-imp.h),
+// which are not installed: their types are written here as those headers give them in the version below, and the
 // version check is what keeps them true.
 //
 // The wrappers (__wrap_<name>) are all defined in PdfRoutes.cpp, each handing its call
@@ -45,6 +45,10 @@
     ROUTE(pdf_load_function)                                                                        \
     ROUTE(pdf_lex)                                                                                  \
     ROUTE(fz_load_jpx)                                                                              \
+    UNDECLARED(pdf_load_annots, void(fz_context *, pdf_page *, pdf_obj *))                         \
+    ROUTE(pdf_load_link_annots)                                                                     \
+    ROUTE(pdf_load_image)                                                                           \
+    ROUTE(pdf_load_compressed_stream)                                                               \
     ROUTE(fread)                                                                                    \
     ROUTE(inflate)
 
