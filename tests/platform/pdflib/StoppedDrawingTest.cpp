@@ -87,10 +87,9 @@ struct Stopped {
     double cpuSecondsAfterStop = -1;
 };
 
-
 // Draws page 1 of `file` on a thread of its own; once its drawing has had `after` of its
-// thread's processor time, the thread's stop is told. The drawing touches only what it owns: one
-// that never ends is left running, and the tests after this one still run.
+// thread's processor time, the thread's stop is told. The drawing touches only what it
+// owns: one that never ends is left running, and the tests after this one still run.
 Stopped drawAndStop(const QString &file, std::chrono::milliseconds after)
 {
     const auto stop = std::make_shared<RenderStop>();
