@@ -41,7 +41,7 @@ protected:
         QObject::connect(&app, &App::startupFinished, [&] { finished = true; });
         QElapsedTimer waited;
         waited.start();
-        while (!finished && waited.elapsed() < 5000)
+        while (!finished && waited.elapsed() < 60000)  // only a hang is this slow
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return finished;
     }

@@ -97,7 +97,7 @@ TEST(AppRolesTest, ANewWindowIsWiredWithOneRegistration)
     QObject::connect(app.get(), &App::startupFinished, [&] { finished = true; });
     QElapsedTimer waited;
     waited.start();
-    while (!finished && waited.elapsed() < 5000)
+    while (!finished && waited.elapsed() < 60000)  // only a hang is this slow
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(finished);
     EXPECT_TRUE(window->isVisible());

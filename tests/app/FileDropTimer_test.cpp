@@ -370,7 +370,7 @@ TEST(FileDropTimerRealClockTest, FiresOnceAfterTheLastFileOnTheEventLoop)
     timer.addFolderItem(dir.path());  // a folder: only a log line
     QElapsedTimer waited;
     waited.start();
-    while (env.calls.isEmpty() && waited.elapsed() < 5000)
+    while (env.calls.isEmpty() && waited.elapsed() < 60000)  // only a hang is this slow
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(waited.elapsed(), clsFileDropTimer::kPeriodMs - 50);
     EXPECT_EQ(env.calls, (QStringList{"loadPDF1 " + a, "loadPDF2 " + b}));

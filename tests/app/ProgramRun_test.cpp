@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "Patience.h"
 #include "fixtures/PdfFixtures.h"
 #include "fixtures/UnstoppablePageFixture.h"
 #include "model/clsPageMap.h"
 #include "report/formats/PageMapFile.h"
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
@@ -207,18 +207,19 @@ TEST_F(ProgramRunTest, TheQuitEndsAroundPagesTheLibraryCannotStop)
     env.insert("QUORVEL_QUIT_AFTER_MS", "2500");  // the drop timer waits 500 ms; then the pages draw
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QUORVEL_TEST", "1");
-    QElapsedTimer took;
-    took.start();
+    // The pages take minutes of processor time, past the run's minute: a quit that waited
+    // for them is one that did not come.
     const RunResult r = run(program, {"--debug", a, b}, env);
+    EXPECT_TRUE(r.finished) << "the quit waited for the pages";
     expectCleanQuit(r);
-    EXPECT_LT(took.elapsed(), 40000) << "the quit waited for the pages";
     EXPECT_FALSE(findUnderHome("Varnholt Systems Quorvel 4.plist").isEmpty()) << "the preferences were not written";
     const QString log = readAll(findUnderHome("QuorvelLog.txt"));
     EXPECT_TRUE(log.contains("written off")) << qPrintable(log);
     const QRegularExpressionMatch stopping =
         QRegularExpression(QStringLiteral("stopping the workers: (\\d+) ms")).match(log);
     ASSERT_TRUE(stopping.hasMatch()) << qPrintable(log);
-    EXPECT_LT(stopping.captured(1).toInt(), 3000) << qPrintable(log);
+    // The quit is promised within 3 s.
+    EXPECT_LT(stopping.captured(1).toInt(), testsupport::patient(std::chrono::seconds(3)).count()) << qPrintable(log);
 }
 
 // A mistyped name beside a real document: the user is told which file could not be

@@ -121,7 +121,7 @@ TEST(StartupWiring, TheInstalledAboutBoxCompletesTheStartUpAndTheControlWindowCo
     modRoles::get<ifStartupWindowsRole>().aboutBoxDoStartup();
     QElapsedTimer waited;
     waited.start();
-    while (!finished && waited.elapsed() < 5000)
+    while (!finished && waited.elapsed() < 60000)  // only a hang is this slow
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(control->isVisible());

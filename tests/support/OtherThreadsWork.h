@@ -60,4 +60,18 @@ private:
     double mCpuAtStart = 0;
 };
 
+// waitForOtherThreadsWork for work that may end first: false once the other threads
+// have used no processor time for `standstillMs`.
+inline bool otherThreadsWorkFor(double from, double seconds, qint64 standstillMs = 3000)
+{
+    StandstillWatch working(standstillMs);
+    while (otherThreadsCpuSeconds() - from < seconds) {
+        if (working.stoodStill())
+            return false;
+        timespec nap{0, 5'000'000};
+        nanosleep(&nap, nullptr);
+    }
+    return true;
+}
+
 }  // namespace support

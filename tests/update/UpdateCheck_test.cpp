@@ -2,6 +2,7 @@
 // signed packet, the choice of updates, and every bad answer refused with its
 // message, handing nothing on and leaving the skip list as it was.
 #include "PacketSigner.h"
+#include "Patience.h"
 #include "UpdateTestSupport.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
@@ -43,6 +44,15 @@ protected:
         checker->Execute();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended > before; }, 60000)) << "the run never ended";
         return checker->Result();
+    }
+    // A run that ends on a clock (a request's time-out) takes at least that clock's time,
+    // however fast or busy the machine: a run shorter than it was ended by the answer. The
+    // time-out is long enough that the answer's own work, slower under a sanitizer, fits
+    // well under it.
+    qint64 endedByTheAnswerWithin()
+    {
+        checker->TransferTimeoutSeconds = 5 * testsupport::kSlowBuildFactor;
+        return checker->TransferTimeoutSeconds * 1000;
     }
 
     QTemporaryDir dir;
@@ -150,13 +160,14 @@ TEST_F(UpdateCheckTest, EachBadAnswerEndsInItsMessageAndReplacesNothing)
         {"a server error page", "<html>broken</html>", 500, transfer},
     };
     checker->IgnoreVersion("4.1.0");
+    const qint64 beforeATimeOut = endedByTheAnswerWithin();
     for (const Case &c : cases) {
         shown.clear();
         server.setPage(kPath, c.body, "text/plain", c.status);
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(run(), UpdateChecker::kErrorGaveUp) << c.what;
-        EXPECT_LT(timer.elapsed(), 5000) << c.what;
+        EXPECT_LT(timer.elapsed(), beforeATimeOut) << c.what << ": a time-out was waited out";
         ASSERT_EQ(shown.size(), 1) << c.what;
         EXPECT_TRUE(shown.first().startsWith(c.message)) << c.what << ": " << shown.first().toStdString();
         EXPECT_TRUE(handedOn.isEmpty()) << c.what;
@@ -201,13 +212,14 @@ TEST_F(UpdateCheckTest, RedirectionsAreFollowedSafelyAndNoFurtherThanFiveHops)
     server.setRedirect("/hop7", kPath);
     server.setRedirect("/loop", "/loop");
     server.setRedirect("/huge", "/" + QString(1024 * 1024, QLatin1Char('x')));
+    const qint64 beforeATimeOut = endedByTheAnswerWithin();
     for (const char *start : {"/down", "/hop1", "/loop", "/huge"}) {
         shown.clear();
         checker->UpdateURL = server.url(start).toString();
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(run(), UpdateChecker::kErrorGaveUp) << start;
-        EXPECT_LT(timer.elapsed(), 5000) << start;
+        EXPECT_LT(timer.elapsed(), beforeATimeOut) << start << ": a time-out was waited out";
         ASSERT_EQ(shown.size(), 1) << start;
         EXPECT_TRUE(shown.first().startsWith(DiriLocale::kErrorTransferFailed())) << shown.first().toStdString();
     }
@@ -220,6 +232,9 @@ TEST_F(UpdateCheckTest, RedirectionsAreFollowedSafelyAndNoFurtherThanFiveHops)
 
 TEST_F(UpdateCheckTest, NoAnswerEndsInTheTransferMessage)
 {
+    // A request waits the time-out set, not that of a checker given none: the default's
+    // wait takes at least its own length, however fast the machine.
+    const qint64 theDefaultTimeOutMs = checker->TransferTimeoutSeconds * 1000;
     checker->TransferTimeoutSeconds = 1;
     TestHttpServer other;
     other.setPage(kPath, signer.packet("[" + entry("4.2.0") + "]"), "text/plain");
@@ -236,10 +251,11 @@ TEST_F(UpdateCheckTest, NoAnswerEndsInTheTransferMessage)
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(run(), UpdateChecker::kErrorGaveUp) << url.toStdString();
-        EXPECT_LT(timer.elapsed(), 1800) << url.toStdString() << ": the failure is waited for once";
+        EXPECT_LT(timer.elapsed(), theDefaultTimeOutMs) << url.toStdString() << ": the default time-out was waited";
         ASSERT_EQ(shown.size(), 1) << url.toStdString();
         EXPECT_TRUE(shown.first().startsWith(DiriLocale::kErrorTransferFailed())) << shown.first().toStdString();
     }
+    EXPECT_EQ(server.requests("/silent"), 1) << "the failure is waited for once: no fetch after the walk's";
     EXPECT_EQ(other.requests(kPath), 0);
     checker->CAFile = other.caFile();
     checker->UpdateURL = other.url(kPath).toString();

@@ -24,10 +24,12 @@ protected:
 TEST_F(CompareTest, FirstDialogCancelledAsksNothingMoreAndChangesNothing)
 {
     modV4Globals::gLastUsedSourceFolder2 = folder("two");
-    QElapsedTimer timer;
-    timer.start();
+    // The pause runs the event loop, and a timer due at once fires in any such run.
+    QObject call;
+    bool paused = false;
+    QTimer::singleShot(0, &call, [&paused] { paused = true; });
     EXPECT_TRUE(compareFiles(*coordinator, 2000));
-    EXPECT_LT(timer.elapsed(), 1000) << "no pause after a cancel";
+    EXPECT_FALSE(paused) << "a pause after a cancel";
 
     ASSERT_EQ(openDialogs->asked.size(), 1u);
     EXPECT_EQ(openDialogs->asked[0].title, "Select PDF file 1");

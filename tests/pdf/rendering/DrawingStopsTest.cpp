@@ -1,6 +1,8 @@
 // The quit never waits for a page that never ends: the render threads and the
 // thumbnail workers give up the drawing they are in when they are stopped.
+#include "OtherThreadsWork.h"
 #include "PageWorkSecondsOf.h"
+#include "Patience.h"
 #include "RenderTestSupport.h"
 
 #include "fixtures/HostilePdfFixtures.h"
@@ -15,12 +17,12 @@
 #include <thread>
 
 namespace {
-// Far below the processor time a page may take here: a stop that ended nothing would
-// be waited for longer.
-constexpr qint64 kQuitMs = 3000;
-// A drawing that never hears its stop ends by it, and the test fails in seconds
-// (a written-off drawing, too, ends by then).
-constexpr double kPageSeconds = 6;
+// The quit is promised within 3 s.
+constexpr auto kQuit = testsupport::patient(std::chrono::seconds(3));
+// The processor time a page may take here, twice the quit's bound: a stop that ended
+// nothing would be waited for longer. A drawing that never hears its stop ends by it,
+// and the test fails in seconds (a written-off drawing, too, ends by then).
+constexpr double kPageSeconds = 6 * testsupport::kSlowBuildFactor;
 }  // namespace
 
 class DrawingStops : public RenderFixture {
@@ -33,6 +35,10 @@ protected:
         PdfFixture::writeHostile(file, PdfFixture::Hostile::TinyTiles);
         return file;
     }
+
+    // Once `threads` drawings have had 0.3 s of processor time each since `from` (the
+    // other threads' time), however busy the machine; false should they stand still first.
+    static bool wellIntoThePage(double from, int threads) { return support::otherThreadsWorkFor(from, 0.3 * threads); }
 };
 
 TEST_F(DrawingStops, ThePoolShutsDownWhileEveryThreadDrawsAPageThatNeverEnds)
@@ -54,11 +60,11 @@ TEST_F(DrawingStops, ThePoolShutsDownWhileEveryThreadDrawsAPageThatNeverEnds)
         }));
     while (begun < 2)
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(wellIntoThePage(support::otherThreadsCpuSeconds(), 2));
     QElapsedTimer took;
     took.start();
     pool.shutdown();
-    EXPECT_LT(took.elapsed(), kQuitMs);
+    EXPECT_LT(took.elapsed(), kQuit.count());
     EXPECT_EQ(failed, 2) << "a stopped page hands back no picture";
 }
 
@@ -67,12 +73,13 @@ TEST_F(DrawingStops, ThumbnailWorkersStopWhileDrawingAPageThatNeverEnds)
     const QString file = endlessFile();
     clsThumbnailFolders folders(path("cache"));
     folders.setReporter([](const QString &) {});
+    const double before = support::otherThreadsCpuSeconds();
     ASSERT_TRUE(folders.generateThumbnails(1, file, 1));
     ASSERT_TRUE(folders.generateThumbnails(2, file, 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(wellIntoThePage(before, 2));
     ASSERT_TRUE(folders.worker(1)->isRunning());
     QElapsedTimer took;
     took.start();
     folders.stopAll();
-    EXPECT_LT(took.elapsed(), kQuitMs);
+    EXPECT_LT(took.elapsed(), kQuit.count());
 }

@@ -11,6 +11,7 @@
 // grace of the stop it has done long before the page ends, however busy the machine.
 #include "RenderTestSupport.h"
 
+#include "OtherThreadsWork.h"
 #include "PageWorkSecondsOf.h"
 #include "ProcessBudgetOf.h"
 #include "Patience.h"
@@ -114,6 +115,14 @@ bool beforeTheStuckPageEnds(const Seen &stuck, const std::function<bool()> &done
     return done();
 }
 
+// Past the reading of the path, which hears the stop at every token, and into its fill,
+// which hears nothing: once the drawing has had `seconds` of processor time since the
+// other threads had used `from`, however busy the machine.
+bool intoTheFill(double from, double seconds = 0.2 * testsupport::kSlowBuildFactor)
+{
+    return support::otherThreadsWorkFor(from, seconds);
+}
+
 }  // namespace
 
 class WrittenOffWork : public RenderFixture {
@@ -153,6 +162,7 @@ TEST_F(WrittenOffWork, ThePageDrawsOnLongPastItsStop)
     std::atomic<bool> done{false};
     QElapsedTimer took;
     took.start();
+    const double before = support::otherThreadsCpuSeconds();
     std::thread drawing([&] {
         pdflib::RenderStop::setForThisThread(&stop);
         try {
@@ -161,7 +171,7 @@ TEST_F(WrittenOffWork, ThePageDrawsOnLongPastItsStop)
         }
         done = true;
     });
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(intoTheFill(before));
     stop.stop();
     const testsupport::Watchdog dog("the unstoppable page's drawing", 120s);
     drawing.join();
@@ -178,7 +188,7 @@ TEST_F(WrittenOffWork, APoolTaskPastItsStopIsWrittenOffAndTheNextRunsOnANewThrea
     const auto stuck = std::make_shared<Seen>(), next = std::make_shared<Seen>();
     ASSERT_TRUE(pool.submit(drawingJob(file(), stuck, stop)));
     ASSERT_TRUE(testsupport::pollUntil([&] { return stuck->began.load(); }, 20s));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(intoTheFill(support::otherThreadsCpuSeconds()));
     stop->stop();
 
     ASSERT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return writtenOffOf(*stuck).has_value(); }))
@@ -232,7 +242,7 @@ TEST_F(WrittenOffWork, TheShutdownWritesOffWhatDoesNotEndWithinTheGrace)
         clsRenderWorkerPool pool(2);
         ASSERT_TRUE(pool.submit(drawingJob(file(), stuck)));
         ASSERT_TRUE(testsupport::pollUntil([&] { return stuck->began.load(); }, 20s));
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(intoTheFill(support::otherThreadsCpuSeconds()));
         took.start();
         pool.shutdown();
         EXPECT_FALSE(stuck->ended) << "the shutdown waited for the page";
@@ -253,12 +263,12 @@ TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
     const auto stop = std::make_shared<pdflib::RenderStop>();
     const auto stuck = std::make_shared<Seen>(), next = std::make_shared<Seen>();
     ASSERT_TRUE(pool.submit(drawingJob(file.toStdString(), stuck, stop)));
+    const double before = support::otherThreadsCpuSeconds();
     ASSERT_TRUE(testsupport::pollUntil([] { return pdflib::processMemoryHeld() > 0; }, 20s));
     // The page holds all the budget there is: any other page must wait for room.
     const ProcessBudgetOf full(pdflib::processMemoryHeld());
-    // Past the reading of the path, which hears the stop at every token (a sanitizer's
-    // build reads it for a few hundred milliseconds), and into its fill, which hears nothing.
-    std::this_thread::sleep_for(600ms);
+    // A path three times as long takes three times as long to read.
+    ASSERT_TRUE(intoTheFill(before, 3 * 0.2 * testsupport::kSlowBuildFactor));
     stop->stop();
     ASSERT_TRUE(beforeTheStuckPageEnds(*stuck, [&] { return writtenOffOf(*stuck).has_value(); }));
     const int64_t held = pdflib::processMemoryHeld();

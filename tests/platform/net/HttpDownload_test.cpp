@@ -148,7 +148,8 @@ TEST_F(HttpDownloadTest, AStopIsSeenWhileTheServerSaysNothing)
     std::atomic<bool> cancel{false};
     DownloadResult result;
     std::thread t([&] { result = qvnet::httpDownload(r, &cancel); });
-    QTest::qWait(150);
+    // Stopped inside the stall, however late a busy machine lets the request go out.
+    EXPECT_TRUE(testsupport::pollUntil([&] { return server.requests("/f") == 1; }, 60s));
     QElapsedTimer took;
     took.start();
     cancel = true;

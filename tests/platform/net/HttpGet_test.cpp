@@ -207,7 +207,8 @@ TEST_F(HttpGetTest, AJobDestroyedWhileTheServerStallsStopsAtOnce)
     QElapsedTimer clock;
     {
         qvnet::HttpGetJob job(request("/stall", 10min));
-        QTest::qWait(100);
+        // Stopped inside the stall, however late a busy machine lets the request go out.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests("/stall") == 1; }, 60000));
         clock.start();
     }
     // Far below its time-out: stopped, not waited out (how soon: benchmarks/net_stop.cpp).

@@ -1,6 +1,7 @@
 // Pages the library paints in loops that look at neither the cookie nor the allocator
 // (a shading's mesh, a long calculator function evaluated at every sample): each ends
 // by the page's time limit and by a stop, drawn directly or from a record.
+#include "DrawingClock.h"
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
 #include "WorkOnAThread.h"
@@ -9,7 +10,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfRenderInto.h"
 
-#include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <atomic>
 
@@ -95,17 +96,22 @@ TEST_F(LongLoopsTest, EachShapeEndsWhenStopped)
             SCOPED_TRACE(loopShapeName(shape) + " at " + std::to_string(int(ppi)) + " ppi, " +
                          (jobStop ? "the job's stop" : "the thread's stop"));
             RenderStop threadStop, job;
+            // The stop comes once the page has had 0.3 s of its thread's processor time, so
+            // that it is well into its loop however busy the machine.
+            DrawingClock clock;
             std::atomic<bool> begun{false};
-            QElapsedTimer sinceStop;
             std::thread stopper([&] {
-                while (!begun)
+                while (!begun && clock.atEnd < 0)
                     std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                sinceStop.start();
+                clock.waitForWork(0.3);
+                if (clock.known)
+                    clock.atStop = clock.now();
                 (jobStop ? job : threadStop).stop();
             });
             const workonathread::Ending e = workonathread::run(
                 [&] {
+                    clock.start();
+                    const auto atEnd = qScopeGuard([&] { clock.atEnd = clock.now(); });
                     const RenderStop::JobScope scope(&job);
                     const Document doc = Document::open(file.toStdString());
                     begun = true;
@@ -115,7 +121,9 @@ TEST_F(LongLoopsTest, EachShapeEndsWhenStopped)
             stopper.join();
             EXPECT_TRUE(e.ended);
             EXPECT_EQ(e.message, "the render was stopped");
-            EXPECT_LT(sinceStop.elapsed(), 5000);
+            // Past the stop comes only the leaving: milliseconds.
+            EXPECT_GE(clock.secondsAfterStop(), 0) << "not stopped while at work";
+            EXPECT_LT(clock.secondsAfterStop(), kSlowBuild * 1.0) << "the work went on past its stop";
         }
     }
 }

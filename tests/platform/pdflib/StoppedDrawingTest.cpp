@@ -1,6 +1,7 @@
 // A stopped drawing ends where the library looks at the stop and where it does not: a
 // page of cheap operators, each of which the interpreter reads past the cookie, and a
 // Type 3 glyph drawn for the glyph cache, where only a refused allocation ends it.
+#include "DrawingClock.h"
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
 #include "LetterPage.h"
@@ -86,22 +87,9 @@ struct Stopped {
     double cpuSecondsAfterStop = -1;
 };
 
-// The drawing thread's clock, and its time when told to stop and at its end.
-struct DrawingClock {
-    std::atomic<bool> known{false};
-    clockid_t clock{};
-    std::atomic<double> atStop{-1}, atEnd{-1};
-    double now() const
-    {
-        timespec t{};
-        clock_gettime(clock, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-};
-
-// Draws page 1 of `file` on a thread of its own; once its drawing has been under way
-// for `after`, the thread's stop is told. The drawing touches only what it owns: one
-// that never ends is left running, and the tests after this one still run.
+// Draws page 1 of `file` on a thread of its own; once its drawing has had `after` of its
+// thread's processor time, the thread's stop is told. The drawing touches only what it
+// owns: one that never ends is left running, and the tests after this one still run.
 Stopped drawAndStop(const QString &file, std::chrono::milliseconds after)
 {
     const auto stop = std::make_shared<RenderStop>();
@@ -109,22 +97,21 @@ Stopped drawAndStop(const QString &file, std::chrono::milliseconds after)
     Stopped s;
     std::thread stopper([&] {
         s.toldWhileDrawing = testsupport::pollUntil([&] { return stop->rendersUnderWay() > 0 && clock->known; }, 10s);
-        std::this_thread::sleep_for(after);
+        clock->waitForWork(std::chrono::duration<double>(after).count());
         if (clock->known)
             clock->atStop = clock->now();
         stop->stop();
     });
     s.ending = workonathread::runOwning(
         [path = file.toStdString(), clock] {
-            clock->known = pthread_getcpuclockid(pthread_self(), &clock->clock) == 0;
+            clock->start();
             const auto atEnd = qScopeGuard([&] { clock->atEnd = clock->now(); });
             const Document doc = Document::open(path);
             (void)doc.renderRegion(0, wholeLetterPage());
         },
         3, stop);
     stopper.join();
-    if (clock->atStop >= 0 && clock->atEnd >= 0)
-        s.cpuSecondsAfterStop = clock->atEnd - clock->atStop;
+    s.cpuSecondsAfterStop = clock->secondsAfterStop();
     return s;
 }
 

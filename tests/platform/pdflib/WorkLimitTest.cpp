@@ -1,5 +1,6 @@
 // Pages that would be drawn or read for ever: the time limit fails them, recursion is
 // found at once, and the stops of the thread and of the job end them midway.
+#include "DrawingClock.h"
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
 #include "LetterPage.h"
@@ -13,6 +14,7 @@
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 
+#include <QScopeGuard>
 
 #include <atomic>
 #include <chrono>
@@ -152,17 +154,22 @@ TEST_F(WorkLimitTest, AStopEndsAPageThatNeverEnds)
             SCOPED_TRACE(std::string(jobStop ? "job stop, " : "thread stop, ") + w.name);
             RenderStop threadStop, job;
             RenderStop &told = jobStop ? job : threadStop;
+            // Told once the work has had 0.2 s of its thread's processor time: well into
+            // the page however busy the machine.
+            DrawingClock clock;
             std::atomic<bool> begun{false};
             std::thread stopper([&] {
-                while (!begun)
+                while (!begun && clock.atEnd < 0)
                     std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                clock.waitForWork(0.2);
                 told.stop();
             });
             // Bounded by the working thread's processor time (3 s, far below the limit):
             // a work that runs on to its limit fails there, however busy the machine.
             const Ending e = runWithWatchdog(
                 [&] {
+                    clock.start();
+                    const auto atEnd = qScopeGuard([&] { clock.atEnd = clock.now(); });
                     const RenderStop::JobScope scope(&job);
                     const Document doc = Document::open(file.toStdString());
                     begun = true;

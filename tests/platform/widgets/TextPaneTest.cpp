@@ -132,7 +132,7 @@ TEST(TextPane, UncolouredTextIsTheProgramsRedAndBlackOnceColoured)
     // The colouring runs on the event loop; then the text is the definition's black.
     QElapsedTimer clock;
     clock.start();
-    while (!s.field().highlighter().finished() && clock.elapsed() < 5000)
+    while (!s.field().highlighter().finished() && clock.elapsed() < 60000)  // only a hang is this slow
         QApplication::processEvents();
     img = s.area();
     EXPECT_GT(count(img, 0x000000), 40);

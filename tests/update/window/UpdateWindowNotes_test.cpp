@@ -90,12 +90,17 @@ TEST_F(ReleaseNotes, APageThatCannotBeHadGivesTheNotesOwnTextNeverTheError)
         "http://example.invalid/n",  // plain http off this machine
         "https://[bad/n",
     };
+    // Each transfer waits the 1 s time-out it is given, never that of a source given none:
+    // a wait on that takes at least its own length, however fast the machine.
+    const qint64 theDefaultTimeOutMs = Diri::UpdateFetchSource().timeoutSeconds * 1000;
     for (const QString &address : addresses) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(process(address + "\n<p>See the web page.</p>\n"), "<p>See the web page.</p>") << address.toStdString();
+        EXPECT_LT(clock.elapsed(), theDefaultTimeOutMs) << "the default time-out was waited: " << address.toStdString();
+        clock.restart();
         EXPECT_EQ(process("<!-- " + address + " -->"), "<b>NO UPDATE INFORMATION</b>") << address.toStdString();
-        EXPECT_LT(clock.elapsed(), 6000) << "each request within its time-out: " << address.toStdString();
+        EXPECT_LT(clock.elapsed(), theDefaultTimeOutMs) << "the default time-out was waited: " << address.toStdString();
     }
 }
 

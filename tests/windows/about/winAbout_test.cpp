@@ -394,10 +394,13 @@ TEST_F(AboutBoxTest, EachUseIsANewWindowAndAboutWhileOpenKeepsOne)
 TEST_F(AboutBoxTest, WithNobodyWatchingTheStartUpGoesStraightOn)
 {
     ASSERT_TRUE(clsStartupWindowsRole::splashSkipped());
-    QElapsedTimer took;
-    took.start();
+    // A wait for the splash's time runs the event loop, and a timer due at once fires in
+    // any such run.
+    QObject call;
+    bool waited = false;
+    QTimer::singleShot(0, &call, [&waited] { waited = true; });
     role.aboutBoxDoStartup();
-    EXPECT_LT(took.elapsed(), 250);
+    EXPECT_FALSE(waited) << "the start-up waited";
     EXPECT_EQ(winAbout::existing(), nullptr);
     EXPECT_EQ(shell->calls, (QStringList{"checkForUpdates", "startupComplete"}));
 

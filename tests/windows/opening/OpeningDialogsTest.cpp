@@ -1,6 +1,7 @@
 // The dialog of a document that takes long to open: it shows after a moment with the
 // file's name and a busy bar, Cancel and its close button give the open up, and the end
 // of the open takes it away.
+#include "EventLoopWait.h"
 #include "windows/opening/clsOpeningDialogs.h"
 
 #include <QApplication>
@@ -20,12 +21,11 @@ QProgressDialog *shownOpeningDialog()
     return nullptr;
 }
 
-QProgressDialog *waitForDialog(int msecs)
+// The dialog once the timers that fall due a little after kShowAfterMs have fired,
+// however late a busy machine lets them: Qt's own 4 s is not among them.
+QProgressDialog *dialogAfterAMoment()
 {
-    QElapsedTimer took;
-    took.start();
-    while (!shownOpeningDialog() && took.elapsed() < msecs)
-        QTest::qWait(10);
+    EXPECT_TRUE(testsupport::outlastTimers(std::chrono::milliseconds(clsOpeningDialogs::kShowAfterMs + 100)));
     return shownOpeningDialog();
 }
 
@@ -39,13 +39,9 @@ TEST(OpeningDialogs, ShowsAfterAMomentNamesTheFileAndCancels)
     took.start();
     dialogs.openingBegun(2, QStringLiteral("b.pdf"), [&] { ++cancels; });
     EXPECT_EQ(shownOpeningDialog(), nullptr) << "a quick open would flash a dialog";
-    QProgressDialog *d = waitForDialog(10000);
-    ASSERT_NE(d, nullptr) << "the dialog never showed";
+    QProgressDialog *d = dialogAfterAMoment();
+    ASSERT_NE(d, nullptr) << "the dialog did not show after a moment (Qt's own 4 s?)";
     EXPECT_GE(took.elapsed(), clsOpeningDialogs::kShowAfterMs - 50);
-    // Well short of Qt's own 4 s, which is what a dialog left to Qt's timing takes;
-    // what is shown a moment after kShowAfterMs, late on a busy machine, still is.
-    constexpr qint64 kWithin = 3500;
-    EXPECT_LT(took.elapsed(), kWithin) << "the dialog showed after Qt's own 4 s, not after a moment";
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Opening PDF 2"));
     EXPECT_EQ(d->labelText(), QStringLiteral("Opening b.pdf \u2026"));
     EXPECT_TRUE(d->isModal());
@@ -65,6 +61,5 @@ TEST(OpeningDialogs, AnOpenThatEndsQuicklyShowsNothing)
     dialogs.openingBegun(1, QStringLiteral("a.pdf"), [] {});
     QTest::qWait(50);
     dialogs.openingEnded(1);
-    QTest::qWait(clsOpeningDialogs::kShowAfterMs + 200);
-    EXPECT_EQ(shownOpeningDialog(), nullptr);
+    EXPECT_EQ(dialogAfterAMoment(), nullptr);
 }

@@ -32,10 +32,14 @@ protected:
 
 TEST_F(SlowPageViewer, ThePageStillDrawingIsNamedWithTheWayToAnother)
 {
+    // Page 1 ends by this limit only, so a page 2 that waited for it came after the page's
+    // threads had spent about that long on it.
+    constexpr double kPageSeconds = 10;
+    const PageWorkSecondsOf limit(kPageSeconds);
+    const double atLoad = support::otherThreadsCpuSeconds();
     winPDFviewer &v = loadEndlessPair(100);
     QLabel &cover = *v.labelPleaseWait();
-    ASSERT_TRUE(waitFor([&] { return cover.isVisible() && cover.text().contains(QStringLiteral("Still drawing page 1")); },
-                        10000))
+    ASSERT_TRUE(waitFor([&] { return cover.isVisible() && cover.text().contains(QStringLiteral("Still drawing page 1")); }))
         << cover.text().toStdString();
     EXPECT_TRUE(cover.text().contains(QStringLiteral("Another page can be shown meanwhile: Page Down, Page Up")))
         << cover.text().toStdString();
@@ -45,9 +49,13 @@ TEST_F(SlowPageViewer, ThePageStillDrawingIsNamedWithTheWayToAnother)
     EXPECT_TRUE(v.myBBDisplayPDF()->isEnabled());
 
     // Page 2 shows while page 1 would still be drawing, and a page drawn in time is never named.
+    const double atTurn = support::otherThreadsCpuSeconds();
     coordinator->setPage(2);
     EXPECT_EQ(cover.text(), QString::fromUtf8("Please wait\u2026"));
-    ASSERT_TRUE(waitFor([&] { return !cover.isVisible(); }, 8000)) << "page 2 waited for page 1";
+    ASSERT_TRUE(waitFor([&] { return !cover.isVisible(); }));
+    const double page1Before = atTurn - atLoad, sinceTurn = support::otherThreadsCpuSeconds() - atTurn;
+    EXPECT_LT(sinceTurn, (kPageSeconds - page1Before) / 2)
+        << "page 2 waited for page 1 (" << page1Before << " s of processor time before the turn)";
     EXPECT_TRUE(v.stNumBadPxels()->text().startsWith(QStringLiteral("Page 2 - "))) << v.stNumBadPxels()->text().toStdString();
     EXPECT_FALSE(v.timerStillDrawing()->isActive());
 }
@@ -56,7 +64,7 @@ TEST_F(SlowPageViewer, AReasonTooLongForTheStatusLineIsItsToolTip)
 {
     const PageWorkSecondsOf limit(0.3);
     winPDFviewer &v = loadEndlessPair(60000);
-    ASSERT_TRUE(waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return coordinator->isPictureFailed(ResultType::kDifference); }));
     settle();
     v.renderChanged();
     auto *line = qobject_cast<ViewerStatusLabel *>(v.stNumBadPxels());
