@@ -6,6 +6,9 @@
 //   openMs    from setPDF1 until both documents are in place: the files are read on
 //             opening threads, the main thread installs them and imports the first
 //             page pair (the first import from a file brings its layers along)
+//   firstImportMs  the first import of a page of the file into a working document
+//             (its layers come along), on the main thread's read of the file
+//   lastMs    setPage to the last page pair (for the long page tree, page 1,000,000)
 //   importMs  setPage(1) again: the import of the shown pair's pages into the working
 //             documents, the boxes, the viewer's answer to the new pages
 //   layersMs  both layer lists after a page change (pdfLoaded of each document): what
@@ -14,12 +17,15 @@
 //             viewer once did (the working document's layers used, and each one's name,
 //             content and visibility)
 //   readMs    the wall time until the lists were read off the main thread
+//   visibilitiesMs  one read of PDF 1's layer visibilities (a render job carries them)
 // One kind alone: --benchmark_filter=/layers-100k and the like.
 #include "windows/viewer/winPDFviewer.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
+#include "fixtures/MainThreadFixtures.h"
 #include "fixtures/PdfFixtures.h"
+#include "pdf/clsDynaPDFMBS.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 
 #include "EventLoopWait.h"
@@ -40,7 +46,10 @@
 
 namespace {
 
-const char *const kKinds[] = {"layers-20k", "layers-100k", "annot-repeated", "pages-repeated-1m", "xref-subsections"};
+// "cheap-layer" is made here: 20,000,000 cheap operators after a one-pixel inline
+// picture, then a line of text in the file's one layer (PdfFixture::writeCheapOperatorsLayerPage).
+const char *const kKinds[] = {"layers-20k",        "layers-100k",      "annot-repeated",
+                              "pages-repeated-1m", "xref-subsections", "cheap-layer"};
 
 double threadMs()
 {
@@ -81,7 +90,9 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
     const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
     const std::string make = "python3 '" + std::string(QUORVEL_SOURCE_DIR) + "/benchmarks/make_hostile_shapes.py' " +
                              kind + " '" + hostile.toStdString() + "'";
-    if (std::system(make.c_str()) != 0) {
+    const bool made = kind == "cheap-layer" ? PdfFixture::writeCheapOperatorsLayerPage(hostile, 20000000, "Plate")
+                                            : std::system(make.c_str()) == 0;
+    if (!made) {
         state.SkipWithError("make_hostile_shapes.py failed");
         return;
     }
@@ -104,8 +115,13 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
         return;
     }
     auto viewer = std::make_unique<winPDFviewer>(nullptr, coordinator.get());
-    std::vector<double> imports, layers, scans, reads;
+    std::vector<double> firsts, lasts, imports, layers, scans, reads;
     for (auto _ : state) {
+        clsDynaPDFMBS working(4);
+        working.CreateNewPDF();
+        working.OpenImportFile(hostile);
+        firsts.push_back(timed([&] { working.Append() && working.ImportPageEx(1, 1.0, 1.0); }));
+        lasts.push_back(timed([&] { coordinator->setPage(coordinator->getNumPages()); }));
         imports.push_back(timed([&] { coordinator->setPage(1); }));
         QElapsedTimer read;
         read.start();
@@ -120,9 +136,13 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
             scanOnThisThread(*coordinator->getPDF2());
         }));
     }
+    state.counters["firstImportMs"] = median(firsts);
+    state.counters["lastMs"] = median(lasts);
     state.counters["importMs"] = median(imports);
     state.counters["layersMs"] = median(layers);
     state.counters["scanMs"] = median(scans);
+    state.counters["visibilitiesMs"] =
+        timed([&] { benchmark::DoNotOptimize(coordinator->getPDF1()->layerVisibilities()); });
     state.counters["readMs"] = median(reads);
     state.counters["rows"] = double(viewer->lbLayers1()->topLevelItemCount());
     viewer.reset();

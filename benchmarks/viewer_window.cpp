@@ -84,6 +84,13 @@ struct Setup {
         }
         viewer = std::make_unique<winPDFviewer>(nullptr, coordinator.get());
         viewer->setPDFbeingDisplayed(2);
+        waitForLayers();
+    }
+    // The layer lists are read on the viewer's own thread.
+    void waitForLayers()
+    {
+        while (viewer->layersComing())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     ~Setup()
     {
@@ -127,8 +134,7 @@ void BM_ScanAndRebuildBothLayerLists(benchmark::State &state)
     for (auto _ : state) {
         gHeavy->viewer->pdfLoaded(1, nullptr);
         gHeavy->viewer->pdfLoaded(2, nullptr);
-        while (gHeavy->viewer->layersComing())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        gHeavy->waitForLayers();
     }
 }
 
