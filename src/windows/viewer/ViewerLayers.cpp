@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
@@ -94,8 +96,11 @@ void winPDFviewer::layersRead(qint64 asked, const PageLayersReader::Layers &laye
             mLayerScans[i]->layers = *read[i];
             updateLayers(i + 1);
         }
-    if (!layersComing())
-        mLayersLate->stop();
+    if (layersComing())
+        return;
+    mLayersLate->stop();
+    if (const std::optional<qint64> position = std::exchange(mSplitterPosWhenRead, std::nullopt))
+        setSplitterPos(*position);
 }
 
 void winPDFviewer::showLayersLate()

@@ -99,8 +99,10 @@ void winPDFviewer::WindowSplitter1_Undocked(bool)
 
 void winPDFviewer::setSplitterPos(qint64 position)
 {
-    // Lists still being read may have rows: the panel is not shut on them.
-    if (layerRows(mLbLayers1) == 0 && layerRows(mLbLayers2) == 0 && !layersComing()) {
+    // Lists still being read may have rows: the place is applied, and decided again
+    // once they are read.
+    mSplitterPosWhenRead = layersComing() ? std::optional<qint64>(position) : std::nullopt;
+    if (layerRows(mLbLayers1) == 0 && layerRows(mLbLayers2) == 0 && !mSplitterPosWhenRead) {
         mWindowSplitter1->setPosition(mWindowSplitter1->MinBeforeArea);
         mSplitterIsDocked = true;
         mSplitterPos = mWindowSplitter1->MinBeforeArea;

@@ -252,6 +252,9 @@ private:
     std::unique_ptr<PageLayersReader> mLayersReader;  // made on the first question
     qint64 mLayersAsked = 0;
     QTimer *mLayersLate = nullptr;
+    // A side panel's place applied while the lists were read: shut once they are read
+    // without a row.
+    std::optional<qint64> mSplitterPosWhenRead;
     // Asks for the layers of every page whose list has none yet, in one question.
     void askLayers();
     void layersRead(qint64 asked, const PageLayersReader::Layers &layers1, const PageLayersReader::Layers &layers2);

@@ -192,6 +192,17 @@ TEST_F(ViewerLayersTest, HeadersCountTheRowsAndTheSidePanelOpensForLayers)
     EXPECT_EQ(v.WindowSplitter1()->Position(), 200);
 }
 
+// Its place was applied while the lists were read; read without a row, it shuts.
+TEST_F(ViewerTest, TheSidePanelShutsOnceAPairWithoutLayersIsRead)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    ASSERT_TRUE(waitForLayers(v));
+    EXPECT_EQ(v.WindowSplitter1()->Position(), v.WindowSplitter1()->MinBeforeArea);
+    EXPECT_EQ(v.WindowSplitter1()->DoubleClickAction, 2);
+    EXPECT_TRUE(v.mSplitterIsDocked);
+}
+
 TEST_F(ViewerTest, ListsAndHeadersShareTheHeightBesideTheBar)
 {
     winPDFviewer &v = newViewer();
