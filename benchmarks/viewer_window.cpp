@@ -8,8 +8,9 @@
 // - a heavy page (20,000 rectangles in 8 layers) in both documents: both layer lists
 //   rebuilt against rendering that page pair at 72 ppi (BM_RenderHeavyPair72); the
 //   rebuild should stay within a tenth of the render. The page's layers are read once
-//   per page (BM_ScanAndRebuildBothLayerLists: after a page change), and each of the
-//   picture-ready notices a page brings rebuilds from that (BM_RebuildBothLayerLists);
+//   per page, on the viewer's own thread (BM_ScanAndRebuildBothLayerLists: after a page
+//   change, until both lists are read again), and each of the picture-ready notices a
+//   page brings rebuilds from that (BM_RebuildBothLayerLists);
 //   BM_ContentParseBothPages is the full content parse the scan once was.
 #include "windows/viewer/winPDFviewer.h"
 
@@ -83,6 +84,13 @@ struct Setup {
         }
         viewer = std::make_unique<winPDFviewer>(nullptr, coordinator.get());
         viewer->setPDFbeingDisplayed(2);
+        waitForLayers();
+    }
+    // The layer lists are read on the viewer's own thread.
+    void waitForLayers()
+    {
+        while (viewer->layersComing())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
     ~Setup()
     {
@@ -126,6 +134,7 @@ void BM_ScanAndRebuildBothLayerLists(benchmark::State &state)
     for (auto _ : state) {
         gHeavy->viewer->pdfLoaded(1, nullptr);
         gHeavy->viewer->pdfLoaded(2, nullptr);
+        gHeavy->waitForLayers();
     }
 }
 

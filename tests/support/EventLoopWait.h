@@ -3,6 +3,7 @@
 // timers of the code under test arrive while the test waits.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "OtherThreadsWork.h"
@@ -13,17 +14,37 @@
 
 namespace testsupport {
 
-// False once msecs have passed without the condition holding.
-inline bool waitFor(const std::function<bool()> &condition, int msecs)
+namespace detail {
+
+inline bool turnUntil(const std::function<bool()> &condition, int msecs, const std::function<void()> &turn)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
         if (timer.elapsed() > msecs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turn();
     }
     return true;
+}
+
+}  // namespace detail
+
+// False once msecs have passed without the condition holding.
+inline bool waitFor(const std::function<bool()> &condition, int msecs)
+{
+    return detail::turnUntil(condition, msecs, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
+}
+
+// The same, waiting for events between looks rather than spinning: the calling thread's
+// own processor time then tells what the code under test did on it.
+inline bool waitIdlyFor(const std::function<bool()> &condition, int msecs)
+{
+    return detail::turnUntil(condition, msecs, [] {
+        QEventLoop nap;
+        QTimer::singleShot(10, &nap, &QEventLoop::quit);
+        nap.exec();
+    });
 }
 
 // Runs the event loop until the condition holds, for as long as the work that brings it

@@ -19,6 +19,15 @@ inline double otherThreadsCpuSeconds()
     return double(process.tv_sec - self.tv_sec) + double(process.tv_nsec - self.tv_nsec) / 1e9;
 }
 
+// Processor time used by the calling thread, in seconds: the main thread's own share
+// of work that should run elsewhere.
+inline double thisThreadCpuSeconds()
+{
+    timespec self{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &self);
+    return double(self.tv_sec) + double(self.tv_nsec) / 1e9;
+}
+
 // Until the other threads have used `seconds` of processor time since they had used
 // `from`: work given a while, measured as the work itself is, not by a clock a busy
 // machine stretches.

@@ -27,20 +27,20 @@ void clsRasterizationManager::setLayerVisibility(const std::vector<bool> &pdf1La
                                                  const std::vector<bool> &pdf2Layers)
 {
     bool changed = false;
+    // Only the visibilities are looked at: a layer's other properties (whether it has
+    // content) are read from the pages' content.
     const auto apply = [&changed](const clsDynaPDFMBSPtr &pdf, const std::vector<bool> &choice) {
         if (choice.empty())
             return;
         if (!pdf)
             throw NilObjectException("clsRasterizationManager.setLayerVisibility - no document");
+        const std::vector<bool> now = pdf->layerVisibilities();
+        if (choice.size() > now.size())
+            throw NilObjectException("clsRasterizationManager.setLayerVisibility - no such layer");
         for (size_t i = 0; i < choice.size(); ++i) {
-            const qint64 index = static_cast<qint64>(i);
-            if (!changed) {
-                const auto ocg = pdf->GetOCG(index);
-                if (!ocg)
-                    throw NilObjectException("clsRasterizationManager.setLayerVisibility - no such layer");
-                changed = ocg->IsVisible != choice[i];
-            }
-            pdf->setLayerVisibility(index, choice[i]);
+            changed = changed || now[i] != choice[i];
+            if (now[i] != choice[i])
+                pdf->setLayerVisibility(static_cast<qint64>(i), choice[i]);
         }
     };
     apply(mPDF1, pdf1Layers);
@@ -57,7 +57,16 @@ void clsRasterizationManager::setLayerVisibility(clsDynaPDFMBS *target, const cl
 {
     if (!target || !source)
         throw NilObjectException("clsRasterizationManager.setLayerVisibility - no document");
-    target->setAllLayerVisibilitiesFromOtherObj(source);
+    // The visibilities alone: the source's layer objects would read its page's content
+    // to tell whether each layer has any.
+    const std::vector<bool> states = source->layerVisibilities();
+    for (size_t i = 0; i < states.size(); ++i) {
+        try {
+            target->setLayerVisibility(static_cast<qint64>(i), states[i]);
+        } catch (const std::exception &) {
+            // one layer that cannot be set leaves the others to be taken over
+        }
+    }
 }
 
 clsPageTextPtr clsRasterizationManager::getPageTextForPDF(qint64 pdfNum, bool limitToCrop)
@@ -71,7 +80,7 @@ clsPageTextPtr clsRasterizationManager::getPageTextForPDF(qint64 pdfNum, bool li
     return extraction.getPageText();
 }
 
-std::optional<PageTextReader::Page> clsRasterizationManager::pageTextSource(qint64 pdfNum) const
+std::optional<PageTextReader::Page> clsRasterizationManager::pageTextSource(qint64 pdfNum, bool withVisibilities) const
 {
     const clsDynaPDFMBSPtr &pdf = pdfNum == 1 ? mPDF1 : mPDF2;
     if (!pdf || pdf->importFilePath().isEmpty())
@@ -80,6 +89,7 @@ std::optional<PageTextReader::Page> clsRasterizationManager::pageTextSource(qint
     page.path = pdf->importFilePath();
     page.stamp = stampFor(pdf);
     page.page = pdfNum == 1 ? getActualPageNumPDF1(mCurrentPageNum) : getActualPageNumPDF2(mCurrentPageNum);
-    page.layers = pdf->layerVisibilities();
+    if (withVisibilities)
+        page.layers = pdf->layerVisibilities();
     return page;
 }

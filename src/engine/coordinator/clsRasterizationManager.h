@@ -187,8 +187,9 @@ public:
     // Read on the calling thread from the working document: for tests and tools; the
     // windows read it through pageTextSource on a thread of their own (PageTextReader).
     clsPageTextPtr getPageTextForPDF(qint64 pdfNum, bool limitToCrop);
-    // What that document's current page is read from: none without a document.
-    std::optional<PageTextReader::Page> pageTextSource(qint64 pdfNum) const;
+    // What that document's current page is read from: none without a document. Its
+    // layer visibilities (one flag a layer of the document) only when asked for.
+    std::optional<PageTextReader::Page> pageTextSource(qint64 pdfNum, bool withVisibilities = true) const;
 
     // --- all-pages check ----------------------------------------------------------------
     void doAutocheck(const modV4Globals::vhExportSettings &exportPrefs, std::shared_ptr<ifAutocheckReport> report);

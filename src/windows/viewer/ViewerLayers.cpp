@@ -1,32 +1,22 @@
 // The viewer's two layer lists: the layers the current page of each document uses,
-// checked while visible; a burst of clicks is handed to the coordinator once, 500 ms
-// after the last click or pointer movement over a list.
+// read on the window's own thread (PageLayersReader), checked while visible; a burst
+// of clicks is handed to the coordinator once, 500 ms after the last click or pointer
+// movement over a list.
 #include "windows/viewer/winPDFviewer.h"
 #include "windows/viewer/WindowSplitter.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modDebug.h"
+#include "windows/viewer/ViewerStatusLine.h"
 
 #include <QTimer>
 #include <QTreeWidget>
-#include <algorithm>
+
+#include <utility>
 
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
-
-// The handles of the layers the current page's content opens, highest first; a
-// handle the document does not list is left out.
-std::vector<qint64> layerHandlesUsed(clsDynaPDFMBS &pdf)
-{
-    const qint64 count = pdf.GetOCGCount();
-    std::vector<qint64> handles;
-    for (const qint64 h : pdf.GetLayersUsed())
-        if (h < count)
-            handles.push_back(h);
-    std::reverse(handles.begin(), handles.end());
-    return handles;
-}
 
 // The choice for every layer of the document: what it shows now, with the listed
 // rows' check states over it. The coordinator applies every element, so a layer the
@@ -45,7 +35,82 @@ std::vector<bool> layerChoice(const clsDynaPDFMBS *pdf, const QTreeWidget *list)
     return states;
 }
 
+// A row that is no layer: "Please wait…" or why the layers could not be read.
+void addNotice(QTreeWidget *list, const QString &text)
+{
+    auto *row = new QTreeWidgetItem(QStringList{text});
+    row->setFlags(Qt::NoItemFlags);
+    row->setData(0, kTagRole, qint64(-1));
+    row->setToolTip(0, text);
+    list->addTopLevelItem(row);
+}
+
 }  // namespace
+
+bool winPDFviewer::layersComing() const
+{
+    for (const std::optional<LayerScan> &scan : mLayerScans)
+        if (scan && !scan->layers)
+            return true;
+    return false;
+}
+
+void winPDFviewer::askLayers()
+{
+    std::optional<PageLayersReader::Page> pages[2];
+    const qint64 asked = ++mLayersAsked;
+    for (int i = 0; i < 2; ++i) {
+        if (!mLayerScans[i] || mLayerScans[i]->layers)
+            continue;
+        // Which layers a page uses does not depend on which are shown.
+        pages[i] = mManager->pageTextSource(i + 1, false);
+        if (!pages[i]) {
+            // Nothing on disk to read it from: the list stays empty.
+            mLayerScans[i]->layers.emplace();
+            continue;
+        }
+        mLayerScans[i]->asked = asked;
+    }
+    if (!pages[0] && !pages[1])
+        return;
+    if (!mLayersReader)
+        mLayersReader = std::make_unique<PageLayersReader>(
+            this, [this](qint64 a, const PageLayersReader::Layers &layers1, const PageLayersReader::Layers &layers2) {
+                layersRead(a, layers1, layers2);
+            });
+    mLayersReader->ask(asked, std::move(pages[0]), std::move(pages[1]));
+    if (!mLayersLate->isActive())
+        mLayersLate->start();
+}
+
+void winPDFviewer::layersRead(qint64 asked, const PageLayersReader::Layers &layers1,
+                              const PageLayersReader::Layers &layers2)
+{
+    // Only the newest question asks for every list that waits: an older answer stands
+    // for a page no longer shown.
+    if (asked != mLayersAsked)
+        return;
+    const PageLayersReader::Layers *read[2] = {&layers1, &layers2};
+    for (int i = 0; i < 2; ++i)
+        if (mLayerScans[i] && !mLayerScans[i]->layers && mLayerScans[i]->asked == asked) {
+            mLayerScans[i]->layers = *read[i];
+            updateLayers(i + 1);
+        }
+    if (layersComing())
+        return;
+    mLayersLate->stop();
+    if (const std::optional<qint64> position = std::exchange(mSplitterPosWhenRead, std::nullopt))
+        setSplitterPos(*position);
+}
+
+void winPDFviewer::showLayersLate()
+{
+    for (int i = 0; i < 2; ++i)
+        if (mLayerScans[i] && !mLayerScans[i]->layers) {
+            mLayerScans[i]->late = true;
+            updateLayers(i + 1);
+        }
+}
 
 void winPDFviewer::updateLayers(qint64 pdfNum)
 {
@@ -57,22 +122,37 @@ void winPDFviewer::updateLayers(qint64 pdfNum)
         list->clear();
         if (!pdf)
             throw std::runtime_error("no document");
-        // The rows are the layers the page uses, each tagged with its handle.
         std::optional<LayerScan> &scan = mLayerScans[pdfNum == 1 ? 0 : 1];
-        const void *page = pdfNum == 1 ? static_cast<const void *>(mManager->getPDF1PageObject().get())
-                                       : static_cast<const void *>(mManager->getPDF2PageObject().get());
-        if (!scan || scan->document != pdf.get() || scan->page != page)
-            scan = LayerScan{pdf.get(), page, layerHandlesUsed(*pdf)};
-        for (const qint64 h : scan->handles) {
-            if (!pdf->getLayerNotEmpty(h))
-                continue;
-            auto *row = new QTreeWidgetItem(QStringList{pdf->getLayerName(h)});
-            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-            row->setData(0, kTagRole, h);
-            row->setCheckState(0, pdf->getLayerVisibility(h) ? Qt::Checked : Qt::Unchecked);
-            list->addTopLevelItem(row);
+        if (!scan || scan->document != pdf.get()) {
+            scan.emplace();
+            scan->document = pdf.get();
+            // A page that could not be imported uses no layer.
+            if (!(pdfNum == 1 ? mManager->getPDF1PageObject() : mManager->getPDF2PageObject()))
+                scan->layers.emplace();
+            else
+                askLayers();
         }
-        list->setEnabled(true);
+        if (!scan->layers) {
+            if (scan->late)
+                addNotice(list, QString::fromUtf8(modViewerStatus::kPleaseWait));
+            list->setEnabled(false);
+        } else if (!scan->layers->failure.isEmpty()) {
+            addNotice(list, scan->layers->failure);
+            list->setEnabled(false);
+        } else {
+            // The rows are the layers the page uses, each tagged with its handle; one
+            // the page uses has content in the working document, which holds that page.
+            const std::vector<bool> visible = pdf->layerVisibilities();
+            for (const PageLayersReader::Layer &layer : scan->layers->used) {
+                auto *row = new QTreeWidgetItem(QStringList{layer.name});
+                row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+                row->setData(0, kTagRole, layer.handle);
+                const bool shown = size_t(layer.handle) < visible.size() && visible[size_t(layer.handle)];
+                row->setCheckState(0, shown ? Qt::Checked : Qt::Unchecked);
+                list->addTopLevelItem(row);
+            }
+            list->setEnabled(true);
+        }
         (pdfNum == 1 ? mCnvsPDF1Layers : mCnvsPDF2Layers)->update();
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("winPDFviewer.updateLayers - ") + QString::fromUtf8(e.what()));

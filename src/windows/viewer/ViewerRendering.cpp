@@ -99,6 +99,7 @@ void winPDFviewer::clear()
 {
     mLayerScans[0].reset();
     mLayerScans[1].reset();
+    mSplitterPosWhenRead.reset();
     mLbLayers1->clear();
     mLbLayers2->clear();
     mCnvsPDF1Layers->update();

@@ -17,6 +17,15 @@
 namespace {
 // Where a side panel opens when nothing else says (as the registry's default place).
 constexpr qint64 kUsualSplitterPos = 200;
+
+// The rows that are layers: "Please wait…" or why none could be read is no layer.
+qint64 layerRows(const QTreeWidget *list)
+{
+    qint64 count = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        count += list->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() >= 0 ? 1 : 0;
+    return count;
+}
 }  // namespace
 
 void winPDFviewer::WindowSplitter1_Open()
@@ -45,7 +54,7 @@ void winPDFviewer::positionLayerControls()
 
 void winPDFviewer::cnvsLayers_Paint(QPainter &g, qint64 pdfNum)
 {
-    const qint64 count = (pdfNum == 1 ? mLbLayers1 : mLbLayers2)->topLevelItemCount();
+    const qint64 count = layerRows(pdfNum == 1 ? mLbLayers1 : mLbLayers2);
     const QString prefix = pdfNum == 1 ? QStringLiteral("PDF 1:   ") : QStringLiteral("PDF 2:   ");
     const QString text = count < 1 ? prefix + QStringLiteral("NO LAYERS")
                                    : prefix + QString::number(count) + QStringLiteral(" LAYERS");
@@ -90,7 +99,10 @@ void winPDFviewer::WindowSplitter1_Undocked(bool)
 
 void winPDFviewer::setSplitterPos(qint64 position)
 {
-    if (mLbLayers1->topLevelItemCount() == 0 && mLbLayers2->topLevelItemCount() == 0) {
+    // Lists still being read may have rows: the place is applied, and decided again
+    // once they are read.
+    mSplitterPosWhenRead = layersComing() ? std::optional<qint64>(position) : std::nullopt;
+    if (layerRows(mLbLayers1) == 0 && layerRows(mLbLayers2) == 0 && !mSplitterPosWhenRead) {
         mWindowSplitter1->setPosition(mWindowSplitter1->MinBeforeArea);
         mSplitterIsDocked = true;
         mSplitterPos = mWindowSplitter1->MinBeforeArea;

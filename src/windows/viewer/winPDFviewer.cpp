@@ -383,6 +383,9 @@ void winPDFviewer::createControls()
     mTimerPDFLayerAction = makeTimer(this, 500);
     mTimerPDFLayerAction->setSingleShot(true);
     connect(mTimerPDFLayerAction, &QTimer::timeout, this, &winPDFviewer::timerPDFLayerAction_Action);
+    mLayersLate = makeTimer(this, kLayersLateMs);
+    mLayersLate->setSingleShot(true);
+    connect(mLayersLate, &QTimer::timeout, this, &winPDFviewer::showLayersLate);
 
     mMyButtonSynch = new myButton(w);
     mMyButtonSynch->setObjectName(QStringLiteral("myButtonSynch"));
@@ -555,6 +558,9 @@ void winPDFviewer::Event_close()
     mTimer3->stop();
     mTimerPDFLayerAction->stop();
     mTimerStillDrawing->stop();
+    mLayersLate->stop();
+    if (mLayersReader)
+        mLayersReader->requestStop();
     mManager->unSubscribe(this);
     modRoles::get<ifWindowRegistryRole>().closeWindow(this);
 }

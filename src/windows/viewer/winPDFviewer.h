@@ -11,6 +11,7 @@
 // ViewerDisplay.cpp (display code, check boxes, title), ViewerZoomSync.cpp (zoom,
 // scrolling, pages, synchronisation), ViewerAnimation.cpp, ViewerHighlight.cpp,
 // ViewerLayers.cpp, ViewerSplitter.cpp. Main thread only.
+#include "engine/coordinator/PageLayersReader.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "foundation/roles/ifMenuItemHandler.h"
 #include "foundation/modV4Records.h"
@@ -148,7 +149,13 @@ public:
     void syncToWindow(winPDFviewer *source);
     void titleSelf();
     void turnAnimationOnOff(bool on);
+    // Shows the layer list of that document's current page: its rows once they are
+    // read, "Please wait…" while they are read for longer than kLayersLateMs, or why
+    // they could not be read.
     void updateLayers(qint64 pdfNum);
+    static constexpr int kLayersLateMs = 300;
+    // Some list waits for its layers (for tests).
+    bool layersComing() const;
     void userDraggedMarqueeEvent(double scaleFactor) override;
 
     // --- control handlers (public so that tests can raise them as the controls do) ----
@@ -232,13 +239,26 @@ private:
     qint64 mRasterizationsBegun = 0;  // counts rasterizationBegun: did a hand-over render?
     // The layers each document's current page uses, highest first: read once per page
     // (a page's content does not change while it is shown; a new page comes with
-    // pdfLoaded), not at each of the picture-ready notices a page brings.
+    // pdfLoaded, which drops the scan), not at each of the picture-ready notices a page
+    // brings, and read on the window's own thread (PageLayersReader): reading them
+    // reads the whole content.
     struct LayerScan {
         const void *document = nullptr;
-        const void *page = nullptr;
-        std::vector<qint64> handles;
+        qint64 asked = 0;                               // the question that reads it
+        std::optional<PageLayersReader::Layers> layers;  // none while it is read
+        bool late = false;                              // read for kLayersLateMs already
     };
     std::optional<LayerScan> mLayerScans[2];
+    std::unique_ptr<PageLayersReader> mLayersReader;  // made on the first question
+    qint64 mLayersAsked = 0;
+    QTimer *mLayersLate = nullptr;
+    // A side panel's place applied while the lists were read: shut once they are read
+    // without a row.
+    std::optional<qint64> mSplitterPosWhenRead;
+    // Asks for the layers of every page whose list has none yet, in one question.
+    void askLayers();
+    void layersRead(qint64 asked, const PageLayersReader::Layers &layers1, const PageLayersReader::Layers &layers2);
+    void showLayersLate();
 
     QWidget *mContent = nullptr;
     QTimer *mTimer1 = nullptr;

@@ -3,6 +3,8 @@
 #include "foundation/modRoles.h"
 #include <QScopeGuard>
 #include "CoordinatorTestSupport.h"
+#include "OtherThreadsWork.h"
+#include "fixtures/MainThreadFixtures.h"
 
 #include "engine/coordinator/modColorProfiles.h"
 
@@ -120,6 +122,21 @@ TEST_F(CoordinatorTest, LayersAreListedSwitchedAndCopied)
 
     auto copy = std::make_shared<clsDynaPDFMBS>(4);
     EXPECT_THROW(coordinator->setLayerVisibility(copy.get(), nullptr), NilObjectException);
+}
+
+// A choice is applied and handed over by the visibilities alone: a layer's other
+// properties (whether it has content) read the page's content, here for a second.
+TEST_F(CoordinatorTest, LayerChoicesAreSetWithoutReadingThePagesContent)
+{
+    const QString slow = dir.filePath("slow.pdf");
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsLayerPage(slow, 8000000, "Plate"));
+    loadPair(slow, slow);
+    const double before = support::thisThreadCpuSeconds();
+    coordinator->setLayerVisibility({false}, {});
+    coordinator->setLayerVisibility(coordinator->getPDF2().get(), coordinator->getPDF1().get());
+    const double mainCpu = support::thisThreadCpuSeconds() - before;
+    EXPECT_LT(mainCpu, 0.2);
+    EXPECT_EQ(coordinator->getPDF2()->layerVisibilities(), std::vector<bool>{false});
 }
 
 TEST_F(CoordinatorTest, PageTextOfEitherDocument)

@@ -3,35 +3,14 @@
 // "Please wait…" while it is read, and shows its text once it has come.
 #include "TextDiffsTestSupport.h"
 
+#include "EventLoopWait.h"
 #include "OtherThreadsWork.h"
 #include "fixtures/MainThreadFixtures.h"
 
-#include <QElapsedTimer>
-
-#include <ctime>
-
 namespace {
 
-double thisThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Work on other threads may take long on a busy machine; the event loop runs meanwhile,
-// waiting for its events rather than spinning (the main thread's time is measured).
-bool eventLoopUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > 240000)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+// Work on other threads may take long on a busy machine.
+bool eventLoopUntil(const std::function<bool()> &condition) { return testsupport::waitIdlyFor(condition, 240000); }
 
 }  // namespace
 
@@ -42,7 +21,7 @@ TEST_F(TextDiffsWindowTest, APageWhoseTextTakesLongIsReadOffTheMainThreadWhileTh
     ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(slow, 8000000));
     loadPair(slow, write(QStringLiteral("b.pdf"), linesPage({"Cheap operators"})));
 
-    const double mainBefore = thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
     coordinator->setShowTextDiffs(true);
     ASSERT_NE(window(), nullptr);
     DiffWin &w = *window();
@@ -56,7 +35,7 @@ TEST_F(TextDiffsWindowTest, APageWhoseTextTakesLongIsReadOffTheMainThreadWhileTh
         return w.EditFieldLeft().Text().contains(QStringLiteral("Cheap operators"));
     })) << w.EditFieldLeft().Text().toStdString();
     EXPECT_TRUE(sawWaiting);
-    const double mainCpu = thisThreadCpuSeconds() - mainBefore;
+    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
     const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
     RecordProperty("mainCpuMs", int(mainCpu * 1000));
     RecordProperty("othersCpuMs", int(othersCpu * 1000));

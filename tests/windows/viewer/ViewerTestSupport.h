@@ -69,6 +69,11 @@ protected:
         EXPECT_NE(v, nullptr);
         return *v;
     }
+    // Until the viewer's layer lists are read (on a thread of the window's own).
+    bool waitForLayers(winPDFviewer &v)
+    {
+        return waitFor([&] { return !v.layersComing(); });
+    }
     // Picks the menu row with that text of a pop-up button, as a user does.
     static void pick(myBevelButton &button, const QString &text)
     {

@@ -85,6 +85,7 @@ protected:
         PdfFixture::writeFixture(a, layeredPdf(true, true));
         PdfFixture::writeFixture(b, layeredPdf(false, false));
         loadPair(a, b);
+        ASSERT_TRUE(waitForLayers(firstViewer()));
     }
 };
 
@@ -105,6 +106,7 @@ TEST_F(ViewerLayersTest, ClicksAreHandedOverOnceAfterThePauseAndEveryViewerFollo
     loadLayered();
     winPDFviewer &a = firstViewer();
     winPDFviewer &b = newViewer();
+    ASSERT_TRUE(waitForLayers(b));
     a.timerPDFLayerAction()->setInterval(60);
     observer.reset();
     // Two clicks in the two lists, and pointer movement, within the pause.
@@ -190,6 +192,17 @@ TEST_F(ViewerLayersTest, HeadersCountTheRowsAndTheSidePanelOpensForLayers)
     EXPECT_EQ(v.WindowSplitter1()->Position(), 200);
 }
 
+// Its place was applied while the lists were read; read without a row, it shuts.
+TEST_F(ViewerTest, TheSidePanelShutsOnceAPairWithoutLayersIsRead)
+{
+    loadMovedSquare();
+    winPDFviewer &v = firstViewer();
+    ASSERT_TRUE(waitForLayers(v));
+    EXPECT_EQ(v.WindowSplitter1()->Position(), v.WindowSplitter1()->MinBeforeArea);
+    EXPECT_EQ(v.WindowSplitter1()->DoubleClickAction, 2);
+    EXPECT_TRUE(v.mSplitterIsDocked);
+}
+
 TEST_F(ViewerTest, ListsAndHeadersShareTheHeightBesideTheBar)
 {
     winPDFviewer &v = newViewer();
@@ -227,6 +240,7 @@ TEST_F(ViewerTest, HundredsOfLayersWithOddNamesAreListedInFull)
     PdfFixture::writeFixture(b, pdf);
     loadPair(a, b);
     winPDFviewer &v = firstViewer();
+    ASSERT_TRUE(waitForLayers(v));
     ASSERT_EQ(v.lbLayers1()->topLevelItemCount(), 300);
     EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->data(0, Qt::UserRole).toLongLong(), 299);
     EXPECT_EQ(v.lbLayers1()->topLevelItem(299)->checkState(0), Qt::Checked);
@@ -255,6 +269,7 @@ protected:
         coordinator->setPage(page);
         ASSERT_TRUE(waitForDifference());
         settle();
+        ASSERT_TRUE(waitForLayers(firstViewer()));
     }
 };
 
@@ -271,6 +286,7 @@ TEST_F(ViewerLayerChoiceTest, UntickingARowChangesThatLayerOfThatDocumentOnly)
                                                 {"Background", "Notes"}));
     loadPair(a, b);
     winPDFviewer &v = firstViewer();
+    ASSERT_TRUE(waitForLayers(v));
     ASSERT_EQ(rowStates(v.lbLayers1()), "Plate B +, Plate A +");
     ASSERT_EQ(rowStates(v.lbLayers2()), "Plate B +, Plate A +");
 
