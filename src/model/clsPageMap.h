@@ -14,7 +14,6 @@
 class QDomNode;
 class clsPageMap;
 
-// Lists are shared: a list handed to setVirtualPages stays the map's own list.
 using clsPageMapPtr = std::shared_ptr<clsPageMap>;
 
 // A page-map element that cannot be used; the message says why.

@@ -12,6 +12,7 @@
 #include <vector>
 
 using clsVirtualPageList = std::vector<clsVirtualPagePtr>;
+// Lists are shared: a list handed to clsPageMap::setVirtualPages stays the map's own list.
 using clsVirtualPageListPtr = std::shared_ptr<clsVirtualPageList>;
 
 class clsPageMapPages {
