@@ -25,7 +25,7 @@ public:
     // No pages.
     clsPageMapPages();
     // A copy of other's pages that shares every block none of other's pages was handed
-    // out of; the pages handed out (and a list given from outside) are copied.
+    // out of; the blocks pages went out of (and a list given from outside) are copied.
     clsPageMapPages(const clsPageMapPages &other);
     clsPageMapPages &operator=(const clsPageMapPages &other);
     ~clsPageMapPages();
@@ -75,6 +75,8 @@ private:
     static void unshare(Slot &slot);
     Slot &ownSlot(std::size_t slot) const;
 
+    // Held by every call, const ones too: a copy marks the blocks it shares, and a map
+    // and its copy may be read on two threads.
     mutable std::mutex mLock;
     // The list given from outside; when set, the blocks are unused.
     clsVirtualPageListPtr mList;
