@@ -3,8 +3,12 @@
 // Load Page Map command does: the file read and checked, both documents given their
 // maps, the current pair shown again. Target: under 0.5 s a load (the rendering it
 // starts runs on after the call).
+// And the copy of a map of 1,000,000 pages (a page tree that lists one page that often),
+// which the all-pages check makes on the main thread as it starts. Target: well under
+// 100 ms of the thread's processor time (20 ms).
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "fixtures/PdfFixtures.h"
+#include "model/clsPageMap.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "report/CoordinatorJobFiles.h"
 #include "report/formats/JobFileXml.h"
@@ -54,6 +58,19 @@ void BM_OpenPageMap5000(benchmark::State &state)
     state.counters["first_pair_pdf1_page"] = double(job.coordinator->getActualPageNumPDF1(1));
 }
 BENCHMARK(BM_OpenPageMap5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+void BM_CloneMillionPageMap(benchmark::State &state)
+{
+    const clsPageMap map(1, 1000000);
+    for (auto _ : state) {
+        clsPageMapPtr copy = map.clone();
+        benchmark::DoNotOptimize(copy);
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloneMillionPageMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,49 +21,45 @@ const QString kVirtualPage = QStringLiteral("virtual_page");
     throw clsPageMapError(message.toStdString());
 }
 
-clsVirtualPageListPtr cloneList(const clsVirtualPageList &pages)
-{
-    // The copies lie in one block that each of them keeps alive: the all-pages check
-    // copies a map of a million pages on the main thread, and one allocation a page took
-    // a tenth of a second. Each copy is a page of its own (a copy shares its original's
-    // identifier and pictures until either changes them).
-    auto block = std::make_shared<std::vector<clsVirtualPage>>();
-    block->reserve(pages.size());
-    for (const clsVirtualPagePtr &p : pages)
-        if (p)
-            block->push_back(*p);
-    auto copy = std::make_shared<clsVirtualPageList>();
-    copy->reserve(pages.size());
-    size_t next = 0;
-    for (const clsVirtualPagePtr &p : pages)
-        copy->push_back(p ? clsVirtualPagePtr(block, &(*block)[next++]) : nullptr);
-    return copy;
-}
-
 // A missing entry equals only a missing entry.
-bool samePages(const clsVirtualPageList &a, const clsVirtualPageList &b)
+bool samePages(const clsPageMapPages::View &a, const clsPageMapPages::View &b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (!a[i] || !b[i]) {
-            if (a[i] || b[i])
+        const clsVirtualPage *pa = a[i], *pb = b[i];
+        if (!pa || !pb) {
+            if (pa || pb)
                 return false;
             continue;
         }
-        if (a[i]->operator_compare(b[i].get()) != 0)
+        if (pa->operator_compare(pb) != 0)
             return false;
     }
     return true;
 }
 
-bool anySplit(const clsVirtualPageList &pages)
+// A map of millions of pages made whole page by page answers the control window at
+// once, not by reading each page.
+bool anySplit(const clsPageMapPages &list)
 {
-    for (const clsVirtualPagePtr &p : pages) {
+    if (list.allWhole())
+        return false;
+    const clsPageMapPages::View pages = list.view();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const clsVirtualPage *p = pages[i];
         if (p && p->SideOfSpread() != clsVirtualPage::kWholePage)
             return true;
     }
     return false;
+}
+
+void appendPages(const clsPageMapPages &list, QDomElement &container)
+{
+    const clsPageMapPages::View pages = list.view();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (const clsVirtualPage *p = pages[i])
+            p->appendXML(container);
 }
 
 QDomDocument documentOf(const QDomNode &node)
@@ -73,19 +69,14 @@ QDomDocument documentOf(const QDomNode &node)
 
 }  // namespace
 
-clsPageMap::clsPageMap()
-    : mVirtualPages(std::make_shared<clsVirtualPageList>()),
-      mVirtualPagesHidden(std::make_shared<clsVirtualPageList>())
-{
-}
+clsPageMap::clsPageMap() = default;
 
 clsPageMap::clsPageMap(qint64 pdfNum, qint64 pageCount) : clsPageMap()
 {
     mPDFNum = pdfNum;
     mOriginalPDFPageCount = pageCount;
     for (qint64 page = 1; page <= pageCount; ++page)
-        mVirtualPages->push_back(std::make_shared<clsVirtualPage>(pdfNum, page, -1));
-    mAllWhole = true;
+        mVirtualPages.append(clsVirtualPage(pdfNum, page, -1));
 }
 
 clsPageMap::clsPageMap(const QDomNode &node) : clsPageMap()
@@ -106,27 +97,27 @@ clsPageMap::clsPageMap(const QDomNode &node) : clsPageMap()
         refuse(QStringLiteral("negative page count %1").arg(mOriginalPDFPageCount));
 
     std::unordered_map<qint64, int> uses;
-    readPages(e.firstChildElement(kVirtualPages), *mVirtualPages, uses);
-    readPages(e.firstChildElement(kHiddenPages), *mVirtualPagesHidden, uses);
+    readPages(e.firstChildElement(kVirtualPages), mVirtualPages, uses);
+    readPages(e.firstChildElement(kHiddenPages), mVirtualPagesHidden, uses);
 }
 
-void clsPageMap::readPages(const QDomNode &container, clsVirtualPageList &into, std::unordered_map<qint64, int> &uses)
+void clsPageMap::readPages(const QDomNode &container, clsPageMapPages &into, std::unordered_map<qint64, int> &uses)
 {
     if (container.isNull())
         return;
     for (QDomElement v = container.firstChildElement(kVirtualPage); !v.isNull();
          v = v.nextSiblingElement(kVirtualPage)) {
-        auto page = std::make_shared<clsVirtualPage>(mPDFNum, v);
+        clsVirtualPage page(mPDFNum, v);
         // The comparison imports these page numbers and cuts boxes by these sides.
-        if (page->ParentPageNum() < 1 || page->ParentPageNum() > mOriginalPDFPageCount)
-            refuse(QStringLiteral("page %1 is outside 1 to %2").arg(page->ParentPageNum()).arg(mOriginalPDFPageCount));
-        if (page->SideOfSpread() < clsVirtualPage::kWholePage || page->SideOfSpread() > clsVirtualPage::kRightHalf)
-            refuse(QStringLiteral("unknown side of spread %1 on page %2").arg(page->SideOfSpread()).arg(page->ParentPageNum()));
+        if (page.ParentPageNum() < 1 || page.ParentPageNum() > mOriginalPDFPageCount)
+            refuse(QStringLiteral("page %1 is outside 1 to %2").arg(page.ParentPageNum()).arg(mOriginalPDFPageCount));
+        if (page.SideOfSpread() < clsVirtualPage::kWholePage || page.SideOfSpread() > clsVirtualPage::kRightHalf)
+            refuse(QStringLiteral("unknown side of spread %1 on page %2").arg(page.SideOfSpread()).arg(page.ParentPageNum()));
         // A document gives each page once, or twice as the halves of a split spread;
         // a map that lists more pages than that was not made for it.
-        if (++uses[page->ParentPageNum()] > 2)
-            refuse(QStringLiteral("page %1 is listed more than twice").arg(page->ParentPageNum()));
-        into.push_back(std::move(page));
+        if (++uses[page.ParentPageNum()] > 2)
+            refuse(QStringLiteral("page %1 is listed more than twice").arg(page.ParentPageNum()));
+        into.append(std::move(page));
     }
 }
 
@@ -144,32 +135,20 @@ void clsPageMap::appendXML(const QDomNode &parent) const
 
     QDomElement pages = doc.createElement(kVirtualPages);
     e.appendChild(pages);
-    for (const clsVirtualPagePtr &p : *mVirtualPages) {
-        if (p)
-            p->appendXML(pages);
-    }
+    appendPages(mVirtualPages, pages);
     QDomElement hidden = doc.createElement(kHiddenPages);
     e.appendChild(hidden);
-    for (const clsVirtualPagePtr &p : *mVirtualPagesHidden) {
-        if (p)
-            p->appendXML(hidden);
-    }
+    appendPages(mVirtualPagesHidden, hidden);
 }
 
 bool clsPageMap::areAnyPagesSplit() const
 {
-    return !mAllWhole && (anySplit(*mVirtualPages) || anySplit(*mVirtualPagesHidden));
+    return anySplit(mVirtualPages) || anySplit(mVirtualPagesHidden);
 }
 
 clsPageMapPtr clsPageMap::clone() const
 {
-    auto copy = std::make_shared<clsPageMap>();
-    copy->mPDFNum = mPDFNum;
-    copy->mOriginalPDFPageCount = mOriginalPDFPageCount;
-    copy->mVirtualPages = getVirtualPagesClone();
-    copy->mAllWhole = mAllWhole;
-    copy->mVirtualPagesHidden = getVirtualPagesHiddenClone();
-    return copy;
+    return std::make_shared<clsPageMap>(*this);
 }
 
 QString clsPageMap::getInfoString() const
@@ -180,65 +159,64 @@ QString clsPageMap::getInfoString() const
         + QString::number(mapped) + (mapped == 1 ? QStringLiteral(" mapped page") : QStringLiteral(" mapped pages"));
 }
 
-clsVirtualPagePtr clsPageMap::entry(qint64 mappedPageNum, const char *where) const
+size_t clsPageMap::indexOf(qint64 mappedPageNum, const char *where)
 {
     if (mappedPageNum < 1)
         throw std::out_of_range(std::string("clsPageMap.") + where + " - mapped page number "
                                 + std::to_string(mappedPageNum) + " is below 1");
-    if (mappedPageNum > getMappedPageCount())
-        return nullptr;
-    return (*mVirtualPages)[static_cast<size_t>(mappedPageNum - 1)];
+    return static_cast<size_t>(mappedPageNum - 1);
 }
 
 qint64 clsPageMap::getOriginalPageNumber(qint64 mappedPageNum) const
 {
-    const clsVirtualPagePtr p = entry(mappedPageNum, "getOriginalPageNumber");
+    const std::shared_ptr<const clsVirtualPage> p = mVirtualPages.look(indexOf(mappedPageNum, "getOriginalPageNumber"));
     return p ? p->ParentPageNum() : -1;
 }
 
 qint64 clsPageMap::getSideOfSpreadForMappedPageNum(qint64 mappedPageNum) const
 {
-    const clsVirtualPagePtr p = entry(mappedPageNum, "getSideOfSpreadForMappedPageNum");
+    const std::shared_ptr<const clsVirtualPage> p =
+        mVirtualPages.look(indexOf(mappedPageNum, "getSideOfSpreadForMappedPageNum"));
     return p ? p->SideOfSpread() : 0;
 }
 
 clsVirtualPagePtr clsPageMap::getVirtualPage(qint64 mappedPageNum) const
 {
-    return entry(mappedPageNum, "getVirtualPage");
+    return mVirtualPages.own(indexOf(mappedPageNum, "getVirtualPage"));
+}
+
+std::shared_ptr<const clsVirtualPage> clsPageMap::lookAtVirtualPage(qint64 mappedPageNum) const
+{
+    return mVirtualPages.look(indexOf(mappedPageNum, "lookAtVirtualPage"));
 }
 
 clsVirtualPageListPtr clsPageMap::getVirtualPagesClone() const
 {
-    return cloneList(*mVirtualPages);
+    return mVirtualPages.copies();
 }
 
 clsVirtualPageListPtr clsPageMap::getVirtualPagesHiddenClone() const
 {
-    return cloneList(*mVirtualPagesHidden);
+    return mVirtualPagesHidden.copies();
 }
 
 qint64 clsPageMap::operator_Compare(const clsPageMap *other) const
 {
     if (!other)
         return 1;
-    if (mVirtualPages->size() != other->mVirtualPages->size()
-        || mVirtualPagesHidden->size() != other->mVirtualPagesHidden->size())
+    if (!samePages(mVirtualPages.view(), other->mVirtualPages.view()))
         return 1;
-    if (!samePages(*mVirtualPages, *other->mVirtualPages))
-        return 1;
-    if (!samePages(*mVirtualPagesHidden, *other->mVirtualPagesHidden))
+    if (!samePages(mVirtualPagesHidden.view(), other->mVirtualPagesHidden.view()))
         return 1;
     return 0;
 }
 
 void clsPageMap::setVirtualPages(clsVirtualPageListPtr pages)
 {
-    mVirtualPages = pages ? std::move(pages) : std::make_shared<clsVirtualPageList>();
-    mAllWhole = false;
+    mVirtualPages.take(std::move(pages));
 }
 
 void clsPageMap::setVirtualPagesHidden(clsVirtualPageListPtr pages)
 {
-    mVirtualPagesHidden = pages ? std::move(pages) : std::make_shared<clsVirtualPageList>();
-    mAllWhole = false;
+    mVirtualPagesHidden.take(std::move(pages));
 }

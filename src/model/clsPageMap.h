@@ -1,6 +1,7 @@
 #pragma once
 // The page map of one document: which page (or half page) is compared at each
 // step, and which pages were set aside.
+#include "model/clsPageMapPages.h"
 #include "model/clsVirtualPage.h"
 
 #include <QString>
@@ -13,9 +14,6 @@
 class QDomNode;
 class clsPageMap;
 
-using clsVirtualPageList = std::vector<clsVirtualPagePtr>;
-// Lists are shared: a list handed to setVirtualPages stays the map's own list.
-using clsVirtualPageListPtr = std::shared_ptr<clsVirtualPageList>;
 using clsPageMapPtr = std::shared_ptr<clsPageMap>;
 
 // A page-map element that cannot be used; the message says why.
@@ -40,17 +38,21 @@ public:
     // Appends this map's "page_map" element to parent; nothing for a null node.
     void appendXML(const QDomNode &parent) const;
     bool areAnyPagesSplit() const;
-    // An independent copy: new lists of copied pages.
+    // An independent copy: what either changes never shows in the other. It shares the
+    // pages neither has handed out (getVirtualPage) until one of them does, so a map of
+    // a million pages is copied without copying its pages.
     clsPageMapPtr clone() const;
     QString getInfoString() const;
-    qint64 getMappedPageCount() const { return static_cast<qint64>(mVirtualPages->size()); }
+    qint64 getMappedPageCount() const { return static_cast<qint64>(mVirtualPages.size()); }
     qint64 getOriginalPageCount() const { return mOriginalPDFPageCount; }
     qint64 getPDFNum() const { return mPDFNum; }
 
     // Mapped page numbers count from 1; below 1 throws std::out_of_range.
     qint64 getOriginalPageNumber(qint64 mappedPageNum) const;          // -1 past the end
     qint64 getSideOfSpreadForMappedPageNum(qint64 mappedPageNum) const;  // 0 past the end
-    clsVirtualPagePtr getVirtualPage(qint64 mappedPageNum) const;      // the map's own page
+    clsVirtualPagePtr getVirtualPage(qint64 mappedPageNum) const;      // the map's own page, to change
+    // The page to read only: no copy of a page the map shares with its copies.
+    std::shared_ptr<const clsVirtualPage> lookAtVirtualPage(qint64 mappedPageNum) const;
     clsVirtualPageListPtr getVirtualPagesClone() const;
     clsVirtualPageListPtr getVirtualPagesHiddenClone() const;
 
@@ -65,14 +67,11 @@ public:
     void setVirtualPagesHidden(clsVirtualPageListPtr pages);
 
 private:
-    clsVirtualPagePtr entry(qint64 mappedPageNum, const char *where) const;
-    void readPages(const QDomNode &container, clsVirtualPageList &into, std::unordered_map<qint64, int> &uses);
+    static size_t indexOf(qint64 mappedPageNum, const char *where);
+    void readPages(const QDomNode &container, clsPageMapPages &into, std::unordered_map<qint64, int> &uses);
 
     qint64 mOriginalPDFPageCount = 0;
     qint64 mPDFNum = 0;
-    clsVirtualPageListPtr mVirtualPages;
-    clsVirtualPageListPtr mVirtualPagesHidden;
-    // Made of whole pages page by page and not set since: no page is split. A map of
-    // millions of pages answers the control window at once, not by reading each page.
-    bool mAllWhole = false;
+    clsPageMapPages mVirtualPages;
+    clsPageMapPages mVirtualPagesHidden;
 };

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -50,6 +51,15 @@ QString owedIdentifier(quint64 serial)
     return id.toString(QUuid::Id128);
 }
 
+// A page without an identifier owed (a new object, or read from a file without one)
+// makes a random one on its first read and keeps it: a page map shares its pages with
+// its copies, so that first read may come from two threads at once.
+std::mutex &randomIdentifierLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
@@ -75,7 +85,7 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
 }
 
 clsVirtualPage::clsVirtualPage(const clsVirtualPage &other)
-    : mDoIgnorePage(other.mDoIgnorePage), mGUIDSerial(other.mGUIDSerial), mGUID(other.mGUID),
+    : mDoIgnorePage(other.mDoIgnorePage), mGUIDSerial(other.mGUIDSerial), mGUID(other.keptIdentifier()),
       mParentPageNum(other.mParentPageNum), mParentPDFNum(other.mParentPDFNum), mSideOfSpread(other.mSideOfSpread),
       mPictures(other.mPictures ? std::make_unique<Pictures>(*other.mPictures) : nullptr)
 {
@@ -103,14 +113,22 @@ void clsVirtualPage::setThumbnail(const QImage &pic) { pictures().whole = pic; }
 
 QString clsVirtualPage::GUID() const
 {
-    if (!mGUID.isEmpty())
-        return mGUID;
-    if (mGUIDSerial != 0) {
-        mGUID = owedIdentifier(mGUIDSerial);
-    } else {
+    // An owed identifier is made anew on each read and never kept: the page may be shared.
+    if (mGUIDSerial != 0)
+        return mGUID.isEmpty() ? owedIdentifier(mGUIDSerial) : mGUID;
+    const std::lock_guard<std::mutex> lock(randomIdentifierLock());
+    if (mGUID.isEmpty()) {
         mGUID = modV4Globals::GenerateGUID_MBS(false);
         ++identifiersMadeSoFar;
     }
+    return mGUID;
+}
+
+QString clsVirtualPage::keptIdentifier() const
+{
+    if (mGUIDSerial != 0)
+        return mGUID;
+    const std::lock_guard<std::mutex> lock(randomIdentifierLock());
     return mGUID;
 }
 
@@ -136,7 +154,7 @@ clsVirtualPagePtr clsVirtualPage::clone() const
     auto copy = std::make_shared<clsVirtualPage>();
     copy->mDoIgnorePage = mDoIgnorePage;
     copy->mGUIDSerial = mGUIDSerial;
-    copy->mGUID = mGUID;
+    copy->mGUID = keptIdentifier();
     copy->mParentPageNum = mParentPageNum;
     copy->mParentPDFNum = mParentPDFNum;
     copy->mSideOfSpread = mSideOfSpread;

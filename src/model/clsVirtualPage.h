@@ -62,9 +62,10 @@ public:
 
     bool DoIgnorePage() const { return mDoIgnorePage; }
     void setDoIgnorePage(bool v) { mDoIgnorePage = v; }
-    // Makes an identifier (32 hexadecimal digits) on first read.
+    // The page's identifier (32 hexadecimal digits), made when it is read.
     QString GUID() const;
-    // Identifiers made so far in this process (read or written, by any page).
+    // Identifiers made so far in this process (read or written, by any page; an owed
+    // identifier is made on each read).
     static qint64 identifiersMade();
     void setGUID(const QString &v) { mGUID = v; }
     qint64 ParentPageNum() const { return mParentPageNum; }
@@ -83,14 +84,17 @@ public:
     void setThumbnail(const QImage &pic);
 
 private:
+    // The identifier set or read so far, as a copy takes it.
+    QString keptIdentifier() const;
     void getParentThumbnailPic();
     QImage halfOfThumbnail(qint64 side);
 
     bool mDoIgnorePage = false;
-    // Set by the counted constructor: the identifier it owes, made from this number when
-    // first read, so that copies and clones share it without making it (a map of a
-    // million pages is copied at once). 0: none owed.
+    // Set by the counted constructor: the identifier it owes, made from this number
+    // whenever it is read, so that copies and clones share it without making it (a map of
+    // a million pages is copied at once). 0: none owed.
     quint64 mGUIDSerial = 0;
+    // Set, or read from a file; else made on the first read when none is owed.
     mutable QString mGUID;
     qint64 mParentPageNum = 0;
     qint64 mParentPDFNum = 0;

@@ -262,13 +262,13 @@ TEST(clsPageMap, ReaderRefusesWhatTheComparisonCannotUse)
 
 // The all-pages check copies the maps on the main thread as it starts: a map of a million
 // pages (a page tree that lists one page that often takes 9 KB) is copied without making
-// one identifier, in a few hundredths of the thread's processor time, and the copy's
-// pages still have their originals' identifiers whichever is read first.
+// one identifier or copying one page, and the copy's pages still have their originals'
+// identifiers whichever is read first.
 TEST(clsPageMap, AMillionPagesAreClonedWithoutMakingTheirIdentifiers)
 {
     constexpr qint64 kPages = 1000000;
     const clsPageMap map(1, kPages);
-    const QString firstId = map.getVirtualPage(1)->GUID();
+    const QString firstId = map.lookAtVirtualPage(1)->GUID();
     const auto cpuSeconds = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -280,13 +280,85 @@ TEST(clsPageMap, AMillionPagesAreClonedWithoutMakingTheirIdentifiers)
     const double took = cpuSeconds() - start;
     RecordProperty("cloneCpuMs", int(took * 1000));
     EXPECT_EQ(clsVirtualPage::identifiersMade(), madeBefore);
-    // Well above what the copy takes (about 0.04 s here, three times that under the
-    // sanitizer); making the identifiers took seconds.
+    // Well above what the copy takes (under a millisecond here; copying every page took
+    // a tenth of a second, and making the identifiers seconds).
     EXPECT_LT(took, 1.0);
     ASSERT_EQ(copy->getMappedPageCount(), kPages);
+    // Each page the copy reads is the original's own record.
+    qint64 shared = 0;
+    for (qint64 n = 1; n <= kPages; ++n)
+        shared += copy->lookAtVirtualPage(n) == map.lookAtVirtualPage(n);
+    EXPECT_EQ(shared, kPages);
     EXPECT_EQ(copy->getVirtualPage(1)->GUID(), firstId);
     const QString lastOfCopy = copy->getVirtualPage(kPages)->GUID();
     EXPECT_EQ(map.getVirtualPage(kPages)->GUID(), lastOfCopy);
     EXPECT_NE(lastOfCopy, firstId);
     EXPECT_NE(copy->getVirtualPage(2)->GUID(), map.getVirtualPage(3)->GUID());
+}
+
+// A map and its copies share their pages until one of them hands a page out to be
+// changed: whichever way a page is changed, the change shows on its own side only, and
+// only the block of that page stops being shared.
+TEST(clsPageMap, EditsOfACopyAndOfItsOriginalStayApart)
+{
+    constexpr qint64 kPages = 3000;  // three blocks
+    constexpr qint64 kEdited = 1500;
+    using Edit = void (*)(clsVirtualPage &);
+    // The maps compare the flag, page and side, not the identifier.
+    struct Row { const char *what; Edit edit; bool split, compared; };
+    const Row edits[] = {
+        {"flag", [](clsVirtualPage &p) { p.setDoIgnorePage(true); }, false, true},
+        {"page", [](clsVirtualPage &p) { p.setParentPageNum(1); }, false, true},
+        {"side", [](clsVirtualPage &p) { p.setSideOfSpread(clsVirtualPage::kLeftHalf); }, true, true},
+        {"identifier", [](clsVirtualPage &p) { p.setGUID(QStringLiteral("0123456789abcdef0123456789abcdef")); }, false,
+         false},
+    };
+    // Which map is changed, and through which page, once the two exist.
+    enum class Way { CopyAfter, OriginalAfter, OriginalsPageTakenBefore, CopyOfCopy, ListGivenBefore };
+    for (const Row &r : edits) {
+        for (const Way way : {Way::CopyAfter, Way::OriginalAfter, Way::OriginalsPageTakenBefore, Way::CopyOfCopy,
+                              Way::ListGivenBefore}) {
+            SCOPED_TRACE(std::string(r.what) + " " + std::to_string(int(way)));
+            auto original = std::make_shared<clsPageMap>(2, kPages);
+            clsVirtualPageListPtr given;
+            clsVirtualPagePtr takenBefore;
+            if (way == Way::ListGivenBefore) {
+                given = original->getVirtualPagesClone();
+                original->setVirtualPages(given);
+            }
+            if (way == Way::OriginalsPageTakenBefore)
+                takenBefore = original->getVirtualPage(kEdited);
+            const QString idBefore = original->lookAtVirtualPage(kEdited)->GUID();
+            clsPageMapPtr copy = original->clone();
+            if (way == Way::CopyOfCopy)
+                copy = copy->clone();
+
+            clsPageMapPtr changed = copy, kept = original;
+            clsVirtualPagePtr page;
+            switch (way) {
+            case Way::CopyAfter:
+            case Way::CopyOfCopy: page = copy->getVirtualPage(kEdited); break;
+            case Way::OriginalAfter: page = original->getVirtualPage(kEdited); break;
+            case Way::OriginalsPageTakenBefore: page = takenBefore; break;
+            case Way::ListGivenBefore: page = (*given)[kEdited - 1]; break;
+            }
+            if (way == Way::OriginalAfter || way == Way::OriginalsPageTakenBefore || way == Way::ListGivenBefore)
+                std::swap(changed, kept);
+            r.edit(*page);
+
+            EXPECT_EQ(changed->lookAtVirtualPage(kEdited).get(), page.get());
+            EXPECT_EQ(kept->operator_Compare(clsPageMap(2, kPages)), 0);
+            EXPECT_EQ(kept->lookAtVirtualPage(kEdited)->GUID(), idBefore);
+            EXPECT_EQ(kept->areAnyPagesSplit(), false);
+            EXPECT_EQ(changed->areAnyPagesSplit(), r.split);
+            EXPECT_EQ(changed->operator_Compare(*kept), r.compared ? 1 : 0);
+            if (!r.compared) {
+                EXPECT_NE(changed->lookAtVirtualPage(kEdited)->GUID(), idBefore);
+            }
+            // Pages of the other blocks stay shared, unless the list came from outside.
+            const bool othersShared = copy->lookAtVirtualPage(1) == original->lookAtVirtualPage(1)
+                && copy->lookAtVirtualPage(kPages) == original->lookAtVirtualPage(kPages);
+            EXPECT_EQ(othersShared, way != Way::ListGivenBefore);
+        }
+    }
 }

@@ -29,7 +29,7 @@ std::optional<DocumentGeometry> documentGeometryFor(const clsDynaPDFMBS &pdf, qi
         return std::nullopt;
     }
     const clsPageMapPtr map = pdf.getPageMap();
-    const clsVirtualPagePtr vp = (map && page >= 1) ? map->getVirtualPage(page) : nullptr;
+    const std::shared_ptr<const clsVirtualPage> vp = (map && page >= 1) ? map->lookAtVirtualPage(page) : nullptr;
     if (!vp) {
         modDebug::debug(who + QStringLiteral(" - no virtual page %1 in the page map").arg(page));
         return std::nullopt;
