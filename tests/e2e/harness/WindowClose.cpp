@@ -16,13 +16,7 @@ bool requestWindowClose(const QString &display, const QByteArray &cookie, quint3
     const xcb_atom_t deleteWindow = internAtom(c.get(), "WM_DELETE_WINDOW");
     if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE)
         return false;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = protocols;
-    event.data.data32[0] = deleteWindow;
-    event.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_client_message_event_t event = protocolMessage(window, protocols, deleteWindow, XCB_CURRENT_TIME);
     const xcb_void_cookie_t sent = xcb_send_event_checked(c.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                                                           reinterpret_cast<const char *>(&event));
     const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c.get(), sent),

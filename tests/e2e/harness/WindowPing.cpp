@@ -38,14 +38,8 @@ WindowPings::WindowPings(const QString &display, const QByteArray &cookie, quint
         xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
         for (uint32_t serial = 1; !mStop; ++serial) {
-            xcb_client_message_event_t event{};
-            event.response_type = XCB_CLIENT_MESSAGE;
-            event.format = 32;
-            event.window = target;
-            event.type = protocols;
-            event.data.data32[0] = ping;
-            event.data.data32[1] = serial;  // the timestamp the answer carries back
-            event.data.data32[2] = target;
+            // The serial stands for the time: the answer carries it back.
+            const xcb_client_message_event_t event = protocolMessage(target, protocols, ping, serial, target);
             const qint64 sent = nowMs();
             mOutSinceMs = sent;
             xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));

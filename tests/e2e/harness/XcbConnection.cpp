@@ -24,4 +24,18 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+xcb_client_message_event_t protocolMessage(xcb_window_t window, xcb_atom_t protocols, xcb_atom_t protocol,
+                                           uint32_t time, uint32_t extra)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = protocols;
+    event.data.data32[0] = protocol;
+    event.data.data32[1] = time;
+    event.data.data32[2] = extra;
+    return event;
+}
+
 }  // namespace e2e
