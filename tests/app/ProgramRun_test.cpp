@@ -204,7 +204,11 @@ TEST_F(ProgramRunTest, TheQuitEndsAroundPagesTheLibraryCannotStop)
     PdfFixture::writeUnstoppable(a, 600000, 1);
     PdfFixture::writeUnstoppable(b, 600002, 1);
     QProcessEnvironment env = environment();
-    env.insert("QUORVEL_QUIT_AFTER_MS", "2500");  // the drop timer waits 500 ms; then the pages draw
+    // The drop timer waits 500 ms; then the documents open and the pages draw. The quit
+    // must come once they are inside the pages, however slow the build or busy the
+    // machine: the pages last minutes, so a late quit costs the test nothing.
+    env.insert("QUORVEL_QUIT_AFTER_MS",
+               QString::number(testsupport::patient(std::chrono::milliseconds(5000)).count()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QUORVEL_TEST", "1");
     // The pages take minutes of processor time, past the run's minute: a quit that waited
