@@ -18,4 +18,9 @@ constexpr std::chrono::milliseconds patient(std::chrono::milliseconds promised)
     return promised * kSlowBuildFactor;
 }
 
+// A guard against a hang around work of seconds (the open or read of a large file):
+// never what a test checks, so long that no busy machine reaches it, where that work
+// has been seen to take ten times as long as on a quiet one.
+constexpr std::chrono::seconds kHangGuard{60};
+
 }  // namespace testsupport

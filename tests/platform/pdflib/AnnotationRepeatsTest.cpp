@@ -2,6 +2,7 @@
 // entries) or holds more of them than a page is read for: each annotation is read and
 // imported once, the list read no further than kMaxPageAnnotations entries, in moments.
 #include "PdfTestUtil.h"
+#include "Patience.h"
 #include "Watchdog.h"
 
 #include "fixtures/RepeatedAnnotationFixture.h"
@@ -32,7 +33,7 @@ class AnnotationRepeats : public FixtureDirTest {};
 TEST_F(AnnotationRepeats, OneAnnotationListedAMillionTimesIsReadOnce)
 {
     ASSERT_TRUE(writeRepeatedAnnotations(path("million.pdf"), 1, 1000000));
-    const testsupport::Watchdog dog("the read and import of a million entries", std::chrono::seconds(20));
+    const testsupport::Watchdog dog("the read and import of a million entries", testsupport::kHangGuard);
     const Document src = Document::open(path("million.pdf").toStdString());
     Document work = Document::create();
     const int before = work.objectCount();

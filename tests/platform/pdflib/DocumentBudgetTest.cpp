@@ -3,6 +3,7 @@
 // copy waits until a cache that gives its copies back has done so, goes on when no such
 // cache is at work, and stops waiting when its work is stopped.
 #include "ProcessBudgetOf.h"
+#include "Patience.h"
 #include "Watchdog.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -104,7 +105,7 @@ protected:
     // A budget that one copy fits in and two do not.
     int64_t oneCopyBudget() const { return 3 * mCost; }
     // A cached copy that is to open without waiting: an open that waits all the same is
-    // stopped within seconds, and the failure's text says so ("" when it opened).
+    // stopped by the hang guard, and the failure's text says so ("" when it opened).
     std::optional<Document> openAtOnce(std::string *failure) const
     {
         std::atomic<bool> stop{false};
@@ -118,7 +119,7 @@ protected:
     }
 
     static constexpr int64_t kMB = int64_t(1) << 20;
-    static constexpr std::chrono::seconds kPatience{5};
+    static constexpr std::chrono::seconds kPatience = testsupport::kHangGuard;
     QTemporaryDir mDir;
     std::string mPath;
     int64_t mCost = 0;
@@ -315,7 +316,7 @@ TEST_F(DocumentPeakBudget, ASecondOpenWaitsForRoomForItsPeak)
     const Holder cache(mPath, cached(), true);
     EXPECT_NEAR(double(cache.held()), double(mKept), double(mKept) / 50);
     std::atomic<bool> stop{false};
-    const testsupport::Watchdog dog("the second open", std::chrono::seconds(10), [&] { stop = true; });
+    const testsupport::Watchdog dog("the second open", testsupport::kHangGuard, [&] { stop = true; });
     const Document doc = Document::open(mPath, cached(&stop));
     EXPECT_TRUE(cache.gaveBack()) << "the second open did not wait for room for its peak";
     EXPECT_NEAR(double(doc.heldOfBudget()), double(mKept), double(mKept) / 50);
@@ -346,7 +347,7 @@ TEST_F(DocumentPeakBudget, OpensOfAFileThatPeaksHighReadItInTurn)
     ASSERT_FALSE(pdflib::detail::heldAgainstBudget(mPeak));
     (void)pdflib::detail::mostOpensAtOnceSinceAsked();
     std::atomic<bool> stop{false};
-    const testsupport::Watchdog dog("opens that take turns", std::chrono::seconds(20), [&] { stop = true; });
+    const testsupport::Watchdog dog("opens that take turns", testsupport::kHangGuard, [&] { stop = true; });
     std::atomic<int> ready{0}, opened{0};
     constexpr int kThreads = 4;
     std::vector<std::thread> threads;

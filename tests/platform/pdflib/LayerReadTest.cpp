@@ -2,6 +2,7 @@
 // configuration the same layers and states as the library's own read, a document of
 // 100,000 layers read and drawn in moments, and its layers still switching what draws.
 #include "PdfTestUtil.h"
+#include "Patience.h"
 #include "Watchdog.h"
 
 #include "fixtures/DamagedPdfFixtures.h"
@@ -154,7 +155,7 @@ TEST_F(LayerRead, AHundredThousandLayersAreReadAndDrawnInMoments)
     constexpr int kLayers = 100000;
     ASSERT_TRUE(writeManyLayers(path("many.pdf"), kLayers));
     // The library's own read compares every entry of /OFF with every group: 10^10 compares.
-    const testsupport::Watchdog dog("the read and drawing of 100,000 layers", std::chrono::seconds(20));
+    const testsupport::Watchdog dog("the read and drawing of 100,000 layers", testsupport::kHangGuard);
     const Document doc = Document::open(path("many.pdf").toStdString());
     ASSERT_EQ(doc.layerCount(), kLayers);
     EXPECT_EQ(doc.layerName(0), "Layer 1");

@@ -2,6 +2,7 @@
 // when the last font made over them goes; a context's cache keeps such fonts at what
 // they cost it, so a page of many large programs is not read again at every draw.
 #include "PdfTestUtil.h"
+#include "Patience.h"
 #include "Watchdog.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -93,7 +94,7 @@ TEST_F(SharedFontProgramsTest, OneProgramIsHeldOnceForEveryThreadAndDocumentAndG
     const pdflib::SharedFontProgramCounts before = pdflib::sharedFontProgramCounts();
 
     // Four threads, each with its own context and document, hold their fonts at once.
-    const testsupport::Watchdog dog("four renders at once and their ends", std::chrono::seconds(15));
+    const testsupport::Watchdog dog("four renders at once and their ends", testsupport::kHangGuard);
     constexpr int kThreads = 4;
     std::mutex lock;
     std::condition_variable changed;
