@@ -123,6 +123,10 @@ void copyObject(fz_context *ctx, GraftMap &m, int num, int dnum)
         pdf_update_object(ctx, m.dst, dnum, copy ? copy : PDF_NULL);
         if (copy && pdf_obj_num_is_stream(ctx, m.src, num)) {
             buf = pdf_load_raw_stream_number(ctx, m.src, num);
+            // The library's read starts every buffer at a kilobyte: a page's thousands
+            // of forms of a few bytes each would hold a kilobyte each for as long as
+            // the working document lives.
+            fz_trim_buffer(ctx, buf);
             ref = pdf_new_indirect(ctx, m.dst, dnum, 0);
             pdf_update_stream(ctx, m.dst, ref, buf, 1);  // still encoded: the filters come along
         }

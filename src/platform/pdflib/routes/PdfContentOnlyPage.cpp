@@ -1,4 +1,5 @@
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
+#include "platform/pdflib/routes/PdfPageScans.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
 namespace pdflib::detail {
@@ -14,7 +15,11 @@ pdf_page *loadContentOnlyPage(fz_context *ctx, pdf_document *doc, int index)
     pdf_page *page = nullptr;
     fz_var(page);
     ++tContentOnly;
-    fz_try(ctx) { page = pdf_load_page(ctx, doc, index); }
+    fz_try(ctx)
+    {
+        answerPageScans(ctx, doc, index);
+        page = pdf_load_page(ctx, doc, index);
+    }
     fz_always(ctx) { --tContentOnly; }
     fz_catch(ctx) { fz_rethrow(ctx); }
     return page;
@@ -22,6 +27,7 @@ pdf_page *loadContentOnlyPage(fz_context *ctx, pdf_document *doc, int index)
 
 pdf_page *loadPageWithAnnotations(fz_context *ctx, pdf_document *doc, int index)
 {
+    answerPageScans(ctx, doc, index);
     pdf_page *page = pdf_load_page(ctx, doc, index);
     // A page that holds no annotation of its own although its list names some was
     // opened for its content (or its list holds only popups and links, which a second

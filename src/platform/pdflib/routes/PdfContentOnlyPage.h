@@ -11,6 +11,9 @@
 // every load of that page while it is open: a load that wants the annotations
 // (loadPageWithAnnotations) reads them into a page a content-only load left without.
 //
+// Both loads answer the library's scan for blending and overprint ahead of it, within
+// bounds (PdfPageScans.h).
+//
 // The library's calls reach these through PdfRoutes.cpp.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
