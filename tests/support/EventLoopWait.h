@@ -37,12 +37,13 @@ inline bool waitFor(const std::function<bool()> &condition, int msecs)
 }
 
 // The same, waiting for events between looks rather than spinning: the calling thread's
-// own processor time then tells what the code under test did on it.
+// own processor time then tells what the code under test did on it. The naps are long
+// enough that a wait made long by a busy machine adds little of the looks' own time.
 inline bool waitIdlyFor(const std::function<bool()> &condition, int msecs)
 {
     return detail::turnUntil(condition, msecs, [] {
         QEventLoop nap;
-        QTimer::singleShot(10, &nap, &QEventLoop::quit);
+        QTimer::singleShot(50, &nap, &QEventLoop::quit);
         nap.exec();
     });
 }

@@ -54,8 +54,10 @@ TEST_F(ViewerTest, ALayerListThatTakesLongIsReadOffTheMainThreadWhileItSaysPleas
     const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
     v.pdfLoaded(1, nullptr);
     bool sawWaiting = false;
+    // The list's looks are made once: made at every turn of a long wait (a busy machine
+    // makes the reading last), they would be the main thread's work, not the viewer's.
     ASSERT_TRUE(testsupport::waitIdlyFor([&] {
-        if (rowTexts(v.lbLayers1()) == QStringList{QString::fromUtf8(modViewerStatus::kPleaseWait)}) {
+        if (!sawWaiting && rowTexts(v.lbLayers1()) == QStringList{QString::fromUtf8(modViewerStatus::kPleaseWait)}) {
             sawWaiting = true;
             EXPECT_FALSE(v.lbLayers1()->isEnabled());
             EXPECT_TRUE(headerSaysNoLayers(v));
