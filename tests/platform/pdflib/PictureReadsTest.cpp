@@ -9,6 +9,14 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
+#include "platform/pdflib/routes/PdfSharedBytes.h"
+#include "Watchdog.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace PdfFixture;
 
@@ -91,4 +99,137 @@ TEST_F(PictureReads, APictureKeepsItsStoredBytesWithoutSlack)
     EXPECT_EQ(kept->len, flatJpeg(kSide).size());
     EXPECT_LE(kept->cap, kept->len + kept->len / 16);
     fz_drop_image(ctx, image);
+}
+
+namespace {
+
+constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, read whole into memory
+
+void writeLargePicturePage(const QString &path, int side)
+{
+    writeRaw(path, {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /XObject << /Im 5 0 R >> >> >>",
+        rawStream("q 468 0 0 648 72 72 cm /Im Do Q\n"),
+        rawStream(deflated(flatJpeg(side)), "/Type /XObject /Subtype /Image /Width " + std::to_string(side) +
+                                                " /Height " + std::to_string(side) +
+                                                " /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                                "/Filter [/FlateDecode /DCTDecode]"),
+    });
+}
+
+// The picture object 5 of `doc`, loaded by the library as a drawing loads it.
+fz_image *loadPicture(const pdflib::Document &doc)
+{
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *pdf = doc.impl().doc;
+    pdf_obj *ref = nullptr;
+    fz_image *image = nullptr;
+    pdflib::detail::mu(ctx, [&] {
+        ref = pdf_new_indirect(ctx, pdf, 5, 0);
+        image = pdf_load_image(ctx, pdf, ref);
+    });
+    pdf_drop_obj(ctx, ref);
+    return image;
+}
+
+const fz_buffer *storedBytes(const pdflib::Document &doc, fz_image *image)
+{
+    return fz_compressed_image_buffer(doc.impl().ctx(), image)->buffer;
+}
+
+}  // namespace
+
+TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionThatDrawItAtOnce)
+{
+    writeLargePicturePage(path("large.pdf"), kLargeSide);
+    const size_t jpegBytes = flatJpeg(kLargeSide).size();
+    const pdflib::detail::LargePictureReads readsBefore = pdflib::detail::largePictureReads();
+    const pdflib::detail::SharedBytesCounts keptBefore = pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture);
+
+    // Four threads, each with its own context and document, draw the page at once and
+    // keep what they drew (the picture stays in each context's cache).
+    const testsupport::Watchdog dog("four drawings of one picture at once", std::chrono::seconds(60));
+    constexpr int kThreads = 4;
+    std::mutex lock;
+    std::condition_variable changed;
+    int opened = 0, drawn = 0;
+    bool ending = false;
+    std::vector<QImage> pictures(kThreads);
+    std::vector<const unsigned char *> bytes(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            const pdflib::Document doc = pdflib::Document::open(path("large.pdf").toStdString());
+            {
+                std::unique_lock<std::mutex> l(lock);
+                ++opened;
+                changed.notify_all();
+                changed.wait(l, [&] { return opened == kThreads; });
+            }
+            pdflib::RenderRequest r;
+            r.clip = PdfRect(0, 792, 612, 0);
+            r.scale = 0.25;
+            QImage picture = doc.renderRegion(0, r);
+            fz_image *image = loadPicture(doc);  // from the context's cache, as drawn
+            std::unique_lock<std::mutex> l(lock);
+            pictures[size_t(i)] = picture;
+            bytes[size_t(i)] = image ? storedBytes(doc, image)->data : nullptr;
+            ++drawn;
+            changed.notify_all();
+            changed.wait(l, [&] { return ending; });
+            l.unlock();
+            fz_drop_image(doc.impl().ctx(), image);
+        });
+    pdflib::detail::LargePictureReads reads;
+    pdflib::detail::SharedBytesCounts kept;
+    {
+        std::unique_lock<std::mutex> l(lock);
+        changed.wait(l, [&] { return drawn == kThreads; });
+        reads = pdflib::detail::largePictureReads();
+        kept = pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture);
+        ending = true;
+    }
+    changed.notify_all();
+    for (std::thread &t : threads)
+        t.join();
+
+    EXPECT_EQ(reads.read - readsBefore.read, 1u);
+    EXPECT_EQ(reads.taken - readsBefore.taken, uint64_t(kThreads - 1));
+    EXPECT_EQ(kept.records, keptBefore.records + 1);
+    EXPECT_EQ(kept.bytes, keptBefore.bytes + jpegBytes);
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_NE(bytes[size_t(i)], nullptr);
+        EXPECT_EQ(bytes[size_t(i)], bytes[0]) << "thread " << i << " holds a copy of its own";
+        EXPECT_EQ(pictures[size_t(i)], pictures[0]) << "thread " << i;
+    }
+    // The flat grey picture covers the middle of the page.
+    ASSERT_FALSE(pictures[0].isNull());
+    EXPECT_EQ(qGray(pictures[0].pixel(pictures[0].width() / 2, pictures[0].height() / 2)), 128);
+    // The bytes go with the last document that held the picture.
+    EXPECT_EQ(pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture).records, keptBefore.records);
+}
+
+TEST_F(PictureReads, ALargePictureOfAnotherFileVersionIsReadForItself)
+{
+    writeLargePicturePage(path("large.pdf"), kLargeSide);
+    const pdflib::Document first = pdflib::Document::open(path("large.pdf").toStdString());
+    fz_image *kept = loadPicture(first);
+    ASSERT_NE(kept, nullptr);
+
+    // The file rewritten with another picture under the same object number.
+    constexpr int kOtherSide = kLargeSide - 800;
+    writeLargePicturePage(path("large.pdf"), kOtherSide);
+    const pdflib::detail::LargePictureReads before = pdflib::detail::largePictureReads();
+    const pdflib::Document second = pdflib::Document::open(path("large.pdf").toStdString());
+    fz_image *other = loadPicture(second);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(storedBytes(second, other)->len, flatJpeg(kOtherSide).size());
+    EXPECT_EQ(storedBytes(first, kept)->len, flatJpeg(kLargeSide).size());
+    EXPECT_EQ(pdflib::detail::largePictureReads().read, before.read + 1);
+    EXPECT_EQ(pdflib::detail::largePictureReads().taken, before.taken);
+    fz_drop_image(second.impl().ctx(), other);
+    fz_drop_image(first.impl().ctx(), kept);
 }
