@@ -82,6 +82,28 @@ private:
     std::unordered_map<const pdf_document *, std::string> mNames;
 };
 
+// A page under way that waits for another's read stands by until it reads or takes it.
+class StandingBy {
+public:
+    StandingBy() = default;
+    ~StandingBy()
+    {
+        if (mOn)
+            endStandingBy();
+    }
+    StandingBy(const StandingBy &) = delete;
+    StandingBy &operator=(const StandingBy &) = delete;
+    void begin()
+    {
+        if (!mOn)
+            beginStandingBy();
+        mOn = true;
+    }
+
+private:
+    bool mOn = false;
+};
+
 enum class Turn {
     Kept,   // another's read was kept: taken
     Mine,   // this load reads it, and ends the turn
@@ -99,41 +121,28 @@ public:
 
     Turn await(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
     {
+        StandingBy standing;
         try {
             const std::string name = key.text;
             std::unique_lock<std::mutex> l(mLock);
-            bool standing = false;
-            const auto standDown = [&] {
-                if (standing)
-                    endStandingBy();
-                standing = false;
-            };
             for (;;) {
                 if (takeKept(name, kept)) {
-                    standDown();
                     gTaken.fetch_add(1, std::memory_order_relaxed);
                     return Turn::Kept;
                 }
                 const auto it = mReaders.find(name);
-                if (it != mReaders.end() && it->second.get() == &thisThreadWork()) {
-                    standDown();
+                if (it != mReaders.end() && it->second.get() == &thisThreadWork())
                     return Turn::Alone;  // its own read, left by a long jump it never saw
-                }
                 // A reader written off may never come back: its turn is taken over.
                 if (it == mReaders.end() || it->second->writtenOff()) {
                     mReaders[name] = ThreadWork::forThisThread();
-                    standDown();
                     gRead.fetch_add(1, std::memory_order_relaxed);
                     return Turn::Mine;
                 }
-                if (!workMayAllocate()) {
-                    standDown();
+                if (!workMayAllocate())
                     return Turn::Alone;  // its read is refused at once
-                }
-                if (!standing && pageCountOf(ctx)) {
-                    beginStandingBy();
-                    standing = true;
-                }
+                if (pageCountOf(ctx))
+                    standing.begin();
                 mEnded.wait_for(l, kStopLook);
             }
         } catch (...) {
@@ -186,6 +195,10 @@ private:
     int gen = 0, repaired = 0;
     int64_t ofs = 0, stmOfs = 0;
     bool found = false;
+    fz_var(gen);
+    fz_var(repaired);
+    fz_var(ofs);
+    fz_var(stmOfs);
     fz_var(found);
     fz_try(ctx)
     {
