@@ -11,6 +11,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
+#include "ProcessBudgetOf.h"
 #include "Watchdog.h"
 
 #include <condition_variable>
@@ -150,7 +151,11 @@ TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionTh
     const pdflib::detail::SharedBytesCounts keptBefore = pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture);
 
     // Four threads, each with its own context and document, draw the page at once and
-    // keep what they drew (the picture stays in each context's cache).
+    // keep what they drew (the picture stays in each context's cache). The pages share a
+    // budget their first steps fill (a megabyte each), so the picture's read goes past it:
+    // its reader goes on only because the pages that wait for its read are taken as
+    // waiting (else each waits for the other for ever).
+    const ProcessBudgetOf budget(int64_t(4) << 20);
     const testsupport::Watchdog dog("four drawings of one picture at once", std::chrono::seconds(60));
     constexpr int kThreads = 4;
     std::mutex lock;
