@@ -1,7 +1,8 @@
 // What the library reads and keeps of a picture: the content parse, which knows a
 // picture by its name, reads none (the library would read it whole, undo the Flate in
-// front of its JPEG and keep it cached), and a picture's stored bytes are kept without
-// the slack the library's reading grows its buffer by.
+// front of its JPEG and keep it cached), a picture's stored bytes are kept without
+// the slack the library's reading grows its buffer by, and a large picture's are read
+// once for the documents of its file version that draw it at once.
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -45,8 +46,9 @@ std::string flatJpeg(int side)
 }
 
 constexpr int kSide = 12000;  // 2.25 million blocks: 562,500 bytes of JPEG
+constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, a large picture
 
-void writePicturePage(const QString &path)
+void writePicturePage(const QString &path, int side = kSide)
 {
     writeRaw(path, {
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -54,66 +56,6 @@ void writePicturePage(const QString &path)
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
         "/Resources << /XObject << /Im 5 0 R >> >> >>",
         rawStream("q 468 0 0 648 72 72 cm /Im Do Q 0 0 1 rg 10 10 50 50 re f\n"),
-        rawStream(deflated(flatJpeg(kSide)), "/Type /XObject /Subtype /Image /Width " + std::to_string(kSide) +
-                                                 " /Height " + std::to_string(kSide) +
-                                                 " /ColorSpace /DeviceGray /BitsPerComponent 8 "
-                                                 "/Filter [/FlateDecode /DCTDecode]"),
-    });
-}
-
-struct Rectangles : pdflib::ContentHandler {
-    int count = 0;
-    void rectangle(double, double, double, double) override { ++count; }
-};
-
-class PictureReads : public FixtureDirTest {};
-
-}  // namespace
-
-TEST_F(PictureReads, TheContentParseReadsNoPicture)
-{
-    writePicturePage(path("picture.pdf"));
-    const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
-    const int64_t before = pdflib::threadDocumentsKept();
-    Rectangles rects;
-    doc.parseContent(0, rects);
-    EXPECT_EQ(rects.count, 1);
-    // Read, the picture's JPEG would stay in the context's cache.
-    EXPECT_LT(pdflib::threadDocumentsKept() - before, 100 << 10);
-}
-
-TEST_F(PictureReads, APictureKeepsItsStoredBytesWithoutSlack)
-{
-    writePicturePage(path("picture.pdf"));
-    const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
-    fz_context *ctx = doc.impl().ctx();
-    pdf_document *pdf = doc.impl().doc;
-    pdf_obj *ref = nullptr;
-    fz_image *image = nullptr;
-    pdflib::detail::mu(ctx, [&] {
-        ref = pdf_new_indirect(ctx, pdf, 5, 0);
-        image = pdf_load_image(ctx, pdf, ref);
-    });
-    pdf_drop_obj(ctx, ref);
-    ASSERT_NE(image, nullptr);
-    const fz_buffer *kept = fz_compressed_image_buffer(ctx, image)->buffer;
-    EXPECT_EQ(kept->len, flatJpeg(kSide).size());
-    EXPECT_LE(kept->cap, kept->len + kept->len / 16);
-    fz_drop_image(ctx, image);
-}
-
-namespace {
-
-constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, read whole into memory
-
-void writeLargePicturePage(const QString &path, int side)
-{
-    writeRaw(path, {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /XObject << /Im 5 0 R >> >> >>",
-        rawStream("q 468 0 0 648 72 72 cm /Im Do Q\n"),
         rawStream(deflated(flatJpeg(side)), "/Type /XObject /Subtype /Image /Width " + std::to_string(side) +
                                                 " /Height " + std::to_string(side) +
                                                 " /ColorSpace /DeviceGray /BitsPerComponent 8 "
@@ -141,14 +83,46 @@ const fz_buffer *storedBytes(const pdflib::Document &doc, fz_image *image)
     return fz_compressed_image_buffer(doc.impl().ctx(), image)->buffer;
 }
 
+struct Rectangles : pdflib::ContentHandler {
+    int count = 0;
+    void rectangle(double, double, double, double) override { ++count; }
+};
+
+class PictureReads : public FixtureDirTest {};
+
 }  // namespace
+
+TEST_F(PictureReads, TheContentParseReadsNoPicture)
+{
+    writePicturePage(path("picture.pdf"));
+    const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
+    const int64_t before = pdflib::threadDocumentsKept();
+    Rectangles rects;
+    doc.parseContent(0, rects);
+    EXPECT_EQ(rects.count, 1);
+    // Read, the picture's JPEG would stay in the context's cache.
+    EXPECT_LT(pdflib::threadDocumentsKept() - before, 100 << 10);
+}
+
+TEST_F(PictureReads, APictureKeepsItsStoredBytesWithoutSlack)
+{
+    writePicturePage(path("picture.pdf"));
+    const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
+    fz_image *image = loadPicture(doc);
+    ASSERT_NE(image, nullptr);
+    const fz_buffer *kept = storedBytes(doc, image);
+    EXPECT_EQ(kept->len, flatJpeg(kSide).size());
+    EXPECT_LE(kept->cap, kept->len + kept->len / 16);
+    fz_drop_image(doc.impl().ctx(), image);
+}
 
 TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionThatDrawItAtOnce)
 {
-    writeLargePicturePage(path("large.pdf"), kLargeSide);
+    writePicturePage(path("large.pdf"), kLargeSide);
     const size_t jpegBytes = flatJpeg(kLargeSide).size();
     const pdflib::detail::LargePictureReads readsBefore = pdflib::detail::largePictureReads();
-    const pdflib::detail::SharedBytesCounts keptBefore = pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture);
+    using pdflib::detail::SharedKind;
+    const pdflib::detail::SharedBytesCounts keptBefore = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
 
     // Four threads, each with its own context and document, draw the page at once and
     // keep what they drew (the picture stays in each context's cache). The pages share a
@@ -194,7 +168,7 @@ TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionTh
         std::unique_lock<std::mutex> l(lock);
         changed.wait(l, [&] { return drawn == kThreads; });
         reads = pdflib::detail::largePictureReads();
-        kept = pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture);
+        kept = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
         ending = true;
     }
     changed.notify_all();
@@ -214,19 +188,19 @@ TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionTh
     ASSERT_FALSE(pictures[0].isNull());
     EXPECT_EQ(qGray(pictures[0].pixel(pictures[0].width() / 2, pictures[0].height() / 2)), 128);
     // The bytes go with the last document that held the picture.
-    EXPECT_EQ(pdflib::detail::sharedBytesCounts(pdflib::detail::SharedKind::Picture).records, keptBefore.records);
+    EXPECT_EQ(pdflib::detail::sharedBytesCounts(SharedKind::Picture).records, keptBefore.records);
 }
 
 TEST_F(PictureReads, ALargePictureOfAnotherFileVersionIsReadForItself)
 {
-    writeLargePicturePage(path("large.pdf"), kLargeSide);
+    writePicturePage(path("large.pdf"), kLargeSide);
     const pdflib::Document first = pdflib::Document::open(path("large.pdf").toStdString());
     fz_image *kept = loadPicture(first);
     ASSERT_NE(kept, nullptr);
 
     // The file rewritten with another picture under the same object number.
     constexpr int kOtherSide = kLargeSide - 800;
-    writeLargePicturePage(path("large.pdf"), kOtherSide);
+    writePicturePage(path("large.pdf"), kOtherSide);
     const pdflib::detail::LargePictureReads before = pdflib::detail::largePictureReads();
     const pdflib::Document second = pdflib::Document::open(path("large.pdf").toStdString());
     fz_image *other = loadPicture(second);

@@ -224,7 +224,8 @@ private:
 
 [[gnu::noinline]] void endTurn(const PictureKey &key) noexcept { Turns::instance().end(key); }
 
-[[gnu::noinline]] unsigned char *keep(const PictureKey &key, const fz_buffer *buf, const fz_compression_params &params) noexcept
+[[gnu::noinline]] unsigned char *keep(const PictureKey &key, const fz_buffer *buf,
+                                       const fz_compression_params &params) noexcept
 {
     try {
         const std::string note(reinterpret_cast<const char *>(&params), sizeof params);
