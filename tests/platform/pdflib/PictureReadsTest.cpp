@@ -1,7 +1,8 @@
 // What the library reads and keeps of a picture: the content parse, which knows a
 // picture by its name, reads none (the library would read it whole, undo the Flate in
-// front of its JPEG and keep it cached), and a picture's stored bytes are kept without
-// the slack the library's reading grows its buffer by.
+// front of its JPEG and keep it cached), a picture's stored bytes are kept without
+// the slack the library's reading grows its buffer by, and a large picture's are read
+// once for the documents of its file version that draw it at once.
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -9,6 +10,15 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
+#include "platform/pdflib/routes/PdfSharedBytes.h"
+#include "ProcessBudgetOf.h"
+#include "Watchdog.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace PdfFixture;
 
@@ -36,8 +46,9 @@ std::string flatJpeg(int side)
 }
 
 constexpr int kSide = 12000;  // 2.25 million blocks: 562,500 bytes of JPEG
+constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, a large picture
 
-void writePicturePage(const QString &path)
+void writePicturePage(const QString &path, int side = kSide)
 {
     writeRaw(path, {
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -45,11 +56,31 @@ void writePicturePage(const QString &path)
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
         "/Resources << /XObject << /Im 5 0 R >> >> >>",
         rawStream("q 468 0 0 648 72 72 cm /Im Do Q 0 0 1 rg 10 10 50 50 re f\n"),
-        rawStream(deflated(flatJpeg(kSide)), "/Type /XObject /Subtype /Image /Width " + std::to_string(kSide) +
-                                                 " /Height " + std::to_string(kSide) +
-                                                 " /ColorSpace /DeviceGray /BitsPerComponent 8 "
-                                                 "/Filter [/FlateDecode /DCTDecode]"),
+        rawStream(deflated(flatJpeg(side)), "/Type /XObject /Subtype /Image /Width " + std::to_string(side) +
+                                                " /Height " + std::to_string(side) +
+                                                " /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                                "/Filter [/FlateDecode /DCTDecode]"),
     });
+}
+
+// The picture object 5 of `doc`, loaded by the library as a drawing loads it.
+fz_image *loadPicture(const pdflib::Document &doc)
+{
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *pdf = doc.impl().doc;
+    pdf_obj *ref = nullptr;
+    fz_image *image = nullptr;
+    pdflib::detail::mu(ctx, [&] {
+        ref = pdf_new_indirect(ctx, pdf, 5, 0);
+        image = pdf_load_image(ctx, pdf, ref);
+    });
+    pdf_drop_obj(ctx, ref);
+    return image;
+}
+
+const fz_buffer *storedBytes(const pdflib::Document &doc, fz_image *image)
+{
+    return fz_compressed_image_buffer(doc.impl().ctx(), image)->buffer;
 }
 
 struct Rectangles : pdflib::ContentHandler {
@@ -77,18 +108,107 @@ TEST_F(PictureReads, APictureKeepsItsStoredBytesWithoutSlack)
 {
     writePicturePage(path("picture.pdf"));
     const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
-    fz_context *ctx = doc.impl().ctx();
-    pdf_document *pdf = doc.impl().doc;
-    pdf_obj *ref = nullptr;
-    fz_image *image = nullptr;
-    pdflib::detail::mu(ctx, [&] {
-        ref = pdf_new_indirect(ctx, pdf, 5, 0);
-        image = pdf_load_image(ctx, pdf, ref);
-    });
-    pdf_drop_obj(ctx, ref);
+    fz_image *image = loadPicture(doc);
     ASSERT_NE(image, nullptr);
-    const fz_buffer *kept = fz_compressed_image_buffer(ctx, image)->buffer;
+    const fz_buffer *kept = storedBytes(doc, image);
     EXPECT_EQ(kept->len, flatJpeg(kSide).size());
     EXPECT_LE(kept->cap, kept->len + kept->len / 16);
-    fz_drop_image(ctx, image);
+    fz_drop_image(doc.impl().ctx(), image);
+}
+
+TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionThatDrawItAtOnce)
+{
+    writePicturePage(path("large.pdf"), kLargeSide);
+    const size_t jpegBytes = flatJpeg(kLargeSide).size();
+    const pdflib::detail::LargePictureReads readsBefore = pdflib::detail::largePictureReads();
+    using pdflib::detail::SharedKind;
+    const pdflib::detail::SharedBytesCounts keptBefore = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
+
+    // Four threads, each with its own context and document, draw the page at once and
+    // keep what they drew (the picture stays in each context's cache). The pages share a
+    // budget their first steps fill (a megabyte each), so the picture's read goes past it:
+    // its reader goes on only because the pages that wait for its read are taken as
+    // waiting (else each waits for the other for ever).
+    const ProcessBudgetOf budget(int64_t(4) << 20);
+    const testsupport::Watchdog dog("four drawings of one picture at once", std::chrono::seconds(60));
+    constexpr int kThreads = 4;
+    std::mutex lock;
+    std::condition_variable changed;
+    int opened = 0, drawn = 0;
+    bool ending = false;
+    std::vector<QImage> pictures(kThreads);
+    std::vector<const unsigned char *> bytes(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            const pdflib::Document doc = pdflib::Document::open(path("large.pdf").toStdString());
+            {
+                std::unique_lock<std::mutex> l(lock);
+                ++opened;
+                changed.notify_all();
+                changed.wait(l, [&] { return opened == kThreads; });
+            }
+            pdflib::RenderRequest r;
+            r.clip = PdfRect(0, 792, 612, 0);
+            r.scale = 0.25;
+            QImage picture = doc.renderRegion(0, r);
+            fz_image *image = loadPicture(doc);  // from the context's cache, as drawn
+            std::unique_lock<std::mutex> l(lock);
+            pictures[size_t(i)] = picture;
+            bytes[size_t(i)] = image ? storedBytes(doc, image)->data : nullptr;
+            ++drawn;
+            changed.notify_all();
+            changed.wait(l, [&] { return ending; });
+            l.unlock();
+            fz_drop_image(doc.impl().ctx(), image);
+        });
+    pdflib::detail::LargePictureReads reads;
+    pdflib::detail::SharedBytesCounts kept;
+    {
+        std::unique_lock<std::mutex> l(lock);
+        changed.wait(l, [&] { return drawn == kThreads; });
+        reads = pdflib::detail::largePictureReads();
+        kept = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
+        ending = true;
+    }
+    changed.notify_all();
+    for (std::thread &t : threads)
+        t.join();
+
+    EXPECT_EQ(reads.read - readsBefore.read, 1u);
+    EXPECT_EQ(reads.taken - readsBefore.taken, uint64_t(kThreads - 1));
+    EXPECT_EQ(kept.records, keptBefore.records + 1);
+    EXPECT_EQ(kept.bytes, keptBefore.bytes + jpegBytes);
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_NE(bytes[size_t(i)], nullptr);
+        EXPECT_EQ(bytes[size_t(i)], bytes[0]) << "thread " << i << " holds a copy of its own";
+        EXPECT_EQ(pictures[size_t(i)], pictures[0]) << "thread " << i;
+    }
+    // The flat grey picture covers the middle of the page.
+    ASSERT_FALSE(pictures[0].isNull());
+    EXPECT_EQ(qGray(pictures[0].pixel(pictures[0].width() / 2, pictures[0].height() / 2)), 128);
+    // The bytes go with the last document that held the picture.
+    EXPECT_EQ(pdflib::detail::sharedBytesCounts(SharedKind::Picture).records, keptBefore.records);
+}
+
+TEST_F(PictureReads, ALargePictureOfAnotherFileVersionIsReadForItself)
+{
+    writePicturePage(path("large.pdf"), kLargeSide);
+    const pdflib::Document first = pdflib::Document::open(path("large.pdf").toStdString());
+    fz_image *kept = loadPicture(first);
+    ASSERT_NE(kept, nullptr);
+
+    // The file rewritten with another picture under the same object number.
+    constexpr int kOtherSide = kLargeSide - 800;
+    writePicturePage(path("large.pdf"), kOtherSide);
+    const pdflib::detail::LargePictureReads before = pdflib::detail::largePictureReads();
+    const pdflib::Document second = pdflib::Document::open(path("large.pdf").toStdString());
+    fz_image *other = loadPicture(second);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(storedBytes(second, other)->len, flatJpeg(kOtherSide).size());
+    EXPECT_EQ(storedBytes(first, kept)->len, flatJpeg(kLargeSide).size());
+    EXPECT_EQ(pdflib::detail::largePictureReads().read, before.read + 1);
+    EXPECT_EQ(pdflib::detail::largePictureReads().taken, before.taken);
+    fz_drop_image(second.impl().ctx(), other);
+    fz_drop_image(first.impl().ctx(), kept);
 }

@@ -1,7 +1,7 @@
 #include "platform/pdflib/context/PdfPageBudget.h"
 
 #include "platform/pdflib/context/PdfProcessBudget.h"
-#include "platform/pdflib/routes/PdfSharedFontPrograms.h"
+#include "platform/pdflib/routes/PdfSharedBytes.h"
 #include "platform/pdflib/context/PdfWorkWatch.h"
 
 #include <malloc.h>
@@ -159,13 +159,13 @@ void *countedMalloc(void *user, size_t size)
 void *countedRealloc(void *user, void *old, size_t size)
 {
     auto &c = *static_cast<PageAllocations *>(user);
-    if (old && isSharedProgram(old)) {
-        // A font program kept for all contexts is never changed in place.
+    if (old && isSharedBytes(old)) {
+        // Bytes kept for all contexts are never changed in place.
         void *p = countedMalloc(user, size);
         if (!p)
             return nullptr;
-        std::memcpy(p, old, std::min(size, sharedProgramBytes(old)));
-        releaseSharedProgram(old);
+        std::memcpy(p, old, std::min(size, sharedBytesAt(old)));
+        releaseSharedBytes(old);
         return p;
     }
     if (c.inFreeType)
@@ -199,8 +199,8 @@ void *countedRealloc(void *user, void *old, size_t size)
 
 void countedFree(void *user, void *p)
 {
-    if (isSharedProgram(p)) {
-        releaseSharedProgram(p);
+    if (isSharedBytes(p)) {
+        releaseSharedBytes(p);
         return;
     }
     auto &c = *static_cast<PageAllocations *>(user);

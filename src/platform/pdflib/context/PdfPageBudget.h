@@ -44,8 +44,8 @@ struct PageAllocations {
 };
 
 // The allocator of a context whose count is `count` (it must outlive the context). It
-// also hands the memory of a font program held for all contexts back to them
-// (PdfSharedFontPrograms.h) when the library frees it.
+// also hands the memory of bytes held for all contexts (a font program, a picture's
+// stored bytes: PdfSharedBytes.h) back to them when the library frees it.
 fz_alloc_context countingAllocator(PageAllocations &count);
 // The locks of that context: they tell `count` when the library works inside FreeType.
 fz_locks_context freeTypeWatch(PageAllocations &count);

@@ -128,6 +128,12 @@ public:
         return true;
     }
 
+    void standBy(int by)
+    {
+        mStandingBy.fetch_add(by);
+        wakeWaiting();  // a page that waits for the one this waits for may go on now
+    }
+
     void give(int64_t bytes)
     {
         mHeld.fetch_sub(bytes);
@@ -145,8 +151,8 @@ public:
     int waiting() const { return mWaiting.load(); }
 
 private:
-    // The pages under way that someone still waits for.
-    int goingOn() const { return mUnderWay.load() - mWrittenOff.load(); }
+    // The pages under way that someone still waits for, and that wait for nobody.
+    int goingOn() const { return mUnderWay.load() - mWrittenOff.load() - mStandingBy.load(); }
 
     void wakeWaiting()
     {
@@ -163,6 +169,7 @@ private:
     std::atomic<int> mUnderWay{0};
     std::atomic<int> mWaiting{0};
     std::atomic<int> mWrittenOff{0};  // pages under way on threads written off
+    std::atomic<int> mStandingBy{0};  // pages under way that wait for another's work
     std::multiset<int64_t> mWaitersHolding;  // what each waiting page holds
     struct Thread {
         int pages = 0;  // under way (a thread may work on pages of two contexts at once)
@@ -178,6 +185,8 @@ void endPageWork() { State::instance().end(thisThreadWork()); }
 void writeOffPageWork(const ThreadWork &work) { State::instance().writeOff(work); }
 bool takePageBytes(int64_t bytes, int64_t holding) { return State::instance().take(bytes, holding); }
 void givePageBytes(int64_t bytes) { State::instance().give(bytes); }
+void beginStandingBy() { State::instance().standBy(1); }
+void endStandingBy() { State::instance().standBy(-1); }
 
 }  // namespace detail
 

@@ -28,6 +28,11 @@ void endPageWork();
 // for room; false when the waiting page's render was stopped (nothing is counted then).
 bool takePageBytes(int64_t bytes, int64_t holding);
 void givePageBytes(int64_t bytes);
+// A page under way that waits for another page's work (a picture another context reads
+// for both, PdfPictureReads.h) stands by meanwhile: the waiting pages count it as
+// waiting, so the one it waits for goes on when it is the only one left going.
+void beginStandingBy();
+void endStandingBy();
 // The page work of that thread, now and later, is written off (ThreadWork::writeOff):
 // it still holds what it holds, but the waiting pages no longer count it as going on.
 void writeOffPageWork(const ThreadWork &work);

@@ -3,6 +3,7 @@
 #include "platform/pdflib/document/PdfLayerRead.h"
 #include "platform/pdflib/context/PdfOpenEstimate.h"
 #include "platform/pdflib/document/PdfPageTree.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ Document::Impl::Impl(std::shared_ptr<detail::Context> on) : context(std::move(on
 
 Document::Impl::~Impl()
 {
+    detail::forgetFileVersion(doc);
     // Another thread's context is never touched, not even to free, while that thread may
     // be inside the library with it: the objects are then left as they are.
     if (!detail::mayFreeHere(context)) {
@@ -356,6 +358,9 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     if (wasStopped())
         throw PdfError("the open was stopped");
     Document opened = std::move(*read);
+    // A file changed while it was read is another version than the one named before.
+    if (!file.empty() && detail::fileIdentity(path) == file)
+        detail::nameFileVersion(opened.mImpl->doc, file);
     const int64_t kept = tally.bytes();
     measure.measured(tally.peak());
     if (!file.empty())

@@ -1,11 +1,301 @@
 #include "platform/pdflib/routes/PdfPictureReads.h"
+
+#include "platform/pdflib/PdfThreadWork.h"
+#include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/context/PdfProcessBudget.h"
+#include "platform/pdflib/context/PdfWorkWatch.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
+#include "platform/pdflib/routes/PdfSharedBytes.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace pdflib::detail {
 
 namespace {
 
 thread_local int tPicturesUnread = 0;
+
+// Smaller pictures are left to each context: a kept one takes whole pages, and its
+// read is over in moments.
+constexpr size_t kSmallestShared = size_t(1) << 20;
+// A stop is looked at this often while a load waits for another's read: nothing wakes
+// it for a stop.
+constexpr std::chrono::milliseconds kStopLook{20};
+
+std::atomic<uint64_t> gRead{0}, gTaken{0};
+
+// A picture's stored bytes as every document of one file version reads them: the file
+// version, the stream's object and where its bytes lie, and whether the document was
+// repaired (a repair may find other objects at the same numbers).
+struct PictureKey {
+    char text[192];
+};
+
+struct KeptPicture {
+    unsigned char *data = nullptr;
+    size_t bytes = 0;
+    fz_compression_params params{};
+};
+
+class FileVersions {
+public:
+    static FileVersions &instance()
+    {
+        // Never destroyed: documents may be let go on any thread during exit.
+        static FileVersions *versions = new FileVersions();
+        return *versions;
+    }
+
+    void name(const pdf_document *doc, const std::string &identity)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        mNames[doc] = identity;
+    }
+
+    void forget(const pdf_document *doc)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        mNames.erase(doc);
+    }
+
+    // The key of object `num` of `doc` stored at `ofs`; false for a document of no file version.
+    bool key(const pdf_document *doc, int num, int gen, int64_t ofs, int64_t stmOfs, int repaired, PictureKey *key)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        const auto it = mNames.find(doc);
+        if (it == mNames.end() || it->second.empty())
+            return false;
+        const int n = std::snprintf(key->text, sizeof key->text, "picture:%s:%d:%d:%lld:%lld:%d", it->second.c_str(),
+                                    num, gen, static_cast<long long>(ofs), static_cast<long long>(stmOfs), repaired);
+        return n > 0 && size_t(n) < sizeof key->text;
+    }
+
+private:
+    std::mutex mLock;
+    std::unordered_map<const pdf_document *, std::string> mNames;
+};
+
+// A page under way that waits for another's read stands by until it reads or takes it.
+class StandingBy {
+public:
+    StandingBy() = default;
+    ~StandingBy()
+    {
+        if (mOn)
+            endStandingBy();
+    }
+    StandingBy(const StandingBy &) = delete;
+    StandingBy &operator=(const StandingBy &) = delete;
+    void begin()
+    {
+        if (!mOn)
+            beginStandingBy();
+        mOn = true;
+    }
+
+private:
+    bool mOn = false;
+};
+
+enum class Turn {
+    Kept,   // another's read was kept: taken
+    Mine,   // this load reads it, and ends the turn
+    Alone,  // this load reads it for itself (its work must end)
+};
+
+// The reads under way, by key: a load of a picture being read waits for that read.
+class Turns {
+public:
+    static Turns &instance()
+    {
+        static Turns *turns = new Turns();
+        return *turns;
+    }
+
+    Turn await(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
+    {
+        StandingBy standing;
+        try {
+            const std::string name = key.text;
+            std::unique_lock<std::mutex> l(mLock);
+            for (;;) {
+                if (takeKept(name, kept)) {
+                    gTaken.fetch_add(1, std::memory_order_relaxed);
+                    return Turn::Kept;
+                }
+                const auto it = mReaders.find(name);
+                if (it != mReaders.end() && it->second.get() == &thisThreadWork())
+                    return Turn::Alone;  // its own read, left by a long jump it never saw
+                // A reader written off may never come back: its turn is taken over.
+                if (it == mReaders.end() || it->second->writtenOff()) {
+                    mReaders[name] = ThreadWork::forThisThread();
+                    gRead.fetch_add(1, std::memory_order_relaxed);
+                    return Turn::Mine;
+                }
+                if (!workMayAllocate())
+                    return Turn::Alone;  // its read is refused at once
+                if (pageCountOf(ctx))
+                    standing.begin();
+                mEnded.wait_for(l, kStopLook);
+            }
+        } catch (...) {
+            return Turn::Alone;
+        }
+    }
+
+    void end(const PictureKey &key) noexcept
+    {
+        try {
+            {
+                const std::string name = key.text;
+                const std::lock_guard<std::mutex> l(mLock);
+                // Past a thread written off in its read, the turn may be another's by now.
+                const auto it = mReaders.find(name);
+                if (it != mReaders.end() && it->second.get() == &thisThreadWork())
+                    mReaders.erase(it);
+            }
+            mEnded.notify_all();
+        } catch (...) {
+            mEnded.notify_all();
+        }
+    }
+
+private:
+    static bool takeKept(const std::string &name, KeptPicture *kept)
+    {
+        std::string note;
+        kept->data = takeSharedBytes(name, &kept->bytes, &note);
+        if (!kept->data)
+            return false;
+        if (note.size() != sizeof kept->params) {
+            releaseSharedBytes(kept->data);
+            kept->data = nullptr;
+            return false;
+        }
+        std::memcpy(&kept->params, note.data(), sizeof kept->params);
+        return true;
+    }
+
+    std::mutex mLock;
+    std::condition_variable mEnded;
+    std::unordered_map<std::string, std::shared_ptr<ThreadWork>> mReaders;
+};
+
+// Where the stored bytes of object `num` lie; false when they are not the file's own
+// (an object made or changed in memory) or cannot be told. Library calls only.
+[[gnu::noinline]] bool keyOf(fz_context *ctx, pdf_document *doc, int num, PictureKey *key)
+{
+    int gen = 0, repaired = 0;
+    int64_t ofs = 0, stmOfs = 0;
+    bool found = false;
+    fz_var(gen);
+    fz_var(repaired);
+    fz_var(ofs);
+    fz_var(stmOfs);
+    fz_var(found);
+    fz_try(ctx)
+    {
+        if (num > 0 && num < pdf_xref_len(ctx, doc)) {
+            const pdf_xref_entry *entry = pdf_get_xref_entry(ctx, doc, num);
+            if (entry && entry->type == 'n' && !entry->stm_buf && entry->ofs > 0 && entry->stm_ofs > 0) {
+                gen = entry->gen;
+                ofs = entry->ofs;
+                stmOfs = entry->stm_ofs;
+                repaired = pdf_was_repaired(ctx, doc);
+                found = true;
+            }
+        }
+    }
+    fz_catch(ctx) { found = false; }
+    return found && FileVersions::instance().key(doc, num, gen, ofs, stmOfs, repaired, key);
+}
+
+[[gnu::noinline]] Turn awaitTurn(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
+{
+    return Turns::instance().await(ctx, key, kept);
+}
+
+[[gnu::noinline]] void endTurn(const PictureKey &key) noexcept { Turns::instance().end(key); }
+
+[[gnu::noinline]] unsigned char *keep(const PictureKey &key, const fz_buffer *buf,
+                                       const fz_compression_params &params) noexcept
+{
+    try {
+        const std::string note(reinterpret_cast<const char *>(&params), sizeof params);
+        return shareBytes(SharedKind::Picture, key.text, buf->data, buf->len, note);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// A buffer that only the picture holds and that owns its bytes.
+bool ownBuffer(const fz_buffer *buf) { return buf && buf->refs == 1 && !buf->shared; }
+
+void trim(fz_context *ctx, fz_buffer *buf)
+{
+    if (ownBuffer(buf) && buf->cap > buf->len + (buf->len >> 4)) {
+        fz_try(ctx) { fz_trim_buffer(ctx, buf); }
+        fz_catch(ctx) {}  // the buffer stays as it was, whole
+    }
+}
+
+fz_compressed_buffer *readTrimmed(fz_context *ctx, pdf_document *doc, int num, size_t worst_case)
+{
+    fz_compressed_buffer *bc = __real_pdf_load_compressed_stream(ctx, doc, num, worst_case);
+    // A buffer the document also holds (an edited stream) or one over memory it does
+    // not own is left as it is.
+    trim(ctx, bc->buffer);
+    return bc;
+}
+
+// The buffer read holds the kept copy of its bytes from now on, where they can be kept.
+void keepForAll(fz_context *ctx, fz_compressed_buffer *bc, const PictureKey &key)
+{
+    fz_buffer *buf = bc->buffer;
+    // JBIG2's globals belong to the context that read them.
+    if (!ownBuffer(buf) || buf->len < kSmallestShared || bc->params.type == FZ_IMAGE_JBIG2) {
+        trim(ctx, buf);
+        return;
+    }
+    unsigned char *kept = keep(key, buf, bc->params);
+    if (!kept) {
+        trim(ctx, buf);
+        return;
+    }
+    // Freed with fz_free when the picture goes: the allocator hands kept memory back.
+    fz_free(ctx, buf->data);
+    buf->data = kept;
+    buf->cap = buf->len;
+}
+
+// The picture's stored bytes over another context's kept read.
+fz_compressed_buffer *overKept(fz_context *ctx, const KeptPicture &kept)
+{
+    fz_compressed_buffer *bc = nullptr;
+    fz_var(bc);
+    fz_try(ctx) { bc = fz_malloc_struct(ctx, fz_compressed_buffer); }
+    fz_catch(ctx)
+    {
+        releaseSharedBytes(kept.data);
+        fz_rethrow(ctx);
+    }
+    bc->params = kept.params;
+    // On failure the library frees the bytes given, which hands them back.
+    fz_try(ctx) { bc->buffer = fz_new_buffer_from_data(ctx, kept.data, kept.bytes); }
+    fz_catch(ctx)
+    {
+        fz_free(ctx, bc);
+        fz_rethrow(ctx);
+    }
+    return bc;
+}
 
 }  // namespace
 
@@ -20,17 +310,43 @@ fz_image *loadImageUnlessUnread(fz_context *ctx, pdf_document *doc, pdf_obj *obj
     return __real_pdf_load_image(ctx, doc, obj);
 }
 
+// No object with a destructor is alive across the library's calls, which leave by a
+// long jump when they fail.
 fz_compressed_buffer *loadCompressedStreamTrimmed(fz_context *ctx, pdf_document *doc, int num, size_t worst_case)
 {
-    fz_compressed_buffer *bc = __real_pdf_load_compressed_stream(ctx, doc, num, worst_case);
-    // A buffer the document also holds (an edited stream) or one over memory it does
-    // not own is left as it is.
-    fz_buffer *buf = bc->buffer;
-    if (buf && buf->refs == 1 && !buf->shared && buf->cap > buf->len + (buf->len >> 4)) {
-        fz_try(ctx) { fz_trim_buffer(ctx, buf); }
-        fz_catch(ctx) {}  // the buffer stays as it was, whole
+    PictureKey key;
+    // What decoding the picture takes bounds its stored bytes but for a bomb.
+    if (worst_case < kSmallestShared || !keyOf(ctx, doc, num, &key))
+        return readTrimmed(ctx, doc, num, worst_case);
+    KeptPicture kept;
+    const Turn turn = awaitTurn(ctx, key, &kept);
+    if (turn == Turn::Kept)
+        return overKept(ctx, kept);
+    if (turn == Turn::Alone)
+        return readTrimmed(ctx, doc, num, worst_case);
+    fz_compressed_buffer *bc = nullptr;
+    fz_var(bc);
+    fz_try(ctx) { bc = __real_pdf_load_compressed_stream(ctx, doc, num, worst_case); }
+    fz_catch(ctx)
+    {
+        endTurn(key);
+        fz_rethrow(ctx);
     }
+    keepForAll(ctx, bc, key);
+    endTurn(key);
     return bc;
+}
+
+void nameFileVersion(const pdf_document *doc, const std::string &identity)
+{
+    FileVersions::instance().name(doc, identity);
+}
+
+void forgetFileVersion(const pdf_document *doc) { FileVersions::instance().forget(doc); }
+
+LargePictureReads largePictureReads()
+{
+    return {gRead.load(std::memory_order_relaxed), gTaken.load(std::memory_order_relaxed)};
 }
 
 }  // namespace pdflib::detail

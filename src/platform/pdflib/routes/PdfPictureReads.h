@@ -9,10 +9,21 @@
 //   again whenever it fills, and keeps that buffer while the picture lives, in every
 //   context that drew it: up to a third of it unused. A buffer that only the picture
 //   holds is trimmed to its bytes.
+// - Every context reads a picture for itself, and the shown pair's two drawings, the
+//   thumbnails and the check's threads each load a page of the same file at once: a
+//   JPEG of 16 MB inside Flate was read and held three times over. The stored bytes of
+//   a large picture of a file opened from disk are kept once for every document of its
+//   file version (PdfSharedBytes.h), under the picture's place in the file; a context
+//   that loads it while another reads it waits for that read (as a page waiting for
+//   memory would, PdfProcessBudget.h) instead of reading it too, and stops waiting when
+//   its work must end or the reader's thread is written off.
 //
 // The library's calls reach these through PdfRoutes.cpp.
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+
+#include <cstdint>
+#include <string>
 
 namespace pdflib::detail {
 
@@ -26,7 +37,22 @@ public:
 
 // The library's pdf_load_image, or no picture while a PicturesUnread lives on this thread.
 fz_image *loadImageUnlessUnread(fz_context *ctx, pdf_document *doc, pdf_obj *obj);
-// The library's pdf_load_compressed_stream, its buffer trimmed to its bytes.
+// The library's pdf_load_compressed_stream, its buffer trimmed to its bytes, or over the
+// bytes kept for every document of the file version when the picture is large.
 fz_compressed_buffer *loadCompressedStreamTrimmed(fz_context *ctx, pdf_document *doc, int num, size_t worst_case);
+
+// The file version (fileIdentity) a document was opened from, while it is open: its
+// large pictures are read once for all the documents of that version. A document made
+// in memory is named by none.
+void nameFileVersion(const pdf_document *doc, const std::string &identity);
+void forgetFileVersion(const pdf_document *doc);
+
+// Since the program started: the large pictures the library read from a file version,
+// and the loads that took another's read instead (for tests).
+struct LargePictureReads {
+    uint64_t read = 0;
+    uint64_t taken = 0;
+};
+LargePictureReads largePictureReads();
 
 }  // namespace pdflib::detail

@@ -5,11 +5,9 @@
 // documents of a pair embedding the same fonts, a manual's font programs were held
 // many times over, a large part of a check's memory (benchmarks/README.md).
 //
-// A program the library reads to make a font of is kept here once, under its bytes'
-// SHA-256, in read-only memory, and the font is made over the copy kept; the copy goes
-// when the last font (of any context) made over it lets it go. The library's
-// allocator of every context hands the memory of such copies back here
-// (PdfPageBudget.cpp), so no call of the library needs to know.
+// A program the library reads to make a font of is kept once (PdfSharedBytes.h), under
+// its bytes' SHA-256, and the font is made over the copy kept; the copy goes when the
+// last font (of any context) made over it lets it go.
 //
 // The library's font making reaches it through PdfRoutes.cpp (PdfSharedFontProgramsRouted.h).
 #include <cstddef>
@@ -23,17 +21,5 @@ struct SharedFontProgramCounts {
     uint64_t fontsMade = 0;  // over a kept program, since the program started
 };
 SharedFontProgramCounts sharedFontProgramCounts();
-
-namespace detail {
-
-// True when p is the memory of a kept program: only the allocator may free it, with
-// releaseSharedProgram. Cheap: two comparisons.
-bool isSharedProgram(const void *p) noexcept;
-// The bytes a kept program's memory at p holds.
-size_t sharedProgramBytes(const void *p) noexcept;
-// One font less uses the program at p.
-void releaseSharedProgram(void *p) noexcept;
-
-}  // namespace detail
 
 }  // namespace pdflib
