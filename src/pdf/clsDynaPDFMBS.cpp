@@ -308,8 +308,9 @@ bool clsDynaPDFMBS::ImportLayers()
     if (!mImport)
         return false;
     try {
+        // Made again on another context (takeContextOf), the document loses them with
+        // their graft map: the first page imported then brings them again.
         mDoc.importLayersOf(*mImport);
-        mOnlyBlankPages = false;  // made again elsewhere, the document would lose them
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
