@@ -76,8 +76,11 @@ public:
     static Document open(const std::string &path, const OpenTerms &terms);
     // True when opening the file may take a while (seconds for a file of millions of
     // objects): what an open of it cost, or is guessed to cost, is large against the
-    // memory budget. Reads a few kilobytes of the file at most.
+    // memory budget, or its trailer names kObjectsOpenedAside objects or more (the open
+    // reads each, and of a file of many layers, reads the layers and copies them into
+    // its working document: 250 ms at 100,000). Reads a few kilobytes of the file at most.
     static bool mayTakeLong(const std::string &path);
+    static constexpr int kObjectsOpenedAside = 10000;
     // A new in-memory document without pages.
     static Document create();
     // The same, on the library context `beside` lives on: pages move only between

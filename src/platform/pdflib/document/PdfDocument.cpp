@@ -307,7 +307,8 @@ bool Document::mayTakeLong(const std::string &path)
     const std::string file = detail::fileIdentity(path);
     const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
     return detail::heldAgainstBudget(known > 0 ? known
-                                               : detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
+                                               : detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max())) ||
+           detail::guessedObjectCount(path) >= kObjectsOpenedAside;
 }
 
 void handOverThreadDocuments() { detail::giveUpThreadContext(); }
