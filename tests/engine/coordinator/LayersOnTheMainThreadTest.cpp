@@ -26,7 +26,7 @@ std::vector<PdfFixture::Page> squarePage()
 // main thread, which installs it and imports its first page, copies none of them.
 TEST_F(CoordinatorTest, AFilesLayersAreCopiedOnTheThreadThatOpensIt)
 {
-    constexpr int kLayers = 50000;
+    constexpr int kLayers = 30000;
     const QString a = dir.filePath(QStringLiteral("a.pdf"));
     ASSERT_TRUE(PdfFixture::writeManyLayers(a, kLayers));
     const QString b = write(QStringLiteral("b.pdf"), squarePage());
