@@ -6,8 +6,15 @@
 //   openMs    from setPDF1 until both documents are in place: the files are read on
 //             opening threads, the main thread installs them and imports the first
 //             page pair (the first import from a file brings its layers along)
-//   firstImportMs  the first import of a page of the file into a working document
-//             (its layers come along), on the main thread's read of the file
+//   asideMs   openMs for a copy of the file read on an opening thread, as a file that may take
+//             long to open is (the process budget made tiny while it is asked for): the
+//             main thread's share is the install and the first pair
+//   layersAlongMs  the first import of a page of the file into a working document that
+//             has none of its layers yet: they come along (how every first import was made)
+//   layerCopyMs    the file's layers brought into a working document without a page, as
+//             the thread that opens the file does (ImportLayers)
+//   firstImportMs  the first import of a page into that document: what the main thread
+//             does after such an open
 //   lastMs    setPage to the last page pair (for the long page tree, page 1,000,000)
 //   importMs  setPage(1) again: the import of the shown pair's pages into the working
 //             documents, the boxes, the viewer's answer to the new pages
@@ -27,11 +34,13 @@
 #include "fixtures/PdfFixtures.h"
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfMemory.h"
 
 #include "EventLoopWait.h"
 #include "WidgetBenchmarkMain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -48,7 +57,8 @@ namespace {
 
 // "cheap-layer" is made here: 20,000,000 cheap operators after a one-pixel inline
 // picture, then a line of text in the file's one layer (PdfFixture::writeCheapOperatorsLayerPage).
-const char *const kKinds[] = {"layers-20k",        "layers-100k",      "annot-repeated",
+// "plain", the yardstick: a page of one square and no layers, as PDF 2.
+const char *const kKinds[] = {"plain",             "layers-20k",        "layers-100k",      "annot-repeated",
                               "pages-repeated-1m", "xref-subsections", "cheap-layer"};
 
 double threadMs()
@@ -90,17 +100,39 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
     const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
     const std::string make = "python3 '" + std::string(QUORVEL_SOURCE_DIR) + "/benchmarks/make_hostile_shapes.py' " +
                              kind + " '" + hostile.toStdString() + "'";
-    const bool made = kind == "cheap-layer" ? PdfFixture::writeCheapOperatorsLayerPage(hostile, 20000000, "Plate")
-                                            : std::system(make.c_str()) == 0;
+    PdfFixture::Page square;
+    square.rects.push_back({PdfRect(100, 400, 200, 300), 0x2040C0});
+    PdfFixture::writeFixture(plain, std::vector<PdfFixture::Page>{square});
+    if (kind == "plain")
+        PdfFixture::writeFixture(hostile, std::vector<PdfFixture::Page>{square});
+    const bool made = kind == "plain"         ? QFile::exists(hostile)
+                      : kind == "cheap-layer" ? PdfFixture::writeCheapOperatorsLayerPage(hostile, 20000000, "Plate")
+                                              : std::system(make.c_str()) == 0;
     if (!made) {
         state.SkipWithError("make_hostile_shapes.py failed");
         return;
     }
-    PdfFixture::Page square;
-    square.rects.push_back({PdfRect(100, 400, 200, 300), 0x2040C0});
-    PdfFixture::writeFixture(plain, std::vector<PdfFixture::Page>{square});
 
     clsRenderWorkerPool pool(4);
+    {
+        // A copy, on a coordinator of its own: no read is shared, and no document is let go.
+        const QString aside = dir.filePath(QStringLiteral("aside.pdf"));
+        QFile::copy(hostile, aside);
+        clsRasterizationManager opening;
+        opening.setRenderPool(&pool);
+        opening.setPDF2(plain);
+        const double asideBefore = threadMs();
+        {
+            const int64_t budget = pdflib::processMemoryBudget();
+            pdflib::setProcessMemoryBudget(16 * 1024);
+            opening.setPDF1(aside);
+            pdflib::setProcessMemoryBudget(budget);
+        }
+        testsupport::waitIdlyFor([&] { return opening.getPDFsValid() && !opening.isOpening(); }, 300000);
+        state.counters["asideMs"] = threadMs() - asideBefore;
+        opening.cancelAndJoinWorkers();
+        pool.waitIdle(60000);
+    }
     auto coordinator = std::make_shared<clsRasterizationManager>();
     coordinator->setRenderPool(&pool);
     const double openBefore = threadMs();
@@ -115,12 +147,17 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
         return;
     }
     auto viewer = std::make_unique<winPDFviewer>(nullptr, coordinator.get());
-    std::vector<double> firsts, lasts, imports, layers, scans, reads;
+    std::vector<double> alongs, copies, firsts, lasts, imports, layers, scans, reads;
     for (auto _ : state) {
         clsDynaPDFMBS working(4);
         working.CreateNewPDF();
         working.OpenImportFile(hostile);
-        firsts.push_back(timed([&] { working.Append() && working.ImportPageEx(1, 1.0, 1.0); }));
+        alongs.push_back(timed([&] { working.Append() && working.ImportPageEx(1, 1.0, 1.0); }));
+        clsDynaPDFMBS opened(4);
+        opened.CreateNewPDF();
+        opened.OpenImportFile(hostile);
+        copies.push_back(timed([&] { opened.ImportLayers(); }));
+        firsts.push_back(timed([&] { opened.Append() && opened.ImportPageEx(1, 1.0, 1.0); }));
         lasts.push_back(timed([&] { coordinator->setPage(coordinator->getNumPages()); }));
         imports.push_back(timed([&] { coordinator->setPage(1); }));
         QElapsedTimer read;
@@ -136,6 +173,8 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
             scanOnThisThread(*coordinator->getPDF2());
         }));
     }
+    state.counters["layersAlongMs"] = median(alongs);
+    state.counters["layerCopyMs"] = median(copies);
     state.counters["firstImportMs"] = median(firsts);
     state.counters["lastMs"] = median(lasts);
     state.counters["importMs"] = median(imports);

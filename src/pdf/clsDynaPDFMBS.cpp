@@ -303,6 +303,21 @@ bool clsDynaPDFMBS::ImportPageFrame(qint64 page)
     }
 }
 
+bool clsDynaPDFMBS::ImportLayers()
+{
+    if (!mImport)
+        return false;
+    try {
+        // Made again on another context (takeContextOf), the document loses them with
+        // their graft map: the first page imported then brings them again.
+        mDoc.importLayersOf(*mImport);
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(e);
+        return false;
+    }
+}
+
 bool clsDynaPDFMBS::RefitPageFrame(qint64 page)
 {
     if (GetPageCount() != 1 || !IsInPageReadable(page))
@@ -423,13 +438,9 @@ bool clsDynaPDFMBS::SetOCGState(qint64 index, bool visible, bool saveState)
     return true;
 }
 
-std::vector<bool> clsDynaPDFMBS::layerVisibilities() const
-{
-    std::vector<bool> v;
-    for (int i = 0, n = mDoc.layerCount(); i < n; ++i)
-        v.push_back(mDoc.layerVisible(i));
-    return v;
-}
+std::vector<bool> clsDynaPDFMBS::layerVisibilities() const { return mDoc.layerVisibilities(); }
+
+bool clsDynaPDFMBS::setLayerVisibilities(const std::vector<bool> &visible) { return mDoc.setLayerVisibilities(visible); }
 
 // --- content, text, annotations, rendering -------------------------------------------
 

@@ -89,6 +89,11 @@ public:
     // rotation (and its file's layers): a page to measure whose pictures come from
     // the file itself.
     bool ImportPageFrame(qint64 page);
+    // Brings the import file's layers into the working document now, as the first page
+    // imported from it would (pdflib::Document::importLayersOf): the copy grows with the
+    // file's layers, and is made on the thread that opens. False when the library failed
+    // (reported through Error): the first page imported brings them then.
+    bool ImportLayers();
     // The working document's only page, one ImportPageFrame made, takes the frame of
     // import page `page` in its place (pdflib::Document::refitPageFrame): a check that
     // measures page after page on it keeps no page it measured before. False, changing
@@ -123,6 +128,9 @@ public:
     bool SetOCGState(qint64 index, bool visible, bool saveState);
     // The visibility of every layer, in index order (for render jobs).
     std::vector<bool> layerVisibilities() const;
+    // Sets the visibilities of the first visible.size() layers, in one call; answers
+    // whether one changed.
+    bool setLayerVisibilities(const std::vector<bool> &visible);
 
     // Runs the open page's content (page 1 when none is open) through the parser.
     bool ParseContent(clsDynaPDFParseInterface &parser, qint64 flags);

@@ -108,6 +108,9 @@ clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &pat
     pdf->SetImportFlags(kImportFlags);
     // Refuses (throws) a damaged file, one that needs a password and one without pages.
     pdf->OpenImportFile(path, 0, QString(), stop);
+    // The file's layers come now, on the thread that opens (a long open's own), rather
+    // than with the first page the main thread imports.
+    pdf->ImportLayers();
     return pdf;
 }
 

@@ -2,6 +2,7 @@
 // comparison (read on the windows' own thread from what pageTextSource names).
 #include "engine/coordinator/clsRasterizationManager.h"
 
+#include "foundation/modDebug.h"
 #include "pdf/TextExtraction.h"
 #include "pdf/clsDynaPDFParseInterface.h"
 
@@ -27,21 +28,16 @@ void clsRasterizationManager::setLayerVisibility(const std::vector<bool> &pdf1La
                                                  const std::vector<bool> &pdf2Layers)
 {
     bool changed = false;
-    // Only the visibilities are looked at: a layer's other properties (whether it has
-    // content) are read from the pages' content.
+    // Only the visibilities are looked at, all in one call: a layer's other properties
+    // (whether it has content) are read from the pages' content.
     const auto apply = [&changed](const clsDynaPDFMBSPtr &pdf, const std::vector<bool> &choice) {
         if (choice.empty())
             return;
         if (!pdf)
             throw NilObjectException("clsRasterizationManager.setLayerVisibility - no document");
-        const std::vector<bool> now = pdf->layerVisibilities();
-        if (choice.size() > now.size())
+        if (qint64(choice.size()) > pdf->GetOCGCount())
             throw NilObjectException("clsRasterizationManager.setLayerVisibility - no such layer");
-        for (size_t i = 0; i < choice.size(); ++i) {
-            changed = changed || now[i] != choice[i];
-            if (now[i] != choice[i])
-                pdf->setLayerVisibility(static_cast<qint64>(i), choice[i]);
-        }
+        changed = pdf->setLayerVisibilities(choice) || changed;
     };
     apply(mPDF1, pdf1Layers);
     apply(mPDF2, pdf2Layers);
@@ -59,13 +55,10 @@ void clsRasterizationManager::setLayerVisibility(clsDynaPDFMBS *target, const cl
         throw NilObjectException("clsRasterizationManager.setLayerVisibility - no document");
     // The visibilities alone: the source's layer objects would read its page's content
     // to tell whether each layer has any.
-    const std::vector<bool> states = source->layerVisibilities();
-    for (size_t i = 0; i < states.size(); ++i) {
-        try {
-            target->setLayerVisibility(static_cast<qint64>(i), states[i]);
-        } catch (const std::exception &) {
-            // one layer that cannot be set leaves the others to be taken over
-        }
+    try {
+        target->setLayerVisibilities(source->layerVisibilities());
+    } catch (const std::exception &e) {
+        modDebug::debug(QStringLiteral("clsRasterizationManager.setLayerVisibility - ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -76,8 +76,11 @@ public:
     static Document open(const std::string &path, const OpenTerms &terms);
     // True when opening the file may take a while (seconds for a file of millions of
     // objects): what an open of it cost, or is guessed to cost, is large against the
-    // memory budget. Reads a few kilobytes of the file at most.
+    // memory budget, or its trailer names kObjectsOpenedAside objects or more (the open
+    // reads each, and of a file of many layers, reads the layers and copies them into
+    // its working document: 250 ms at 100,000). Reads a few kilobytes of the file at most.
     static bool mayTakeLong(const std::string &path);
+    static constexpr int kObjectsOpenedAside = 10000;
     // A new in-memory document without pages.
     static Document create();
     // The same, on the library context `beside` lives on: pages move only between
@@ -124,6 +127,12 @@ public:
     // annotations are copied without dragging in the rest of the source. Refuses a
     // source of another library context (sharesContextWith).
     void importPage(const Document &source, int srcIndex, int at = -1);
+    // Brings the optional content of `source` along as importPage does with the first
+    // page from it, without a page: the copy grows with the source's layers, so it is
+    // made where the document is made (an opening thread), and no import from `source`
+    // makes it again. Nothing once anything of `source` was imported here. Refuses a
+    // source of another library context.
+    void importLayersOf(const Document &source);
     // The page's frame only: its boxes, /Rotate and /UserUnit (and the source's optional
     // content, as importPage brings it). It draws nothing: a page to measure, when its
     // pictures come from the source file.
@@ -141,6 +150,12 @@ public:
     std::string layerName(int layer) const;          // UTF-8
     bool layerVisible(int layer) const;
     void setLayerVisible(int layer, bool visible);
+    // Every layer's visibility in index order, and the visibilities of the first
+    // visible.size() layers set (those past the document's own left out; answers whether
+    // one changed), each in one call whatever the number of layers: a render job carries
+    // them all, and a file may have 100,000.
+    std::vector<bool> layerVisibilities() const;
+    bool setLayerVisibilities(const std::vector<bool> &visible);
     // True when some page's content (or a form it draws) is marked with the layer.
     bool layerHasContent(int layer) const;
     // The layers the page's content uses, ascending: those its marks (and the marks

@@ -378,8 +378,8 @@ TEST_F(CoordinatorTest, ALoopingTreeComparesAsThePagesItHoldsAndADeepPageNamesIt
     PdfFixture::writePageBelowDeepTree(below);
     alerts.clear();
     coordinator->setPDF1(chain);
-    coordinator->setPDF2(below);
-    ASSERT_TRUE(coordinator->getPDFsValid());
+    coordinator->setPDF2(below);  // its 100,000 nodes are read on a thread of their own
+    ASSERT_TRUE(waitFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }));
     showAlerts();
     EXPECT_EQ(coordinator->getPDF1TotalPageCount(), 2);
     EXPECT_EQ(coordinator->getNumPages(), 2);

@@ -189,6 +189,31 @@ TEST_F(LayerRead, AWorkingDocumentReadsManyLayersAtTheImport)
     EXPECT_EQ(countPixels(last, isRed), 0);
 }
 
+// Brought without a page, as the thread that opens a file brings them, the layers are
+// the groups the page imported later names: set all at once, they switch what it draws.
+TEST_F(LayerRead, LayersBroughtBeforeTheirPageSwitchWhatItDraws)
+{
+    constexpr int kLayers = 3000;
+    ASSERT_TRUE(writeManyLayers(path("many.pdf"), kLayers));
+    const Document src = Document::open(path("many.pdf").toStdString());
+    Document work = Document::create();
+    work.importLayersOf(src);
+    ASSERT_EQ(work.layerCount(), kLayers);
+    const int objects = work.objectCount();
+    work.importPage(src, 0);
+    EXPECT_EQ(work.layerCount(), kLayers);
+    EXPECT_LT(work.objectCount() - objects, 10) << "the page's groups were copied again";
+    std::vector<bool> visible = work.layerVisibilities();
+    ASSERT_EQ(visible, std::vector<bool>(kLayers, false));
+    visible.back() = true;
+    EXPECT_TRUE(work.setLayerVisibilities(visible));
+    EXPECT_FALSE(work.setLayerVisibilities(visible));
+    EXPECT_TRUE(work.layerVisible(kLayers - 1));
+    const QImage last = work.renderRegion(0, kWholePage);
+    EXPECT_GT(countPixels(last, isBlue), 0);
+    EXPECT_EQ(countPixels(last, isRed), 0);
+}
+
 TEST_F(LayerRead, LayersReadHereStillSwitchWhatDraws)
 {
     const LinearRead linear;

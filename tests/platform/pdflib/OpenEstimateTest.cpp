@@ -7,6 +7,7 @@
 
 #include "fixtures/LyingSizeFixture.h"
 #include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/context/PdfOpenEstimate.h"
 
 #include <QFile>
@@ -71,3 +72,18 @@ TEST_P(OpenEstimate, GuessesFromTheTrailerWhatAnOpenMayCost)
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenEstimate, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A file that names many objects is read on a thread of its own, however little it is
+// guessed to hold: its open reads each of them, and copies a file's layers, one object
+// each, into its working document.
+class OpensAside : public FixtureDirTest {};
+
+TEST_F(OpensAside, AFileOfManyObjectsMayTakeLongToOpen)
+{
+    for (const int objects : {pdflib::Document::kObjectsOpenedAside - 1, pdflib::Document::kObjectsOpenedAside}) {
+        SCOPED_TRACE(objects);
+        writeBytes(path("f.pdf"), classicWithSize(objects));
+        EXPECT_EQ(pdflib::Document::mayTakeLong(path("f.pdf").toStdString()),
+                  objects >= pdflib::Document::kObjectsOpenedAside);
+    }
+}

@@ -49,29 +49,44 @@ long long largestSize(const std::string &text)
     return most;
 }
 
-}  // namespace
-
-int64_t guessedOpenCost(const std::string &path, int64_t unknown)
+// The objects the file's last trailer names (-1: none found, or the file cannot be
+// read), and the file's size.
+long long namedObjects(const std::string &path, long *size)
 {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0)
-        return unknown;
+        return -1;
     const File f(std::fopen(path.c_str(), "rb"));
     if (!f)
-        return unknown;
-    const long size = long(st.st_size);
-    const long tailAt = size > kTail ? size - kTail : 0;
-    const std::string tail = readAt(f.get(), tailAt, size - tailAt);
+        return -1;
+    *size = long(st.st_size);
+    const long tailAt = *size > kTail ? *size - kTail : 0;
+    const std::string tail = readAt(f.get(), tailAt, *size - tailAt);
     long long objects = largestSize(tail);
     // A cross-reference stream names its size in its own dictionary, where startxref points.
     if (const size_t s = tail.rfind("startxref"); s != std::string::npos) {
         const long long xref = std::strtoll(tail.c_str() + s + 9, nullptr, 10);
-        if (xref > 0 && xref < size)
+        if (xref > 0 && xref < *size)
             objects = std::max(objects, largestSize(readAt(f.get(), long(xref), kXrefHead)));
     }
+    return objects;
+}
+
+}  // namespace
+
+int64_t guessedOpenCost(const std::string &path, int64_t unknown)
+{
+    long size = 0;
+    const long long objects = namedObjects(path, &size);
     if (objects < 0)
         return unknown;
     return objects * kBytesPerObject + int64_t(size) * kBytesPerFileByte;
+}
+
+int64_t guessedObjectCount(const std::string &path)
+{
+    long size = 0;
+    return namedObjects(path, &size);
 }
 
 }  // namespace pdflib::detail

@@ -12,5 +12,8 @@ namespace pdflib::detail {
 // A file whose trailer cannot be found (one the library will repair by reading it
 // whole) or cannot be read is guessed at `unknown`.
 int64_t guessedOpenCost(const std::string &path, int64_t unknown);
+// The number of objects the file's last trailer says it has; -1 when it says none or the
+// file cannot be read.
+int64_t guessedObjectCount(const std::string &path);
 
 }  // namespace pdflib::detail

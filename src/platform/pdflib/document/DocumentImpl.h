@@ -25,6 +25,12 @@ struct Document::Impl {
         detail::GraftMap map;  // map.src is kept alive with the map
     };
     std::vector<std::unique_ptr<Graft>> grafts;
+    // The map of the copies from src, made (its layers still to come: *made) when there
+    // is none yet.
+    Graft &graftFrom(const Impl &src, bool *made);
+    // Refuses a source nothing may be copied from here: this document, or one of another
+    // library context (the copy reads the source's objects in this context's error frame).
+    void checkSource(const Impl &src) const;
     mutable std::optional<std::vector<bool>> layerUse;  // which layers some content uses
     std::vector<bool> unreadable;  // by page index: stand-ins for pages a damaged tree lost
     std::vector<bool> tooDeep;     // by page index: those of them lost below the depth the tree is read to

@@ -1,4 +1,5 @@
 #include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/document/PdfDocumentCalls.h"
 #include "platform/pdflib/document/PdfFileObjects.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
 #include "platform/pdflib/context/PdfOpenEstimate.h"
@@ -231,6 +232,7 @@ void Document::Impl::saveWith(const std::string &path, const pdf_write_options &
 
 CallGuard::CallGuard(const Document::Impl &impl) : mImpl(impl), mInterruptions(0)
 {
+    detail::countDocumentCall();
     detail::checkThread(impl.context);
     mInterruptions = impl.context->allocations.interruptions;
     if (impl.handler)
@@ -307,7 +309,8 @@ bool Document::mayTakeLong(const std::string &path)
     const std::string file = detail::fileIdentity(path);
     const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
     return detail::heldAgainstBudget(known > 0 ? known
-                                               : detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
+                                               : detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max())) ||
+           detail::guessedObjectCount(path) >= kObjectsOpenedAside;
 }
 
 void handOverThreadDocuments() { detail::giveUpThreadContext(); }
@@ -638,17 +641,37 @@ bool Document::refitPageFrame(int index, const Document &source, int srcIndex)
     return refitted != 0;
 }
 
+void Document::Impl::checkSource(const Impl &src) const
+{
+    detail::checkThread(src.context);
+    if (&src == this)
+        throw PdfError("a document cannot import its own pages");
+    // An error raised on another context would find no frame and end the process.
+    if (src.context != context)
+        throw PdfError("a page cannot be imported from a document of another library context");
+}
+
+Document::Impl::Graft &Document::Impl::graftFrom(const Impl &src, bool *made)
+{
+    for (auto &gr : grafts)
+        if (gr->source == src.serial) {
+            *made = false;
+            return *gr;
+        }
+    auto fresh = std::make_unique<Graft>();
+    fresh->source = src.serial;
+    fresh->map.dst = doc;
+    fresh->map.src = pdf_keep_document(ctx(), src.doc);
+    grafts.push_back(std::move(fresh));
+    *made = true;
+    return *grafts.back();
+}
+
 void Document::importPage(const Document &source, int srcIndex, int at, bool frameOnly)
 {
     CallGuard g(*mImpl);
     const Impl &src = *source.mImpl;
-    detail::checkThread(src.context);
-    if (&src == mImpl.get())
-        throw PdfError("a document cannot import its own pages");
-    // The copy reads the source's objects in this context's error frame: an error
-    // raised on another context would find no frame and end the process.
-    if (src.context != mImpl->context)
-        throw PdfError("a page cannot be imported from a document of another library context");
+    mImpl->checkSource(src);
     src.checkPage(srcIndex);
     const int n = mImpl->countPages();
     if (at < -1 || at > n)
@@ -657,20 +680,8 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     fz_context *ctx = mImpl->ctx();
     pdf_document *doc = mImpl->doc;
 
-    Impl::Graft *graft = nullptr;
-    for (auto &gr : mImpl->grafts)
-        if (gr->source == src.serial)
-            graft = gr.get();
-    const bool firstFromSource = graft == nullptr;
-    if (firstFromSource) {
-        auto fresh = std::make_unique<Impl::Graft>();
-        fresh->source = src.serial;
-        fresh->map.dst = doc;
-        fresh->map.src = pdf_keep_document(ctx, src.doc);
-        mImpl->grafts.push_back(std::move(fresh));
-        graft = mImpl->grafts.back().get();
-    }
-    detail::GraftMap &map = graft->map;
+    bool firstFromSource = false;
+    detail::GraftMap &map = mImpl->graftFrom(src, &firstFromSource).map;
     map.prepare(ctx);
     mImpl->restoreFileTree();
     // The copy's verdict is the page's in its file (a frame draws nothing).

@@ -58,6 +58,11 @@ void graftCommit(GraftMap &map);
 int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
               bool frameOnly = false);
 
+// Copies the source's optional-content list (/OCProperties) into the destination's,
+// appended to what is there, through the map: the groups are the objects the pages'
+// resources name. Answers whether the destination's layer list changed.
+int graftLayers(fz_context *ctx, GraftMap &map);
+
 // Gives dstPage, a page that draws nothing (no /Contents, no /Resources: one that
 // graftPage made with frameOnly), the frame of srcPage in place of its own, adding no
 // object to the destination. Answers 0, changing nothing, for a page that draws.

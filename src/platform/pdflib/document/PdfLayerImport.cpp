@@ -1,0 +1,35 @@
+// A source's layers brought into a working document before any page of it: the first
+// import of a page would otherwise copy them, on whatever thread turns to that page.
+#include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/document/PdfLayerRead.h"
+
+namespace pdflib {
+
+void Document::importLayersOf(const Document &source)
+{
+    CallGuard g(*mImpl);
+    const Impl &src = *source.mImpl;
+    mImpl->checkSource(src);
+    bool made = false;
+    Impl::Graft &graft = mImpl->graftFrom(src, &made);
+    if (!made)
+        return;
+    fz_context *ctx = mImpl->ctx();
+    detail::GraftMap &map = graft.map;
+    int changed = 0;
+    try {
+        map.prepare(ctx);
+        detail::mu(ctx, [&] { changed = detail::graftLayers(ctx, map); });
+    } catch (...) {
+        // No map is left behind: the first page imported brings the layers instead.
+        detail::graftAbandon(map);
+        pdf_drop_document(ctx, map.src);
+        mImpl->grafts.pop_back();
+        throw;
+    }
+    detail::graftCommit(map);
+    if (changed)
+        detail::rereadLayers(ctx, mImpl->doc);
+}
+
+}  // namespace pdflib

@@ -1,0 +1,79 @@
+// What a file of many layers costs the main thread: its layers are copied into the
+// working document on the thread that opens it, and a page turn reads and sets the
+// working documents' visibilities in as many library calls whatever their number.
+#include "CoordinatorTestSupport.h"
+#include "EventLoopWait.h"
+#include "ProcessBudgetOf.h"
+
+#include "fixtures/ManyLayersFixture.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/document/PdfDocumentCalls.h"
+
+#include <cstdint>
+
+namespace {
+
+std::vector<PdfFixture::Page> squarePage()
+{
+    PdfFixture::Page page;
+    page.rects.push_back({PdfRect(100, 400, 200, 300), 0x2040C0});
+    return {page};
+}
+
+}  // namespace
+
+// A file read on an opening thread comes with its layers in its working document: the
+// main thread, which installs it and imports its first page, copies none of them.
+TEST_F(CoordinatorTest, AFilesLayersAreCopiedOnTheThreadThatOpensIt)
+{
+    constexpr int kLayers = 30000;
+    const QString a = dir.filePath(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(PdfFixture::writeManyLayers(a, kLayers));
+    const QString b = write(QStringLiteral("b.pdf"), squarePage());
+    coordinator->setPDF2(b);
+
+    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    {
+        // Only while asked for: the page is drawn within the program's own budget.
+        const ProcessBudgetOf tiny(16 * 1024);
+        ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+        coordinator->setPDF1(a);
+    }
+    ASSERT_TRUE(coordinator->isOpening(1));
+    ASSERT_TRUE(testsupport::waitIdlyFor(
+        [&] { return coordinator->getPDFsValid() && !coordinator->isOpening() && coordinator->getPDF1PageObject(); },
+        240000));
+    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
+    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
+    RecordProperty("mainCpuMs", int(mainCpu * 1000));
+    RecordProperty("othersCpuMs", int(othersCpu * 1000));
+    EXPECT_EQ(coordinator->getPDF1()->GetOCGCount(), kLayers);
+    EXPECT_EQ(coordinator->getPDF1()->getLayerName(kLayers - 1), QStringLiteral("Layer %1").arg(kLayers));
+    // The copy, made on the main thread, took it about half as long as the open took
+    // the opening thread; what is left there is the install and the first pair's jobs.
+    EXPECT_LT(mainCpu, 0.1 * othersCpu) << "the open took " << othersCpu << " s elsewhere";
+    ASSERT_TRUE(waitForDifference());
+    settle();
+}
+
+// A page turn asks the library the same number of times at 2 layers as at 2,000: every
+// render job carries all the visibilities, read in one call.
+TEST_F(CoordinatorTest, APageTurnMakesAsManyLibraryCallsWhateverTheLayers)
+{
+    const QString b = write(QStringLiteral("b.pdf"), squarePage());
+    std::vector<int64_t> calls;
+    for (const int layers : {2, 2000}) {
+        SCOPED_TRACE(layers);
+        const QString a = dir.filePath(QStringLiteral("a%1.pdf").arg(layers));
+        ASSERT_TRUE(PdfFixture::writeManyLayers(a, layers));
+        loadPair(a, b);
+        ASSERT_EQ(coordinator->getPDF1()->GetOCGCount(), layers);
+        const int64_t before = pdflib::detail::documentCallsOnThisThread();
+        coordinator->setPage(1);
+        calls.push_back(pdflib::detail::documentCallsOnThisThread() - before);
+        ASSERT_TRUE(waitForDifference());
+        settle();
+    }
+    RecordProperty("calls", int(calls[1]));
+    EXPECT_EQ(calls[1], calls[0]);
+}
