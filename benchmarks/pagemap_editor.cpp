@@ -6,6 +6,11 @@
 // - a refresh tick under 5 ms with every thumbnail there;
 // - an ignored page dropped back into a page list, the list renamed and drawn, under
 //   10 ms.
+// - the copy the all-pages check makes of a map of 1,000,000 pages as it starts, right
+//   after each kind of edit the editor makes (BM_CloneMillionPageMapAfterEdit, the
+//   thread's processor time; target well under 100 ms): the edited pages handed back as
+//   a list given from outside (as the editor did) and shared with the map they came from
+//   (as it does). Counters: open_ms (the editor's copies), ok_ms (the maps handed back).
 // The editor is filled directly: no coordinator or document is involved.
 #include "windows/pagemap/PageMapListView.h"
 #include "windows/pagemap/PageMapTableModel.h"
@@ -20,6 +25,7 @@
 #include <QMimeData>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -160,6 +166,87 @@ void BM_RenameAfterDrop(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RenameAfterDrop)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The kinds of edit, as the editor makes them on PDF 1's rows.
+enum EditKind : int64_t { kNone, kMove, kSplit, kRejoin, kIgnore, kDropBack, kEditKinds };
+const char *const kEditNames[kEditKinds] = {"none", "move", "split", "rejoin", "ignore", "drop back"};
+
+void edit(modPageMapRows::EditedLists &lists, int64_t kind)
+{
+    using namespace modPageMapRows;
+    Rows &rows = lists.pages[0];
+    const qint64 middle = qint64(rows.size() / 2);
+    switch (kind) {
+    case kMove: moveRows(rows, {3, 4, middle}, qint64(rows.size()) - 10); break;
+    case kSplit: split(rows, {middle}); break;
+    case kRejoin: rejoin(rows, {1999}); break;
+    case kIgnore: ignore(rows, lists.ignored[0], {middle}); break;
+    case kDropBack: dropIgnoredPage(rows, lists.ignored[0], 0, {10, false}); break;
+    default: break;
+    }
+}
+
+// The edited lists handed back as the editor did before they went back shared.
+std::vector<clsPageMapPtr> handedBackAsGiven(const clsPageMapPtr &current1, const clsPageMapPtr &current2,
+                                             const modPageMapRows::EditedLists &lists)
+{
+    const clsPageMapPtr clones[2] = {current1->clone(), current2->clone()};
+    for (int i = 0; i < 2; ++i) {
+        clones[i]->setVirtualPages(std::make_shared<modPageMapRows::Rows>(lists.pages[i]));
+        clones[i]->setVirtualPagesHidden(std::make_shared<modPageMapRows::Rows>(lists.ignored[i]));
+    }
+    if (clones[0]->operator_Compare(*current1) == 0 && clones[1]->operator_Compare(*current2) == 0)
+        return {};
+    return {clones[0], clones[1]};
+}
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// state.range(0): the kind of edit; range(1): 1 when the pages go back shared with their
+// map, 0 when they go back as a list given from outside.
+void BM_CloneMillionPageMapAfterEdit(benchmark::State &state)
+{
+    constexpr qint64 kPages = 1000000;
+    const int64_t kind = state.range(0);
+    const bool shared = state.range(1) != 0;
+    // The maps as an earlier session left them: page 8 ignored and page 2000 split.
+    clsPageMapPtr current1 = std::make_shared<clsPageMap>(1, kPages), current2 = std::make_shared<clsPageMap>(2, kPages);
+    {
+        modPageMapRows::EditedLists first = modPageMapRows::listsToEdit(current1, current2);
+        modPageMapRows::ignore(first.pages[0], first.ignored[0], {7});
+        modPageMapRows::split(first.pages[0], {1998});
+        const std::vector<clsPageMapPtr> maps = modPageMapRows::editedMaps(current1, current2, first);
+        current1 = maps.at(0);
+        current2 = maps.at(1);
+    }
+    double start = threadMs();
+    modPageMapRows::EditedLists lists = modPageMapRows::listsToEdit(current1, current2);
+    const double openMs = threadMs() - start;
+    edit(lists, kind);
+    start = threadMs();
+    const std::vector<clsPageMapPtr> maps = shared ? modPageMapRows::editedMaps(current1, current2, lists)
+                                                   : handedBackAsGiven(current1, current2, lists);
+    const double okMs = threadMs() - start;
+    const clsPageMapPtr edited = maps.empty() ? current1 : maps[0];
+    for (auto _ : state) {
+        clsPageMapPtr copy = edited->clone();
+        benchmark::DoNotOptimize(copy);
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(kEditNames[kind]) + (shared ? ", shared" : ", list given"));
+    state.counters["open_ms"] = openMs;
+    state.counters["ok_ms"] = okMs;
+}
+BENCHMARK(BM_CloneMillionPageMapAfterEdit)
+    ->ArgsProduct({benchmark::CreateDenseRange(kNone, kEditKinds - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
