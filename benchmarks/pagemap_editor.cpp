@@ -1,4 +1,4 @@
-// deps: qv_windows qv_controls
+// deps: qv_windows qv_controls qv_coordinator
 // The page-map editor against its speed targets, on the offscreen platform, with
 // 2,000 pages a document (and 10,000 for the large case):
 // - filling the four lists and showing them at most 3 times what four plain
@@ -11,12 +11,20 @@
 //   thread's processor time; target well under 100 ms): the edited pages handed back as
 //   a list given from outside (as the editor did) and shared with the map they came from
 //   (as it does). Counters: open_ms (the editor's copies), ok_ms (the maps handed back).
-// The editor is filled directly: no coordinator or document is involved.
+// - the main thread's processor time in "Check All Pages" right after such an edit, on
+//   the real coordinator with the page tree that lists one page 1,000,000 times
+//   (make_hostile_shapes.py pages-repeated-1m) as both documents (BM_CheckAllAfterEdit:
+//   doAutocheck, which opens the working documents and copies both maps).
+// Otherwise the editor is filled directly: no coordinator or document is involved.
 #include "windows/pagemap/PageMapListView.h"
 #include "windows/pagemap/PageMapTableModel.h"
 #include "windows/pagemap/winPageMapping.h"
 
+#include "EventLoopWait.h"
 #include "WidgetBenchmarkMain.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "pdf/clsDynaPDFMBS.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -24,7 +32,9 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -247,6 +257,64 @@ void BM_CloneMillionPageMapAfterEdit(benchmark::State &state)
 BENCHMARK(BM_CloneMillionPageMapAfterEdit)
     ->ArgsProduct({benchmark::CreateDenseRange(kNone, kEditKinds - 1, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// state.range(0): the kind of edit; range(1) as above.
+void BM_CheckAllAfterEdit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("repeated.pdf"));
+    const std::string make = "python3 '" + std::string(QUORVEL_SOURCE_DIR)
+        + "/benchmarks/make_hostile_shapes.py' pages-repeated-1m '" + file.toStdString() + "'";
+    if (std::system(make.c_str()) != 0) {
+        state.SkipWithError("make_hostile_shapes.py failed");
+        return;
+    }
+    clsRenderWorkerPool pool(2);
+    auto coordinator = std::make_shared<clsRasterizationManager>();
+    coordinator->setRenderPool(&pool);
+    coordinator->setPDF1(file);
+    coordinator->setPDF2(file);
+    if (!testsupport::waitIdlyFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }, 300000)) {
+        state.SkipWithError("the documents did not open");
+        coordinator->cancelAndJoinWorkers();
+        return;
+    }
+    const int64_t kind = state.range(0);
+    const bool shared = state.range(1) != 0;
+    double checkMs = 0;
+    for (auto _ : state) {
+        const clsPageMapPtr current1 = coordinator->getPDF1PageMap(), current2 = coordinator->getPDF2PageMap();
+        modPageMapRows::EditedLists lists = modPageMapRows::listsToEdit(current1, current2);
+        edit(lists, kind);
+        const std::vector<clsPageMapPtr> maps = shared ? modPageMapRows::editedMaps(current1, current2, lists)
+                                                       : handedBackAsGiven(current1, current2, lists);
+        if (maps.size() == 2) {
+            coordinator->getPDF1()->setPageMap(maps[0]);
+            coordinator->getPDF2()->setPageMap(maps[1]);
+        }
+        // The editor is gone when the check is asked for.
+        lists = modPageMapRows::EditedLists();
+        const double start = threadMs();
+        coordinator->doAutocheck({}, nullptr);
+        checkMs += threadMs() - start;
+        if (!coordinator->AutocheckInProgress()) {
+            state.SkipWithError("the check did not start");
+            break;
+        }
+        state.PauseTiming();
+        coordinator->cancelAutoCheck(false);
+        pool.waitIdle(60000);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(kEditNames[kind]) + (shared ? ", shared" : ", list given"));
+    state.counters["check_ms"] = checkMs / double(std::max<int64_t>(1, state.iterations()));
+    coordinator->cancelAndJoinWorkers();
+}
+BENCHMARK(BM_CheckAllAfterEdit)
+    ->ArgsProduct({{kMove, kSplit, kIgnore}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
