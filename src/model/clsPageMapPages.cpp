@@ -200,10 +200,10 @@ void clsPageMapPages::adopt(const clsVirtualPageList &pages, const Origin *origi
         held.clear();
         mAllWhole = false;
     };
+    const std::less<const clsVirtualPage *> before;
     std::size_t hint = 0;
     for (const clsVirtualPagePtr &page : pages) {
         const clsVirtualPage *p = page.get();
-        const std::less<const clsVirtualPage *> before;
         if (p && origin && !before(p, first) && before(p, end)) {
             const std::size_t index = std::size_t(p - first);
             hint = slotAt(origin->list.mStarts, origin->list.mSize, index, hint);
