@@ -1,4 +1,4 @@
-// deps: qv_windows qv_controls
+// deps: qv_windows qv_controls qv_coordinator
 // The page-map editor against its speed targets, on the offscreen platform, with
 // 2,000 pages a document (and 10,000 for the large case):
 // - filling the four lists and showing them at most 3 times what four plain
@@ -6,12 +6,25 @@
 // - a refresh tick under 5 ms with every thumbnail there;
 // - an ignored page dropped back into a page list, the list renamed and drawn, under
 //   10 ms.
-// The editor is filled directly: no coordinator or document is involved.
+// - the copy the all-pages check makes of a map of 1,000,000 pages as it starts, right
+//   after each kind of edit the editor makes (BM_CloneMillionPageMapAfterEdit, the
+//   thread's processor time; target well under 100 ms): the edited pages handed back as
+//   a list given from outside (as the editor did) and shared with the map they came from
+//   (as it does). Counters: open_ms (the editor's copies), ok_ms (the maps handed back).
+// - the main thread's processor time in "Check All Pages" right after such an edit, on
+//   the real coordinator with the page tree that lists one page 1,000,000 times
+//   (make_hostile_shapes.py pages-repeated-1m) as both documents (BM_CheckAllAfterEdit:
+//   doAutocheck, which opens the working documents and copies both maps).
+// Otherwise the editor is filled directly: no coordinator or document is involved.
 #include "windows/pagemap/PageMapListView.h"
 #include "windows/pagemap/PageMapTableModel.h"
 #include "windows/pagemap/winPageMapping.h"
 
+#include "EventLoopWait.h"
 #include "WidgetBenchmarkMain.h"
+#include "engine/coordinator/clsRasterizationManager.h"
+#include "pdf/clsDynaPDFMBS.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -19,7 +32,10 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -160,6 +176,145 @@ void BM_RenameAfterDrop(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RenameAfterDrop)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The kinds of edit, as the editor makes them on PDF 1's rows.
+enum EditKind : int64_t { kNone, kMove, kSplit, kRejoin, kIgnore, kDropBack, kEditKinds };
+const char *const kEditNames[kEditKinds] = {"none", "move", "split", "rejoin", "ignore", "drop back"};
+
+void edit(modPageMapRows::EditedLists &lists, int64_t kind)
+{
+    using namespace modPageMapRows;
+    Rows &rows = lists.pages[0];
+    const qint64 middle = qint64(rows.size() / 2);
+    switch (kind) {
+    case kMove: moveRows(rows, {3, 4, middle}, qint64(rows.size()) - 10); break;
+    case kSplit: split(rows, {middle}); break;
+    case kRejoin: rejoin(rows, {1999}); break;
+    case kIgnore: ignore(rows, lists.ignored[0], {middle}); break;
+    case kDropBack: dropIgnoredPage(rows, lists.ignored[0], 0, {10, false}); break;
+    default: break;
+    }
+}
+
+// The edited lists handed back as the editor did before they went back shared.
+std::vector<clsPageMapPtr> handedBackAsGiven(const clsPageMapPtr &current1, const clsPageMapPtr &current2,
+                                             const modPageMapRows::EditedLists &lists)
+{
+    const clsPageMapPtr clones[2] = {current1->clone(), current2->clone()};
+    for (int i = 0; i < 2; ++i) {
+        clones[i]->setVirtualPages(std::make_shared<modPageMapRows::Rows>(lists.pages[i]));
+        clones[i]->setVirtualPagesHidden(std::make_shared<modPageMapRows::Rows>(lists.ignored[i]));
+    }
+    if (clones[0]->operator_Compare(*current1) == 0 && clones[1]->operator_Compare(*current2) == 0)
+        return {};
+    return {clones[0], clones[1]};
+}
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// state.range(0): the kind of edit; range(1): 1 when the pages go back shared with their
+// map, 0 when they go back as a list given from outside.
+void BM_CloneMillionPageMapAfterEdit(benchmark::State &state)
+{
+    constexpr qint64 kPages = 1000000;
+    const int64_t kind = state.range(0);
+    const bool shared = state.range(1) != 0;
+    // The maps as an earlier session left them: page 8 ignored and page 2000 split.
+    clsPageMapPtr current1 = std::make_shared<clsPageMap>(1, kPages), current2 = std::make_shared<clsPageMap>(2, kPages);
+    {
+        modPageMapRows::EditedLists first = modPageMapRows::listsToEdit(current1, current2);
+        modPageMapRows::ignore(first.pages[0], first.ignored[0], {7});
+        modPageMapRows::split(first.pages[0], {1998});
+        const std::vector<clsPageMapPtr> maps = modPageMapRows::editedMaps(current1, current2, first);
+        current1 = maps.at(0);
+        current2 = maps.at(1);
+    }
+    double start = threadMs();
+    modPageMapRows::EditedLists lists = modPageMapRows::listsToEdit(current1, current2);
+    const double openMs = threadMs() - start;
+    edit(lists, kind);
+    start = threadMs();
+    const std::vector<clsPageMapPtr> maps = shared ? modPageMapRows::editedMaps(current1, current2, lists)
+                                                   : handedBackAsGiven(current1, current2, lists);
+    const double okMs = threadMs() - start;
+    const clsPageMapPtr edited = maps.empty() ? current1 : maps[0];
+    for (auto _ : state) {
+        clsPageMapPtr copy = edited->clone();
+        benchmark::DoNotOptimize(copy);
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(kEditNames[kind]) + (shared ? ", shared" : ", list given"));
+    state.counters["open_ms"] = openMs;
+    state.counters["ok_ms"] = okMs;
+}
+BENCHMARK(BM_CloneMillionPageMapAfterEdit)
+    ->ArgsProduct({benchmark::CreateDenseRange(kNone, kEditKinds - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// state.range(0): the kind of edit; range(1) as above.
+void BM_CheckAllAfterEdit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("repeated.pdf"));
+    const std::string make = "python3 '" + std::string(QUORVEL_SOURCE_DIR)
+        + "/benchmarks/make_hostile_shapes.py' pages-repeated-1m '" + file.toStdString() + "'";
+    if (std::system(make.c_str()) != 0) {
+        state.SkipWithError("make_hostile_shapes.py failed");
+        return;
+    }
+    clsRenderWorkerPool pool(2);
+    auto coordinator = std::make_shared<clsRasterizationManager>();
+    coordinator->setRenderPool(&pool);
+    coordinator->setPDF1(file);
+    coordinator->setPDF2(file);
+    if (!testsupport::waitIdlyFor([&] { return coordinator->getPDFsValid() && !coordinator->isOpening(); }, 300000)) {
+        state.SkipWithError("the documents did not open");
+        coordinator->cancelAndJoinWorkers();
+        return;
+    }
+    const int64_t kind = state.range(0);
+    const bool shared = state.range(1) != 0;
+    double checkMs = 0;
+    for (auto _ : state) {
+        const clsPageMapPtr current1 = coordinator->getPDF1PageMap(), current2 = coordinator->getPDF2PageMap();
+        modPageMapRows::EditedLists lists = modPageMapRows::listsToEdit(current1, current2);
+        edit(lists, kind);
+        const std::vector<clsPageMapPtr> maps = shared ? modPageMapRows::editedMaps(current1, current2, lists)
+                                                       : handedBackAsGiven(current1, current2, lists);
+        if (maps.size() == 2) {
+            coordinator->getPDF1()->setPageMap(maps[0]);
+            coordinator->getPDF2()->setPageMap(maps[1]);
+        }
+        // The editor is gone when the check is asked for.
+        lists = modPageMapRows::EditedLists();
+        const double start = threadMs();
+        coordinator->doAutocheck({}, nullptr);
+        checkMs += threadMs() - start;
+        if (!coordinator->AutocheckInProgress()) {
+            state.SkipWithError("the check did not start");
+            break;
+        }
+        state.PauseTiming();
+        coordinator->cancelAutoCheck(false);
+        pool.waitIdle(60000);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(kEditNames[kind]) + (shared ? ", shared" : ", list given"));
+    state.counters["check_ms"] = checkMs / double(std::max<int64_t>(1, state.iterations()));
+    coordinator->cancelAndJoinWorkers();
+}
+BENCHMARK(BM_CheckAllAfterEdit)
+    ->ArgsProduct({{kMove, kSplit, kIgnore}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

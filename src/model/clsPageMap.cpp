@@ -200,6 +200,16 @@ clsVirtualPageListPtr clsPageMap::getVirtualPagesHiddenClone() const
     return mVirtualPagesHidden.copies();
 }
 
+clsPageMapPages::Copies clsPageMap::getVirtualPagesToEdit() const
+{
+    return mVirtualPages.copiesToEdit();
+}
+
+clsPageMapPages::Copies clsPageMap::getVirtualPagesHiddenToEdit() const
+{
+    return mVirtualPagesHidden.copiesToEdit();
+}
+
 qint64 clsPageMap::operator_Compare(const clsPageMap *other) const
 {
     if (!other)
@@ -219,4 +229,14 @@ void clsPageMap::setVirtualPages(clsVirtualPageListPtr pages)
 void clsPageMap::setVirtualPagesHidden(clsVirtualPageListPtr pages)
 {
     mVirtualPagesHidden.take(std::move(pages));
+}
+
+void clsPageMap::setEditedVirtualPages(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin)
+{
+    mVirtualPages.adopt(pages, origin);
+}
+
+void clsPageMap::setEditedVirtualPagesHidden(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin)
+{
+    mVirtualPagesHidden.adopt(pages, origin);
 }

@@ -40,7 +40,8 @@ public:
     bool areAnyPagesSplit() const;
     // An independent copy: what either changes never shows in the other. It shares the
     // pages neither has handed out (getVirtualPage) until one of them does, so a map of
-    // a million pages is copied without copying its pages.
+    // a million pages is copied without copying its pages; the pages an editor changed
+    // (setEditedVirtualPages) are copied.
     clsPageMapPtr clone() const;
     QString getInfoString() const;
     qint64 getMappedPageCount() const { return static_cast<qint64>(mVirtualPages.size()); }
@@ -55,6 +56,9 @@ public:
     std::shared_ptr<const clsVirtualPage> lookAtVirtualPage(qint64 mappedPageNum) const;
     clsVirtualPageListPtr getVirtualPagesClone() const;
     clsVirtualPageListPtr getVirtualPagesHiddenClone() const;
+    // The same copies, for an editor that hands them back (setEditedVirtualPages).
+    clsPageMapPages::Copies getVirtualPagesToEdit() const;
+    clsPageMapPages::Copies getVirtualPagesHiddenToEdit() const;
 
     // 0 when both lists match page by page, 1 otherwise (also for no map).
     // Document numbers and page counts are not compared.
@@ -65,6 +69,11 @@ public:
     // The list itself becomes the map's (no copy); no list gives an empty one.
     void setVirtualPages(clsVirtualPageListPtr pages);
     void setVirtualPagesHidden(clsVirtualPageListPtr pages);
+    // The pages become these, no page copied: the copies from origin that are still as
+    // they were copied are their originals again, shared with the map they came from;
+    // the others are the caller's pages (clsPageMapPages::adopt). No origin: all are.
+    void setEditedVirtualPages(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin);
+    void setEditedVirtualPagesHidden(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin);
 
 private:
     static size_t indexOf(qint64 mappedPageNum, const char *where);

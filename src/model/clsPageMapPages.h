@@ -4,6 +4,9 @@
 // the main thread, and copying each page took a tenth of a second, most of it memory
 // fresh from the kernel. A shared block is never written: whichever side hands one of its
 // pages out to be changed first copies the block, so neither sees the other's edits.
+// The page-map editor works on copies of the pages and hands them back (adopt): the runs
+// it left as they were share the blocks they came from again, so only what it changed
+// is copied with the map.
 #include "model/clsVirtualPage.h"
 
 #include <cstddef>
@@ -17,15 +20,24 @@ using clsVirtualPageListPtr = std::shared_ptr<clsVirtualPageList>;
 
 class clsPageMapPages {
     struct Block;
+    struct Slot;
 
 public:
-    // Pages to a block: a page handed out costs the copy of this many.
+    // Pages to a block: a page handed out costs the copy of at most this many.
     static constexpr std::size_t kBlockPages = 1024;
+
+    // Where copies to be edited came from (copiesToEdit); only adopt reads it.
+    class Origin;
+    struct Copies {
+        clsVirtualPageListPtr pages;
+        std::shared_ptr<const Origin> origin;
+    };
 
     // No pages.
     clsPageMapPages();
     // A copy of other's pages that shares every block none of other's pages was handed
-    // out of; the blocks pages went out of (and a list given from outside) are copied.
+    // out of; the blocks pages went out of, the pages held from outside (adopt) and a list
+    // given from outside are copied.
     clsPageMapPages(const clsPageMapPages &other);
     clsPageMapPages &operator=(const clsPageMapPages &other);
     ~clsPageMapPages();
@@ -33,21 +45,30 @@ public:
     // The list itself becomes these pages (no copy): what its holder changes in it shows
     // here. No list gives no pages.
     void take(clsVirtualPageListPtr list);
+    // The pages become these, in their order, no page copied: a page that is a copy from
+    // origin's copies and still the same record as the one it was copied from is that
+    // one again (shared with origin's list and its copies); any other page is held as it
+    // is, its holder's object, whose changes show here. No origin: every page is held.
+    void adopt(const clsVirtualPageList &pages, const Origin *origin);
     // Adds a page held here alone (a fresh map's, or one read from a file).
     void append(clsVirtualPage &&page);
     std::size_t size() const;
-    // No page was handed out, none came from outside, and every page added was whole.
+    // No page was handed out, none came or is held from outside, and every page added was
+    // whole.
     bool allWhole() const;
 
-    // The page to be changed: this list's own, out of a block shared with no copy. Null
-    // for a missing entry of a list given from outside.
+    // The page to be changed: this list's own, out of a block shared with no copy (or
+    // the holder's own page). Null for a missing entry of a list given from outside.
     clsVirtualPagePtr own(std::size_t index) const;
     // The page to be read only: shared with the copies that have not changed it.
     std::shared_ptr<const clsVirtualPage> look(std::size_t index) const;
     // A new list of new copies of the pages (missing entries stay missing).
     clsVirtualPageListPtr copies() const;
+    // The same copies, with what adopt needs to take the unchanged ones back shared.
+    Copies copiesToEdit() const;
 
-    // The pages as they are when it is taken, kept alive while it lives.
+    // The pages as they are when it is taken, kept alive while it lives. One view is read
+    // on one thread.
     class View {
     public:
         std::size_t size() const { return mSize; }
@@ -56,31 +77,39 @@ public:
 
     private:
         friend class clsPageMapPages;
+        struct Piece {
+            std::shared_ptr<const Block> block;
+            std::size_t begin = 0;
+            std::shared_ptr<const clsVirtualPageList> held;
+        };
         clsVirtualPageListPtr mList;
-        std::vector<std::shared_ptr<const Block>> mBlocks;
+        std::vector<Piece> mPieces;
+        std::vector<std::size_t> mStarts;
         std::size_t mSize = 0;
+        // The piece the last index fell in: the pages are mostly read in order.
+        mutable std::size_t mLastPiece = 0;
     };
     View view() const;
 
 private:
-    struct Slot {
-        std::shared_ptr<Block> block;
-        // Held by a copy too (now or once): never written again, by either side.
-        bool shared = false;
-        // A page of it went out to be changed: a copy takes a block of its own.
-        bool handedOut = false;
-    };
-
     void copyFrom(const clsPageMapPages &other);
+    void addSlot(Slot &&slot);
+    // Into the last block when it is this list's own and has room, else a new one.
+    void addPage(clsVirtualPage &&page);
+    void addCopy(const clsVirtualPage &page);
+    // The slot that holds index (below size).
+    std::size_t slotOf(std::size_t index) const;
     static void unshare(Slot &slot);
     Slot &ownSlot(std::size_t slot) const;
 
     // Held by every call, const ones too: a copy marks the blocks it shares, and a map
     // and its copy may be read on two threads.
     mutable std::mutex mLock;
-    // The list given from outside; when set, the blocks are unused.
+    // The list given from outside; when set, the slots are unused.
     clsVirtualPageListPtr mList;
     mutable std::vector<Slot> mSlots;
+    // The index of each slot's first page.
+    std::vector<std::size_t> mStarts;
     std::size_t mSize = 0;
     mutable bool mAllWhole = true;
 };

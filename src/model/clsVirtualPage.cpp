@@ -173,6 +173,17 @@ qint64 clsVirtualPage::operator_compare(const clsVirtualPage *other) const
     return 0;
 }
 
+bool clsVirtualPage::sameRecord(const clsVirtualPage &other) const
+{
+    if (operator_compare(other) != 0 || mGUIDSerial != other.mGUIDSerial)
+        return false;
+    if (mGUIDSerial != 0)
+        return mGUID == other.mGUID;
+    // Either may make its random identifier on another thread meanwhile.
+    const std::lock_guard<std::mutex> lock(randomIdentifierLock());
+    return mGUID == other.mGUID;
+}
+
 QString clsVirtualPage::getDisplayText() const
 {
     QString text = (mParentPDFNum == 1) ? QStringLiteral(" (PDF1 pg ") : QStringLiteral(" (PDF2 pg ");

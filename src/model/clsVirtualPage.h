@@ -44,6 +44,9 @@ public:
     qint64 operator_compare(const clsVirtualPage *other) const;
     qint64 operator_compare(const clsVirtualPage &other) const { return operator_compare(&other); }
     bool operator==(const clsVirtualPage &other) const { return operator_compare(other) == 0; }
+    // The same record: what operator_compare looks at and the identifier, owed or kept
+    // (pictures are not compared: they are read again from their files). Makes no identifier.
+    bool sameRecord(const clsVirtualPage &other) const;
 
     // " (PDF1 pg 3 full PDF page)", " (PDF2 pg 12 LEFT)", ...
     QString getDisplayText() const;

@@ -314,10 +314,12 @@ TEST(clsPageMap, EditsOfACopyAndOfItsOriginalStayApart)
          false},
     };
     // Which map is changed, and through which page, once the two exist.
-    enum class Way { CopyAfter, OriginalAfter, OriginalsPageTakenBefore, CopyOfCopy, ListGivenBefore };
+    // EditedBefore: the original holds copies an editor handed back as they were, and one
+    // page it changed (the page after the one edited here, in the same block).
+    enum class Way { CopyAfter, OriginalAfter, OriginalsPageTakenBefore, CopyOfCopy, ListGivenBefore, EditedBefore };
     for (const Row &r : edits) {
         for (const Way way : {Way::CopyAfter, Way::OriginalAfter, Way::OriginalsPageTakenBefore, Way::CopyOfCopy,
-                              Way::ListGivenBefore}) {
+                              Way::ListGivenBefore, Way::EditedBefore}) {
             SCOPED_TRACE(std::string(r.what) + " " + std::to_string(int(way)));
             auto original = std::make_shared<clsPageMap>(2, kPages);
             clsVirtualPageListPtr given;
@@ -328,6 +330,12 @@ TEST(clsPageMap, EditsOfACopyAndOfItsOriginalStayApart)
             }
             if (way == Way::OriginalsPageTakenBefore)
                 takenBefore = original->getVirtualPage(kEdited);
+            if (way == Way::EditedBefore) {
+                const clsPageMapPages::Copies copies = original->getVirtualPagesToEdit();
+                (*copies.pages)[kEdited]->setGUID(QStringLiteral("fedcba9876543210fedcba9876543210"));
+                original->setEditedVirtualPages(*copies.pages, copies.origin.get());
+                EXPECT_EQ(original->lookAtVirtualPage(kEdited + 1)->GUID(), (*copies.pages)[kEdited]->GUID());
+            }
             const QString idBefore = original->lookAtVirtualPage(kEdited)->GUID();
             clsPageMapPtr copy = original->clone();
             if (way == Way::CopyOfCopy)
@@ -337,7 +345,8 @@ TEST(clsPageMap, EditsOfACopyAndOfItsOriginalStayApart)
             clsVirtualPagePtr page;
             switch (way) {
             case Way::CopyAfter:
-            case Way::CopyOfCopy: page = copy->getVirtualPage(kEdited); break;
+            case Way::CopyOfCopy:
+            case Way::EditedBefore: page = copy->getVirtualPage(kEdited); break;
             case Way::OriginalAfter: page = original->getVirtualPage(kEdited); break;
             case Way::OriginalsPageTakenBefore: page = takenBefore; break;
             case Way::ListGivenBefore: page = (*given)[kEdited - 1]; break;

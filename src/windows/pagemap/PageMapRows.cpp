@@ -190,19 +190,36 @@ Indexes moveRows(Rows &rows, const Indexes &selected, qint64 insertAt)
     return now;
 }
 
+EditedLists listsToEdit(const clsPageMapPtr &map1, const clsPageMapPtr &map2)
+{
+    EditedLists lists;
+    const clsPageMapPtr maps[2] = {map1, map2};
+    for (int i = 0; i < 2; ++i) {
+        if (!maps[i])
+            continue;
+        clsPageMapPages::Copies pages = maps[i]->getVirtualPagesToEdit();
+        clsPageMapPages::Copies ignored = maps[i]->getVirtualPagesHiddenToEdit();
+        lists.pages[i] = std::move(*pages.pages);
+        lists.pagesOrigin[i] = std::move(pages.origin);
+        lists.ignored[i] = std::move(*ignored.pages);
+        lists.ignoredOrigin[i] = std::move(ignored.origin);
+    }
+    return lists;
+}
+
 std::vector<clsPageMapPtr> editedMaps(const clsPageMapPtr &current1, const clsPageMapPtr &current2,
                                       const EditedLists &lists)
 {
     if (!current1 || !current2)
         return {};
-    const clsPageMapPtr clone1 = current1->clone(), clone2 = current2->clone();
-    clone1->setVirtualPages(std::make_shared<Rows>(lists.pages[0]));
-    clone1->setVirtualPagesHidden(std::make_shared<Rows>(lists.ignored[0]));
-    clone2->setVirtualPages(std::make_shared<Rows>(lists.pages[1]));
-    clone2->setVirtualPagesHidden(std::make_shared<Rows>(lists.ignored[1]));
-    if (clone1->operator_Compare(*current1) == 0 && clone2->operator_Compare(*current2) == 0)
+    const clsPageMapPtr clones[2] = {current1->clone(), current2->clone()};
+    for (int i = 0; i < 2; ++i) {
+        clones[i]->setEditedVirtualPages(lists.pages[i], lists.pagesOrigin[i].get());
+        clones[i]->setEditedVirtualPagesHidden(lists.ignored[i], lists.ignoredOrigin[i].get());
+    }
+    if (clones[0]->operator_Compare(*current1) == 0 && clones[1]->operator_Compare(*current2) == 0)
         return {};
-    return {clone1, clone2};
+    return {clones[0], clones[1]};
 }
 
 }  // namespace modPageMapRows

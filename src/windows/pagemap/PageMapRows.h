@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 namespace modPageMapRows {
@@ -78,14 +79,20 @@ qint64 dropIgnoredPage(Rows &rows, Rows &ignored, qint64 n, const DropTarget &ta
 Indexes moveRows(Rows &rows, const Indexes &selected, qint64 insertAt);
 
 // The four lists the editor edits: the pages and the ignored pages of both documents
-// (index 0 for PDF 1).
+// (index 0 for PDF 1), with where their copies came from when they are a map's
+// (clsPageMap::getVirtualPagesToEdit).
 struct EditedLists {
     Rows pages[2];
     Rows ignored[2];
+    std::shared_ptr<const clsPageMapPages::Origin> pagesOrigin[2];
+    std::shared_ptr<const clsPageMapPages::Origin> ignoredOrigin[2];
 };
+// The lists of the current maps to edit; a missing map gives empty lists.
+EditedLists listsToEdit(const clsPageMapPtr &map1, const clsPageMapPtr &map2);
 // The maps to hand back: clones of the current maps holding the edited lists, both
 // when either differs from its current map (order, sides and flags counted), none
-// when neither does or a current map is missing.
+// when neither does or a current map is missing. The pages the edits left as they
+// were are the current maps' own again, shared with them; the others are the rows'.
 std::vector<clsPageMapPtr> editedMaps(const clsPageMapPtr &current1, const clsPageMapPtr &current2,
                                       const EditedLists &lists);
 

@@ -49,6 +49,10 @@ void winPageMapping::fillLB(qint64 which, bool ignoredList, modPageMapRows::Rows
 
 void winPageMapping::fillLists(modPageMapRows::EditedLists lists)
 {
+    for (int i = 0; i < 2; ++i) {
+        mEdited.pagesOrigin[i] = std::move(lists.pagesOrigin[i]);
+        mEdited.ignoredOrigin[i] = std::move(lists.ignoredOrigin[i]);
+    }
     fillLB(1, false, std::move(lists.pages[0]));
     fillLB(2, false, std::move(lists.pages[1]));
     fillLB(1, true, std::move(lists.ignored[0]));
@@ -62,19 +66,9 @@ std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
         return {};
     }
     clsRasterizationManager &m = *mManager;
-    const auto listOf = [](const clsVirtualPageListPtr &list) { return list ? *list : modPageMapRows::Rows(); };
-    modPageMapRows::Rows pages1 = listOf(m.getPDF1VirtualPagesClone());
-    modPageMapRows::Rows pages2 = listOf(m.getPDF2VirtualPagesClone());
-    modPageMapRows::Rows hidden1 = listOf(m.getPDF1VirtualPagesHiddenClone());
-    modPageMapRows::Rows hidden2 = listOf(m.getPDF2VirtualPagesHiddenClone());
     const clsPageMapPtr current1 = m.getPDF1PageMap(), current2 = m.getPDF2PageMap();
-
-    modPageMapRows::EditedLists lists;
-    lists.pages[0] = std::move(pages1);
-    lists.pages[1] = std::move(pages2);
-    lists.ignored[0] = std::move(hidden1);
-    lists.ignored[1] = std::move(hidden2);
-    fillLists(std::move(lists));
+    // Copies to edit, that hand back the pages left as they were shared with these maps.
+    fillLists(modPageMapRows::listsToEdit(current1, current2));
 
     ifApplicationRole &app = modRoles::get<ifApplicationRole>();
     app.setFloaterShowing(ifApplicationRole::Floater::MappingWindow, true);

@@ -5,7 +5,10 @@
 #include "windows/pagemap/PageMapGeometry.h"
 #include "windows/pagemap/PageMapRows.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unordered_set>
 
 namespace {
 
@@ -42,6 +45,11 @@ std::string shape(const Rows &rows)
             s += 'i';
     }
     return s;
+}
+
+std::string shapeOf(const clsPageMap &map)
+{
+    return shape(*map.getVirtualPagesClone()) + " / " + shape(*map.getVirtualPagesHiddenClone());
 }
 
 std::vector<std::string> names(const Rows &rows)
@@ -338,6 +346,95 @@ TEST(PageMapRows, TheResultHoldsBothMapsOnlyWhenOneChanged)
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[0]->getMappedPageCount(), 5);
     EXPECT_EQ(maps[1]->getMappedPageCount(), 3);
+}
+
+// The all-pages check copies the maps on the main thread as it starts. After each edit the
+// editor can make, that copy holds every page the edit left alone as the current map's own
+// record (the blocks of a million pages are not copied), and copies only the pages the edit
+// made or changed; what the copy changes shows nowhere else.
+TEST(PageMapRows, ACopyOfAnEditedMapSharesEveryPageTheEditLeftAlone)
+{
+    constexpr qint64 kPages = 2500;  // two blocks and part of a third
+    // The maps as a first session left them (page 8 of PDF 1 ignored, its page 2002 split),
+    // once copied: the halves that session made are then the maps' own.
+    clsPageMapPtr current[2];
+    {
+        const auto map1 = std::make_shared<clsPageMap>(1, kPages), map2 = std::make_shared<clsPageMap>(2, kPages);
+        EditedLists first = listsToEdit(map1, map2);
+        ignore(first.pages[0], first.ignored[0], {7});
+        split(first.pages[0], {2000});
+        const std::vector<clsPageMapPtr> maps = editedMaps(map1, map2, first);
+        ASSERT_EQ(maps.size(), 2u);
+        current[0] = maps[0]->clone();
+        current[1] = maps[1]->clone();
+    }
+    ASSERT_EQ(current[0]->getOriginalPageNumber(2001), 2002);
+    ASSERT_EQ(current[0]->getSideOfSpreadForMappedPageNum(2002), clsVirtualPage::kRightHalf);
+
+    struct Case {
+        const char *what;
+        std::function<void(EditedLists &)> edit;
+        qint64 made[2];  // pages of each document's page list the edit made or changed
+    };
+    const Case cases[] = {
+        {"rows moved", [](EditedLists &l) { moveRows(l.pages[0], {3, 4, 1500}, 2400); }, {0, 0}},
+        {"rows of PDF 2 swapped", [](EditedLists &l) { moveRows(l.pages[1], {0}, 2); }, {0, 0}},
+        {"a spread split", [](EditedLists &l) { split(l.pages[0], {1200}); }, {2, 0}},
+        {"halves rejoined", [](EditedLists &l) { rejoin(l.pages[0], {2000}); }, {1, 0}},
+        {"pages ignored",
+         [](EditedLists &l) {
+             ignore(l.pages[0], l.ignored[0], {0, 1024, 2047});
+             ignore(l.pages[1], l.ignored[1], {2499});
+         },
+         {0, 0}},
+        {"an ignored page dropped back",
+         [](EditedLists &l) { EXPECT_EQ(dropIgnoredPage(l.pages[0], l.ignored[0], 0, {10, false}), 11); }, {1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Spelled out: a change written into a shared block would show in a copy too.
+        const std::string before[2] = {shapeOf(*current[0]), shapeOf(*current[1])};
+        EditedLists lists = listsToEdit(current[0], current[1]);
+        c.edit(lists);
+        const std::vector<clsPageMapPtr> maps = editedMaps(current[0], current[1], lists);
+        ASSERT_EQ(maps.size(), 2u);
+        for (int doc = 0; doc < 2; ++doc) {
+            SCOPED_TRACE(doc + 1);
+            const clsPageMapPtr copy = maps[size_t(doc)]->clone();
+            std::unordered_set<const clsVirtualPage *> originals;
+            for (qint64 n = 1; n <= current[doc]->getMappedPageCount(); ++n)
+                originals.insert(current[doc]->lookAtVirtualPage(n).get());
+            const Rows &rows = lists.pages[doc];
+            ASSERT_EQ(copy->getMappedPageCount(), qint64(rows.size()));
+            qint64 made = 0;
+            for (qint64 n = 1; n <= copy->getMappedPageCount(); ++n) {
+                const std::shared_ptr<const clsVirtualPage> page = copy->lookAtVirtualPage(n);
+                ASSERT_TRUE(page->sameRecord(*rows[size_t(n - 1)])) << n;
+                made += originals.count(page.get()) == 0;
+            }
+            EXPECT_EQ(made, c.made[doc]);
+            EXPECT_EQ(shape(*copy->getVirtualPagesHiddenClone()), shape(lists.ignored[doc]));
+            const bool anySplit = std::any_of(rows.begin(), rows.end(), [](const clsVirtualPagePtr &p) {
+                return p->SideOfSpread() != clsVirtualPage::kWholePage;
+            });
+            EXPECT_EQ(copy->areAnyPagesSplit(), anySplit);
+
+            // A change of the copy's, of a shared page and of one it made, stays its own.
+            for (const qint64 n : {qint64(1), copy->getMappedPageCount()}) {
+                const bool was = copy->lookAtVirtualPage(n)->DoIgnorePage();
+                copy->getVirtualPage(n)->setDoIgnorePage(!was);
+                EXPECT_EQ(maps[size_t(doc)]->lookAtVirtualPage(n)->DoIgnorePage(), was);
+            }
+        }
+        // The editor's rows stay its own: a change made after OK shows in no copy made before.
+        const clsPageMapPtr copy = maps[0]->clone();
+        const std::string copied = shape(*copy->getVirtualPagesClone());
+        for (const clsVirtualPagePtr &row : lists.pages[0])
+            row->setParentPageNum(1);
+        EXPECT_EQ(shape(*copy->getVirtualPagesClone()), copied);
+        for (int doc = 0; doc < 2; ++doc)
+            EXPECT_EQ(shapeOf(*current[doc]), before[doc]);
+    }
 }
 
 TEST(PageMapGeometry, ListsAcrossTheWindowAndBelowThePageLists)
