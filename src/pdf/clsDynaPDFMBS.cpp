@@ -438,9 +438,21 @@ bool clsDynaPDFMBS::SetOCGState(qint64 index, bool visible, bool saveState)
     return true;
 }
 
-std::vector<bool> clsDynaPDFMBS::layerVisibilities() const { return mDoc.layerVisibilities(); }
+void clsDynaPDFMBS::keepLayersAside() { mLayersAside = true; }
 
-bool clsDynaPDFMBS::setLayerVisibilities(const std::vector<bool> &visible) { return mDoc.setLayerVisibilities(visible); }
+std::vector<bool> clsDynaPDFMBS::layerVisibilities() const
+{
+    return mLayersAside ? mVisibilitiesAside : mDoc.layerVisibilities();
+}
+
+bool clsDynaPDFMBS::setLayerVisibilities(const std::vector<bool> &visible)
+{
+    if (!mLayersAside)
+        return mDoc.setLayerVisibilities(visible);
+    const bool changed = visible != mVisibilitiesAside;
+    mVisibilitiesAside = visible;
+    return changed;
+}
 
 // --- content, text, annotations, rendering -------------------------------------------
 

@@ -94,6 +94,11 @@ public:
     // file's layers, and is made on the thread that opens. False when the library failed
     // (reported through Error): the first page imported brings them then.
     bool ImportLayers();
+    // The working document takes no layers of its file, now or with its pages: the
+    // visibilities it is given are kept beside it for its render jobs. For a document that
+    // only measures frames and hands out jobs (the check's), whose file's layer list would
+    // otherwise be copied on the thread that starts it.
+    void keepLayersAside();
     // The working document's only page, one ImportPageFrame made, takes the frame of
     // import page `page` in its place (pdflib::Document::refitPageFrame): a check that
     // measures page after page on it keeps no page it measured before. False, changing
@@ -220,6 +225,8 @@ private:
     // Every page of mDoc is a blank one made here, at mNextOrientation: what
     // takeContextOf remakes on another context.
     bool mOnlyBlankPages = true;
+    bool mLayersAside = false;
+    std::vector<bool> mVisibilitiesAside;  // with mLayersAside: what setLayerVisibilities was given
 };
 
 using clsDynaPDFMBSPtr = std::shared_ptr<clsDynaPDFMBS>;

@@ -142,7 +142,9 @@ void clsRasterizationManager::AutoCheck::setAutoPDF(Slot slot, const QString &fi
     if (file.isEmpty())
         return;
     const clsDynaPDFMBSPtr &interactive = slot == Slot::PDF1 ? mCoordinator.mPDF1 : mCoordinator.mPDF2;
-    clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mCoordinator.mRasterParams->pdfBox2Rasterize());
+    // Opened on the main thread, as the check starts: it measures frames and hands out jobs,
+    // which carry the shown documents' visibilities, so the file's layers stay in the file.
+    clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mCoordinator.mRasterParams->pdfBox2Rasterize(), nullptr, false);
     pdf->copyPageMapFrom(interactive.get());
     pdf->setCustomRenderingBox(interactive->getCustomRenderingRect(1));
     (slot == Slot::PDF1 ? mAutoPDF1 : mAutoPDF2) = std::move(pdf);

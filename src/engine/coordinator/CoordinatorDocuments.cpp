@@ -100,7 +100,7 @@ void clsRasterizationManager::setPDF1(const QString &filePath) { setPDF(Slot::PD
 void clsRasterizationManager::setPDF2(const QString &filePath) { setPDF(Slot::PDF2, filePath); }
 
 clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &path, qint64 boxCode,
-                                                              const std::atomic<bool> *stop)
+                                                              const std::atomic<bool> *stop, bool withLayers)
 {
     auto pdf = std::make_shared<clsDynaPDFMBS>(boxCode);
     pdf->CreateNewPDF();
@@ -110,7 +110,10 @@ clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &pat
     pdf->OpenImportFile(path, 0, QString(), stop);
     // The file's layers come now, on the thread that opens (a long open's own), rather
     // than with the first page the main thread imports.
-    pdf->ImportLayers();
+    if (withLayers)
+        pdf->ImportLayers();
+    else
+        pdf->keepLayersAside();
     return pdf;
 }
 

@@ -303,8 +303,10 @@ private:
     // one was (the reload has shown its first page pair then).
     bool reloadChangedDocuments(const char *method);
     const std::optional<FileStamp> &stampFor(const clsDynaPDFMBSPtr &pdf) const;
+    // With withLayers the file's layers come at once (see ImportLayers); without, they
+    // are kept aside (keepLayersAside).
     static clsDynaPDFMBSPtr openWorkingDocument(const QString &path, qint64 boxCode,
-                                                const std::atomic<bool> *stop = nullptr);
+                                                const std::atomic<bool> *stop = nullptr, bool withLayers = true);
     // The working document of a slot with its page map.
     struct SlotDocument {
         clsDynaPDFMBSPtr pdf;

@@ -199,6 +199,8 @@ protected:
     {
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
+        // A file of many objects is read on an opening thread.
+        ASSERT_TRUE(waitFor([this] { return !coordinator->isOpening(); }));
         ASSERT_TRUE(coordinator->getPDFsValid());
         ASSERT_TRUE(waitForDifference());
         settle();

@@ -77,3 +77,53 @@ TEST_F(CoordinatorTest, APageTurnMakesAsManyLibraryCallsWhateverTheLayers)
     RecordProperty("calls", int(calls[1]));
     EXPECT_EQ(calls[1], calls[0]);
 }
+
+// The check's working documents, opened on the main thread as it starts, copy no layer
+// of their files: their jobs carry the shown documents' visibilities, so a layer hidden
+// in PDF 1 is hidden in the check too.
+TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
+{
+    PdfFixture::Pdf layered;
+    layered.layers = {{"Plate", true}};
+    PdfFixture::Page page;
+    page.rects.push_back({PdfRect(100, 400, 200, 300), 0x2040C0, "Plate"});
+    layered.pages = {page};
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    PdfFixture::writeFixture(a, layered);
+    PdfFixture::writeFixture(b, layered);
+    loadPair(a, b);
+    coordinator->setLayerVisibility({false}, {});
+    ASSERT_TRUE(waitForDifference());
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    ASSERT_EQ(observer.progress.size(), 1u);
+    EXPECT_GT(observer.progress[0].count, 0) << "the check drew the layer hidden in PDF 1";
+    settle();
+
+    constexpr int kLayers = 30000;
+    const QString many = dir.filePath(QStringLiteral("many.pdf"));
+    ASSERT_TRUE(PdfFixture::writeManyLayers(many, kLayers));
+    loadPair(many, many);
+    // What one copy of the file's layers costs this thread.
+    double copyCpu = 0;
+    {
+        const pdflib::Document source = pdflib::Document::open(many.toStdString());
+        pdflib::Document work = pdflib::Document::create();
+        const double before = support::thisThreadCpuSeconds();
+        work.importLayersOf(source);
+        copyCpu = support::thisThreadCpuSeconds() - before;
+        ASSERT_EQ(work.layerCount(), kLayers);
+    }
+    observer.reset();
+    const double before = support::thisThreadCpuSeconds();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(testsupport::waitIdlyFor([&] { return observer.count("autoCheckComplete") == 1; }, 240000));
+    const double checkCpu = support::thisThreadCpuSeconds() - before;
+    RecordProperty("checkCpuMs", int(checkCpu * 1000));
+    RecordProperty("copyCpuMs", int(copyCpu * 1000));
+    // What is left is about one copy's worth: the check's open of the file on this thread
+    // reads its layer list. Both documents copied the layers besides before, three in all.
+    EXPECT_LT(checkCpu, 2 * copyCpu) << "a copy of the layers takes " << copyCpu << " s";
+    settle();
+}

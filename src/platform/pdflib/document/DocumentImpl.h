@@ -23,10 +23,10 @@ struct Document::Impl {
     struct Graft {
         uint64_t source = 0;
         detail::GraftMap map;  // map.src is kept alive with the map
+        bool layers = false;   // the source's layer list has been copied through it
     };
     std::vector<std::unique_ptr<Graft>> grafts;
-    // The map of the copies from src, made (its layers still to come: *made) when there
-    // is none yet.
+    // The map of the copies from src, made (*made) when there is none yet.
     Graft &graftFrom(const Impl &src, bool *made);
     // Refuses a source nothing may be copied from here: this document, or one of another
     // library context (the copy reads the source's objects in this context's error frame).

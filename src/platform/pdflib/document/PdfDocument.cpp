@@ -680,8 +680,12 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     fz_context *ctx = mImpl->ctx();
     pdf_document *doc = mImpl->doc;
 
-    bool firstFromSource = false;
-    detail::GraftMap &map = mImpl->graftFrom(src, &firstFromSource).map;
+    bool made = false;
+    Impl::Graft &graft = mImpl->graftFrom(src, &made);
+    detail::GraftMap &map = graft.map;
+    // A frame draws nothing and brings no layers: the first page that draws does, unless
+    // they came before it.
+    const bool withLayers = !graft.layers && !frameOnly;
     map.prepare(ctx);
     mImpl->restoreFileTree();
     // The copy's verdict is the page's in its file (a frame draws nothing).
@@ -690,7 +694,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     try {
         detail::mu(ctx, [&] {
             pdf_obj *srcPage = src.lookupPage(srcIndex);
-            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, firstFromSource, frameOnly);
+            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, withLayers, frameOnly);
         });
     } catch (...) {
         detail::graftAbandon(map);
@@ -698,6 +702,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
         throw;
     }
     detail::graftCommit(map);
+    graft.layers = graft.layers || withLayers;
     mImpl->layerUse.reset();
     mImpl->pagesRearranged();
     if (origin.file && !frameOnly) {

@@ -12,7 +12,7 @@ void Document::importLayersOf(const Document &source)
     mImpl->checkSource(src);
     bool made = false;
     Impl::Graft &graft = mImpl->graftFrom(src, &made);
-    if (!made)
+    if (graft.layers)
         return;
     fz_context *ctx = mImpl->ctx();
     detail::GraftMap &map = graft.map;
@@ -23,11 +23,14 @@ void Document::importLayersOf(const Document &source)
     } catch (...) {
         // No map is left behind: the first page imported brings the layers instead.
         detail::graftAbandon(map);
-        pdf_drop_document(ctx, map.src);
-        mImpl->grafts.pop_back();
+        if (made) {
+            pdf_drop_document(ctx, map.src);
+            mImpl->grafts.pop_back();
+        }
         throw;
     }
     detail::graftCommit(map);
+    graft.layers = true;
     if (changed)
         detail::rereadLayers(ctx, mImpl->doc);
 }
