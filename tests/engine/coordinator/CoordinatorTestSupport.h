@@ -125,7 +125,7 @@ protected:
     // on a busy machine, a check of eleven pages with a report has taken over two
     // minutes. What never comes fails sooner: once nothing has been under way for
     // kQuietMs (no task queued or running in the pool, no difference being made, no
-    // word from the coordinator), nothing is left that could bring it; and work under
+    // open under way, no word from the coordinator), nothing is left that could bring it; and work under
     // way whose threads use no processor time for as long is stuck.
     bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
     {
@@ -138,7 +138,10 @@ protected:
             if (waited.elapsed() > msecs)
                 return false;
             const bool heardMore = observer.events.size() != heard;
-            if (heardMore || !pool.waitIdle(0) || !clsRenderDifferenceThread::waitForAll(0)) {
+            // An open on a thread of its own is under way too: beside busy processes it
+            // has read for seconds with no word to the observer.
+            const bool opening = coordinator && coordinator->isOpening();
+            if (heardMore || opening || !pool.waitIdle(0) || !clsRenderDifferenceThread::waitForAll(0)) {
                 heard = observer.events.size();
                 quiet.restart();
                 if (heardMore)
