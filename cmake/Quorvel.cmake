@@ -95,6 +95,11 @@ function(quorvel_link_mupdf target routes)
   if(_count EQUAL 0)
     message(FATAL_ERROR "MuPDF: no routes read from ${routes}")
   endif()
+  # The library's long jump, seen by ThreadSanitizer (cmake/TsanLongJump.cpp).
+  if(QUORVEL_TSAN)
+    list(APPEND _wraps --wrap=__longjmp_chk)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TsanLongJump.cpp)
+  endif()
   list(JOIN _wraps "," _wraps)
 
   target_compile_definitions(${target} PUBLIC FZ_ENABLE_ICC=0)
