@@ -95,6 +95,11 @@ function(quorvel_link_mupdf target routes)
   if(_count EQUAL 0)
     message(FATAL_ERROR "MuPDF: no routes read from ${routes}")
   endif()
+  # The library's long jump, seen by ThreadSanitizer (cmake/TsanLongJump.cpp).
+  if(QUORVEL_TSAN)
+    list(APPEND _wraps --wrap=__longjmp_chk)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TsanLongJump.cpp)
+  endif()
   list(JOIN _wraps "," _wraps)
 
   target_compile_definitions(${target} PUBLIC FZ_ENABLE_ICC=0)
@@ -227,6 +232,14 @@ function(quorvel_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
   quorvel_use_test_pch(${name})
+  # A program started by a test must not take the sanitizer's state with it
+  # (tests/support/TsanProcessStart.cpp).
+  if(QUORVEL_TSAN)
+    set(_start ${PROJECT_SOURCE_DIR}/tests/support/TsanProcessStart.cpp)
+    target_sources(${name} PRIVATE ${_start})
+    set_source_files_properties(${_start} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${_labels}

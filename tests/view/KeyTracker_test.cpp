@@ -56,6 +56,9 @@ TEST(KeyTracker, ModifiersAreThoseOfTheLastInputEvent)
     QEvent deactivate(QEvent::ApplicationDeactivate);
     QApplication::sendEvent(qApp, &deactivate);
     EXPECT_EQ(tracker.keyboardModifiers(), Qt::NoModifier);
+    // Qt keeps the modifiers of the last key it was given for the whole application: a
+    // tracker made later starts from them, so the key goes up with none held.
+    QTest::keyRelease(&w, Qt::Key_A, Qt::NoModifier);
 }
 
 TEST(KeyTracker, StopsListeningWhenDestroyed)
