@@ -125,14 +125,15 @@ protected:
     // on a busy machine, a check of eleven pages with a report has taken over two
     // minutes. What never comes fails sooner: once nothing has been under way for
     // kQuietMs (no task queued or running in the pool, no difference being made, no
-    // open under way, no word from the coordinator), nothing is left that could bring it; and work under
-    // way whose threads use no processor time for as long is stuck.
+    // open under way, no word from the coordinator, no other thread using processor
+    // time), nothing is left that could bring it; and work under way whose threads use
+    // no processor time for as long is stuck.
     bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
     {
         QElapsedTimer waited, quiet;
         waited.start();
         quiet.start();
-        support::StandstillWatch working(kQuietMs);
+        support::StandstillWatch working(kQuietMs), others(kQuietMs);
         qsizetype heard = observer.events.size();
         while (!condition()) {
             if (waited.elapsed() > msecs)
@@ -148,7 +149,9 @@ protected:
                     working.restart();
                 else if (working.stoodStill())
                     stoodStill(waited.elapsed());
-            } else if (quiet.elapsed() > kQuietMs) {
+            } else if (quiet.elapsed() > kQuietMs && others.stoodStill()) {
+                // Quiet, and no other thread at work either (a reader of page text or
+                // layers says nothing until it is done).
                 ADD_FAILURE() << "nothing was under way for " << kQuietMs << " ms, and what was waited for had not "
                               << "come (" << waited.elapsed() << " ms waited; last word: "
                               << (observer.events.isEmpty() ? std::string("none")
