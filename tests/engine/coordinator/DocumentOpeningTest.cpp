@@ -38,6 +38,14 @@ bool waitOn(const std::atomic<bool> &done, std::chrono::milliseconds limit = 10s
 // What a quit, or a cancel, is promised to take at most.
 constexpr std::chrono::milliseconds kQuitPromise{3000};
 
+// The written-off threads of tests before this one in the same program end first: their
+// pages may draw for their whole time limit, past the second an open written off here
+// is given, and a wait for this test's own would judge them too.
+void waitForEarlierWrittenOffWork()
+{
+    ASSERT_TRUE(testsupport::waitForWrittenOffThreads(60.0));
+}
+
 // An open that never looks at its stop: it waits until the test lets it go (its last step,
 // or a watch that gives up on what waits for the open).
 std::function<void(const std::atomic<bool> &)> deafOpen(const std::shared_ptr<std::atomic<bool>> &release)
@@ -125,6 +133,7 @@ TEST(DocumentOpening, CancelStopsTheWork)
 // written off, and what it touches is its own (it ends once released, the test's last step).
 TEST(DocumentOpening, ACancelledOpenThatDoesNotEndIsWrittenOff)
 {
+    waitForEarlierWrittenOffWork();
     const int grace = modWrittenOffWork::graceMs();
     modWrittenOffWork::setGraceMs(200);
     const auto release = std::make_shared<std::atomic<bool>>(false);
@@ -150,6 +159,7 @@ TEST(DocumentOpening, ACancelledOpenThatDoesNotEndIsWrittenOff)
 // not waited for past the grace.
 TEST(DocumentOpening, StopAndWaitEndsWithinTheGrace)
 {
+    waitForEarlierWrittenOffWork();
     const int grace = modWrittenOffWork::graceMs();
     modWrittenOffWork::setGraceMs(200);
     const auto release = std::make_shared<std::atomic<bool>>(false), giveUp = std::make_shared<std::atomic<bool>>(false);
