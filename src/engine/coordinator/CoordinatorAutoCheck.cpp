@@ -20,7 +20,10 @@
 #include "pdf/rendering/clsPageRenderJob.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -142,8 +145,16 @@ void clsRasterizationManager::AutoCheck::setAutoPDF(Slot slot, const QString &fi
     if (file.isEmpty())
         return;
     const clsDynaPDFMBSPtr &interactive = slot == Slot::PDF1 ? mCoordinator.mPDF1 : mCoordinator.mPDF2;
-    // Opened on the main thread, as the check starts: it measures frames and hands out jobs,
-    // which carry the shown documents' visibilities, so the file's layers stay in the file.
+    // Opened on the main thread, as the check starts, sharing the read of the version on
+    // display, which this thread holds: nothing of the file is read again. It measures
+    // frames and hands out jobs, which carry the shown documents' visibilities, so the
+    // file's layers stay in the file. Without that read the file changed since and its new
+    // version could not be opened: one that may take long is refused unread, not read here
+    // (a small one, or one gone or unreadable, fails at once and says why).
+    if (const QFileInfo info(file); !clsDynaPDFMBS::IsImportOpenHere(file) && info.isFile() && info.isReadable() &&
+                                    pdflib::Document::mayTakeLong(QFile::encodeName(file).toStdString()))
+        throw pdflib::PdfError("it changed since it was opened, and its new version could not be opened",
+                               pdflib::Refusal::Unreadable);
     clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mCoordinator.mRasterParams->pdfBox2Rasterize(), nullptr, false);
     pdf->copyPageMapFrom(interactive.get());
     pdf->setCustomRenderingBox(interactive->getCustomRenderingRect(1));

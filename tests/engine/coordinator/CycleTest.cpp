@@ -3,6 +3,8 @@
 #include "../../model/LogCapture.h"
 #include "Watchdog.h"
 #include "fixtures/DamagedPdfFixtures.h"
+#include "fixtures/ManyLayersFixture.h"
+#include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QFile>
@@ -331,6 +333,46 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
     EXPECT_TRUE(alerts.last().startsWith("a.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
                                          "opened. The pages cannot be checked."))
         << alerts.join('\n').toStdString();
+}
+
+// A large file spoilt since it was opened: its reload fails on the opening thread, and the
+// check that waited for it is refused without this thread reading that version again
+// (its repair would cost the main thread as much as the reload cost the other).
+TEST_F(CoordinatorTest, ACheckOfALargeFileThatCouldNotBeReopenedIsRefusedUnread)
+{
+    const QString a = dir.filePath("a.pdf");
+    ASSERT_TRUE(PdfFixture::writeManyLayers(a, 12000));
+    ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+    loadPair(a, write("b.pdf", textPages(1)));
+    {
+        // Objects without a catalog, under a trailer naming them all: the open repairs
+        // the whole file before it finds nothing to show.
+        QFile spoilt(a);
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly));
+        QByteArray body("%PDF-1.4\n");
+        constexpr int kObjects = 200000;
+        for (int i = 1; i <= kObjects; ++i)
+            body += QByteArray::number(i) + " 0 obj\n<< /N " + QByteArray::number(i) + " >>\nendobj\n";
+        body += "trailer\n<< /Size " + QByteArray::number(kObjects + 1) + " >>\nstartxref\n0\n%%EOF\n";
+        spoilt.write(body);
+    }
+    ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+    alerts.clear();
+    observer.reset();
+    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(coordinator->isOpening(1)) << "the changed file is read again on a thread of its own";
+    ASSERT_TRUE(testsupport::waitIdlyFor(
+        [&] { return !coordinator->isOpening() && observer.count("autoCheckCancelled 0") == 1; }, 60000));
+    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
+    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
+    settle();
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_TRUE(alerts.last().contains("PDF 1 could not be opened. The pages cannot be checked.") &&
+                alerts.last().contains("changed since it was opened"))
+        << alerts.join('\n').toStdString();
+    EXPECT_LT(mainCpu, 0.3 * othersCpu) << "the reload took " << othersCpu << " s elsewhere";
 }
 
 // A page tree that lost kids claiming far more pages than it holds names the missing ones
