@@ -48,6 +48,22 @@ inline bool waitIdlyFor(const std::function<bool()> &condition, int msecs)
     });
 }
 
+// waitIdlyFor for work that lasts as long as a busy machine or a sanitizer makes it:
+// false only once the other threads have used no processor time for `standstillMs`
+// (nothing under way could bring it), never after a fixed time.
+inline bool waitIdlyForWork(const std::function<bool()> &condition, qint64 standstillMs)
+{
+    support::StandstillWatch working(standstillMs);
+    while (!condition()) {
+        if (working.stoodStill())
+            return false;
+        QEventLoop nap;
+        QTimer::singleShot(50, &nap, &QEventLoop::quit);
+        nap.exec();
+    }
+    return true;
+}
+
 // Runs the event loop until the condition holds, for as long as the work that brings it
 // goes on: false once the other threads have used no processor time for `standstillMs`
 // (nothing under way could bring it), however long a busy machine makes the work itself.

@@ -362,8 +362,8 @@ TEST_F(CoordinatorTest, ACheckOfALargeFileThatCouldNotBeReopenedIsRefusedUnread)
     const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
     coordinator->doAutocheck({}, nullptr);
     ASSERT_TRUE(coordinator->isOpening(1)) << "the changed file is read again on a thread of its own";
-    ASSERT_TRUE(testsupport::waitIdlyFor(
-        [&] { return !coordinator->isOpening() && observer.count("autoCheckCancelled 0") == 1; }, 60000));
+    ASSERT_TRUE(testsupport::waitIdlyForWork(
+        [&] { return !coordinator->isOpening() && observer.count("autoCheckCancelled 0") == 1; }, kQuietMs));
     const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
     const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
     settle();

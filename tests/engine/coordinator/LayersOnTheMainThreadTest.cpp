@@ -40,9 +40,9 @@ TEST_F(CoordinatorTest, AFilesLayersAreCopiedOnTheThreadThatOpensIt)
         coordinator->setPDF1(a);
     }
     ASSERT_TRUE(coordinator->isOpening(1));
-    ASSERT_TRUE(testsupport::waitIdlyFor(
+    ASSERT_TRUE(testsupport::waitIdlyForWork(
         [&] { return coordinator->getPDFsValid() && !coordinator->isOpening() && coordinator->getPDF1PageObject(); },
-        240000));
+        kQuietMs));
     const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
     const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
     RecordProperty("mainCpuMs", int(mainCpu * 1000));
@@ -118,7 +118,7 @@ TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
     observer.reset();
     const double before = support::thisThreadCpuSeconds();
     coordinator->doAutocheck({}, nullptr);
-    ASSERT_TRUE(testsupport::waitIdlyFor([&] { return observer.count("autoCheckComplete") == 1; }, 240000));
+    ASSERT_TRUE(testsupport::waitIdlyForWork([&] { return observer.count("autoCheckComplete") == 1; }, kQuietMs));
     const double checkCpu = support::thisThreadCpuSeconds() - before;
     RecordProperty("checkCpuMs", int(checkCpu * 1000));
     RecordProperty("copyCpuMs", int(copyCpu * 1000));

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Work on other threads may take long on a busy machine.
-bool eventLoopUntil(const std::function<bool()> &condition) { return testsupport::waitIdlyFor(condition, 240000); }
+// Work on other threads may take long on a busy machine: only a standstill ends the wait.
+bool eventLoopUntil(const std::function<bool()> &condition) { return testsupport::waitIdlyForWork(condition, 10000); }
 
 }  // namespace
 

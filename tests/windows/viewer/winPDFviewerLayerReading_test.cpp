@@ -14,6 +14,9 @@
 
 namespace {
 
+// Only a standstill of the reading ends a wait for it: a busy machine makes it last.
+constexpr qint64 kStandstillMs = 10000;
+
 QStringList rowTexts(const QTreeWidget *list)
 {
     QStringList rows;
@@ -56,14 +59,14 @@ TEST_F(ViewerTest, ALayerListThatTakesLongIsReadOffTheMainThreadWhileItSaysPleas
     bool sawWaiting = false;
     // The list's looks are made once: made at every turn of a long wait (a busy machine
     // makes the reading last), they would be the main thread's work, not the viewer's.
-    ASSERT_TRUE(testsupport::waitIdlyFor([&] {
+    ASSERT_TRUE(testsupport::waitIdlyForWork([&] {
         if (!sawWaiting && rowTexts(v.lbLayers1()) == QStringList{QString::fromUtf8(modViewerStatus::kPleaseWait)}) {
             sawWaiting = true;
             EXPECT_FALSE(v.lbLayers1()->isEnabled());
             EXPECT_TRUE(headerSaysNoLayers(v));
         }
         return !v.layersComing();
-    }, 240000));
+    }, kStandstillMs));
     EXPECT_TRUE(sawWaiting);
     const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
     const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
