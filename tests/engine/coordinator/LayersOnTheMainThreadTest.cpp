@@ -78,9 +78,10 @@ TEST_F(CoordinatorTest, APageTurnMakesAsManyLibraryCallsWhateverTheLayers)
     EXPECT_EQ(calls[1], calls[0]);
 }
 
-// The check's working documents, opened on the main thread as it starts, copy no layer
-// of their files: their jobs carry the shown documents' visibilities, so a layer hidden
-// in PDF 1 is hidden in the check too.
+// The check's working documents, opened on the main thread as it starts, read nothing of
+// their files and copy no layer: they share the shown versions' reads, and their jobs
+// carry the shown documents' visibilities, so a layer hidden in PDF 1 is hidden in the
+// check too.
 TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
 {
     PdfFixture::Pdf layered;
@@ -122,8 +123,8 @@ TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
     const double checkCpu = support::thisThreadCpuSeconds() - before;
     RecordProperty("checkCpuMs", int(checkCpu * 1000));
     RecordProperty("copyCpuMs", int(copyCpu * 1000));
-    // What is left is about one copy's worth: the check's open of the file on this thread
-    // reads its layer list. Both documents copied the layers besides before, three in all.
-    EXPECT_LT(checkCpu, 2 * copyCpu) << "a copy of the layers takes " << copyCpu << " s";
+    // The check's open on this thread shares the read of the version on display: it reads
+    // neither the file nor its layer list (one copy's worth), and copies no layer.
+    EXPECT_LT(checkCpu, 0.3 * copyCpu) << "a copy of the layers takes " << copyCpu << " s";
     settle();
 }
