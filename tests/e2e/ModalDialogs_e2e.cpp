@@ -105,6 +105,8 @@ public:
     using E2eTest::waitForWindowGone;
     using E2eTest::waitUntil;
     using E2eTest::catchInPassing;
+    using E2eTest::findWindows;
+    using ProgramWindowsE2e::windowsOver;
     using E2eTest::program;
     using Caught = E2eTest::Caught;
 
@@ -317,13 +319,17 @@ const std::vector<DialogCase> &groups(int group)
                  const std::optional<e2e::Window> second = w.waitForWindow("Select PDF file 2");
                  if (!second || !w.choose(*second, w.scratchPath("b.pdf")))
                      return std::nullopt;
-                 // Held between looks once its bar shows, so the read cannot end unseen;
-                 // it runs on once Escape is pressed.
+                 // Held between looks once its bar shows and the windows kept above made
+                 // way for it (held before they had, it would hold them over it), so the
+                 // read cannot end unseen; it runs on once Escape is pressed.
                  const std::optional<ModalDialogsE2e::Caught> caught =
-                     w.catchInPassing("Opening PDF 1", "opening-dialog", [](const QImage &s) {
-                         return e2e::countPixels(s, [](QRgb c) {
-                                    return qBlue(c) > 150 && qRed(c) < 120 && qBlue(c) > qRed(c) + 60;
-                                }) > 300;
+                     w.catchInPassing("Opening PDF 1", "opening-dialog", [&w](const QImage &s) {
+                         if (e2e::countPixels(s, [](QRgb c) {
+                                 return qBlue(c) > 150 && qRed(c) < 120 && qBlue(c) > qRed(c) + 60;
+                             }) <= 300)
+                             return false;
+                         const std::vector<e2e::Window> dialogs = w.findWindows("Opening PDF 1");
+                         return !dialogs.empty() && w.windowsOver(dialogs.front()).isEmpty();
                      });
                  if (!caught || !w.program().pause())
                      return std::nullopt;

@@ -46,6 +46,13 @@ protected:
         mRole.reset();
         registry.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A viewer left open would outlive the coordinator into the next test, and its
+        // timers would reach the coordinator that is gone: it fails this test and goes.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *left = qobject_cast<winPDFviewer *>(w)) {
+                ADD_FAILURE() << "a viewer outlived its test: " << left->windowTitle().toStdString();
+                delete left;
+            }
         settle();
         modV4Globals::gThePrefs.reset();
         modV4Globals::gMaintainOneOpenWindow = true;

@@ -18,6 +18,12 @@ bool closeFromTheWindowManager(QWidget &window)
     QSpontaneKeyEvent::setSpontaneous(&close);
     // Handed over directly: sendEvent would clear the spontaneous mark.
     static_cast<QObject &>(window).event(&close);
+    if (close.isAccepted()) {
+        // What Qt does with a close it was given and that was taken.
+        window.hide();
+        if (window.testAttribute(Qt::WA_DeleteOnClose))
+            window.deleteLater();
+    }
     return close.isAccepted();
 }
 
