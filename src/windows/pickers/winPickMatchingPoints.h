@@ -3,9 +3,11 @@
 // the current page of each document, in two enlarged views, with a preview of both
 // regions laid over each other on the marked points between them.
 //
-// The dialog opens both files again into working documents of its own (one page
-// each), renders the part of each page a view shows on the main thread and gets the
-// pictures back through the coordinator's results queue, which the modal run drains.
+// The dialog draws the part of each page the comparison shows that a view shows, on
+// the coordinator's render pool (PickerShownPages.h), and gets the pictures back
+// through the coordinator's results queue, which the modal run drains; a view is
+// empty until its picture is in. The pages' media boxes come from the comparison's
+// documents, so the dialog opens on the pages the comparison shows, and only on them.
 // Points are held in page points. The points it is given and hands back are
 // reference points, which carry the media box's left edge by the page's rotation (as
 // the alignment reads them): it takes that off on the way in and adds it on the way
@@ -13,6 +15,7 @@
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "platform/pdflib/PdfRenderStop.h"
 #include "platform/rawbitmap/Effects.h"
 #include "windows/pickers/PickerGeometry.h"
 #include "windows/workaroundWindow.h"
@@ -91,6 +94,8 @@ public:
     const clsPDFRasterParams &params() const { return mParams; }
     const modPickerGeometry::PageFrame &frame(int pdfNum) const { return pdfNum == 1 ? mFrame1 : mFrame2; }
     bool subscribed() const { return mSubscribed; }
+    // The round of the regions asked for last: only results that carry it are taken.
+    qint64 round() const { return mRound; }
 
     // The page point (less the hand-back shift) a view pixel of document pdfNum shows,
     // and a point's offset from the view's centre at the current matrices.
@@ -149,7 +154,9 @@ private:
     clsPDFRasterParams mParams;
     QString mPDFfile1, mPDFfile2;
     qint64 mPageNum1 = 0, mPageNum2 = 0;
-    clsDynaPDFMBSPtr mPDF1, mPDF2;
+    clsDynaPDFMBSPtr mPDF1, mPDF2;  // the comparison's documents of the pages drawn
+    qint64 mRound = 0;              // of the regions asked for last
+    std::shared_ptr<pdflib::RenderStop> mStop = std::make_shared<pdflib::RenderStop>();  // of that round
     modPickerGeometry::PageFrame mFrame1, mFrame2;
     QPointF mShift1, mShift2;  // what a reference point carries beyond its page point
 };
