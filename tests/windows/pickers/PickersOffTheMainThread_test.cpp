@@ -6,6 +6,7 @@
 #include "OtherThreadsWork.h"
 #include "fixtures/MainThreadFixtures.h"
 #include "fixtures/ManyLayersFixture.h"
+#include "platform/pdflib/PdfDocument.h"
 #include "windows/pickers/winPickMatchingRects.h"
 #include "windows/pickers/winPickRasterRect.h"
 
@@ -91,21 +92,35 @@ TEST_F(PickersOffTheMainThread, APageThatTakesLongToDrawLeavesTheMainThreadFree)
     }
 }
 
-// A file of 30,000 layers: the picker copies none of them (the job carries the shown
-// document's visibilities, read in one call). The figures are for the record: the copy
-// is too short beside making a dialog to bound here.
+// A file of 30,000 layers: no picker copies them (the job carries the shown document's
+// visibilities, read in one call). A copy on this thread took each picker's opening
+// as long again as the dialog's own work.
 TEST_F(PickersOffTheMainThread, AFileOfManyLayersIsNotCopiedForAPicker)
 {
+    constexpr int kLayers = 30000;
     const QString many = dir.filePath(QStringLiteral("many.pdf"));
-    ASSERT_TRUE(PdfFixture::writeManyLayers(many, 30000));
+    ASSERT_TRUE(PdfFixture::writeManyLayers(many, kLayers));
     coordinator->setPDF1(many);
     coordinator->setPDF2(write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)}));
     ASSERT_TRUE(testsupport::waitIdlyFor([&] { return !coordinator->isOpening() && coordinator->getPDFsValid(); },
                                          240000));
     ASSERT_TRUE(testsupport::waitIdlyFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, 240000));
     settle();
+    // What one copy of the file's layers costs this thread.
+    double copyCpu = 0;
+    {
+        const pdflib::Document source = pdflib::Document::open(many.toStdString());
+        pdflib::Document work = pdflib::Document::create();
+        const double before = support::thisThreadCpuSeconds();
+        work.importLayersOf(source);
+        copyCpu = support::thisThreadCpuSeconds() - before;
+        ASSERT_EQ(work.layerCount(), kLayers);
+    }
+    RecordProperty("copyCpuMs", int(copyCpu * 1000));
     for (const auto &[name, cost] : eachPicker()) {
+        SCOPED_TRACE(name);
         RecordProperty(name + "MainCpuMs", int(cost.mainCpu * 1000));
         RecordProperty(name + "OthersCpuMs", int(cost.othersCpu * 1000));
+        EXPECT_LT(cost.mainCpu, 0.5 * copyCpu) << "a copy of the layers takes " << copyCpu << " s";
     }
 }
