@@ -62,7 +62,7 @@ double zoomStepMs(winPickMatchingPoints &picker, int segment, double *main = nul
     const double t = threadMs();
     picker.SegmentedControl1_Action(segment);
     while (picker.Canvas1()->pic().isNull() || picker.Canvas2()->pic().isNull())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (main)
         *main = threadMs() - t;
     return wallMs(clock);

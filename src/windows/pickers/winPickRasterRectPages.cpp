@@ -49,8 +49,9 @@ void winPickRasterRect::picReady(const clsRasterizationResult &result)
         }
         placeRectangle(first ? 1 : 2);
     }
-    setPDFbeingDisplayed(0);
-    selectSegment(0);
+    // The pictures come while the dialog is open: the document the user chose stays shown.
+    setPDFbeingDisplayed(mPDFBeingDisplayed);
+    selectSegment(mPDFBeingDisplayed);
     mView->updateScrollBars();
 }
 

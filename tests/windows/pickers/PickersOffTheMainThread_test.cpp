@@ -3,10 +3,10 @@
 #include "PickerTestSupport.h"
 
 #include "EventLoopWait.h"
+#include "LayerCopyCost.h"
 #include "OtherThreadsWork.h"
 #include "fixtures/MainThreadFixtures.h"
 #include "fixtures/ManyLayersFixture.h"
-#include "platform/pdflib/PdfDocument.h"
 #include "windows/pickers/winPickMatchingRects.h"
 #include "windows/pickers/winPickRasterRect.h"
 
@@ -92,6 +92,33 @@ TEST_F(PickersOffTheMainThread, APageThatTakesLongToDrawLeavesTheMainThreadFree)
     }
 }
 
+// The pictures come while the dialog is open: PDF 2 chosen before PDF 1's slow page is
+// in stays shown when it comes.
+TEST_F(PickersOffTheMainThread, APictureThatComesLateLeavesTheChosenDocumentShown)
+{
+    const QString slow = dir.filePath(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(slow, 4000000));
+    loadPair(slow, write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)}));
+    winPickRasterRect d(shared());
+    ModalDriverT<winPickRasterRect> driver;
+    driver.then([](winPickRasterRect &d) { return !d.pic(2).isNull(); },
+                [](winPickRasterRect &d) {
+                    EXPECT_TRUE(d.pic(1).isNull()) << "PDF 1's page came too soon to tell";
+                    d.setPDF2();
+                });
+    driver.then([](winPickRasterRect &d) { return !d.pic(1).isNull(); },
+                [](winPickRasterRect &d) {
+                    EXPECT_EQ(d.pdfBeingDisplayed(), 1);
+                    EXPECT_EQ(d.theTitle(), "PDF 2");
+                    d.containerOKCancel1_cancelPushed();
+                });
+    driver.start();
+    clsPDFRasterParams p = coordinator->getRasterParamsClone();
+    d.getComparisonRectOK(coordinator->getPDF1(), coordinator->getPDF2(), coordinator->getPDF1FolderItem(),
+                          coordinator->getPDF2FolderItem(), 1, 1, p);
+    EXPECT_TRUE(driver.finished());
+}
+
 // A file of 30,000 layers: no picker copies them (the job carries the shown document's
 // visibilities, read in one call). A copy on this thread took each picker's opening
 // as long again as the dialog's own work.
@@ -106,16 +133,9 @@ TEST_F(PickersOffTheMainThread, AFileOfManyLayersIsNotCopiedForAPicker)
                                          240000));
     ASSERT_TRUE(testsupport::waitIdlyFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, 240000));
     settle();
-    // What one copy of the file's layers costs this thread.
-    double copyCpu = 0;
-    {
-        const pdflib::Document source = pdflib::Document::open(many.toStdString());
-        pdflib::Document work = pdflib::Document::create();
-        const double before = support::thisThreadCpuSeconds();
-        work.importLayersOf(source);
-        copyCpu = support::thisThreadCpuSeconds() - before;
-        ASSERT_EQ(work.layerCount(), kLayers);
-    }
+    int copied = 0;
+    const double copyCpu = support::layerCopyCpuSeconds(many, &copied);
+    ASSERT_EQ(copied, kLayers);
     RecordProperty("copyCpuMs", int(copyCpu * 1000));
     for (const auto &[name, cost] : eachPicker()) {
         SCOPED_TRACE(name);
