@@ -45,9 +45,10 @@ public:
 
     // Shows page1 of file1 and page2 of file2 around pt1 and pt2 (page points) and
     // runs modally. OK: true, and pt1 and pt2 hold the picked points; Cancel: false,
-    // both unchanged. A file or page that cannot be read, or a page without extent, is
-    // told with an "Oops" alert before anything is shown (false). The dialog is closed
-    // and unsubscribed when this returns, also when a step fails.
+    // both unchanged. A file or page that cannot be drawn (gone, or not the one the
+    // comparison shows), or a page without extent, is told with an "Oops" alert before
+    // anything is shown (false); without the comparison's documents the request throws.
+    // The dialog is closed and unsubscribed when this returns, also when a step fails.
     bool getPreciseCoordinates(const QString &file1, const QString &file2, qint64 page1, qint64 page2, QPointF &pt1,
                                QPointF &pt2, const QString &prompt);
 
@@ -113,7 +114,7 @@ private:
     void CreateControls();
     void Open();
 
-    // Loads both working documents and the page geometry; what is wrong, if anything.
+    // Takes both shown pages and their geometry from the comparison; what is wrong, if anything.
     QString loadDocuments();
     QString setPDF(int pdfNum, const QString &file, qint64 page);
     void doRasterize();

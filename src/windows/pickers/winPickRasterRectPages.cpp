@@ -1,4 +1,4 @@
-// The dialog's working documents, the renders of both pages and their hand-back, and
+// The pages the dialog draws, the renders of both and their hand-back, and
 // which of the two pictures the view shows.
 #include "controls/zoomCtrl2.h"
 #include "engine/coordinator/clsRasterizationManager.h"
