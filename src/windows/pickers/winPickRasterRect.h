@@ -102,6 +102,8 @@ public:
     const QImage &pic(int pdfNum) const { return pdfNum == 1 ? mMyMediaBox72dpiPicPDF1 : mMyMediaBox72dpiPicPDF2; }
     const clsPDFRasterParams *privateParams() const { return mMyPrivatePDFRasterParams.get(); }
     bool subscribed() const { return mSubscribed; }
+    // The round of the renders asked for last: only results that carry it are taken.
+    qint64 round() const { return mRound; }
 
     // The fit percentage of a zoom mode for a display area, picture and resolution
     // factor: 0 for no picture or a mode other than -1 (width), -2 (height), -3 (page).

@@ -93,7 +93,7 @@ TEST_F(PickersOffTheMainThread, APageThatTakesLongToDrawLeavesTheMainThreadFree)
 }
 
 // The pictures come while the dialog is open: PDF 2 chosen before PDF 1's slow page is
-// in stays shown when it comes.
+// in stays shown when it comes, and only this dialog's own render counts.
 TEST_F(PickersOffTheMainThread, APictureThatComesLateLeavesTheChosenDocumentShown)
 {
     const QString slow = dir.filePath(QStringLiteral("a.pdf"));
@@ -104,6 +104,12 @@ TEST_F(PickersOffTheMainThread, APictureThatComesLateLeavesTheChosenDocumentShow
     driver.then([](winPickRasterRect &d) { return !d.pic(2).isNull(); },
                 [](winPickRasterRect &d) {
                     EXPECT_TRUE(d.pic(1).isNull()) << "PDF 1's page came too soon to tell";
+                    // A closed dialog's render of the same page, ending now, is not this one's.
+                    clsRasterizationResult late(13, QImage(4, 4, QImage::Format_RGB32),
+                                                QString::fromLatin1(winPickRasterRect::kJobPDF1), 0, nullptr, 0, 0);
+                    late.mGeneration = d.round() + 1;
+                    d.picReady(late);
+                    EXPECT_TRUE(d.pic(1).isNull());
                     d.setPDF2();
                 });
     driver.then([](winPickRasterRect &d) { return !d.pic(1).isNull(); },
