@@ -1,11 +1,13 @@
 // deps: qv_windows qv_coordinator qv_difference
 // The matching-points picker's zoom on an A4 text page pair, on the real coordinator:
 // a zoom step (the segment's action until both views hold their new pictures and the
-// preview is rebuilt, the results' trip through the coordinator's queue included)
-// against two bare renders of the same two regions by the picture renderer alone.
-// Times are the main thread's processor time (the renders run on it). Targets:
-// step_over_bare at most 1.3 at every enlargement; BM_FiftyOverFit's ratio (a 50X
-// step over a Fit step) at most 2. Each row runs seven times; read the _median lines.
+// preview is rebuilt, both renders on the coordinator's render pool and the results'
+// trip through its queue included) against two bare renders of the same two regions by
+// the region renderer alone on the same pool. step_over_bare is the wall time of a step
+// over that of the bare renders; step_main_ms the main thread's processor time of a step
+// (the renders run on the pool: it is the dialog's own work). Targets: step_over_bare at
+// most 1.3 at every enlargement; BM_FiftyOverFit's ratio (a 50X step over a Fit step, in
+// wall time) at most 2. Each row runs seven times; read the _median lines.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "fixtures/PdfFixtures.h"
@@ -22,13 +24,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
 using benchPair::threadMs;
-using benchPair::waitFor;
 using Setup = benchPair::ComparedPair;
 
 Setup *gSetup = nullptr;
@@ -38,7 +42,7 @@ void withPicker(const std::function<void(winPickMatchingPoints &)> &body)
 {
     winPickMatchingPoints picker(gSetup->coordinator);
     QTimer::singleShot(0, [&picker, &body] {
-        waitFor([&picker] { return !picker.Canvas1()->pic().isNull() && !picker.Canvas2()->pic().isNull(); });
+        benchPair::waitFor([&picker] { return !picker.Canvas1()->pic().isNull() && !picker.Canvas2()->pic().isNull(); });
         body(picker);
         picker.containerOKCancel1_cancelPushed();
     });
@@ -47,59 +51,68 @@ void withPicker(const std::function<void(winPickMatchingPoints &)> &body)
                                  QStringLiteral("Benchmark"));
 }
 
-// One zoom step: the segment chosen until both pictures are in and handed round.
-double zoomStepMs(winPickMatchingPoints &picker, int segment)
+double wallMs(const QElapsedTimer &since) { return double(since.nsecsElapsed()) / 1e6; }
+
+// One zoom step: the segment chosen until both pictures are in and handed round, the
+// event loop waiting for events between looks. Its wall time; `main`: the main thread's.
+double zoomStepMs(winPickMatchingPoints &picker, int segment, double *main = nullptr)
 {
+    QElapsedTimer clock;
+    clock.start();
     const double t = threadMs();
     picker.SegmentedControl1_Action(segment);
     while (picker.Canvas1()->pic().isNull() || picker.Canvas2()->pic().isNull())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return threadMs() - t;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (main)
+        *main = threadMs() - t;
+    return wallMs(clock);
 }
 
-// The same two regions rendered by the picture renderer alone into nothing.
-double bareRendersMs(winPickMatchingPoints &picker, const std::array<clsDynaPDFMBSPtr, 2> &docs)
+// The same two regions rendered by the region renderer alone on the coordinator's pool,
+// into nothing: the wall time until both are back.
+double bareRendersMs(winPickMatchingPoints &picker)
 {
     clsPDFRasterParams p = picker.params();
-    double total = 0;
+    auto back = std::make_shared<std::atomic<int>>(0);
+    QElapsedTimer clock;
+    clock.start();
     for (int n = 1; n <= 2; ++n) {
         const modPickerGeometry::PageFrame &frame = picker.frame(n);
         const QPointF centre = picker.atFit() ? frame.centreTopDown() : frame.topDown(*picker.selectedPoint(n));
-        docs[size_t(n - 1)]->setCustomRenderingBox(modPickerGeometry::regionRect(
-            modPickerGeometry::masterMatrix(picker.enlargement(), frame.rotation, centre), frame));
         clsPDFRasterObj_PIC raster(QStringLiteral("bare"));
-        raster.setResultSink([](const clsRasterizationResult &) {});
+        raster.setResultSink([back](const clsRasterizationResult &) { ++*back; });
         raster.setPageSource(&gSetup->coordinator->overlaySource());
-        raster.setProps(10 + n, docs[size_t(n - 1)], 1, p);
-        const double t = threadMs();
+        raster.setPool(&gSetup->pool);
+        raster.setProps(10 + n, n == 1 ? gSetup->coordinator->getPDF1() : gSetup->coordinator->getPDF2(), 1, p);
+        raster.setRegion(modPickerGeometry::regionRect(
+            modPickerGeometry::masterMatrix(picker.enlargement(), frame.rotation, centre), frame));
         raster.run();
-        // A step lets go of the pictures it replaces: so does this.
-        raster = clsPDFRasterObj_PIC(QStringLiteral("bare"));
-        total += threadMs() - t;
     }
-    return total;
+    while (*back < 2)
+        std::this_thread::yield();
+    return wallMs(clock);
 }
-
-std::array<clsDynaPDFMBSPtr, 2> workingDocuments() { return gSetup->workingDocuments(5); }
 
 void BM_ZoomStep(benchmark::State &state)
 {
     const int segment = int(state.range(0));
-    const auto docs = workingDocuments();
-    double stepMs = 0, bareMs = 0;
+    double stepMs = 0, mainMs = 0, bareMs = 0;
     withPicker([&](winPickMatchingPoints &picker) {
         zoomStepMs(picker, segment);  // warm: the first render of a size fills the caches
-        bareRendersMs(picker, docs);
+        bareRendersMs(picker);
         for (auto _ : state) {
-            stepMs += zoomStepMs(picker, segment);
-            bareMs += bareRendersMs(picker, docs);
+            double main = 0;
+            stepMs += zoomStepMs(picker, segment, &main);
+            mainMs += main;
+            bareMs += bareRendersMs(picker);
         }
         if (segment != 0 && picker.alignmentPic().isNull())
             state.SkipWithError("no preview was built");
     });
     const double n = double(state.iterations());
-    state.counters["step_ms"] = stepMs / n;
-    state.counters["bare_ms"] = bareMs / n;
+    state.counters["step_wall_ms"] = stepMs / n;
+    state.counters["step_main_ms"] = mainMs / n;
+    state.counters["bare_wall_ms"] = bareMs / n;
     state.counters["step_over_bare"] = stepMs / bareMs;
 }
 // The machine may be loaded: each row is repeated and its ratios read as the median.

@@ -81,20 +81,6 @@ struct ComparedPair {
         waitFor([this] { return counter.differences > 0; });
         clsRenderDifferenceThread::waitForAll(60000);
     }
-    // Page 1 of a.pdf and of b.pdf, each imported into a working document of its own,
-    // as a picker opens them (kind: the document wrapper's kind).
-    std::array<clsDynaPDFMBSPtr, 2> workingDocuments(int kind) const
-    {
-        std::array<clsDynaPDFMBSPtr, 2> docs;
-        for (size_t n = 0; n < 2; ++n) {
-            docs[n] = std::make_shared<clsDynaPDFMBS>(kind);
-            docs[n]->CreateNewPDF();
-            docs[n]->Append();
-            docs[n]->OpenImportFile(dir.filePath(n == 0 ? "a.pdf" : "b.pdf"));
-            docs[n]->ImportPageEx(1, 1, 1);
-        }
-        return docs;
-    }
     ~ComparedPair()
     {
         coordinator->unSubscribe(&counter);

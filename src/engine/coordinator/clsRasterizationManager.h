@@ -285,6 +285,11 @@ public:
     // was imported.
     std::shared_ptr<const PdfPageBoxes> getPDF1PageObject() const;
     std::shared_ptr<const PdfPageBoxes> getPDF2PageObject() const;
+    // What the pickers' own renders of a shown page take along: the file version the
+    // shown document of side pdfNum (1 or 2) was read from, and the threads that draw
+    // pages (null: the program's shared pool).
+    const std::optional<FileStamp> &getShownFileStamp(qint64 pdfNum) const { return stampFor(pdfNum == 1 ? mPDF1 : mPDF2); }
+    clsRenderWorkerPool *getRenderPool() const { return mPool; }
     // The coordinator's own record (its identity lasts as long as the coordinator).
     const clsPDFRasterParams &getRasterParams() const { return *mRasterParams; }
     clsPDFRasterParams getRasterParamsClone() const { return mRasterParams->Clone(); }

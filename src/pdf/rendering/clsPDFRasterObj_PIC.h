@@ -1,45 +1,42 @@
 #pragma once
-// The picture renderer of the matching-points picker: renders an enlarged region of
-// page 1 of the picker's own document wrapper on the calling thread (the main thread)
-// into a picture as large as the whole region, with the part on the page where it
-// lies, and hands it to the coordinator. The picker gets it on the next drain of the
-// results queue, recognising it by the identifier.
-//
-// Failures of the PDF library pass out of run to the caller; a picture size out of
-// range is refused with a log line and a failure record. A render that produces
-// nothing (no page 1, a region off the page) still hands back a result, carrying the
-// picture of the renderer's last completed render (none for a new renderer).
-#include "pdf/rendering/SyncRenderSupport.h"
+// The region renderer of the matching-points picker: a region of the page the
+// comparison shows, enlarged, into a picture as large as the whole region with the
+// part on the page where it lies, drawn on the render pool (PickerJobSupport.h).
+// Nothing of the file is read on the calling thread (the main thread): the picker
+// gets the picture on a later drain of the results queue, recognising it by the
+// identifier, or a failure record with the reason. A region that lies off the page
+// is handed back at once, white.
+#include "pdf/rendering/PickerJobSupport.h"
 
-#include <QImage>
 #include <QString>
 
 class clsPDFRasterObj_PIC {
 public:
-    explicit clsPDFRasterObj_PIC(const QString &id);
+    explicit clsPDFRasterObj_PIC(const QString &id) : mMyID(id) {}
 
-    // Result type, document wrapper, page number (kept only) and raster parameters
-    // (copied here).
-    void setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params);
+    // Result type, the shown document whose page 1 is page `page` of its file, and
+    // raster parameters (copied here).
+    void setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params)
+    {
+        mIn.setProps(type, std::move(pdf), page, params);
+    }
+    // The region, in the page's PDF coordinates.
+    void setRegion(const PdfRect &region) { mRegion = region; }
     void setResultSink(modRenderServices::ResultSink sink) { mIn.sink = std::move(sink); }
     void setPageSource(const ifDisplayedPageSource *pages) { mIn.pages = pages; }
-    // The colour transform used while colour management is on (default: the
-    // coordinator's profiles; an empty one renders without).
-    void setColorTransform(modRenderServices::ColorTransform transform) { mColor = std::move(transform); }
+    void setPool(clsRenderWorkerPool *pool) { mIn.pool = pool; }
+    void setSourceStamp(const std::optional<FileStamp> &stamp) { mIn.stamp = stamp; }
+    void setStop(std::shared_ptr<pdflib::RenderStop> stop) { mIn.stop = std::move(stop); }
+    // The round the result carries (modPickerJob::nextRound).
+    void setGeneration(qint64 generation) { mIn.generation = generation; }
 
-    // Renders, hands the result over, then returns.
-    void run() { doRenderPic(); }
+    // Queues the render (or hands back the white region) and returns; never throws.
+    void run();
 
-    const QImage &pic() const { return mPic; }
     QString id() const { return mMyID; }
 
 private:
-    void doRenderPic();
-    void handBack(const std::shared_ptr<Group2D> &outlines, const modRenderPlan::VectorCenter &centre,
-                  std::chrono::steady_clock::time_point start);
-
     QString mMyID;
-    modSyncRender::Inputs mIn;
-    QImage mPic;
-    std::optional<modRenderServices::ColorTransform> mColor;
+    modPickerJob::Inputs mIn;
+    std::optional<PdfRect> mRegion;
 };

@@ -1,39 +1,38 @@
 #pragma once
-// The raw-bitmap renderer of the rectangle pickers: renders the part of the rendering
-// box that lies on page 1 of the picker's own document wrapper, on the calling thread,
-// keeps it as a raw bitmap over the render buffer, and hands its picture to the
-// coordinator. Every failure is caught and logged; a failure record is handed back so
-// the picker is not left waiting.
-#include "pdf/rendering/SyncRenderSupport.h"
-#include "platform/rawbitmap/RawBitmap.h"
+// The whole-page renderer of the rectangle pickers: the page the comparison shows,
+// drawn whole (its media box) at the parameters' resolution and the document's scale
+// and rotation, on the render pool (PickerJobSupport.h). Nothing of the file is read
+// on the calling thread (the main thread): the picture reaches the result sink (the
+// coordinator's results queue) later, with the page-box outlines and the vector
+// centre, or a failure record with the reason, so the picker is never left waiting.
+#include "pdf/rendering/PickerJobSupport.h"
 
-#include <QImage>
 #include <QString>
-#include <memory>
 
 class clsPDFRasterObj_RawBM {
 public:
-    explicit clsPDFRasterObj_RawBM(const QString &id);
-    ~clsPDFRasterObj_RawBM();
+    explicit clsPDFRasterObj_RawBM(const QString &id) : mMyID(id) {}
 
-    void setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params);
+    // Result type, the shown document whose page 1 is page `page` of its file, and
+    // raster parameters (copied here).
+    void setProps(qint64 type, clsDynaPDFMBSPtr pdf, qint64 page, const clsPDFRasterParams &params)
+    {
+        mIn.setProps(type, std::move(pdf), page, params);
+    }
     void setResultSink(modRenderServices::ResultSink sink) { mIn.sink = std::move(sink); }
     void setPageSource(const ifDisplayedPageSource *pages) { mIn.pages = pages; }
+    void setPool(clsRenderWorkerPool *pool) { mIn.pool = pool; }
+    void setSourceStamp(const std::optional<FileStamp> &stamp) { mIn.stamp = stamp; }
+    void setStop(std::shared_ptr<pdflib::RenderStop> stop) { mIn.stop = std::move(stop); }
+    // The round the result carries (modPickerJob::nextRound).
+    void setGeneration(qint64 generation) { mIn.generation = generation; }
 
-    // Renders and hands the result over; never throws.
-    void run() { doRenderPic(); }
+    // Queues the render and returns; never throws.
+    void run();
 
-    // The bitmap of the last completed render, or null.
-    const qv::RawBitmap *picRB() const { return mPicRB.get(); }
     QString id() const { return mMyID; }
 
 private:
-    void doRenderPic();
-    void handBack(const std::shared_ptr<Group2D> &outlines, const modRenderPlan::VectorCenter &centre,
-                  std::chrono::steady_clock::time_point start);
-
     QString mMyID;
-    modSyncRender::Inputs mIn;
-    QImage mBuffer;                        // the render buffer mPicRB lies over
-    std::unique_ptr<qv::RawBitmap> mPicRB;
+    modPickerJob::Inputs mIn;
 };

@@ -51,6 +51,8 @@ winPickMatchingPoints::~winPickMatchingPoints() { unsubscribe(); }
 
 void winPickMatchingPoints::unsubscribe()
 {
+    // Its renders end with the dialog: nothing waits for their pictures.
+    mStop->stop();
     if (!mSubscribed)
         return;
     mSubscribed = false;

@@ -3,9 +3,11 @@
 // the current page of each document, in two enlarged views, with a preview of both
 // regions laid over each other on the marked points between them.
 //
-// The dialog opens both files again into working documents of its own (one page
-// each), renders the part of each page a view shows on the main thread and gets the
-// pictures back through the coordinator's results queue, which the modal run drains.
+// The dialog draws the part of each page the comparison shows that a view shows, on
+// the coordinator's render pool (PickerShownPages.h), and gets the pictures back
+// through the coordinator's results queue, which the modal run drains; a view is
+// empty until its picture is in. The pages' media boxes come from the comparison's
+// documents, so the dialog opens on the pages the comparison shows, and only on them.
 // Points are held in page points. The points it is given and hands back are
 // reference points, which carry the media box's left edge by the page's rotation (as
 // the alignment reads them): it takes that off on the way in and adds it on the way
@@ -13,6 +15,7 @@
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "platform/pdflib/PdfRenderStop.h"
 #include "platform/rawbitmap/Effects.h"
 #include "windows/pickers/PickerGeometry.h"
 #include "windows/workaroundWindow.h"
@@ -42,9 +45,10 @@ public:
 
     // Shows page1 of file1 and page2 of file2 around pt1 and pt2 (page points) and
     // runs modally. OK: true, and pt1 and pt2 hold the picked points; Cancel: false,
-    // both unchanged. A file or page that cannot be read, or a page without extent, is
-    // told with an "Oops" alert before anything is shown (false). The dialog is closed
-    // and unsubscribed when this returns, also when a step fails.
+    // both unchanged. A file or page that cannot be drawn (gone, or not the one the
+    // comparison shows), or a page without extent, is told with an "Oops" alert before
+    // anything is shown (false); without the comparison's documents the request throws.
+    // The dialog is closed and unsubscribed when this returns, also when a step fails.
     bool getPreciseCoordinates(const QString &file1, const QString &file2, qint64 page1, qint64 page2, QPointF &pt1,
                                QPointF &pt2, const QString &prompt);
 
@@ -91,6 +95,8 @@ public:
     const clsPDFRasterParams &params() const { return mParams; }
     const modPickerGeometry::PageFrame &frame(int pdfNum) const { return pdfNum == 1 ? mFrame1 : mFrame2; }
     bool subscribed() const { return mSubscribed; }
+    // The round of the regions asked for last: only results that carry it are taken.
+    qint64 round() const { return mRound; }
 
     // The page point (less the hand-back shift) a view pixel of document pdfNum shows,
     // and a point's offset from the view's centre at the current matrices.
@@ -108,7 +114,7 @@ private:
     void CreateControls();
     void Open();
 
-    // Loads both working documents and the page geometry; what is wrong, if anything.
+    // Takes both shown pages and their geometry from the comparison; what is wrong, if anything.
     QString loadDocuments();
     QString setPDF(int pdfNum, const QString &file, qint64 page);
     void doRasterize();
@@ -149,7 +155,9 @@ private:
     clsPDFRasterParams mParams;
     QString mPDFfile1, mPDFfile2;
     qint64 mPageNum1 = 0, mPageNum2 = 0;
-    clsDynaPDFMBSPtr mPDF1, mPDF2;
+    clsDynaPDFMBSPtr mPDF1, mPDF2;  // the comparison's documents of the pages drawn
+    qint64 mRound = 0;              // of the regions asked for last
+    std::shared_ptr<pdflib::RenderStop> mStop = std::make_shared<pdflib::RenderStop>();  // of that round
     modPickerGeometry::PageFrame mFrame1, mFrame2;
     QPointF mShift1, mShift2;  // what a reference point carries beyond its page point
 };

@@ -1,12 +1,16 @@
-// The dialog's working documents and the regions its views show: loading both pages,
+// The pages the dialog draws and the regions its views show: taking both pages,
 // the enlargement, the renders and their hand-back, and the alignment preview.
 #include "windows/pickers/winPickMatchingPoints.h"
 
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modDebug.h"
 #include "foundation/modV4Geometry.h"
+#include "pdf/NilObjectException.h"
+#include "pdf/rendering/PickerJobSupport.h"
 #include "pdf/rendering/clsPDFRasterObj_PIC.h"
 #include "windows/pickers/AlignmentPreview.h"
 #include "windows/pickers/PickerControls.h"
+#include "windows/pickers/PickerShownPages.h"
 #include "windows/pickers/clsEnlargedPDFViewingCanvas.h"
 
 #include <QFileInfo>
@@ -14,7 +18,6 @@
 #include <cmath>
 
 namespace {
-constexpr qint64 kImportEverything = 0x0FFFFFFE;
 constexpr qint64 kCustomBox = 5;
 }  // namespace
 
@@ -23,39 +26,34 @@ QString winPickMatchingPoints::setPDF(int pdfNum, const QString &file, qint64 pa
     const QString which = QStringLiteral("PDF %1").arg(pdfNum);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return QStringLiteral("The file of %1 cannot be found.").arg(which);
-    auto doc = std::make_shared<clsDynaPDFMBS>(kCustomBox);
-    doc->CreateNewPDF();
-    doc->Append();
-    doc->SetImportFlags(kImportEverything);
-    try {
-        doc->OpenImportFile(file, 0, QString());
-    } catch (const std::exception &e) {
-        const QString reason = clsDynaPDFMBS::refusalReason(e);
-        return QStringLiteral("%1 (%2) cannot be read.%3")
-            .arg(which, QFileInfo(file).fileName(), reason.isEmpty() ? QString() : QStringLiteral(" ") + reason);
+    // The page's data is the comparison's: nothing of the file is read here.
+    const modPickerShownPages::ShownPage shown = modPickerShownPages::shownPage(*mManager, pdfNum, file, page);
+    switch (shown.refusal) {
+    case modPickerShownPages::Refusal::None: break;
+    case modPickerShownPages::Refusal::NoDocument:
+        throw NilObjectException(
+            QStringLiteral("winPickMatchingPoints.setPDF - the comparison has no %1").arg(which).toStdString());
+    case modPickerShownPages::Refusal::OtherFile:
+        modDebug::debug(QStringLiteral("winPickMatchingPoints.setPDF - %1 is not the file the comparison shows").arg(which));
+        return QStringLiteral("%1 (%2) cannot be read.").arg(which, QFileInfo(file).fileName());
+    case modPickerShownPages::Refusal::OtherPage:
+        modDebug::debug(QStringLiteral("winPickMatchingPoints.setPDF - page %1 of %2 is not the page the comparison shows")
+                            .arg(page)
+                            .arg(which));
+        return QStringLiteral("Page %1 of %2 (%3) cannot be read.").arg(page).arg(which, QFileInfo(file).fileName());
     }
     const qint64 rotation =
         modV4Globals::standardizePDFRotationAngle(pdfNum == 1 ? mParams.PDF1RotAngle() : mParams.PDF2RotAngle());
     if (rotation % 90 != 0)
         return QStringLiteral("%1 cannot be shown turned by %2 degrees.").arg(which).arg(rotation);
-    while (doc->GetPageCount() > 0)
-        doc->DeletePage(1);
-    doc->Append();
-    // One scale for both pages: the enlargement's. The points are page points whatever
-    // the documents' scales in the comparison.
-    if (page < 1 || page > doc->GetInPageCount() || !doc->IsInPageReadable(page) || !doc->ImportPageEx(page, 1, 1))
-        return QStringLiteral("Page %1 of %2 (%3) cannot be read.").arg(page).arg(which, QFileInfo(file).fileName());
-    doc->SetOrientation(rotation);
-    const auto boxes = doc->GetPage(1);
-    const std::optional<PdfRect> media = boxes ? boxes->BBox(kBoxMedia) : std::nullopt;
-    if (!media)
+    if (!shown.media)
         return QStringLiteral("Page %1 of %2 has no media box.").arg(page).arg(which);
     modPickerGeometry::PageFrame &frame = pdfNum == 1 ? mFrame1 : mFrame2;
-    frame.media = modPickerGeometry::normalised(*media);
+    frame.media = modPickerGeometry::normalised(*shown.media);
     frame.rotation = rotation;
     const QPointF shift = modPickerGeometry::handBackShift(rotation, frame.media.Left).value_or(QPointF(0, 0));
     (pdfNum == 1 ? mShift1 : mShift2) = shift;
-    (pdfNum == 1 ? mPDF1 : mPDF2) = doc;
+    (pdfNum == 1 ? mPDF1 : mPDF2) = shown.pdf;
     return {};
 }
 
@@ -110,10 +108,12 @@ void winPickMatchingPoints::updateMatrices()
 
 void winPickMatchingPoints::doRasterize()
 {
-    clsPDFRasterObj_PIC raster1(QString::fromLatin1(kJobPDF1));
-    clsPDFRasterObj_PIC raster2(QString::fromLatin1(kJobPDF2));
     mParams.setRasterizeFactor(mEnlargementFactor);
     updateMatrices();
+    // The regions of an earlier enlargement are not wanted any more.
+    mStop->stop();
+    mStop = std::make_shared<pdflib::RenderStop>();
+    mRound = modPickerJob::nextRound();
     mRegionsAwaited = 2;
     for (int n = 1; n <= 2; ++n) {
         const bool first = n == 1;
@@ -124,16 +124,13 @@ void winPickMatchingPoints::doRasterize()
             continue;
         }
         (first ? mCanvas1 : mCanvas2)->setPic(QImage(), std::nullopt);
-        doc->setCustomRenderingBox(modPickerGeometry::regionRect(first ? mMasterMatrix1 : mMasterMatrix2,
-                                                                 first ? mFrame1 : mFrame2, getPicDim()));
-        // The region shows the layers the comparison shows.
-        mManager->setLayerVisibility(doc.get(), (first ? mManager->getPDF1() : mManager->getPDF2()).get());
-        clsPDFRasterObj_PIC &raster = first ? raster1 : raster2;
-        clsRasterizationManager *manager = mManager.get();
-        raster.setResultSink([manager](const clsRasterizationResult &r) { manager->picReady(r); });
-        raster.setPageSource(&mManager->overlaySource());
+        // The region shows the layers the comparison shows: the job carries them.
+        clsPDFRasterObj_PIC raster(QString::fromLatin1(first ? kJobPDF1 : kJobPDF2));
         raster.setProps(first ? ResultType::kPickPDF1 : ResultType::kPickPDF2, doc, first ? mPageNum1 : mPageNum2,
                         mParams);
+        raster.setRegion(modPickerGeometry::regionRect(first ? mMasterMatrix1 : mMasterMatrix2,
+                                                       first ? mFrame1 : mFrame2, getPicDim()));
+        modPickerShownPages::prepare(raster, *mManager, n, mRound, mStop);
         raster.run();
     }
 }
@@ -147,6 +144,9 @@ void winPickMatchingPoints::picReady(const clsRasterizationResult &result)
 {
     const double h = getPicDim() * 0.5;
     const int n = result.mID == QLatin1String(kJobPDF1) ? 1 : result.mID == QLatin1String(kJobPDF2) ? 2 : 0;
+    // A region of an earlier enlargement, or of a closed dialog, may end after this one was asked for.
+    if (n != 0 && result.mGeneration != mRound)
+        return;
     if (n == 0) {
         // The comparison's own results leave the views, the points and the arrow
         // positions alone.

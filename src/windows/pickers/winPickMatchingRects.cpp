@@ -27,6 +27,8 @@ winPickMatchingRects::~winPickMatchingRects() { unsubscribe(); }
 
 void winPickMatchingRects::unsubscribe()
 {
+    // Its renders end with the dialog: nothing waits for their pictures.
+    mStop->stop();
     if (!mSubscribed)
         return;
     mSubscribed = false;

@@ -4,12 +4,13 @@
 // objects. The numbers handed back are the clicked shapes' places in the
 // coordinator's content-rectangle groups, as getDynaPDFRectForRectShapeIndex takes them.
 //
-// Like the comparison-rectangle picker it opens both files again into working
-// documents of its own (one page each), renders them whole at one pixel per point
-// and gets the pictures back through the coordinator's results queue.
+// Like the comparison-rectangle picker it draws both pages the comparison shows whole
+// at one pixel per point on the coordinator's render pool (PickerShownPages.h) and
+// gets the pictures back through the coordinator's results queue.
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "platform/pdflib/PdfRenderStop.h"
 #include "windows/viewer/ViewerEdgeLocks.h"
 #include "windows/workaroundWindow.h"
 
@@ -75,7 +76,6 @@ public:
     bool okPushed() const { return mOKPushed; }
     qint64 selectedIndex(int pdfNum) const { return pdfNum == 1 ? mPDF1SelectedIndex : mPDF2SelectedIndex; }
     const QImage &pic(int pdfNum) const { return pdfNum == 1 ? mMyMediaBox72dpiPicPDF1 : mMyMediaBox72dpiPicPDF2; }
-    const clsDynaPDFMBSPtr &workingPDF(int pdfNum) const { return pdfNum == 1 ? mPDF1 : mPDF2; }
     const clsPDFRasterParams *privateParams() const { return mMyPrivatePDFRasterParams.get(); }
     bool subscribed() const { return mSubscribed; }
 
@@ -114,7 +114,8 @@ private:
 
     QString mPDFfile1, mPDFfile2;
     qint64 mPageNum1 = 0, mPageNum2 = 0;
-    clsDynaPDFMBSPtr mPDF1, mPDF2;
+    qint64 mRound = 0;  // of the renders asked for last
+    const std::shared_ptr<pdflib::RenderStop> mStop = std::make_shared<pdflib::RenderStop>();
     // Shared with both views, which draw by it.
     std::shared_ptr<clsPDFRasterParams> mMyPrivatePDFRasterParams;
     QImage mMyMediaBox72dpiPicPDF1, mMyMediaBox72dpiPicPDF2;

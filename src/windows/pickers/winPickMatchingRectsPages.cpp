@@ -1,8 +1,10 @@
 // The dialog's own renders of both pages and their hand-back, which picture each view
 // shows, and the zoom both views share.
+#include "windows/pickers/PickerControls.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "pdf/rendering/PickerJobSupport.h"
 #include "view/PictureViewContainer.h"
-#include "windows/pickers/PickerWorkingPages.h"
+#include "windows/pickers/PickerShownPages.h"
 #include "windows/pickers/winPickMatchingRects.h"
 
 #include <algorithm>
@@ -11,18 +13,14 @@
 void winPickMatchingRects::doRasterize()
 {
     const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
+    mRound = modPickerJob::nextRound();
     const auto render = [this, &p](int n, const QString &file, qint64 page, qint64 type) {
-        clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-        doc = modPickerWorkingPages::keptOrOpenPage(mManager, QStringLiteral("winPickMatchingRects"), n, file, page,
-                                                    n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
-                                                    n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
-        if (!doc)
-            return;
-        // Layers hidden in the comparison stay hidden in the picture the user picks on.
-        if (const clsDynaPDFMBSPtr source = n == 1 ? mManager->getPDF1() : mManager->getPDF2())
-            mManager->setLayerVisibility(doc.get(), source.get());
-        modPickerWorkingPages::render(*mManager, QString::fromLatin1(n == 1 ? kJobPDF1 : kJobPDF2), type, doc, page,
-                                      p);
+        // Layers hidden in the comparison stay hidden in the picture the user picks on:
+        // the job carries the shown document's visibilities.
+        modPickerShownPages::renderWhole(*mManager, QStringLiteral("winPickMatchingRects"),
+                                         QString::fromLatin1(n == 1 ? kJobPDF1 : kJobPDF2), type, n,
+                                         modPickerShownPages::shownPage(*mManager, n, file, page), page, p, mRound,
+                                         mStop);
     };
     render(1, mPDFfile1, mPageNum1, 11);
     render(2, mPDFfile2, mPageNum2, 12);
@@ -30,6 +28,9 @@ void winPickMatchingRects::doRasterize()
 
 void winPickMatchingRects::picReady(const clsRasterizationResult &result)
 {
+    // A closed dialog's render may end after this one opened.
+    if (result.mGeneration != mRound)
+        return;
     // A result without a picture leaves the view on the coordinator's.
     if (result.mID == QLatin1String(kJobPDF1)) {
         mMyMediaBox72dpiPicPDF1 = result.mPic;
@@ -41,6 +42,10 @@ void winPickMatchingRects::picReady(const clsRasterizationResult &result)
         mView2->setDisplayPic(1);
     }
     renderChanged();
+    // "Fit" measures the pictures the views show: the dialog's own come after it showed.
+    if (mZoomedOnShow && mSegments->selectedIndex() == 0 &&
+        (result.mID == QLatin1String(kJobPDF1) || result.mID == QLatin1String(kJobPDF2)))
+        handleSegmentedControl(0);
 }
 
 void winPickMatchingRects::renderChanged()

@@ -29,6 +29,8 @@ winPickRasterRect::~winPickRasterRect() { unsubscribe(); }
 
 void winPickRasterRect::unsubscribe()
 {
+    // Its renders end with the dialog: nothing waits for their pictures.
+    mStop->stop();
     if (!mSubscribed)
         return;
     mSubscribed = false;

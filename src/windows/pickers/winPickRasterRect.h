@@ -4,16 +4,17 @@
 // cut to. On "Crop" the rectangle becomes the shown document's custom rendering box
 // and the caller's parameters get box code 5 (PDF 1) or 15 (PDF 2).
 //
-// The dialog opens both files again into working documents of its own (one page
-// each), renders them whole (media box, one pixel per point) on the main thread and
-// gets the pictures back through the coordinator's results queue, which the modal
-// run drains. The draggable rectangles are the picture view's, built from the
+// The dialog draws both pages the comparison shows whole (media box, one pixel per
+// point) on the coordinator's render pool (PickerShownPages.h) and gets the pictures
+// back through the coordinator's results queue, which the modal run drains; until
+// then each side shows the coordinator's picture. The draggable rectangles are the picture view's, built from the
 // coordinator's state when the view opens; they are held in page points, so they
 // line up with the dialog's own pictures whatever the comparison's box or resolution.
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
 #include "foundation/roles/ifMenuItemHandler.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "platform/pdflib/PdfRenderStop.h"
 #include "view/ifPDFViewWindow.h"
 #include "windows/viewer/ViewerEdgeLocks.h"
 #include "windows/workaroundWindow.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class PictureViewContainer;
 class QFrame;
@@ -98,9 +100,10 @@ public:
     qint64 currentDisplayPic() const { return mCurrentDisplayPic; }
     const QString &theTitle() const { return mTheTitle; }
     const QImage &pic(int pdfNum) const { return pdfNum == 1 ? mMyMediaBox72dpiPicPDF1 : mMyMediaBox72dpiPicPDF2; }
-    const clsDynaPDFMBSPtr &workingPDF(int pdfNum) const { return pdfNum == 1 ? mPDF1 : mPDF2; }
     const clsPDFRasterParams *privateParams() const { return mMyPrivatePDFRasterParams.get(); }
     bool subscribed() const { return mSubscribed; }
+    // The round of the renders asked for last: only results that carry it are taken.
+    qint64 round() const { return mRound; }
 
     // The fit percentage of a zoom mode for a display area, picture and resolution
     // factor: 0 for no picture or a mode other than -1 (width), -2 (height), -3 (page).
@@ -147,7 +150,9 @@ private:
 
     QString mPDFfile1, mPDFfile2;
     qint64 mPageNum1 = 0, mPageNum2 = 0;
-    clsDynaPDFMBSPtr mPDF1, mPDF2;
+    std::optional<PdfRect> mMedia1, mMedia2;  // of the pages drawn
+    qint64 mRound = 0;                        // of the renders asked for last
+    const std::shared_ptr<pdflib::RenderStop> mStop = std::make_shared<pdflib::RenderStop>();
     // Shared with the picture view, which draws by it.
     std::shared_ptr<clsPDFRasterParams> mMyPrivatePDFRasterParams;
     QImage mMyMediaBox72dpiPicPDF1, mMyMediaBox72dpiPicPDF2;

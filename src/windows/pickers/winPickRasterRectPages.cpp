@@ -1,11 +1,12 @@
-// The dialog's working documents, the renders of both pages and their hand-back, and
+// The pages the dialog draws, the renders of both and their hand-back, and
 // which of the two pictures the view shows.
 #include "controls/zoomCtrl2.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "pdf/rendering/PickerJobSupport.h"
 #include "pdf/rendering/RenderPlan.h"
 #include "view/PictureViewContainer.h"
 #include "windows/pickers/PickerControls.h"
-#include "windows/pickers/PickerWorkingPages.h"
+#include "windows/pickers/PickerShownPages.h"
 #include "windows/pickers/winPickRasterRect.h"
 
 #include <QToolButton>
@@ -14,15 +15,14 @@
 void winPickRasterRect::doRasterize()
 {
     const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;
+    mRound = modPickerJob::nextRound();
     const auto render = [this, &p](int n, const QString &file, qint64 page, qint64 type) {
-        clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-        doc = modPickerWorkingPages::keptOrOpenPage(mManager, QStringLiteral("winPickRasterRect"), n, file, page,
-                                                    n == 1 ? p.PDF1Scale() : p.PDF2Scale(),
-                                                    n == 1 ? p.PDF1RotAngle() : p.PDF2RotAngle());
+        const modPickerShownPages::ShownPage shown = modPickerShownPages::shownPage(*mManager, n, file, page);
+        (n == 1 ? mMedia1 : mMedia2) = shown.media;
         // The pictures go through this dialog's coordinator (the program's, or a test's).
-        if (doc)
-            modPickerWorkingPages::render(*mManager, QString::fromLatin1(n == 1 ? kJobPDF1 : kJobPDF2), type, doc,
-                                          page, p);
+        modPickerShownPages::renderWhole(*mManager, QStringLiteral("winPickRasterRect"),
+                                         QString::fromLatin1(n == 1 ? kJobPDF1 : kJobPDF2), type, n, shown, page, p,
+                                         mRound, mStop);
     };
     render(1, mPDFfile1, mPageNum1, 13);
     render(2, mPDFfile2, mPageNum2, 14);
@@ -35,6 +35,9 @@ void winPickRasterRect::picReady(const clsRasterizationResult &result)
     const bool first = result.mID == QLatin1String(kJobPDF1);
     if (!first && result.mID != QLatin1String(kJobPDF2))
         return;
+    // A closed dialog's render may end after this one opened.
+    if (result.mGeneration != mRound)
+        return;
     // A failed render hands back no picture; that side keeps the coordinator's.
     if (!result.mPic.isNull()) {
         if (first) {
@@ -46,8 +49,9 @@ void winPickRasterRect::picReady(const clsRasterizationResult &result)
         }
         placeRectangle(first ? 1 : 2);
     }
-    setPDFbeingDisplayed(0);
-    selectSegment(0);
+    // The pictures come while the dialog is open: the document the user chose stays shown.
+    setPDFbeingDisplayed(mPDFBeingDisplayed);
+    selectSegment(mPDFBeingDisplayed);
     mView->updateScrollBars();
 }
 
@@ -57,9 +61,7 @@ void winPickRasterRect::placeRectangle(int n)
     // this kind before this one (none in a new program). The rectangle's group has the
     // media box's top-left corner at its origin, so on this picture of the whole media
     // box it goes where that corner shows, or a turned page's rectangle lies off the page.
-    const clsDynaPDFMBSPtr &doc = n == 1 ? mPDF1 : mPDF2;
-    const auto page = doc ? doc->GetPage(1) : nullptr;
-    const std::optional<PdfRect> media = page ? page->BBox(kBoxMedia) : std::nullopt;
+    const std::optional<PdfRect> &media = n == 1 ? mMedia1 : mMedia2;
     if (!media)
         return;
     const clsPDFRasterParams &p = *mMyPrivatePDFRasterParams;

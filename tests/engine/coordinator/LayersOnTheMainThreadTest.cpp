@@ -3,6 +3,7 @@
 // working documents' visibilities in as many library calls whatever their number.
 #include "CoordinatorTestSupport.h"
 #include "EventLoopWait.h"
+#include "LayerCopyCost.h"
 #include "ProcessBudgetOf.h"
 
 #include "fixtures/ManyLayersFixture.h"
@@ -107,15 +108,9 @@ TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
     ASSERT_TRUE(PdfFixture::writeManyLayers(many, kLayers));
     loadPair(many, many);
     // What one copy of the file's layers costs this thread.
-    double copyCpu = 0;
-    {
-        const pdflib::Document source = pdflib::Document::open(many.toStdString());
-        pdflib::Document work = pdflib::Document::create();
-        const double before = support::thisThreadCpuSeconds();
-        work.importLayersOf(source);
-        copyCpu = support::thisThreadCpuSeconds() - before;
-        ASSERT_EQ(work.layerCount(), kLayers);
-    }
+    int copied = 0;
+    const double copyCpu = support::layerCopyCpuSeconds(many, &copied);
+    ASSERT_EQ(copied, kLayers);
     observer.reset();
     const double before = support::thisThreadCpuSeconds();
     coordinator->doAutocheck({}, nullptr);

@@ -1,8 +1,12 @@
+// The pickers' renderers: a page the comparison shows, drawn on the render pool from
+// what its document holds, and handed back through the sink.
 #include "RenderTestSupport.h"
 
-#include "pdf/NilObjectException.h"
 #include "pdf/rendering/clsPDFRasterObj_PIC.h"
 #include "pdf/rendering/clsPDFRasterObj_RawBM.h"
+#include "pdf/rendering/clsRenderWorkerPool.h"
+
+#include <mutex>
 
 namespace {
 
@@ -20,7 +24,7 @@ clsPDFRasterParams params(double factor, qint64 rotation = 0)
 class PickerRenderers : public RenderFixture {
 protected:
     FakePages pages;
-    std::vector<clsRasterizationResult> results;
+    clsRenderWorkerPool pool{2};
 
     template <class R>
     void prepare(R &renderer, const std::shared_ptr<clsDynaPDFMBS> &pdf, const clsPDFRasterParams &p,
@@ -28,123 +32,132 @@ protected:
     {
         pages.pdf1 = pages.pdf2 = pdf.get();
         renderer.setPageSource(&pages);
-        renderer.setResultSink([this](const clsRasterizationResult &r) { results.push_back(r); });
+        renderer.setPool(&pool);
+        renderer.setResultSink([this](const clsRasterizationResult &r) {
+            const std::lock_guard<std::mutex> l(mLock);
+            mResults.push_back(r);
+        });
         renderer.setProps(type, pdf, 1, p);
     }
+    // The results handed back so far.
+    std::vector<clsRasterizationResult> results()
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        return mResults;
+    }
+    // The one result of a renderer's run, once the pool has drawn it.
+    clsRasterizationResult drawn()
+    {
+        EXPECT_TRUE(pool.waitIdle(60000));
+        const std::lock_guard<std::mutex> l(mLock);
+        EXPECT_EQ(mResults.size(), 1u);
+        clsRasterizationResult r = mResults.empty() ? clsRasterizationResult() : mResults.back();
+        mResults.clear();
+        return r;
+    }
+
+private:
+    std::mutex mLock;
+    std::vector<clsRasterizationResult> mResults;
 };
 
 TEST_F(PickerRenderers, PictureHoldsTheWholeRegionWithThePageWhereItLies)
 {
     const auto pdf = openPage(squareFile());
-    pdf->setCustomRenderingBox(PdfRect(-10, 200, 150, 0));  // 10 points past the left edge
     clsPDFRasterObj_PIC r(QStringLiteral("PickingPointsPDF1"));
     prepare(r, pdf, params(2));
+    r.setRegion(PdfRect(-10, 200, 150, 0));  // 10 points past the left edge
+    r.setGeneration(7);
     r.run();
-    ASSERT_EQ(results.size(), 1u);  // handed over before run returned
-    const clsRasterizationResult &res = results.front();
-    EXPECT_FALSE(res.mFailed);
+    const clsRasterizationResult res = drawn();
+    EXPECT_FALSE(res.mFailed) << res.mFailure.toStdString();
     EXPECT_EQ(res.mType, 11);
     EXPECT_EQ(res.mID, "PickingPointsPDF1");
+    EXPECT_EQ(res.mGeneration, 7);
     ASSERT_EQ(res.mPic.size(), QSize(320, 400));
     EXPECT_EQ(darkBounds(res.mPic), QRect(QPoint(120, 200), QPoint(219, 299)));
     EXPECT_TRUE(allWhite(res.mPic, QRect(0, 0, 20, 400)));
     EXPECT_DOUBLE_EQ(res.mVectorCenterX, 10);
     EXPECT_DOUBLE_EQ(res.mVectorCenterY, 0);
-    ASSERT_TRUE(res.mPDFBoxes);
-    // The crop box and the orientation it set stay on the picker's document.
-    EXPECT_EQ(pdf->GetBBox(kBoxCrop), PdfRect(0, 200, 150, 0));
+    EXPECT_TRUE(res.mPDFBoxes);
+    // The shown document is left as it was.
+    EXPECT_EQ(pdf->getCustomRenderingRect(1), PdfRect(0, 200, 200, 0));
+    EXPECT_EQ(pdf->GetOrientation(), 0);
 
     // Turned by 90 the overhang moves the page down.
-    results.clear();
     clsPDFRasterObj_PIC turned(QStringLiteral("PickingPointsPDF1"));
     prepare(turned, pdf, params(2, 90));
+    turned.setRegion(PdfRect(-10, 200, 150, 0));
     turned.run();
-    ASSERT_EQ(results.front().mPic.size(), QSize(400, 320));
-    EXPECT_TRUE(allWhite(results.front().mPic, QRect(0, 0, 400, 20)));
-    EXPECT_EQ(pdf->GetOrientation(), 90);
+    const clsRasterizationResult t = drawn();
+    ASSERT_EQ(t.mPic.size(), QSize(400, 320));
+    EXPECT_TRUE(allWhite(t.mPic, QRect(0, 0, 400, 20)));
+    EXPECT_EQ(pdf->GetOrientation(), 0);
 }
 
-TEST_F(PickerRenderers, PictureWithNothingToRenderStillHandsBack)
+TEST_F(PickerRenderers, ARegionOffThePageComesBackWhiteAtOnce)
 {
     const auto pdf = openPage(squareFile());
     clsPDFRasterObj_PIC r(QStringLiteral("PickingPointsPDF1"));
     prepare(r, pdf, params(1));
+    // A region that only touches the page: nothing to draw, handed back before run returns.
+    r.setRegion(PdfRect(200, 200, 300, 0));
+    r.setGeneration(3);
     r.run();
-    const QImage first = results.back().mPic;
-    ASSERT_EQ(first.size(), QSize(200, 200));
-    // A region that only touches the page: the renderer's earlier picture comes back.
-    pdf->setCustomRenderingBox(PdfRect(200, 200, 300, 0));
-    r.run();
-    EXPECT_FALSE(results.back().mFailed);
-    EXPECT_EQ(results.back().mPic, first);
-    // A new renderer has no earlier picture.
-    clsPDFRasterObj_PIC fresh(QStringLiteral("PickingPointsPDF1"));
-    prepare(fresh, pdf, params(1));
-    fresh.run();
-    EXPECT_TRUE(results.back().mPic.isNull());
-    EXPECT_FALSE(results.back().mFailed);
-    // No page 1: no outlines, no centre.
-    auto empty = std::make_shared<clsDynaPDFMBS>(4);
-    empty->CreateNewPDF();
-    clsPDFRasterObj_PIC none(QStringLiteral("PickingPointsPDF2"));
-    prepare(none, empty, params(1), 12);
-    none.run();
-    EXPECT_FALSE(results.back().mPDFBoxes);
-    EXPECT_EQ(results.back().mVectorCenterX, 0);
+    const std::vector<clsRasterizationResult> now = results();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_FALSE(now.front().mFailed);
+    EXPECT_EQ(now.front().mGeneration, 3);
+    ASSERT_EQ(now.front().mPic.size(), QSize(100, 200));
+    EXPECT_TRUE(allWhite(now.front().mPic, now.front().mPic.rect()));
+    EXPECT_TRUE(now.front().mPDFBoxes);
 }
 
-TEST_F(PickerRenderers, PictureFailuresReachTheCaller)
-{
-    clsPDFRasterObj_PIC r(QStringLiteral("PickingPointsPDF1"));
-    r.setResultSink([this](const clsRasterizationResult &x) { results.push_back(x); });
-    EXPECT_THROW(r.run(), NilObjectException);
-    const auto pdf = openPage(squareFile());
-    pages.valid = false;  // no outlines
-    prepare(r, pdf, params(1));
-    pages.valid = false;
-    EXPECT_THROW(r.run(), NilObjectException);
-    EXPECT_TRUE(results.empty());
-    // A size out of range is refused with a log line and a failure record.
-    pages.valid = true;
-    prepare(r, pdf, params(1000));
-    LogCapture log;
-    r.run();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_TRUE(results.front().mFailed);
-    EXPECT_EQ(log.startingWith("clsPDFRasterObj_PIC.doRenderPic - ").size(), 1);
-}
-
-TEST_F(PickerRenderers, PictureColourManagementOnlyWhenAskedAndOnlyOnThePage)
+TEST_F(PickerRenderers, FailuresComeBackWithTheirReason)
 {
     const auto pdf = openPage(squareFile());
-    pdf->setCustomRenderingBox(PdfRect(-10, 200, 150, 0));
-    clsPDFRasterParams managed = params(1);
-    managed.setDoColorManage(true);
-    const auto invert = [](QImage &img) { img.invertPixels(); };
-    for (bool on : {false, true}) {
-        SCOPED_TRACE(on);
-        clsPDFRasterParams p = managed;
-        p.setDoColorManage(on);
-        clsPDFRasterObj_PIC r(QStringLiteral("PickingPointsPDF1"));
-        prepare(r, pdf, p);
-        r.setColorTransform(invert);
-        r.run();
-        const QImage &pic = results.back().mPic;
-        EXPECT_EQ(pic.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);                      // the strip stays white
-        EXPECT_EQ(pic.pixel(20, 5) & 0xFFFFFF, on ? 0x000000u : 0xFFFFFFu);  // the page is transformed
+    const struct {
+        const char *name;
+        bool raw;
+        bool document;
+        bool outlines;
+        double factor;
+        const char *says;
+    } cases[] = {{"region, no document", false, false, true, 1, "no document"},
+                 {"whole, no document", true, false, true, 1, "no document"},
+                 {"region, no outlines", false, true, false, 1, "no page-box outlines"},
+                 {"whole, too large", true, true, true, 1000, "too large"},
+                 {"region, too large", false, true, true, 1000, "too large"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<clsDynaPDFMBS> doc = c.document ? pdf : nullptr;
+        if (c.raw) {
+            clsPDFRasterObj_RawBM r(QStringLiteral("DefiningMatchRectPDF2"));
+            prepare(r, doc, params(c.factor), 12);
+            pages.valid = c.outlines;
+            EXPECT_NO_THROW(r.run());
+        } else {
+            clsPDFRasterObj_PIC r(QStringLiteral("DefiningMatchRectPDF2"));
+            prepare(r, doc, params(c.factor), 12);
+            r.setRegion(PdfRect(0, 200, 200, 0));
+            pages.valid = c.outlines;
+            EXPECT_NO_THROW(r.run());
+        }
+        const clsRasterizationResult res = drawn();
+        EXPECT_TRUE(res.mFailed);
+        EXPECT_EQ(res.mID, "DefiningMatchRectPDF2");
+        EXPECT_TRUE(res.mPic.isNull());
+        EXPECT_TRUE(res.mFailure.contains(QLatin1String(c.says))) << res.mFailure.toStdString();
+        pages.valid = true;
     }
-    // Asked for, but no profile set: rendered as without.
-    clsPDFRasterObj_PIC r(QStringLiteral("PickingPointsPDF1"));
-    prepare(r, pdf, managed);
-    r.setColorTransform({});
-    r.run();
-    EXPECT_EQ(results.back().mPic.pixel(20, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST_F(PickerRenderers, RawBitmapHandsBackTheClipAlone)
+TEST_F(PickerRenderers, TheWholePageComesBackTurnedWithItsCentre)
 {
     // Not square, so a quarter turn has to swap width and height to pass.
     const auto tall = openPage(tallFile());
+    // A crop of the comparison's does not cut the picker's picture: it shows the whole page.
+    tall->setCustomRenderingBox(PdfRect(10, 200, 150, 20));
     const struct {
         qint64 rotation;
         QSize size;
@@ -159,45 +172,19 @@ TEST_F(PickerRenderers, RawBitmapHandsBackTheClipAlone)
         clsPDFRasterObj_RawBM r(QStringLiteral("DefiningCompareRectPDF1"));
         prepare(r, tall, params(1, c.rotation), 13);
         r.run();
-        ASSERT_TRUE(r.picRB());
-        EXPECT_EQ(r.picRB()->Format(), qv::RawBitmapFormat::PageBGRA32);
-        EXPECT_EQ(r.picRB()->RowBytes(), c.size.width() * 4);
-        const clsRasterizationResult &res = results.back();
+        const clsRasterizationResult res = drawn();
+        EXPECT_FALSE(res.mFailed) << res.mFailure.toStdString();
         EXPECT_EQ(res.mID, "DefiningCompareRectPDF1");
         EXPECT_EQ(res.mPic.size(), c.size);
         EXPECT_DOUBLE_EQ(res.mVectorCenterX, c.cx);
         EXPECT_DOUBLE_EQ(res.mVectorCenterY, c.cy);
-        ASSERT_TRUE(res.mPDFBoxes);
+        EXPECT_TRUE(res.mPDFBoxes);
     }
-    const auto pdf = openPage(squareFile());
-    // Past the page edge only the overlap is rendered, not placed in a larger picture.
-    pdf->setCustomRenderingBox(PdfRect(-10, 200, 150, 0));
+    // At two pixels a point, with the square where it lies on the page.
     clsPDFRasterObj_RawBM r(QStringLiteral("DefiningMatchRectPDF1"));
-    prepare(r, pdf, params(2), 11);
+    prepare(r, tall, params(2), 11);
     r.run();
-    EXPECT_EQ(results.back().mPic.size(), QSize(300, 400));
-    EXPECT_EQ(darkBounds(results.back().mPic), QRect(QPoint(100, 200), QPoint(199, 299)));
-    // An overlap without width keeps the earlier bitmap.
-    pdf->setCustomRenderingBox(PdfRect(200, 200, 300, 0));
-    r.run();
-    EXPECT_EQ(results.back().mPic.size(), QSize(300, 400));
-    // A render that fails leaves none: no picture of the page before stands for it.
-    pdf->setCustomRenderingBox(PdfRect(0, 200, 200, 0));
-    prepare(r, pdf, params(1000), 11);
-    r.run();
-    EXPECT_TRUE(results.back().mFailed);
-    EXPECT_FALSE(r.picRB());
-}
-
-TEST_F(PickerRenderers, RawBitmapCatchesLogsAndHandsBackAFailure)
-{
-    clsPDFRasterObj_RawBM r(QStringLiteral("DefiningMatchRectPDF2"));
-    r.setResultSink([this](const clsRasterizationResult &x) { results.push_back(x); });
-    LogCapture log;
-    EXPECT_NO_THROW(r.run());  // no document
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_TRUE(results.front().mFailed);
-    EXPECT_EQ(results.front().mID, "DefiningMatchRectPDF2");
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().front().startsWith("clsPDFRasterObj_RawBM.doRenderPic - "));
+    const clsRasterizationResult res = drawn();
+    EXPECT_EQ(res.mPic.size(), QSize(400, 600));
+    EXPECT_EQ(darkBounds(res.mPic), QRect(QPoint(100, 400), QPoint(199, 499)));
 }

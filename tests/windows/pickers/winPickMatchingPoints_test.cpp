@@ -331,10 +331,16 @@ TEST_F(Picker, NoPreviewBeforeBothPicturesAndForeignResultsChangeNothing)
     ASSERT_FALSE(d.atFit());
     QImage white(300, 300, QImage::Format_ARGB32);
     white.fill(Qt::white);
-    const clsRasterizationResult own1(ResultType::kPickPDF1, white, winPickMatchingPoints::kJobPDF1, 0, nullptr, 0, 0);
-    const clsRasterizationResult own2(ResultType::kPickPDF2, white, winPickMatchingPoints::kJobPDF2, 0, nullptr, 0, 0);
+    clsRasterizationResult own1(ResultType::kPickPDF1, white, winPickMatchingPoints::kJobPDF1, 0, nullptr, 0, 0);
+    clsRasterizationResult own2(ResultType::kPickPDF2, white, winPickMatchingPoints::kJobPDF2, 0, nullptr, 0, 0);
+    own1.mGeneration = own2.mGeneration = d.round();
     const clsRasterizationResult other(ResultType::kPickPDF1, white, "DefiningMatchRectPDF1", 0, nullptr, 0, 0);
     d.picReady(other);
+    EXPECT_TRUE(d.Canvas1()->pic().isNull());
+    // A region of another round (an earlier enlargement's, a closed dialog's) that ends late.
+    clsRasterizationResult late = own1;
+    late.mGeneration = d.round() + 1;
+    d.picReady(late);
     EXPECT_TRUE(d.Canvas1()->pic().isNull());
     d.picReady(own1);
     EXPECT_FALSE(d.Canvas1()->pic().isNull());
@@ -346,7 +352,7 @@ TEST_F(Picker, NoPreviewBeforeBothPicturesAndForeignResultsChangeNothing)
     d.picReady(own2);
     EXPECT_FALSE(d.alignmentPic().isNull());
     // A failed render of a region: that view is left without a picture, and no preview.
-    d.picReady(clsRasterizationResult::failure(ResultType::kPickPDF2, winPickMatchingPoints::kJobPDF2, 0));
+    d.picReady(clsRasterizationResult::failure(ResultType::kPickPDF2, winPickMatchingPoints::kJobPDF2, d.round()));
     EXPECT_TRUE(d.Canvas2()->pic().isNull());
     d.hide();
 }

@@ -251,7 +251,6 @@ TEST_F(ComparisonRectPicker, OpensWithItsFormOnPDF1)
         EXPECT_EQ(d.pic(1).size(), QSize(400, 300));
         EXPECT_EQ(d.pdfBeingDisplayed(), 0);
         EXPECT_EQ(d.theTitle(), "PDF 1");
-        EXPECT_EQ(d.workingPDF(1)->GetPageCount(), 1);
         EXPECT_EQ(d.privateParams()->rasterizeFactor(), 1.0);
         EXPECT_EQ(d.privateParams()->pdfBox2Rasterize(), 4);
         // At the minimum size the view shrinks and the bottom row keeps its edges.
