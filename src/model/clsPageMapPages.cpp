@@ -196,6 +196,16 @@ void clsPageMapPages::addShared(const std::shared_ptr<Block> &block, std::size_t
     }
 }
 
+void clsPageMapPages::hold(clsVirtualPageList &held)
+{
+    if (held.empty())
+        return;
+    const std::size_t count = held.size();
+    addSlot(Slot{nullptr, 0, std::make_shared<const clsVirtualPageList>(std::move(held)), count});
+    held.clear();
+    mAllWhole = false;
+}
+
 void clsPageMapPages::adoptRun(const Origin &origin, std::size_t from, std::size_t count, clsVirtualPageList &held)
 {
     const clsPageMapPages &theirs = origin.mPages;
@@ -212,12 +222,7 @@ void clsPageMapPages::adoptRun(const Origin &origin, std::size_t from, std::size
         const std::size_t offset = from - theirs.mStarts[hint];
         const std::size_t n = std::min(count, slot.count - offset);
         if (slot.block) {
-            if (!held.empty()) {
-                const std::size_t heldCount = held.size();
-                addSlot(Slot{nullptr, 0, std::make_shared<const clsVirtualPageList>(std::move(held)), heldCount});
-                held.clear();
-                mAllWhole = false;
-            }
+            hold(held);
             slot.shared = true;
             addShared(slot.block, slot.begin + offset, n);
         } else {
@@ -246,17 +251,9 @@ void clsPageMapPages::adopt(const clsPageMapRows &rows)
         originLock = std::unique_lock<std::mutex>(origin->mPages.mLock);
 
     clsVirtualPageList held;
-    const auto holdRun = [&] {
-        if (held.empty())
-            return;
-        const std::size_t count = held.size();
-        addSlot(Slot{nullptr, 0, std::make_shared<const clsVirtualPageList>(std::move(held)), count});
-        held.clear();
-        mAllWhole = false;
-    };
     for (const clsPageMapRows::Run &run : rows.mRuns) {
         if (run.mapped()) {
-            holdRun();
+            hold(held);
             adoptRun(*origin, run.from, run.count, held);
             mAllWhole = mAllWhole && origin->mAllWhole;
             mNoneIgnored = mNoneIgnored && origin->mNoneIgnored;
@@ -267,7 +264,7 @@ void clsPageMapPages::adopt(const clsPageMapRows &rows)
             const clsVirtualPage *source =
                 origin && own.from != clsPageMapRows::kNoSource && !origin->mPages.mList ? origin->page(own.from) : nullptr;
             if (p && source && p->sameRecord(*source)) {
-                holdRun();
+                hold(held);
                 adoptRun(*origin, own.from, 1, held);
                 mAllWhole = mAllWhole && p->SideOfSpread() == clsVirtualPage::kWholePage;
                 mNoneIgnored = mNoneIgnored && !p->DoIgnorePage();
@@ -276,7 +273,7 @@ void clsPageMapPages::adopt(const clsPageMapRows &rows)
             held.push_back(own.page);
         }
     }
-    holdRun();
+    hold(held);
 }
 
 void clsPageMapPages::append(clsVirtualPage &&page)

@@ -106,6 +106,8 @@ private:
     Slot &ownSlot(std::size_t slot) const;
     // Every page there and none ignored (the lock held).
     bool noneIgnored() const;
+    // The pages as one slot held from outside, after the last slot; held is left empty.
+    void hold(clsVirtualPageList &held);
     // Pages [at, at + count) of block, shared, after the last slot.
     void addShared(const std::shared_ptr<Block> &block, std::size_t at, std::size_t count);
     // Pages [from, from + count) of origin's list, shared where they lie in its blocks.
