@@ -24,16 +24,25 @@ clsPageMapRows::clsPageMapRows(std::shared_ptr<const clsPageMapPages::Origin> or
 
 clsPageMapRows::Place clsPageMapRows::find(std::size_t row) const
 {
-    for (std::size_t k = 0; k < mRuns.size(); ++k) {
-        if (row < mRuns[k].count)
-            return {k, row};
-        row -= mRuns[k].count;
+    std::size_t k = mLastRun, start = mLastRunStart;
+    if (k >= mRuns.size())
+        k = start = 0;
+    while (row < start) {
+        --k;
+        start -= mRuns[k].count;
     }
-    return {mRuns.size(), 0};
+    while (k < mRuns.size() && row >= start + mRuns[k].count) {
+        start += mRuns[k].count;
+        ++k;
+    }
+    mLastRun = k;
+    mLastRunStart = start;
+    return {k, row - start};
 }
 
 void clsPageMapRows::replace(std::size_t k, std::vector<Run> &&runs) const
 {
+    mLastRun = mLastRunStart = 0;
     runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run &r) { return r.count == 0; }), runs.end());
     const std::size_t placed = runs.size();
     mRuns.erase(mRuns.begin() + std::ptrdiff_t(k));
@@ -112,6 +121,7 @@ void clsPageMapRows::insert(std::size_t at, clsVirtualPagePtr page)
     const auto known = page ? mCopiedFrom.find(page.get()) : mCopiedFrom.end();
     Own own{std::move(page), known == mCopiedFrom.end() ? kNoSource : known->second};
     ++mSize;
+    mLastRun = mLastRunStart = 0;
     if (at + 1 == mSize) {
         if (!mRuns.empty() && !mRuns.back().mapped()) {
             mRuns.back().own.push_back(std::move(own));

@@ -81,7 +81,8 @@ private:
     };
 
     clsPageMapRows(std::shared_ptr<const clsPageMapPages::Origin> origin, std::size_t size);
-    // The run that holds row (below size) and the row's place in it.
+    // The run that holds row (below size) and the row's place in it, looked for from the
+    // run found last: rows are mostly read in order, up or down.
     struct Place {
         std::size_t run, at;
     };
@@ -92,6 +93,8 @@ private:
     std::shared_ptr<const clsPageMapPages::Origin> mOrigin;
     mutable std::vector<Run> mRuns;
     std::size_t mSize = 0;
+    // The run found last and its first row; run 0 whenever the runs change.
+    mutable std::size_t mLastRun = 0, mLastRunStart = 0;
     // The copies made so far and the map's page each copies.
     mutable std::unordered_map<const clsVirtualPage *, std::size_t> mCopiedFrom;
 };
