@@ -19,7 +19,8 @@ class clsPageMapRows {
 public:
     // The rows' own pages, in order, with no map behind them.
     clsPageMapRows() = default;
-    clsPageMapRows(const clsVirtualPageList &pages);  // NOLINT: a list of pages is rows
+    // Not explicit: a plain list of pages stands for rows wherever rows are asked for.
+    clsPageMapRows(const clsVirtualPageList &pages);
     clsPageMapRows(std::initializer_list<clsVirtualPagePtr> pages);
 
     std::size_t size() const { return mSize; }
