@@ -11,6 +11,12 @@
 //   thread's processor time; target well under 100 ms): the edited pages handed back as
 //   a list given from outside (as the editor did) and shared with the map they came from
 //   (as it does). Counters: open_ms (the editor's copies), ok_ms (the maps handed back).
+// - "Map Pages" opened on the maps of two documents of 300 and of 1,000,000 pages
+//   (BM_OpenAndOkOnMaps, the thread's processor time, medians of 3; target for the
+//   million: under 20 ms each): open_ms the editor's rows taken from the maps, the lists
+//   filled, shown and drawn; ok_ms one page ignored and both maps handed back; plain_ms
+//   two plain QTableViews as tall, with the same headers, reset and drawn: what Qt itself
+//   spends on rows it never shows (a header keeps a record of each row).
 // - the main thread's processor time in "Check All Pages" right after such an edit, on
 //   the real coordinator with the page tree that lists one page 1,000,000 times
 //   (make_hostile_shapes.py pages-repeated-1m) as both documents (BM_CheckAllAfterEdit:
@@ -25,14 +31,17 @@
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "pdf/clsDynaPDFMBS.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <ctime>
@@ -202,8 +211,9 @@ std::vector<clsPageMapPtr> handedBackAsGiven(const clsPageMapPtr &current1, cons
 {
     const clsPageMapPtr clones[2] = {current1->clone(), current2->clone()};
     for (int i = 0; i < 2; ++i) {
-        clones[i]->setVirtualPages(std::make_shared<modPageMapRows::Rows>(lists.pages[i]));
-        clones[i]->setVirtualPagesHidden(std::make_shared<modPageMapRows::Rows>(lists.ignored[i]));
+        const modPageMapRows::Rows &pages = lists.pages[i], &ignored = lists.ignored[i];
+        clones[i]->setVirtualPages(std::make_shared<clsVirtualPageList>(pages.begin(), pages.end()));
+        clones[i]->setVirtualPagesHidden(std::make_shared<clsVirtualPageList>(ignored.begin(), ignored.end()));
     }
     if (clones[0]->operator_Compare(*current1) == 0 && clones[1]->operator_Compare(*current2) == 0)
         return {};
@@ -216,6 +226,88 @@ double threadMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Rows without content: what a table view costs by the number of rows alone.
+class CountedRows : public QAbstractTableModel {
+public:
+    int count = 0;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : count; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole && index.column() == 1 ? QVariant(QStringLiteral("Page")) : QVariant();
+    }
+    void resize(int rows)
+    {
+        beginResetModel();
+        count = rows;
+        endResetModel();
+    }
+};
+
+double plainTablesMs(int rows)
+{
+    QWidget window;
+    window.resize(816, 578);
+    CountedRows models[2];
+    for (int i = 0; i < 2; ++i) {
+        auto *table = new QTableView(&window);
+        table->setGeometry(i ? 416 : 20, 20, 380, 513);
+        table->setModel(&models[i]);
+        table->verticalHeader()->hide();
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->verticalHeader()->setDefaultSectionSize(102);
+        table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    }
+    window.show();
+    QCoreApplication::processEvents();
+    const double start = threadMs();
+    for (CountedRows &m : models)
+        m.resize(rows);
+    window.repaint();
+    QCoreApplication::processEvents();
+    return threadMs() - start;
+}
+
+// state.range(0): the pages of each document.
+void BM_OpenAndOkOnMaps(benchmark::State &state)
+{
+    const qint64 pages = state.range(0);
+    const auto map1 = std::make_shared<clsPageMap>(1, pages), map2 = std::make_shared<clsPageMap>(2, pages);
+    std::vector<double> open, ok, plain;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            plain.push_back(plainTablesMs(int(pages)));
+            auto e = std::make_unique<winPageMapping>(nullptr);
+            e->show();
+            QCoreApplication::processEvents();
+            double start = threadMs();
+            e->fillLists(modPageMapRows::listsToEdit(map1, map2));
+            e->repaint();
+            QCoreApplication::processEvents();
+            open.push_back(threadMs() - start);
+            e->lbPDF1()->selectRows(pages / 2);
+            QAction ignore;
+            ignore.setProperty("Tag", qint64(modPageMapRows::kIgnore));
+            e->handleHitMenuItem(&ignore);
+            start = threadMs();
+            const std::vector<clsPageMapPtr> maps = modPageMapRows::editedMaps(map1, map2, e->lists());
+            ok.push_back(threadMs() - start);
+            if (maps.size() != 2)
+                state.SkipWithError("the edit was not handed back");
+        }
+    }
+    state.counters["open_ms"] = median(open);
+    state.counters["ok_ms"] = median(ok);
+    state.counters["plain_ms"] = median(plain);
+}
+BENCHMARK(BM_OpenAndOkOnMaps)->Arg(300)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // state.range(0): the kind of edit; range(1): 1 when the pages go back shared with their
 // map, 0 when they go back as a list given from outside.

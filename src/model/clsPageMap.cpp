@@ -27,6 +27,11 @@ bool samePages(const clsPageMapPages::View &a, const clsPageMapPages::View &b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
+        // The copies of a map share its blocks: runs of the same objects are equal unread.
+        if (const size_t same = a.sameObjectsAs(b, i)) {
+            i += same - 1;
+            continue;
+        }
         const clsVirtualPage *pa = a[i], *pb = b[i];
         if (!pa || !pb) {
             if (pa || pb)
@@ -200,14 +205,14 @@ clsVirtualPageListPtr clsPageMap::getVirtualPagesHiddenClone() const
     return mVirtualPagesHidden.copies();
 }
 
-clsPageMapPages::Copies clsPageMap::getVirtualPagesToEdit() const
+clsPageMapRows clsPageMap::getVirtualPagesToEdit() const
 {
-    return mVirtualPages.copiesToEdit();
+    return mVirtualPages.rowsToEdit();
 }
 
-clsPageMapPages::Copies clsPageMap::getVirtualPagesHiddenToEdit() const
+clsPageMapRows clsPageMap::getVirtualPagesHiddenToEdit() const
 {
-    return mVirtualPagesHidden.copiesToEdit();
+    return mVirtualPagesHidden.rowsToEdit();
 }
 
 qint64 clsPageMap::operator_Compare(const clsPageMap *other) const
@@ -231,12 +236,12 @@ void clsPageMap::setVirtualPagesHidden(clsVirtualPageListPtr pages)
     mVirtualPagesHidden.take(std::move(pages));
 }
 
-void clsPageMap::setEditedVirtualPages(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin)
+void clsPageMap::setEditedVirtualPages(const clsPageMapRows &rows)
 {
-    mVirtualPages.adopt(pages, origin);
+    mVirtualPages.adopt(rows);
 }
 
-void clsPageMap::setEditedVirtualPagesHidden(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin)
+void clsPageMap::setEditedVirtualPagesHidden(const clsPageMapRows &rows)
 {
-    mVirtualPagesHidden.adopt(pages, origin);
+    mVirtualPagesHidden.adopt(rows);
 }

@@ -2,6 +2,7 @@
 // The page map of one document: which page (or half page) is compared at each
 // step, and which pages were set aside.
 #include "model/clsPageMapPages.h"
+#include "model/clsPageMapRows.h"
 #include "model/clsVirtualPage.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ public:
     // An independent copy: what either changes never shows in the other. It shares the
     // pages neither has handed out (getVirtualPage) until one of them does, so a map of
     // a million pages is copied without copying its pages; the pages an editor changed
-    // (setEditedVirtualPages) are copied.
+    // (setEditedVirtualPages) and did not leave as they were are copied.
     clsPageMapPtr clone() const;
     QString getInfoString() const;
     qint64 getMappedPageCount() const { return static_cast<qint64>(mVirtualPages.size()); }
@@ -56,9 +57,10 @@ public:
     std::shared_ptr<const clsVirtualPage> lookAtVirtualPage(qint64 mappedPageNum) const;
     clsVirtualPageListPtr getVirtualPagesClone() const;
     clsVirtualPageListPtr getVirtualPagesHiddenClone() const;
-    // The same copies, for an editor that hands them back (setEditedVirtualPages).
-    clsPageMapPages::Copies getVirtualPagesToEdit() const;
-    clsPageMapPages::Copies getVirtualPagesHiddenToEdit() const;
+    // The pages as rows for an editor that hands them back (setEditedVirtualPages); none
+    // is copied until a row is asked for it.
+    clsPageMapRows getVirtualPagesToEdit() const;
+    clsPageMapRows getVirtualPagesHiddenToEdit() const;
 
     // 0 when both lists match page by page, 1 otherwise (also for no map).
     // Document numbers and page counts are not compared.
@@ -69,11 +71,11 @@ public:
     // The list itself becomes the map's (no copy); no list gives an empty one.
     void setVirtualPages(clsVirtualPageListPtr pages);
     void setVirtualPagesHidden(clsVirtualPageListPtr pages);
-    // The pages become these, no page copied: the copies from origin that are still as
-    // they were copied are their originals again, shared with the map they came from;
-    // the others are the caller's pages (clsPageMapPages::adopt). No origin: all are.
-    void setEditedVirtualPages(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin);
-    void setEditedVirtualPagesHidden(const clsVirtualPageList &pages, const clsPageMapPages::Origin *origin);
+    // The pages become the rows', no page copied: what the rows left as it was in the
+    // map they came from is that map's again, shared with it; the other pages are the
+    // rows' own objects (clsPageMapPages::adopt).
+    void setEditedVirtualPages(const clsPageMapRows &rows);
+    void setEditedVirtualPagesHidden(const clsPageMapRows &rows);
 
 private:
     static size_t indexOf(qint64 mappedPageNum, const char *where);

@@ -1,5 +1,7 @@
 #include "model/clsPageMapPages.h"
 
+#include "model/clsPageMapRows.h"
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -29,15 +31,11 @@ struct clsPageMapPages::Slot {
     bool handedOut = false;
 };
 
-class clsPageMapPages::Origin {
-public:
-    // The list as it was when the copies were made, sharing its blocks.
-    clsPageMapPages list;
-    // The copies, page n of the list at n; none when the list had missing entries.
-    std::shared_ptr<const std::vector<clsVirtualPage>> copies;
-};
-
 namespace {
+
+thread_local std::size_t pagesRead = 0;
+
+bool shown(const clsVirtualPage *page) { return page && !page->DoIgnorePage(); }
 
 bool anyMissing(const clsVirtualPageList &pages)
 {
@@ -88,6 +86,7 @@ void clsPageMapPages::take(clsVirtualPageListPtr list)
     mStarts.clear();
     mSize = 0;
     mAllWhole = false;
+    mNoneIgnored = false;
 }
 
 clsPageMapPages::clsPageMapPages(const clsPageMapPages &other) { copyFrom(other); }
@@ -102,6 +101,7 @@ clsPageMapPages &clsPageMapPages::operator=(const clsPageMapPages &other)
         mStarts = std::move(copy.mStarts);
         mSize = copy.mSize;
         mAllWhole = copy.mAllWhole;
+        mNoneIgnored = copy.mNoneIgnored;
     }
     return *this;
 }
@@ -134,6 +134,8 @@ void clsPageMapPages::copyFrom(const clsPageMapPages &other)
 {
     const std::lock_guard<std::mutex> lock(other.mLock);
     mAllWhole = other.mAllWhole;
+    // The pages copied here from pages held or handed out are looked at as they are copied.
+    mNoneIgnored = other.mNoneIgnored && !other.mList;
     if (other.mList) {
         // The holder of that list may change it at any time: its pages are copied.
         const clsVirtualPageList &theirs = *other.mList;
@@ -146,9 +148,11 @@ void clsPageMapPages::copyFrom(const clsPageMapPages &other)
             return;
         }
         mAllWhole = true;
+        mNoneIgnored = true;
         for (const clsVirtualPagePtr &p : theirs) {
             addCopy(*p);
             mAllWhole = mAllWhole && p->SideOfSpread() == clsVirtualPage::kWholePage;
+            mNoneIgnored = mNoneIgnored && !p->DoIgnorePage();
         }
         return;
     }
@@ -163,11 +167,17 @@ void clsPageMapPages::copyFrom(const clsPageMapPages &other)
                     copies->push_back(p ? std::make_shared<clsVirtualPage>(*p) : nullptr);
                 addSlot(Slot{nullptr, 0, std::move(copies), theirs.count});
             } else {
-                for (const clsVirtualPagePtr &p : *theirs.held)
+                for (const clsVirtualPagePtr &p : *theirs.held) {
                     addCopy(*p);
+                    mNoneIgnored = mNoneIgnored && !p->DoIgnorePage();
+                }
             }
         } else if (theirs.handedOut) {
-            addSlot(Slot{std::make_shared<Block>(*theirs.block, theirs.begin, theirs.count), 0, nullptr, theirs.count});
+            auto block = std::make_shared<Block>(*theirs.block, theirs.begin, theirs.count);
+            mNoneIgnored = mNoneIgnored && std::none_of(block->pages.begin(), block->pages.end(), [](const clsVirtualPage &p) {
+                return p.DoIgnorePage();
+            });
+            addSlot(Slot{std::move(block), 0, nullptr, theirs.count});
         } else {
             theirs.shared = true;
             addSlot(Slot{theirs.block, theirs.begin, nullptr, theirs.count, true});
@@ -175,7 +185,58 @@ void clsPageMapPages::copyFrom(const clsPageMapPages &other)
     }
 }
 
-void clsPageMapPages::adopt(const clsVirtualPageList &pages, const Origin *origin)
+void clsPageMapPages::addShared(const std::shared_ptr<Block> &block, std::size_t at, std::size_t count)
+{
+    Slot *last = mSlots.empty() ? nullptr : &mSlots.back();
+    if (last && last->block == block && last->begin + last->count == at) {
+        last->count += count;
+        mSize += count;
+    } else {
+        addSlot(Slot{block, at, nullptr, count, true});
+    }
+}
+
+void clsPageMapPages::hold(clsVirtualPageList &held)
+{
+    if (held.empty())
+        return;
+    const std::size_t count = held.size();
+    addSlot(Slot{nullptr, 0, std::make_shared<const clsVirtualPageList>(std::move(held)), count});
+    held.clear();
+    mAllWhole = false;
+}
+
+void clsPageMapPages::adoptRun(const Origin &origin, std::size_t from, std::size_t count, clsVirtualPageList &held)
+{
+    const clsPageMapPages &theirs = origin.mPages;
+    if (theirs.mList) {
+        // Missing entries kept the pages out of blocks: copies, none shared.
+        for (std::size_t i = from; i < from + count; ++i)
+            held.push_back(origin.page(i) ? std::make_shared<clsVirtualPage>(*origin.page(i)) : nullptr);
+        return;
+    }
+    std::size_t hint = 0;
+    while (count > 0) {
+        hint = slotAt(theirs.mStarts, theirs.mSize, from, hint);
+        Slot &slot = theirs.mSlots[hint];
+        const std::size_t offset = from - theirs.mStarts[hint];
+        const std::size_t n = std::min(count, slot.count - offset);
+        if (slot.block) {
+            hold(held);
+            slot.shared = true;
+            addShared(slot.block, slot.begin + offset, n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const clsVirtualPagePtr &p = (*slot.held)[offset + i];
+                held.push_back(p ? std::make_shared<clsVirtualPage>(*p) : nullptr);
+            }
+        }
+        from += n;
+        count -= n;
+    }
+}
+
+void clsPageMapPages::adopt(const clsPageMapRows &rows)
 {
     const std::lock_guard<std::mutex> lock(mLock);
     mList.reset();
@@ -183,49 +244,36 @@ void clsPageMapPages::adopt(const clsVirtualPageList &pages, const Origin *origi
     mStarts.clear();
     mSize = 0;
     mAllWhole = true;
-    if (origin && !origin->copies)
-        origin = nullptr;
+    mNoneIgnored = true;
+    const Origin *origin = rows.mOrigin.get();
     std::unique_lock<std::mutex> originLock;
     if (origin)
-        originLock = std::unique_lock<std::mutex>(origin->list.mLock);
-    const clsVirtualPage *first = origin ? origin->copies->data() : nullptr;
-    const clsVirtualPage *end = origin ? first + origin->copies->size() : nullptr;
+        originLock = std::unique_lock<std::mutex>(origin->mPages.mLock);
 
     clsVirtualPageList held;
-    const auto holdRun = [&] {
-        if (held.empty())
-            return;
-        const std::size_t count = held.size();
-        addSlot(Slot{nullptr, 0, std::make_shared<const clsVirtualPageList>(std::move(held)), count});
-        held.clear();
-        mAllWhole = false;
-    };
-    const std::less<const clsVirtualPage *> before;
-    std::size_t hint = 0;
-    for (const clsVirtualPagePtr &page : pages) {
-        const clsVirtualPage *p = page.get();
-        if (p && origin && !before(p, first) && before(p, end)) {
-            const std::size_t index = std::size_t(p - first);
-            hint = slotAt(origin->list.mStarts, origin->list.mSize, index, hint);
-            Slot &theirs = origin->list.mSlots[hint];
-            const std::size_t at = theirs.begin + (index - origin->list.mStarts[hint]);
-            if (theirs.block && p->sameRecord(theirs.block->pages[at])) {
-                holdRun();
-                theirs.shared = true;
-                Slot *last = mSlots.empty() ? nullptr : &mSlots.back();
-                if (last && last->block == theirs.block && last->begin + last->count == at) {
-                    ++last->count;
-                    ++mSize;
-                } else {
-                    addSlot(Slot{theirs.block, at, nullptr, 1, true});
-                }
+    for (const clsPageMapRows::Run &run : rows.mRuns) {
+        if (run.mapped()) {
+            hold(held);
+            adoptRun(*origin, run.from, run.count, held);
+            mAllWhole = mAllWhole && origin->mAllWhole;
+            mNoneIgnored = mNoneIgnored && origin->mNoneIgnored;
+            continue;
+        }
+        for (const clsPageMapRows::Own &own : run.own) {
+            const clsVirtualPage *p = own.page.get();
+            const clsVirtualPage *source =
+                origin && own.from != clsPageMapRows::kNoSource && !origin->mPages.mList ? origin->page(own.from) : nullptr;
+            if (p && source && p->sameRecord(*source)) {
+                hold(held);
+                adoptRun(*origin, own.from, 1, held);
                 mAllWhole = mAllWhole && p->SideOfSpread() == clsVirtualPage::kWholePage;
+                mNoneIgnored = mNoneIgnored && !p->DoIgnorePage();
                 continue;
             }
+            held.push_back(own.page);
         }
-        held.push_back(page);
     }
-    holdRun();
+    hold(held);
 }
 
 void clsPageMapPages::append(clsVirtualPage &&page)
@@ -238,6 +286,8 @@ void clsPageMapPages::append(clsVirtualPage &&page)
     }
     if (page.SideOfSpread() != clsVirtualPage::kWholePage)
         mAllWhole = false;
+    if (page.DoIgnorePage())
+        mNoneIgnored = false;
     // A block a copy holds too is never written: the page goes into one of this list's own.
     addPage(std::move(page));
 }
@@ -314,18 +364,49 @@ clsVirtualPageListPtr clsPageMapPages::copies() const
     return copiesOf(view(), block);
 }
 
-clsPageMapPages::Copies clsPageMapPages::copiesToEdit() const
+clsPageMapRows clsPageMapPages::rowsToEdit() const
 {
     auto origin = std::make_shared<Origin>();
-    origin->list = *this;
-    std::shared_ptr<std::vector<clsVirtualPage>> block;
-    Copies made;
-    made.pages = copiesOf(origin->list.view(), block);
-    // With a missing entry the copies are not the list page by page.
-    if (!origin->list.mList)
-        origin->copies = std::move(block);
-    made.origin = std::move(origin);
-    return made;
+    origin->mPages = *this;
+    origin->mView = origin->mPages.view();
+    {
+        const std::lock_guard<std::mutex> lock(origin->mPages.mLock);
+        origin->mNoneIgnored = origin->mPages.noneIgnored();
+        origin->mAllWhole = origin->mPages.mAllWhole && !origin->mPages.mList;
+    }
+    const std::size_t size = origin->mView.size();
+    return clsPageMapRows(std::move(origin), size);
+}
+
+bool clsPageMapPages::noneIgnored() const
+{
+    if (mList || !mNoneIgnored)
+        return false;
+    for (const Slot &s : mSlots) {
+        if (s.held && !std::all_of(s.held->begin(), s.held->end(), [](const clsVirtualPagePtr &p) { return shown(p.get()); }))
+            return false;
+        if (s.handedOut) {
+            const auto from = s.block->pages.begin() + std::ptrdiff_t(s.begin);
+            if (std::any_of(from, from + std::ptrdiff_t(s.count), [](const clsVirtualPage &p) { return p.DoIgnorePage(); }))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::size_t clsPageMapPages::pagesReadOnThisThread() { return pagesRead; }
+
+std::size_t clsPageMapPages::Origin::shownIn(std::size_t begin, std::size_t end) const
+{
+    if (mNoneIgnored)
+        return end - begin;
+    if (mShownBefore.empty()) {
+        mShownBefore.reserve(mView.size() + 1);
+        mShownBefore.push_back(0);
+        for (std::size_t i = 0; i < mView.size(); ++i)
+            mShownBefore.push_back(mShownBefore.back() + (shown(mView[i]) ? 1 : 0));
+    }
+    return mShownBefore[end] - mShownBefore[begin];
 }
 
 clsPageMapPages::View clsPageMapPages::view() const
@@ -347,10 +428,29 @@ const clsVirtualPage *clsPageMapPages::View::operator[](std::size_t index) const
 {
     if (index >= mSize)
         return nullptr;
+    ++pagesRead;
     if (mList)
         return index < mList->size() ? (*mList)[index].get() : nullptr;
     mLastPiece = slotAt(mStarts, mSize, index, mLastPiece);
     const Piece &piece = mPieces[mLastPiece];
     const std::size_t at = index - mStarts[mLastPiece];
     return piece.held ? (*piece.held)[at].get() : &piece.block->pages[piece.begin + at];
+}
+
+std::size_t clsPageMapPages::View::sameObjectsAs(const View &other, std::size_t index) const
+{
+    if (index >= mSize || index >= other.mSize)
+        return 0;
+    if (mList || other.mList)
+        return mList && mList == other.mList ? std::min(mSize, other.mSize) - index : 0;
+    mLastPiece = slotAt(mStarts, mSize, index, mLastPiece);
+    other.mLastPiece = slotAt(other.mStarts, other.mSize, index, other.mLastPiece);
+    const Piece &a = mPieces[mLastPiece], &b = other.mPieces[other.mLastPiece];
+    const std::size_t inA = index - mStarts[mLastPiece], inB = index - other.mStarts[other.mLastPiece];
+    const bool same = a.block ? a.block == b.block && a.begin + inA == b.begin + inB : a.held == b.held && inA == inB;
+    if (!same)
+        return 0;
+    const std::size_t endA = mLastPiece + 1 < mStarts.size() ? mStarts[mLastPiece + 1] : mSize;
+    const std::size_t endB = other.mLastPiece + 1 < other.mStarts.size() ? other.mStarts[other.mLastPiece + 1] : other.mSize;
+    return std::min(endA, endB) - index;
 }

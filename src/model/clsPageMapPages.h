@@ -4,9 +4,9 @@
 // the main thread, and copying each page took a tenth of a second, most of it memory
 // fresh from the kernel. A shared block is never written: whichever side hands one of its
 // pages out to be changed first copies the block, so neither sees the other's edits.
-// The page-map editor works on copies of the pages and hands them back (adopt): the runs
-// it left as they were share the blocks they came from again, so only what it changed
-// is copied with the map.
+// The page-map editor works on rows that copy a page only when it is shown or changed
+// (clsPageMapRows) and hands them back (adopt): the runs it left as they were share the
+// blocks they came from again, so only what it changed is copied with the map.
 #include "model/clsVirtualPage.h"
 
 #include <cstddef>
@@ -18,6 +18,8 @@ using clsVirtualPageList = std::vector<clsVirtualPagePtr>;
 // Lists are shared: a list handed to clsPageMap::setVirtualPages stays the map's own list.
 using clsVirtualPageListPtr = std::shared_ptr<clsVirtualPageList>;
 
+class clsPageMapRows;
+
 class clsPageMapPages {
     struct Block;
     struct Slot;
@@ -26,12 +28,8 @@ public:
     // Pages to a block: a page handed out costs the copy of at most this many.
     static constexpr std::size_t kBlockPages = 1024;
 
-    // Where copies to be edited came from (copiesToEdit); only adopt reads it.
+    // The pages as they were when rows were taken to be edited (rowsToEdit).
     class Origin;
-    struct Copies {
-        clsVirtualPageListPtr pages;
-        std::shared_ptr<const Origin> origin;
-    };
 
     // No pages.
     clsPageMapPages();
@@ -45,11 +43,11 @@ public:
     // The list itself becomes these pages (no copy): what its holder changes in it shows
     // here. No list gives no pages.
     void take(clsVirtualPageListPtr list);
-    // The pages become these, in their order, no page copied: a page that is a copy from
-    // origin's copies and still the same record as the one it was copied from is that
-    // one again (shared with origin's list and its copies); any other page is held as it
-    // is, its holder's object, whose changes show here. No origin: every page is held.
-    void adopt(const clsVirtualPageList &pages, const Origin *origin);
+    // The pages become the rows', in their order, no page copied: the runs of the list the
+    // rows came from, and the rows' copies that are still the same record as the page
+    // they copy, are those pages again (shared with that list and its copies); any other
+    // page is held as it is, the rows' object, whose changes show here.
+    void adopt(const clsPageMapRows &rows);
     // Adds a page held here alone (a fresh map's, or one read from a file).
     void append(clsVirtualPage &&page);
     std::size_t size() const;
@@ -64,8 +62,10 @@ public:
     std::shared_ptr<const clsVirtualPage> look(std::size_t index) const;
     // A new list of new copies of the pages (missing entries stay missing).
     clsVirtualPageListPtr copies() const;
-    // The same copies, with what adopt needs to take the unchanged ones back shared.
-    Copies copiesToEdit() const;
+    // The pages as rows to edit, none copied yet.
+    clsPageMapRows rowsToEdit() const;
+    // Pages read through views on this thread so far: what a pass over the pages costs.
+    static std::size_t pagesReadOnThisThread();
 
     // The pages as they are when it is taken, kept alive while it lives. One view is read
     // on one thread.
@@ -74,6 +74,9 @@ public:
         std::size_t size() const { return mSize; }
         // Null for a missing entry.
         const clsVirtualPage *operator[](std::size_t index) const;
+        // How many pages from index on this view and other hold as the very same objects
+        // (0 when the page at index is not one of them).
+        std::size_t sameObjectsAs(const View &other, std::size_t index) const;
 
     private:
         friend class clsPageMapPages;
@@ -101,6 +104,14 @@ private:
     std::size_t slotOf(std::size_t index) const;
     static void unshare(Slot &slot);
     Slot &ownSlot(std::size_t slot) const;
+    // Every page there and none ignored (the lock held).
+    bool noneIgnored() const;
+    // The pages as one slot held from outside, after the last slot; held is left empty.
+    void hold(clsVirtualPageList &held);
+    // Pages [at, at + count) of block, shared, after the last slot.
+    void addShared(const std::shared_ptr<Block> &block, std::size_t at, std::size_t count);
+    // Pages [from, from + count) of origin's list, shared where they lie in its blocks.
+    void adoptRun(const Origin &origin, std::size_t from, std::size_t count, clsVirtualPageList &held);
 
     // Held by every call, const ones too: a copy marks the blocks it shares, and a map
     // and its copy may be read on two threads.
@@ -112,4 +123,27 @@ private:
     std::vector<std::size_t> mStarts;
     std::size_t mSize = 0;
     mutable bool mAllWhole = true;
+    // No page of the slots neither held nor handed out is ignored (the others are looked
+    // at when asked).
+    bool mNoneIgnored = true;
+};
+
+class clsPageMapPages::Origin {
+public:
+    std::size_t size() const { return mView.size(); }
+    // Null for a missing entry.
+    const clsVirtualPage *page(std::size_t index) const { return mView[index]; }
+    // Of pages [begin, end): those there and not ignored.
+    std::size_t shownIn(std::size_t begin, std::size_t end) const;
+
+private:
+    friend class clsPageMapPages;
+    // A copy that shares the list's blocks, never written.
+    clsPageMapPages mPages;
+    View mView;
+    bool mNoneIgnored = false;
+    bool mAllWhole = false;
+    // Shown pages before each index, counted when first asked for a list that has
+    // ignored or missing pages.
+    mutable std::vector<std::size_t> mShownBefore;
 };

@@ -331,10 +331,10 @@ TEST(clsPageMap, EditsOfACopyAndOfItsOriginalStayApart)
             if (way == Way::OriginalsPageTakenBefore)
                 takenBefore = original->getVirtualPage(kEdited);
             if (way == Way::EditedBefore) {
-                const clsPageMapPages::Copies copies = original->getVirtualPagesToEdit();
-                (*copies.pages)[kEdited]->setGUID(QStringLiteral("fedcba9876543210fedcba9876543210"));
-                original->setEditedVirtualPages(*copies.pages, copies.origin.get());
-                EXPECT_EQ(original->lookAtVirtualPage(kEdited + 1)->GUID(), (*copies.pages)[kEdited]->GUID());
+                const clsPageMapRows rows = original->getVirtualPagesToEdit();
+                rows[kEdited]->setGUID(QStringLiteral("fedcba9876543210fedcba9876543210"));
+                original->setEditedVirtualPages(rows);
+                EXPECT_EQ(original->lookAtVirtualPage(kEdited + 1)->GUID(), rows[kEdited]->GUID());
             }
             const QString idBefore = original->lookAtVirtualPage(kEdited)->GUID();
             clsPageMapPtr copy = original->clone();

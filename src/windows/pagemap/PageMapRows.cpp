@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace modPageMapRows {
+
+namespace {
+
+QString nameOf(const clsVirtualPage &page, qint64 number)
+{
+    const QString prefix = page.DoIgnorePage() ? QStringLiteral("IGNORED") : QStringLiteral("Page %1").arg(number);
+    return prefix + page.getDisplayText();
+}
+
+}  // namespace
 
 std::vector<QString> rowNames(const Rows &rows, const std::vector<QString> &before)
 {
@@ -12,15 +21,25 @@ std::vector<QString> rowNames(const Rows &rows, const std::vector<QString> &befo
     names.reserve(rows.size());
     qint64 n = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const clsVirtualPagePtr &page = rows[i];
+        const clsVirtualPage *page = rows.look(i);
         if (!page) {
             names.push_back(i < before.size() ? before[i] : QString());
             continue;
         }
-        const QString prefix = page->DoIgnorePage() ? QStringLiteral("IGNORED") : QStringLiteral("Page %1").arg(++n);
-        names.push_back(prefix + page->getDisplayText());
+        if (!page->DoIgnorePage())
+            ++n;
+        names.push_back(nameOf(*page, n));
     }
     return names;
+}
+
+QString rowName(const Rows &rows, qint64 row)
+{
+    const clsVirtualPage *page = row >= 0 ? rows.look(std::size_t(row)) : nullptr;
+    if (!page)
+        return {};
+    // An ignored row takes no number: the rows before it are not counted.
+    return nameOf(*page, page->DoIgnorePage() ? 0 : qint64(rows.shownBefore(std::size_t(row))) + 1);
 }
 
 Indexes liveSelection(Indexes selected, qint64 rowCount)
@@ -36,21 +55,21 @@ Indexes liveSelection(Indexes selected, qint64 rowCount)
 Indexes split(Rows &rows, const Indexes &selected)
 {
     const Indexes sel = liveSelection(selected, qint64(rows.size()));
-    std::unordered_set<const clsVirtualPage *> rightHalves;
+    Indexes splitRows;
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         const qint64 r = *it;
-        if (!rows[r])
-            continue;
-        clsVirtualPagePtr right = rows[r]->splitSpreadAndReturnRightPage();
+        const clsVirtualPagePtr page = rows[std::size_t(r)];
+        clsVirtualPagePtr right = page ? page->splitSpreadAndReturnRightPage() : nullptr;
         if (!right)
             continue;
-        rightHalves.insert(right.get());
-        rows.insert(rows.begin() + r + 1, std::move(right));
+        splitRows.push_back(r);
+        rows.insert(std::size_t(r) + 1, std::move(right));
     }
+    // Each right half stands below its left half, pushed down by the halves inserted above it.
+    std::reverse(splitRows.begin(), splitRows.end());
     Indexes at;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rightHalves.count(rows[i].get()))
-            at.push_back(qint64(i));
+    for (std::size_t k = 0; k < splitRows.size(); ++k)
+        at.push_back(splitRows[k] + qint64(k) + 1);
     return at;
 }
 
@@ -63,31 +82,35 @@ void rejoin(Rows &rows, const Indexes &selected)
     };
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
         const qint64 r = *it;
-        if (isConsumed(r) || !rows[r] || rows[r]->SideOfSpread() == clsVirtualPage::kWholePage)
+        const clsVirtualPage *half = rows.look(std::size_t(r));
+        if (isConsumed(r) || !half || half->SideOfSpread() == clsVirtualPage::kWholePage)
             continue;
         qint64 partner = -1;
-        for (qint64 i = qint64(rows.size()) - 1; i >= 0; --i)
-            if (i != r && rows[i] && rows[i]->ParentPageNum() == rows[r]->ParentPageNum()) {
+        for (qint64 i = qint64(rows.size()) - 1; i >= 0; --i) {
+            const clsVirtualPage *other = rows.look(std::size_t(i));
+            if (i != r && other && other->ParentPageNum() == half->ParentPageNum()) {
                 partner = i;
                 break;
             }
+        }
         if (partner < 0)
             continue;
-        rows[r]->RejoinSplitPageWithOtherPage(*rows[partner]);
+        rows[std::size_t(r)]->RejoinSplitPageWithOtherPage(*rows.look(std::size_t(partner)));
         consumed.push_back(partner);
     }
-    for (qint64 i = qint64(rows.size()) - 1; i >= 0; --i)
-        if (isConsumed(i))
-            rows.erase(rows.begin() + i);
+    std::sort(consumed.begin(), consumed.end());
+    consumed.erase(std::unique(consumed.begin(), consumed.end()), consumed.end());
+    for (auto it = consumed.rbegin(); it != consumed.rend(); ++it)
+        rows.erase(std::size_t(*it));
 }
 
 void moveRowsToIgnored(Rows &rows, Rows &ignored, const Indexes &selected)
 {
     const Indexes sel = liveSelection(selected, qint64(rows.size()));
     for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
-        clsVirtualPagePtr page = std::move(rows[*it]);
-        rows.erase(rows.begin() + *it);
-        ignored.insert(ignored.begin(), std::move(page));
+        clsVirtualPagePtr page = rows[std::size_t(*it)];
+        rows.erase(std::size_t(*it));
+        ignored.insert(0, std::move(page));
     }
 }
 
@@ -95,8 +118,8 @@ void ignore(Rows &rows, Rows &ignored, const Indexes &selected)
 {
     const Indexes sel = liveSelection(selected, qint64(rows.size()));
     for (const qint64 r : sel)
-        if (rows[r])
-            rows[r]->setDoIgnorePage(true);
+        if (const clsVirtualPagePtr page = rows[std::size_t(r)])
+            page->setDoIgnorePage(true);
     moveRowsToIgnored(rows, ignored, sel);
 }
 
@@ -116,7 +139,7 @@ Availability availability(const Rows &rows, const Indexes &selected, qint64 rota
     a.anyRowSelected = true;
     bool canSplit = false, canRejoin = false, canIgnore = false;
     for (const qint64 r : sel) {
-        const clsVirtualPagePtr &page = rows[r];
+        const clsVirtualPage *page = rows.look(std::size_t(r));
         if (!page)
             continue;
         if (page->SideOfSpread() == clsVirtualPage::kWholePage)
@@ -158,13 +181,13 @@ qint64 dropInsertIndex(const DropTarget &target, qint64 rowCount)
 
 qint64 dropIgnoredPage(Rows &rows, Rows &ignored, qint64 n, const DropTarget &target)
 {
-    if (n < 0 || n >= qint64(ignored.size()) || !ignored[n])
+    if (n < 0 || n >= qint64(ignored.size()) || !ignored.look(std::size_t(n)))
         return -1;
-    clsVirtualPagePtr page = ignored[n];
+    clsVirtualPagePtr page = ignored[std::size_t(n)];
     const qint64 at = dropInsertIndex(target, qint64(rows.size()));
     page->setDoIgnorePage(false);
-    rows.insert(rows.begin() + at, std::move(page));
-    ignored.erase(ignored.begin() + n);
+    rows.insert(std::size_t(at), std::move(page));
+    ignored.erase(std::size_t(n));
     return at;
 }
 
@@ -172,21 +195,22 @@ Indexes moveRows(Rows &rows, const Indexes &selected, qint64 insertAt)
 {
     const Indexes sel = liveSelection(selected, qint64(rows.size()));
     insertAt = std::clamp<qint64>(insertAt, 0, qint64(rows.size()));
-    Rows moved;
+    clsVirtualPageList moved;
     moved.reserve(sel.size());
     qint64 before = 0;
     for (const qint64 r : sel) {
-        moved.push_back(rows[r]);
+        moved.push_back(rows[std::size_t(r)]);
         if (r < insertAt)
             ++before;
     }
     for (auto it = sel.rbegin(); it != sel.rend(); ++it)
-        rows.erase(rows.begin() + *it);
+        rows.erase(std::size_t(*it));
     const qint64 at = insertAt - before;
-    rows.insert(rows.begin() + at, moved.begin(), moved.end());
     Indexes now;
-    for (qint64 i = 0; i < qint64(moved.size()); ++i)
+    for (qint64 i = 0; i < qint64(moved.size()); ++i) {
+        rows.insert(std::size_t(at + i), std::move(moved[std::size_t(i)]));
         now.push_back(at + i);
+    }
     return now;
 }
 
@@ -197,12 +221,8 @@ EditedLists listsToEdit(const clsPageMapPtr &map1, const clsPageMapPtr &map2)
     for (int i = 0; i < 2; ++i) {
         if (!maps[i])
             continue;
-        clsPageMapPages::Copies pages = maps[i]->getVirtualPagesToEdit();
-        clsPageMapPages::Copies ignored = maps[i]->getVirtualPagesHiddenToEdit();
-        lists.pages[i] = std::move(*pages.pages);
-        lists.pagesOrigin[i] = std::move(pages.origin);
-        lists.ignored[i] = std::move(*ignored.pages);
-        lists.ignoredOrigin[i] = std::move(ignored.origin);
+        lists.pages[i] = maps[i]->getVirtualPagesToEdit();
+        lists.ignored[i] = maps[i]->getVirtualPagesHiddenToEdit();
     }
     return lists;
 }
@@ -214,8 +234,8 @@ std::vector<clsPageMapPtr> editedMaps(const clsPageMapPtr &current1, const clsPa
         return {};
     const clsPageMapPtr clones[2] = {current1->clone(), current2->clone()};
     for (int i = 0; i < 2; ++i) {
-        clones[i]->setEditedVirtualPages(lists.pages[i], lists.pagesOrigin[i].get());
-        clones[i]->setEditedVirtualPagesHidden(lists.ignored[i], lists.ignoredOrigin[i].get());
+        clones[i]->setEditedVirtualPages(lists.pages[i]);
+        clones[i]->setEditedVirtualPagesHidden(lists.ignored[i]);
     }
     if (clones[0]->operator_Compare(*current1) == 0 && clones[1]->operator_Compare(*current2) == 0)
         return {};

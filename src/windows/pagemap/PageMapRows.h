@@ -12,7 +12,8 @@
 
 namespace modPageMapRows {
 
-using Rows = clsVirtualPageList;
+// Rows read from a map copy a page only when one is shown or changed (clsPageMapRows).
+using Rows = clsPageMapRows;
 using Indexes = std::vector<qint64>;
 
 // The page commands, as the menu items' tags carry them.
@@ -22,6 +23,9 @@ enum Command : qint64 { kSplit = 1, kRejoin = 2, kIgnore = 3 };
 // or "IGNORED", followed by the page's display text. A row without a page keeps the
 // name it had (empty when names holds none for it) and takes no number.
 std::vector<QString> rowNames(const Rows &rows, const std::vector<QString> &before = {});
+// The name cell of one row, as above, reading only the rows before it; empty for a row
+// without a page.
+QString rowName(const Rows &rows, qint64 row);
 
 // The selected rows, ascending and without repeats, of those that name a row.
 Indexes liveSelection(Indexes selected, qint64 rowCount);
@@ -79,13 +83,10 @@ qint64 dropIgnoredPage(Rows &rows, Rows &ignored, qint64 n, const DropTarget &ta
 Indexes moveRows(Rows &rows, const Indexes &selected, qint64 insertAt);
 
 // The four lists the editor edits: the pages and the ignored pages of both documents
-// (index 0 for PDF 1), with where their copies came from when they are a map's
-// (clsPageMap::getVirtualPagesToEdit).
+// (index 0 for PDF 1).
 struct EditedLists {
     Rows pages[2];
     Rows ignored[2];
-    std::shared_ptr<const clsPageMapPages::Origin> pagesOrigin[2];
-    std::shared_ptr<const clsPageMapPages::Origin> ignoredOrigin[2];
 };
 // The lists of the current maps to edit; a missing map gives empty lists.
 EditedLists listsToEdit(const clsPageMapPtr &map1, const clsPageMapPtr &map2);

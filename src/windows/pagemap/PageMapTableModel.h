@@ -1,6 +1,8 @@
 #pragma once
 // One list of the editor as the view sees it: a row per virtual page of the rows it
-// is given (the editor owns them), an empty thumbnail column and the name column.
+// is given (the editor owns them), an empty thumbnail column and the name column. A
+// row's name is made when the view asks for it: the view asks only for the rows in view,
+// so a list of a million pages opens without a name made for each.
 #include "windows/pagemap/PageMapRows.h"
 
 #include <QAbstractTableModel>
@@ -19,9 +21,10 @@ public:
     // The page of a row, or none past the last row.
     clsVirtualPagePtr page(qint64 row) const;
     modPageMapRows::Rows &rows() { return mRows; }
-    const std::vector<QString> &names() const { return mNames; }
+    // The name cell of a row (modPageMapRows::rowName).
+    QString name(qint64 row) const;
 
-    // The rows changed as a whole: the view starts afresh and the rows are named.
+    // The rows changed as a whole: the view starts afresh.
     void rowsReplaced();
     // One row was inserted at `row`: the view keeps its place and the rows are renamed.
     void rowInserted(qint64 row);
@@ -32,9 +35,6 @@ public:
     void rowsRenamed();
 
 private:
-    void rename();
-
     modPageMapRows::Rows &mRows;
-    std::vector<QString> mNames;
     QString mPictureHeader;
 };

@@ -49,10 +49,6 @@ void winPageMapping::fillLB(qint64 which, bool ignoredList, modPageMapRows::Rows
 
 void winPageMapping::fillLists(modPageMapRows::EditedLists lists)
 {
-    for (int i = 0; i < 2; ++i) {
-        mEdited.pagesOrigin[i] = std::move(lists.pagesOrigin[i]);
-        mEdited.ignoredOrigin[i] = std::move(lists.ignoredOrigin[i]);
-    }
     fillLB(1, false, std::move(lists.pages[0]));
     fillLB(2, false, std::move(lists.pages[1]));
     fillLB(1, true, std::move(lists.ignored[0]));

@@ -1,10 +1,13 @@
 // The cells of the editor's lists as they are drawn: stripes, the placeholder and the
 // thumbnails in their frames, the tint of an ignored page, the selection and the drop
-// line; and thumbnail files that are cut short or absurdly wide.
+// line; thumbnail files that are cut short or absurdly wide; and lists of a million rows,
+// of which only those in view are read.
 #include "model/modThumbnailFolders.h"
 #include "windows/pagemap/PageMapListView.h"
+#include "windows/pagemap/PageMapTableModel.h"
 #include "windows/pagemap/winPageMapping.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -147,6 +150,40 @@ TEST_F(PageMapCells, ThumbnailFilesCutShortOrHugeStillDraw)
     // The tick looks at them again and repaints what is there; it stays quick.
     editor->Timer1_Action();
     EXPECT_EQ(editor->Timer1()->interval(), 100);
+}
+
+// A page tree may list one page a million times. Opening "Map Pages" on such maps, drawing
+// the lists at their top and bottom, ignoring a page and handing the maps back read the
+// pages in view and the one edited: no page is copied, named or compared for each row.
+TEST_F(PageMapCells, AMillionRowsAreReadOnlyWhereShownOrEdited)
+{
+    constexpr qint64 kPages = 1000000;
+    const auto map1 = std::make_shared<clsPageMap>(1, kPages), map2 = std::make_shared<clsPageMap>(2, kPages);
+    const std::size_t before = clsPageMapPages::pagesReadOnThisThread();
+    show(modPageMapRows::listsToEdit(map1, map2));
+    shot(editor->lbPDF1());
+    editor->Timer1_Action();
+    PageMapListView *list = editor->lbPDF2();
+    list->scrollToBottom();
+    shot(list);
+    EXPECT_EQ(list->pageModel()->name(kPages - 1), "Page 1000000 (PDF2 pg 1000000 full PDF page)");
+
+    // PDF 1's map is handed back as it was, PDF 2's with a page ignored.
+    list->selectRows(kPages / 2);
+    QAction ignore;
+    ignore.setProperty("Tag", qint64(modPageMapRows::kIgnore));
+    ASSERT_TRUE(editor->handleHitMenuItem(&ignore));
+    shot(list);
+    EXPECT_EQ(list->pageModel()->name(kPages / 2), "Page 500001 (PDF2 pg 500002 full PDF page)");
+    const std::vector<clsPageMapPtr> maps = modPageMapRows::editedMaps(map1, map2, editor->lists());
+    const std::size_t read = clsPageMapPages::pagesReadOnThisThread() - before;
+    EXPECT_LT(read, std::size_t(kPages / 100));
+
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps[0]->lookAtVirtualPage(kPages), map1->lookAtVirtualPage(kPages));
+    EXPECT_EQ(maps[1]->getMappedPageCount(), kPages - 1);
+    EXPECT_EQ(maps[1]->getOriginalPageNumber(kPages / 2 + 1), kPages / 2 + 2);
+    EXPECT_EQ(maps[1]->getVirtualPagesHiddenClone()->size(), 1u);
 }
 
 }  // namespace

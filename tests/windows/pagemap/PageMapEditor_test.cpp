@@ -164,7 +164,7 @@ TEST_F(PageMapEditorTest, OpensWithItsFormAndCancelChangesNothing)
         }
         EXPECT_EQ(e.lbPDF1()->model()->headerData(0, Qt::Horizontal).toString(), "PDF1 Active");
         EXPECT_EQ(e.lbPDF2()->model()->headerData(1, Qt::Horizontal).toString(), " ");
-        EXPECT_EQ(e.lbPDF2()->pageModel()->names()[0], "Page 1 (PDF2 pg 1 full PDF page)");
+        EXPECT_EQ(e.lbPDF2()->pageModel()->name(0), "Page 1 (PDF2 pg 1 full PDF page)");
         EXPECT_EQ(e.lbPDF1()->rowHeight(0), 102);
         EXPECT_EQ(e.lbPDF1()->columnWidth(0), 102);
         ASSERT_TRUE(barItem("PageMapSplit"));
@@ -227,7 +227,7 @@ TEST_F(PageMapEditorTest, ContextMenuAndBarItemsEditAndOKComparesTheNewPairs)
                                 e.lbPDF2()->viewport()->mapToGlobal(rowPoint(e.lbPDF2(), 1)));
         QApplication::sendEvent(e.lbPDF2()->viewport(), &click);
         EXPECT_EQ(shape(e.lists().pages[1]), "1 2L 2R 3");
-        EXPECT_EQ(e.lbPDF2()->pageModel()->names()[2], "Page 3 (PDF2 pg 2 RIGHT)");
+        EXPECT_EQ(e.lbPDF2()->pageModel()->name(2), "Page 3 (PDF2 pg 2 RIGHT)");
         // The selection emptied while the menu is up, or the menu dismissed: nothing runs.
         e.lbPDF2()->selectRows(0);
         winPageMapping::contextMenuHook = [&](QMenu &menu) {
@@ -291,12 +291,12 @@ TEST_F(PageMapEditorTest, DragsWithinAndBetweenListsAndRefusedDrops)
         dragRow(e.lbPDFIgnored1(), 0, e.lbPDF1(), rowPoint(e.lbPDF1(), 1, 30));
         EXPECT_EQ(shape(e.lists().pages[0]), "2 3 1");
         EXPECT_TRUE(e.lists().ignored[0].empty());
-        EXPECT_EQ(e.lbPDF1()->pageModel()->names()[2], "Page 3 (PDF1 pg 1 full PDF page)");
+        EXPECT_EQ(e.lbPDF1()->pageModel()->name(2), "Page 3 (PDF1 pg 1 full PDF page)");
         EXPECT_EQ(e.lbPDF1()->dropTarget().row, -1);
         // PDF 2's last row dragged above its first.
         dragRow(e.lbPDF2(), 2, e.lbPDF2(), rowPoint(e.lbPDF2(), 0, -30));
         EXPECT_EQ(shape(e.lists().pages[1]), "3 1 2");
-        EXPECT_EQ(e.lbPDF2()->pageModel()->names()[0], "Page 1 (PDF2 pg 3 full PDF page)");
+        EXPECT_EQ(e.lbPDF2()->pageModel()->name(0), "Page 1 (PDF2 pg 3 full PDF page)");
         // An ignored page of one document never reaches the other's list.
         choose(e.lbPDF1(), 0, "MappingIgnore");
         dragRow(e.lbPDFIgnored1(), 0, e.lbPDF2(), rowPoint(e.lbPDF2(), 0));

@@ -80,6 +80,29 @@ TEST(PageMapRows, NamesCountOnlyPagesNotIgnored)
     EXPECT_TRUE(rowNames({nullptr}).front().isEmpty());
 }
 
+// Rows read from a map are named one at a time, counting the rows above them whatever
+// holds them: pages of the map not yet copied, copies, and pages the editor made.
+TEST(PageMapRows, EachRowOfAMapIsNamedAsTheWholeListNamesIt)
+{
+    clsPageMap map(1, 2500);
+    for (const qint64 n : {2, 1030, 2400})
+        map.getVirtualPage(n)->setDoIgnorePage(true);
+    const auto expectSameNames = [](const Rows &rows) {
+        const std::vector<QString> all = rowNames(rows);
+        for (const std::size_t row : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(1029),
+                                      std::size_t(1030), std::size_t(2000), rows.size() - 1})
+            EXPECT_EQ(rowName(rows, qint64(row)), all[row]) << row;
+    };
+    Rows rows = map.getVirtualPagesToEdit();
+    EXPECT_EQ(rowName(rows, 2499), "Page 2497 (PDF1 pg 2500 full PDF page)");
+    expectSameNames(rows);
+    moveRows(rows, {1, 5}, 2000);
+    split(rows, {1500});
+    rows[10]->setDoIgnorePage(true);
+    expectSameNames(rows);
+    EXPECT_EQ(rowName(rows, -1), QString());
+}
+
 TEST(PageMapRows, SplittingCAndFPushesTheLaterRowsDown)
 {
     Rows rows = wholePages({1, 2, 3, 4, 5, 6, 7});  // A ... G
