@@ -131,13 +131,19 @@ TEST_F(PickersOffTheMainThread, APictureThatComesLateLeavesTheChosenDocumentShow
 TEST_F(PickersOffTheMainThread, AFileOfManyLayersIsNotCopiedForAPicker)
 {
     constexpr int kLayers = 30000;
+    const QString b = write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)});
+    // Each dialog made once before, on a pair without layers: what the first dialog of a
+    // process costs besides (its looks, its fonts) is not the work under test.
+    loadPair(write("plain.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)}), b);
+    eachPicker();
     const QString many = dir.filePath(QStringLiteral("many.pdf"));
     ASSERT_TRUE(PdfFixture::writeManyLayers(many, kLayers));
+    observer.reset();
     coordinator->setPDF1(many);
-    coordinator->setPDF2(write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)}));
-    ASSERT_TRUE(testsupport::waitIdlyFor([&] { return !coordinator->isOpening() && coordinator->getPDFsValid(); },
-                                         240000));
-    ASSERT_TRUE(testsupport::waitIdlyFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }, 240000));
+    ASSERT_TRUE(testsupport::waitIdlyForWork(
+        [&] { return !coordinator->isOpening() && coordinator->getPDFsValid(); }, kQuietMs));
+    ASSERT_TRUE(testsupport::waitIdlyForWork([&] { return observer.count(QStringLiteral("picReady 3")) > 0; },
+                                             kQuietMs));
     settle();
     int copied = 0;
     const double copyCpu = support::layerCopyCpuSeconds(many, &copied);
