@@ -222,7 +222,9 @@ endfunction()
 # TSAN labels the program's tests "tsan": CI runs those again under ThreadSanitizer,
 # building only them (the target "tsan_tests").
 function(quorvel_test name)
-  cmake_parse_arguments(Q "TSAN" "" "DEPS" ${ARGN})
+  # MAIN_THREAD_RULE: every test fails whose main thread read a document outside the
+  # reads allowed there (tests/support/MainThreadRule.cpp).
+  cmake_parse_arguments(Q "TSAN;MAIN_THREAD_RULE" "" "DEPS" ${ARGN})
   set(_labels "")
   if(Q_TSAN)
     set(_labels LABELS tsan)
@@ -232,6 +234,9 @@ function(quorvel_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
   quorvel_use_test_pch(${name})
+  if(Q_MAIN_THREAD_RULE)
+    target_link_libraries(${name} PRIVATE qv_testmainthreadrule)
+  endif()
   # A program started by a test must not take the sanitizer's state with it
   # (tests/support/TsanProcessStart.cpp).
   if(QUORVEL_TSAN)

@@ -12,6 +12,7 @@
 #include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "windows/diagnostics/clsTracedError.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 #include <QApplication>
 #include <QWidget>
 #include <QTimer>
@@ -62,6 +63,9 @@ int quorvelMain(int argc, char **argv)
         return 2;
     }
     QuorvelApplication qtApp(argc, argv);
+    // Every read of a document this thread makes outside the few it may is counted as
+    // a fault (PdfMainThreadReads.h).
+    pdflib::markMainThread();
     QCoreApplication::setOrganizationName("Varnholt Systems");
     QCoreApplication::setApplicationName("Quorvel");
     QCoreApplication::setApplicationVersion(App::getShortVersion());

@@ -5,6 +5,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfRenderInto.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,8 @@ QImage clsIconRenderManager::rasterizeFile(const QFileInfo &file, int64_t scaleP
         return placeholder();
     }
     try {
+        // The program's own icons, small pages it ships: no user's document.
+        const pdflib::MainThreadReadAllowed allowed("an icon of the program's own");
         pdflib::Document doc = pdflib::Document::open(file.absoluteFilePath().toStdString());
         doc.setMessageHandler([](pdflib::MessageKind, const std::string &) {});
         const std::optional<PdfRect> media = doc.pageBoxes(0).BBox(kBoxMedia);

@@ -637,10 +637,9 @@ QString clsDynaPDFMBS::getLayerName(qint64 index) const
 {
     if (index < 0 || index >= GetOCGCount())
         return QString();
-    const auto g = GetOCG(index);
-    if (!g)
-        throw NilObjectException("clsDynaPDFMBS.getLayerName - no layer object");
-    return g->Name;
+    // The name the document holds, not GetOCG's whole record: its emptiness is a run of
+    // the page's content, which a list of names must not cost the window.
+    return QString::fromStdString(mDoc.layerName(int(index)));
 }
 
 bool clsDynaPDFMBS::getLayerNotEmpty(qint64 index) const
@@ -657,10 +656,8 @@ bool clsDynaPDFMBS::getLayerVisibility(qint64 index) const
 {
     if (index < 0 || index >= GetOCGCount())
         return false;
-    const auto g = GetOCG(index);
-    if (!g)
-        throw NilObjectException("clsDynaPDFMBS.getLayerVisibility - no layer object");
-    return g->IsVisible;
+    // The flag alone: the whole layer object would read the page's content.
+    return mDoc.layerVisible(int(index));
 }
 
 void clsDynaPDFMBS::setLayerVisibility(qint64 index, bool visible)

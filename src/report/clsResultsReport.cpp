@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/rawbitmap/UsableCpus.h"
 #include "report/ReportFormattedText.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -325,6 +326,7 @@ const std::string &clsResultsReport::textFont(bool bold)
     const QString file = bold ? mSetup.boldTextFont : mSetup.textFont;
     if (!file.isEmpty()) {
         try {
+            const pdflib::MainThreadReadAllowed allowed("a font file for the report");
             handle = mWriter.unicodeFont(QFile::encodeName(file).toStdString());
             return handle;
         } catch (const std::exception &e) {

@@ -7,6 +7,7 @@
 #include "platform/pdflib/writing/PdfPendingFile.h"
 #include "platform/pdflib/PdfText.h"
 #include "report/clsResultsReport.h"
+#include "MainThreadReadWatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,7 @@ TEST(ResultsReportFile, TwoPairsInEveryLayoutReopen)
         }
         if (const QString keep = qEnvironmentVariable("QUORVEL_KEEP_REPORTS"); !keep.isEmpty())
             QFile::copy(file, keep + "/" + QFileInfo(file).fileName());  // to be looked at
+        const support::TestsOwnRead ownRead;
         const pdflib::Document doc = pdflib::Document::open(file.toStdString());
         ASSERT_EQ(doc.pageCount(), 2 * pagesPerPair[mode]);
         double scale = 0;
@@ -190,6 +192,7 @@ TEST(ResultsReportFile, BadInputStillGivesAValidReport)
         EXPECT_EQ(report.pageCount(), 3);
         report.CloseFile();
     }
+    const support::TestsOwnRead ownRead;
     const pdflib::Document doc = pdflib::Document::open(file.toStdString());
     ASSERT_EQ(doc.pageCount(), 3);
     const std::string text = pageText(doc, 0);
@@ -267,7 +270,7 @@ TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnes
         addPair(report, odd);
         report.CloseFile();
     }
-    EXPECT_EQ(pdflib::Document::open(empty.toStdString()).pageCount(), 1);
+    EXPECT_EQ(support::ownRead([&] { return pdflib::Document::open(empty.toStdString()).pageCount(); }), 1);
 
     // Never closed (an export that failed half way): the file keeps what it held.
     const QString earlier = dir.filePath("earlier.pdf");
@@ -290,6 +293,7 @@ TEST(ResultsReportFile, EmptyReportsAreWrittenUnclosedOnesDiscardedCancelledOnes
         report.noteCancelled(1, 5);
         report.CloseFile();
     }
+    const support::TestsOwnRead ownRead;
     const pdflib::Document doc = pdflib::Document::open(cancelled.toStdString());
     ASSERT_EQ(doc.pageCount(), 5);
     const std::string note = pageText(doc, 4);
@@ -317,6 +321,7 @@ TEST(ResultsReportFile, ACancelledReportOfPicturesThatComeAgainIsClean)
     }
     expectCleanStructure(file);
     EXPECT_EQ(readBytes(file).count("/Subtype/Image"), 2);
+    const support::TestsOwnRead ownRead;
     const pdflib::Document doc = pdflib::Document::open(file.toStdString());
     ASSERT_EQ(doc.pageCount(), 4);
     EXPECT_NE(pageText(doc, 3).find("first 3 of 10 page pairs"), std::string::npos) << pageText(doc, 3);

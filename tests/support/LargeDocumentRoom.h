@@ -6,6 +6,7 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "ProcessBudgetOf.h"
+#include "MainThreadReadWatch.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ inline int64_t writeLargeDocument(const QString &path)
         objects.push_back(std::to_string(i));
     PdfFixture::writeRaw(path, objects);
     const ProcessBudgetOf small(int64_t(1) << 20);
+    const support::TestsOwnRead ownRead;
     return pdflib::Document::open(path.toStdString()).heldOfBudget();
 }
 
@@ -64,6 +66,7 @@ inline std::string openWaitingForRoom(const QString &path)
     });
     std::string failure;
     try {
+        const support::TestsOwnRead ownRead;
         const pdflib::Document doc = pdflib::Document::open(path.toStdString(), terms);
         EXPECT_GT(doc.heldOfBudget(), 0);
         EXPECT_EQ(pdflib::documentMemoryHeld(), doc.heldOfBudget());

@@ -1,18 +1,27 @@
 #pragma once
-// The processor time a page may take, set for one test (made small, so that a page that
-// never ends fails within seconds), and the one before it back after.
+// The limit a page's work may take, set for one test (made small, so that a page that
+// never ends fails within seconds), and the one before it back after. The work is
+// measured by its looks (pdflib::WorkClock::Looks): a page reaches the limit after the
+// same work on any machine at any load, which a processor's clock would not promise.
 #include "platform/pdflib/PdfWorkLimit.h"
 
 class PageWorkSecondsOf {
 public:
-    explicit PageWorkSecondsOf(double seconds) : mBefore(pdflib::pageWorkSeconds())
+    explicit PageWorkSecondsOf(double seconds, pdflib::WorkClock clock = pdflib::WorkClock::ProcessorTime)
+        : mBefore(pdflib::pageWorkSeconds()), mClockBefore(pdflib::workClock())
     {
         pdflib::setPageWorkSeconds(seconds);
+        pdflib::setWorkClock(clock);
     }
-    ~PageWorkSecondsOf() { pdflib::setPageWorkSeconds(mBefore); }
+    ~PageWorkSecondsOf()
+    {
+        pdflib::setPageWorkSeconds(mBefore);
+        pdflib::setWorkClock(mClockBefore);
+    }
     PageWorkSecondsOf(const PageWorkSecondsOf &) = delete;
     PageWorkSecondsOf &operator=(const PageWorkSecondsOf &) = delete;
 
 private:
     const double mBefore;
+    const pdflib::WorkClock mClockBefore;
 };

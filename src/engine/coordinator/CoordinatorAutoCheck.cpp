@@ -1,6 +1,7 @@
 // The all-pages check: every page pair in turn, on working documents and workers of
 // its own, with the share and count of changed pixels per pair. Here: its start, the
 // record of each pair and its end (its sizing, its pairs and its results beside).
+#include "engine/coordinator/DocumentOpenCost.h"
 #include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "foundation/FailureText.h"
@@ -152,7 +153,7 @@ void clsRasterizationManager::AutoCheck::setAutoPDF(Slot slot, const QString &fi
     // version could not be opened: one that may take long is refused unread, not read here
     // (a small one, or one gone or unreadable, fails at once and says why).
     if (const QFileInfo info(file); !clsDynaPDFMBS::IsImportOpenHere(file) && info.isFile() && info.isReadable() &&
-                                    pdflib::Document::mayTakeLong(QFile::encodeName(file).toStdString()))
+                                    modDocumentOpenCost::mayTakeLong(file))
         throw pdflib::PdfError("it changed since it was opened, and its new version could not be opened",
                                pdflib::Refusal::Unreadable);
     clsDynaPDFMBSPtr pdf = openWorkingDocument(file, mCoordinator.mRasterParams->pdfBox2Rasterize(), nullptr, false);

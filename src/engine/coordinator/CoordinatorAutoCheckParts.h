@@ -2,6 +2,7 @@
 // What the all-pages check's parts share (CoordinatorAutoCheck*.cpp).
 #include "foundation/modDebug.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ inline qint64 originalPage(const clsDynaPDFMBSPtr &pdf, qint64 pageNum)
 // check of a million pages would keep a million), else as a page imported anew.
 inline bool showPageFrame(clsDynaPDFMBS &pdf, qint64 original)
 {
+    const pdflib::MainThreadReadAllowed allowed("a checked page's frame");
     if (original >= 1 && pdf.RefitPageFrame(original))
         return true;
     if (pdf.HaveOpenPage())

@@ -1,4 +1,5 @@
 // Opening the two documents and their thumbnails.
+#include "engine/coordinator/DocumentOpenCost.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/CoordinatorAutoCheck.h"
 #include "engine/coordinator/DocumentOpening.h"
@@ -13,6 +14,7 @@
 #include "pdf/rendering/clsThumbnailFolders.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,9 @@ void clsRasterizationManager::setPDF2(const QString &filePath) { setPDF(Slot::PD
 clsDynaPDFMBSPtr clsRasterizationManager::openWorkingDocument(const QString &path, qint64 boxCode,
                                                               const std::atomic<bool> *stop, bool withLayers)
 {
+    // On the main thread only for a file that costs little to open (setPDF asked
+    // mayTakeLong), or one whose read this thread holds already.
+    const pdflib::MainThreadReadAllowed allowed("the open of a file that costs little to open");
     auto pdf = std::make_shared<clsDynaPDFMBS>(boxCode);
     pdf->CreateNewPDF();
     pdf->Append();
@@ -188,8 +193,7 @@ void clsRasterizationManager::openIntoSlot(Slot slot, const QString &filePath)
         if (const QString damaged = modWrittenOffWork::damagedReason(filePath); !damaged.isEmpty())
             throw pdflib::PdfError(damaged.toStdString());
         // A file this thread reads already (both sides the same file) shares that read at once.
-        if (!clsDynaPDFMBS::IsImportOpenHere(filePath) &&
-            pdflib::Document::mayTakeLong(QFile::encodeName(filePath).toStdString())) {
+        if (!clsDynaPDFMBS::IsImportOpenHere(filePath) && modDocumentOpenCost::mayTakeLong(filePath)) {
             // The other slot reads this version already: its read is shared once it is in.
             if (const std::unique_ptr<SlotOpen> &other = mSlotOpens[slot == Slot::PDF1 ? 1 : 0];
                 other && stamp && other->stamp == stamp && !other->next) {

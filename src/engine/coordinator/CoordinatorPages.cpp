@@ -3,6 +3,7 @@
 
 #include "foundation/modDebug.h"
 #include "foundation/modV4Globals.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 
 #include <algorithm>
 
@@ -16,6 +17,8 @@ void logLine(const char *method, const QString &message)
 
 bool clsRasterizationManager::importPage(clsDynaPDFMBS &pdf, qint64 originalPage)
 {
+    // A few ms a page turn whatever the file: the page's own objects, not its content.
+    const pdflib::MainThreadReadAllowed allowed("the import of the shown pair's pages");
     while (pdf.GetPageCount() > 0)
         if (!pdf.DeletePage(1))
             break;

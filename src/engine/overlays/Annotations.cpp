@@ -3,6 +3,7 @@
 #include "engine/overlays/ifOverlaySource.h"
 #include "model/clsPDFRasterParams.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "platform/pdflib/PdfMainThreadReads.h"
 
 #include <memory>
 
@@ -23,6 +24,7 @@ std::optional<AnnotationList> getAnnotations(const clsDynaPDFMBS *pdf, qint64 pd
 {
     if (!pdf)
         return std::nullopt;
+    const pdflib::MainThreadReadAllowed allowed("the shown page's annotations");
     const auto all = pdf->GetPageAnnots();
     const QString documentID = pdf->getGUID();
     AnnotationList list;
@@ -50,6 +52,7 @@ DynaPDFAnnotationExRef getAnnotationAtPoint(const ifOverlaySource &source, qint6
     const clsDynaPDFMBS *pdf = source.getPDF(pdfNum);
     if (!pdf)
         return nullptr;
+    const pdflib::MainThreadReadAllowed allowed("the shown page's annotations");
     const auto all = pdf->GetPageAnnots();
     for (size_t i = 0; i < all.size(); ++i) {
         // Strict: a point on an edge is outside, and not-a-number never hits.

@@ -32,7 +32,21 @@ public:
 
     // For the work watch (the thread's own): the page work under way ends at this
     // processor time of the thread, in nanoseconds (0: none under way).
-    void setDeadline(int64_t ns) { mDeadlineNs.store(ns, std::memory_order_relaxed); }
+    void setDeadline(int64_t ns)
+    {
+        mCounted.store(false, std::memory_order_relaxed);
+        mDeadlineNs.store(ns, std::memory_order_relaxed);
+    }
+    // The same for work measured by its looks (WorkClock::Looks, PdfWorkLimit.h): the
+    // deadline in counted nanoseconds, and at each reading of the count, the count and
+    // the thread's processor time then.
+    void setCountedDeadline(int64_t ns)
+    {
+        noteCount(0);
+        mCounted.store(true, std::memory_order_relaxed);
+        mDeadlineNs.store(ns, std::memory_order_relaxed);
+    }
+    void noteCount(int64_t countedNs);
 
     ThreadWork();  // on its own thread
     ThreadWork(const ThreadWork &) = delete;
@@ -41,7 +55,12 @@ public:
 private:
     clockid_t mClock{};
     bool mHasClock = false;
+    int64_t cpuNs() const;  // the thread's processor time, -1 when it has no clock
+
     std::atomic<int64_t> mDeadlineNs{0};
+    std::atomic<bool> mCounted{false};
+    std::atomic<int64_t> mCountedNs{0};
+    std::atomic<int64_t> mCpuAtCountNs{0};
     std::atomic<bool> mWrittenOff{false};
 };
 

@@ -17,6 +17,18 @@ constexpr double kPageWorkSeconds = 20.0;
 void setPageWorkSeconds(double seconds);
 double pageWorkSeconds();
 
+// What a page's work is measured by. The program measures the working thread's
+// processor time. `Looks` counts the work itself instead, kSecondsPerLook for each look
+// the watch takes at it (a token read, an allocation, a cell painted), so that a page
+// reaches its limit after the same work on any processor and at any load: tests of a
+// limit set it. Work in a loop of the library's that never looks goes on counting
+// processor time from its last look, so that such work is still found past its limit.
+enum class WorkClock { ProcessorTime, Looks };
+constexpr double kSecondsPerLook = 1e-6;
+// Any thread; for the work begun from then on.
+void setWorkClock(WorkClock clock);
+WorkClock workClock();
+
 // Any thread: page `index` (from 0) of the file at `path`, as it is on disk now, fails
 // at once with `failure` wherever it is drawn or read from now on, for as long as a
 // document of that file version is open: its work was written off, and every other run

@@ -11,6 +11,7 @@
 #include "report/JobPackage.h"
 #include "report/clsResultsReport.h"
 #include "windows/progress/winProgress.h"
+#include "MainThreadReadWatch.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -91,7 +92,7 @@ TEST_F(ProgressDialogRuns, ExportAllPageResultsRunsUnderTheDialogUntilTheReportI
     ASSERT_TRUE(waitForTheDialogToClose());
     EXPECT_EQ(coordinator->subscriberCount(), 1);
     ASSERT_TRUE(QFileInfo(report).isFile());
-    EXPECT_EQ(pdflib::Document::open(report.toStdString()).pageCount(), 3);
+    EXPECT_EQ(support::ownRead([&] { return pdflib::Document::open(report.toStdString()).pageCount(); }), 3);
     EXPECT_EQ(observer.count("autoCheckComplete"), 1);
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
 }
@@ -106,7 +107,7 @@ TEST_F(ProgressDialogRuns, ThePackageWritesItsReportUnderTheDialog)
     ASSERT_TRUE(waitForTheDialogToClose());
     const QString report = package + "/Results.pdf";
     ASSERT_TRUE(QFileInfo(report).isFile());
-    EXPECT_EQ(pdflib::Document::open(report.toStdString()).pageCount(), 2);
+    EXPECT_EQ(support::ownRead([&] { return pdflib::Document::open(report.toStdString()).pageCount(); }), 2);
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
 }
 

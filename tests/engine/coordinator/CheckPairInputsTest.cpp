@@ -13,6 +13,7 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "MainThreadReadWatch.h"
 
 #include <QFile>
 #include <QObject>
@@ -58,6 +59,7 @@ TEST(CheckPairInputs, AnIdleReaderGivesItsLargeDocumentBackAndLetsGoAtTheRoundsE
 // since it was read, a file that is not there.
 TEST(CheckPairInputs, PagesThatCannotBeReadInFullAreNotAlike)
 {
+    const support::TestsOwnRead ownRead;  // the reader's own call, made here
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PdfFixture::Page p;
@@ -78,6 +80,7 @@ TEST(CheckPairInputs, PagesThatCannotBeReadInFullAreNotAlike)
 // to a gigabyte, seconds of reading) gives the page up as unknown, never alike.
 TEST(CheckPairInputs, AStoppedReaderGivesThePageUpAsUnknown)
 {
+    const support::TestsOwnRead ownRead;  // the reader's own call, made here
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PdfFixture::Page p;

@@ -6,6 +6,7 @@
 #include "fixtures/ManyLayersFixture.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
+#include "MainThreadReadWatch.h"
 
 #include <QFile>
 
@@ -342,7 +343,7 @@ TEST_F(CoordinatorTest, ACheckOfALargeFileThatCouldNotBeReopenedIsRefusedUnread)
 {
     const QString a = dir.filePath("a.pdf");
     ASSERT_TRUE(PdfFixture::writeManyLayers(a, 12000));
-    ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+    ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(a.toStdString()); }));
     loadPair(a, write("b.pdf", textPages(1)));
     {
         // Objects without a catalog, under a trailer naming them all: the open repairs
@@ -356,7 +357,7 @@ TEST_F(CoordinatorTest, ACheckOfALargeFileThatCouldNotBeReopenedIsRefusedUnread)
         body += "trailer\n<< /Size " + QByteArray::number(kObjects + 1) + " >>\nstartxref\n0\n%%EOF\n";
         spoilt.write(body);
     }
-    ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+    ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(a.toStdString()); }));
     alerts.clear();
     observer.reset();
     const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();

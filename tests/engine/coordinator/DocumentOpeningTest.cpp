@@ -11,6 +11,7 @@
 #include "foundation/modRoles.h"
 #include "foundation/roles/ifDocumentOpeningRole.h"
 #include "pdf/rendering/WrittenOffWork.h"
+#include "MainThreadReadWatch.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -206,7 +207,7 @@ TEST_F(CoordinatorTest, ALongOpenHandsItsDocumentToTheCoordinator)
     {
         // Only while asked for: the pages are drawn within the program's own budget.
         const ProcessBudgetOf tiny(16 * 1024);
-        ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+        ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(a.toStdString()); }));
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
     }
@@ -392,8 +393,8 @@ TEST_F(CoordinatorTest, AnAlertThatRunsALoopLetsTheOtherOpenEndAfterTheFirstIsIn
     alerts.clear();
     {
         const ProcessBudgetOf tiny(1024);
-        ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
-        ASSERT_TRUE(pdflib::Document::mayTakeLong(b.toStdString()));
+        ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(a.toStdString()); }));
+        ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(b.toStdString()); }));
         coordinator->setPDF1(a);
         coordinator->setPDF2(b);
     }

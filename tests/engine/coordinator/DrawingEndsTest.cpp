@@ -7,6 +7,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfText.h"
 #include "report/clsResultsReport.h"
+#include "MainThreadReadWatch.h"
 
 #include <QRegularExpression>
 
@@ -147,6 +148,7 @@ TEST_F(DrawingEndsTest, AReportNamesThePairThatCouldNotBeDrawnWithItsReason)
         out.remove(QRegularExpression(QStringLiteral("\\s")));
         return out;
     };
+    const support::TestsOwnRead ownRead;
     const pdflib::Document doc = pdflib::Document::open(file.toStdString());
     QString failedPage;
     for (int i = 0; i < doc.pageCount(); ++i)

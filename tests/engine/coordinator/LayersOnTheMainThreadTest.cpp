@@ -3,7 +3,7 @@
 // working documents' visibilities in as many library calls whatever their number.
 #include "CoordinatorTestSupport.h"
 #include "EventLoopWait.h"
-#include "LayerCopyCost.h"
+#include "MainThreadReadWatch.h"
 #include "ProcessBudgetOf.h"
 
 #include "fixtures/ManyLayersFixture.h"
@@ -33,26 +33,22 @@ TEST_F(CoordinatorTest, AFilesLayersAreCopiedOnTheThreadThatOpensIt)
     const QString b = write(QStringLiteral("b.pdf"), squarePage());
     coordinator->setPDF2(b);
 
-    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    const support::MainThreadReadWatch reads;
     {
         // Only while asked for: the page is drawn within the program's own budget.
         const ProcessBudgetOf tiny(16 * 1024);
-        ASSERT_TRUE(pdflib::Document::mayTakeLong(a.toStdString()));
+        ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(a.toStdString()); }));
         coordinator->setPDF1(a);
     }
     ASSERT_TRUE(coordinator->isOpening(1));
     ASSERT_TRUE(testsupport::waitIdlyForWork(
         [&] { return coordinator->getPDFsValid() && !coordinator->isOpening() && coordinator->getPDF1PageObject(); },
         kQuietMs));
-    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
-    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
-    RecordProperty("mainCpuMs", int(mainCpu * 1000));
-    RecordProperty("othersCpuMs", int(othersCpu * 1000));
+    // The install and the first pair's import read nothing of the file's layers here.
+    EXPECT_EQ(reads.outside(), 0) << reads.what();
+    EXPECT_EQ(reads.containing("importLayersOf"), 0) << reads.what();
     EXPECT_EQ(coordinator->getPDF1()->GetOCGCount(), kLayers);
     EXPECT_EQ(coordinator->getPDF1()->getLayerName(kLayers - 1), QStringLiteral("Layer %1").arg(kLayers));
-    // The copy, made on the main thread, took it about half as long as the open took
-    // the opening thread; what is left there is the install and the first pair's jobs.
-    EXPECT_LT(mainCpu, 0.1 * othersCpu) << "the open took " << othersCpu << " s elsewhere";
     ASSERT_TRUE(waitForDifference());
     settle();
 }
@@ -107,19 +103,15 @@ TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
     const QString many = dir.filePath(QStringLiteral("many.pdf"));
     ASSERT_TRUE(PdfFixture::writeManyLayers(many, kLayers));
     loadPair(many, many);
-    // What one copy of the file's layers costs this thread.
-    int copied = 0;
-    const double copyCpu = support::layerCopyCpuSeconds(many, &copied);
-    ASSERT_EQ(copied, kLayers);
+    ASSERT_EQ(coordinator->getPDF1()->GetOCGCount(), kLayers);
     observer.reset();
-    const double before = support::thisThreadCpuSeconds();
+    const support::MainThreadReadWatch reads;
     coordinator->doAutocheck({}, nullptr);
     ASSERT_TRUE(testsupport::waitIdlyForWork([&] { return observer.count("autoCheckComplete") == 1; }, kQuietMs));
-    const double checkCpu = support::thisThreadCpuSeconds() - before;
-    RecordProperty("checkCpuMs", int(checkCpu * 1000));
-    RecordProperty("copyCpuMs", int(copyCpu * 1000));
     // The check's open on this thread shares the read of the version on display: it reads
-    // neither the file nor its layer list (one copy's worth), and copies no layer.
-    EXPECT_LT(checkCpu, 0.3 * copyCpu) << "a copy of the layers takes " << copyCpu << " s";
+    // neither the file nor its layer list, and copies no layer.
+    EXPECT_EQ(reads.outside(), 0) << reads.what();
+    EXPECT_EQ(reads.containing("importLayersOf"), 0) << reads.what();
+    EXPECT_EQ(reads.containing("fread"), 0) << reads.what();
     settle();
 }

@@ -7,6 +7,7 @@
 #include "fixtures/MainThreadFixtures.h"
 
 #include "engine/coordinator/modColorProfiles.h"
+#include "MainThreadReadWatch.h"
 
 #include <QFile>
 #include <QWidget>
@@ -97,7 +98,7 @@ TEST_F(CoordinatorTest, LayersAreListedSwitchedAndCopied)
 
     // pdfLoaded brings each working document, whose layers can be listed then.
     EXPECT_EQ(observer.count("pdfLoaded 1 doc"), 1);
-    const auto layers = coordinator->getPDFLayersUsed(1);
+    const auto layers = support::ownRead([&] { return coordinator->getPDFLayersUsed(1); });
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(layers[0].Name, "Base");
     EXPECT_TRUE(layers[0].IsVisible);
@@ -142,11 +143,11 @@ TEST_F(CoordinatorTest, LayerChoicesAreSetWithoutReadingThePagesContent)
 TEST_F(CoordinatorTest, PageTextOfEitherDocument)
 {
     coordinator->setPDF1(write("a.pdf", textPages(1)));
-    EXPECT_EQ(coordinator->getPageTextForPDF(2, false), nullptr);
+    EXPECT_EQ(support::ownRead([&] { return coordinator->getPageTextForPDF(2, false); }), nullptr);
     coordinator->setPDF2(write("b.pdf", textPages(1, {1})));
     ASSERT_TRUE(waitForDifference());
-    const auto text1 = coordinator->getPageTextForPDF(1, false);
-    const auto text2 = coordinator->getPageTextForPDF(0, false);
+    const auto text1 = support::ownRead([&] { return coordinator->getPageTextForPDF(1, false); });
+    const auto text2 = support::ownRead([&] { return coordinator->getPageTextForPDF(0, false); });
     ASSERT_TRUE(text1 && text2);
     EXPECT_TRUE(text1->getText().contains("The original line here"));
     EXPECT_TRUE(text2->getText().contains("A changed line of text"));

@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfText.h"
 #include "report/clsResultsReport.h"
+#include "MainThreadReadWatch.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +20,7 @@ namespace {
 // between words.
 QStringList compactPages(const QString &file)
 {
+    const support::TestsOwnRead ownRead;
     const pdflib::Document doc = pdflib::Document::open(file.toStdString());
     QStringList pages;
     for (int i = 0; i < doc.pageCount(); ++i) {

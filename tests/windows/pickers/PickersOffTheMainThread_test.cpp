@@ -3,8 +3,7 @@
 #include "PickerTestSupport.h"
 
 #include "EventLoopWait.h"
-#include "LayerCopyCost.h"
-#include "OtherThreadsWork.h"
+#include "MainThreadReadWatch.h"
 #include "fixtures/MainThreadFixtures.h"
 #include "fixtures/ManyLayersFixture.h"
 #include "windows/pickers/winPickMatchingRects.h"
@@ -14,9 +13,11 @@
 
 namespace {
 
+// The main thread's reads of documents from making the dialog to its first picture.
 struct Cost {
-    double mainCpu = 0;    // the main thread's, from making the dialog to its first picture
-    double othersCpu = 0;  // the other threads' meanwhile
+    int64_t outside = 0;      // outside the reads allowed there
+    int64_t layerCopies = 0;  // copies of a file's layers, allowed or not
+    std::string what;
 };
 
 }  // namespace
@@ -27,14 +28,13 @@ protected:
     template <typename Dialog>
     Cost firstPicture(const std::function<bool(Dialog &)> &in, const std::function<void(Dialog &)> &request)
     {
-        const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+        const support::MainThreadReadWatch reads;
         Cost cost;
         {
             Dialog d(shared());
             ModalDriverT<Dialog> driver;
             driver.then(in, [&](Dialog &d) {
-                cost.mainCpu = support::thisThreadCpuSeconds() - mainBefore;
-                cost.othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
+                cost = {reads.outside(), reads.containing("importLayersOf"), reads.what()};
                 d.containerOKCancel1_cancelPushed();
             });
             driver.start();
@@ -75,9 +75,9 @@ protected:
     }
 };
 
-// A page of millions of cheap operators (about a second of drawing): each picker's draw
-// of it takes that second on a render thread, none of it on the main thread, which
-// only makes the dialog and turns its event loop meanwhile.
+// A page of millions of cheap operators: each picker's draw of it runs on a render
+// thread, none of it on the main thread, which only makes the dialog and turns its
+// event loop meanwhile.
 TEST_F(PickersOffTheMainThread, APageThatTakesLongToDrawLeavesTheMainThreadFree)
 {
     const QString slow = dir.filePath(QStringLiteral("a.pdf"));
@@ -85,10 +85,7 @@ TEST_F(PickersOffTheMainThread, APageThatTakesLongToDrawLeavesTheMainThreadFree)
     loadPair(slow, write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)}));
     for (const auto &[name, cost] : eachPicker()) {
         SCOPED_TRACE(name);
-        RecordProperty(name + "MainCpuMs", int(cost.mainCpu * 1000));
-        RecordProperty(name + "OthersCpuMs", int(cost.othersCpu * 1000));
-        EXPECT_GT(cost.othersCpu, 0.3);
-        EXPECT_LT(cost.mainCpu, 0.5 * cost.othersCpu) << "the draw took " << cost.othersCpu << " s elsewhere";
+        EXPECT_EQ(cost.outside, 0) << cost.what;
     }
 }
 
@@ -126,16 +123,12 @@ TEST_F(PickersOffTheMainThread, APictureThatComesLateLeavesTheChosenDocumentShow
 }
 
 // A file of 30,000 layers: no picker copies them (the job carries the shown document's
-// visibilities, read in one call). A copy on this thread took each picker's opening
-// as long again as the dialog's own work.
+// visibilities, read in one call).
 TEST_F(PickersOffTheMainThread, AFileOfManyLayersIsNotCopiedForAPicker)
 {
     constexpr int kLayers = 30000;
     const QString b = write("b.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)});
-    // Each dialog made once before, on a pair without layers: what the first dialog of a
-    // process costs besides (its looks, its fonts) is not the work under test.
     loadPair(write("plain.pdf", {squarePage(PdfRect(0, 792, 612, 0), 300, 400)}), b);
-    eachPicker();
     const QString many = dir.filePath(QStringLiteral("many.pdf"));
     ASSERT_TRUE(PdfFixture::writeManyLayers(many, kLayers));
     observer.reset();
@@ -145,14 +138,9 @@ TEST_F(PickersOffTheMainThread, AFileOfManyLayersIsNotCopiedForAPicker)
     ASSERT_TRUE(testsupport::waitIdlyForWork([&] { return observer.count(QStringLiteral("picReady 3")) > 0; },
                                              kQuietMs));
     settle();
-    int copied = 0;
-    const double copyCpu = support::layerCopyCpuSeconds(many, &copied);
-    ASSERT_EQ(copied, kLayers);
-    RecordProperty("copyCpuMs", int(copyCpu * 1000));
     for (const auto &[name, cost] : eachPicker()) {
         SCOPED_TRACE(name);
-        RecordProperty(name + "MainCpuMs", int(cost.mainCpu * 1000));
-        RecordProperty(name + "OthersCpuMs", int(cost.othersCpu * 1000));
-        EXPECT_LT(cost.mainCpu, 0.5 * copyCpu) << "a copy of the layers takes " << copyCpu << " s";
+        EXPECT_EQ(cost.outside, 0) << cost.what;
+        EXPECT_EQ(cost.layerCopies, 0) << cost.what;
     }
 }

@@ -2,6 +2,7 @@
 // enlargements, picking by mouse and keys, the preview, the labels, layers, and what
 // it refuses.
 #include "PickerTestSupport.h"
+#include "MainThreadReadWatch.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -266,6 +267,7 @@ TEST_F(Picker, EveryEnlargementShowsThePixelsOfTheWholePageRendered)
     loadPair(write("a.pdf", {page}), write("b.pdf", {page}));
     // The page alone, rendered whole at e, the part that view n shows cut out.
     const auto wholePagePart = [&](winPickMatchingPoints &d, int n) {
+        const support::TestsOwnRead ownRead;
         auto doc = std::make_shared<clsDynaPDFMBS>(5);
         doc->CreateNewPDF();
         doc->Append();

@@ -5,6 +5,7 @@
 #include "ProgressTestSupport.h"
 
 #include "platform/pdflib/PdfDocument.h"
+#include "MainThreadReadWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ TEST_F(ProgressRun, TheBarCountsThePairsAndTheDialogClosesAtCompletionWithTheRep
     EXPECT_EQ(observer.count("autoCheckComplete"), 1);
     EXPECT_EQ(before.complete, 1);
     ASSERT_TRUE(QFileInfo(report).isFile());
-    EXPECT_EQ(pdflib::Document::open(report.toStdString()).pageCount(), 4);
+    EXPECT_EQ(support::ownRead([&] { return pdflib::Document::open(report.toStdString()).pageCount(); }), 4);
     EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
     coordinator->unSubscribe(&before);
 }
@@ -159,7 +160,7 @@ TEST_F(ProgressRun, ANewRunOnADialogLeftOpenAfterACancelStartsAfresh)
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen.front(), (ProgressLook{"Exporting results for all pages.", 1, 6, true, false}));
     EXPECT_EQ(observer.count("autoCheckComplete"), 1);
-    EXPECT_EQ(pdflib::Document::open(dir.filePath("Second.pdf").toStdString()).pageCount(), 6);
+    EXPECT_EQ(support::ownRead([&] { return pdflib::Document::open(dir.filePath("Second.pdf").toStdString()).pageCount(); }), 6);
 }
 
 TEST_F(ProgressRun, ADocumentFileGoneBeforeTheRunLeavesAWayOut)
@@ -203,7 +204,7 @@ TEST_F(ProgressRun, TheBarShowsKOfNAndACancelSaysWhereThePartialReportIsAndWhatI
     EXPECT_FALSE(d.ProgressBar1()->isTextVisible());
     ASSERT_TRUE(QFileInfo(report).isFile());
     // One report page a pair in the quadrant layout, and the page that says it stops short.
-    const int pairs = pdflib::Document::open(report.toStdString()).pageCount() - 1;
+    const int pairs = support::ownRead([&] { return pdflib::Document::open(report.toStdString()).pageCount(); }) - 1;
     EXPECT_GE(pairs, 3);
     EXPECT_LT(pairs, 12);
     ASSERT_TRUE(d.LabelPartialReport()->isVisible());

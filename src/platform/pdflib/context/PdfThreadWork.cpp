@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 namespace pdflib {
 
 namespace {
@@ -18,14 +20,33 @@ ThreadWork::ThreadWork() { mHasClock = pthread_getcpuclockid(pthread_self(), &mC
 
 std::shared_ptr<ThreadWork> ThreadWork::forThisThread() { return threadSlot(); }
 
+int64_t ThreadWork::cpuNs() const
+{
+    timespec t{};
+    // A thread that has ended has no clock any more.
+    if (!mHasClock || clock_gettime(mClock, &t) != 0)
+        return -1;
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void ThreadWork::noteCount(int64_t countedNs)
+{
+    mCpuAtCountNs.store(cpuNs(), std::memory_order_relaxed);
+    mCountedNs.store(countedNs, std::memory_order_relaxed);
+}
+
 double ThreadWork::secondsPastLimit() const
 {
     const int64_t deadline = mDeadlineNs.load(std::memory_order_relaxed);
-    timespec t{};
-    // A thread that has ended has no clock any more.
-    if (deadline == 0 || !mHasClock || clock_gettime(mClock, &t) != 0)
+    const int64_t now = deadline == 0 ? -1 : cpuNs();
+    if (now < 0)
         return -1.0;
-    return double(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec - deadline) / 1e9;
+    if (!mCounted.load(std::memory_order_relaxed))
+        return double(now - deadline) / 1e9;
+    // The count as last read, and the processor time since: what a loop that never looks
+    // has taken meanwhile.
+    const int64_t sinceCount = now - mCpuAtCountNs.load(std::memory_order_relaxed);
+    return double(mCountedNs.load(std::memory_order_relaxed) + std::max<int64_t>(0, sinceCount) - deadline) / 1e9;
 }
 
 void ThreadWork::writeOff()

@@ -16,6 +16,8 @@ namespace pdflib {
 
 namespace {
 std::atomic<double> gPageWorkSeconds{kPageWorkSeconds};
+std::atomic<WorkClock> gWorkClock{WorkClock::ProcessorTime};
+constexpr int64_t kLookNs = int64_t(kSecondsPerLook * 1e9);
 
 int64_t threadCpuNs() noexcept
 {
@@ -56,6 +58,10 @@ void setPageWorkSeconds(double seconds)
 
 double pageWorkSeconds() { return gPageWorkSeconds.load(std::memory_order_relaxed); }
 
+void setWorkClock(WorkClock clock) { gWorkClock.store(clock, std::memory_order_relaxed); }
+
+WorkClock workClock() { return gWorkClock.load(std::memory_order_relaxed); }
+
 namespace detail {
 
 struct WorkWatch::State {
@@ -76,6 +82,10 @@ struct WorkWatch::State {
     unsigned stoppedCalls = 0;
     bool timedOut = false;
     bool stopped = false;
+    bool counted = false;   // measured by its looks (WorkClock::Looks)
+    int64_t countedNs = 0;  // what its looks have counted
+
+    int64_t nowNs() const noexcept { return counted ? countedNs : threadCpuNs(); }
 
     // What the page's runs on other threads have taken, once this work's own time since
     // its last look is added to theirs; past any deadline once one of them gave it up.
@@ -104,14 +114,20 @@ struct WorkWatch::State {
             stopped = true;
             return false;
         }
+        if (counted)
+            countedNs += int64_t(weight) * kLookNs;
         if ((calls += weight) < kCallsBetweenClocks)
             return true;
         calls = 0;
-        const int64_t wall = wallNs();
-        if (wall - wallAtClockNs < kWallBetweenClocksNs)
-            return true;
-        wallAtClockNs = wall;
-        const int64_t now = threadCpuNs();
+        if (counted) {
+            thisThreadWork().noteCount(countedNs);
+        } else {
+            const int64_t wall = wallNs();
+            if (wall - wallAtClockNs < kWallBetweenClocksNs)
+                return true;
+            wallAtClockNs = wall;
+        }
+        const int64_t now = nowNs();
         if (now < deadlineNs - othersNs(now))
             return true;
         timedOut = true;
@@ -135,14 +151,19 @@ WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *ti
     s.doing = doing;
     s.threadStop.emplace(RenderStop::forThisThread(), &s.cookie.abort);
     s.jobStop.emplace(RenderStop::forThisJob(), &s.cookie.abort);
-    s.startNs = threadCpuNs();
+    s.counted = workClock() == WorkClock::Looks;
+    s.startNs = s.nowNs();
     s.runs = runs;
     s.clockNs = s.startNs;
     s.wallAtClockNs = wallNs();
     const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
     s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
     tWatchedWork = &s;
-    thisThreadWork().setDeadline(s.deadlineNs);  // for whoever waits where the library never looks
+    // For whoever waits where the library never looks.
+    if (s.counted)
+        thisThreadWork().setCountedDeadline(s.deadlineNs);
+    else
+        thisThreadWork().setDeadline(s.deadlineNs);
 }
 
 WorkWatch::~WorkWatch()
@@ -154,7 +175,7 @@ WorkWatch::~WorkWatch()
     if (mState->runs)
         mState->runs->spentNs.fetch_sub(mState->sharedNs, std::memory_order_relaxed);
     if (mState->time)
-        mState->time->spentNs += threadCpuNs() - mState->startNs;
+        mState->time->spentNs += mState->nowNs() - mState->startNs;
 }
 
 void WorkWatch::check() const
@@ -177,7 +198,7 @@ bool WorkWatch::outOfTime() const
     if (!mState)
         return false;
     const State &s = *mState;
-    return s.timedOut || (!s.stopped && !s.abortSet() && threadCpuNs() >= s.deadlineNs);
+    return s.timedOut || (!s.stopped && !s.abortSet() && s.nowNs() >= s.deadlineNs);
 }
 
 fz_cookie *WorkWatch::cookie() { return tWatchedWork ? &tWatchedWork->cookie : nullptr; }

@@ -1,5 +1,6 @@
 #pragma once
 // Private to the PDF layer: what a Document holds.
+#include "platform/pdflib/context/PdfReadNote.h"
 #include "platform/pdflib/context/MuContext.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 #include "platform/pdflib/document/PdfGraft.h"
@@ -82,14 +83,19 @@ struct Document::Impl {
 
 // Checks the thread and routes library messages to the document's handler while it lives;
 // marks the document when the library's work in the call was interrupted.
+// `reads`: the call reads the document by its nature (its content, a copy of its
+// objects), whether or not the library has to lex anything for it; on the main thread
+// it is counted as such (PdfMainThreadReads.h). The name is the caller's, for the count.
 class CallGuard {
 public:
-    explicit CallGuard(const Document::Impl &impl);
+    enum Reads { kHeld, kReads };
+    explicit CallGuard(const Document::Impl &impl, Reads reads = kHeld, const char *name = __builtin_FUNCTION());
     ~CallGuard();
     CallGuard(const CallGuard &) = delete;
     CallGuard &operator=(const CallGuard &) = delete;
 
 private:
+    detail::DocumentCallName mName;
     const Document::Impl &mImpl;
     int64_t mInterruptions;
     std::optional<MessageScope> mScope;

@@ -52,7 +52,7 @@ uint32_t toRgb(const float c[4], int n)
 
 std::vector<Annotation> Document::annotations(int index) const
 {
-    CallGuard g(*mImpl);
+    CallGuard g(*mImpl, CallGuard::kReads);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
     pdf_document *doc = mImpl->doc;

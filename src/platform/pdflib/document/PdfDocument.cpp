@@ -6,6 +6,7 @@
 #include "platform/pdflib/document/PdfPageTree.h"
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 #include <algorithm>
 #include <atomic>
@@ -230,9 +231,12 @@ void Document::Impl::saveWith(const std::string &path, const pdf_write_options &
     }
 }
 
-CallGuard::CallGuard(const Document::Impl &impl) : mImpl(impl), mInterruptions(0)
+CallGuard::CallGuard(const Document::Impl &impl, Reads reads, const char *name)
+    : mName(name), mImpl(impl), mInterruptions(0)
 {
     detail::countDocumentCall();
+    if (reads == kReads)
+        detail::noteDocumentRead(name);
     detail::checkThread(impl.context);
     mInterruptions = impl.context->allocations.interruptions;
     if (impl.handler)
@@ -317,6 +321,9 @@ void handOverThreadDocuments() { detail::giveUpThreadContext(); }
 
 Document Document::open(const std::string &path, const OpenTerms &given)
 {
+    WorkGate::pass(GatedWork::Open);
+    const detail::DocumentCallName name("open");
+    detail::noteDocumentRead("open");
     OpenTerms terms = given;
     const auto wasStopped = [stop = given.stop] { return stop && stop->load(); };
     if (terms.stop && !terms.stopped)
@@ -621,7 +628,7 @@ void Document::importPageFrame(const Document &source, int srcIndex, int at)
 
 bool Document::refitPageFrame(int index, const Document &source, int srcIndex)
 {
-    CallGuard g(*mImpl);
+    CallGuard g(*mImpl, CallGuard::kReads);
     const Impl &src = *source.mImpl;
     detail::checkThread(src.context);
     if (src.context != mImpl->context)
@@ -669,7 +676,7 @@ Document::Impl::Graft &Document::Impl::graftFrom(const Impl &src, bool *made)
 
 void Document::importPage(const Document &source, int srcIndex, int at, bool frameOnly)
 {
-    CallGuard g(*mImpl);
+    CallGuard g(*mImpl, CallGuard::kReads);
     const Impl &src = *source.mImpl;
     mImpl->checkSource(src);
     src.checkPage(srcIndex);
@@ -771,7 +778,7 @@ void Document::setLayerVisible(int layer, bool visible)
 
 bool Document::layerHasContent(int layer) const
 {
-    CallGuard g(*mImpl);
+    CallGuard g(*mImpl, CallGuard::kReads);
     const int count = layerCount();
     if (layer < 0 || layer >= count)
         return false;

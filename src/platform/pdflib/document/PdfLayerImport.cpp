@@ -7,7 +7,7 @@ namespace pdflib {
 
 void Document::importLayersOf(const Document &source)
 {
-    CallGuard g(*mImpl);
+    CallGuard g(*mImpl, CallGuard::kReads);
     const Impl &src = *source.mImpl;
     mImpl->checkSource(src);
     bool made = false;

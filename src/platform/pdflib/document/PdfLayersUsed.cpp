@@ -14,6 +14,7 @@
 #include "platform/pdflib/drawing/PdfContentAtOnce.h"
 #include "platform/pdflib/drawing/PdfContentScanner.h"
 #include "platform/pdflib/document/PdfLayerGroups.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -199,7 +200,8 @@ struct LayerCollector : ContentHandler {
 
 std::vector<int> Document::layersUsed(int index, bool *quick) const
 {
-    CallGuard g(*mImpl);
+    WorkGate::pass(GatedWork::Layers);
+    CallGuard g(*mImpl, CallGuard::kReads);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
     pdf_document *doc = mImpl->doc;

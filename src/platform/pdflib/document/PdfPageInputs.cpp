@@ -572,7 +572,7 @@ PageInputDigests::Walk *PageInputDigests::walkOver(int index)
 std::optional<int64_t> PageInputDigests::contentBytes(int index)
 {
     const Document::Impl &impl = mDoc.impl();
-    CallGuard g(impl);
+    CallGuard g(impl, CallGuard::kReads);
     if (!walkOver(index))
         return std::nullopt;
     fz_context *ctx = impl.ctx();
@@ -629,7 +629,7 @@ std::optional<int64_t> PageInputDigests::contentBytes(int index)
 std::optional<PageInputDigest> PageInputDigests::page(int index)
 {
     const Document::Impl &impl = mDoc.impl();
-    CallGuard g(impl);
+    CallGuard g(impl, CallGuard::kReads);
     if (!walkOver(index))
         return std::nullopt;
     fz_context *ctx = impl.ctx();

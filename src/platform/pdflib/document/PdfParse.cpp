@@ -198,7 +198,7 @@ void opDoForm(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pd
 
 void Document::parseContent(int index, ContentHandler &handler) const
 {
-    CallGuard g(*mImpl);
+    CallGuard g(*mImpl, CallGuard::kReads);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
     pdf_document *doc = mImpl->doc;

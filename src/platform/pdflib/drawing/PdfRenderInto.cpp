@@ -8,6 +8,7 @@
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/document/PdfStoredBytes.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 #include <algorithm>
 #include <atomic>
@@ -194,8 +195,9 @@ struct RegionDrawing::Impl {
 RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRequest &request)
     : d(std::make_unique<Impl>(document.impl()))
 {
+    WorkGate::pass(GatedWork::Draw);
     const Document::Impl &impl = document.impl();
-    CallGuard g(impl);
+    CallGuard g(impl, CallGuard::kReads);
     impl.checkPage(index);
     const Region r = regionOf(request);
     d->size = regionPixelSize(request);
@@ -275,7 +277,7 @@ bool RegionDrawing::alikeInBands() const
 
 DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) const
 {
-    CallGuard g(d->doc);
+    CallGuard g(d->doc, CallGuard::kReads);
     const RegionSize size = d->size;
     DrawingFlaws flaws = d->recording;
     if (size.width <= 0 || size.height <= 0)
@@ -349,8 +351,9 @@ DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64
 DrawingFlaws renderRegionInto(const Document &document, int index, const RenderRequest &request,
                               const PixelTarget &target, int64_t x, int64_t y)
 {
+    WorkGate::pass(GatedWork::Draw);
     {
-        CallGuard g(document.impl());
+        CallGuard g(document.impl(), CallGuard::kReads);
         document.impl().checkPage(index);
     }
     const RegionSize size = regionPixelSize(request);

@@ -1,6 +1,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 #include <mupdf/ucdn.h>
 
@@ -375,7 +376,8 @@ void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix 
 
 std::vector<TextRecord> Document::textRecords(int index) const
 {
-    CallGuard g(*mImpl);
+    WorkGate::pass(GatedWork::Text);
+    CallGuard g(*mImpl, CallGuard::kReads);
     mImpl->checkPage(index);
     fz_context *ctx = mImpl->ctx();
     pdf_document *doc = mImpl->doc;

@@ -3,6 +3,7 @@
 // decides and calls the library's own function. A wrapper holds no object with a
 // destructor: the library may leave it by a long jump.
 #include "platform/pdflib/routes/PdfRoutes.h"
+#include "platform/pdflib/context/PdfReadNote.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
@@ -81,6 +82,7 @@ extern "C" pdf_function *__wrap_pdf_load_function(fz_context *ctx, pdf_obj *ref,
 extern "C" pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
 {
     routeCalled(Route::pdf_lex);
+    noteDocumentRead("pdf_lex");
     leaveIfWorkEndedAtToken(ctx);
     return lexWithinStack(ctx, f, buf);
 }
@@ -90,6 +92,7 @@ extern "C" void __wrap_pdf_run_glyph(fz_context *ctx, pdf_document *doc, pdf_obj
                                      fz_device *dev, fz_matrix ctm, void *gstate, fz_default_colorspaces *default_cs)
 {
     routeCalled(Route::pdf_run_glyph);
+    noteDocumentRead("pdf_run_glyph");
     runGlyphOnce(ctx, doc, resources, contents, dev, ctm, gstate, default_cs);
 }
 
@@ -97,6 +100,7 @@ extern "C" void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc
                                             pdf_obj *stmobj, fz_cookie *cookie)
 {
     routeCalled(Route::pdf_process_contents);
+    noteDocumentRead("pdf_process_contents");
     processContentsOnce(ctx, proc, doc, rdb, stmobj, cookie);
 }
 
@@ -104,6 +108,7 @@ extern "C" void __wrap_pdf_process_contents(fz_context *ctx, pdf_processor *proc
 extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
 {
     routeCalled(Route::fz_load_jpx);
+    noteDocumentRead("fz_load_jpx");
     return loadJpxWithinBudget(ctx, data, size, defcs);
 }
 
@@ -111,6 +116,7 @@ extern "C" fz_pixmap *__wrap_fz_load_jpx(fz_context *ctx, const unsigned char *d
 extern "C" void __wrap_pdf_load_annots(fz_context *ctx, pdf_page *page, pdf_obj *annots)
 {
     routeCalled(Route::pdf_load_annots);
+    noteDocumentRead("pdf_load_annots");
     loadAnnotationsUnlessContentOnly(ctx, page, annots);
 }
 
@@ -118,6 +124,7 @@ extern "C" fz_link *__wrap_pdf_load_link_annots(fz_context *ctx, pdf_document *d
                                                 int pagenum, fz_matrix page_ctm)
 {
     routeCalled(Route::pdf_load_link_annots);
+    noteDocumentRead("pdf_load_link_annots");
     return loadLinksUnlessContentOnly(ctx, doc, page, annots, pagenum, page_ctm);
 }
 
@@ -125,6 +132,7 @@ extern "C" fz_link *__wrap_pdf_load_link_annots(fz_context *ctx, pdf_document *d
 extern "C" fz_image *__wrap_pdf_load_image(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
 {
     routeCalled(Route::pdf_load_image);
+    noteDocumentRead("pdf_load_image");
     return loadImageUnlessUnread(ctx, doc, obj);
 }
 
@@ -132,6 +140,7 @@ extern "C" fz_compressed_buffer *__wrap_pdf_load_compressed_stream(fz_context *c
                                                                   size_t worst_case)
 {
     routeCalled(Route::pdf_load_compressed_stream);
+    noteDocumentRead("pdf_load_compressed_stream");
     return loadCompressedStreamTrimmed(ctx, doc, num, worst_case);
 }
 
@@ -139,11 +148,13 @@ extern "C" fz_compressed_buffer *__wrap_pdf_load_compressed_stream(fz_context *c
 extern "C" size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *file)
 {
     routeCalled(Route::fread);
+    noteDocumentRead("fread");
     return readUnlessStopped(buffer, size, count, file);
 }
 
 extern "C" int __wrap_inflate(z_streamp stream, int flush)
 {
     routeCalled(Route::inflate);
+    noteDocumentRead("inflate");
     return inflateUnlessStopped(stream, flush);
 }
