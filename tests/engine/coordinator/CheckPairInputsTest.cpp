@@ -4,12 +4,12 @@
 // be that open), and closes its documents once the round is over.
 #include "EventLoopWait.h"
 #include "LargeDocumentRoom.h"
-#include "OtherThreadsWork.h"
 #include "ProcessBudgetOf.h"
 #include "engine/coordinator/CheckPairInputs.h"
 #include "fixtures/MainThreadFixtures.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "platform/pdflib/PdfRenderStop.h"
@@ -126,16 +126,16 @@ TEST(CheckPairInputs, DocumentsPastAThreadsShareOnceOpenAreKeptForTheNextPairs)
         alike += same ? 1 : 0;
     });
     const auto page = [](const QString &path, qint64 n) { return CheckPairInputs::Page{path, FileStamp::of(path), n, {}}; };
-    const double before = support::otherThreadsCpuSeconds();
+    // Counts the opens, held nowhere.
+    pdflib::WorkGate opens(pdflib::GatedWork::Open);
+    opens.open();
     reader.ask(1, 1, page(a, 1), page(b, 1));
     ASSERT_TRUE(testsupport::waitForWork([&] { return answered == 1; }));
-    const double opened = support::otherThreadsCpuSeconds() - before;  // both opens and a pair
+    ASSERT_EQ(opens.passed(), 2);
     constexpr int kPairs = 20;
     for (int n = 2; n <= kPairs; ++n)
         reader.ask(1, n, page(a, n), page(b, n));
     ASSERT_TRUE(testsupport::waitForWork([&] { return answered == kPairs; }));
-    const double rest = support::otherThreadsCpuSeconds() - before - opened;
     EXPECT_EQ(alike, kPairs);
-    EXPECT_LT(rest, 3 * opened) << "the first pair took " << opened << " s, the " << kPairs - 1 << " after it "
-                                << rest << " s";
+    EXPECT_EQ(opens.passed(), 2) << "the documents were opened again for later pairs";
 }

@@ -3,7 +3,6 @@
 #include "foundation/modRoles.h"
 #include <QScopeGuard>
 #include "CoordinatorTestSupport.h"
-#include "OtherThreadsWork.h"
 #include "fixtures/MainThreadFixtures.h"
 
 #include "engine/coordinator/modColorProfiles.h"
@@ -126,17 +125,16 @@ TEST_F(CoordinatorTest, LayersAreListedSwitchedAndCopied)
 }
 
 // A choice is applied and handed over by the visibilities alone: a layer's other
-// properties (whether it has content) read the page's content, here for a second.
+// properties (whether it has content) read the page's content.
 TEST_F(CoordinatorTest, LayerChoicesAreSetWithoutReadingThePagesContent)
 {
-    const QString slow = dir.filePath("slow.pdf");
-    ASSERT_TRUE(PdfFixture::writeCheapOperatorsLayerPage(slow, 8000000, "Plate"));
-    loadPair(slow, slow);
-    const double before = support::thisThreadCpuSeconds();
+    const QString layered = dir.filePath("layered.pdf");
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsLayerPage(layered, 100, "Plate"));
+    loadPair(layered, layered);
+    const support::MainThreadReadWatch reads;
     coordinator->setLayerVisibility({false}, {});
     coordinator->setLayerVisibility(coordinator->getPDF2().get(), coordinator->getPDF1().get());
-    const double mainCpu = support::thisThreadCpuSeconds() - before;
-    EXPECT_LT(mainCpu, 0.2);
+    EXPECT_EQ(reads.all(), 0) << reads.what();
     EXPECT_EQ(coordinator->getPDF2()->layerVisibilities(), std::vector<bool>{false});
 }
 

@@ -3,15 +3,14 @@
 // draws every pair gives, and the pairs with an input that draws differently (or
 // cannot be read) are drawn.
 #include "CoordinatorTestSupport.h"
+#include "EventLoopWait.h"
+#include "MainThreadReadWatch.h"
 #include "fixtures/DamagedPdfFixtures.h"
 #include "fixtures/MainThreadFixtures.h"
 #include "fixtures/PageInputFixtures.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
-#include <ctime>
 
 using PdfFixture::InputsPage;
 
@@ -348,45 +347,20 @@ TEST_F(UnchangedPairs, PairsDecidedAfterPDF2WasReplacedAreErrors)
     EXPECT_TRUE(coordinator->isAutoCheckPageError(kPages));
 }
 
-namespace {
-
-double thisThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-}  // namespace
-
 // Whether a pair's pages draw alike is read off the main thread, which waits for its
-// events meanwhile: a page whose content takes the library long to read in full
-// (millions of operators, deflated twice) costs the main thread nothing of it.
+// events meanwhile and reads nothing of the documents.
 TEST_F(UnchangedPairs, AChecksPairsAreReadOffTheMainThread)
 {
     const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
-    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(a, 4000000));
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(a, 1000));
     ASSERT_TRUE(QFile::copy(a, b));
     loadPair(a, b);
     coordinator->setAutoCheckSkipsUnchangedPairs(true);
     observer.reset();
 
-    const double mainBefore = thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    const support::MainThreadReadWatch reads;
     coordinator->doAutocheck({}, nullptr);
-    QElapsedTimer waited;
-    waited.start();
-    while (observer.count(QStringLiteral("autoCheckComplete")) == 0 && waited.elapsed() < 240000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const double mainCpu = thisThreadCpuSeconds() - mainBefore;
-    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
-    ASSERT_EQ(observer.count(QStringLiteral("autoCheckComplete")), 1);
+    ASSERT_TRUE(testsupport::waitForWork([&] { return observer.count(QStringLiteral("autoCheckComplete")) == 1; }));
     EXPECT_EQ(coordinator->autoCheckPairsSkipped(), 1);
-    RecordProperty("mainCpuMs", int(mainCpu * 1000));
-    RecordProperty("othersCpuMs", int(othersCpu * 1000));
-    // Reading the pages on the main thread took all of the reading's time there.
-    EXPECT_GT(othersCpu, 0.05);
-    EXPECT_LT(mainCpu, 0.5 * othersCpu) << "the reading took " << othersCpu << " s elsewhere";
+    EXPECT_EQ(reads.outside(), 0) << reads.what();
 }

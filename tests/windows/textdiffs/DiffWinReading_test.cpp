@@ -1,50 +1,48 @@
-// The page texts are read off the main thread: a page whose text takes the library
-// seconds (a run of millions of cheap operators) leaves the main thread free, says
-// "Please wait…" while it is read, and shows its text once it has come.
+// The page texts are read off the main thread: while a page's text is being read (held
+// here at a gate until the test has looked), the panes say "Please wait…" and the main
+// thread reads nothing of the documents; the text shows once it has come.
 #include "TextDiffsTestSupport.h"
 
 #include "EventLoopWait.h"
-#include "OtherThreadsWork.h"
-#include "fixtures/MainThreadFixtures.h"
+#include "MainThreadReadWatch.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 namespace {
 
 // Work on other threads may take long on a busy machine: only a standstill ends the wait.
 bool eventLoopUntil(const std::function<bool()> &condition) { return testsupport::waitIdlyForWork(condition, 10000); }
 
+// Nothing under way elsewhere while the reading is held: a wait with an upper bound only.
+constexpr int kHeldMs = 60000;
+
 }  // namespace
 
-TEST_F(TextDiffsWindowTest, APageWhoseTextTakesLongIsReadOffTheMainThreadWhileThePanesSayPleaseWait)
+TEST_F(TextDiffsWindowTest, APageWhoseTextIsStillComingIsReadOffTheMainThreadWhileThePanesSayPleaseWait)
 {
-    const QString slow = dir.filePath(QStringLiteral("a.pdf"));
-    // About two seconds of the library's reading here.
-    ASSERT_TRUE(PdfFixture::writeCheapOperatorsPage(slow, 8000000));
-    loadPair(slow, write(QStringLiteral("b.pdf"), linesPage({"Cheap operators"})));
+    loadPair(write(QStringLiteral("a.pdf"), linesPage({"Slow text"})),
+             write(QStringLiteral("b.pdf"), linesPage({"Slow text"})));
 
-    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    const support::MainThreadReadWatch reads;
+    pdflib::WorkGate texts(pdflib::GatedWork::Text);
     coordinator->setShowTextDiffs(true);
     ASSERT_NE(window(), nullptr);
     DiffWin &w = *window();
-    bool sawWaiting = false;
-    ASSERT_TRUE(eventLoopUntil([&] {
-        if (w.EditFieldLeft().Text() == DiffWin::pleaseWaitText()) {
-            sawWaiting = true;
-            EXPECT_EQ(w.EditFieldRight().Text(), DiffWin::pleaseWaitText());
-            EXPECT_EQ(w.labelDiffs().text(), QString());
-        }
-        return w.EditFieldLeft().Text().contains(QStringLiteral("Cheap operators"));
-    })) << w.EditFieldLeft().Text().toStdString();
-    EXPECT_TRUE(sawWaiting);
-    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
-    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
-    RecordProperty("mainCpuMs", int(mainCpu * 1000));
-    RecordProperty("othersCpuMs", int(othersCpu * 1000));
-    // The reading took its seconds elsewhere; the main thread only set the window up
-    // and turned its event loop (reading the page there took all of the reading's time).
-    EXPECT_GT(othersCpu, 0.8);
-    EXPECT_LT(mainCpu, 0.5 * othersCpu) << "the reading took " << othersCpu << " s elsewhere";
+    ASSERT_TRUE(testsupport::waitFor([&] { return texts.held() > 0; }, kHeldMs)) << "no text read began";
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            return w.EditFieldLeft().Text() == DiffWin::pleaseWaitText() &&
+                   w.EditFieldRight().Text() == DiffWin::pleaseWaitText();
+        },
+        kHeldMs))
+        << w.EditFieldLeft().Text().toStdString();
+    EXPECT_EQ(w.labelDiffs().text(), QString());
+    texts.open();
+    ASSERT_TRUE(eventLoopUntil([&] { return w.EditFieldLeft().Text().contains(QStringLiteral("Slow text")); }))
+        << w.EditFieldLeft().Text().toStdString();
     ASSERT_TRUE(waitForCount(w, QStringLiteral("No text differences detected")));
     EXPECT_EQ(w.EditFieldLeft().Text(), w.PDF1PageText()->getText());
+    EXPECT_EQ(reads.outside(), 0) << reads.what();
+    EXPECT_EQ(reads.containing("textRecords"), 0) << reads.what();
 }
 
 // A page that cannot be read says why in its pane, and nothing is compared.

@@ -1,12 +1,13 @@
-// The layers a page uses are read off the main thread: a page whose layer marks take
-// the library seconds to find (a run of millions of cheap operators before them) leaves
-// the main thread free, its list says "Please wait…" while it is read, and a page that
-// cannot be read says why in its list.
+// The layers a page uses are read off the main thread: while a page's layers are being
+// read (held here at a gate until the test has looked), its list says "Please wait…"
+// and the main thread reads nothing of the documents; a page that cannot be read says
+// why in its list.
 #include "ViewerTestSupport.h"
 
 #include "EventLoopWait.h"
-#include "OtherThreadsWork.h"
+#include "MainThreadReadWatch.h"
 #include "fixtures/MainThreadFixtures.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "windows/viewer/ViewerStatusLine.h"
 
 #include <QPainter>
@@ -14,8 +15,8 @@
 
 namespace {
 
-// Only a standstill of the reading ends a wait for it: a busy machine makes it last.
-constexpr qint64 kStandstillMs = 10000;
+// Nothing under way elsewhere while the reading is held: a wait with an upper bound only.
+constexpr int kHeldMs = 60000;
 
 QStringList rowTexts(const QTreeWidget *list)
 {
@@ -43,39 +44,31 @@ bool headerSaysNoLayers(winPDFviewer &v)
 
 }  // namespace
 
-TEST_F(ViewerTest, ALayerListThatTakesLongIsReadOffTheMainThreadWhileItSaysPleaseWait)
+TEST_F(ViewerTest, ALayerListStillComingIsReadOffTheMainThreadWhileItSaysPleaseWait)
 {
-    const QString slow = dir.filePath(QStringLiteral("a.pdf"));
-    // About a second of the library's reading here to find the page's one layer.
-    ASSERT_TRUE(PdfFixture::writeCheapOperatorsLayerPage(slow, 8000000, "Plate"));
-    loadPair(slow, write(QStringLiteral("b.pdf"), squarePage(100)));
+    const QString a = dir.filePath(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(PdfFixture::writeCheapOperatorsLayerPage(a, 100, "Plate"));
+    loadPair(a, write(QStringLiteral("b.pdf"), squarePage(100)));
     winPDFviewer &v = firstViewer();
     ASSERT_TRUE(waitForLayers(v));
     ASSERT_EQ(rowTexts(v.lbLayers1()), QStringList{QStringLiteral("Plate")});
 
     // The page comes again (as after a page turn): its layers are read anew.
-    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
+    const support::MainThreadReadWatch reads;
+    pdflib::WorkGate layers(pdflib::GatedWork::Layers);
     v.pdfLoaded(1, nullptr);
-    bool sawWaiting = false;
-    // The list's looks are made once: made at every turn of a long wait (a busy machine
-    // makes the reading last), they would be the main thread's work, not the viewer's.
-    ASSERT_TRUE(testsupport::waitIdlyForWork([&] {
-        if (!sawWaiting && rowTexts(v.lbLayers1()) == QStringList{QString::fromUtf8(modViewerStatus::kPleaseWait)}) {
-            sawWaiting = true;
-            EXPECT_FALSE(v.lbLayers1()->isEnabled());
-            EXPECT_TRUE(headerSaysNoLayers(v));
-        }
-        return !v.layersComing();
-    }, kStandstillMs));
-    EXPECT_TRUE(sawWaiting);
-    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
-    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
-    RecordProperty("mainCpuMs", int(mainCpu * 1000));
-    RecordProperty("othersCpuMs", int(othersCpu * 1000));
-    // The reading took its time elsewhere; the main thread only asked and turned its
-    // event loop (reading the page there took all of the reading's time).
-    EXPECT_GT(othersCpu, 0.3);
-    EXPECT_LT(mainCpu, 0.25 * othersCpu) << "the reading took " << othersCpu << " s elsewhere";
+    ASSERT_TRUE(testsupport::waitFor([&] { return layers.held() > 0; }, kHeldMs)) << "no layer read began";
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return rowTexts(v.lbLayers1()) == QStringList{QString::fromUtf8(modViewerStatus::kPleaseWait)}; },
+        kHeldMs))
+        << rowTexts(v.lbLayers1()).join(',').toStdString();
+    EXPECT_TRUE(v.layersComing());
+    EXPECT_FALSE(v.lbLayers1()->isEnabled());
+    EXPECT_TRUE(headerSaysNoLayers(v));
+    layers.open();
+    ASSERT_TRUE(waitForLayers(v));
+    EXPECT_EQ(reads.outside(), 0) << reads.what();
+    EXPECT_EQ(reads.containing("layersUsed"), 0) << reads.what();
     EXPECT_EQ(rowTexts(v.lbLayers1()), QStringList{QStringLiteral("Plate")});
     EXPECT_EQ(v.lbLayers1()->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_TRUE(v.lbLayers1()->isEnabled());
