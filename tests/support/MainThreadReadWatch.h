@@ -25,7 +25,7 @@ public:
         const pdflib::MainThreadReads now = pdflib::mainThreadReads();
         return now.outsideCount() + now.allowedCount() - mBefore.outsideCount() - mBefore.allowedCount();
     }
-    // Reads since then, allowed ones too, whose place names `part` ("importLayersOf"):
+    // Reads since then, allowed ones too, whose place names `part` ("graftLayers"):
     // a read no allowed scope may hold either.
     int64_t containing(const std::string &part) const
     {

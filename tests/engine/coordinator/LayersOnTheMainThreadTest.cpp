@@ -44,9 +44,10 @@ TEST_F(CoordinatorTest, AFilesLayersAreCopiedOnTheThreadThatOpensIt)
     ASSERT_TRUE(testsupport::waitIdlyForWork(
         [&] { return coordinator->getPDFsValid() && !coordinator->isOpening() && coordinator->getPDF1PageObject(); },
         kQuietMs));
-    // The install and the first pair's import read nothing of the file's layers here.
+    // The install and the first pair's import copy none of the file's layers here, not
+    // even inside the import the main thread may make.
     EXPECT_EQ(reads.outside(), 0) << reads.what();
-    EXPECT_EQ(reads.containing("importLayersOf"), 0) << reads.what();
+    EXPECT_EQ(reads.containing("graftLayers"), 0) << reads.what();
     EXPECT_EQ(coordinator->getPDF1()->GetOCGCount(), kLayers);
     EXPECT_EQ(coordinator->getPDF1()->getLayerName(kLayers - 1), QStringLiteral("Layer %1").arg(kLayers));
     ASSERT_TRUE(waitForDifference());
@@ -111,7 +112,7 @@ TEST_F(CoordinatorTest, ACheckCarriesTheShownVisibilitiesAndCopiesNoLayers)
     // The check's open on this thread shares the read of the version on display: it reads
     // neither the file nor its layer list, and copies no layer.
     EXPECT_EQ(reads.outside(), 0) << reads.what();
-    EXPECT_EQ(reads.containing("importLayersOf"), 0) << reads.what();
+    EXPECT_EQ(reads.containing("graftLayers"), 0) << reads.what();
     EXPECT_EQ(reads.containing("fread"), 0) << reads.what();
     settle();
 }

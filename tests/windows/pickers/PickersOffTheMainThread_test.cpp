@@ -34,7 +34,7 @@ protected:
             Dialog d(shared());
             ModalDriverT<Dialog> driver;
             driver.then(in, [&](Dialog &d) {
-                cost = {reads.outside(), reads.containing("importLayersOf"), reads.what()};
+                cost = {reads.outside(), reads.containing("graftLayers"), reads.what()};
                 d.containerOKCancel1_cancelPushed();
             });
             driver.start();

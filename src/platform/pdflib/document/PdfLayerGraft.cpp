@@ -1,6 +1,7 @@
 // The source's optional-content list copied into the destination through the graft map
 // that copies its pages.
 #include "platform/pdflib/document/PdfGraft.h"
+#include "platform/pdflib/context/PdfReadNote.h"
 
 namespace pdflib::detail {
 
@@ -27,6 +28,9 @@ int graftLayers(fz_context *ctx, GraftMap &m)
     pdf_obj *srcOcp = pdf_dict_getp(ctx, pdf_trailer(ctx, m.src), "Root/OCProperties");
     if (!pdf_is_dict(ctx, srcOcp))
         return 0;
+    // Counted whatever the source holds already parsed: the copy grows with the file's
+    // layers, as a read of them does.
+    noteDocumentRead("graftLayers");
     pdf_obj *copy = graftValue(ctx, m, srcOcp);
     if (!copy)
         return 0;
