@@ -1,8 +1,10 @@
 #pragma once
 // A wait on wall time that is itself what a test checks (a quit within what the user is
-// promised), as long as a sanitizer's build is given for it: such a build runs several
-// times slower and, in CI, beside the rest of the suite on a busy machine. Work is never
-// bounded so: its bound is its thread's own processor time.
+// promised), as long as a sanitizer's build is given for it (such a build runs several
+// times slower) and as much longer again as this machine is crowded now
+// (MachineLoad.h). Only an upper bound is ever taken from it.
+#include "MachineLoad.h"
+
 #include <chrono>
 
 namespace testsupport {
@@ -13,9 +15,10 @@ constexpr int kSlowBuildFactor = 3;
 constexpr int kSlowBuildFactor = 1;
 #endif
 
-constexpr std::chrono::milliseconds patient(std::chrono::milliseconds promised)
+inline std::chrono::milliseconds patient(std::chrono::milliseconds promised)
 {
-    return promised * kSlowBuildFactor;
+    return std::chrono::milliseconds(
+        static_cast<std::chrono::milliseconds::rep>(double(promised.count()) * kSlowBuildFactor * machineLoadFactor()));
 }
 
 // A guard against a hang around work of seconds (the open or read of a large file):

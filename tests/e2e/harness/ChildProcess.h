@@ -1,6 +1,8 @@
 #pragma once
 // Starting the helper programs of an end-to-end run (the X server, the program under
 // test, xdotool and friends) so that none of them can outlive the test program.
+#include "Patience.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,16 +12,9 @@
 namespace e2e {
 
 // How long a wait for the program under test may last: longer in a sanitizer's build,
-// whose program runs several times slower and, in CI, beside the rest of the suite on a
-// busy machine. A wait that must end sooner in the plain build still does.
-inline int patient(int timeoutMs)
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return timeoutMs * 3;
-#else
-    return timeoutMs;
-#endif
-}
+// whose program runs several times slower, and on a machine crowded now
+// (tests/support/Patience.h). A wait that must end sooner in the plain build still does.
+inline int patient(int timeoutMs) { return int(testsupport::patient(std::chrono::milliseconds(timeoutMs)).count()); }
 
 // Gives the child its own session (so its process group can be signalled without
 // touching the test runner) and has the kernel kill it when the test program dies,

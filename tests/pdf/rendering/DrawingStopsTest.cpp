@@ -18,7 +18,7 @@
 
 namespace {
 // The quit is promised within 3 s.
-constexpr auto kQuit = testsupport::patient(std::chrono::seconds(3));
+const auto kQuit = testsupport::patient(std::chrono::seconds(3));
 // The processor time a page may take here, twice the quit's bound: a stop that ended
 // nothing would be waited for longer. A drawing that never hears its stop ends by it,
 // and the test fails in seconds (a written-off drawing, too, ends by then).
