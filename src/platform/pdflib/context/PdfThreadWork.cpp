@@ -9,10 +9,19 @@
 namespace pdflib {
 
 namespace {
+// The thread's own, told as the thread ends that no work is under way there any more: a
+// watcher that keeps it must not read the clock of a thread that has ended, which the
+// system may still answer for a moment after the join, or with another thread's once
+// the thread's id is given again.
+struct ThreadSlot {
+    std::shared_ptr<ThreadWork> work = std::make_shared<ThreadWork>();
+    ~ThreadSlot() { work->setDeadline(0); }
+};
+
 std::shared_ptr<ThreadWork> &threadSlot()
 {
-    thread_local std::shared_ptr<ThreadWork> work = std::make_shared<ThreadWork>();
-    return work;
+    thread_local ThreadSlot slot;
+    return slot.work;
 }
 }  // namespace
 

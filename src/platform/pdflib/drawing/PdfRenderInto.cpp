@@ -25,6 +25,21 @@ namespace pdflib {
 
 namespace {
 
+// renderRegionInto passes the draw gate (PdfWorkGate.h) before its first read; the
+// drawing it then makes is the same call, which the gate holds and counts once.
+thread_local bool tDrawGatePassed = false;
+
+class DrawGatePassed {
+public:
+    DrawGatePassed() : mWas(tDrawGatePassed) { tDrawGatePassed = true; }
+    ~DrawGatePassed() { tDrawGatePassed = mWas; }
+    DrawGatePassed(const DrawGatePassed &) = delete;
+    DrawGatePassed &operator=(const DrawGatePassed &) = delete;
+
+private:
+    const bool mWas;
+};
+
 // trunc, forgiving the last bit of rounding noise, as the region render sizes its pictures.
 int64_t pixels(double v) { return int64_t(std::floor(v + 1e-6)); }
 
@@ -195,7 +210,8 @@ struct RegionDrawing::Impl {
 RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRequest &request)
     : d(std::make_unique<Impl>(document.impl()))
 {
-    WorkGate::pass(GatedWork::Draw);
+    if (!tDrawGatePassed)
+        WorkGate::pass(GatedWork::Draw);
     const Document::Impl &impl = document.impl();
     CallGuard g(impl, CallGuard::kReads);
     impl.checkPage(index);
@@ -352,6 +368,7 @@ DrawingFlaws renderRegionInto(const Document &document, int index, const RenderR
                               const PixelTarget &target, int64_t x, int64_t y)
 {
     WorkGate::pass(GatedWork::Draw);
+    const DrawGatePassed passed;
     {
         CallGuard g(document.impl(), CallGuard::kReads);
         document.impl().checkPage(index);
