@@ -20,8 +20,10 @@
 
 namespace {
 
-constexpr int kProgressPages = 400;
 const QMap<QString, QString> kDialogsShown{{"QUORVEL_TEST_DIALOGS", "1"}};
+// The file whose absence holds an export's pages before they are drawn
+// (src/pdf/rendering/ExportTestHold.h); no run makes it.
+const QString kExportGate = QStringLiteral("let-the-export-go");
 const QString kViewerTitle = QStringLiteral("a / b @ 100 %");
 // Buttons in the control window's content.
 const QRect kCheckAllPages(16, 254, 105, 22);
@@ -341,7 +343,9 @@ const std::vector<DialogCase> &groups(int group)
              }},
         },
         {
-            // Over the export of all pages, once the check of all pages has ended.
+            // Over the export of all pages, once the check of all pages has ended. Its
+            // pages are held before they are drawn (QUORVEL_TEST_HOLD_EXPORT), so it is
+            // still running however fast the machine, and Cancel ends it held.
             {"Progress", false,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  if (!w.waitUntil([&] { return w.controlButtonEnabled(*w.control, kCheckAllPages); }, 60000, 300))
@@ -366,18 +370,19 @@ const std::vector<DialogCase> &groups(int group)
 TEST_P(ModalDialogsE2e, NoWindowOfOursLiesOverAModalDialogAndTheKeysComeBackAfterIt)
 {
     const int group = std::get<1>(GetParam());
+    QMap<QString, QString> environment = kDialogsShown;
     if (group == 2) {
         ASSERT_TRUE(PdfFixture::writeManyPages(scratchPath("many.pdf"), 2000000));
     } else if (group == 3) {
-        // Pages enough that the export of all of them is still running as it is looked at.
-        e2e::writeChangedBlockPair(scratchPath("a.pdf"), scratchPath("b.pdf"), kProgressPages);
+        // The export is held at its gate until Cancel, whatever it has to draw.
+        environment.insert("QUORVEL_TEST_HOLD_EXPORT", scratchPath(kExportGate));
     }
     ASSERT_TRUE(startWindowManager());
     if (group == 4) {
         walkStartUpQuestion();
         return;
     }
-    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, kDialogsShown));
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}, environment));
     control = waitForControlWindow();
     ASSERT_TRUE(control) << qPrintable(program().output());
     viewer = waitForWindow(kViewerTitle, 20000);

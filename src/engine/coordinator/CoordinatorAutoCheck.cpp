@@ -17,6 +17,7 @@
 #include "engine/difference/clsRenderDifferenceThread.h"
 #include "foundation/modDebug.h"
 #include "foundation/modV4Alerts.h"
+#include "pdf/rendering/ExportTestHold.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsPageRenderJob.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
@@ -135,6 +136,9 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     }
     mCheck->mAutoCheckGeneration = nextGeneration();
     mCheck->mAutoCheckInProgress = true;
+    // Under the end-to-end tests' hook only, an export's pages wait until the test lets
+    // them go (ExportTestHold.h); a check without a report is never held.
+    modExportTestHold::holdRound(mCheck->mAutocheckExportingPDF ? mCheckRoundStop : nullptr);
     // The check has the processors: thumbnails wait until it ends.
     if (mThumbnails)
         mThumbnails->setPaused(true);

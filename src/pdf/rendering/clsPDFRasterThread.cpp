@@ -1,6 +1,7 @@
 #include "pdf/rendering/clsPDFRasterThread.h"
 
 #include "foundation/modDebug.h"
+#include "pdf/rendering/ExportTestHold.h"
 #include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
@@ -93,6 +94,8 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
         }
     };
     task.run = [job = std::move(job), sink] {
+        // The end-to-end tests' hold of an export's pages; nothing outside them.
+        modExportTestHold::waitAtGate(job.stop.get());
         const clsRasterizationResult result = doRenderPic(job);
         if (!modWrittenOffWork::mayHandBack())
             return;  // its caller heard of it already; the sink may be gone
