@@ -59,6 +59,8 @@ protected:
 TEST_F(AboutBoxE2e, TheSplashAtStartUpThenTheAboutBoxFromTheHelpMenu)
 {
     // The real start-up, with its splash wait.
+    QElapsedTimer launched;
+    launched.start();
     ASSERT_TRUE(startProgram({}, {{"QUORVEL_TEST", ""}}));
     const std::optional<e2e::Window> splash = waitForWindow("Welcome to Quorvel 4", 10000);
     ASSERT_TRUE(splash) << qPrintable(program().output());
@@ -84,7 +86,12 @@ TEST_F(AboutBoxE2e, TheSplashAtStartUpThenTheAboutBoxFromTheHelpMenu)
     ASSERT_TRUE(key(*splash, "x Escape Return"));
     ASSERT_TRUE(click(*splash, {300, 80}));
     QThread::msleep(200);
-    EXPECT_TRUE(!findWindows("Welcome to Quorvel 4").empty() || up.elapsed() > 2300) << "closed by a key or a click";
+    // Its 2.5 s timer fires no earlier than 5 % short of that after the launch: gone before
+    // then, a key or a click closed it.
+    const bool stillUp = !findWindows("Welcome to Quorvel 4").empty();
+    const qint64 sinceLaunch = launched.elapsed();
+    EXPECT_TRUE(stillUp || sinceLaunch >= 2500 * 95 / 100) << "closed by a key or a click, " << sinceLaunch
+                                                           << " ms after the launch";
     ASSERT_TRUE(waitForWindowGone(*splash, 6000));
     EXPECT_GT(up.elapsed(), 1000) << "the splash went before its time";
 

@@ -5,8 +5,8 @@
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,11 +70,17 @@ TEST_F(DesktopHandOverTest, AnOpenerThatSucceedsIsLeftAloneAndGetsTheTargetAsOne
     opener("printf '%s|%s' \"$#\" \"$1\" > '" + seen.toLocal8Bit() + "'");
     const QString target = QStringLiteral("/tmp/a folder/it's \"here\"; rm -rf x.pdf");
     modDesktopHandOver::openFile(target);
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFile(seen).size() > 0; }, 120000));
-    QElapsedTimer settle;
-    settle.start();
-    testsupport::waitFor([&] { return settle.elapsed() > 300; }, 1000);
+    // Left alone: once the opener's end has been handled, and what that posted has run,
+    // no alert has come.
+    QObject watcher;
+    bool ended = false;
+    for (QProcess *process : QCoreApplication::instance()->findChildren<QProcess *>())
+        if (process->program() == modDesktopHandOver::desktopOpener() && process->state() != QProcess::NotRunning)
+            QObject::connect(process, &QProcess::finished, &watcher, [&ended] { ended = true; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }, 120000)) << "the opener never ended";
+    EXPECT_TRUE(testsupport::outlastTimers(std::chrono::milliseconds(1)));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_GT(QFile(seen).size(), 0);
     QFile file(seen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("1|") + target);

@@ -78,7 +78,10 @@ TEST_F(PageWorker, SquareLandsWhereTheOverhangAndTheTurnPutIt)
         EXPECT_EQ(r.mType, 1);
         EXPECT_EQ(r.mID, "job");
         EXPECT_EQ(r.mGeneration, 7);
-        EXPECT_GT(r.mElapsedTime, 0);
+        // How long the drawing took, in microseconds: a square drawn within moments may read
+        // as no time on a coarse clock, never as less, nor as minutes.
+        EXPECT_GE(r.mElapsedTime, 0);
+        EXPECT_LT(r.mElapsedTime, 60e6);
         ASSERT_TRUE(r.mPDFBoxes);
         EXPECT_DOUBLE_EQ(r.mPDFBoxes->Rotation(), c.rotation * 0.01745329251994);
     }

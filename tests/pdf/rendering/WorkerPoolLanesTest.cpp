@@ -323,7 +323,12 @@ TEST_F(WorkerPoolLanes, AnotherThreadTakesAPartsTaskOnlyOnceItsThreadFallsBehind
     ASSERT_TRUE(pool.submit(runs.task(2), 0, clsRenderWorkerPool::kAllThreads, true));
     ASSERT_TRUE(runs.waitRan(2));
     EXPECT_EQ(runs.on(2), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Another, queued behind the part's task: the idle thread takes it, so it has looked at
+    // the part's task ahead of it and left it.
+    constexpr int kBehind = 4;
+    ASSERT_TRUE(pool.submit(runs.task(kBehind), 0, clsRenderWorkerPool::kAllThreads, true));
+    ASSERT_TRUE(runs.waitRan(kBehind));
+    EXPECT_EQ(runs.on(kBehind), 0);
     EXPECT_EQ(runs.on(1), -1);
     ASSERT_TRUE(pool.submit(runs.task(3), 0, clsRenderWorkerPool::kAllThreads, true, kSecondPart));
     ASSERT_TRUE(runs.waitRan(1));

@@ -5,6 +5,7 @@
 #include "PdfTestUtil.h"
 #include "LetterPage.h"
 #include "WorkOnAThread.h"
+#include "Watchdog.h"
 
 #include "fixtures/HostileShapeFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -159,31 +160,40 @@ TEST_F(JpxBudgetTest, APictureClaimingMoreThanThePageMayTakeFailsItsPage)
 // whose render is stopped stops waiting, and has no turn.
 TEST(JpxTurnTest, OneDecodeAtATimeAndAStoppedPageStopsWaiting)
 {
-    using namespace std::chrono_literals;
     ASSERT_TRUE(pdflib::detail::takeJpxTurn(nullptr));
+    // Set just before the turn is given back: a page that had the turn earlier finds it
+    // unset, however soon it came, so a wrong turn shows without time left for it.
+    std::atomic<bool> given{false};
     pdflib::RenderStop stop;
     std::atomic<int> stopped{-1}, waited{-1};
+    std::atomic<bool> waitedAfterTheGive{false};
+    std::atomic<int> asking{0};
     std::thread stoppedPage([&] {
         pdflib::RenderStop::setForThisThread(&stop);
+        ++asking;
         const bool had = pdflib::detail::takeJpxTurn(nullptr);
         if (had)
             pdflib::detail::giveJpxTurn();
         stopped = had;
     });
     std::thread waitingPage([&] {
+        ++asking;
         const bool had = pdflib::detail::takeJpxTurn(nullptr);
+        waitedAfterTheGive = given.load();
         if (had)
             pdflib::detail::giveJpxTurn();
         waited = had;
     });
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(stopped, -1) << "a decode went on beside the one under way";
-    EXPECT_EQ(waited, -1) << "a decode went on beside the one under way";
+    // Both about to ask or asking (the stop reaches a page that waits and one that has
+    // yet to ask alike).
+    EXPECT_TRUE(testsupport::pollUntil([&] { return asking == 2; }, std::chrono::seconds(10)));
     stop.stop();
     stoppedPage.join();
-    EXPECT_EQ(stopped, 0);
-    EXPECT_EQ(waited, -1);
+    EXPECT_EQ(stopped, 0) << "a stopped page had the turn beside the decode under way";
+    EXPECT_EQ(waited, -1) << "a decode went on beside the one under way";
+    given = true;
     pdflib::detail::giveJpxTurn();
     waitingPage.join();
     EXPECT_EQ(waited, 1);
+    EXPECT_TRUE(waitedAfterTheGive) << "a decode went on beside the one under way";
 }

@@ -1,3 +1,4 @@
+#include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -6,7 +7,7 @@
 #include "platform/pdflib/PdfRenderInto.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
-#include <QElapsedTimer>
+#include "Watchdog.h"
 
 #include <thread>
 
@@ -29,6 +30,30 @@ void writeSlowPage(const QString &path)
         marks += std::to_string(10 + i % 590) + " " + std::to_string(400 + (i / 590) % 380) + " 1 1 re f\n";
     p.extraContent = marks + "0 0 612 390 re f\n";
     writeFixture(path, {p});
+}
+
+// A page whose forms, forty deep, each draw the next twice before the black block over its
+// lower half: a render that is not stopped draws for ever, never reaching the block, so
+// a test that stops it while it draws cannot come too late.
+void writeEndlessPage(const QString &path)
+{
+    constexpr int kLevels = 40, kForms = 5;
+    const auto ref = [](int num) { return std::to_string(num) + " 0 R"; };
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /X0 " + ref(kForms) +
+            " >> >> /Contents 4 0 R >>",
+        rawStream("/X0 Do 0 0 612 390 re f")};
+    for (int i = 0; i < kLevels; ++i) {
+        const bool last = i == kLevels - 1;
+        const std::string next = "/X" + std::to_string(i + 1);
+        objects.push_back(rawStream(last ? "10 400 1 1 re f" : next + " Do " + next + " Do",
+                                    "/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << " +
+                                        (last ? std::string() : "/XObject << " + next + " " + ref(kForms + i + 1) +
+                                                                    " >>") +
+                                        " >>"));
+    }
+    writeRaw(path, objects);
 }
 
 struct Outcome {
@@ -54,10 +79,9 @@ Outcome renderOnAThreadWith(RenderStop *stop, const QString &file, QImage &targe
         }
     });
     if (stopWhileDrawing) {
-        QElapsedTimer waited;
-        waited.start();
-        while (stop->rendersUnderWay() == 0 && waited.elapsed() < 10000)
-            std::this_thread::yield();
+        const bool underWay =
+            testsupport::pollUntil([&] { return stop->rendersUnderWay() > 0; }, std::chrono::seconds(10));
+        EXPECT_TRUE(underWay) << "the render never began";
         stop->stop();
     }
     renderer.join();
@@ -85,10 +109,15 @@ TEST_F(RenderStopTest, AStoppedRenderEndsPartwayAndFails)
     EXPECT_TRUE(blockDrawn(whole));
     EXPECT_EQ(idle.rendersUnderWay(), 0);
 
+    // Stopped while it draws a page that would draw for ever: out of reach of a render that
+    // hears its stop, the limit ends one that does not, and the test fails.
+    const QString endless = path("endless.pdf");
+    writeEndlessPage(endless);
+    const PageWorkSecondsOf limit(6);
     RenderStop stop;
     QImage part(612, 792, QImage::Format_RGB32);
     part.fill(Qt::white);
-    const Outcome ended = renderOnAThreadWith(&stop, doc, part, true);
+    const Outcome ended = renderOnAThreadWith(&stop, endless, part, true);
     EXPECT_TRUE(ended.stopped);
     EXPECT_FALSE(ended.finished);
     EXPECT_FALSE(blockDrawn(part)) << "the render ran to its end";

@@ -119,14 +119,15 @@ Stopped drawAndStop(const QString &file, std::chrono::milliseconds after)
 
 class StoppedDrawingTest : public FixtureDirTest {};
 
-// The interpreter reads the cookie at every operator: a page of thirty million
-// operators that each take a tenth of a microsecond ends at once when stopped (drawn
-// without the cookie, it runs to its end, about 4 s).
+// The interpreter reads the cookie at every operator: a page of three billion operators
+// that each take a tenth of a microsecond ends at once when stopped. Drawn without the
+// cookie it would run for minutes, so the stop, told a fifth of a second of the drawing's
+// own time into it, meets it at work on any machine; one not heard ends by the limit.
 TEST_F(StoppedDrawingTest, APageOfCheapOperatorsEndsAtTheStop)
 {
     const PageWorkSecondsOf limit(6);
     const QString file = path("cheap.pdf");
-    writeCheapOperators(file, 1000000, 30);
+    writeCheapOperators(file, 1000000, 3000);
     const Stopped s = drawAndStop(file, 200ms);
     EXPECT_TRUE(s.toldWhileDrawing) << "the drawing was never under way";
     EXPECT_TRUE(s.ending.ended);

@@ -173,8 +173,6 @@ TEST_F(UpdateWindowChoice, AThousandVersionsStayChoosable)
     QList<UpdateSpec> specs;
     for (int i = 0; i < 1000; ++i)
         specs.append({QStringLiteral("5.%1.0").arg(i), "Quorvel", QStringLiteral("<p>notes of %1</p>").arg(i)});
-    QElapsedTimer clock;
-    clock.start();
     DiriUpdateWindow &w = open(specs);
     EXPECT_EQ(w.pumUpdates()->count(), 1000);
     EXPECT_EQ(w.pumUpdates()->itemText(0), "5.999.0");

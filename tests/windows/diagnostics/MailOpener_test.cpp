@@ -4,7 +4,6 @@
 #include "windows/diagnostics/MailOpener.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
@@ -68,7 +67,8 @@ TEST_F(MailOpenerTest, NoMailProgramIsToldWithTheAddressToWriteTo)
 TEST_F(MailOpenerTest, AMailProgramThatOpensOrKeepsRunningIsLeftAlone)
 {
     QTemporaryDir dir;
-    modMailOpener::openWith(script(dir, QStringLiteral("opens"), "exit 0"), kUrl, kAddress);
+    const QString opens = script(dir, QStringLiteral("opens"), "exit 0");
+    modMailOpener::openWith(opens, kUrl, kAddress);
     modMailOpener::openWith(script(dir, QStringLiteral("runs"), "sleep 2"), kUrl, kAddress);
     // The late failure comes only once the test lets it, after the 50 ms watch.
     const QString gate = dir.filePath(QStringLiteral("gate"));
@@ -76,18 +76,17 @@ TEST_F(MailOpenerTest, AMailProgramThatOpensOrKeepsRunningIsLeftAlone)
                                      "while [ ! -e '" + gate.toLocal8Bit() + "' ]; do sleep 0.01; done; exit 1");
     modMailOpener::openWith(failsLate, kUrl, kAddress, 50ms);
     QObject watcher;
-    bool ended = false;
+    int ended = 0;
     for (QProcess *process : QCoreApplication::instance()->findChildren<QProcess *>())
-        if (process->program() == failsLate)
-            QObject::connect(process, &QProcess::finished, &watcher, [&ended] { ended = true; });
+        if (process->program() == failsLate || process->program() == opens)
+            QObject::connect(process, &QProcess::finished, &watcher, [&ended] { ++ended; });
     EXPECT_TRUE(testsupport::outlastTimers(100ms));
     QFile opened(gate);
     EXPECT_TRUE(opened.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(waitFor([&] { return ended; }));
-    // Time for any alert the ends would wrongly bring.
-    QElapsedTimer timer;
-    timer.start();
-    waitFor([&] { return timer.elapsed() > 600; }, 1000);
+    ASSERT_TRUE(waitFor([&] { return ended == 2; }));
+    // Once the ends have been handled and what they posted has run, any alert they would
+    // wrongly bring has come.
+    EXPECT_TRUE(testsupport::outlastTimers(1ms));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
