@@ -5,6 +5,7 @@
 #include "fixtures/DamagedPdfFixtures.h"
 #include "fixtures/ManyLayersFixture.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 #include "MainThreadReadWatch.h"
 
@@ -317,6 +318,10 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
     EXPECT_TRUE(alerts.first().contains("No such file or directory")) << alerts.first().toStdString();
 
     // Written over with something that is not a PDF: the reload refuses it, and so does the check.
+    // A file without a trailer may take long to open, so the reload reads it on a thread of
+    // its own, and the check starts only once that read is over (its end is handed to this
+    // thread's event loop): the refusal comes then, not in the call, and is waited for, as
+    // the render threads may be idle long before it comes.
     write("b.pdf", textPages(2));
     const QString a = coordinator->getPDF1FolderItem();
     ASSERT_FALSE(a.isEmpty());
@@ -328,17 +333,27 @@ TEST_F(CoordinatorTest, ACheckOfAFileGoneSinceItWasOpenedSaysWhichAndWhy)
     alerts.clear();
     observer.reset();
     checkWithinSeconds(*coordinator, nullptr);
+    ASSERT_TRUE(coordinator->isOpening(1)) << "the spoilt file is read again on a thread of its own";
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 0) << "the check did not wait for the reload";
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening() && observer.count("autoCheckCancelled 0") > 0; }));
     settle();
     EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
-    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_FALSE(coordinator->AutocheckInProgress());
+    // The reload's refusal, then the check's.
+    ASSERT_EQ(alerts.size(), 2) << alerts.join('\n').toStdString();
+    EXPECT_TRUE(alerts.first().startsWith("a.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
+                                          "opened. The file cannot be read"))
+        << alerts.first().toStdString();
     EXPECT_TRUE(alerts.last().startsWith("a.pdf is either not a PDF file, or cannot be read. | PDF 1 could not be "
                                          "opened. The pages cannot be checked."))
-        << alerts.join('\n').toStdString();
+        << alerts.last().toStdString();
 }
 
 // A large file spoilt since it was opened: its reload fails on the opening thread, and the
 // check that waited for it is refused without this thread reading that version again
-// (its repair would cost the main thread as much as the reload cost the other).
+// (its repair would cost the main thread as much as the reload cost the other): the main
+// thread opens no document and reads none outside the reads allowed there meanwhile.
 TEST_F(CoordinatorTest, ACheckOfALargeFileThatCouldNotBeReopenedIsRefusedUnread)
 {
     const QString a = dir.filePath("a.pdf");
@@ -360,20 +375,30 @@ TEST_F(CoordinatorTest, ACheckOfALargeFileThatCouldNotBeReopenedIsRefusedUnread)
     ASSERT_TRUE(support::ownRead([&] { return pdflib::Document::mayTakeLong(a.toStdString()); }));
     alerts.clear();
     observer.reset();
-    const double mainBefore = support::thisThreadCpuSeconds(), othersBefore = support::otherThreadsCpuSeconds();
-    coordinator->doAutocheck({}, nullptr);
-    ASSERT_TRUE(coordinator->isOpening(1)) << "the changed file is read again on a thread of its own";
-    ASSERT_TRUE(testsupport::waitIdlyForWork(
-        [&] { return !coordinator->isOpening() && observer.count("autoCheckCancelled 0") == 1; }, kQuietMs));
-    const double mainCpu = support::thisThreadCpuSeconds() - mainBefore;
-    const double othersCpu = support::otherThreadsCpuSeconds() - othersBefore;
+    // What the main thread reads of any document from the check's start to its refusal:
+    // counted where the reads enter the library, the same on any machine at any load.
+    const support::MainThreadReadWatch reads;
+    {
+        // The reload's open is held until the test has seen the check wait for it.
+        pdflib::WorkGate opens(pdflib::GatedWork::Open);
+        coordinator->doAutocheck({}, nullptr);
+        ASSERT_TRUE(coordinator->isOpening(1)) << "the changed file is read again on a thread of its own";
+        // The gate never holds the main thread: the open held there is the reload's, elsewhere.
+        ASSERT_TRUE(opens.waitUntilHeld(60000)) << "the reload never began to read the file";
+        EXPECT_EQ(observer.count("autoCheckCancelled 0"), 0) << "the check did not wait for the reload";
+        EXPECT_FALSE(coordinator->AutocheckInProgress());
+        opens.open();
+        ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening() && observer.count("autoCheckCancelled 0") > 0; }));
+    }
+    EXPECT_EQ(reads.outside(), 0) << "the main thread read: " << reads.what();
+    EXPECT_EQ(reads.containing(" in open"), 0) << "the main thread opened a document: " << reads.what();
     settle();
+    EXPECT_EQ(observer.count("autoCheckCancelled 0"), 1);
     EXPECT_FALSE(coordinator->AutocheckInProgress());
     ASSERT_FALSE(alerts.isEmpty());
     EXPECT_TRUE(alerts.last().contains("PDF 1 could not be opened. The pages cannot be checked.") &&
                 alerts.last().contains("changed since it was opened"))
         << alerts.join('\n').toStdString();
-    EXPECT_LT(mainCpu, 0.3 * othersCpu) << "the reload took " << othersCpu << " s elsewhere";
 }
 
 // A page tree that lost kids claiming far more pages than it holds names the missing ones

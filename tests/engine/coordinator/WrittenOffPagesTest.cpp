@@ -8,6 +8,7 @@
 // "Not waited for" is seen against the written-off page itself, which draws for seconds
 // of its thread's processor time, not against a clock a busy machine can outrun.
 #include "CoordinatorTestSupport.h"
+#include "../../model/LogCapture.h"
 #include "PageWorkSecondsOf.h"
 #include "Patience.h"
 #include "WrittenOffThreads.h"
@@ -15,15 +16,19 @@
 #include "foundation/modDebug.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <pthread.h>
 
 #include <ctime>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -173,20 +178,56 @@ TEST_F(WrittenOffPagesTest, APairWrittenOffInTheCheckGivesUpThePageItWasIn)
 
 // Each document's work written off three times, the documents are taken as damaged:
 // a page that would draw at once fails at once, with that reason.
+//
+// The pages' drawing is held at the gate, where no stop reaches it: a page turned away
+// from is written off a grace after its stop, on any machine at any load. (A fill that
+// never looks, written off past its processor time, is not the same on every machine:
+// the thumbnails draw the page small, and their fill may end just short of the limit and
+// the margin, giving the page up by its limit before the viewer's fill is written off.)
 TEST_F(WrittenOffPagesTest, ADocumentWrittenOffTooOftenFailsAtOnceAsDamaged)
 {
-    const PageWorkSecondsOf limit(0.3);
-    loadUnstoppablePair(kEdges, 1, modWrittenOffWork::kMostPerDocument);
-    for (int page = 1; page <= modWrittenOffWork::kMostPerDocument; ++page) {
-        if (page > 1)
-            coordinator->setPage(page);
-        const QString why = pairFailure();
-        ASSERT_TRUE(writtenOff(why)) << "page " << page << ": " << qPrintable(why);
+    constexpr int kMost = modWrittenOffWork::kMostPerDocument;
+    const QString a = write(QStringLiteral("a.pdf"), textPages(kMost + 2));
+    const QString b = write(QStringLiteral("b.pdf"), textPages(kMost + 2));
+    LogCapture log;
+    std::optional<pdflib::WorkGate> draws(std::in_place, pdflib::GatedWork::Draw);
+    coordinator->setPDF1(a);
+    coordinator->setPDF2(b);
+    ASSERT_TRUE(coordinator->getPDFsValid());
+    // Page 1 of each document, and each document's thumbnail worker at its first page.
+    ASSERT_TRUE(waitFor([&] { return draws->held() == 4; })) << draws->held() << " drawings held";
+    // Told of each write-off once its thread has been written off.
+    const auto toldOf = [&](int page) {
+        const QString turnedAway = QStringLiteral("page %1 was still at work").arg(page);
+        const QStringList lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.contains(turnedAway) && l.contains(QStringLiteral("its work was written off"));
+        });
+    };
+    for (int page = 1; page <= kMost; ++page) {
+        const int before = modWrittenOffWork::writtenOffThreads();
+        coordinator->setPage(page + 1);
+        // Both drawings of the page turned away from are written off (and stay at the gate);
+        // the next page's take their threads' place there, once they begin before the
+        // documents are taken as damaged.
+        ASSERT_TRUE(waitFor([&] {
+            return modWrittenOffWork::writtenOffThreads() == before + 2 && toldOf(page) == 2 &&
+                   (page == kMost || draws->held() == 4 + 2 * page);
+        })) << "page " << page << ": " << modWrittenOffWork::writtenOffThreads() - before << " written off, "
+            << toldOf(page) << " told, " << draws->held() << " drawings held";
     }
-    EXPECT_TRUE(coordinator->pictureFailure().contains(QStringLiteral("taken as damaged from now on")))
-        << qPrintable(coordinator->pictureFailure());
+    // Counted before it was told.
+    for (const QString &file : {a, b}) {
+        EXPECT_FALSE(modWrittenOffWork::damagedReason(file).isEmpty()) << qPrintable(file);
+        EXPECT_TRUE(log.contains(QDir::toNativeSeparators(file) + QStringLiteral(" is taken as damaged from now on")))
+            << qPrintable(file);
+    }
+    // What still waits at the gate ends: the written-off drawings were stopped, and a drawing
+    // of the page shown now either failed at once already or draws it.
+    draws.reset();
+    settle();
 
-    coordinator->setPage(modWrittenOffWork::kMostPerDocument + 1);  // a square
+    coordinator->setPage(kMost + 2);
     const QString why = pairFailure();
     EXPECT_TRUE(why.contains(QStringLiteral("taken as damaged"))) << qPrintable(why);
     EXPECT_FALSE(writtenOff(why)) << "it was drawn: " << qPrintable(why);

@@ -26,6 +26,7 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -291,20 +292,18 @@ TEST_F(WrittenOffWork, AWrittenOffPageStaysCountedButNoPageWaitsForIt)
 }
 
 // Loading another document stops the slot's thumbnail worker, and the quit stops both:
-// a worker in the page is not waited for past the grace.
+// a worker in the page is not waited for past the grace. Each worker's drawing is held at
+// the gate, where no stop reaches it, until the test is over: past its opening and into
+// its page on any machine, and still there at its stop however busy the machine.
 TEST_F(WrittenOffWork, AThumbnailWorkerInThePageIsNotWaitedFor)
 {
-    // A thumbnail has few rows: its page has the more edges for it.
-    const QString file = path("thumbnail.pdf");
-    PdfFixture::writeUnstoppable(file, 3 * kEdges, 1);
+    std::optional<pdflib::WorkGate> draws(std::in_place, pdflib::GatedWork::Draw);
     clsThumbnailFolders folders(path("cache"));
     folders.setReporter([](const QString &) {});
-    ASSERT_TRUE(folders.generateThumbnails(1, file, 2));
-    ASSERT_TRUE(folders.generateThumbnails(2, file, 2));
-    // Inside the page, not still opening it (an open obeys its stop): each worker has
-    // drawn for longer than the open of so small a file takes, however busy the machine.
-    ASSERT_TRUE(testsupport::pollUntil([] { return testsupport::threadsNamedHaveUsed("qv-thumbnails", 2, 0.3); },
-                                       kHang));
+    ASSERT_TRUE(folders.generateThumbnails(1, mFile, 2));
+    ASSERT_TRUE(folders.generateThumbnails(2, mFile, 2));
+    // Inside the page, not still opening it (an open obeys its stop).
+    ASSERT_TRUE(testsupport::pollUntil([&] { return draws->held() == 2; }, kHang));
     ASSERT_TRUE(folders.worker(1)->isRunning());
     QElapsedTimer took;
     took.start();
@@ -315,6 +314,9 @@ TEST_F(WrittenOffWork, AThumbnailWorkerInThePageIsNotWaitedFor)
     folders.stopAll();
     EXPECT_EQ(modWrittenOffWork::writtenOffStillRunning(), 2) << "the quit waited for a page in the library";
     EXPECT_LT(took.elapsed(), testsupport::patient(kQuitPromise).count());
+    EXPECT_EQ(draws->passed(), 0) << "a drawing went on past the gate";
+    // Let go, the stopped drawings end and their threads with them (TearDown waits for them).
+    draws.reset();
 }
 
 // Work whose watch never saw its limit is given the margin past it, in its thread's
