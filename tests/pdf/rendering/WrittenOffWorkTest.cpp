@@ -155,14 +155,13 @@ private:
     double mMargin = 0;
 };
 
-// The page really is one no stop reaches: told to stop at once, it draws on for far
-// longer than a stopped page takes (what the tests below rely on).
-TEST_F(WrittenOffWork, ThePageDrawsOnLongPastItsStop)
+// The page really is one no stop reaches: told to stop in its fill, it goes on working
+// for several graces of its own processor time (what the tests below rely on). Measured
+// by the drawing's own work after the stop, not by the wall clock of a busy machine.
+TEST_F(WrittenOffWork, ThePageDrawsOnPastItsStop)
 {
     pdflib::RenderStop stop;
     std::atomic<bool> done{false};
-    QElapsedTimer took;
-    took.start();
     const double before = support::otherThreadsCpuSeconds();
     std::thread drawing([&] {
         pdflib::RenderStop::setForThisThread(&stop);
@@ -173,10 +172,12 @@ TEST_F(WrittenOffWork, ThePageDrawsOnLongPastItsStop)
         done = true;
     });
     EXPECT_TRUE(intoTheFill(before));
+    const double atStop = support::otherThreadsCpuSeconds();
     stop.stop();
+    const bool workedOn = support::otherThreadsWorkFor(atStop, 4 * kGraceMs / 1000.0);
+    EXPECT_TRUE(workedOn && !done) << "the stop ended the drawing: the fixture no longer shows the fault";
     const testsupport::Watchdog dog("the unstoppable page's drawing", 120s);
     drawing.join();
-    EXPECT_GT(took.elapsed(), 100 + 4 * kGraceMs) << "the stop ended the drawing: the fixture no longer shows the fault";
 }
 
 // Stopped and still drawing after the grace, the task is written off: its caller hears
