@@ -210,3 +210,44 @@ TEST_F(LayersUsed, LongContentDecodedAtOnceOrPieceByPiece)
         expectReadQuicklyAsTheParserReads(path("long.pdf"), {0, 2});
     }
 }
+
+// A layer marked only inside a Type 3 glyph shows with the text: it is used, whether the
+// scan answers or the parser (which runs no glyph) does, and so is one marked only in a
+// glyph of a font inside a form. A font of another kind, of the same name, adds none.
+TEST_F(LayersUsed, ALayerMarkedInsideAType3GlyphIsUsed)
+{
+    const std::string font = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+                             "/CharProcs << /g 18 0 R >> /Encoding << /Type /Encoding /Differences [65 /g] >> "
+                             "/FirstChar 65 /LastChar 65 /Widths [10] /Resources << /Properties << /gd 8 0 R >> >> >>";
+    const std::string glyph = rawStream("10 0 d0 /OC /gd BDC 0 0 10 10 re f EMC");
+    const std::string form = rawStream("BT /T3 12 Tf (A) Tj ET",
+                                       "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Font << /T3 17 0 R >> >>");
+    const struct {
+        const char *name;
+        std::string resources, content;
+        std::vector<int> layers;
+        bool quick;
+    } cases[] = {
+        {"text in the font", "/Font << /T3 17 0 R >>", "BT /T3 12 Tf (A) Tj ET", {3}, true},
+        {"text in the font, read by the parser", "/Font << /T3 17 0 R >>",
+         "BI /W 1 /H 1 /CS /G /BPC 8 ID \xff EI BT /T3 12 Tf (A) Tj ET", {3}, false},
+        {"the font in a form", "/XObject << /Fx 19 0 R >> " + std::string(kProperties), "/OC /a BDC EMC /Fx Do",
+         {0, 3}, true},
+        {"a plain font of that name", "/Font << /T3 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>",
+         "BT /T3 12 Tf (A) Tj ET", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> objects = pageObjects(c.resources, "4 0 R");
+        objects[3] = rawStream(c.content);
+        objects[15] = rawStream("");
+        objects.push_back(font);   // 17
+        objects.push_back(glyph);  // 18
+        objects.push_back(form);   // 19
+        writeRaw(path("glyph.pdf"), objects);
+        const Document doc = Document::open(path("glyph.pdf").toStdString());
+        bool quick = !c.quick;
+        EXPECT_EQ(doc.layersUsed(0, &quick), c.layers);
+        EXPECT_EQ(quick, c.quick);
+    }
+}

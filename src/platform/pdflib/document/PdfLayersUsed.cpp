@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -139,7 +140,83 @@ private:
         }
         for (const std::string &name : needs.xobjects)
             xobject(resource(resources, PDF_NAME(XObject), name), resources);
+        // A font the resources lack is shown in a stand-in, which marks no layer; the
+        // interpreter says so, and the parser answers then.
+        for (const std::string &name : needs.fonts)
+            if (pdf_obj *font = resource(resources, PDF_NAME(Font), name))
+                type3(font, resources);
     }
+
+    // The glyphs of a Type 3 font are content of their own, run wherever the font shows:
+    // a layer marked in one shows with the text. All its glyphs are read, whichever the
+    // strings use, as a glyph may show a layer no other content does.
+    void type3(pdf_obj *font, pdf_obj *resources)
+    {
+        bool isType3 = false;
+        pdf_obj *procs = nullptr, *own = nullptr;
+        int count = 0;
+        detail::mu(mCtx, [&] {
+            isType3 = pdf_name_eq(mCtx, pdf_dict_get(mCtx, font, PDF_NAME(Subtype)), PDF_NAME(Type3));
+            procs = pdf_dict_get(mCtx, font, PDF_NAME(CharProcs));
+            own = pdf_dict_get(mCtx, font, PDF_NAME(Resources));
+            count = pdf_is_dict(mCtx, procs) ? pdf_dict_len(mCtx, procs) : 0;
+        });
+        if (!isType3)
+            return;
+        pdf_obj *glyphResources = own ? own : resources;
+        if (!mFontsRead.insert({font, glyphResources}).second)
+            return;
+        // A glyph that shows its own font again, or fonts nested past the parser's depth.
+        if (mGlyphDepth >= kMaxFormDepth)
+            throw Unsure{};
+        ++mGlyphDepth;
+        for (int i = 0; i < count; ++i) {
+            pdf_obj *proc = nullptr;
+            detail::mu(mCtx, [&] { proc = pdf_dict_get_val(mCtx, procs, i); });
+            content(proc, glyphResources);
+        }
+        --mGlyphDepth;
+    }
+
+public:
+    // The Type 3 fonts of `resources` and of the forms they hold, read for their marks
+    // whether the content shows them or not: the parser, which answers where the scan
+    // gives up, does not run glyphs. A glyph that cannot be read adds nothing.
+    void type3FontsOf(pdf_obj *resources, int depth = 0)
+    {
+        if (!resources || depth > kMaxFormDepth || !mResourcesSwept.insert(resources).second)
+            return;
+        const auto each = [&](pdf_obj *category, const std::function<void(pdf_obj *)> &visit) {
+            pdf_obj *dict = nullptr;
+            int n = 0;
+            detail::mu(mCtx, [&] {
+                dict = pdf_dict_get(mCtx, resources, category);
+                n = pdf_is_dict(mCtx, dict) ? pdf_dict_len(mCtx, dict) : 0;
+            });
+            for (int i = 0; i < n; ++i) {
+                pdf_obj *value = nullptr;
+                detail::mu(mCtx, [&] { value = pdf_dict_get_val(mCtx, dict, i); });
+                visit(value);
+            }
+        };
+        each(PDF_NAME(Font), [&](pdf_obj *font) {
+            try {
+                type3(font, resources);
+            } catch (const Unsure &) {
+            } catch (const PdfError &) {
+            }
+        });
+        each(PDF_NAME(XObject), [&](pdf_obj *xobj) {
+            pdf_obj *own = nullptr;
+            detail::mu(mCtx, [&] {
+                if (pdf_name_eq(mCtx, pdf_dict_get(mCtx, xobj, PDF_NAME(Subtype)), PDF_NAME(Form)))
+                    own = pdf_dict_get(mCtx, xobj, PDF_NAME(Resources));
+            });
+            type3FontsOf(own, depth + 1);
+        });
+    }
+
+private:
 
     void xobject(pdf_obj *xobj, pdf_obj *resources)
     {
@@ -184,6 +261,9 @@ private:
     pdf_obj *mOcgs;
     std::vector<int> mForms;  // the forms being read, innermost last
     std::set<std::pair<int, pdf_obj *>> mFormsRead;
+    std::set<std::pair<pdf_obj *, pdf_obj *>> mFontsRead;
+    std::set<pdf_obj *> mResourcesSwept;
+    int mGlyphDepth = 0;
     std::set<int> mImages;
 };
 
@@ -242,7 +322,15 @@ std::vector<int> Document::layersUsed(int index, bool *quick) const
             *quick = false;
         LayerCollector collector;
         parseContent(index, collector);
-        used.assign(collector.handles.begin(), collector.handles.end());
+        std::set<int> handles = std::move(collector.handles);
+        try {
+            Walk glyphs(ctx, ocgs);
+            glyphs.type3FontsOf(resources);
+            handles.insert(glyphs.handles.begin(), glyphs.handles.end());
+        } catch (const PdfError &) {
+            // Resources the library cannot read: the parser's answer stands.
+        }
+        used.assign(handles.begin(), handles.end());
     }
     // In a one-page document (the working document holds the open page alone) this
     // is also which layers have content: the viewer asks that next, after every page change.

@@ -433,6 +433,9 @@ bool ContentScanner::keyword(Op op)
         return onlyOneName() && note(mNeeds.xobjects, mRecentXObjects, mOperands[0].name());
     case Op::gs:
         return onlyOneName() && note(mNeeds.extGStates, mOperands[0].name());
+    case Op::Tf:
+        return mCount == 1 && mNumbers == 1 && mOperands[0].kind == Kind::Name &&
+               note(mNeeds.fonts, mRecentFonts, mOperands[0].name());
     case Op::SetColor:
         // Components, and for a pattern its name.
         if (mCount == 0)

@@ -22,6 +22,7 @@ struct StreamNeeds {
     std::set<std::string, std::less<>> xobjects;    // /Name Do
     std::set<std::string, std::less<>> extGStates;  // /Name gs
     std::set<std::string, std::less<>> patterns;    // /Name sc, scn, SC, SCN
+    std::set<std::string, std::less<>> fonts;       // /Name size Tf: a Type 3 font's glyphs are content too
 };
 
 enum class ScanStep { Done, More, Unsure };
@@ -92,7 +93,7 @@ private:
 
     StreamNeeds &mNeeds;
     const bool mBlocks;
-    RecentNames mRecentMarks{}, mRecentXObjects{};
+    RecentNames mRecentMarks{}, mRecentXObjects{}, mRecentFonts{};
     std::array<Operand, 2> mOperands{};
     int mCount = 0;    // operands other than numbers since the last operator
     int mNumbers = 0;  // numbers since the last operator

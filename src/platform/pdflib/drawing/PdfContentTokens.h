@@ -23,7 +23,7 @@ constexpr std::array<uint8_t, 256> makeByteClasses()
 }
 inline constexpr std::array<uint8_t, 256> kByteClasses = makeByteClasses();
 
-enum class Op : uint8_t { Unknown, Plain, BDC, Do, gs, SetColor, BT, ET };
+enum class Op : uint8_t { Unknown, Plain, BDC, Do, gs, SetColor, BT, ET, Tf };
 
 constexpr uint32_t operatorKey(const char *k)
 {
@@ -46,10 +46,11 @@ constexpr std::array<Op, 65536> makeShortOperators()
     t[operatorKey("sc")] = t[operatorKey("SC")] = Op::SetColor;
     t[operatorKey("BT")] = Op::BT;
     t[operatorKey("ET")] = Op::ET;
+    t[operatorKey("Tf")] = Op::Tf;
     for (const char *k : {"b",  "B",  "c",  "d",  "f",  "F",  "G",  "g",  "h",  "i",  "j",  "J",  "K",  "k",
                           "l",  "m",  "M",  "n",  "q",  "Q",  "s",  "S",  "v",  "w",  "W",  "y",  "'",  "\"",
                           "b*", "B*", "BX", "cm", "CS", "cs", "d0", "d1", "DP", "EX", "f*", "MP", "re", "RG",
-                          "rg", "ri", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
+                          "rg", "ri", "sh", "T*", "Tc", "Td", "TD", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
                           "Tw", "Tz", "W*"})
         t[operatorKey(k)] = Op::Plain;
     return t;
