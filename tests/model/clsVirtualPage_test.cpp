@@ -147,6 +147,22 @@ TEST(clsVirtualPage, CloneCopiesTheIdentifierEvenWhenThereIsNone)
     EXPECT_NE(ida, b->GUID());
 }
 
+// The same record is a page and its copies, whether or not either has made its
+// identifier yet; two pages alike in all they show are still two records.
+TEST(clsVirtualPage, SameRecordIsACopyNotALikeness)
+{
+    const clsVirtualPage a(1, 3, -1), b(1, 3, -1);
+    const clsVirtualPage copyBefore(a);
+    EXPECT_FALSE(a.sameRecord(b)) << "two fresh pages, neither identifier made";
+    EXPECT_TRUE(a.sameRecord(copyBefore));
+    (void)a.GUID();
+    const clsVirtualPage copyAfter(a);
+    EXPECT_TRUE(a.sameRecord(copyAfter));
+    EXPECT_TRUE(copyBefore.sameRecord(copyAfter));
+    (void)b.GUID();
+    EXPECT_FALSE(a.sameRecord(b)) << "both identifiers made";
+}
+
 TEST(clsVirtualPage, XmlRoundTrip)
 {
     clsVirtualPage page(2, 7, 2);

@@ -5,6 +5,8 @@
 #include "pdf/rendering/clsPDFRasterObj_PIC.h"
 #include "pdf/rendering/clsPDFRasterObj_RawBM.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
 #include <mutex>
 
@@ -187,4 +189,35 @@ TEST_F(PickerRenderers, TheWholePageComesBackTurnedWithItsCentre)
     const clsRasterizationResult res = drawn();
     EXPECT_EQ(res.mPic.size(), QSize(400, 600));
     EXPECT_EQ(darkBounds(res.mPic), QRect(QPoint(100, 400), QPoint(199, 499)));
+}
+
+// A picker closed while its picture waits for the pool takes its stop into the pool's
+// task: no picture is drawn for it, and the pool goes on to other work. The pool's one
+// thread is held at the drawing gate by a picture of another picker meanwhile.
+TEST_F(PickerRenderers, APickerClosedBeforeItsPictureIsDrawnGetsNone)
+{
+    const auto pdf = openPage(squareFile());
+    clsRenderWorkerPool single(1);
+    pdflib::WorkGate draws(pdflib::GatedWork::Draw);
+    clsPDFRasterObj_PIC first(QStringLiteral("PickingPointsPDF1"));
+    prepare(first, pdf, params(1));
+    first.setPool(&single);
+    first.setRegion(PdfRect(0, 200, 200, 0));
+    first.run();
+    ASSERT_TRUE(draws.waitUntilHeld(60000));
+
+    const auto stop = std::make_shared<pdflib::RenderStop>();
+    clsPDFRasterObj_PIC closed(QStringLiteral("PickingPointsPDF2"));
+    prepare(closed, pdf, params(1));
+    closed.setPool(&single);
+    closed.setStop(stop);
+    closed.setRegion(PdfRect(0, 200, 200, 0));
+    closed.run();
+    stop->stop();
+    draws.open();
+    ASSERT_TRUE(single.waitIdle(60000));
+    int drawnForTheClosed = 0;
+    for (const clsRasterizationResult &r : results())
+        drawnForTheClosed += r.mID == QLatin1String("PickingPointsPDF2") && !r.mPic.isNull();
+    EXPECT_EQ(drawnForTheClosed, 0) << "a picture was drawn for a closed picker";
 }
