@@ -93,9 +93,6 @@ void App::setFloaterShowing(Floater floater, bool showing)
     case Floater::AutocheckWindow:
         mAutocheckWindowShowing = showing;
         break;
-    case Floater::MappingWindow:
-        mMappingWindowShowing = showing;
-        break;
     }
 }
 

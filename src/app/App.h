@@ -42,7 +42,6 @@ public:
     // Window flags (their windows set and clear them through setFloaterShowing).
     bool mAutocheckWindowShowing = false;
     bool mControlWindowShowing = false;
-    bool mMappingWindowShowing = false;
 
     QString PlatformDecimalSep() const { return mPlatformDecimalSep; }
     void setPlatformDecimalSep(const QString &sep) { mPlatformDecimalSep = sep; }

@@ -10,7 +10,8 @@ public:
     virtual ~ifApplicationRole() = default;
 
     // The floating windows whose visibility the application restores on activation.
-    enum class Floater { ControlWindow, AutocheckWindow, MappingWindow };
+    // The page-map editor is none: it is modal, and lives only for its run.
+    enum class Floater { ControlWindow, AutocheckWindow };
 
     // App.IsQuiting: the quit sequence has begun.
     virtual bool IsQuiting() { return false; }

@@ -5,6 +5,7 @@
 #include "controls/cls9Point.h"
 #include "controls/myBevelButton.h"
 #include "engine/coordinator/clsRasterizationManager.h"
+#include "foundation/modDebug.h"
 #include "foundation/modRoles.h"
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4WindowPlacement.h"
@@ -21,11 +22,22 @@ void winController::pbMapping_Action()
     clsRasterizationManager &m = *manager();
     // The editor works on both documents; "Map" is enabled only while both are loaded.
     if (m.getPDFsValid()) {
-        const std::vector<clsPageMapPtr> maps = modRoles::get<ifControllerPickersRole>().getPageMapping();
+        const PageMapEdit edit = modRoles::get<ifControllerPickersRole>().getPageMapping();
+        const std::vector<clsPageMapPtr> &maps = edit.maps;
         if (maps.size() == 2 && maps[0] && maps[1]) {
-            m.getPDF1()->setPageMap(maps[0]);
-            m.getPDF2()->setPageMap(maps[1]);
-            m.setPage(1);
+            // The editor's run let other work in: its maps fit only the documents, and
+            // the maps, they were made from.
+            if (const PageMapOrigin::Change change = edit.madeFor.changeIn(m); change != PageMapOrigin::Change::None) {
+                modDebug::debug(QStringLiteral("winController.pbMapping_Action - the %1 changed while Map Pages was "
+                                               "open; the edited maps were not set")
+                                    .arg(change == PageMapOrigin::Change::Documents ? "documents" : "page maps"));
+                modV4Globals::doErrorAlert(modPageMapSummary::mapsNotSetMessage(),
+                                           modPageMapSummary::mapsNotSetExplanation(change), nullptr, false);
+            } else {
+                m.getPDF1()->setPageMap(maps[0]);
+                m.getPDF2()->setPageMap(maps[1]);
+                m.setPage(1);
+            }
         }
     }
     updatePageMapping();

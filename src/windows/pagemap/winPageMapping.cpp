@@ -55,7 +55,7 @@ void winPageMapping::fillLists(modPageMapRows::EditedLists lists)
     fillLB(2, true, std::move(lists.ignored[1]));
 }
 
-std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
+PageMapEdit winPageMapping::getPageMapping()
 {
     if (!mManager) {
         modDebug::debug(QStringLiteral("winPageMapping.getPageMapping - no comparison to map"));
@@ -63,11 +63,11 @@ std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
     }
     clsRasterizationManager &m = *mManager;
     const clsPageMapPtr current1 = m.getPDF1PageMap(), current2 = m.getPDF2PageMap();
+    PageMapEdit edit{{}, PageMapOrigin::of(m)};
     // Copies to edit, that hand back the pages left as they were shared with these maps.
     fillLists(modPageMapRows::listsToEdit(current1, current2));
 
     ifApplicationRole &app = modRoles::get<ifApplicationRole>();
-    app.setFloaterShowing(ifApplicationRole::Floater::MappingWindow, true);
     app.showHideFloaters(false);
     mOKPushed = false;
     {
@@ -91,11 +91,10 @@ std::vector<clsPageMapPtr> winPageMapping::getPageMapping()
     mTimer->stop();
     app.showHideFloaters(true);
 
-    std::vector<clsPageMapPtr> result;
     if (mOKPushed)
-        result = modPageMapRows::editedMaps(current1, current2, mEdited);
+        edit.maps = modPageMapRows::editedMaps(current1, current2, mEdited);
     close();
-    return result;
+    return edit;
 }
 
 void winPageMapping::endRun(bool ok)
@@ -116,11 +115,6 @@ void winPageMapping::closeEvent(QCloseEvent *event)
     workaroundWindow::closeEvent(event);
     if (event->isAccepted() && mLoop)
         mLoop->quit();
-}
-
-void winPageMapping::Event_close()
-{
-    modRoles::get<ifApplicationRole>().setFloaterShowing(ifApplicationRole::Floater::MappingWindow, false);
 }
 
 void winPageMapping::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 // and drags ignored pages back; OK hands back both edited maps when one changed.
 // The editor works on copies: no document changes until the caller applies them.
 #include "foundation/roles/ifMenuItemHandler.h"
+#include "windows/controller/settings/PageMapEdit.h"
 #include "windows/pagemap/PageMapRows.h"
 #include "windows/workaroundWindow.h"
 
@@ -32,8 +33,9 @@ public:
     // Fills the lists from copies of the coordinator's page maps, runs the editor
     // application-modal until OK, Cancel or the close box, closes it and answers both
     // edited maps (PDF 1's first) when OK was pressed and either differs from its
-    // current map, else none. Both documents must be loaded.
-    std::vector<clsPageMapPtr> getPageMapping();
+    // current map, else none; with the documents the maps were taken from as it
+    // opened, which its run may have replaced. Both documents must be loaded.
+    PageMapEdit getPageMapping();
 
     // The page command of a menu item (by its tag: 1 split, 2 rejoin, 3 ignore) on the
     // focused page list's selection; false, with nothing changed, without an item or a
@@ -76,7 +78,6 @@ public:
     void showIgnoredPDF(qint64 pdfNum, bool show);
 
 protected:
-    void Event_close() override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

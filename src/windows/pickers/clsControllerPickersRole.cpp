@@ -27,7 +27,7 @@ bool clsControllerPickersRole::getComparisonRectOK(const clsDynaPDFMBSPtr &pdf1,
     }
 }
 
-std::vector<clsPageMapPtr> clsControllerPickersRole::getPageMapping()
+PageMapEdit clsControllerPickersRole::getPageMapping()
 {
     try {
         winPageMapping editor(manager());

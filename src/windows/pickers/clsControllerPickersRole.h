@@ -23,7 +23,7 @@ public:
                              const QString &file2, qint64 page1, qint64 page2, clsPDFRasterParams &params) override;
     // The page-map editor on the coordinator; a failing step is logged and answers as
     // a cancel, so no document's map changes.
-    std::vector<clsPageMapPtr> getPageMapping() override;
+    PageMapEdit getPageMapping() override;
 
 private:
     std::shared_ptr<clsRasterizationManager> manager() const;

@@ -3,9 +3,12 @@
 // inside its modal run (drags, the contextual menu, the bar's items and shortcuts, OK,
 // Cancel, the close box) and then looks at what the coordinator compares.
 #include "../controller/ControllerTestSupport.h"
+#include "ProcessBudgetOf.h"
 #include "app/menus/clsMenuRole.h"
 #include "controls/containerOKCancel.h"
 #include "foundation/roles/ifMenuRole.h"
+#include "platform/pdflib/PdfWorkGate.h"
+#include "report/CoordinatorJobFiles.h"
 #include "windows/controller/settings/ifControllerPickersRole.h"
 #include "windows/pagemap/PageMapListView.h"
 #include "windows/pagemap/PageMapTableModel.h"
@@ -21,6 +24,8 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <filesystem>
 
 namespace {
 
@@ -328,6 +333,114 @@ TEST_F(PageMapEditorTest, DragsWithinAndBetweenListsAndRefusedDrops)
     EXPECT_EQ(coordinator->getPDF2MappedPageCount(), 3);
     EXPECT_EQ(coordinator->getNumPages(), 2);
     EXPECT_EQ(coordinator->getPDF1PageMap()->getVirtualPagesHiddenClone()->size(), 1u);
+}
+
+// The editor's run is a nested event loop: an open may end in it, the desktop may hand
+// files over, a file saved again be read again. OK then sets none of the editor's maps,
+// neither on the documents it was opened for nor on those that took their place, and
+// says why.
+TEST_F(PageMapEditorTest, OKAfterTheComparisonChangedUnderTheEditorSetsNoMapAndSaysWhy)
+{
+    loadShiftedPair();
+    const QString documentsChanged =
+        "Sorry. | The PDFs being compared changed while Map Pages was open, so the changes made there were not "
+        "applied.";
+
+    // A file dropped on the control window for PDF 1 takes long to open: the editor
+    // opens on the document it replaces, and the open ends inside the editor's run.
+    std::optional<pdflib::WorkGate> opens(std::in_place, pdflib::GatedWork::Open);
+    {
+        const ProcessBudgetOf tiny(16 * 1024);
+        window().loadPDF1(write("c.pdf", textPages(4)));
+    }
+    ASSERT_TRUE(coordinator->isOpening(1));
+    // OK on the maps the documents hold at that moment, which must stay theirs.
+    clsPageMapPtr now1, now2;
+    const auto okNoting = [&](winPageMapping &e) {
+        now1 = coordinator->getPDF1PageMap();
+        now2 = coordinator->getPDF2PageMap();
+        ok(e);
+    };
+    const auto expectMapsAsNoted = [&] {
+        EXPECT_EQ(coordinator->getPDF1PageMap(), now1);
+        EXPECT_EQ(coordinator->getPDF2PageMap(), now2);
+    };
+    map([&](winPageMapping &e) {
+        choose(e.lbPDF1(), 0, "MappingIgnore");
+        choose(e.lbPDF2(), 0, "MappingIgnore");
+        opens.reset();
+        EXPECT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
+        okNoting(e);
+    });
+    expectMapsAsNoted();
+    EXPECT_EQ(coordinator->getPDF1MappedPageCount(), 4);
+    EXPECT_EQ(coordinator->getPDF2MappedPageCount(), 3);
+    EXPECT_EQ(alerts, QStringList{documentsChanged}) << qPrintable(alerts.join('\n'));
+
+    // PDF 2's file saved again with a page more: the next page turn reads it again.
+    alerts.clear();
+    const clsDynaPDFMBSPtr pdf2 = coordinator->getPDF2();
+    map([&](winPageMapping &e) {
+        choose(e.lbPDF2(), 0, "MappingIgnore");
+        const QString saved = write("b-saved.pdf", textPages(5));
+        std::filesystem::rename(saved.toStdString(), coordinator->getPDF2FolderItem().toStdString());
+        coordinator->moveNext();
+        ASSERT_NE(coordinator->getPDF2(), pdf2);
+        okNoting(e);
+    });
+    expectMapsAsNoted();
+    EXPECT_EQ(coordinator->getPDF2MappedPageCount(), 5);
+    EXPECT_EQ(alerts, QStringList{documentsChanged}) << qPrintable(alerts.join('\n'));
+
+    // The same documents, handed a page map file from the desktop.
+    alerts.clear();
+    const QString mapFile = dir.filePath("pairs.qrvlmap");
+    modJobFiles::pageMapExportToFile(*coordinator, mapFile);
+    map([&](winPageMapping &e) {
+        choose(e.lbPDF1(), 0, "MappingIgnore");
+        modJobFiles::pageMapHandedOver(*coordinator, mapFile);
+        okNoting(e);
+    });
+    expectMapsAsNoted();
+    EXPECT_EQ(coordinator->getPDF1MappedPageCount(), 4);
+    EXPECT_EQ(alerts,
+              QStringList{"Sorry. | The page maps changed while Map Pages was open, so the changes made there were not "
+                          "applied."})
+        << qPrintable(alerts.join('\n'));
+
+    // Both documents closed.
+    alerts.clear();
+    map([&](winPageMapping &e) {
+        choose(e.lbPDF1(), 0, "MappingIgnore");
+        coordinator->clear(true);
+        ok(e);
+    });
+    EXPECT_FALSE(coordinator->getPDFsValid());
+    EXPECT_EQ(alerts, QStringList{documentsChanged}) << qPrintable(alerts.join('\n'));
+}
+
+// Work inside the run that leaves the documents and their maps as they were (a page
+// turn, its pictures drawn) does not keep OK from setting the edited maps.
+TEST_F(PageMapEditorTest, OKSetsTheMapsWhenTheRunLeftTheDocumentsAsTheyWere)
+{
+    loadShiftedPair();
+    const clsDynaPDFMBSPtr pdf1 = coordinator->getPDF1(), pdf2 = coordinator->getPDF2();
+    map([&](winPageMapping &e) {
+        coordinator->moveNext();
+        EXPECT_TRUE(waitForDifference());
+        choose(e.lbPDF1(), 0, "MappingIgnore");
+        ok(e);
+    });
+    observer.reset();  // the turned-to pair's difference came inside the run
+    EXPECT_EQ(coordinator->getPDF1(), pdf1);
+    EXPECT_EQ(coordinator->getPDF2(), pdf2);
+    EXPECT_EQ(coordinator->getPDF1MappedPageCount(), 2);
+    EXPECT_EQ(coordinator->getActualPageNumPDF1(1), 2);
+    EXPECT_EQ(coordinator->getCurrentPageNum(), 1);
+    EXPECT_TRUE(alerts.isEmpty()) << qPrintable(alerts.join('\n'));
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    EXPECT_EQ(coordinator->getNumDiffPixels(), 0);
 }
 
 }  // namespace

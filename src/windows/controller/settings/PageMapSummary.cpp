@@ -51,4 +51,15 @@ QString splitPagesExplanation(qint64 pdfNum)
     return QStringLiteral("Rotation of PDF %1 will be reset to 0\u00B0.").arg(pdfNum);
 }
 
+QString mapsNotSetMessage() { return QStringLiteral("Sorry."); }
+
+QString mapsNotSetExplanation(PageMapOrigin::Change change)
+{
+    if (change == PageMapOrigin::Change::PageMaps)
+        return QStringLiteral("The page maps changed while Map Pages was open, so the changes made there were not "
+                              "applied.");
+    return QStringLiteral("The PDFs being compared changed while Map Pages was open, so the changes made there were "
+                          "not applied.");
+}
+
 }  // namespace modPageMapSummary

@@ -1,7 +1,9 @@
 #pragma once
 // What the control window shows and enforces about the two page maps: the two-line
-// summary under "Map Pages", and the rule that a document whose map splits pages is
-// compared unrotated.
+// summary under "Map Pages", the rule that a document whose map splits pages is
+// compared unrotated, and why the editor's maps were not set.
+#include "windows/controller/settings/PageMapEdit.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -29,5 +31,10 @@ RotationRule rotationRuleFor(bool anyPagesSplit, qint64 rotationAngle);
 // The alert texts of a reset; pdfNum is 1 or 2.
 QString splitPagesMessage();
 QString splitPagesExplanation(qint64 pdfNum);
+
+// The alert texts of edited maps that were not set: the comparison changed under
+// the editor (anything but PageMapOrigin::Change::None).
+QString mapsNotSetMessage();
+QString mapsNotSetExplanation(PageMapOrigin::Change change);
 
 }  // namespace modPageMapSummary

@@ -25,7 +25,7 @@ bool ifControllerPickersRole::getComparisonRectOK(const clsDynaPDFMBSPtr &, cons
     return false;
 }
 
-std::vector<clsPageMapPtr> ifControllerPickersRole::getPageMapping()
+PageMapEdit ifControllerPickersRole::getPageMapping()
 {
     notYet("getPageMapping (page-map editor)");
     return {};

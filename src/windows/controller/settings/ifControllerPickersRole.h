@@ -4,11 +4,10 @@
 // page-map editor. Until those are installed the stand-ins log that they are missing
 // and answer as a cancelled dialog would.
 #include "model/clsPDFRasterParams.h"
-#include "model/clsPageMap.h"
 #include "pdf/clsDynaPDFMBS.h"
+#include "windows/controller/settings/PageMapEdit.h"
 
 #include <QString>
-#include <vector>
 
 class ifControllerPickersRole {
 public:
@@ -29,6 +28,7 @@ public:
                                      const QString &file2, qint64 page1, qint64 page2, clsPDFRasterParams &params);
 
     // winPageMapping.getPageMapping: the page-map editor, modal. Both edited maps
-    // (PDF 1's first) when the user confirmed a change, else none.
-    virtual std::vector<clsPageMapPtr> getPageMapping();
+    // (PDF 1's first) when the user confirmed a change, else none, with the documents
+    // they were made for.
+    virtual PageMapEdit getPageMapping();
 };

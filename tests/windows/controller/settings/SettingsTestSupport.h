@@ -33,6 +33,8 @@ struct FakePickers : ifControllerPickersRole {
     qint64 page1 = -1, page2 = -1;
     std::optional<qint64> cropAnswer;  // the box code the user's rectangle gives; none: cancel
     std::vector<clsPageMapPtr> maps;   // the page-map editor's answer
+    // Whose documents the editor took its maps from, as it opened.
+    const clsRasterizationManager *coordinator = nullptr;
 
     void doCustomAlignment(CustomAlignment how) override { calls << QStringLiteral("align %1").arg(int(how)); }
     bool getComparisonRectOK(const clsDynaPDFMBSPtr &, const clsDynaPDFMBSPtr &, const QString &, const QString &,
@@ -46,10 +48,10 @@ struct FakePickers : ifControllerPickersRole {
         params.setPdfBox2Rasterize(*cropAnswer);
         return true;
     }
-    std::vector<clsPageMapPtr> getPageMapping() override
+    PageMapEdit getPageMapping() override
     {
         calls << "map";
-        return maps;
+        return {maps, coordinator ? PageMapOrigin::of(*coordinator) : PageMapOrigin()};
     }
 };
 
@@ -58,6 +60,7 @@ protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
+        pickers.coordinator = coordinator.get();
         mPickerRoles.emplace(mColors, mPickers);
     }
     void TearDown() override
