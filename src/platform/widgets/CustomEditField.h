@@ -9,7 +9,8 @@
 // Every line is painted in this order: the host's background colour for it
 // (or the pane's), the highlighted character ranges, the selection, the text
 // (uncoloured text in the program's red, read at each paint), the caret, then
-// the host's drawing above the line.
+// the host's drawing above the line (once a line, at its first row, h the height of
+// all its rows).
 //
 // The parts lie in files of their own: CustomEditField.cpp (content, selection,
 // scrolling), CustomEditFieldHighlights, -Folding, -Looks, -Paint and -Input;
