@@ -8,10 +8,12 @@ int64_t paneVerticalOffset(const ifDiffPaneGeometry &pane, int64_t line, bool to
     if (line < 0 || count <= 0)
         return 0;
     const int64_t height = pane.lineHeight();
+    const int64_t first = pane.firstVisibleRow();
     if (line >= count)
-        return (count - pane.firstVisibleLine()) * height - pane.topOffset();
-    const int64_t lineTop = (line - pane.firstVisibleLine()) * height - pane.topOffset();
-    return top ? lineTop : lineTop + height - 1;
+        return (pane.firstRowOf(count) - first) * height - pane.topOffset();
+    const int64_t row = top ? pane.firstRowOf(line) : pane.firstRowOf(line + 1) - 1;
+    const int64_t rowTop = (row - first) * height - pane.topOffset();
+    return top ? rowTop : rowTop + height - 1;
 }
 
 }  // namespace WexDiff

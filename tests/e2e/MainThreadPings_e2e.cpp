@@ -1,9 +1,12 @@
 // The main thread answers the window manager's pings within half a second whatever a
 // small file makes the library do: with a page of millions of cheap operators as PDF 1
-// and "Text differences" open, and through "Check All Pages" of a page tree listing one
-// page a million times; and Ctrl+Q then ends the program within 3 s, with 0.
+// and "Text differences" open, through "Check All Pages" of a page tree listing one
+// page a million times, and with "Text differences" showing two pages whose text is
+// one line of 8,000,000 characters (one string; a million codes of eight characters
+// each); and Ctrl+Q then ends the program within 3 s, with 0.
 #include "ProgramWindowsE2e.h"
 #include "fixtures/LinesPage.h"
+#include "fixtures/LongTextFixtures.h"
 #include "fixtures/MainThreadFixtures.h"
 
 #include <QThread>
@@ -31,6 +34,43 @@ protected:
         RecordProperty("longestPingMs", longest);
         EXPECT_LT(longest, kLongestPingMs) << answered << " pings answered";
         EXPECT_GT(answered, 10);
+    }
+
+    // A pair of one-line pages of 8,000,000 characters each, one of them changed, with
+    // "Text differences" opened at once: Ctrl+Q while the texts are still on their way,
+    // or once both panes show them (their changed line tinted all along).
+    void longLinesPair(bool quitOnceShown)
+    {
+        constexpr int kCodes = 1000000;
+        ASSERT_TRUE(PdfFixture::writeLongStringPage(scratchPath("a.pdf"), 8 * kCodes, 4 * kCodes + 3));
+        ASSERT_TRUE(PdfFixture::writeMappedCodesPage(scratchPath("b.pdf"), kCodes));
+        ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+        const std::optional<e2e::Window> control = waitForControlWindow();
+        ASSERT_TRUE(control) << qPrintable(program().output());
+        const std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 30000);
+        ASSERT_TRUE(viewer) << qPrintable(program().output());
+        const std::unique_ptr<e2e::WindowPings> pings = watchPings(*control);
+        ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+t"));
+        std::optional<e2e::Window> diffs = waitForWindow("Text differences");
+        ASSERT_TRUE(diffs) << qPrintable(program().output());
+        if (quitOnceShown) {
+            ASSERT_TRUE(moveWindow(*diffs, {0, 0}));
+            ASSERT_TRUE(raiseWindow(*diffs));
+            diffs = refreshed(*diffs);
+            ASSERT_TRUE(diffs);
+            const auto tint = [](QRgb c) { return e2e::isNear(c, qRgb(0xFA, 0xFA, 0x00), 24); };
+            const QImage shot = waitForPicture(*diffs, "shown", [&](const QImage &img) {
+                const int third = img.width() / 3;
+                return e2e::countPixels(img, QRect(0, 0, third, img.height()), tint) > 2000 &&
+                       e2e::countPixels(img, QRect(2 * third, 0, third, img.height()), tint) > 2000;
+            }, e2e::patient(60000));
+            ASSERT_FALSE(shot.isNull()) << qPrintable(program().output());
+            everyPingAnsweredAtOnce(*pings);
+        } else {
+            // Too soon for many pings: none may have waited long.
+            EXPECT_LT(pings->longestMs(), kLongestPingMs) << pings->answered() << " pings answered";
+        }
+        quitsWithin3s(quitOnceShown ? *diffs : *viewer);
     }
 };
 
@@ -82,6 +122,16 @@ TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPing
         screenshot(*check, "checking");
     everyPingAnsweredAtOnce(*pings);
     quitsWithin3s(*viewer);
+}
+
+TEST_F(MainThreadPingsE2e, TwoPagesOfOneLineOfMillionsOfCharactersShownInTextDifferencesHoldNeitherAPingNorTheQuit)
+{
+    longLinesPair(true);
+}
+
+TEST_F(MainThreadPingsE2e, TwoPagesOfOneLineOfMillionsOfCharactersOnTheirWayIntoTextDifferencesHoldNotTheQuit)
+{
+    longLinesPair(false);
 }
 
 }  // namespace

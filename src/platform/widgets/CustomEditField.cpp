@@ -2,6 +2,7 @@
 
 #include "platform/widgets/CustomEditFieldParts.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 CustomEditField::CustomEditField(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -71,13 +73,18 @@ PaneTextLooks CustomEditField::documentLooks() const
     return {document()->defaultFont(), document()->defaultTextOption(), mLineHeight, mLeftMargin + mRightScrollMargin};
 }
 
-PreparedPaneText CustomEditField::prepareText(const QString &text, const PaneTextLooks &looks, QThread *home)
-{
-    return prepareText([&text]() -> std::optional<QString> { return text; }, looks, home);
-}
+namespace {
 
-PreparedPaneText CustomEditField::prepareText(const std::function<std::optional<QString>()> &text,
-                                              const PaneTextLooks &looks, QThread *home)
+// Rows are inserted and given their layout objects this many at a time between
+// looks at the stop.
+constexpr int kRowsBetweenStops = 256;
+
+bool stopped(const std::atomic<bool> *stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+}  // namespace
+
+PreparedPaneText CustomEditField::prepareText(const QString &text, const PaneTextLooks &looks, QThread *home,
+                                              const std::atomic<bool> *stop)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
@@ -88,17 +95,31 @@ PreparedPaneText CustomEditField::prepareText(const std::function<std::optional<
     layout->lineHeight = looks.lineHeight;
     layout->extraWidth = looks.extraWidth;
     document->setDocumentLayout(layout);
-    const std::optional<QString> given = text();
-    if (!given)
-        return {};
     PreparedPaneText prepared;
-    prepared.map.setText(*given);
-    // One insertion of the whole text: the document cuts it into blocks itself.
-    QTextCursor(document.get()).insertText(prepared.map.displayText());
+    prepared.map.setText(text);
+    // The document cuts each insertion into blocks itself; a few rows at a time,
+    // so a stop is heard soon whatever the text's size.
+    const QString &display = prepared.map.displayText();
+    QTextCursor end(document.get());
+    for (qsizetype from = 0; from < display.size();) {
+        if (stopped(stop))
+            return {};
+        qsizetype to = from;
+        for (int rows = 0; rows < kRowsBetweenStops && to < display.size(); ++rows) {
+            const qsizetype lf = display.indexOf(QLatin1Char('\n'), to);
+            to = lf < 0 ? display.size() : lf + 1;
+        }
+        end.insertText(display.mid(from, to - from));
+        from = to;
+    }
     // Every block's layout object is made here rather than one by one as the
     // editor first touches each block.
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+    int rows = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        if (++rows % kRowsBetweenStops == 0 && stopped(stop))
+            return {};
         b.layout();
+    }
     document->moveToThread(home);
     prepared.document = std::move(document);
     return prepared;
@@ -139,6 +160,7 @@ int64_t CustomEditField::selStart() const
     return mMap.offsetOf(b.blockNumber(), pos - b.position());
 }
 
+
 int64_t CustomEditField::selLength() const
 {
     if (lineCount() == 0)
@@ -153,10 +175,18 @@ QString CustomEditField::selText() const
     const int64_t length = selLength();
     if (length <= 0)
         return {};
-    const QList<uint> points = mMap.text().toUcs4();
-    const int64_t start = std::min<int64_t>(selStart(), points.size());
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + start,
-                             qsizetype(std::min<int64_t>(length, points.size() - start)));
+    const int64_t start = selStart();
+    const int64_t from = mMap.unitOffsetOf(start);
+    return mMap.text().mid(qsizetype(from), qsizetype(mMap.unitOffsetOf(start + length) - from));
+}
+
+QMimeData *CustomEditField::createMimeDataFromSelection() const
+{
+    // The page's own characters, whole: the document's would carry the rows' breaks
+    // and the pictures that stand for control characters.
+    auto data = std::make_unique<QMimeData>();
+    data->setText(selText());
+    return data.release();  // the caller's
 }
 
 void CustomEditField::setSelection(int64_t start, int64_t length)
@@ -166,7 +196,8 @@ void CustomEditField::setSelection(int64_t start, int64_t length)
     auto docPos = [this](int64_t offset) {
         const int64_t line = clampedLine(mMap, offset);
         const int64_t column = std::clamp<int64_t>(offset - mMap.lineStart(line), 0, mMap.lineLength(line));
-        return document()->findBlockByNumber(int(line)).position() + mMap.unitColumn(line, column);
+        const int64_t row = mMap.rowOfColumn(line, column);
+        return document()->findBlockByNumber(int(row)).position() + mMap.unitColumn(row, column);
     };
     ScrollBatch batch(*this);
     QTextCursor c(document());
@@ -184,13 +215,18 @@ int64_t CustomEditField::lineNumAtCharPos(int64_t offset) const
 
 int64_t CustomEditField::scrollPosition() const
 {
+    return lineCount() == 0 ? 0 : mMap.lineOfRow(firstVisibleBlock().blockNumber());
+}
+
+int64_t CustomEditField::firstVisibleRow() const
+{
     return lineCount() == 0 ? 0 : firstVisibleBlock().blockNumber();
 }
 
 void CustomEditField::setScrollPosition(int64_t line)
 {
     ScrollBatch batch(*this);
-    verticalScrollBar()->setValue(int(visibleIndex(std::max<int64_t>(0, line))));
+    verticalScrollBar()->setValue(int(visibleIndex(mMap.firstRowOf(std::max<int64_t>(0, line)))));
 }
 
 int64_t CustomEditField::scrollPositionX() const { return horizontalScrollBar()->value(); }
@@ -226,28 +262,29 @@ void CustomEditField::noticeScroll()
         mHost->editFieldScrolled(horizontal, vertical);
 }
 
-int64_t CustomEditField::visibleIndex(int64_t line) const
+int64_t CustomEditField::visibleIndex(int64_t row) const
 {
     if (mFolds.empty())
-        return line;
-    // Hidden lines before the line, each fold counted once (an inner fold lies
+        return row;
+    // Hidden rows before the row, each fold counted once (an inner fold lies
     // within its outer one).
     int64_t hidden = 0;
     int64_t coveredTo = -1;
-    for (const int64_t start : mFolds) {
-        if (start >= line)
+    for (const int64_t line : mFolds) {
+        const int64_t start = mMap.firstRowOf(line);
+        if (start >= row)
             break;
         const QTextBlock b = document()->findBlockByNumber(int(start));
         int64_t end = start;
         for (QTextBlock n = b.next(); n.isValid() && !n.isVisible(); n = n.next())
             end = n.blockNumber();
         const int64_t from = std::max(start + 1, coveredTo + 1);
-        const int64_t to = std::min(end, line - 1);
+        const int64_t to = std::min(end, row - 1);
         if (to >= from)
             hidden += to - from + 1;
         coveredTo = std::max(coveredTo, end);
     }
-    return line - hidden;
+    return row - hidden;
 }
 
 int CustomEditField::areaTop() const { return viewport()->geometry().top(); }
@@ -260,9 +297,11 @@ int64_t CustomEditField::verticalOffsetInArea(int64_t line, bool top) const
     const int64_t h = mLineHeight;
     const int64_t first = verticalScrollBar()->value();
     if (line >= count)
-        return (visibleIndex(count) - first) * h;
-    const int64_t lineTop = (visibleIndex(line) - first) * h;
-    return top ? lineTop : lineTop + h - 1;
+        return (visibleIndex(mMap.rowCount()) - first) * h;
+    // A line of several rows: from its first row's top to its last row's bottom.
+    const int64_t row = top ? mMap.firstRowOf(line) : mMap.firstRowOf(line + 1) - 1;
+    const int64_t rowTop = (visibleIndex(row) - first) * h;
+    return top ? rowTop : rowTop + h - 1;
 }
 
 int64_t CustomEditField::lineAtAreaY(int y) const
@@ -274,7 +313,7 @@ int64_t CustomEditField::lineAtAreaY(int y) const
         if (!b.isVisible())
             continue;
         if (rows-- == 0)
-            return b.blockNumber();
+            return mMap.lineOfRow(b.blockNumber());
     }
     return -1;
 }

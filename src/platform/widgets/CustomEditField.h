@@ -1,14 +1,16 @@
 #pragma once
 // The editor area of a text pane: read-only text on a QPlainTextEdit with a
-// line-number column, fixed-height lines (pane line n is engine line n, see
-// PaneTextMap), per-line tints and marks asked of its host while it paints,
+// line-number column, fixed-height rows (a block per row, an engine line one row
+// or, when very long, several: see PaneTextMap), per-line tints and marks asked of
+// its host while it paints,
 // character highlights kept per line, colouring by a syntax definition in the
 // background and folding of the definition's code blocks.
 //
 // Every line is painted in this order: the host's background colour for it
 // (or the pane's), the highlighted character ranges, the selection, the text
 // (uncoloured text in the program's red, read at each paint), the caret, then
-// the host's drawing above the line.
+// the host's drawing above the line (once a line, at its first row, h the height of
+// all its rows).
 //
 // The parts lie in files of their own: CustomEditField.cpp (content, selection,
 // scrolling), CustomEditFieldHighlights, -Folding, -Looks, -Paint and -Input;
@@ -20,6 +22,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -56,10 +59,9 @@ public:
     // The same with a text made ready for this pane (see PaneTextBuilder).
     void setText(PreparedPaneText prepared);
     // Builds a text on the calling thread for a pane with these looks living on home;
-    // the second sets the document up first, then asks for the text (none: builds nothing).
-    static PreparedPaneText prepareText(const QString &text, const PaneTextLooks &looks, QThread *home);
-    static PreparedPaneText prepareText(const std::function<std::optional<QString>()> &text,
-                                        const PaneTextLooks &looks, QThread *home);
+    // none (and nothing built) once `stop` is set, which is looked at every few rows.
+    static PreparedPaneText prepareText(const QString &text, const PaneTextLooks &looks, QThread *home,
+                                        const std::atomic<bool> *stop = nullptr);
     PaneTextLooks documentLooks() const;
     const QString &text() const { return mMap.text(); }
     const PaneTextMap &textMap() const { return mMap; }
@@ -73,8 +75,10 @@ public:
     int64_t caretPos() const { return selStart() + (textCursor().position() > textCursor().anchor() ? selLength() : 0); }
     int64_t lineNumAtCharPos(int64_t offset) const;
 
-    // Scrolling: the first shown line and the horizontal position in pixels.
+    // Scrolling: the first shown line (its first row shown or not) and row, and the
+    // horizontal position in pixels.
     int64_t scrollPosition() const;
+    int64_t firstVisibleRow() const;
     void setScrollPosition(int64_t line);
     int64_t scrollPositionX() const;
     void setScrollPositionX(int64_t x);
@@ -154,7 +158,7 @@ public:
     // The line-number column's width (0 while hidden), and the whole gutter's.
     int numberColumnWidth() const;
     int gutterWidth() const;
-    // The line whose band holds the area's y (-1: none).
+    // The line one of whose rows holds the area's y (-1: none).
     int64_t lineAtAreaY(int y) const;
 
     // The gutter paints through these.
@@ -173,6 +177,7 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     bool viewportEvent(QEvent *e) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *) override {}
     bool canInsertFromMimeData(const QMimeData *) const override { return false; }
 
@@ -198,12 +203,16 @@ private:
     void installDocument(std::unique_ptr<QTextDocument> document);
     void updateGutter();
     void indexHighlight(const Highlight &h);
-    const std::vector<Piece> *piecesOf(int64_t line);
+    const std::vector<Piece> *piecesOf(int64_t row);
     void paintPieces(QPainter &g, const QTextBlock &block, const QPointF &at, const std::vector<Piece> &pieces);
     void updateBracketMatch();
+    // The text a line's fold marks are judged on: none for a line of several rows.
+    QString foldMarkText(int64_t line) const;
+    bool startsFold(int64_t line) const;
     int64_t foldEnd(int64_t line) const;
     void unfoldAll();
-    int64_t visibleIndex(int64_t line) const;
+    // A row's place among the rows folds leave shown.
+    int64_t visibleIndex(int64_t row) const;
     QMouseEvent shifted(const QMouseEvent *e) const;
     // Engine offset and line number of an area point; -1, -1 over no character.
     std::pair<int64_t, int64_t> placeAt(const QPoint &areaPoint) const;
@@ -217,7 +226,7 @@ private:
     Gutter *mGutter = nullptr;
 
     std::vector<Highlight> mHighlights;
-    std::unordered_map<int64_t, std::vector<Piece>> mPieces;
+    std::unordered_map<int64_t, std::vector<Piece>> mPieces;  // by row
     bool mPiecesValid = true;
     std::vector<int> mBracketMatch;  // document positions of the matched pair
 

@@ -34,14 +34,32 @@ bool CustomEditField::foldingActive() const
     return mFoldingWanted && d && d->SupportsCodeBlocks() && lineCount() <= kMaxFoldingLines;
 }
 
+QString CustomEditField::foldMarkText(int64_t line) const
+{
+    // A line cut into rows is no code block's edge: judging it would cost its
+    // whole length at every paint.
+    if (line < 0 || line >= lineCount() || mMap.rowsOf(line) != 1)
+        return {};
+    return document()->findBlockByNumber(int(mMap.firstRowOf(line))).text();
+}
+
+bool CustomEditField::startsFold(int64_t line) const
+{
+    const auto &d = mHighlighter->definition();
+    const QString t = foldMarkText(line);
+    return d && !t.isEmpty() && d->isBlockStart(t);
+}
+
 int64_t CustomEditField::foldEnd(int64_t line) const
 {
     const auto &d = mHighlighter->definition();
     int depth = 1;
-    for (QTextBlock b = document()->findBlockByNumber(int(line)).next(); b.isValid(); b = b.next()) {
-        const QString t = b.text();
+    for (int64_t l = line + 1; l < lineCount(); ++l) {
+        const QString t = foldMarkText(l);
+        if (t.isEmpty())
+            continue;
         if (d->isBlockEnd(t) && --depth == 0)
-            return b.blockNumber();
+            return l;
         if (d->isBlockStart(t))
             ++depth;
     }
@@ -50,20 +68,20 @@ int64_t CustomEditField::foldEnd(int64_t line) const
 
 bool CustomEditField::toggleFold(int64_t line)
 {
-    if (!foldingActive() || line < 0 || line >= lineCount())
-        return false;
-    const QTextBlock start = document()->findBlockByNumber(int(line));
-    if (!mHighlighter->definition()->isBlockStart(start.text()))
+    if (!foldingActive() || line < 0 || line >= lineCount() || !startsFold(line))
         return false;
     const int64_t end = foldEnd(line);
     if (end <= line)
         return false;
     ScrollBatch batch(*this);
     const bool fold = !isFolded(line);
+    const QTextBlock start = document()->findBlockByNumber(int(mMap.firstRowOf(line)));
+    const int64_t lastRow = mMap.firstRowOf(end + 1) - 1;
     QTextBlock b = start.next();
-    for (; b.isValid() && b.blockNumber() <= end; b = b.next()) {
+    for (; b.isValid() && b.blockNumber() <= lastRow; b = b.next()) {
         b.setVisible(!fold);
-        mFolds.erase(b.blockNumber());  // inner folds open with their outer one
+        if (mMap.startsLine(b.blockNumber()))
+            mFolds.erase(mMap.lineOfRow(b.blockNumber()));  // inner folds open with their outer one
     }
     if (fold)
         mFolds.insert(line);

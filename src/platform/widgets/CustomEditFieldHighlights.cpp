@@ -33,20 +33,24 @@ void CustomEditField::indexHighlight(const Highlight &h)
     for (int64_t l = first; l <= last; ++l) {
         const int64_t ls = mMap.lineStart(l);
         const int64_t ll = mMap.lineLength(l);
-        const int64_t a = std::max(start, ls) - ls;
+        const int64_t a = std::min(std::max(start, ls) - ls, ll);
         const int64_t b = std::min(end, ls + ll + mMap.separatorLength()) - ls;
-        Piece p;
-        p.from = mMap.unitColumn(l, std::min(a, ll));
-        p.to = mMap.unitColumn(l, std::min(b, ll));
-        p.lineEnd = b > ll;
-        p.color = h.color;
-        p.rounded = h.rounded;
-        if (p.to > p.from || p.lineEnd)
-            mPieces[l].push_back(p);
+        // Each row of the line the range reaches gets its part.
+        const int64_t lastRow = mMap.firstRowOf(l + 1) - 1;
+        for (int64_t r = mMap.rowOfColumn(l, a), endRow = mMap.rowOfColumn(l, std::min(b, ll)); r <= endRow; ++r) {
+            Piece p;
+            p.from = mMap.unitColumn(r, a);
+            p.to = mMap.unitColumn(r, std::min(b, ll));
+            p.lineEnd = b > ll && r == lastRow;
+            p.color = h.color;
+            p.rounded = h.rounded;
+            if (p.to > p.from || p.lineEnd)
+                mPieces[r].push_back(p);
+        }
     }
 }
 
-const std::vector<CustomEditField::Piece> *CustomEditField::piecesOf(int64_t line)
+const std::vector<CustomEditField::Piece> *CustomEditField::piecesOf(int64_t row)
 {
     if (!mPiecesValid) {
         mPieces.clear();
@@ -54,7 +58,7 @@ const std::vector<CustomEditField::Piece> *CustomEditField::piecesOf(int64_t lin
             indexHighlight(h);
         mPiecesValid = true;
     }
-    const auto found = mPieces.find(line);
+    const auto found = mPieces.find(row);
     return found == mPieces.end() ? nullptr : &found->second;
 }
 

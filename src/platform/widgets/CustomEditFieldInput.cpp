@@ -59,8 +59,8 @@ std::pair<int64_t, int64_t> CustomEditField::placeAt(const QPoint &areaPoint) co
     const QTextBlock b = c.block();
     if (!b.isValid())
         return {-1, -1};
-    const int64_t line = b.blockNumber();
-    return {mMap.offsetOf(line, c.position() - b.position()), line + 1};
+    const int64_t row = b.blockNumber();
+    return {mMap.offsetOf(row, c.position() - b.position()), mMap.lineOfRow(row) + 1};
 }
 
 void CustomEditField::gutterPressed(const QPoint &at, bool doubleClick, bool release)

@@ -66,7 +66,8 @@ void CustomEditField::paintEvent(QPaintEvent *e)
         if (y < er.top() || lineCount() == 0)
             continue;
         mLayout->ensureBlockLayout(block);
-        const int64_t line = block.blockNumber();
+        const int64_t row = block.blockNumber();
+        const int64_t line = mMap.lineOfRow(row);
         const QRect band(0, int(top), width, mLineHeight);
         QColor colour = mBackground;
         if (mHost && mHost->editFieldUseBackgroundColorForLine(line, colour))
@@ -76,7 +77,7 @@ void CustomEditField::paintEvent(QPaintEvent *e)
         // A line whose characters came from a taller font keeps the common baseline.
         const qreal shift = first.isValid() ? mAscent - first.ascent() : 0;
         const QPointF at(textX, top + shift);
-        if (const std::vector<Piece> *pieces = piecesOf(line))
+        if (const std::vector<Piece> *pieces = piecesOf(row))
             paintPieces(g, block, QPointF(textX, top), *pieces);
         if (!mBracketMatch.empty()) {
             std::vector<Piece> brackets;
@@ -106,9 +107,10 @@ void CustomEditField::paintEvent(QPaintEvent *e)
             const qreal x = first.cursorToX(cursor.position() - block.position());
             g.fillRect(QRectF(textX + x, top, mThickCaret ? 2 : 1, mLineHeight), mCaretColor);
         }
-        if (mHost) {
+        // Above a line, not above each of its rows.
+        if (mHost && mMap.startsLine(row)) {
             g.save();
-            mHost->editFieldPaintAboveLine(line, g, 0, int64_t(top), width - 1, mLineHeight);
+            mHost->editFieldPaintAboveLine(line, g, 0, int64_t(top), width - 1, mLineHeight * mMap.rowsOf(line));
             g.restore();
         }
     }
@@ -130,24 +132,28 @@ void CustomEditField::paintGutter(QWidget &gutter, const QRect &region)
     g.setFont(f);
     const QFontMetrics fm(f);
     qreal y = contentOffset().y();
-    const auto &definition = mHighlighter->definition();
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && y <= region.bottom() && lineCount() > 0;
          block = block.next()) {
         if (!block.isVisible())
             continue;
         const int top = int(y);
         y += mLineHeight;
+        // A line's number and fold mark stand beside its first row only.
+        const int64_t row = block.blockNumber();
+        if (!mMap.startsLine(row))
+            continue;
+        const int64_t line = mMap.lineOfRow(row);
         if (numbers > 0) {
             g.setPen(mNumbersColor);
             // Numbers sit on the text's baseline.
             const int baseline = top + mAscent;
-            const QString n = QString::number(block.blockNumber() + 1);
+            const QString n = QString::number(line + 1);
             g.drawText(numbers - 5 - fm.horizontalAdvance(n), baseline, n);
         }
-        if (folding && definition->isBlockStart(block.text())) {
+        if (folding && startsFold(line)) {
             const qreal cx = numbers + kFoldColumn / 2.0 - 0.5, cy = top + mLineHeight / 2.0;
             QPolygonF mark;
-            if (isFolded(block.blockNumber()))
+            if (isFolded(line))
                 mark << QPointF(cx - 2, cy - 4) << QPointF(cx + 3, cy) << QPointF(cx - 2, cy + 4);
             else
                 mark << QPointF(cx - 4, cy - 2) << QPointF(cx + 4, cy - 2) << QPointF(cx, cy + 3);

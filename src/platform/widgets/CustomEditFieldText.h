@@ -1,25 +1,26 @@
 #pragma once
 // A pane's text made ready away from the pane: the engine's line cut of it and
-// its document (one block a line, with the pane's fixed-height layout, font and
+// its document (one block a row, with the pane's fixed-height layout, font and
 // text options), built on any thread. Handed to the pane on the main thread it
 // shows at once: the editor never re-reads or re-formats the text.
 //
-// PaneTextBuilder builds one on a worker thread of its own, so a host can fetch
-// the next text (and compare texts) meanwhile: made before the text is known, the
-// worker starts and sets its document up while the host fetches it; the text
-// itself can be made on the worker too.
+// PaneTextBuilder builds one on a worker thread of its own and hands it to its
+// host through the event loop, so the host's thread never waits for a text
+// whatever its size: it hears first of the text itself (so it can compare
+// texts meanwhile), then of the text made ready.
 #include "platform/widgets/PaneTextMap.h"
 
 #include <QFont>
 #include <QString>
 #include <QTextDocument>
 #include <QTextOption>
+#include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
-#include <optional>
+#include <thread>
 
 class CustomEditField;
+class QObject;
 class QThread;
 
 // What a pane's document takes from its pane, read on the main thread.
@@ -40,29 +41,26 @@ class PaneTextBuilder {
 public:
     // Makes the text; called once, on the worker.
     using Source = std::function<QString()>;
+    // Told on the field's thread, in this order, each once, while the builder lives.
+    using Made = std::function<void(const QString &text)>;
+    using Ready = std::function<void(PreparedPaneText prepared)>;
 
-    // On the main thread: reads the pane's looks and starts the worker, which sets
-    // the document up and then builds the text given now or later to build().
-    explicit PaneTextBuilder(const CustomEditField &field);
-    PaneTextBuilder(const CustomEditField &field, const QString &text);
-    // Waits for the worker (a text never given ends it at once): what it builds
-    // never outlives the builder unowned.
+    // On the field's thread: reads the field's looks and starts the worker. A
+    // source that throws ends the worker with nothing told (it is logged). The
+    // field must outlive the builder.
+    PaneTextBuilder(const CustomEditField &field, Source source, Made made, Ready ready);
+    // Tells the worker to stop, which it hears within a few rows, and waits for
+    // that: what it builds never outlives the builder unowned. Nothing more is told.
     ~PaneTextBuilder();
     PaneTextBuilder(const PaneTextBuilder &) = delete;
     PaneTextBuilder &operator=(const PaneTextBuilder &) = delete;
 
-    // The text to build, when the constructor had none; the first given counts.
-    void build(Source source);
-    void build(const QString &text);
-    // Waits for the text the worker made; empty when none was given.
-    QString text();
-    // Waits for the text made ready; once only. Without a text given: one
-    // without a document, which a pane leaves alone.
-    PreparedPaneText take();
-
 private:
-    std::promise<Source> mSource;
-    bool mSourceGiven = false;
-    std::shared_future<QString> mText;
-    std::future<PreparedPaneText> mResult;
+    struct Handing;
+    void work(Source source, PaneTextLooks looks, QThread *home);
+
+    std::shared_ptr<Handing> mHanding;
+    QObject *mTarget;
+    std::atomic<bool> mStop{false};
+    std::thread mWorker;
 };

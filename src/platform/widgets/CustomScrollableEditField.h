@@ -101,7 +101,7 @@ public:
     int64_t ScrollPositionX() const { return getHScroll(); }
     void setScrollPositionX(int64_t x) { setHScroll(x); }
 
-    // A line's top edge (top true) or last pixel row, in this pane's pixels from
+    // A line's top edge (top true) or last pixel row (of its last row), in this pane's pixels from
     // its top edge at the current scroll position; past the last line: the row
     // just below it; a negative line or no lines: 0.
     int64_t VerticalOffset(int64_t line, bool top) const;
@@ -111,6 +111,8 @@ public:
     int64_t firstVisibleLine() const override { return mField->scrollPosition(); }
     int64_t lineHeight() const override { return mField->textHeight(); }
     int64_t topOffset() const override;
+    int64_t firstRowOf(int64_t line) const override { return mField->textMap().firstRowOf(line); }
+    int64_t firstVisibleRow() const override { return mField->firstVisibleRow(); }
 
 private:
     bool editFieldUseBackgroundColorForLine(int64_t line, QColor &color) override;

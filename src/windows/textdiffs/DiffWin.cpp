@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -165,8 +164,9 @@ void DiffWin::wirePane(CustomScrollableEditField &pane, WexDiff::Side side)
         if (!mSettingUp && !mPuttingTexts)
             restartDiff();
     };
+    // Line differences are marked only once the panes hold the texts they are of.
     pane.UseBackgroundColorForLine = [this, side](CustomScrollableEditField &, int64_t line, QColor &color) {
-        const auto diffs = mDiffProcessor ? mDiffProcessor->LineDiffs() : nullptr;
+        const auto diffs = mDiffProcessor && !mComingTexts ? mDiffProcessor->LineDiffs() : nullptr;
         if (!diffs || !diffs->AllOf(side).Contains(WexDiff::IntRange(line, 1)))
             return false;
         color = kLineTint;
@@ -174,7 +174,7 @@ void DiffWin::wirePane(CustomScrollableEditField &pane, WexDiff::Side side)
     };
     pane.PaintAboveLine = [this, side](CustomScrollableEditField &, int64_t line, QPainter &g, int64_t, int64_t y,
                                        int64_t, int64_t) {
-        const auto diffs = mDiffProcessor ? mDiffProcessor->LineDiffs() : nullptr;
+        const auto diffs = mDiffProcessor && !mComingTexts ? mDiffProcessor->LineDiffs() : nullptr;
         const auto range = diffs ? diffs->AllOf(side).FindRange(line) : std::nullopt;
         if (!range || range->Length() != 0)
             return;
@@ -250,6 +250,10 @@ void DiffWin::DiffProcessor_MarkCharacters(const std::shared_ptr<const WexDiff::
     mDiffRunning = false;
     if (!chars)
         throw WexDiff::NilObjectException("DiffWin.DiffProcessor_MarkCharacters - no character differences");
+    if (mComingTexts) {
+        mHeldChars = chars;  // marked once the panes hold the texts
+        return;
+    }
     mLabelDiffs->setText(DiffWinTexts::differenceCountText(int64_t(chars->size())));
     placeCountLabel();
     for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight}) {
@@ -310,6 +314,7 @@ void DiffWin::Event_close()
     mTextsLate->stop();
     if (mPageTexts)
         mPageTexts->requestStop();
+    dropComingTexts();
     mDiffProcessor->Reset();
     mDiffRunning = false;
     if (clsRasterizationManager *m = manager()) {
@@ -356,6 +361,7 @@ void DiffWin::clear()
     ++mTextsAsked;
     mTextsComing = false;
     mTextsLate->stop();
+    dropComingTexts();
     mEditFieldRight->setText(QString());
     mEditFieldLeft->setText(QString());
 }
@@ -379,6 +385,7 @@ void DiffWin::Timer1_Action()
             this, [this](qint64 asked, const PageTextReader::Text &text1, const PageTextReader::Text &text2) {
                 pageTextsRead(asked, text1, text2);
             });
+    dropComingTexts();
     mTextsComing = true;
     mPageTexts->ask(++mTextsAsked, std::move(*page1), std::move(*page2), mCbLimitToCrop->isChecked());
     if (!mTextsLate->isActive())
@@ -393,8 +400,11 @@ void DiffWin::showTextsLate()
 
 void DiffWin::showWithoutDiff(const QString &left, const QString &right)
 {
-    mDiffProcessor->Reset();
-    mDiffRunning = false;
+    // Passes already running on texts still coming go on: their marks wait for them.
+    if (!mComingTexts) {
+        mDiffProcessor->Reset();
+        mDiffRunning = false;
+    }
     mPDF1PageText.reset();
     mPDF2PageText.reset();
     {
@@ -408,44 +418,93 @@ void DiffWin::showWithoutDiff(const QString &left, const QString &right)
     mLabelDiffs->setText(QString());
 }
 
+struct DiffWin::ComingTexts {
+    clsPageTextPtr pageTexts[2];
+    std::optional<QString> made[2];
+    std::optional<PreparedPaneText> ready[2];
+    // Last, so their workers stop before the rest goes.
+    std::unique_ptr<PaneTextBuilder> builds[2];
+};
+
 void DiffWin::pageTextsRead(qint64 asked, const PageTextReader::Text &read1, const PageTextReader::Text &read2)
 {
     if (asked != mTextsAsked || mClosed)
         return;
-    mTextsComing = false;
-    mTextsLate->stop();
+    dropComingTexts();
     const clsPageTextPtr text1 = read1.text, text2 = read2.text;
     if (!text1 || !text2) {
+        mTextsComing = false;
+        mTextsLate->stop();
         showWithoutDiff(text1 ? text1->getText() : read1.failure, text2 ? text2->getText() : read2.failure);
         return;
     }
-    // Each pane's document is made on a worker of its own while the other's is.
-    PaneTextBuilder left(mEditFieldLeft->EditField());
-    left.build([text1] { return text1->getText(); });
-    PaneTextBuilder right(mEditFieldRight->EditField());
-    right.build([text2] { return text2->getText(); });
-    try {
-        {
-            // The passes run while the documents are finished and go in.
-            mComingTexts.emplace(left.text(), right.text());
-            const auto forget = qScopeGuard([this] { mComingTexts.reset(); });
-            restartDiff();
-        }
+    // Each pane's document is made on a worker of its own while the other's is, and
+    // while the passes run; the main thread only hears when each is done.
+    mComing = std::make_unique<ComingTexts>();
+    mComing->pageTexts[0] = text1;
+    mComing->pageTexts[1] = text2;
+    CustomScrollableEditField *const panes[] = {mEditFieldLeft, mEditFieldRight};
+    for (const int side : {0, 1}) {
+        const clsPageTextPtr text = mComing->pageTexts[side];
+        mComing->builds[side] = std::make_unique<PaneTextBuilder>(
+            panes[side]->EditField(), [text] { return text->getText(); },
+            [this, side](const QString &made) { comingTextMade(side, made); },
+            [this, side](PreparedPaneText prepared) { comingTextReady(side, std::move(prepared)); });
+    }
+}
+
+void DiffWin::comingTextMade(int side, const QString &text)
+{
+    mComing->made[side] = text;
+    if (!mComing->made[0] || !mComing->made[1])
+        return;
+    mComingTexts.emplace(*mComing->made[0], *mComing->made[1]);
+    mHeldChars.reset();
+    restartDiff();
+}
+
+void DiffWin::comingTextReady(int side, PreparedPaneText prepared)
+{
+    mComing->ready[side].emplace(std::move(prepared));
+    if (mComing->ready[0] && mComing->ready[1])
+        putComingTexts();
+}
+
+void DiffWin::putComingTexts()
+{
+    const std::unique_ptr<ComingTexts> coming = std::move(mComing);
+    mTextsComing = false;
+    mTextsLate->stop();
+    {
         const QScopedValueRollback putting(mPuttingTexts, true);
-        mEditFieldLeft->setText(left.take());
-        mPDF1PageText = text1;
-        mPDF2PageText = text2;
-        mEditFieldRight->setText(right.take());
-    } catch (...) {
-        // No marks for texts the panes do not show.
+        mEditFieldLeft->setText(std::move(*coming->ready[0]));
+        mPDF1PageText = coming->pageTexts[0];
+        mPDF2PageText = coming->pageTexts[1];
+        mEditFieldRight->setText(std::move(*coming->ready[1]));
+    }
+    mComingTexts.reset();
+    for (CustomScrollableEditField *pane : {mEditFieldLeft, mEditFieldRight})
+        pane->ClearHighlightedCharacterRanges();
+    updateDiffCanvas();
+    if (const std::shared_ptr<const WexDiff::Differences> held = std::move(mHeldChars))
+        DiffProcessor_MarkCharacters(held);
+}
+
+void DiffWin::dropComingTexts()
+{
+    mComing.reset();
+    if (mComingTexts) {
+        // Passes on texts that will not come would mark the ones shown.
         mDiffProcessor->Reset();
         mDiffRunning = false;
-        throw;
+        mComingTexts.reset();
     }
+    mHeldChars.reset();
 }
 
 void DiffWin::showText(const QString &left, const QString &right)
 {
+    dropComingTexts();
     {
         const QScopedValueRollback putting(mPuttingTexts, true);
         mEditFieldLeft->setText(left);
@@ -475,7 +534,7 @@ void DiffWin::handleVerticalScrollEvent()
 void DiffWin::updateDiffCanvas()
 {
     closeAdoptBtns();
-    mDiffCanvas->UpdateLineDiffs(mDiffProcessor->LineDiffs());
+    mDiffCanvas->UpdateLineDiffs(mComingTexts ? nullptr : mDiffProcessor->LineDiffs());
 }
 
 bool DiffWin::lineHasRun(qint64 pdfNum, int64_t lineNumber) const

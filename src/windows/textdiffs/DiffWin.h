@@ -5,8 +5,10 @@
 // a new page (or a change of the parameters while it is shown) arms a zero-time
 // timer, so one burst of notifications costs one text extraction and one diff. The
 // texts are read on a thread of the window's own (PageTextReader) and come back
-// together; a pair still being read after kLateMs shows "Please wait…", one that cannot
-// be read the reason.
+// together; each pane's document is then made on a worker of its own while the diff
+// passes run, and both go in together once made, with the marks the passes handed
+// over meanwhile. A pair still on its way after kLateMs shows "Please wait…", one that
+// cannot be read the reason.
 // Made and found through clsTextDiffsWindow; closing it destroys it.
 #include "engine/coordinator/PageTextReader.h"
 #include "engine/coordinator/ifPDFRasterizationObserver.h"
@@ -24,6 +26,7 @@
 #include <vector>
 
 class CustomScrollableEditField;
+struct PreparedPaneText;
 class DirectionalButton;
 class DiffWinAdoptBtn;
 class HighlightDefinition;
@@ -130,6 +133,13 @@ private:
     void pageTextsRead(qint64 asked, const PageTextReader::Text &text1, const PageTextReader::Text &text2);
     // The texts asked for are late: the panes say so, and show no marks meanwhile.
     void showTextsLate();
+    // A pane's coming text is made (side 0 left, 1 right): once both are, the passes start on them.
+    void comingTextMade(int side, const QString &text);
+    // A pane's coming text is ready to show: once both are, both go in.
+    void comingTextReady(int side, PreparedPaneText prepared);
+    void putComingTexts();
+    // Forgets the texts on their way into the panes, and the marks held for them.
+    void dropComingTexts();
     // Texts that stand for no page's: no marks, no lines to zoom to, no count.
     void showWithoutDiff(const QString &left, const QString &right);
     void DiffProcessor_MarkCharacters(const std::shared_ptr<const WexDiff::Differences> &chars);
@@ -170,8 +180,11 @@ private:
     // Both panes are being given their texts: one diff follows, not one per pane.
     bool mPuttingTexts = false;
     // The texts both panes are about to be given: a diff started meanwhile runs on
-    // them (its results come through the event loop, once the panes hold them).
+    // them, and its marks wait for the panes to hold them.
     std::optional<std::pair<QString, QString>> mComingTexts;
+    std::shared_ptr<const WexDiff::Differences> mHeldChars;
+    struct ComingTexts;
+    std::unique_ptr<ComingTexts> mComing;
     // A diff run has been started and has not yet handed its characters over.
     bool mDiffRunning = false;
     // The pair's texts asked for last; answers to earlier questions are dropped.

@@ -3,6 +3,9 @@
 #include "foundation/modV4Globals.h"
 #include "platform/widgets/CustomEditFieldText.h"
 
+#include "EventLoopWait.h"
+#include "Patience.h"
+
 #include <QPointer>
 #include <QTextBlock>
 #include <QThread>
@@ -10,28 +13,42 @@
 
 namespace {
 
-// Both ways of putting a text in: on the main thread, and on a builder's worker
-// (given at once, or once the worker has set its document up).
-enum class Way { setText, builderWithText, builderTextLater };
+// Both ways of putting a text in: on the main thread, and from a builder's worker.
+enum class Way { setText, builder };
+
+// The builder's hand-overs, as its host hears them.
+struct Handed {
+    std::vector<QString> made;
+    std::optional<PreparedPaneText> ready;
+    int calls = 0;
+};
+
+std::unique_ptr<PaneTextBuilder> startBuilding(CustomEditField &field, const QString &text, Handed &handed)
+{
+    return std::make_unique<PaneTextBuilder>(
+        field, [text] { return text; },
+        [&handed](const QString &made) {
+            handed.made.push_back(made);
+            ++handed.calls;
+        },
+        [&handed](PreparedPaneText prepared) {
+            EXPECT_EQ(handed.made.size(), 1u);  // the text is told first
+            handed.ready.emplace(std::move(prepared));
+            ++handed.calls;
+        });
+}
 
 void put(CustomScrollableEditField &pane, const QString &text, Way way)
 {
-    switch (way) {
-    case Way::setText:
+    if (way == Way::setText) {
         pane.setText(text);
         return;
-    case Way::builderWithText: {
-        PaneTextBuilder builder(pane.EditField(), text);
-        pane.setText(builder.take());
-        return;
     }
-    case Way::builderTextLater: {
-        PaneTextBuilder builder(pane.EditField());
-        builder.build(text);
-        pane.setText(builder.take());
-        return;
-    }
-    }
+    Handed handed;
+    const auto builder = startBuilding(pane.EditField(), text, handed);
+    ASSERT_TRUE(testsupport::waitFor([&] { return handed.ready.has_value(); }, int(testsupport::patient(std::chrono::milliseconds(20000)).count())));
+    EXPECT_EQ(handed.made, std::vector<QString>{text});
+    pane.setText(std::move(*handed.ready));
 }
 
 void lookAlike(ShownPane &s)
@@ -57,7 +74,7 @@ TEST(PaneTextBuilder, AWorkersTextShowsAsTheMainThreadsDoes)
         lookAlike(reference);
         put(*reference.pane, text, Way::setText);
         const QImage want = reference.area();
-        for (const Way way : {Way::builderWithText, Way::builderTextLater}) {
+        for (const Way way : {Way::builder}) {
             ShownPane s;
             lookAlike(s);
             s.pane->setText(QStringLiteral("an earlier text\nof two lines"));
@@ -82,16 +99,24 @@ TEST(PaneTextBuilder, AWorkersTextShowsAsTheMainThreadsDoes)
     }
 }
 
-TEST(PaneTextBuilder, WithoutATextItEndsAndThePaneKeepsWhatItShows)
+TEST(PaneTextBuilder, OneGoneBeforeItsTextIsReadyTellsNothingAndThePaneKeepsWhatItShows)
 {
     ShownPane s;
     s.pane->setText(QStringLiteral("kept"));
     int changes = 0;
     s.pane->TextChanged = [&](CustomScrollableEditField &) { ++changes; };
-    { PaneTextBuilder never(s.field()); }  // returns: its worker is told there is nothing to build
-    PaneTextBuilder empty(s.field());
-    const PreparedPaneText nothing = empty.take();
-    EXPECT_EQ(nothing.document, nullptr);
+    // Gone at once, and gone once its text was told (whether or not its document was
+    // ready by then): nothing more is heard.
+    Handed early, late;
+    startBuilding(s.field(), QString(50'000, u'w'), early).reset();
+    {
+        const auto builder = startBuilding(s.field(), QStringLiteral("never shown"), late);
+        ASSERT_TRUE(testsupport::waitFor([&] { return late.calls > 0; }, int(testsupport::patient(std::chrono::milliseconds(20000)).count())));
+        late.calls = 0;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(early.calls, 0);
+    EXPECT_EQ(late.calls, 0);
     EXPECT_EQ(s.pane->Text(), QStringLiteral("kept"));
     EXPECT_EQ(s.field().document()->toPlainText(), QStringLiteral("kept"));
     EXPECT_EQ(changes, 0);
@@ -104,7 +129,7 @@ TEST(PaneTextBuilder, EachNewDocumentIsColouredAndTheOldOneGoes)
     ASSERT_TRUE(keywords);
     s.pane->setSyntaxDefinition(keywords);
     const QRect ink(0, 0, 120, 2 * s.pane->TextHeight());
-    for (const Way way : {Way::setText, Way::builderWithText, Way::setText, Way::builderTextLater}) {
+    for (const Way way : {Way::setText, Way::builder, Way::setText, Way::builder}) {
         const QPointer<QTextDocument> before = s.field().document();
         put(*s.pane, QStringLiteral("WWWWWWWW Zz\nMMMMMMMM"), way);
         EXPECT_TRUE(before.isNull()) << int(way);
@@ -118,7 +143,7 @@ TEST(PaneTextBuilder, EachNewDocumentIsColouredAndTheOldOneGoes)
     }
     // A definition that colours nothing keeps the highlighter off every document.
     s.pane->setSyntaxDefinition(qrvlDefinition());
-    put(*s.pane, QStringLiteral("MMMMMMMM Zz"), Way::builderWithText);
+    put(*s.pane, QStringLiteral("MMMMMMMM Zz"), Way::builder);
     EXPECT_EQ(s.field().highlighter().document(), nullptr);
     EXPECT_TRUE(s.field().highlighter().finished());
     EXPECT_GT(countColour(s.area(), ink, 0x000000, 12), 40);

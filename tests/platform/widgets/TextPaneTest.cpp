@@ -4,11 +4,14 @@
 #include "foundation/modV4Globals.h"
 #include "textdiff/LineSplit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -319,12 +322,6 @@ TEST(TextPane, LongLinesAndManyLines)
     EXPECT_FALSE(s.pane->EnableLineFoldings());
     s.pane->setText(numberedLines(15000));
     EXPECT_TRUE(s.pane->EnableLineFoldings());
-    // One line of 100,000 characters: one block, highlights at its far end.
-    s.pane->setText(QString(100'000, u'k') + QStringLiteral("\nend"));
-    EXPECT_EQ(s.field().document()->blockCount(), 2);
-    s.pane->HighlightCharacterRange(99'990, 5, QColor::fromRgb(kChange), false);
-    s.pane->setHScroll(1'000'000);
-    EXPECT_GT(countColour(s.area(), QRect(0, 0, 200, s.pane->TextHeight()), kChange), 0);
 }
 
 TEST(TextPane, FoldsTheDefinitionsBlocks)
@@ -439,4 +436,123 @@ TEST(TextPane, ColoursByContextsAcrossLines)
     EXPECT_EQ(colourAt(2, 1), QColor(0x88, 0x88, 0x88));
     EXPECT_EQ(colourAt(2, 5), QColor(0x33, 0x66, 0x99));
     EXPECT_EQ(colourAt(3, 0), QColor(0x33, 0x66, 0x99));
+}
+
+namespace {
+
+// Blocks whose layout has been made: what laying the text out has cost so far.
+int64_t laidOutBlocks(const QTextDocument &doc)
+{
+    int64_t n = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        n += b.layout() && b.layout()->lineCount() > 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A line of millions of characters is shown as rows of at most kRowUnits units, laid
+// out only as they come into view, and is whole: every character in order, one line
+// for the engine (one number, one tint, its marks where they fall), selectable and
+// copied as the page has it.
+TEST(TextPane, ALineOfMillionsOfCharactersIsShownInRowsLaidOutAsTheyComeIntoView)
+{
+    constexpr int64_t kRow = PaneTextMap::kRowUnits;
+    struct Case {
+        const char *name;
+        QString text;
+        int64_t longLine;
+    };
+    const QString pairs = [] {
+        // A pair straddles every row cut: the unit before each cut is a high surrogate.
+        QString t;
+        while (t.size() < 300'000)
+            t += QString(kRow - 1, u'p') + QStringLiteral("\U0001F600");
+        return t;
+    }();
+    const Case cases[] = {
+        {"one string of 8,000,000", QString(8'000'000, u'Q'), 0},
+        {"pairs at the cuts, CR LF around", QStringLiteral("first\r\n") + pairs + QStringLiteral("\r\nlast"), 1},
+        {"exactly one row", QStringLiteral("a\n") + QString(kRow, u'r') + QStringLiteral("\nb"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownPane s(QSize(300, 200));
+        s.pane->setSyntaxDefinition(qrvlDefinition());
+        s.pane->setEnableLineFoldings(true);
+        std::set<int64_t> tinted{c.longLine};
+        markLines(*s.pane, tinted, {});
+        s.pane->setText(c.text);
+        s.area();
+        const CustomEditField &f = s.field();
+        const PaneTextMap &map = f.textMap();
+        const QTextDocument &doc = *f.document();
+        const WexDiff::SplitText split = WexDiff::splitIntoLines(c.text);
+
+        // Whole and in order, one engine line still, in rows no longer than the bound.
+        EXPECT_EQ(s.pane->Text(), c.text);
+        EXPECT_EQ(s.pane->lineCount(), split.lineCount());
+        ASSERT_EQ(doc.blockCount(), map.rowCount());
+        const std::u16string_view units = split.lineUnits(c.longLine);
+        EXPECT_GE(map.rowsOf(c.longLine), (int64_t(units.size()) + kRow - 1) / kRow);
+        QString joined;
+        int64_t longest = 0;
+        for (int64_t r = map.firstRowOf(c.longLine); r < map.firstRowOf(c.longLine + 1); ++r) {
+            const QTextBlock b = doc.findBlockByNumber(int(r));
+            longest = std::max<int64_t>(longest, b.length() - 1);
+            const QString t = b.text();
+            EXPECT_FALSE(!t.isEmpty() && t.back().isHighSurrogate()) << "a pair parted after row " << r;
+            joined += t;
+        }
+        EXPECT_LE(longest, kRow);
+        EXPECT_EQ(joined.size(), qsizetype(units.size()));
+        EXPECT_TRUE(joined == QStringView(units.data(), qsizetype(units.size())));
+
+        // Only rows that have come into view are laid out, and the last screen's (the
+        // scroll bars' reach): two screens at the top as it is first shown, then one
+        // more for each place scrolled to, whatever the line's length.
+        const int64_t screen = f.viewport()->height() / s.pane->TextHeight() + 1;
+        EXPECT_LE(laidOutBlocks(doc), 3 * screen + 1);
+        if (map.rowsOf(c.longLine) > 4 * screen) {
+            f.verticalScrollBar()->setValue(int(map.firstRowOf(c.longLine) + map.rowsOf(c.longLine) / 2));
+            s.area();
+            EXPECT_LE(laidOutBlocks(doc), 4 * screen + 1);
+            EXPECT_EQ(s.pane->ScrollPosition(), c.longLine);
+        }
+
+        // One line for the host and the canvas: its edges are its first row's top and
+        // its last row's bottom, and its rows are all tinted.
+        const int64_t h = s.pane->TextHeight();
+        EXPECT_EQ(s.pane->VerticalOffset(c.longLine, false) - s.pane->VerticalOffset(c.longLine, true) + 1,
+                  map.rowsOf(c.longLine) * h);
+        for (const int64_t line : {int64_t(0), c.longLine, s.pane->lineCount()})
+            for (const bool top : {true, false})
+                EXPECT_EQ(s.pane->VerticalOffset(line, top), WexDiff::paneVerticalOffset(*s.pane, line, top));
+        if (map.rowsOf(c.longLine) > 4 * screen) {
+            const QImage shown = s.area();
+            for (int y = 0; y + h <= shown.height(); y += int(h))
+                EXPECT_GT(countColour(shown, QRect(0, y, shown.width(), int(h)), kTint), shown.width() * h / 3) << y;
+        }
+
+        // A mark near the line's end shows on its row; a selection across a cut is the
+        // page's text, and so is what is copied.
+        const int64_t lineStart = map.lineStart(c.longLine);
+        const int64_t length = map.lineLength(c.longLine);
+        s.pane->HighlightCharacterRange(lineStart + length - 3, 2, QColor::fromRgb(kChange), false);
+        const int64_t lastRow = map.firstRowOf(c.longLine + 1) - 1;
+        f.verticalScrollBar()->setValue(int(lastRow));
+        const QTextBlock last = doc.findBlockByNumber(int(lastRow));
+        s.area();
+        s.pane->setHScroll(int64_t(last.layout()->lineAt(0).naturalTextWidth()) - 100);
+        EXPECT_GT(countColour(s.area(), f.viewport()->rect(), kChange), 0);
+        const int64_t from = lineStart + std::min<int64_t>(length, kRow) - 2;
+        s.pane->setSelection(from, 4);
+        EXPECT_EQ(s.pane->SelStart(), from);
+        EXPECT_EQ(s.pane->SelLength(), 4);
+        const QList<uint> points = c.text.toUcs4();
+        const QString want = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + from, 4);
+        EXPECT_EQ(s.pane->SelText(), want);
+        s.field().copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), want);
+    }
 }
