@@ -5,7 +5,8 @@
 // has a library context of its own, as a render thread has, opens both files before the
 // clock starts, and takes the next page until none is left. Each iteration draws on one
 // thread, then on eight, each from fresh contexts (nothing decoded is kept between them);
-// the counters are the two walls in seconds and their ratio.
+// the counters are the two walls in seconds, their ratio, and how many threads of the
+// eight drew at once on average (their processor time over their wall).
 //   /0  decodes as this build makes them (side by side where the linked OpenJPEG keeps
 //       no global state: the configure's finding, cmake/JpxTurn.cmake)
 //   /1  the process's one turn at the decoder held on (routes/PdfJpxTurn.h), as a build
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <latch>
 #include <optional>
 #include <string>
@@ -66,8 +68,21 @@ pdflib::RenderRequest wholePage()
     return r;
 }
 
-// Seconds of wall for every page of both files on `threads` threads; none when a page failed.
-std::optional<double> drawAll(int threads)
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What drawing every page of both files took, in seconds.
+struct Took {
+    double wall = 0;
+    double cpu = 0;  // the process's, over all its threads
+};
+
+// Every page of both files on `threads` threads; none when a page failed.
+std::optional<Took> drawAll(int threads)
 {
     std::vector<std::pair<int, int>> pages;  // (file, page)
     for (int f = 0; f < int(files().size()); ++f)
@@ -101,13 +116,16 @@ std::optional<double> drawAll(int threads)
         });
     opened.arrive_and_wait();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
     go.count_down();
     for (std::thread &t : drawing)
         t.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Took took;
+    took.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    took.cpu = processCpuSeconds() - cpuStart;
     if (failed)
         return std::nullopt;
-    return seconds;
+    return took;
 }
 
 // The page's time limit raised to an hour while it lives.
@@ -131,20 +149,24 @@ void BM_EightThreadsAgainstOne(benchmark::State &state)
         turn.emplace();
         unbounded.emplace();
     }
-    double one = 0, eight = 0;
+    Took one, eight;
     for (auto _ : state) {
-        const std::optional<double> a = drawAll(1), b = drawAll(8);
+        const std::optional<Took> a = drawAll(1), b = drawAll(8);
         if (!a || !b) {
             state.SkipWithError("a page failed");
             return;
         }
-        one += *a;
-        eight += *b;
+        one.wall += a->wall;
+        eight.wall += b->wall;
+        eight.cpu += b->cpu;
     }
     const double n = double(state.iterations());
-    state.counters["one_s"] = one / n;
-    state.counters["eight_s"] = eight / n;
-    state.counters["eight_over_one"] = eight / one;
+    state.counters["one_s"] = one.wall / n;
+    state.counters["eight_s"] = eight.wall / n;
+    state.counters["eight_over_one"] = eight.wall / one.wall;
+    // How many of the eight were drawing at a time, on average: the turn keeps it near
+    // one; below eight without it, a loaded machine's share of its processors.
+    state.counters["eight_busy"] = eight.cpu / eight.wall;
     state.counters["turn_configured"] = pdflib::detail::jpxTurnConfigured() ? 1 : 0;
 }
 
