@@ -1,5 +1,7 @@
 # Shared build helpers.
 
+include(${CMAKE_CURRENT_LIST_DIR}/JpxTurn.cmake)
+
 # MuPDF is linked once, into the shared PDF layer (see src/platform/pdflib), from its
 # static archive named by its full path: the calls of the library that the link routes
 # through ours (the linker's --wrap, listed in `routes`, src/platform/pdflib/routes/PdfRoutes.h)
@@ -106,6 +108,9 @@ function(quorvel_link_mupdf target routes)
   target_include_directories(${target} SYSTEM PRIVATE ${MUPDF_INCLUDE_DIRS})
   target_link_libraries(${target} PRIVATE ${_archive} ${_third} ${_mupdf_libs} harfbuzz Threads::Threads)
   target_link_options(${target} PRIVATE "LINKER:${_wraps}")
+
+  # Whether the JPEG 2000 decodes of what is linked here must take turns.
+  quorvel_jpx_turn(${target} ${_archive} ${_third} "${_mupdf_libs}" "${MUPDF_INCLUDE_DIRS};${_incdir}")
 endfunction()
 
 # The sources of the calling folder and its subfolders, leaving out every subfolder

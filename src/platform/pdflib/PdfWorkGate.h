@@ -10,7 +10,9 @@
 
 namespace pdflib {
 
-enum class GatedWork { Open, Draw, Text, Layers, Count };
+// Decode: a JPEG 2000 picture's decode, inside the drawing or read that needs it, where
+// the process's one turn at the decoder would be had (routes/PdfJpxTurn.h).
+enum class GatedWork { Open, Draw, Text, Layers, Decode, Count };
 
 class WorkGate {
 public:

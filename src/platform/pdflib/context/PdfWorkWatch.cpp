@@ -135,6 +135,30 @@ struct WorkWatch::State {
         std::atomic_ref<int>(cookie.abort).store(1, std::memory_order_relaxed);
         return false;
     }
+
+    // Waits for other threads' work (BoundedWait): bounded by what is left of the work's
+    // time, as if they were work, but not its own work: never counted as its time, and a
+    // wait that outlasts it ends the work as a stop does, never as work out of time, which
+    // gives the page up (MuContext.h).
+    int64_t waitedNs = 0;
+    const char *waitedFor = nullptr;  // set once a wait ended the work
+
+    bool goesOnAfterWait(int64_t ns, const char *forWhat) noexcept
+    {
+        if (timedOut || stopped)
+            return false;
+        if (abortSet()) {
+            stopped = true;
+            return false;
+        }
+        waitedNs += ns;
+        if (nowNs() + waitedNs < deadlineNs)
+            return true;
+        waitedFor = forWhat;
+        stopped = true;
+        std::atomic_ref<int>(cookie.abort).store(1, std::memory_order_relaxed);
+        return false;
+    }
 };
 
 __thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec"))) = nullptr;
@@ -189,6 +213,12 @@ void WorkWatch::check() const
         throw PdfError("page " + std::to_string(s.index + 1) + " takes more than " + seconds +
                        " s of processor time to " + s.doing + ": it is taken as damaged");
     }
+    if (s.waitedFor) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
+        throw PdfError("page " + std::to_string(s.index + 1) + " waited for " + s.waitedFor + " for more than the " +
+                       seconds + " s it may take to " + s.doing);
+    }
     if (s.stopped || s.abortSet())
         throw PdfError("the render was stopped");
 }
@@ -240,6 +270,23 @@ void leaveIfWorkEndedAfter(unsigned calls)
 {
     if (tWatchedWork && !tWatchedWork->goesOn(calls))
         leaveWork(tWatchedWork->ctx);
+}
+
+BoundedWait::BoundedWait(const char *forWhat, int64_t lookNs) noexcept
+    : mForWhat(forWhat), mLookNs(lookNs), mLastWallNs(wallNs())
+{
+}
+
+bool BoundedWait::goesOn() noexcept
+{
+    WorkWatch::State *const w = tWatchedWork;
+    if (!w)
+        return true;
+    const int64_t wall = wallNs();
+    const int64_t waited = !mLooked ? 0 : w->counted ? mLookNs : wall - mLastWallNs;
+    mLooked = true;
+    mLastWallNs = wall;
+    return w->goesOnAfterWait(waited, mForWhat);
 }
 
 void paintPixmapWatched(fz_pixmap *dst, const fz_pixmap *src, int alpha, fz_irect bbox)

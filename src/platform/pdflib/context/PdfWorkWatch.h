@@ -72,6 +72,33 @@ void leaveIfWorkEndedAtToken(fz_context *ctx);
 // evaluation): the clock is read as much sooner.
 void leaveIfWorkEndedAfter(unsigned calls);
 
+// A wait of the work under way on this thread for another thread's work (its turn at a
+// decoder the process has one of) ends where the work would: at its stop, and once the
+// wait and the work's time together reach its limit. The wait uses no processor time,
+// and one that waited for ever would never reach the limit. It is not the work's own:
+// it never counts as its time, and one that ends the work fails it for the wait, never
+// as work out of time, so the page is not given up for another's work. Each look adds
+// the wall time since the one before, or, measured by its looks (WorkClock::Looks), one
+// interval of the wait's looks, so that a test's waiter ends after the same number of
+// looks at any load.
+class BoundedWait {
+public:
+    // `forWhat` names what is waited for in the failure ("its turn at ..."); static.
+    BoundedWait(const char *forWhat, int64_t lookNs) noexcept;
+    BoundedWait(const BoundedWait &) = delete;
+    BoundedWait &operator=(const BoundedWait &) = delete;
+
+    // At each look while the wait goes on, the first at its start: false once the work
+    // must end (stopped, or out of time with what it waited); true when none is watched.
+    bool goesOn() noexcept;
+
+private:
+    const char *const mForWhat;
+    const int64_t mLookNs;
+    int64_t mLastWallNs;
+    bool mLooked = false;
+};
+
 // The library's fz_paint_pixmap_with_bbox, once the work may go on: the draw device
 // paints a tile once for every cell it covers, without a look at the cookie, and a
 // pattern of cells far below a pixel is painted billions of times. The library's call

@@ -1,4 +1,5 @@
 #include "platform/pdflib/routes/PdfJpxBudget.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 #include "platform/pdflib/routes/PdfJpxHeader.h"
 #include "platform/pdflib/routes/PdfJpxTurn.h"
@@ -37,10 +38,25 @@ void describeBytes(char (&out)[32], double bytes)
 
 int64_t asBytes(double bytes) { return int64_t(std::min(bytes, double(int64_t(1) << 62))); }
 
-// The library's decode, one in the process at a time (PdfJpxTurn.h).
+// A test's gate, where the turn is had; false when its lock failed, which fails the
+// decode: no C++ exception may leave into the library.
+bool passedDecodeGate() noexcept
+{
+    try {
+        WorkGate::pass(GatedWork::Decode);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The library's decode, one in the process at a time where the linked OpenJPEG reads the
+// glue's global pointer (PdfJpxTurn.h), side by side where it does not.
 fz_pixmap *decodeInTurn(fz_context *ctx, const unsigned char *data, size_t size, fz_colorspace *defcs)
 {
-    if (!takeJpxTurn(ctx)) {
+    // Read once, so that a decode that took the turn gives it back whatever is held on meanwhile.
+    const bool inTurn = jpxTurnNeeded();
+    if (inTurn && !takeJpxTurn(ctx)) {
         noteInterruption(ctx);
         fz_throw(ctx, FZ_ERROR_ABORT, "the work on the page was ended");
     }
@@ -48,11 +64,14 @@ fz_pixmap *decodeInTurn(fz_context *ctx, const unsigned char *data, size_t size,
     fz_var(pix);
     fz_try(ctx)
     {
+        if (!passedDecodeGate())
+            fz_throw(ctx, FZ_ERROR_GENERIC, "PdfJpxBudget.decodeInTurn - the decode's gate failed");
         pix = __real_fz_load_jpx(ctx, data, size, defcs);
     }
     fz_always(ctx)
     {
-        giveJpxTurn();
+        if (inTurn)
+            giveJpxTurn();
     }
     fz_catch(ctx)
     {

@@ -3,10 +3,16 @@
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
 #include "platform/pdflib/context/PdfProcessBudget.h"
+#include "platform/pdflib/context/PdfWorkWatch.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#ifndef QV_JPX_TURN
+#error "QV_JPX_TURN is set by the configure (cmake/JpxTurn.cmake)"
+#endif
 
 namespace pdflib::detail {
 
@@ -20,6 +26,8 @@ struct Turn {
     std::mutex lock;
     std::condition_variable given;
     bool taken = false;
+    int waiting = 0;
+    int waits = 0;
 };
 
 Turn &turn()
@@ -28,10 +36,20 @@ Turn &turn()
     return *decoding;
 }
 
-// A stop is looked at this often while a page waits for its turn.
+std::atomic<int> gHeldOn{0};
+
+// A stop, and the page's time, are looked at this often while a page waits for its turn.
 constexpr std::chrono::milliseconds kStopLook{20};
 
 }  // namespace
+
+bool jpxTurnConfigured() noexcept { return QV_JPX_TURN != 0; }
+
+bool jpxTurnNeeded() noexcept { return jpxTurnConfigured() || gHeldOn.load(std::memory_order_acquire) > 0; }
+
+JpxTurnHeldOn::JpxTurnHeldOn() { gHeldOn.fetch_add(1, std::memory_order_acq_rel); }
+
+JpxTurnHeldOn::~JpxTurnHeldOn() { gHeldOn.fetch_sub(1, std::memory_order_acq_rel); }
 
 bool takeJpxTurn(fz_context *ctx)
 {
@@ -46,14 +64,22 @@ bool takeJpxTurn(fz_context *ctx)
     // Waiting, the page is not going on: the budget's own lock is never taken under ours.
     const bool onPage = pageCountOf(ctx) != nullptr;
     const RenderStop *const threadStop = RenderStop::forThisThread(), *const jobStop = RenderStop::forThisJob();
+    const auto stopped = [&] { return (threadStop && threadStop->stopped()) || (jobStop && jobStop->stopped()); };
+    BoundedWait waited("its turn at the JPEG 2000 decoder", std::chrono::nanoseconds(kStopLook).count());
     if (onPage)
         endPageWork();
-    bool had = false;
+    bool had = true;
     {
         std::unique_lock<std::mutex> l(t.lock);
-        while (t.taken && !(threadStop && threadStop->stopped()) && !(jobStop && jobStop->stopped()))
-            t.given.wait_for(l, kStopLook);
-        had = !t.taken;
+        ++t.waiting;
+        ++t.waits;
+        while (t.taken && had) {
+            // A page whose work must end takes no turn, even one given meanwhile.
+            had = !stopped() && waited.goesOn();
+            if (had)
+                t.given.wait_for(l, kStopLook);
+        }
+        --t.waiting;
         if (had)
             t.taken = true;
     }
@@ -69,7 +95,22 @@ void giveJpxTurn()
         const std::lock_guard<std::mutex> l(t.lock);
         t.taken = false;
     }
-    t.given.notify_one();
+    // Every waiter: one whose work ended leaves without it.
+    t.given.notify_all();
+}
+
+int jpxTurnWaiting()
+{
+    Turn &t = turn();
+    const std::lock_guard<std::mutex> l(t.lock);
+    return t.waiting;
+}
+
+int jpxTurnWaits()
+{
+    Turn &t = turn();
+    const std::lock_guard<std::mutex> l(t.lock);
+    return t.waits;
 }
 
 }  // namespace pdflib::detail
