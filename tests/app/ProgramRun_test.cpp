@@ -62,7 +62,10 @@ protected:
         RunResult result;
         if (!process.waitForStarted(10000))
             return result;
-        result.finished = process.waitForFinished(60000);
+        // A minute from the quit the run asks for (which a busy machine puts off), or
+        // from the start.
+        const int quitAfter = env.value("QUORVEL_QUIT_AFTER_MS", "0").toInt();
+        result.finished = process.waitForFinished(60000 + quitAfter);
         if (!result.finished)
             process.kill();
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
