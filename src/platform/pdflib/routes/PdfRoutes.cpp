@@ -6,6 +6,7 @@
 #include "platform/pdflib/context/PdfReadNote.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/routes/PdfCMapChain.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
 #include "platform/pdflib/routes/PdfJpxBudget.h"
@@ -142,6 +143,13 @@ extern "C" fz_compressed_buffer *__wrap_pdf_load_compressed_stream(fz_context *c
     routeCalled(Route::pdf_load_compressed_stream);
     noteDocumentRead("pdf_load_compressed_stream");
     return loadCompressedStreamTrimmed(ctx, doc, num, worst_case);
+}
+
+// A font's chain of CMaps walked before the library reads it (PdfCMapChain.h).
+extern "C" pdf_cmap *__wrap_pdf_load_embedded_cmap(fz_context *ctx, pdf_document *doc, pdf_obj *ref)
+{
+    routeCalled(Route::pdf_load_embedded_cmap);
+    return loadEmbeddedCMapWithinChain(ctx, doc, ref);
 }
 
 // A stopped open stops reading (PdfReadStop.h).

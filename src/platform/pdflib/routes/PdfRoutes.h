@@ -49,6 +49,7 @@
     ROUTE(pdf_load_link_annots)                                                                     \
     ROUTE(pdf_load_image)                                                                           \
     ROUTE(pdf_load_compressed_stream)                                                               \
+    ROUTE(pdf_load_embedded_cmap)                                                                   \
     ROUTE(fread)                                                                                    \
     ROUTE(inflate)
 
