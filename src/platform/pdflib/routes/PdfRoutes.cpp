@@ -17,6 +17,7 @@
 #include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
 #include "platform/pdflib/routes/PdfSharedGlyphsRouted.h"
 #include "platform/pdflib/routes/PdfStackRoom.h"
+#include "platform/pdflib/routes/PdfTryStack.h"
 
 using namespace pdflib::detail;
 
@@ -150,6 +151,13 @@ extern "C" pdf_cmap *__wrap_pdf_load_embedded_cmap(fz_context *ctx, pdf_document
 {
     routeCalled(Route::pdf_load_embedded_cmap);
     return loadEmbeddedCMapWithinChain(ctx, doc, ref);
+}
+
+// A try that would run the library's stack of them out fails the page first (PdfTryStack.h).
+extern "C" fz_jmp_buf *__wrap_fz_push_try(fz_context *ctx)
+{
+    routeCalled(Route::fz_push_try);
+    return pushTryWithinStack(ctx);
 }
 
 // A stopped open stops reading (PdfReadStop.h).
