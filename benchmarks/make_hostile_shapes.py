@@ -421,6 +421,58 @@ def annotation_ring(path, replies=50_000):
                         4: stream(b"0 0 1 rg 72 72 468 648 re f\n")}, streams)
 
 
+def cmap_chain(cmaps, ring):
+    def write(path):
+        # Text in Helvetica whose /ToUnicode is the first of `cmaps` CMaps, each using the
+        # next through /UseCMap (the last the first, for a ring), and a blue square.
+        first = 6
+        objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 5 0 R >> >>"
+                   b" /Contents 4 0 R >>",
+                   stream(b"BT /F 48 Tf 72 600 Td (Hello CMap) Tj ET 0 0 1 rg 72 72 200 200 re f\n"),
+                   b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode %d 0 R >>" % first]
+        for k in range(cmaps):
+            code = 0x41 + k % 26
+            cmap = (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /C%d def 1 "
+                    b"begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <%02X> <00%02X> endbfchar "
+                    b"endcmap CMapName currentdict /CMap defineresource pop end end" % (k, code, code))
+            after = first + k + 1 if k + 1 < cmaps else (first if ring else None)
+            objects.append(stream(cmap, b"/UseCMap %d 0 R " % after if after else b""))
+        write_objects(path, objects)
+    return write
+
+
+def long_layer_names(count, length=65_536):
+    def write(path):
+        long_layer_names_file(path, count, length)
+    return write
+
+
+def long_layer_names_file(path, count, length):
+    # `count` layers named by `length` characters each ("Layer k " and x's), listed in the
+    # default configuration's /Order, in object streams of 500; page 1 marks a small square
+    # with each of them, page 2 is a plain blue square.
+    first = 10
+    groups = b" ".join(b"%d 0 R" % (first + k) for k in range(count))
+    members = []
+    for k in range(count):
+        label = b"Layer %d " % (k + 1)
+        members.append((first + k, b"<< /Type /OCG /Name (" + label + b"x" * (length - len(label)) + b") >>"))
+    streams = [(first + count + i, members[i * 500:(i + 1) * 500], None) for i in range((count + 499) // 500)]
+    properties = b" ".join(b"/L%d %d 0 R" % (k, first + k) for k in range(count))
+    marks = b"".join(b"/OC /L%d BDC 1 0 0 rg %d %d 4 4 re f EMC\n" % (k, 20 + k % 100 * 5, 20 + k // 100 % 100 * 7)
+                     for k in range(count))
+    packed, filters = deflated(marks)
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [" + groups +
+                           b"] /D << /BaseState /ON /Order [" + groups + b"] >> >> >>",
+                        2: b"<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                        3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Properties << " +
+                           properties + b" >> >> /Contents 5 0 R >>",
+                        4: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R >>",
+                        5: stream(packed, filters),
+                        6: stream(b"0 0 1 rg 72 72 468 648 re f\n")}, streams)
+
+
 # kind: (writer, what the page holds)
 KINDS = {
     "mesh-free": (free_mesh, "a free-form mesh (type 4) of 2,000,000 triangles of half the page, deflated twice"),
@@ -470,6 +522,12 @@ KINDS = {
     "pages-deep": (deep_pages, "one Letter page at the bottom of a chain of 99,990 /Pages nodes"),
     "annot-repeated": (repeated_annotation, "one annotation named 1,000,000 times by the page's /Annots, in an "
                                             "object stream"),
+    "cmap-chain": (cmap_chain(300, False), "text whose /ToUnicode CMap is the first of 300, each using the next "
+                                           "(/UseCMap)"),
+    "cmap-ring": (cmap_chain(1000, True), "the same of 1,000 CMaps in a ring, the last using the first"),
+    "layers-long-names": (long_layer_names(10_000), "10,000 layers named by 65,536 characters each, all in /Order; "
+                                                    "page 1 marks one square with each, page 2 is plain"),
+    "layers-long-names-2k": (long_layer_names(2_000), "the same of 2,000 layers"),
 }
 
 

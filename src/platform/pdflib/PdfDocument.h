@@ -147,7 +147,10 @@ public:
 
     // Optional-content groups, by their index in /OCProperties/OCGs.
     int layerCount() const;
-    std::string layerName(int layer) const;          // UTF-8
+    // A layer's name is kept to this many bytes wherever the program holds it (here,
+    // and in the working documents' copies of the layers): only a list shows it.
+    static constexpr size_t kLayerNameBytes = 1024;
+    std::string layerName(int layer) const;          // UTF-8, at most kLayerNameBytes
     bool layerVisible(int layer) const;
     void setLayerVisible(int layer, bool visible);
     // Every layer's visibility in index order, and the visibilities of the first

@@ -26,7 +26,8 @@ std::string fileBytes(const char *path)
 
 // One Letter page, its content deflated: text in an embedded TrueType font and in a
 // Type 3 font, a tiling pattern's cells, an axial shading through a function and a
-// JPEG 2000 picture and a deflated one; and one annotation, left unread.
+// JPEG 2000 picture and a deflated one; the TrueType font's codes mapped to Unicode by a
+// CMap of the file's; and one annotation, left unread.
 void writeEveryRoutePage(const QString &path, const std::string &trueType)
 {
     const std::string content = "q /Pattern cs /P1 scn 20 20 260 260 re f Q\n"
@@ -43,7 +44,7 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
         "/XObject << /Im1 13 0 R /Im2 15 0 R >> >> /Annots [14 0 R] >>",
         rawStream(deflated(content), "/Filter /FlateDecode"),
         "<< /Type /Font /Subtype /TrueType /BaseFont /Sans /FirstChar 32 /LastChar 126 /Encoding "
-        "/WinAnsiEncoding /FontDescriptor 6 0 R >>",
+        "/WinAnsiEncoding /FontDescriptor 6 0 R /ToUnicode 16 0 R >>",
         "<< /Type /FontDescriptor /FontName /Sans /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
         "/Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>",
         rawStream(trueType, "/Length1 " + std::to_string(trueType.size())),
@@ -60,6 +61,9 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
         "<< /Type /Annot /Subtype /Square /Rect [20 300 60 340] /C [1 0 0] >>",
         rawStream(deflated(std::string(12, '\x80')), "/Type /XObject /Subtype /Image /Width 2 /Height 2 "
                                                     "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"),
+        rawStream("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Q def 1 "
+                  "begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <7E> <0020> endbfrange "
+                  "endcmap CMapName currentdict /CMap defineresource pop end end"),
     });
 }
 
@@ -96,7 +100,7 @@ TEST_F(LibraryRoutes, APageThatNeedsEveryRouteReachesEachOfOurs)
     }
     for (const std::string &m : messages)
         ADD_FAILURE() << "the page draws without a message, but the library said: " << m;
-    ASSERT_EQ(calls.size(), 18u);
+    ASSERT_EQ(calls.size(), 20u);
     for (const auto &route : calls)
         EXPECT_GT(route.calls, 0) << route.name << " is not routed through ours";
 }

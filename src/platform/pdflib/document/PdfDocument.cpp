@@ -1,6 +1,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/document/PdfDocumentCalls.h"
 #include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerNames.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
 #include "platform/pdflib/context/PdfOpenEstimate.h"
 #include "platform/pdflib/document/PdfPageTree.h"
@@ -441,7 +442,15 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         throw PdfError(std::string("no page of the document can be read: ") + detail::pageTreeFault(tree),
                        Refusal::Unreadable);
     // Before anything asks for a layer or draws a page, on whatever thread opens it.
-    detail::readLayersAhead(ctx, doc);
+    const bool layersReadHere = detail::readLayersAhead(ctx, doc);
+    // Read ahead, every group was read to be matched, and the library keeps what it read:
+    // 10,000 groups of long names held hundreds of megabytes in every context.
+    if (layersReadHere && !impl->fileRoot) {
+        int repaired = 0;
+        detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
+        if (!repaired)
+            detail::mu(ctx, [&] { detail::releaseUnheldFileObjects(ctx, doc); });
+    }
     // An open that went on past a refusal (the library passes over many failures).
     impl->interrupted = impl->context->allocations.interruptions != interruptionsBefore;
     return Document(std::move(impl));
@@ -751,7 +760,7 @@ std::string Document::layerName(int layer) const
         if (layer >= 0 && layer < pdf_count_layers(ctx, mImpl->doc))
             name = pdf_layer_name(ctx, mImpl->doc, layer);
     });
-    return name ? std::string(name) : std::string();
+    return detail::boundedLayerName(name);
 }
 
 bool Document::layerVisible(int layer) const

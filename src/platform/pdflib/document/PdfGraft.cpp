@@ -1,4 +1,5 @@
 #include "platform/pdflib/document/PdfGraft.h"
+#include "platform/pdflib/document/PdfLayerNames.h"
 
 namespace pdflib::detail {
 
@@ -120,6 +121,8 @@ void copyObject(fz_context *ctx, GraftMap &m, int num, int dnum)
     {
         src = pdf_load_object(ctx, m.src, num);
         copy = copyValue(ctx, m, src, 0);
+        if (pdf_is_dict(ctx, copy) && pdf_name_eq(ctx, pdf_dict_get(ctx, copy, PDF_NAME(Type)), PDF_NAME(OCG)))
+            boundGroupName(ctx, copy);
         pdf_update_object(ctx, m.dst, dnum, copy ? copy : PDF_NULL);
         if (copy && pdf_obj_num_is_stream(ctx, m.src, num)) {
             buf = pdf_load_raw_stream_number(ctx, m.src, num);

@@ -20,6 +20,7 @@ constexpr int64_t kMostMismatches = 1'000'000;
 // nested deeper, is printed by its kind and length only (alike prints cost a compare).
 constexpr int kPrintDepth = 8;
 constexpr int kPrintWidth = 256;
+constexpr size_t kPrintStringBytes = 256;
 // /Order nested deeper than this is taken as long: the library's count walks it all.
 constexpr int kOrderDepth = 32;
 
@@ -67,8 +68,10 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
         std::memcpy(&bits, &f, sizeof bits);
         return mix(7, bits);
     }
-    if (pdf_is_string(ctx, obj))
-        return bytesPrint(8, pdf_to_str_buf(ctx, obj), pdf_to_str_len(ctx, obj));
+    if (pdf_is_string(ctx, obj)) {  // its beginning and its length: a name may be 65,536 bytes long
+        const size_t len = pdf_to_str_len(ctx, obj);
+        return mix(bytesPrint(8, pdf_to_str_buf(ctx, obj), std::min<size_t>(len, kPrintStringBytes)), len);
+    }
     if (pdf_is_array(ctx, obj)) {
         const int n = pdf_array_len(ctx, obj);
         uint64_t h = mix(9, uint64_t(n));
@@ -354,21 +357,25 @@ struct FoundHold {
 
 int64_t setLayerReadCompares(int64_t compares) { return gReadCompares.exchange(compares); }
 
-void readLayersAhead(fz_context *ctx, pdf_document *doc)
+bool readLayersAhead(fz_context *ctx, pdf_document *doc)
 {
     if (doc->ocg)
-        return;
+        return false;
     FoundHold hold{ctx, {}};
     Found *f = &hold.found;
     detail::mu(ctx, [&] { findConfig(ctx, doc, f); });
-    if (slowForTheLibrary(ctx, hold.found))
-        readOurWay(ctx, doc, hold.found);
+    if (!slowForTheLibrary(ctx, hold.found))
+        return false;
+    readOurWay(ctx, doc, hold.found);
+    return true;
 }
 
 void rereadLayers(fz_context *ctx, pdf_document *doc)
 {
-    if (!doc->ocg)
-        return readLayersAhead(ctx, doc);
+    if (!doc->ocg) {
+        readLayersAhead(ctx, doc);
+        return;
+    }
     int count = 0;
     detail::mu(ctx, [&] { count = pdf_count_layers(ctx, doc); });
     std::vector<int> chosen(size_t(std::max(count, 0)), 1);

@@ -29,8 +29,8 @@ int64_t setLayerReadCompares(int64_t compares);
 // When the document's layers are not read yet and the library's read would take more
 // than the bound, reads them now; else leaves them to the library. Call it outside the
 // library's frames (it throws PdfError), after an open and after every change of the
-// layer list.
-void readLayersAhead(fz_context *ctx, pdf_document *doc);
+// layer list. Answers whether it read them here (every group read then, to be matched).
+bool readLayersAhead(fz_context *ctx, pdf_document *doc);
 
 // After the layer list grew: reads it again as above, the layers there before keeping
 // the visibilities chosen for them.

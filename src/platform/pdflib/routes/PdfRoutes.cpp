@@ -6,6 +6,7 @@
 #include "platform/pdflib/context/PdfReadNote.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/routes/PdfCMapChain.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
 #include "platform/pdflib/routes/PdfJpxBudget.h"
@@ -16,6 +17,7 @@
 #include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
 #include "platform/pdflib/routes/PdfSharedGlyphsRouted.h"
 #include "platform/pdflib/routes/PdfStackRoom.h"
+#include "platform/pdflib/routes/PdfTryStack.h"
 
 using namespace pdflib::detail;
 
@@ -142,6 +144,20 @@ extern "C" fz_compressed_buffer *__wrap_pdf_load_compressed_stream(fz_context *c
     routeCalled(Route::pdf_load_compressed_stream);
     noteDocumentRead("pdf_load_compressed_stream");
     return loadCompressedStreamTrimmed(ctx, doc, num, worst_case);
+}
+
+// A font's chain of CMaps walked before the library reads it (PdfCMapChain.h).
+extern "C" pdf_cmap *__wrap_pdf_load_embedded_cmap(fz_context *ctx, pdf_document *doc, pdf_obj *ref)
+{
+    routeCalled(Route::pdf_load_embedded_cmap);
+    return loadEmbeddedCMapWithinChain(ctx, doc, ref);
+}
+
+// A try that would run the library's stack of them out fails the page first (PdfTryStack.h).
+extern "C" fz_jmp_buf *__wrap_fz_push_try(fz_context *ctx)
+{
+    routeCalled(Route::fz_push_try);
+    return pushTryWithinStack(ctx);
 }
 
 // A stopped open stops reading (PdfReadStop.h).

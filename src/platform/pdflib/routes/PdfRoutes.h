@@ -49,6 +49,8 @@
     ROUTE(pdf_load_link_annots)                                                                     \
     ROUTE(pdf_load_image)                                                                           \
     ROUTE(pdf_load_compressed_stream)                                                               \
+    ROUTE(pdf_load_embedded_cmap)                                                                   \
+    ROUTE(fz_push_try)                                                                              \
     ROUTE(fread)                                                                                    \
     ROUTE(inflate)
 

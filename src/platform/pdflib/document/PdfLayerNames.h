@@ -1,0 +1,23 @@
+#pragma once
+// Private to the PDF layer: a layer's name as the program keeps it, at most
+// Document::kLayerNameBytes. A name is only ever shown in a list of layers, but a file
+// may give each of 10,000 layers a name of 65,536 characters: copied whole into the
+// working documents, the layer lists and the viewer's records, every copy held
+// hundreds of megabytes for text no list shows.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <string>
+
+namespace pdflib::detail {
+
+// `name` (UTF-8) cut to at most Document::kLayerNameBytes, never inside a character.
+std::string boundedLayerName(const char *name);
+
+// For an optional-content group's copy `group` (a dictionary of `dst`): its /Name, when
+// longer than the bound, is replaced by the name's beginning, in the encoding the file
+// gave it (the source's string is then no longer shared with the copy, and the source
+// may let it go). Library calls only.
+void boundGroupName(fz_context *ctx, pdf_obj *group);
+
+}  // namespace pdflib::detail
