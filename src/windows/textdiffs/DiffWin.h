@@ -98,6 +98,9 @@ public:
     void zoomToLine(qint64 pdfNum, int64_t lineNumber);
     // Whether line number lineNumber (from 1) of that document's pane shows a run.
     bool lineHasRun(qint64 pdfNum, int64_t lineNumber) const;
+    // Nothing is on its way into the panes: no texts still being made for them and no
+    // marks held until they come. What the panes show then is what the last diff found.
+    bool panesSettled() const { return !mComingTexts && !mComing && !mHeldChars; }
 
     // The adopt-button set. A member registers itself and gets the set's next index
     // (one more than the highest present); addAdoptBtn adds one marker at canvas row

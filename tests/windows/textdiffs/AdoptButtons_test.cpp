@@ -66,7 +66,9 @@ bool waitForDiff(DiffWin &w, int64_t lineDiffs)
 {
     const auto through = [&] {
         const auto lines = w.DiffProcessor().LineDiffs();
-        return lines && lines->size() == lineDiffs && w.DiffProcessor().CharDiffs();
+        // The marks of a diff on texts still on their way into the panes are held until
+        // the panes hold them.
+        return lines && lines->size() == lineDiffs && w.DiffProcessor().CharDiffs() && w.panesSettled();
     };
     QElapsedTimer timer;
     timer.start();
