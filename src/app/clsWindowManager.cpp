@@ -5,6 +5,7 @@
 #include "foundation/roles/ifMenuRole.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
+#include "foundation/WindowFront.h"
 #include "foundation/tqXMLPrefs.h"
 #include "windows/viewer/winPDFviewer.h"
 
@@ -56,7 +57,8 @@ std::optional<qint64> clsWindowManager::storedInteger(const QString &key)
 
 void clsWindowManager::makeNewViewerWindow()
 {
-    makeViewer();
+    // Asked for by the user or for the documents they chose: it comes with the keys.
+    modV4Globals::bringToFront(makeViewer());
 }
 
 winPDFviewer *clsWindowManager::makeViewer()
@@ -103,6 +105,7 @@ winPDFviewer *clsWindowManager::makeViewer()
     }
     try {
         addViewMenuEntry(viewer);
+        viewer->setViewNumber(qint64(mViewers.size()));
     } catch (...) {
         forgetUnfinished(viewer);
         throw;

@@ -120,7 +120,7 @@ void winController::pbClear_Open() { modV4Globals::setControlSize(mpbClear, modV
 
 void winController::pbAutocheck_Action()
 {
-    modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow();
+    modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow(ifFloatingWindowsRole::Show::WithKeys);
     mManager->doAutocheck(modV4Globals::gLastUsedExportSettings, nullptr);
     mpbAutocheck->setEnabled(false);
     // A check that did not start has nothing to end it: the button follows the rule.

@@ -96,7 +96,18 @@ void winPDFviewer::titleSelf()
         setWindowTitle(QString());
         return;
     }
-    setWindowTitle(QFileInfo(mManager->getPDF1FolderItem()).completeBaseName() + QStringLiteral(" / ") +
-                   QFileInfo(mManager->getPDF2FolderItem()).completeBaseName() + QStringLiteral(" @ ") +
-                   QString::number(mZoomCtrl1->getCurrentVal()) + QStringLiteral(" %"));
+    QString title = QFileInfo(mManager->getPDF1FolderItem()).completeBaseName() + QStringLiteral(" / ") +
+                    QFileInfo(mManager->getPDF2FolderItem()).completeBaseName() + QStringLiteral(" @ ") +
+                    QString::number(mZoomCtrl1->getCurrentVal()) + QStringLiteral(" %");
+    // Two viewers of one pair would otherwise bear one title: the later ones add the
+    // name of their View menu entry.
+    if (mViewNumber > 1)
+        title += QStringLiteral(" - View %1").arg(mViewNumber);
+    setWindowTitle(title);
+}
+
+void winPDFviewer::setViewNumber(qint64 number)
+{
+    mViewNumber = number;
+    titleSelf();
 }
