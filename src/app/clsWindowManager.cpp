@@ -57,7 +57,11 @@ std::optional<qint64> clsWindowManager::storedInteger(const QString &key)
 
 void clsWindowManager::makeNewViewerWindow()
 {
-    // Asked for by the user or for the documents they chose: it comes with the keys.
+    makeViewer();
+}
+
+void clsWindowManager::openNewViewerWindow()
+{
     modV4Globals::bringToFront(makeViewer());
 }
 

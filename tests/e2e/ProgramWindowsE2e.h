@@ -35,15 +35,19 @@ protected:
         RecordProperty("quitMs", int(took.elapsed()));
     }
 
-    // The viewers of the pair, the first one first: a viewer after it adds the name of its
-    // View menu entry to the title ("a / b @ 100 % - View 2").
+    // The viewers of the pair, the first one first: a viewer after it names its View menu
+    // entry in the title, before the zoom ("a / b (View 2) @ 100 %").
     std::vector<Window> viewerWindows(const QString &title = "a / b @ 100 %")
     {
         std::vector<Window> viewers = findWindows(title);
         for (int n = 2; n <= 3; ++n)
-            for (const Window &w : findWindows(title + QStringLiteral(" - View %1").arg(n)))
+            for (const Window &w : findWindows(viewTitle(title, n)))
                 viewers.push_back(w);
         return viewers;
+    }
+    static QString viewTitle(QString title, int view)
+    {
+        return title.insert(title.lastIndexOf(" @ "), QStringLiteral(" (View %1)").arg(view));
     }
 
     // The viewer start-up opens, whose title names the pair only once a picture has come.

@@ -211,7 +211,7 @@ std::vector<OpenCase> cases(int group, bool viewerFirst)
         help.insert(help.end(), floating.begin(), floating.end());
         return help;
     }
-    const QString second = kViewerTitle + QStringLiteral(" - View 2");
+    const QString second = QStringLiteral("a / b (View 2) @ 100 %");
     return {
         {"Document Check by Tab and Space", "Document Check",
          [](WindowsToTheFrontE2e &w) {

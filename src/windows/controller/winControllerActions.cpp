@@ -177,7 +177,7 @@ void winController::cbKeepViewerOpen_Action()
     const qint64 open = registry.getViewerWindowCount();
     if (modV4Globals::gMaintainOneOpenWindow) {
         if (open == 0)
-            registry.makeNewViewerWindow();
+            registry.openNewViewerWindow();
     } else if (open >= 1 && !mManager->getPDFsValid()) {
         registry.closeAllWindows(false);
     }
