@@ -48,7 +48,7 @@ void App::reopenFloatingWindows()
         return;
     ifFloatingWindowsRole &floating = modRoles::get<ifFloatingWindowsRole>();
     if (coordinator->getRasterParams().showTextDiffs() && !floating.textDiffsWindowVisible())
-        floating.showTextDiffsWindow();
+        floating.showTextDiffsWindow(ifFloatingWindowsRole::Show::Again);
     if (coordinator->getRasterParams().showAnnotations() && !floating.annotationsWindowVisible())
-        floating.showAnnotationsWindow();
+        floating.showAnnotationsWindow(ifFloatingWindowsRole::Show::Again);
 }

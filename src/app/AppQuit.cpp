@@ -86,7 +86,7 @@ void App::Event_Activate()
     if (mControlWindowShowing)
         modRoles::get<ifControlWindowRole>().showControlWindow();
     if (mAutocheckWindowShowing)
-        modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow();
+        modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow(ifFloatingWindowsRole::Show::Again);
 }
 
 // The floaters stay on screen while another program is in front, as Linux

@@ -5,6 +5,7 @@
 #include "foundation/roles/ifMenuRole.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
+#include "foundation/WindowFront.h"
 #include "foundation/tqXMLPrefs.h"
 #include "windows/viewer/winPDFviewer.h"
 
@@ -59,6 +60,11 @@ void clsWindowManager::makeNewViewerWindow()
     makeViewer();
 }
 
+void clsWindowManager::openNewViewerWindow()
+{
+    modV4Globals::bringToFront(makeViewer());
+}
+
 winPDFviewer *clsWindowManager::makeViewer()
 {
     winPDFviewer *viewer = nullptr;
@@ -103,6 +109,7 @@ winPDFviewer *clsWindowManager::makeViewer()
     }
     try {
         addViewMenuEntry(viewer);
+        viewer->setViewNumber(qint64(mViewers.size()));
     } catch (...) {
         forgetUnfinished(viewer);
         throw;

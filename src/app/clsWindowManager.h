@@ -25,6 +25,7 @@ public:
     void setWindowsSynched(bool synched) override { WindowsSynched = synched; }
     qint64 getViewerWindowCount() override { return qint64(mViewers.size()); }
     void makeNewViewerWindow() override;
+    void openNewViewerWindow() override;
     QWidget *activeViewerWindow() override;
     // The viewer activated last, else the one made last.
     QWidget *getFrontMostViewerWindow() override;

@@ -1,9 +1,11 @@
 // While a modal dialog is up the user can reach nothing but it: a window kept above
 // the others (Document Check, Comments) that lay over it would hide its buttons with
-// no way to move it off. Such windows make way for the dialog while it is shown.
+// no way to move it off. The dialog opens over the window it belongs to, and such
+// windows make way for it while it is shown.
 #include "foundation/modDebug.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/modV4WindowPlacementRects.h"
+#include "foundation/WindowFront.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,13 +26,7 @@ namespace modV4Globals {
 
 namespace {
 
-using placementRects::overlap;
-
 constexpr int kGap = 8;
-// How much thicker than the guess a dialog's own frame may come at its sides and bottom:
-// the guess is the control window's, which cannot be resized, and a window manager gives
-// a window that can be a handle below it (openbox: 4 pixels).
-constexpr int kUnseenBorder = 4;
 constexpr int kShiftedByManager = 40;
 // How long after a dialog closed the window manager may still hand the keys to a window
 // of its choice (one that comes back above, one in its focus order).
@@ -97,21 +93,28 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            keysMoved();
         if (mGuard.window && mGuard.since.isValid()) {
             if (type == QEvent::MouseButtonPress && watched->isWidgetType())
                 mGuard.window = nullptr;  // the user picks where the keys go now
             else if (type == QEvent::WindowActivate && watched->isWidgetType())
                 keysTaken(static_cast<QWidget *>(watched));
         }
-        if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) &&
+        if ((type == QEvent::Show || type == QEvent::ShowToParent || type == QEvent::Hide || type == QEvent::Move ||
+             type == QEvent::Resize) &&
             isModalDialog(watched)) {
             auto *dialog = static_cast<QWidget *>(watched);
             switch (type) {
             case QEvent::Show:
                 noteOpener(dialog);
-                // After the dialog's own show ran (a dialog centres itself on its parent then).
-                QTimer::singleShot(0, dialog, [this, dialog] { makeWayFor(dialog); });
+                withoutMinimizeAndMaximize(dialog);
                 connect(dialog, &QObject::destroyed, this, &ModalWatch::dialogGone, Qt::UniqueConnection);
+                break;
+            case QEvent::ShowToParent:
+                // After the dialog's own show ran (a message box sizes itself then), and
+                // before the window manager maps it: its first frame is already clear.
+                makeWayFor(dialog);
                 break;
             case QEvent::Hide:
                 returnFocus(dialog, giveBack(dialog));
@@ -134,15 +137,63 @@ private:
         mOpeners.erase(dialog);
     }
 
-    void noteOpener(QWidget *dialog)
+    // The window the dialog belongs to: its parent's; else the one the user asked for
+    // that has not had the keys yet (an alert of its opening); else the active one.
+    QWidget *openerOf(QWidget *dialog) const
     {
-        QWidget *active = QApplication::activeWindow();
-        Opener o{active, shownWindows()};
+        const auto usable = [dialog](QWidget *w) { return w && w != dialog && w->isVisible() ? w : nullptr; };
+        if (QWidget *parent = usable(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr))
+            return parent;
+        if (QWidget *coming = usable(comingToFront()))
+            return coming;
+        if (QWidget *active = usable(QApplication::activeWindow()))
+            return active;
         // A dialog that follows another (the Export save dialog, then its settings)
         // was opened from where the first one was.
-        if (!active || active == dialog || !active->isVisible())
-            o.window = mLastOpener;
-        mOpeners[dialog] = o;
+        return mLastOpener;
+    }
+
+    void noteOpener(QWidget *dialog) { mOpeners[dialog] = Opener{openerOf(dialog), shownWindows()}; }
+
+    // A modal dialog is answered, not put away or blown up: its title bar offers only
+    // to close it. Set before the window manager maps it.
+    static void withoutMinimizeAndMaximize(QWidget *dialog)
+    {
+        constexpr Qt::WindowFlags kSizing = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        const Qt::WindowFlags was = dialog->windowFlags();
+        const bool custom = was.testFlag(Qt::CustomizeWindowHint);
+        if (custom && !(was & kSizing))
+            return;
+        Qt::WindowFlags flags = was & ~kSizing;
+        // Customised, or the window manager would be given its defaults.
+        if (!custom)
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        dialog->overrideWindowFlags(flags);
+        if (QWindow *handle = dialog->windowHandle())
+            handle->setFlags(flags);
+    }
+
+    // Centred on the window it belongs to, inside that one's display, as the desktops
+    // place a window's dialogs; unless its own code placed it.
+    void centreOnOpener(QWidget *dialog) const
+    {
+        if (dialog->testAttribute(Qt::WA_Moved))
+            return;
+        const auto found = mOpeners.find(dialog);
+        QWidget *opener = found == mOpeners.end() ? nullptr : found->second.window.data();
+        if (!opener || !opener->isVisible())
+            return;
+        const QRect over = frameOf(opener);
+        const QRect area = displayAreaFor(over);
+        const QRect frame = frameOf(dialog);
+        if (area.isEmpty() || frame.isEmpty())
+            return;
+        QRect placed(QPoint(0, 0), frame.size());
+        placed.moveCenter(over.center());
+        placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+        const QMargins margins = expectedFrame(dialog);
+        dialog->setGeometry(QRect(placed.topLeft() + QPoint(margins.left(), margins.top()), dialog->size()));
     }
 
     void returnFocus(QObject *dialog, const QList<QPointer<QWidget>> &madeWay)
@@ -253,15 +304,17 @@ private:
         if (!dialog->isVisible())
             return;
         const bool first = !mMade.count(dialog);
-        if (first)
+        if (first) {
             fitTitle(dialog);  // once the dialog's own show has sized it
-        makeWay(dialog, first);
+            centreOnOpener(dialog);
+        }
+        makeWay(dialog);
         // Once placed, by Qt or above, and sized: a move it needs then makes way again.
         if (first)
             keepDialogInView(dialog);
     }
 
-    void makeWay(QWidget *dialog, bool first)
+    void makeWay(QWidget *dialog)
     {
         std::vector<MadeWay> &made = mMade[dialog];
         std::vector<QWidget *> kept;
@@ -270,12 +323,7 @@ private:
                 kept.push_back(w);
         if (kept.empty())
             return;
-        const QMargins margins = expectedFrame(dialog);
-        QRect frame = frameOf(dialog);
-        const QRect area = displayAreaFor(frame);
-        if (first)
-            placeDialog(dialog, margins, frame, kept, area);
-
+        const QRect frame = frameOf(dialog);
         bool changed = false;
         for (QWidget *w : kept) {
             const QRect keptFrame = frameOf(w);
@@ -311,47 +359,6 @@ private:
             return;
         dialog->raise();
         dialog->activateWindow();
-    }
-
-    // The dialog goes where it covers no window kept above when such a place exists,
-    // the other windows covered as little as a new window covers them.
-    static void placeDialog(QWidget *dialog, const QMargins &margins, QRect &frame, const std::vector<QWidget *> &kept,
-                            const QRect &area)
-    {
-        QList<WindowPart> parts;
-        bool covers = false;
-        for (QWidget *w : kept) {
-            const QRect keptFrame = frameOf(w);
-            covers = covers || keptFrame.intersects(frame);
-            parts.append({keptFrame, WindowPartKind::TitleBar});
-        }
-        if (!covers || area.isEmpty())
-            return;
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other == dialog || !other->isVisible() || other->isMinimized() || keptAbove(other))
-                continue;
-            for (WindowPart part : windowParts(other, expectedFrame(other))) {
-                // Below the windows kept above: their title bars count as marks.
-                if (part.kind == WindowPartKind::TitleBar || part.kind == WindowPartKind::TopBar)
-                    part.kind = WindowPartKind::Mark;
-                parts << part;
-            }
-        }
-        // Placed before it is framed (it always is as it opens), with room for the borders
-        // the guess may lack: against the display's bottom edge a lower handle it did not
-        // count would pass that edge.
-        const QMargins room = frameMargins(dialog).isNull()
-                                  ? QMargins(kUnseenBorder, 0, kUnseenBorder, kUnseenBorder)
-                                  : QMargins();
-        const auto roomy = leastCoveringPlace(frame.size().grownBy(room), std::nullopt, parts, area, kGap);
-        if (!roomy)
-            return;
-        const QRect placed(*roomy + QPoint(room.left(), room.top()), frame.size());
-        for (QWidget *w : kept)
-            if (overlap(placed, frameOf(w)) > 0)
-                return;
-        dialog->setGeometry(QRect(placed.topLeft() + QPoint(margins.left(), margins.top()), dialog->size()));
-        frame = placed;
     }
 
     // The windows that made way for the dialog, back in their places.

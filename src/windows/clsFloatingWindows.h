@@ -17,13 +17,13 @@ public:
     clsFloatingWindows(const clsFloatingWindows &) = delete;
     clsFloatingWindows &operator=(const clsFloatingWindows &) = delete;
 
-    void showAutoCheckWindow() override { mAutoCheck.show(); }
+    void showAutoCheckWindow(Show how) override { mAutoCheck.show(how == Show::WithKeys); }
     void hideAutoCheckWindow() override { mAutoCheck.hide(); }
     bool annotationsWindowVisible() override { return mAnnotations.visible(); }
-    void showAnnotationsWindow() override { mAnnotations.show(); }
+    void showAnnotationsWindow(Show how) override { mAnnotations.show(how == Show::WithKeys); }
     void closeAnnotationsWindow() override { mAnnotations.close(); }
     bool textDiffsWindowVisible() override { return mTextDiffs.visible(); }
-    void showTextDiffsWindow() override { mTextDiffs.show(); }
+    void showTextDiffsWindow(Show how) override { mTextDiffs.show(how == Show::WithKeys); }
     void closeTextDiffsWindow() override { mTextDiffs.close(); }
 
     clsAutoCheckWindow &autoCheck() { return mAutoCheck; }

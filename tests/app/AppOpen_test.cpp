@@ -86,7 +86,7 @@ TEST_F(AppOpenTest, TextDifferencesShownAtQuitComeBackWithTheirWindow)
         app.Event_Open();
         ASSERT_TRUE(runUntilStartupFinished(app)) << shown;
         const QStringList tail = env.calls.mid(env.calls.indexOf("showControlWindow"));
-        EXPECT_EQ(tail.contains("showTextDiffsWindow"), shown) << qPrintable(tail.join(", "));
+        EXPECT_EQ(tail.contains("showTextDiffsWindow again"), shown) << qPrintable(tail.join(", "));
     }
     clsPDFRasterParams params = coordinator->getRasterParamsClone();
     params.setShowTextDiffs(false);

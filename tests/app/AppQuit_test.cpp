@@ -103,12 +103,12 @@ TEST_F(AppQuitTest, DeactivationLeavesTheFloatersShownAndActivationShowsTheOpenO
     app.Event_Deactivate();
     EXPECT_TRUE(env.calls.isEmpty()) << qPrintable(env.calls.join(", "));
     app.Event_Activate();
-    EXPECT_EQ(env.calls, (QStringList{"showControlWindow", "showAutoCheckWindow"}));
+    EXPECT_EQ(env.calls, (QStringList{"showControlWindow", "showAutoCheckWindow again"}));
 
     env.calls.clear();
     app.setFloaterShowing(ifApplicationRole::Floater::ControlWindow, false);
     app.Event_Activate();
-    EXPECT_EQ(env.calls, (QStringList{"showAutoCheckWindow"}));
+    EXPECT_EQ(env.calls, (QStringList{"showAutoCheckWindow again"}));
 }
 
 TEST_F(AppQuitTest, AppearanceChangeNotifiesOnlyRealChangesAfterSettingTheFlag)

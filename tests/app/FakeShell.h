@@ -160,12 +160,14 @@ public:
     }
 
     // ifFloatingWindowsRole
-    void showAutoCheckWindow() override { note("showAutoCheckWindow"); }
+    // Shown again where it lay, the keys left where they are, is noted as "again".
+    static QString how(Show show) { return show == Show::WithKeys ? QString() : QStringLiteral(" again"); }
+    void showAutoCheckWindow(Show show) override { note("showAutoCheckWindow" + how(show)); }
     void hideAutoCheckWindow() override { note("hideAutoCheckWindow"); }
     bool textDiffsWindowVisible() override { return textDiffsShown; }
-    void showTextDiffsWindow() override
+    void showTextDiffsWindow(Show show) override
     {
-        note("showTextDiffsWindow");
+        note("showTextDiffsWindow" + how(show));
         textDiffsShown = true;
     }
     bool textDiffsShown = false;

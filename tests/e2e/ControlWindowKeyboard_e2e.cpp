@@ -12,20 +12,7 @@ namespace {
 const QRect kModePopup(87, 385, 90, 24);
 const QRect kColourWell(304, 385, 28, 28);
 
-// The focus ring: the palette's highlight blue.
-bool isRing(QRgb c)
-{
-    return qBlue(c) > 150 && qBlue(c) - qRed(c) > 90 && qGreen(c) > 90 && qGreen(c) < 190;
-}
-
-class ControlWindowKeyboardE2e : public e2e::ProgramWindowsE2e {
-protected:
-    // Ring pixels along the edge of the area (the ring lies just inside a control).
-    static qint64 ringAround(const QImage &content, const QRect &area)
-    {
-        return e2e::countPixels(content, area, isRing) - e2e::countPixels(content, area.adjusted(4, 4, -4, -4), isRing);
-    }
-};
+class ControlWindowKeyboardE2e : public e2e::ProgramWindowsE2e {};
 
 TEST_F(ControlWindowKeyboardE2e, TabReachesTheModePopUpAndTheKeyboardChoosesLineArt)
 {

@@ -2,11 +2,11 @@
 // viewers, and the View menu then lists one entry more than with two; "View PDF 2"
 // from the keyboard, and the viewer's place and display choice back after a restart.
 #include "ChangedBlock.h"
-#include "harness/E2eTest.h"
+#include "ProgramWindowsE2e.h"
 
 namespace {
 
-class MenusE2e : public e2e::E2eTest {
+class MenusE2e : public e2e::ProgramWindowsE2e {
 protected:
     void writeDocuments() { e2e::writeMovedSquarePair(scratchPath("a.pdf"), scratchPath("b.pdf")); }
 
@@ -65,18 +65,18 @@ TEST_F(MenusE2e, NewViewTwiceAndTheViewMenuListsEachViewer)
     std::optional<e2e::Window> viewer = waitForWindow(title, 15000);
     ASSERT_TRUE(viewer) << qPrintable(program().output());
     ASSERT_TRUE(key(*viewer, "ctrl+n"));
-    ASSERT_TRUE(waitUntil([&] { return findWindows(title).size() == 2; }, 10000)) << qPrintable(program().output());
-    viewer = findWindows(title).back();
+    ASSERT_TRUE(waitUntil([&] { return viewerWindows(title).size() == 2; }, 10000)) << qPrintable(program().output());
+    viewer = viewerWindows(title).back();
     ASSERT_TRUE(key(*viewer, "ctrl+n"));
-    ASSERT_TRUE(waitUntil([&] { return findWindows(title).size() == 3; }, 10000)) << qPrintable(program().output());
-    viewer = findWindows(title).back();
+    ASSERT_TRUE(waitUntil([&] { return viewerWindows(title).size() == 3; }, 10000)) << qPrintable(program().output());
+    viewer = viewerWindows(title).back();
     ASSERT_TRUE(raiseWindow(*viewer));
     const int three = viewMenuHeight(*viewer, "view-menu-three-viewers");
 
     // Close View closes one; the menu is one entry shorter.
     ASSERT_TRUE(key(*viewer, "ctrl+w"));
-    ASSERT_TRUE(waitUntil([&] { return findWindows(title).size() == 2; }, 10000)) << qPrintable(program().output());
-    viewer = findWindows(title).back();
+    ASSERT_TRUE(waitUntil([&] { return viewerWindows(title).size() == 2; }, 10000)) << qPrintable(program().output());
+    viewer = viewerWindows(title).back();
     ASSERT_TRUE(raiseWindow(*viewer));
     const int two = viewMenuHeight(*viewer, "view-menu-two-viewers");
     EXPECT_GT(three, 300) << three;

@@ -1,7 +1,9 @@
 // Every modal dialog of the program, opened in turn under a window manager (openbox)
 // with Document Check and Comments open (both kept above the other windows), at
 // 1024 x 768, 1280 x 800 and 1600 x 1000: no window of the program lies over the
-// dialog's frame, the dialog lies on the screen, it closes as a user closes it (a dialog
+// dialog's frame, the dialog lies on the screen, centred on the window it was opened
+// from as far as the screen lets it be (but the ones that place themselves), its title
+// bar offers no minimise or maximise button, it closes as a user closes it (a dialog
 // with the OK/Cancel pair by its Cancel button, Escape pressing neither, or by Return,
 // the default button, for some at one size; a file dialog, a question (No) and the
 // ones with an Escape of their own by Escape), the two windows are back where they were,
@@ -41,6 +43,8 @@ class ModalDialogsE2e;
 struct DialogCase {
     const char *name;
     bool fromControl;
+    // Opened over the window it was asked from (not over a dialog before it).
+    bool overOpener;
     std::function<std::optional<e2e::Window>(ModalDialogsE2e &, const e2e::Window &opener)> open;
     std::function<bool(ModalDialogsE2e &, const e2e::Window &dialog)> close;
 };
@@ -64,12 +68,7 @@ protected:
     }
 
 public:
-    // The window that has the X input focus.
-    QString focusedWindow()
-    {
-        const e2e::ToolResult r = xdotool({"getwindowfocus"});
-        return QString::fromLatin1(r.out).trimmed();
-    }
+    using ProgramWindowsE2e::focusedWindow;
 
     // The window titled title that is not `other` (a question with its dialog's title).
     std::optional<e2e::Window> waitForAnother(const QString &title, const e2e::Window &other)
@@ -120,8 +119,39 @@ protected:
         return now ? std::optional<QRect>(frameRect(*now)) : std::nullopt;
     }
 
-    // The frame of a dialog up, once it settled: on the screen, no window of ours over it.
-    std::optional<QRect> inTheOpen(const e2e::Window &dialog, const char *name)
+    // What the window manager is let offer on the dialog's title bar, from the Motif
+    // hints of its window: a list of what it should not offer ("minimise", "maximise").
+    QStringList sizingOffered(const e2e::Window &dialog)
+    {
+        const e2e::ToolResult r =
+            e2e::runTool("xprop", {"-id", dialog.id, "_MOTIF_WM_HINTS"}, clientEnvironment(), 5000);
+        const QString text = QString::fromLatin1(r.out);
+        const qsizetype at = text.indexOf('=');
+        if (at < 0)
+            return {"no hints: everything"};
+        QList<quint32> v;
+        for (const QString &part : text.mid(at + 1).split(',', Qt::SkipEmptyParts))
+            v << part.trimmed().toUInt(nullptr, 16);
+        if (v.size() < 3)
+            return {"hints cut short: " + text.trimmed()};
+        QStringList offered;
+        // Functions (flag 1): all 1, minimise 8, maximise 16. Decorations (flag 2): all
+        // 1, minimise 32, maximise 64.
+        if (!(v[0] & 1) || (v[1] & 1))
+            offered << "every function";
+        if ((v[0] & 1) && (v[1] & 8))
+            offered << "minimise";
+        if ((v[0] & 1) && (v[1] & 16))
+            offered << "maximise";
+        if ((v[0] & 2) && (v[2] & (1 | 32 | 64)))
+            offered << "minimise or maximise buttons";
+        return offered;
+    }
+
+    // The frame of a dialog up, once it settled: on the screen, no window of ours over it,
+    // no minimise or maximise button on its title bar, and centred on the window it was
+    // opened from as far as the screen lets it be (opener: that window, when known).
+    std::optional<QRect> inTheOpen(const e2e::Window &dialog, const char *name, const e2e::Window *opener = nullptr)
     {
         const std::optional<QRect> frame = settledFrame(dialog);
         if (!frame) {
@@ -135,6 +165,20 @@ protected:
         EXPECT_TRUE(over.isEmpty()) << "over " << name << ": " << qPrintable(over.join("; "));
         EXPECT_TRUE(QRect(QPoint(-1, 0), screenSize() + QSize(2, 1)).contains(*frame))
             << name << " " << qPrintable(describe(*frame));
+        const QStringList offered = sizingOffered(dialog);
+        EXPECT_TRUE(offered.isEmpty()) << name << " offers " << qPrintable(offered.join(", "));
+        if (const std::optional<e2e::Window> by = opener ? refreshed(*opener) : std::nullopt) {
+            // Centred on it, then moved into the screen: a window manager may shift it a
+            // little as it frames it.
+            const QRect over = frameRect(*by);
+            QRect expected(QPoint(0, 0), frame->size());
+            expected.moveCenter(over.center());
+            expected.moveLeft(std::clamp(expected.left(), 0, std::max(0, screenSize().width() - expected.width())));
+            expected.moveTop(std::clamp(expected.top(), 0, std::max(0, screenSize().height() - expected.height())));
+            const QPoint off = frame->topLeft() - expected.topLeft();
+            EXPECT_LE(std::max(std::abs(off.x()), std::abs(off.y())), 40)
+                << name << " at " << qPrintable(describe(*frame)) << ", not over its opener at " << qPrintable(describe(over));
+        }
         return frame;
     }
 
@@ -174,7 +218,7 @@ protected:
         if (!dialog)
             screenshot(QString::fromLatin1(c.name).replace(' ', '-') + "-not-open");
         ASSERT_TRUE(dialog) << c.name << " did not open: " << qPrintable(program().output());
-        ASSERT_TRUE(inTheOpen(*dialog, c.name));
+        ASSERT_TRUE(inTheOpen(*dialog, c.name, c.overOpener ? &*opener : nullptr));
 
         ASSERT_TRUE(c.close(*this, *dialog)) << c.name;
         ASSERT_TRUE(waitForWindowGone(*dialog)) << c.name << " did not close";
@@ -244,42 +288,42 @@ const std::vector<DialogCase> &groups(int group)
 {
     static const std::vector<DialogCase> all[4] = {
         {
-            {"Map Pages", true,
+            {"Map Pages", true, false,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kMapButton) ? w.waitForWindow("Map Pages") : std::nullopt;
              },
              cancelOrReturn(clickCancel(kMapPagesCancel))},
-            {"Cust. Crop", true,
+            {"Cust. Crop", true, false,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kCustomCrop) ? w.waitForWindow("Drag a Comparison Rectangle") : std::nullopt;
              },
              pressEscape},
-            {"Save Settings", true, [](ModalDialogsE2e &w, const e2e::Window &c) { return byKeys(w, c, "ctrl+s", "Save As"); },
+            {"Save Settings", true, true, [](ModalDialogsE2e &w, const e2e::Window &c) { return byKeys(w, c, "ctrl+s", "Save As"); },
              pressEscape},
-            {"Load Settings", true,
+            {"Load Settings", true, true,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return byKeys(w, c, "ctrl+l", "Please Choose a Quorvel Settings File");
              },
              pressEscape},
-            {"Export save dialog", false,
+            {"Export save dialog", false, true,
              [](ModalDialogsE2e &w, const e2e::Window &v) { return byKeys(w, v, "ctrl+e", "Export Comparison Result"); },
              pressEscape},
         },
         {
-            {"Update Preferences", true,
+            {"Update Preferences", true, true,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Down Return", "Update Preferences"); },
              cancelOrReturn(clickCancel(kPreferencesCancel))},
-            {"About", true,
+            {"About", true, false,
              [](ModalDialogsE2e &w, const e2e::Window &c) { return fromHelpMenu(w, c, "Up Return", "About Quorvel"); },
              escapeOrReturn},
-            {"Select PDF file 1", false,
+            {"Select PDF file 1", false, true,
              [](ModalDialogsE2e &w, const e2e::Window &v) { return byKeys(w, v, "ctrl+o", "Select PDF file 1"); }, pressEscape},
-            {"Export Settings", false,
+            {"Export Settings", false, true,
              [](ModalDialogsE2e &w, const e2e::Window &v) {
                  return w.exportSettingsFor(v, "ctrl+e", w.scratchPath("Results of a.pdf"));
              },
              clickCancel(kExportSettingsCancel)},
-            {"Overwrite question", false,
+            {"Overwrite question", false, false,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  w.saveDialog = byKeys(w, v, "ctrl+e", "Export Comparison Result");
                  if (!w.saveDialog || !w.key(*w.saveDialog, "Return"))
@@ -292,19 +336,19 @@ const std::vector<DialogCase> &groups(int group)
              }},
         },
         {
-            {"Colour picker", true,
+            {"Colour picker", true, true,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.clickControl(c, kHighlightWell) ? w.waitForWindow("Select Color") : std::nullopt;
              },
              pressEscape},
             // An alert of the program's own: the control window closed by the window
             // manager asks whether to quit; Escape is its Cancel.
-            {"Quit question", true,
+            {"Quit question", true, true,
              [](ModalDialogsE2e &w, const e2e::Window &c) {
                  return w.closeWindow(c) ? w.waitForWindow("Quorvel") : std::nullopt;
              },
              pressEscape},
-            {"Select Matching Points", true,
+            {"Select Matching Points", true, false,
              [](ModalDialogsE2e &w, const e2e::Window &c) -> std::optional<e2e::Window> {
                  if (!w.clickControl(c, kCustomAlign))
                      return std::nullopt;
@@ -312,7 +356,7 @@ const std::vector<DialogCase> &groups(int group)
                  return byKeys(w, c, "Down Return", "Select Matching Points");
              },
              clickCancel(kMatchingPointsCancel)},
-            {"Opening dialog", false,
+            {"Opening dialog", false, true,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  // The pair asked for, PDF 1 a document of 2,000,000 pages whose read takes long.
                  const std::optional<e2e::Window> first = byKeys(w, v, "ctrl+o", "Select PDF file 1");
@@ -346,7 +390,7 @@ const std::vector<DialogCase> &groups(int group)
             // Over the export of all pages, once the check of all pages has ended. Its
             // pages are held before they are drawn (QUORVEL_TEST_HOLD_EXPORT), so it is
             // still running however fast the machine, and Cancel ends it held.
-            {"Progress", false,
+            {"Progress", false, true,
              [](ModalDialogsE2e &w, const e2e::Window &v) -> std::optional<e2e::Window> {
                  if (!w.waitUntil([&] { return w.controlButtonEnabled(*w.control, kCheckAllPages); }, 60000, 300))
                      return std::nullopt;

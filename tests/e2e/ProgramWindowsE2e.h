@@ -35,6 +35,21 @@ protected:
         RecordProperty("quitMs", int(took.elapsed()));
     }
 
+    // The viewers of the pair, the first one first: a viewer after it names its View menu
+    // entry in the title, before the zoom ("a / b (View 2) @ 100 %").
+    std::vector<Window> viewerWindows(const QString &title = "a / b @ 100 %")
+    {
+        std::vector<Window> viewers = findWindows(title);
+        for (int n = 2; n <= 3; ++n)
+            for (const Window &w : findWindows(viewTitle(title, n)))
+                viewers.push_back(w);
+        return viewers;
+    }
+    static QString viewTitle(QString title, int view)
+    {
+        return title.insert(title.lastIndexOf(" @ "), QStringLiteral(" (View %1)").arg(view));
+    }
+
     // The viewer start-up opens, whose title names the pair only once a picture has come.
     std::optional<Window> viewerOfThePair(int timeoutMs = 10000)
     {
@@ -97,6 +112,20 @@ protected:
             return std::nullopt;
         }
         return ComparedPairWindows{*control, *viewer};
+    }
+
+    // The window that has the X input focus, as xdotool names it.
+    QString focusedWindow() { return QString::fromLatin1(xdotool({"getwindowfocus"}).out).trimmed(); }
+
+    // The focus ring: the palette's highlight blue.
+    static bool isFocusRing(QRgb c)
+    {
+        return qBlue(c) > 150 && qBlue(c) - qRed(c) > 90 && qGreen(c) > 90 && qGreen(c) < 190;
+    }
+    // Ring pixels along the edge of the area (the ring lies just inside a control).
+    static qint64 ringAround(const QImage &content, const QRect &area)
+    {
+        return countPixels(content, area, isFocusRing) - countPixels(content, area.adjusted(4, 4, -4, -4), isFocusRing);
     }
 
     // The control window's menu bar: what lies above its content.

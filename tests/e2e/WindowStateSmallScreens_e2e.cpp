@@ -240,7 +240,7 @@ TEST_P(WalkE2e, NoWindowOfOursLiesOverAModalDialog)
     ASSERT_TRUE(framed("walk", "Help", help)) << qPrintable(program().output());
     ASSERT_TRUE(key(*viewer, "ctrl+n"));
     QThread::msleep(1500);
-    const std::vector<e2e::Window> viewers = findWindows(kViewerTitle);
+    const std::vector<e2e::Window> viewers = viewerWindows(kViewerTitle);
     for (const e2e::Window &v : viewers)
         if (v.id != viewer->id)
             framed("walk", "second viewer", v);

@@ -229,10 +229,10 @@ TEST_F(WindowStateE2e, NewViewAndFloatingWindowsOpenClearOfEachOther)
     const std::optional<e2e::Window> first = waitForWindow(kViewerTitle, 20000);
     ASSERT_TRUE(first);
     ASSERT_TRUE(key(*first, "ctrl+n"));
-    ASSERT_TRUE(waitUntil([&] { return findWindows(kViewerTitle).size() == 2; }))
+    ASSERT_TRUE(waitUntil([&] { return viewerWindows(kViewerTitle).size() == 2; }))
         << qPrintable(program().output());
     std::optional<e2e::Window> second;
-    for (const e2e::Window &v : findWindows(kViewerTitle))
+    for (const e2e::Window &v : viewerWindows(kViewerTitle))
         if (v.id != first->id)
             second = v;
     ASSERT_TRUE(second);
@@ -414,10 +414,10 @@ TEST_F(WideScreenWindowStateE2e, AViewerStoredPastTheScreensEdgeComesBackOnIt)
     const std::optional<e2e::Window> first = waitForWindow(kViewerTitle, 20000);
     ASSERT_TRUE(first);
     const auto secondViewer = [&](const e2e::Window &from) -> std::optional<e2e::Window> {
-        if (!key(from, "ctrl+n") || !waitUntil([&] { return findWindows(kViewerTitle).size() == 2; }))
+        if (!key(from, "ctrl+n") || !waitUntil([&] { return viewerWindows(kViewerTitle).size() == 2; }))
             return std::nullopt;
         const QStringList firstIds{from.id};
-        for (const e2e::Window &v : findWindows(kViewerTitle))
+        for (const e2e::Window &v : viewerWindows(kViewerTitle))
             if (!firstIds.contains(v.id))
                 return v;
         return std::nullopt;

@@ -60,7 +60,7 @@ bool zoomStep(bool larger)
 
 bool newView()
 {
-    registry().makeNewViewerWindow();
+    registry().openNewViewerWindow();
     return true;
 }
 

@@ -116,7 +116,7 @@ void clsRasterizationManager::setShowAnnotations(bool show)
     notifyListeners2Refresh();
     if (show) {
         if (!modRoles::get<ifFloatingWindowsRole>().annotationsWindowVisible())
-            modRoles::get<ifFloatingWindowsRole>().showAnnotationsWindow();
+            modRoles::get<ifFloatingWindowsRole>().showAnnotationsWindow(ifFloatingWindowsRole::Show::WithKeys);
     } else {
         modRoles::get<ifFloatingWindowsRole>().closeAnnotationsWindow();
     }
@@ -131,7 +131,7 @@ void clsRasterizationManager::setShowTextDiffs(bool show)
     notifyListenersParamsChanged();
     if (show) {
         if (!modRoles::get<ifFloatingWindowsRole>().textDiffsWindowVisible())
-            modRoles::get<ifFloatingWindowsRole>().showTextDiffsWindow();
+            modRoles::get<ifFloatingWindowsRole>().showTextDiffsWindow(ifFloatingWindowsRole::Show::WithKeys);
     } else {
         modRoles::get<ifFloatingWindowsRole>().closeTextDiffsWindow();
     }

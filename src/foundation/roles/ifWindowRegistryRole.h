@@ -14,6 +14,9 @@ public:
     virtual void setWindowsSynched(bool synched) { mSynched = synched; }
     virtual qint64 getViewerWindowCount() { return 0; }
     virtual void makeNewViewerWindow();
+    // A viewer the user asked for (New View, "Keep one viewer window open"): made as
+    // makeNewViewerWindow makes it, and brought to the front with the keys.
+    virtual void openNewViewerWindow() { makeNewViewerWindow(); }
     // The active viewer window (the registry's frontmost); none while there is none.
     virtual QWidget *activeViewerWindow() { return nullptr; }
     // The first viewer window in the front-to-back order of the screen; none while none is open.

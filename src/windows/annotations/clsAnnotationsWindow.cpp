@@ -2,6 +2,7 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/WindowFront.h"
 #include "windows/annotations/winPDFComments.h"
 
 #include <memory>
@@ -41,9 +42,13 @@ bool clsAnnotationsWindow::visible() const
     return open && open->isVisible();
 }
 
-void clsAnnotationsWindow::show()
+void clsAnnotationsWindow::show(bool withKeys)
 {
     winPDFComments &w = window();
+    if (withKeys) {
+        modV4Globals::bringToFront(&w);
+        return;
+    }
     w.show();
     w.raise();
 }

@@ -22,7 +22,8 @@ public:
     winPDFComments *existingWindow() const;
 
     bool visible() const;
-    void show();
+    // Shown and raised; with the keys too where the user asked for it.
+    void show(bool withKeys);
     // Closes the window if one is open; never makes one.
     void close();
 

@@ -2,6 +2,7 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/WindowFront.h"
 #include "windows/autocheck/winAutoCheck.h"
 
 clsAutoCheckWindow::clsAutoCheckWindow(clsRasterizationManager *manager) : mManager(manager) {}
@@ -31,9 +32,13 @@ winAutoCheck &clsAutoCheckWindow::window()
     return *made;
 }
 
-void clsAutoCheckWindow::show()
+void clsAutoCheckWindow::show(bool withKeys)
 {
     winAutoCheck &w = window();
+    if (withKeys) {
+        modV4Globals::bringToFront(&w);
+        return;
+    }
     w.show();
     w.raise();
 }

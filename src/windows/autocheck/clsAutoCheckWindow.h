@@ -21,7 +21,8 @@ public:
     // The window if one is open, shown or hidden.
     winAutoCheck *existingWindow() const;
 
-    void show();
+    // Shown and raised; with the keys too where the user asked for it.
+    void show(bool withKeys);
     void hide();
 
 private:

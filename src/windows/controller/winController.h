@@ -267,6 +267,10 @@ private:
     bool mQuitting = false;
     bool mSubscribed = false;
     qint64 mListedPageCount = -1;  // the pages the selector lists
+    // The file asked for each slot, until it is open there: the check shown is of the
+    // documents the slots hold, and ends only once another is in (a refused file
+    // leaves it as it was).
+    std::optional<QString> mAskedFile[2];
 
     QGroupBox *mGroupBox5 = nullptr;
     contPageSelector *mcontPageSelector1 = nullptr;

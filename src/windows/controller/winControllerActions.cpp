@@ -120,7 +120,7 @@ void winController::pbClear_Open() { modV4Globals::setControlSize(mpbClear, modV
 
 void winController::pbAutocheck_Action()
 {
-    modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow();
+    modRoles::get<ifFloatingWindowsRole>().showAutoCheckWindow(ifFloatingWindowsRole::Show::WithKeys);
     mManager->doAutocheck(modV4Globals::gLastUsedExportSettings, nullptr);
     mpbAutocheck->setEnabled(false);
     // A check that did not start has nothing to end it: the button follows the rule.
@@ -177,7 +177,7 @@ void winController::cbKeepViewerOpen_Action()
     const qint64 open = registry.getViewerWindowCount();
     if (modV4Globals::gMaintainOneOpenWindow) {
         if (open == 0)
-            registry.makeNewViewerWindow();
+            registry.openNewViewerWindow();
     } else if (open >= 1 && !mManager->getPDFsValid()) {
         registry.closeAllWindows(false);
     }

@@ -65,13 +65,14 @@ void winController::loadPDF2(const std::optional<QString> &path) { loadPDF(2, pa
 void winController::loadPDF(qint64 pdfNum, const std::optional<QString> &path)
 {
     if (path && !path->isEmpty()) {
+        mAskedFile[pdfNum - 1] = QFileInfo(*path).absoluteFilePath();
         pdfNum == 1 ? mManager->setPDF1(*path) : mManager->setPDF2(*path);
         // A file that takes long to open is named once it is open (pdfOpened).
         showDocumentName(pdfNum);
     } else {
         enableControls();
+        mManager->cancelAutoCheck(true);
     }
-    mManager->cancelAutoCheck(true);
     updatePageMapping();
 }
 
@@ -91,7 +92,19 @@ void winController::showDocumentName(qint64 pdfNum)
     mcontSensitivtySlider1->repaint();
 }
 
-void winController::pdfOpened(qint64 pdfNum) { showDocumentName(pdfNum); }
+void winController::pdfOpened(qint64 pdfNum)
+{
+    showDocumentName(pdfNum);
+    if (pdfNum != 1 && pdfNum != 2)
+        return;
+    std::optional<QString> &asked = mAskedFile[pdfNum - 1];
+    const QString held = pdfNum == 1 ? mManager->getPDF1FolderItem() : mManager->getPDF2FolderItem();
+    if (!asked || QFileInfo(held).absoluteFilePath() != *asked)
+        return;
+    asked.reset();
+    // The rows were of the document this one replaced.
+    mManager->cancelAutoCheck(true);
+}
 
 void winController::setNumPages()
 {

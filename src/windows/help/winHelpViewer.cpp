@@ -7,6 +7,7 @@
 #include "foundation/modV4Globals.h"
 #include "foundation/modV4WindowPlacement.h"
 #include "foundation/roles/ifMenuRole.h"
+#include "foundation/WindowFront.h"
 #include "foundation/tqXMLPrefs.h"
 #include "platform/widgets/ZirconSwitch.h"
 #include "windows/help/HelpFailureText.h"
@@ -241,7 +242,8 @@ void winHelpViewer::showLocalMissing()
                     modHelpSources::localIndexFile());
     modV4Globals::doErrorAlert(QStringLiteral("Sorry. Local documentation is not available."),
                                QStringLiteral("The help pages are missing from the program's resources folder:") +
-                                   QLatin1Char('\n') + modHelpSources::localFolder());
+                                   QLatin1Char('\n') + modHelpSources::localFolder(),
+                               this);
     mZirconSwitch1->setValue(true);
     if (!mRemoteAsked) {
         mUsingLocalMode = false;
@@ -294,7 +296,7 @@ void winHelpViewer::HTMLViewerRemote_Error(const QString &message)
     // Switched before the alert says so: the Source switch under it reads what is shown.
     useLocalMode(true);
     modV4Globals::doErrorAlert(QStringLiteral("Sorry. Online documentation is not available."),
-                               reason + QLatin1Char('\n') + QStringLiteral("Switching to local documentation."));
+                               reason + QLatin1Char('\n') + QStringLiteral("Switching to local documentation."), this);
 }
 
 void winHelpViewer::HTMLViewerRemote_DocumentProgressChanged(int percent)
@@ -374,10 +376,7 @@ namespace modHelpViewer {
 
 void showHelpViewer()
 {
-    winHelpViewer &window = winHelpViewer::instance();
-    window.show();
-    window.raise();
-    window.activateWindow();
+    modV4Globals::bringToFront(&winHelpViewer::instance());
 }
 
 }  // namespace modHelpViewer

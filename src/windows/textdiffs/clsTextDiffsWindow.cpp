@@ -2,6 +2,7 @@
 
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "engine/coordinator/modSingletonInstancesPDFManager.h"
+#include "foundation/WindowFront.h"
 #include "windows/textdiffs/DiffWin.h"
 
 clsTextDiffsWindow::clsTextDiffsWindow(clsRasterizationManager *manager) : mManager(manager) {}
@@ -39,9 +40,13 @@ bool clsTextDiffsWindow::visible() const
     return open && open->isVisible();
 }
 
-void clsTextDiffsWindow::show()
+void clsTextDiffsWindow::show(bool withKeys)
 {
     DiffWin &w = window();
+    if (withKeys) {
+        modV4Globals::bringToFront(&w);
+        return;
+    }
     w.show();
     w.raise();
 }

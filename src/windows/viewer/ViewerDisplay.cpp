@@ -96,7 +96,16 @@ void winPDFviewer::titleSelf()
         setWindowTitle(QString());
         return;
     }
+    // Two viewers of one pair would otherwise bear one title: the later ones add the
+    // name of their View menu entry after the pair, and still end with their zoom.
+    const QString view = mViewNumber > 1 ? QStringLiteral(" (View %1)").arg(mViewNumber) : QString();
     setWindowTitle(QFileInfo(mManager->getPDF1FolderItem()).completeBaseName() + QStringLiteral(" / ") +
-                   QFileInfo(mManager->getPDF2FolderItem()).completeBaseName() + QStringLiteral(" @ ") +
+                   QFileInfo(mManager->getPDF2FolderItem()).completeBaseName() + view + QStringLiteral(" @ ") +
                    QString::number(mZoomCtrl1->getCurrentVal()) + QStringLiteral(" %"));
+}
+
+void winPDFviewer::setViewNumber(qint64 number)
+{
+    mViewNumber = number;
+    titleSelf();
 }

@@ -148,6 +148,9 @@ public:
     void setViewPercent(qint64 percent);
     void syncToWindow(winPDFviewer *source);
     void titleSelf();
+    // The number of its View menu entry: a viewer after the first says which one it is
+    // in its title.
+    void setViewNumber(qint64 number);
     void turnAnimationOnOff(bool on);
     // Shows the layer list of that document's current page: its rows once they are
     // read, "Please wait…" while they are read for longer than kLayersLateMs, or why
@@ -236,6 +239,7 @@ private:
     ViewerEdgeLocks mLocks;
     QTimer *mResizedTimer = nullptr;  // the end of a resize: 150 ms without a further one
     bool mBuilt = false;
+    qint64 mViewNumber = 1;
     qint64 mRasterizationsBegun = 0;  // counts rasterizationBegun: did a hand-over render?
     // The layers each document's current page uses, highest first: read once per page
     // (a page's content does not change while it is shown; a new page comes with

@@ -110,9 +110,9 @@ struct FakeWindows : ifControlWindowRole,
     }
     void checkForUpdatesIfNecessary() override { calls << "checkForUpdatesIfNecessary"; }
 
-    void showAnnotationsWindow() override { calls << "showAnnotationsWindow"; }
+    void showAnnotationsWindow(Show) override { calls << "showAnnotationsWindow"; }
     void closeAnnotationsWindow() override { calls << "closeAnnotationsWindow"; }
-    void showTextDiffsWindow() override { calls << "showTextDiffsWindow"; }
+    void showTextDiffsWindow(Show) override { calls << "showTextDiffsWindow"; }
     void closeTextDiffsWindow() override { calls << "closeTextDiffsWindow"; }
 
     void showHideFloaters(bool show) override { calls << QString("showHideFloaters %1").arg(show); }

@@ -115,9 +115,9 @@ TEST_F(CoordinatorTest, DisplayChoicesAndUnitTellTheirObservers)
         QStringList calls;
         bool annotationsVisible = false;
         bool annotationsWindowVisible() override { return annotationsVisible; }
-        void showAnnotationsWindow() override { calls << "show annotations"; }
+        void showAnnotationsWindow(Show how) override { calls << (how == Show::WithKeys ? "show annotations" : "again"); }
         void closeAnnotationsWindow() override { calls << "close annotations"; }
-        void showTextDiffsWindow() override { calls << "show text"; }
+        void showTextDiffsWindow(Show how) override { calls << (how == Show::WithKeys ? "show text" : "again"); }
         void closeTextDiffsWindow() override { calls << "close text"; }
     };
     auto windows = std::make_shared<Windows>();

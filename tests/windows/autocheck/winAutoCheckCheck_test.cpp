@@ -22,7 +22,7 @@ protected:
     // What the control window's "Check All Pages" does.
     winAutoCheck &checkAllPages()
     {
-        windows->showAutoCheckWindow();
+        windows->showAutoCheckWindow(ifFloatingWindowsRole::Show::WithKeys);
         coordinator->doAutocheck(modV4Globals::gLastUsedExportSettings, nullptr);
         return *windows->autoCheck().existingWindow();
     }
@@ -291,7 +291,7 @@ struct CountingReport : ifAutocheckReport {
 TEST_F(AutoCheckRun, ACheckThatWritesAReportBlinksExportingUntilItEnds)
 {
     loadChangedPair();
-    windows->showAutoCheckWindow();
+    windows->showAutoCheckWindow(ifFloatingWindowsRole::Show::WithKeys);
     winAutoCheck &w = *windows->autoCheck().existingWindow();
     w.Timer1()->setInterval(5);
     auto report = std::make_shared<CountingReport>();

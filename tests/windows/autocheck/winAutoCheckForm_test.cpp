@@ -76,7 +76,7 @@ TEST_F(AutoCheckForm, OpensAsANarrowFloatingWindowWithItsControls)
     EXPECT_EQ(coordinator->subscriberCount(), 1);
     EXPECT_EQ(windows->autoCheck().existingWindow(), nullptr);
     // The next showing makes a new, empty window.
-    windows->showAutoCheckWindow();
+    windows->showAutoCheckWindow(ifFloatingWindowsRole::Show::WithKeys);
     EXPECT_NE(windows->autoCheck().existingWindow(), nullptr);
     EXPECT_TRUE(app->autocheckShowing);
 }
@@ -293,7 +293,7 @@ TEST_F(AutoCheckForm, CancelAsksTheCoordinatorAndTheNoticeDoesTheRest)
     // The application going to the back and coming again hides and shows the same window.
     windows->hideAutoCheckWindow();
     EXPECT_FALSE(w.isVisible());
-    windows->showAutoCheckWindow();
+    windows->showAutoCheckWindow(ifFloatingWindowsRole::Show::WithKeys);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(&windows->autoCheck().window(), &w);
     EXPECT_EQ(w.rows()->rowCount(), 1);

@@ -51,7 +51,7 @@ struct ControllerShell : ifApplicationRole, ifWindowRegistryRole, ifFloatingWind
         viewers = keepFirst ? std::min<qint64>(viewers, 1) : 0;
     }
     QWidget *getFrontMostViewerWindow() override { return frontViewer; }
-    void showAutoCheckWindow() override { calls << "showAutoCheckWindow"; }
+    void showAutoCheckWindow(Show how) override { calls << (how == Show::WithKeys ? "showAutoCheckWindow" : "again"); }
 };
 
 class ControllerTest : public CoordinatorTest {

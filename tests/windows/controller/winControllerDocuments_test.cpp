@@ -1,6 +1,9 @@
 // Choosing the two documents in the control window (loading, drops, the Browse
 // buttons) and moving through the page pairs, on the real coordinator.
 #include "ControllerTestSupport.h"
+#include "windows/autocheck/AutoCheckListModel.h"
+#include "windows/autocheck/winAutoCheck.h"
+#include "windows/clsFloatingWindows.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -95,6 +98,68 @@ TEST_F(ControllerDocuments, ARefusedFileLeavesTheLabelNamingWhatIsLoaded)
     w.loadPDF2(bad);
     EXPECT_EQ(w.stPath2()->text(), QString("Select a PDF..."));
     EXPECT_EQ(w.GroupBox2()->toolTip(), QString());
+}
+
+// After a check of all pages, a truncated PDF chosen by Browse for PDF 1 is refused and
+// changes nothing: the slots hold the same documents, and Document Check keeps its rows
+// and its status line. A file that is taken ends that check.
+TEST_F(ControllerDocuments, ARefusedFileAfterACheckLeavesTheCheckAsItWas)
+{
+    winController &w = window();
+    const QString a = write("a.pdf", textPages(4));
+    const QString b = write("b.pdf", textPages(4, {2}));
+    w.loadPDF1(a);
+    w.loadPDF2(b);
+    ASSERT_TRUE(waitForDifference());
+    settle();
+    clsFloatingWindows floating(coordinator.get());
+    floating.showAutoCheckWindow(ifFloatingWindowsRole::Show::Again);
+    winAutoCheck &check = *floating.autoCheck().existingWindow();
+    w.pbAutocheck()->click();
+    ASSERT_TRUE(waitFor([&] { return check.stCurrentPage()->text() == "Idle"; }));
+    settle();
+    const auto listed = [&check] {
+        QStringList rows;
+        for (int r = 0; r < check.rows()->rowCount(); ++r)
+            rows << QStringLiteral("%1 %2 %3").arg(check.rows()->cellText(r, 0), check.rows()->cellText(r, 1),
+                                                   check.rows()->cellText(r, 2));
+        return rows;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before.size(), 4);
+
+    // Cut short after its header: no page is left to find.
+    const QString truncated = dir.filePath("truncated.pdf");
+    {
+        QFile whole(a), cut(truncated);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(40));
+    }
+    w.setFileChooser([&](QWidget *, const QString &, const QString &) { return truncated; });
+    alerts.clear();
+    w.PushButton3()->click();
+    // A file without its cross-reference table may take long to read: it is read aside.
+    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty() && !coordinator->isOpening(); }));
+    // A cancel reaches the window by a timer of its own: none is left to fire.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<QTimer *> timers = check.findChildren<QTimer *>();
+        return std::none_of(timers.begin(), timers.end(), [](const QTimer *t) {
+            return t->isActive() && t->objectName().startsWith(QLatin1String("TimerHandle"));
+        });
+    }, 10000));
+    settle();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith("truncated.pdf is either not a PDF file, or cannot be read.")) << qPrintable(alerts[0]);
+    EXPECT_EQ(coordinator->getPDF1FolderItem(), QFileInfo(a).absoluteFilePath());
+    EXPECT_EQ(coordinator->getPDF2FolderItem(), QFileInfo(b).absoluteFilePath());
+    EXPECT_EQ(w.stPath1()->text(), QString("a.pdf"));
+    EXPECT_EQ(listed().join("; "), before.join("; "));
+    EXPECT_EQ(check.stCurrentPage()->text(), QString("Idle"));
+
+    w.setFileChooser([&](QWidget *, const QString &, const QString &) { return b; });
+    w.PushButton3()->click();
+    EXPECT_TRUE(waitFor([&] { return check.rows()->rowCount() == 0; })) << "the rows of the documents replaced stay";
+    settle();
 }
 
 TEST_F(ControllerDocuments, DropsTakeTheFirstLocalPdfAndTellOfOthers)

@@ -1,8 +1,11 @@
 // The one watch every modal dialog passes: whatever kind of modal window it is (a
 // dialog, a message box, a file dialog, a window made application-modal), the windows
 // kept above step aside or below while it is up, also when it moves over them later,
-// and come back as they were; the keys go back to the window it was opened from; a
+// and come back as they were; the keys go back to the window it was opened from (one
+// brought to the front that has not had them yet, for an alert its opening raised); a
+// dialog its code did not place opens centred on its opener, inside the display; a
 // dialog too narrow for its title is widened.
+#include "foundation/WindowFront.h"
 #include "foundation/modV4WindowPlacement.h"
 
 #include <QApplication>
@@ -195,4 +198,60 @@ TEST_F(ModalWatchTest, ADialogTooNarrowForItsTitleIsWidenedToHoldIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wide));
     QTest::qWait(20);
     EXPECT_EQ(wide.width(), 600) << "one wide enough keeps its width";
+}
+
+TEST_F(ModalWatchTest, ADialogOpensCentredOnItsOpenerInsideTheDisplay)
+{
+    // Near the display's left edge: centred on it, the dialog would pass that edge.
+    const QRect frame = frameOf(opener);
+    QDialog centred(&opener);
+    centred.setModal(true);
+    centred.resize(500, 100);
+    centred.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred));
+    EXPECT_LE(std::abs(frameOf(centred).center().y() - frame.center().y()), 1);
+    EXPECT_EQ(frameOf(centred).left(), 0) << "kept on the display";
+    centred.hide();
+
+    // Without a parent, over the window that was active when it opened.
+    opener.setGeometry(600, 300, 300, 200);
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    QMessageBox box(QMessageBox::Warning, "A question", "Replace it?", QMessageBox::Yes | QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_LE((frameOf(box).center() - frameOf(opener).center()).manhattanLength(), 2);
+
+    // Placed by its own code: it stays there.
+    QDialog placed;
+    placed.setModal(true);
+    placed.setGeometry(20, 500, 200, 100);
+    placed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    EXPECT_EQ(placed.geometry(), QRect(20, 500, 200, 100));
+}
+
+TEST_F(ModalWatchTest, AnAlertOfAWindowComingToTheFrontGivesTheKeysToIt)
+{
+    // The alert comes as the window shows, before it had the keys (the help window's
+    // "not available" as it opens): they go to it once the alert is answered.
+    struct OpensWithAnAlert : QWidget {
+        QMessageBox alert{QMessageBox::Warning, "Help", "Not there.", QMessageBox::Ok};
+        void showEvent(QShowEvent *event) override
+        {
+            QWidget::showEvent(event);
+            alert.setWindowModality(Qt::ApplicationModal);
+            alert.show();
+        }
+    } help;
+    help.setObjectName("help");
+    help.setGeometry(400, 300, 300, 200);
+    modV4Globals::bringToFront(&help);
+    help.alert.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&help.alert));
+    help.alert.hide();
+    opener.activateWindow();  // a window manager's choice as the alert goes
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &help; }, 3000))
+        << "the keys are in " << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : "none");
 }

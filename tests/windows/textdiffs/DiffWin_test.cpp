@@ -42,7 +42,7 @@ TEST_F(TextDiffsWindowTest, ShowingOpensTheWindowWithBothPageTextsAndMarksTheCha
     EXPECT_EQ(w.EditFieldRight().Text().mid(d.RightStart(), d.RightCount()), QStringLiteral("tall"));
     // Showing again while it is open makes no second window.
     coordinator->setShowTextDiffs(true);
-    windows->showTextDiffsWindow();
+    windows->showTextDiffsWindow(ifFloatingWindowsRole::Show::WithKeys);
     EXPECT_EQ(window(), &w);
 }
 
