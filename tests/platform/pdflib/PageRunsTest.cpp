@@ -13,6 +13,7 @@
 #include "platform/pdflib/PdfContent.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/PdfThreadWork.h"
 #include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 
@@ -85,6 +86,9 @@ public:
     HeldRun(const HeldRun &) = delete;
     HeldRun &operator=(const HeldRun &) = delete;
 
+    // The run's thread, as a watcher on another thread sees it.
+    std::shared_ptr<pdflib::ThreadWork> work() const { return mWork; }
+
     // What the run came to, once let go on.
     Ending release()
     {
@@ -99,6 +103,7 @@ private:
         if (!mFirst)
             return;
         mFirst = false;
+        mWork = pdflib::ThreadWork::forThisThread();
         mReached.set_value();
         mReleased.wait();
     }
@@ -106,6 +111,7 @@ private:
     std::promise<void> mReached, mRelease;
     std::shared_future<void> mReleased = mRelease.get_future().share();
     bool mFirst = true;
+    std::shared_ptr<pdflib::ThreadWork> mWork;
     Ending mEnding;
     std::thread mThread;
 };
@@ -229,6 +235,22 @@ TEST_F(PageRunsTest, APageGivenUpEndsEveryWaitingRunWithItsReason)
         EXPECT_TRUE(e.failed);
         EXPECT_EQ(e.message, first.message);
     }
+}
+
+// A run written off while it holds the page (stuck where the library never looks) may
+// never give its turn back: the run waiting for it gives the page up, as out of time.
+TEST_F(PageRunsTest, ARunWrittenOffInThePageGivesItUpToThoseWaiting)
+{
+    const PageWorkSecondsOf limit(1, WorkClock::Looks);
+    const QString file = path("rectangles.pdf");
+    writeRectanglesPage(file, 100, "n");
+    HeldRun held(file);
+    held.work()->writeOff();
+    const Ending waiting = workonathread::run(
+        [&] { (void)Document::open(file.toStdString()).renderRegion(0, wholeLetterPage()); }, 60, nullptr, 60);
+    EXPECT_TRUE(waiting.ended);
+    EXPECT_EQ(waiting.message, "page 1 takes more than 1 s of processor time to read: it is taken as damaged");
+    (void)held.release();
 }
 
 // A job's write-off gives up the page of the version its document was opened from: a

@@ -86,7 +86,7 @@ void muOnPage(Context &c, const PageVerdict &page, int64_t allowance, int index,
 {
     PageRun run(page);
     if (!workWatched()) {
-        switch (run.takeTurn(workStopped)) {
+        switch (run.takeTurn(workStopped, doing)) {
         case PageRun::Turn::Taken:
             break;
         case PageRun::Turn::GivenUp:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -50,8 +51,19 @@ size_t afterPage(const std::string &failure)
 // How long a run waiting for its turn sleeps between two looks at its stop: a stop
 // wakes no one.
 constexpr std::chrono::milliseconds kStopLooks{10};
+// How far past its limit, in its thread's processor time, the run under way may go where
+// the library never looks before the runs waiting for it give the page up.
+constexpr double kHolderMarginSeconds = 2.0;
 
 }  // namespace
+
+std::string outOfTimeFailure(int index, const char *doing)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
+    return "page " + std::to_string(index + 1) + " takes more than " + seconds + " s of processor time to " + doing +
+           ": it is taken as damaged";
+}
 
 std::string fileIdentity(const FileVersion &v)
 {
@@ -113,37 +125,49 @@ PageRun::~PageRun()
     const std::lock_guard<std::mutex> l(mFile->lock);
     if (mHasTurn) {
         mRuns->turnTaken = false;
+        mRuns->holder.reset();
         mFile->turns.notify_all();
     }
     if (--mRuns->runs == 0 && !mRuns->givenUp.load(std::memory_order_relaxed))
         mFile->pages.erase(mIndex);
 }
 
-PageRun::Turn PageRun::turnNow()
+PageRun::Turn PageRun::turnNow(const char *doing)
 {
     if (mRuns->givenUp.load(std::memory_order_relaxed))
         return Turn::GivenUp;
     if (mRuns->turnTaken)
         return Turn::Stopped;
     mRuns->turnTaken = mHasTurn = true;
+    mRuns->holder = ThreadWork::forThisThread();
+    mRuns->holderDoing = doing;
     return Turn::Taken;
 }
 
-PageRun::Turn PageRun::tryTurn()
+PageRun::Turn PageRun::tryTurn(const char *doing)
 {
     if (!mRuns || mHasTurn)
         return Turn::Taken;
     const std::lock_guard<std::mutex> l(mFile->lock);
-    return turnNow();
+    return turnNow(doing);
 }
 
-PageRun::Turn PageRun::awaitTurn()
+PageRun::Turn PageRun::awaitTurn(const char *doing)
 {
     std::unique_lock<std::mutex> l(mFile->lock);
     mFile->turns.wait_for(l, kStopLooks, [&] {
         return !mRuns->turnTaken || mRuns->givenUp.load(std::memory_order_relaxed);
     });
-    return turnNow();
+    const ThreadWork *const holder = mRuns->turnTaken ? mRuns->holder.get() : nullptr;
+    if (holder && !mRuns->givenUp.load(std::memory_order_relaxed) &&
+        (holder->writtenOff() || holder->secondsPastLimit() > kHolderMarginSeconds)) {
+        const std::string failure = outOfTimeFailure(0, mRuns->holderDoing);
+        mRuns->numbered = true;
+        mRuns->failure = failure.substr(afterPage(failure));
+        mRuns->givenUp.store(true, std::memory_order_release);
+        mFile->turns.notify_all();
+    }
+    return turnNow(doing);
 }
 
 std::string PageRun::givenUp(int shownIndex) const

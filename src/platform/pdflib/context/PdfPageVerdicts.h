@@ -17,6 +17,7 @@
 // meet it: when it is given up, every run waiting for it fails at once with that reason.
 // A verdict is only for what the page is (its time, its depth, a picture past what any
 // allowance holds), never for what a run's allowance or the memory free then refused.
+#include "platform/pdflib/PdfThreadWork.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 
 #include <atomic>
@@ -28,6 +29,10 @@
 namespace pdflib::detail {
 
 class FileVerdicts;
+
+// The failure of work on page `index` (from 0) that took more than its processor time;
+// `doing` says what the work was ("draw", "read").
+std::string outOfTimeFailure(int index, const char *doing);
 
 // A file version as the open costs and the verdicts are kept under: its device, inode,
 // size and modification time ("" when the file cannot be read).
@@ -46,6 +51,8 @@ struct PageRuns {
     std::atomic<bool> givenUp{false};
     int runs = 0;           // under way or waiting for their turn
     bool turnTaken = false;  // a run of the page is under way
+    std::shared_ptr<ThreadWork> holder;  // its thread
+    const char *holderDoing = "";        // what it does ("draw", "read")
     std::string failure;    // once given up, what follows its "page N"
     bool numbered = false;  // the failure began with "page N"
 };
@@ -67,16 +74,19 @@ public:
     // The page's failure, for the page `shownIndex` (from 0) of the asking document,
     // when it was given up (empty when it was not).
     std::string givenUp(int shownIndex) const;
-    // Waits until no other run of the page is under way and takes the turn (Taken), or
-    // until the page is given up (GivenUp) or `stopped` says true (Stopped; it is asked
-    // now and then). A run without a file version takes it at once.
+    // Waits until no other run of the page is under way and takes the turn (Taken) to
+    // `doing` the page ("draw", "read"), or until the page is given up (GivenUp) or
+    // `stopped` says true (Stopped; it is asked now and then). A run without a file
+    // version takes it at once. A run under way well past its time where the library
+    // never looks (ThreadWork::secondsPastLimit), or written off, gives the page up for
+    // it: it may never give its turn back.
     enum class Turn { Taken, GivenUp, Stopped };
     template <class Stopped>
-    Turn takeTurn(Stopped &&stopped)
+    Turn takeTurn(Stopped &&stopped, const char *doing)
     {
-        Turn turn = tryTurn();
+        Turn turn = tryTurn(doing);
         while (turn == Turn::Stopped && !stopped())
-            turn = awaitTurn();
+            turn = awaitTurn(doing);
         return turn;
     }
     // The page fails for `failure` from now on ("page N ..."; the first failure stands),
@@ -84,9 +94,9 @@ public:
     void giveUp(const std::string &failure) const;
 
 private:
-    Turn tryTurn();    // Stopped: another run has the turn
-    Turn awaitTurn();  // the same after a short wait for it
-    Turn turnNow();    // the same, under the file's lock
+    Turn tryTurn(const char *doing);    // Stopped: another run has the turn
+    Turn awaitTurn(const char *doing);  // the same after a short wait for it
+    Turn turnNow(const char *doing);    // the same, under the file's lock
 
     std::shared_ptr<FileVerdicts> mFile;
     int mIndex = -1;

@@ -1,5 +1,6 @@
 #include "platform/pdflib/context/PdfWorkWatch.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/context/PdfPageVerdicts.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 #include "platform/pdflib/PdfThreadWork.h"
@@ -162,12 +163,8 @@ void WorkWatch::check() const
     if (!mState)
         return;
     const State &s = *mState;
-    if (outOfTime()) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
-        throw PdfError("page " + std::to_string(s.index + 1) + " takes more than " + seconds +
-                       " s of processor time to " + s.doing + ": it is taken as damaged");
-    }
+    if (outOfTime())
+        throw PdfError(outOfTimeFailure(s.index, s.doing));
     if (s.stopped || s.abortSet())
         throw PdfError("the render was stopped");
 }
