@@ -33,8 +33,10 @@ measure() {
 outcome() {
     if grep -q 'could not be rendered or compared' "$work/out"; then
         grep -o 'page [0-9]* .*' "$work/out" | head -1 | cut -c1-110
-    else
+    elif grep -q ' page pairs in ' "$work/out"; then
         sed -n 's/^\([0-9]* page pairs\) in .*/\1 compared/p' "$work/out" | head -1
+    else
+        tail -1 "$work/out" | cut -c1-110
     fi
 }
 
