@@ -344,6 +344,37 @@ def many_layers(count):
     return write
 
 
+def repeated_form(path, times=1_000_000):
+    # One small form drawn `times` times by the page's own content, deflated.
+    content, filters = deflated(b"/X Do " * times)
+    write_objects(path, [b"<< /Type /Catalog /Pages 2 0 R >>",
+                         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources"
+                         b" << /XObject << /X 5 0 R >> >> /Contents 4 0 R >>",
+                         stream(content, filters),
+                         stream(b"0 g 10 10 20 20 re f", b"/Type /XObject /Subtype /Form /BBox [0 0 612 792] ")])
+
+
+def layers_in_one_membership(count=20_000, blocks=200):
+    def write(path):
+        # `count` layers, all listed by one membership dictionary (object 5) that `blocks`
+        # marked-content blocks of the page use: each block asks the state of every layer.
+        first = 6
+        groups = b" ".join(b"%d 0 R" % (first + k) for k in range(count))
+        content = b"".join(b"/OC /M BDC 0 g %d 100 2 2 re f EMC " % (k % 600) for k in range(blocks))
+        members = [(first + k, b"<< /Type /OCG /Name (Layer %d) >>" % (k + 1)) for k in range(count)]
+        streams = [(first + count + i, members[i * 20000:(i + 1) * 20000], None) for i in range((count + 19999) // 20000)]
+        streams.append((first + count + len(streams),
+                        [(1, b"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [" + groups +
+                          b"] /D << /BaseState /ON >> >> >>"),
+                         (5, b"<< /Type /OCMD /OCGs [" + groups + b"] /P /AllOn >>")], None))
+        write_packed(path, {2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            3: b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Properties"
+                               b" << /M 5 0 R >> >> /Contents 4 0 R >>",
+                            4: stream(content)}, streams)
+    return write
+
+
 def lying_tree(root, node):
     def write(path):
         # Two pages under a node counting `node`, under a root counting `root`.
@@ -513,6 +544,9 @@ KINDS = {
                                            "subsections, 300,000 of them repeating earlier ones (open and cancel)"),
     "layers-20k": (many_layers(20_000), "20,000 layers, all in the default configuration's /OFF"),
     "layers-100k": (many_layers(100_000), "100,000 layers, all in the default configuration's /OFF"),
+    "forms-repeated-1m": (repeated_form, "one small form drawn 1,000,000 times by the page's content"),
+    "layers-membership": (layers_in_one_membership(), "20,000 layers, all listed by one membership dictionary "
+                                                      "that 200 marked-content blocks use"),
     "count-huge": (lying_tree(b"2", b"2147483647"), "two pages under a node counting 2^31-1"),
     "count-negative": (lying_tree(b"-2147483648", b"-2147483648"), "two pages under a root and a node counting -2^31"),
     "count-real": (lying_tree(b"100000000000000000000.0", b"2"), "two pages under a root counting 1e20 as a real"),

@@ -3,6 +3,8 @@
 // the same name through a rename is a new file), its size and its modification time
 // to the nanosecond. The page pictures and the page data (boxes, text, annotations,
 // page maps) of a document must come from the same version.
+#include "platform/pdflib/PdfWorkLimit.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -17,4 +19,6 @@ struct FileStamp {
 
     // The file as it is now; none when it cannot be read.
     static std::optional<FileStamp> of(const QString &path);
+    // The same version as the PDF layer keeps its pages' verdicts under.
+    pdflib::FileVersion version() const { return {device, inode, size, modifiedNs}; }
 };

@@ -22,7 +22,6 @@
 #include "platform/pdflib/PdfWorkLimit.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -298,8 +297,8 @@ void clsRasterizationManager::AutoCheck::countAutoCheckPairInBands(qint64 pageNu
         const QString why = modWrittenOffWork::noteWrittenOff(
             cause, what, {{pages[0].path, pages[0].stamp}, {pages[1].path, pages[1].stamp}});
         const int k = inPage->load();
-        if (k == 0 || k == 1)
-            pdflib::giveUpPage(QFile::encodeName(pages[k].path).toStdString(), int(pages[k].page - 1),
+        if ((k == 0 || k == 1) && pages[k].stamp)
+            pdflib::giveUpPage(pages[k].stamp->version(), int(pages[k].page - 1),
                                (QStringLiteral("page %1").arg(pages[k].page) + why.mid(what.size())).toStdString());
         coordinator->picReady(clsRasterizationResult::failure(ResultType::kCheckPDF1Page, id, generation, why));
     };

@@ -7,7 +7,6 @@
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 
-#include <QFile>
 
 #include <chrono>
 #include <exception>
@@ -86,7 +85,8 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
                        stamp = job.sourceStamp, page = job.sourcePage](modWrittenOffWork::Cause cause) {
         const QString why = modWrittenOffWork::noteWrittenOff(cause, QStringLiteral("page %1").arg(page), {{path, stamp}});
         // No other thread runs the page again while its document is open.
-        pdflib::giveUpPage(QFile::encodeName(path).toStdString(), int(page - 1), why.toStdString());
+        if (stamp)
+            pdflib::giveUpPage(stamp->version(), int(page - 1), why.toStdString());
         try {
             sink(clsRasterizationResult::failure(type, id, generation, why));
         } catch (const std::exception &e) {

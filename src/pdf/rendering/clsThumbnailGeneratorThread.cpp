@@ -90,7 +90,13 @@ bool clsThumbnailGeneratorThread::RunState::lookForOverdue()
     // here, and no other thread draws the page again, so no more threads are tied up
     // for it than the viewer's and the check's count.
     const QString why = modWrittenOffWork::noteWrittenOff(*cause, QStringLiteral("page %1").arg(page), {});
-    pdflib::giveUpPage(QFile::encodeName(mPDFFile).toStdString(), int(page - 1), why.toStdString());
+    std::optional<pdflib::FileVersion> version;
+    {
+        const std::lock_guard<std::mutex> l(mVersionLock);
+        version = mVersionInWork;
+    }
+    if (version)
+        pdflib::giveUpPage(*version, int(page - 1), why.toStdString());
     // The run's own reports are held while it is in the page, and dropped now: this is
     // the only one.
     const QString message = QStringLiteral("Could not render page %1: ").arg(page) + why;
@@ -234,6 +240,8 @@ bool clsThumbnailGeneratorThread::RunState::openPDF(const QString &file)
         terms.givenBackOnRequest = true;
         terms.stopped = [this] { return mStop.load(); };
         mPDF.emplace(pdflib::Document::open(QFile::encodeName(file).toStdString(), terms));
+        const std::lock_guard<std::mutex> l(mVersionLock);
+        mVersionInWork = mPDF->fileVersion();
     } catch (const std::exception &e) {
         reportError(QStringLiteral("Could not open ") + QDir::toNativeSeparators(file) + QStringLiteral(": ") +
                     QString::fromUtf8(e.what()));

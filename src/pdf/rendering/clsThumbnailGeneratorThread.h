@@ -115,6 +115,10 @@ private:
         std::condition_variable mDone;
         const std::shared_ptr<modWrittenOffWork::ThreadMark> mMark = std::make_shared<modWrittenOffWork::ThreadMark>();
         std::atomic<qint64> mPageInWork{0};  // the page being drawn, from 1, for the lookout
+        // The version of the file its document was opened from, for the lookout: a page
+        // written off is given up in that version, never in the file as it is by then.
+        std::mutex mVersionLock;
+        std::optional<pdflib::FileVersion> mVersionInWork;
 
         // Worker thread only.
         std::optional<pdflib::Document> mPDF;

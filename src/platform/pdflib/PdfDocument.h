@@ -6,6 +6,7 @@
 #include "platform/pdflib/PdfMessages.h"
 #include "platform/pdflib/PdfText.h"
 #include "platform/pdflib/PdfTypes.h"
+#include "platform/pdflib/PdfWorkLimit.h"
 
 #include <QImage>
 
@@ -96,6 +97,10 @@ public:
     ~Document();
 
     int pageCount() const;
+    // The version of its file the document was opened from (none: made in memory, or the
+    // file could not be read), which a job that gives up one of its pages carries
+    // (giveUpPage).
+    std::optional<FileVersion> fileVersion() const;
     // What the document's own memory holds of the process budget: 0 for a file that
     // costs little to open.
     int64_t heldOfBudget() const;

@@ -6,6 +6,7 @@
 // too much memory does, and the work goes on with the next page. The time is the
 // working thread's own, so a busy machine does not fail a page that is merely slow.
 
+#include <cstdint>
 #include <string>
 
 namespace pdflib {
@@ -29,11 +30,23 @@ constexpr double kSecondsPerLook = 1e-6;
 void setWorkClock(WorkClock clock);
 WorkClock workClock();
 
-// Any thread: page `index` (from 0) of the file at `path`, as it is on disk now, fails
-// at once with `failure` wherever it is drawn or read from now on, for as long as a
-// document of that file version is open: its work was written off, and every other run
-// would tie up one more thread. A page that runs out of time or nests too deep is given
-// up so by the PDF layer itself.
-void giveUpPage(const std::string &path, int index, const std::string &failure);
+// A version of a file: its device, inode, size and modification time (in nanoseconds),
+// as they were when a document of it was opened (Document::fileVersion).
+struct FileVersion {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileVersion &) const = default;
+};
+
+// Any thread: page `index` (from 0) of the file version `version` fails at once with
+// `failure` wherever it is drawn or read from now on, for as long as a document of that
+// version is open: its work was written off, and every other run would tie up one more
+// thread. The version is the one the written-off work's document was opened from, never
+// the file as it is when the write-off lands: a file saved again meanwhile is another
+// version, whose page is not given up untried. A page that runs out of time or nests
+// too deep is given up so by the PDF layer itself.
+void giveUpPage(const FileVersion &version, int index, const std::string &failure);
 
 }  // namespace pdflib

@@ -92,7 +92,9 @@ private:
 };
 
 // Turned away from, the page is written off a grace after its stop: the next page is
-// shown while it still draws (the pool has one thread per document, both in it).
+// shown while it still draws (the pool has one thread per document, both in it). The
+// runs of a page go one at a time: the thumbnails, which start at the load, may have the
+// page first, and the render that waits for them stops at once, with nothing to write off.
 TEST_F(WrittenOffPagesTest, APageTurnAwayShowsTheNextPageWhileTheOldOneStillDraws)
 {
     const double cpuAtLoad = support::otherThreadsCpuSeconds();
@@ -101,7 +103,11 @@ TEST_F(WrittenOffPagesTest, APageTurnAwayShowsTheNextPageWhileTheOldOneStillDraw
     observer.reset();
     coordinator->setPage(2);
     ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }));
-    EXPECT_GE(modWrittenOffWork::writtenOffStillRunning(), 1) << "page 2 waited for page 1";
+    const auto thumbnailDrawn = [&](int pdf) {
+        return QFile::exists(QDir(coordinator->getThumbnailFolder(pdf)).filePath(QStringLiteral("0000000001.png")));
+    };
+    EXPECT_TRUE(modWrittenOffWork::writtenOffStillRunning() >= 1 || !thumbnailDrawn(1) || !thumbnailDrawn(2))
+        << "page 2 waited for page 1";
     EXPECT_EQ(observer.count(QStringLiteral("picReady 1 failed")), 0);
     EXPECT_EQ(observer.count(QStringLiteral("picReady 2 failed")), 0);
 }
@@ -114,8 +120,12 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
 {
     const PageWorkSecondsOf limit(0.3);
     loadUnstoppablePair(kEdges, 1);
+    // The thumbnails, which start at the load, may have had the page's turn first and met
+    // its time where the watch looks: the viewer's render, waiting for its turn, then
+    // takes their verdict instead of being written off.
     const QString shown = pairFailure();
-    EXPECT_TRUE(writtenOff(shown)) << qPrintable(shown);
+    EXPECT_TRUE(writtenOff(shown) || shown.contains(QStringLiteral("takes more than 0.3 s of processor time")))
+        << qPrintable(shown);
 
     coordinator->doAutocheck({}, nullptr);
     ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("autoCheckComplete")) > 0; }));
@@ -274,18 +284,31 @@ TEST_F(WrittenOffPagesTest, ACoordinatorGoneWhileAWriteOffIsToldWaitsForTheTelli
     HeldTelling held;
     const bool wasOn = modDebug::gDebuggingON.exchange(true);
     modDebug::subscribe(&held);
-    // Only PDF 1's page never ends: once it is written off, nothing else is under way.
+    // Only PDF 1's page never ends.
     const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
     PdfFixture::writeUnstoppable(a, kEdges, 1);
     PdfFixture::writeUnstoppable(b, kEdges, 1, 0);
+    // The shown pages' drawing is held at the gate, where no stop reaches it: turned away
+    // from, page 1 is written off a grace after its stop. (Past its time it may not be:
+    // the thumbnails, which start at the load, may have the page's turn first and give it
+    // up by its limit, and the render waiting for them then fails at once.)
+    std::optional<pdflib::WorkGate> draws(std::in_place, pdflib::GatedWork::Draw);
     coordinator->setPDF1(a);
     coordinator->setPDF2(b);
-    const bool told = waitFor([&] { return held.in.load(); }, 60000);
+    // Page 1 of each document, and each document's thumbnail worker at its first page.
+    const bool allHeld = waitFor([&] { return draws->held() == 4; });
+    const int heldAtGate = draws->held();
+    if (allHeld)
+        coordinator->setPage(2);
+    const bool told = allHeld && waitFor([&] { return held.in.load(); }, 60000);
+    // The shown page 2 is drawn, so that the coordinator's end waits for nothing but the telling.
+    draws.reset();
     if (told)
         coordinator.reset();
     const bool returned = held.out;
     modDebug::unSubscribe(&held);
     modDebug::gDebuggingON = wasOn;
+    ASSERT_TRUE(allHeld) << heldAtGate << " drawings held";
     ASSERT_TRUE(told) << "no page was written off";
     EXPECT_TRUE(returned) << "the coordinator went while it was being told";
 }

@@ -1,7 +1,7 @@
 // Pages of operators that allocate, paint and evaluate nothing end by the page's time
 // limit, drawn or read, also where the interpreter never looks at its cookie (a form, a
 // Type 3 glyph); and a page found hopeless is given up for every thread: no other run
-// of it, on the same thread or another, copied or not, takes its time again.
+// of it, on the same thread or another, copied or not, at once or later, takes its time again.
 #include "PageWorkSecondsOf.h"
 #include "PdfTestUtil.h"
 #include "LetterPage.h"
@@ -132,9 +132,10 @@ TEST_F(CheapOperatorsTest, AHopelessPageIsNotRunAgainOnAnotherThread)
     }
 }
 
-// Threads that meet the page at once share its time: between them they take its limit,
-// not each of them.
-TEST_F(CheapOperatorsTest, RunsOfOnePageAtOnceShareItsTime)
+// Threads that meet a hopeless page at once run it one at a time: the first takes its
+// limit and gives it up, and the others fail with its reason, so between them they take
+// the limit once, not each of them.
+TEST_F(CheapOperatorsTest, AHopelessPageMetAtOnceCostsItsLimitOnce)
 {
     constexpr double kLimit = 1;
     const PageWorkSecondsOf limit(kLimit);

@@ -101,6 +101,13 @@ void checkThread(const std::shared_ptr<Context> &owner)
     throw PdfError("a PDF object was used on a thread other than the one that made it");
 }
 
+bool workStopped()
+{
+    const RenderStop *const thread = RenderStop::forThisThread();
+    const RenderStop *const job = RenderStop::forThisJob();
+    return (thread && thread->stopped()) || (job && job->stopped());
+}
+
 bool mayFreeHere(const std::shared_ptr<Context> &owner)
 {
     try {

@@ -3,6 +3,7 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMessages.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/context/PdfPageVerdicts.h"
 #include "platform/pdflib/context/PdfWorkWatch.h"
 
 #include <mupdf/fitz.h>
@@ -66,22 +67,37 @@ void mu(fz_context *ctx, F &&f)
         throw PdfError(code, msg[0] ? msg : "unknown PDF library failure");
 }
 
+// Whether the stop of this thread or of its job was told (RenderStop).
+bool workStopped();
+
 // mu for work on the content of page `index` (from 0) within `allowance` bytes
 // (PdfPageBudget.h, pageWorkAllowance) and the processor time a page may take
 // (PdfWorkLimit.h; `time` adds up the parts of one drawing), ended by the stops of
 // the thread and its job; `doing` names the work in the failure ("draw", "read").
 // The library's run calls in f take WorkWatch::cookie(). Work that was stopped or ran
 // out of time fails for that, whatever the library made of it. `page` is the page of
-// its file version (PdfPageVerdicts.h): a page given up fails at once with its reason,
-// and one that runs out of time or is refused for what it is gives it up.
+// its file version (PdfPageVerdicts.h): a page given up fails at once with its reason;
+// a run waits for the page's other run under way, for as long as its stops let it; and
+// one that runs out of time or is refused for what the page is gives it up. Work inside
+// another's watch goes in the outer work's turn and time.
 template <class F>
 void muOnPage(Context &c, const PageVerdict &page, int64_t allowance, int index, const char *doing, F &&f,
               WorkTime *time = nullptr)
 {
-    const PageRun run(page);
-    if (const std::string failure = run.givenUp(index); !failure.empty())
+    PageRun run(page);
+    if (!workWatched()) {
+        switch (run.takeTurn(workStopped, doing)) {
+        case PageRun::Turn::Taken:
+            break;
+        case PageRun::Turn::GivenUp:
+            throw PdfError(run.givenUp(index));
+        case PageRun::Turn::Stopped:
+            throw PdfError("the render was stopped");
+        }
+    } else if (const std::string failure = run.givenUp(index); !failure.empty()) {
         throw PdfError(failure);
-    const WorkWatch watch(c.ctx, index, doing, time, run.runs());
+    }
+    const WorkWatch watch(c.ctx, index, doing, time);
     try {
         try {
             withinPageBudget(c.allocations, allowance, index, doing, [&] { mu(c.ctx, f); });
@@ -91,7 +107,7 @@ void muOnPage(Context &c, const PageVerdict &page, int64_t allowance, int index,
         }
         watch.check();
     } catch (const PdfError &e) {
-        if (watch.outOfTime() || c.allocations.refusal[0])
+        if (watch.outOfTime() || c.allocations.refusedForThePage)
             run.giveUp(e.what());
         throw;
     }

@@ -252,6 +252,7 @@ PageBudgetScope::PageBudgetScope(PageAllocations &count, int64_t allowance) : mC
     mCount.charged = 0;
     mCount.refused = false;
     mCount.refusal[0] = '\0';
+    mCount.refusedForThePage = false;
     mCount.counting = true;
 }
 
@@ -288,16 +289,24 @@ void noteInterruption(fz_context *ctx) noexcept
         ++static_cast<PageAllocations *>(ctx->alloc.user)->interruptions;
 }
 
-void refusePage(fz_context *ctx, const char *reason) noexcept
+namespace {
+void refuse(fz_context *ctx, const char *reason, bool forThePage) noexcept
 {
     noteInterruption(ctx);
     PageAllocations *const c = pageCountOf(ctx);
     if (!c)
         return;
-    if (!c->refusal[0])  // the first reason stands
+    if (!c->refusal[0]) {  // the first reason stands
         std::snprintf(c->refusal, sizeof c->refusal, "%s", reason);
+        c->refusedForThePage = forThePage;
+    }
     c->refused = true;
 }
+}  // namespace
+
+void refusePage(fz_context *ctx, const char *reason) noexcept { refuse(ctx, reason, true); }
+
+void refuseThisRun(fz_context *ctx, const char *reason) noexcept { refuse(ctx, reason, false); }
 
 OutsideRoom takeOutsideBytes(PageAllocations &count, int64_t held, int64_t more)
 {

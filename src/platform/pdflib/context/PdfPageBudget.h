@@ -37,6 +37,7 @@ struct PageAllocations {
     int64_t kept = 0;       // what opens and finished work on pages left held, net (threadDocumentsKept)
     const std::atomic<bool> *readStop = nullptr;  // an open whose caller stopped it is refused memory
     char refusal[200] = {};  // why the work was refused, when not for its allowance (refusePage)
+    bool refusedForThePage = false;  // and the reason is the page's, whatever the run (refusePage)
     // Ever growing: library work that was refused memory or made to leave from inside its
     // own work (not where the interpreter looks at the cookie). What the library was
     // building then may be left half-built in the document (Document::knownWhole).
@@ -75,8 +76,11 @@ PdfError pageBudgetError(int index, const char *doing, int64_t allowance, const 
 PageAllocations *pageCountOf(fz_context *ctx) noexcept;
 // The page work under way on `ctx` fails for `reason` (a sentence without the page),
 // also where the library passes over the failure that told it and goes on; work on no
-// page is left to the library's own failure.
+// page is left to the library's own failure. refusePage is for what the page is (it is
+// given up: PdfPageVerdicts.h); refuseThisRun for what the run was allowed (a run at
+// another resolution may be allowed more).
 void refusePage(fz_context *ctx, const char *reason) noexcept;
+void refuseThisRun(fz_context *ctx, const char *reason) noexcept;
 // The library's work on `ctx` is made to leave from inside its own work (a route of
 // ours throws into it): counted as an interruption of the context's work.
 void noteInterruption(fz_context *ctx) noexcept;

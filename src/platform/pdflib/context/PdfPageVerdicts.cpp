@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -13,6 +16,7 @@ namespace pdflib::detail {
 class FileVerdicts {
 public:
     std::mutex lock;
+    std::condition_variable turns;  // a page's turn was given back, or the page given up
     // Pages under way or given up: a page whose runs ended without a verdict is let go,
     // so a long document read whole keeps only its hopeless pages.
     std::unordered_map<int, std::unique_ptr<PageRuns>> pages;
@@ -44,15 +48,43 @@ size_t afterPage(const std::string &failure)
     return at > kLength ? at : 0;
 }
 
+// How long a run waiting for its turn sleeps between two looks at its stop: a stop
+// wakes no one.
+constexpr std::chrono::milliseconds kStopLooks{10};
+// How far past its limit, in its thread's processor time, the run under way may go where
+// the library never looks before the runs waiting for it give the page up.
+constexpr double kHolderMarginSeconds = 2.0;
+
 }  // namespace
 
-std::string fileIdentity(const std::string &path)
+std::string outOfTimeFailure(int index, const char *doing)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
+    return "page " + std::to_string(index + 1) + " takes more than " + seconds + " s of processor time to " + doing +
+           ": it is taken as damaged";
+}
+
+std::string fileIdentity(const FileVersion &v)
+{
+    constexpr int64_t kNs = 1000000000;
+    return std::to_string(v.device) + ':' + std::to_string(v.inode) + ':' + std::to_string(v.size) + ':' +
+           std::to_string(v.modifiedNs / kNs) + '.' + std::to_string(v.modifiedNs % kNs);
+}
+
+std::optional<FileVersion> fileVersionOf(const std::string &path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+        return std::nullopt;
+    return FileVersion{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                       int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+}
+
+std::string fileIdentity(const std::string &path)
+{
+    const std::optional<FileVersion> v = fileVersionOf(path);
+    return v ? fileIdentity(*v) : std::string();
 }
 
 std::shared_ptr<FileVerdicts> fileVerdicts(const std::string &identity)
@@ -91,8 +123,51 @@ PageRun::~PageRun()
     if (!mRuns)
         return;
     const std::lock_guard<std::mutex> l(mFile->lock);
+    if (mHasTurn) {
+        mRuns->turnTaken = false;
+        mRuns->holder.reset();
+        mFile->turns.notify_all();
+    }
     if (--mRuns->runs == 0 && !mRuns->givenUp.load(std::memory_order_relaxed))
         mFile->pages.erase(mIndex);
+}
+
+PageRun::Turn PageRun::turnNow(const char *doing)
+{
+    if (mRuns->givenUp.load(std::memory_order_relaxed))
+        return Turn::GivenUp;
+    if (mRuns->turnTaken)
+        return Turn::Stopped;
+    mRuns->turnTaken = mHasTurn = true;
+    mRuns->holder = ThreadWork::forThisThread();
+    mRuns->holderDoing = doing;
+    return Turn::Taken;
+}
+
+PageRun::Turn PageRun::tryTurn(const char *doing)
+{
+    if (!mRuns || mHasTurn)
+        return Turn::Taken;
+    const std::lock_guard<std::mutex> l(mFile->lock);
+    return turnNow(doing);
+}
+
+PageRun::Turn PageRun::awaitTurn(const char *doing)
+{
+    std::unique_lock<std::mutex> l(mFile->lock);
+    mFile->turns.wait_for(l, kStopLooks, [&] {
+        return !mRuns->turnTaken || mRuns->givenUp.load(std::memory_order_relaxed);
+    });
+    const ThreadWork *const holder = mRuns->turnTaken ? mRuns->holder.get() : nullptr;
+    if (holder && !mRuns->givenUp.load(std::memory_order_relaxed) &&
+        (holder->writtenOff() || holder->secondsPastLimit() > kHolderMarginSeconds)) {
+        const std::string failure = outOfTimeFailure(0, mRuns->holderDoing);
+        mRuns->numbered = true;
+        mRuns->failure = failure.substr(afterPage(failure));
+        mRuns->givenUp.store(true, std::memory_order_release);
+        mFile->turns.notify_all();
+    }
+    return turnNow(doing);
 }
 
 std::string PageRun::givenUp(int shownIndex) const
@@ -114,16 +189,17 @@ void PageRun::giveUp(const std::string &failure) const
     mRuns->numbered = at > 0;
     mRuns->failure = failure.substr(at);
     mRuns->givenUp.store(true, std::memory_order_release);
+    mFile->turns.notify_all();
 }
 
 }  // namespace pdflib::detail
 
 namespace pdflib {
 
-void giveUpPage(const std::string &path, int index, const std::string &failure)
+void giveUpPage(const FileVersion &version, int index, const std::string &failure)
 {
     // Kept only while a document of the version holds its verdicts.
-    const detail::PageRun run(detail::PageVerdict{detail::fileVerdicts(detail::fileIdentity(path)), index});
+    const detail::PageRun run(detail::PageVerdict{detail::fileVerdicts(detail::fileIdentity(version)), index});
     run.giveUp(failure);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/pdflib/context/PdfWorkWatch.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/context/PdfPageVerdicts.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 #include "platform/pdflib/PdfThreadWork.h"
@@ -74,9 +75,6 @@ struct WorkWatch::State {
     const char *doing = "";
     int64_t startNs = 0;
     int64_t deadlineNs = 0;
-    PageRuns *runs = nullptr;  // the page's runs on every thread, when shared
-    int64_t sharedNs = 0;      // what this work added to their time
-    int64_t clockNs = 0;       // the clock when it last added
     int64_t wallAtClockNs = 0;  // the wall clock when the thread's was last read
     unsigned calls = 0;
     unsigned stoppedCalls = 0;
@@ -86,20 +84,6 @@ struct WorkWatch::State {
     int64_t countedNs = 0;  // what its looks have counted
 
     int64_t nowNs() const noexcept { return counted ? countedNs : threadCpuNs(); }
-
-    // What the page's runs on other threads have taken, once this work's own time since
-    // its last look is added to theirs; past any deadline once one of them gave it up.
-    int64_t othersNs(int64_t now) noexcept
-    {
-        if (!runs)
-            return 0;
-        if (runs->givenUp.load(std::memory_order_relaxed))
-            return deadlineNs - now;
-        const int64_t added = now - clockNs;
-        clockNs = now;
-        sharedNs += added;
-        return runs->spentNs.fetch_add(added, std::memory_order_relaxed) + added - sharedNs;
-    }
 
     bool abortSet() const noexcept
     {
@@ -128,7 +112,7 @@ struct WorkWatch::State {
             wallAtClockNs = wall;
         }
         const int64_t now = nowNs();
-        if (now < deadlineNs - othersNs(now))
+        if (now < deadlineNs)
             return true;
         timedOut = true;
         // The interpreter leaves at its next operator.
@@ -163,7 +147,7 @@ struct WorkWatch::State {
 
 __thread WorkWatch::State *tWatchedWork __attribute__((tls_model("initial-exec"))) = nullptr;
 
-WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time, PageRuns *runs)
+WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time)
 {
     if (tWatchedWork)
         return;
@@ -177,8 +161,6 @@ WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *ti
     s.jobStop.emplace(RenderStop::forThisJob(), &s.cookie.abort);
     s.counted = workClock() == WorkClock::Looks;
     s.startNs = s.nowNs();
-    s.runs = runs;
-    s.clockNs = s.startNs;
     s.wallAtClockNs = wallNs();
     const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
     s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
@@ -196,8 +178,6 @@ WorkWatch::~WorkWatch()
         return;
     tWatchedWork = nullptr;
     thisThreadWork().setDeadline(0);
-    if (mState->runs)
-        mState->runs->spentNs.fetch_sub(mState->sharedNs, std::memory_order_relaxed);
     if (mState->time)
         mState->time->spentNs += mState->nowNs() - mState->startNs;
 }
@@ -207,12 +187,8 @@ void WorkWatch::check() const
     if (!mState)
         return;
     const State &s = *mState;
-    if (outOfTime()) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
-        throw PdfError("page " + std::to_string(s.index + 1) + " takes more than " + seconds +
-                       " s of processor time to " + s.doing + ": it is taken as damaged");
-    }
+    if (outOfTime())
+        throw PdfError(outOfTimeFailure(s.index, s.doing));
     if (s.waitedFor) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());

@@ -9,7 +9,6 @@
 // the painting of its cells failing. The clock itself is read from those same places.
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfRenderStop.h"
-#include "platform/pdflib/context/PdfPageVerdicts.h"
 
 #include <mupdf/fitz.h>
 
@@ -26,10 +25,7 @@ struct WorkTime {
 class WorkWatch {
 public:
     // Watches the work until the end of the scope; an inner watch leaves it to the outer.
-    // `runs`, when given, are the page's runs on every thread (PdfPageVerdicts.h): the
-    // work is out of time once they have taken the page's time between them, or once
-    // one of them gave the page up.
-    WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time, PageRuns *runs = nullptr);
+    WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *time);
     ~WorkWatch();
     WorkWatch(const WorkWatch &) = delete;
     WorkWatch &operator=(const WorkWatch &) = delete;

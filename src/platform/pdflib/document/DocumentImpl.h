@@ -59,6 +59,7 @@ struct Document::Impl {
     // or moved; and, by their object numbers, the file pages that pages imported from
     // another document are copies of.
     std::shared_ptr<detail::FileVerdicts> verdicts;
+    std::optional<FileVersion> version;  // the file's when it was opened
     bool pagesAsOpened = true;
     std::unordered_map<int, detail::PageVerdict> importedFrom;
     // The page at index as its file version has it (none: it belongs to none).

@@ -331,7 +331,8 @@ Document Document::open(const std::string &path, const OpenTerms &given)
         terms.stopped = wasStopped;
     auto impl = std::make_unique<Impl>();
     const void *holder = impl->context.get();
-    const std::string file = detail::fileIdentity(path);
+    impl->version = detail::fileVersionOf(path);
+    const std::string file = impl->version ? detail::fileIdentity(*impl->version) : std::string();
     impl->verdicts = detail::fileVerdicts(file);
     // Every copy after the first of a file that may cost much knows what it costs
     // before it reads the file; small files open on every thread at once.
@@ -482,6 +483,12 @@ int Document::pageCount() const
 {
     CallGuard g(*mImpl);
     return mImpl->countPages();
+}
+
+std::optional<FileVersion> Document::fileVersion() const
+{
+    CallGuard g(*mImpl);
+    return mImpl->version;
 }
 
 bool Document::pageReadable(int index) const

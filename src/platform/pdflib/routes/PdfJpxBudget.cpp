@@ -4,6 +4,8 @@
 #include "platform/pdflib/routes/PdfJpxHeader.h"
 #include "platform/pdflib/routes/PdfJpxTurn.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfMemory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +34,13 @@ void describeBytes(char (&out)[32], double bytes)
                   "a JPEG 2000 picture of %u x %u pixels in %d components needs %s to decode, more than the "
                   "page may take (%s)",
                   h.width, h.height, h.components, needs, allowance);
-    refusePage(ctx, reason);
+    // What a run may take depends on the picture it draws: a page refused to a thumbnail
+    // may be drawn at 300 ppi. Only a picture past what the largest drawing may take is
+    // the page's own fault.
+    if (bytes > double(pageWorkAllowance(4 * kMaxRenderPixels)))
+        refusePage(ctx, reason);
+    else
+        refuseThisRun(ctx, reason);
     fz_throw(ctx, FZ_ERROR_MEMORY, "%s", reason);
 }
 
