@@ -3,12 +3,12 @@
 #include "foundation/modDebug.h"
 #include "platform/pdflib/PdfMemory.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
-#include <mutex>
 
 namespace modRenderMemory {
 
@@ -70,10 +70,24 @@ void shareCacheBudget(int contexts)
                         .arg(qulonglong(pdflib::contextStoreBytes() >> 20)));
 }
 
-void keepPicturesOutOfThreadHeaps()
+bool keepPicturesOutOfThreadHeaps()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, int(kPictureThreshold)); });
+    static const bool kept = [] {
+        using Mallctl = int (*)(const char *, void *, size_t *, void *, size_t);
+        const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+        if (!mallctl)
+            return mallopt(M_MMAP_THRESHOLD, int(kPictureThreshold)) == 1;
+        // jemalloc reads its threshold once, as it starts, and never takes another.
+        size_t threshold = 0, size = sizeof threshold;
+        const bool read = mallctl("opt.oversize_threshold", &threshold, &size, nullptr, 0) == 0;
+        const bool kept = read && threshold > 0 && threshold <= kPictureThreshold;
+        if (!kept)
+            modDebug::debug(QStringLiteral("modRenderMemory.keepPicturesOutOfThreadHeaps - the heap keeps blocks "
+                                           "below %1 KiB in the heaps of the threads that freed them")
+                                .arg(qulonglong(threshold >> 10)));
+        return kept;
+    }();
+    return kept;
 }
 
 }  // namespace modRenderMemory

@@ -19,10 +19,15 @@ size_t cacheBudgetFor(size_t physicalBytes, const std::optional<std::string> &gr
 // now on may cache its share.
 void shareCacheBudget(int contexts);
 
-// Large blocks (page pictures) are mapped from and returned to the system on their
-// own, instead of the C library's default, which raises that threshold as blocks are
-// freed and then keeps pictures freed on another thread in that thread's heap: the
+// Large blocks (page pictures, 256 KiB and more) are mapped from and returned to the
+// system on their own, instead of staying in the heap of the thread that freed them:
+// the C library's default raises its threshold for that as blocks are freed, and the
 // peak memory of a check then changed by a factor of three from run to run.
-void keepPicturesOutOfThreadHeaps();
+// On the C library's heaps this sets the threshold. jemalloc's (the program's,
+// cmake/ProgramHeap.cpp) takes it only as it starts: its settings there send such
+// blocks to its arena of large blocks, which hands their pages back as they are
+// freed, and this only checks that they are in force (it logs when not). True when
+// pictures are kept out of the threads' heaps.
+bool keepPicturesOutOfThreadHeaps();
 
 }  // namespace modRenderMemory

@@ -10,7 +10,10 @@
 
 namespace pdflib {
 
-enum class GatedWork { Open, Draw, Text, Layers, Count };
+// PictureRead: a large picture's read for every context of its file version
+// (routes/PdfPictureReads.h), held once it is this read's to make, before it reads, so
+// that a test sees the loads that wait for it.
+enum class GatedWork { Open, Draw, Text, Layers, PictureRead, Count };
 
 class WorkGate {
 public:

@@ -288,6 +288,13 @@ void noteInterruption(fz_context *ctx) noexcept
         ++static_cast<PageAllocations *>(ctx->alloc.user)->interruptions;
 }
 
+int64_t interruptionsOf(fz_context *ctx) noexcept
+{
+    if (ctx && ctx->alloc.malloc == countedMalloc)
+        return static_cast<const PageAllocations *>(ctx->alloc.user)->interruptions;
+    return 0;
+}
+
 void refusePage(fz_context *ctx, const char *reason) noexcept
 {
     noteInterruption(ctx);
