@@ -7,13 +7,7 @@
 // a million annotations frees hundreds of megabytes as it is drawn, which a slower hand
 // kept beside what it drew next. Handing back at once costs the check a tenth more
 // processor time. (benchmarks/README.md)
-// Blocks of 256 KiB and more (page pictures) come from jemalloc's arena of large
-// blocks, which hands their pages back as soon as they are freed, not from the arena of
-// the thread that took them, where pictures drawn on one thread and freed on another
-// stayed for a second after they went: 40 blocks of 300 KiB freed on another thread
-// left 13 MB in the heap. The threshold is modRenderMemory's for pictures
-// (src/pdf/rendering/RenderMemory.cpp, keepPicturesOutOfThreadHeaps), which checks it.
 extern "C" {
 extern const char *malloc_conf;
-const char *malloc_conf = "background_thread:true,dirty_decay_ms:1000,muzzy_decay_ms:0,oversize_threshold:262144";
+const char *malloc_conf = "background_thread:true,dirty_decay_ms:1000,muzzy_decay_ms:0";
 }

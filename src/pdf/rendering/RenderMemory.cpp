@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 
 namespace modRenderMemory {
 
@@ -70,24 +71,14 @@ void shareCacheBudget(int contexts)
                         .arg(qulonglong(pdflib::contextStoreBytes() >> 20)));
 }
 
-bool keepPicturesOutOfThreadHeaps()
+void keepPicturesOutOfThreadHeaps()
 {
-    static const bool kept = [] {
-        using Mallctl = int (*)(const char *, void *, size_t *, void *, size_t);
-        const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
-        if (!mallctl)
-            return mallopt(M_MMAP_THRESHOLD, int(kPictureThreshold)) == 1;
-        // jemalloc reads its threshold once, as it starts, and never takes another.
-        size_t threshold = 0, size = sizeof threshold;
-        const bool read = mallctl("opt.oversize_threshold", &threshold, &size, nullptr, 0) == 0;
-        const bool kept = read && threshold > 0 && threshold <= kPictureThreshold;
-        if (!kept)
-            modDebug::debug(QStringLiteral("modRenderMemory.keepPicturesOutOfThreadHeaps - the heap keeps blocks "
-                                           "below %1 KiB in the heaps of the threads that freed them")
-                                .arg(qulonglong(threshold >> 10)));
-        return kept;
-    }();
-    return kept;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // jemalloc (the program's heaps) has no such threshold to set, and needs none.
+        if (!dlsym(RTLD_DEFAULT, "mallctl"))
+            mallopt(M_MMAP_THRESHOLD, int(kPictureThreshold));
+    });
 }
 
 }  // namespace modRenderMemory

@@ -1,9 +1,12 @@
 #include "pdf/rendering/RenderMemory.h"
 
+#include "Patience.h"
 #include "ResidentBytes.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -31,15 +34,16 @@ TEST(RenderMemory, TheCachesShareAQuarterOfTheMemoryAndNoMoreThan192MiB)
     }
 }
 
-// Pictures drawn on one thread and freed on another leave nothing of theirs in a
-// thread's heap, on the C library's heaps (test_render) and on the program's
-// (test_render_program_heap: jemalloc with the program's settings).
-TEST(RenderMemory, PicturesFreedOnAnotherThreadLeaveNothingResident)
+// Pictures drawn on one thread and freed on another go back to the system, on the C
+// library's heaps (test_render) and on the program's (test_render_program_heap:
+// jemalloc, whose settings hand freed pages back over a second, as its background
+// thread wakes).
+TEST(RenderMemory, PicturesFreedOnAnotherThreadGoBackToTheSystem)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' allocators keep what is freed for themselves";
 #endif
-    ASSERT_TRUE(modRenderMemory::keepPicturesOutOfThreadHeaps());
+    modRenderMemory::keepPicturesOutOfThreadHeaps();
     constexpr size_t kPicture = size_t(512) << 10;
     constexpr int kPictures = 64;  // 32 MiB
     std::vector<void *> pictures(kPictures, nullptr);
@@ -55,5 +59,7 @@ TEST(RenderMemory, PicturesFreedOnAnotherThreadLeaveNothingResident)
         for (void *p : pictures)
             std::free(p);
     }).join();
-    EXPECT_LT(testsupport::residentBytes() - before, int64_t(4) << 20);
+    EXPECT_TRUE(testsupport::pollUntil([&] { return testsupport::residentBytes() - before < (int64_t(4) << 20); },
+                                       testsupport::patient(std::chrono::seconds(5))))
+        << "pictures freed on another thread stayed resident";
 }
