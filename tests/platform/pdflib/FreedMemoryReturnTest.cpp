@@ -2,13 +2,16 @@
 // program runs on (test_pdflib_program_heap: jemalloc, asked through mallctl) and on
 // the C library's (test_pdflib). The library's objects are small: what they free stays
 // scattered in the heap that took them until the heap is asked to hand it back.
+#include "Patience.h"
 #include "ResidentBytes.h"
+#include "Watchdog.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +58,11 @@ TEST(FreedMemoryReturn, WhatALargeOpenFreedLeavesTheProcessResident)
     std::vector<void *>().swap(blocks);
 
     EXPECT_TRUE(pdflib::detail::returnFreedMemory(kFreed)) << "the heap did not take the request";
-    EXPECT_LT(testsupport::residentBytes() - before, kFreed / 8) << "the freed pages stayed resident";
+    // At once; but jemalloc passes over a request that finds its own thread handing the
+    // same arena's pages back, which it ends within its time (cmake/ProgramHeap.cpp).
+    EXPECT_TRUE(testsupport::pollUntil([&] { return testsupport::residentBytes() - before < kFreed / 8; },
+                                       testsupport::patient(std::chrono::seconds(3))))
+        << "the freed pages stayed resident";
     std::free(pin);
     EXPECT_FALSE(pdflib::detail::returnFreedMemory(kMB)) << "a small free is left to the heap";
 }
