@@ -137,6 +137,28 @@ function(quorvel_program_heap target)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ProgramHeap.cpp)
 endfunction()
 
+# quorvel_program_heap_test(<name> SOURCES <files...> DEPS <targets...>)
+# Tests run again on the program's heaps (quorvel_program_heap: jemalloc and its
+# settings), where the code that speaks to the heap in its own words (mallctl) runs;
+# registered as "program_heap.<suite>.<test>", built with QUORVEL_PROGRAM_HEAP defined.
+# None in the sanitizer trees, whose allocators take the place of any other.
+function(quorvel_program_heap_test name)
+  if(QUORVEL_SANITIZE OR QUORVEL_TSAN OR QUORVEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${Q_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_testmain ${Q_DEPS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE QUORVEL_PROGRAM_HEAP=1)
+  quorvel_use_test_pch(${name})
+  quorvel_program_heap(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX program_heap.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
 function(quorvel_collect_sources out)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)

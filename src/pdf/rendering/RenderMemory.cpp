@@ -3,6 +3,7 @@
 #include "foundation/modDebug.h"
 #include "platform/pdflib/PdfMemory.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -73,7 +74,11 @@ void shareCacheBudget(int contexts)
 void keepPicturesOutOfThreadHeaps()
 {
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, int(kPictureThreshold)); });
+    std::call_once(once, [] {
+        // jemalloc (the program's heaps) has no such threshold to set, and needs none.
+        if (!dlsym(RTLD_DEFAULT, "mallctl"))
+            mallopt(M_MMAP_THRESHOLD, int(kPictureThreshold));
+    });
 }
 
 }  // namespace modRenderMemory

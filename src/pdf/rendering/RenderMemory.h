@@ -19,10 +19,18 @@ size_t cacheBudgetFor(size_t physicalBytes, const std::optional<std::string> &gr
 // now on may cache its share.
 void shareCacheBudget(int contexts);
 
-// Large blocks (page pictures) are mapped from and returned to the system on their
-// own, instead of the C library's default, which raises that threshold as blocks are
-// freed and then keeps pictures freed on another thread in that thread's heap: the
-// peak memory of a check then changed by a factor of three from run to run.
+// Large blocks (page pictures) freed on another thread go back to the system, instead
+// of staying in the heap of the thread that freed them: the C library's heaps raise
+// their threshold for mapping a block on its own as blocks are freed, and then kept
+// pictures in the freeing thread's heap: the peak memory of a check changed by a factor
+// of three from run to run. There this sets that threshold (256 KiB) for good.
+// jemalloc's heaps (the program's, cmake/ProgramHeap.cpp) have no such threshold to
+// set while the program runs, and need none: a block freed on any thread goes back to
+// the arena that gave it, and the program's settings hand an arena's freed pages back
+// to the system within a second. Sending pictures to jemalloc's arena of large blocks
+// instead (oversize_threshold), which hands them back at once, was measured: it doubled
+// the check's system time for a peak 3 % lower (benchmarks/README.md), so here this
+// does nothing.
 void keepPicturesOutOfThreadHeaps();
 
 }  // namespace modRenderMemory

@@ -12,7 +12,10 @@ namespace pdflib {
 
 // Decode: a JPEG 2000 picture's decode, inside the drawing or read that needs it, where
 // the process's one turn at the decoder would be had (routes/PdfJpxTurn.h).
-enum class GatedWork { Open, Draw, Text, Layers, Decode, Count };
+// PictureRead: a large picture's read for every context of its file version
+// (routes/PdfPictureReads.h), held once it is this read's to make, before it reads, so
+// that a test sees the loads that wait for it.
+enum class GatedWork { Open, Draw, Text, Layers, Decode, PictureRead, Count };
 
 class WorkGate {
 public:

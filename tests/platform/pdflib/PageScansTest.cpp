@@ -2,15 +2,19 @@
 // and within bounds (routes/PdfPageScans.h): on ordinary resources the loaded page's
 // flags are the library's own, and forms nested thousands deep are read only as deep as
 // a drawing can reach (the library read every level, in every context that loaded the
-// page, comparing each with all the levels above it).
+// page, comparing each with all the levels above it). A walk cut short, by a bound or by
+// the library's work being made to leave, is never taken for "uses neither".
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/context/PdfAllocationFailure.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfPageScans.h"
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 using pdflib::detail::mu;
 
@@ -46,6 +50,21 @@ std::vector<std::string> chain(int first, int count, const std::string &lastReso
         forms.push_back(PdfFixture::rawStream("/F Do", kForm + (last ? lastDict : "") + " /Resources " + res));
     }
     return forms;
+}
+
+// Resources naming `count` shading patterns side by side, each with resources of its own
+// (empty), the last with `lastResources`: a walk that many dictionaries wide, two deep.
+std::string widePatterns(int count, const std::string &lastResources)
+{
+    std::string patterns;
+    char name[16];
+    for (int k = 0; k < count; ++k) {
+        // Names in order, so that the library's parse adds each at the end of the dictionary.
+        std::snprintf(name, sizeof name, "/P%07d", k);
+        patterns += name;
+        patterns += " << /PatternType 2 /Resources " + (k == count - 1 ? lastResources : std::string("<< >>")) + " >> ";
+    }
+    return "/Resources << /Pattern << " + patterns + ">> >>";
 }
 
 struct Flags {
@@ -170,14 +189,15 @@ TEST_F(PageScans, FormsNestedThousandsDeepAreReadOnlyAsDeepAsADrawingReaches)
     ASSERT_GT(library.objectsRead(), kLevels);
 
     Opened ours(path("deep.pdf"));
-    EXPECT_EQ(ours.load(0, true), Flags{}) << "below what a drawing reaches, nothing blends";
+    EXPECT_EQ(ours.load(0, true), (Flags{1, 1})) << "a walk cut short at its depth is taken as using both";
     EXPECT_LE(ours.objectsRead(), scanLevels + 8);
 }
 
 TEST_F(PageScans, AnAnswerCutShortIsNotTakenForAFormNearerAnotherPage)
 {
     // Page 1 draws the chain from its top, page 2 from 200 levels down: the blend mode at
-    // the bottom lies past the bound for page 1 and within it for page 2.
+    // the bottom lies past the bound for page 1 and within it for page 2, whose walk finds
+    // it although page 1's walk passed through the same forms first.
     constexpr int kLevels = 280;
     writePages(path("two.pdf"),
                {"/Resources << /XObject << /F 5 0 R >> >>", "/Resources << /XObject << /F 205 0 R >> >>"},
@@ -186,6 +206,51 @@ TEST_F(PageScans, AnAnswerCutShortIsNotTakenForAFormNearerAnotherPage)
     ASSERT_EQ(library.load(1, false).transparency, 1);
 
     Opened ours(path("two.pdf"));
-    EXPECT_EQ(ours.load(0, true).transparency, 0);
+    EXPECT_EQ(ours.load(0, true).transparency, 1) << "cut short: taken as blending";
     EXPECT_EQ(ours.load(1, true).transparency, 1);
+}
+
+TEST_F(PageScans, AWalkCutShortByItsBoundIsNeverTakenForUsingNeither)
+{
+    // Past the bound by width alone: every pattern a level below the page's resources.
+    const int count = pdflib::detail::kScanWalks + 10;
+    const std::string blend = "<< /ExtGState << /G << /BM /Multiply >> >> >>";
+    writePages(path("wide.pdf"), {widePatterns(count, blend)}, {});
+    Opened library(path("wide.pdf"));
+    ASSERT_EQ(library.load(0, false), (Flags{1, 0})) << "the library finds the blend mode in the last pattern";
+    Opened ours(path("wide.pdf"));
+    EXPECT_EQ(ours.load(0, true), (Flags{1, 1})) << "what the walk passed over is taken as using both";
+
+    writePages(path("plain.pdf"), {widePatterns(count, "<< >>")}, {});
+    Opened plain(path("plain.pdf"));
+    EXPECT_EQ(plain.load(0, true), (Flags{1, 1})) << "no answer cut short is \"uses neither\"";
+}
+
+TEST_F(PageScans, AFormTheLibraryWasMadeToLeaveIsNeverTakenForUsingNeither)
+{
+    // The library reads an object whose load was refused memory as null and goes on:
+    // whichever allocation is refused, a page that still loads says it blends.
+    writePages(path("form.pdf"), {"/Resources << /XObject << /F 4 0 R >> >>"},
+               chain(4, 3, "<< /ExtGState << /G << /BM /Multiply >> >> >>"));
+    int loaded = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 10000) << "the load never came through whole";
+        Opened ours(path("form.pdf"));
+        pdflib::failLibraryAllocationOnly(n);
+        std::optional<Flags> flags;
+        try {
+            flags = ours.load(0, true);
+        } catch (const pdflib::PdfError &) {
+        }
+        const bool refused = pdflib::libraryAllocationsRefused() > 0;
+        pdflib::failLibraryAllocationOnly(0);
+        if (flags) {
+            ++loaded;
+            EXPECT_EQ(flags->transparency, 1);
+        }
+        if (!refused)
+            break;
+    }
+    EXPECT_GT(loaded, 1) << "no load came through a refused allocation";
 }

@@ -5,6 +5,8 @@
 // once for the documents of its file version that draw it at once.
 #include "PdfTestUtil.h"
 
+#include "BudgetPages.h"
+
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfContent.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -12,11 +14,17 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
+#include "Patience.h"
 #include "ProcessBudgetOf.h"
 #include "Watchdog.h"
+#include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/PdfWorkGate.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +55,7 @@ std::string flatJpeg(int side)
 
 constexpr int kSide = 12000;  // 2.25 million blocks: 562,500 bytes of JPEG
 constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, a large picture
+constexpr int kLargerSide = 48000;  // 36 million blocks: 9 MB of JPEG
 
 void writePicturePage(const QString &path, int side = kSide)
 {
@@ -211,4 +220,78 @@ TEST_F(PictureReads, ALargePictureOfAnotherFileVersionIsReadForItself)
     EXPECT_EQ(pdflib::detail::largePictureReads().taken, before.taken);
     fz_drop_image(second.impl().ctx(), other);
     fz_drop_image(first.impl().ctx(), kept);
+}
+
+TEST_F(PictureReads, APageWaitingForAnothersReadEndsOnceItIsStopped)
+{
+    writePicturePage(path("large.pdf"), kLargeSide);
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = 0.25;
+    // The first drawing takes the read and is held before it reads; the second waits
+    // for that read.
+    pdflib::WorkGate gate(pdflib::GatedWork::PictureRead);
+    const testsupport::Watchdog dog("a stopped page waiting for another's read", testsupport::kHangGuard,
+                                    [&] { gate.open(); });
+    std::thread reader([&] {
+        try {
+            pdflib::Document::open(path("large.pdf").toStdString()).renderRegion(0, r);
+        } catch (const pdflib::PdfError &) {
+        }
+    });
+    ASSERT_TRUE(gate.waitUntilHeld(60000));
+    pdflib::RenderStop stop;
+    std::string failure = "not stopped";
+    std::atomic<bool> ended{false};
+    std::thread waiter([&] {
+        pdflib::RenderStop::setForThisThread(&stop);
+        try {
+            pdflib::Document::open(path("large.pdf").toStdString()).renderRegion(0, r);
+            failure = "";
+        } catch (const pdflib::PdfError &e) {
+            failure = e.what();
+        }
+        pdflib::RenderStop::setForThisThread(nullptr);
+        ended = true;
+    });
+    const bool waited = testsupport::pollUntil(
+        [] { return pdflib::detail::largePictureReads().waiting == 1; }, std::chrono::seconds(60));
+    stop.stop();
+    // Its read held all along, the waiter can end only by its stop, within a look of
+    // it: a stopped wait once lasted minutes.
+    const bool endedInTime = testsupport::pollUntil([&] { return ended.load(); },
+                                                    testsupport::patient(std::chrono::seconds(5)));
+    const int readsHeld = gate.held();
+    gate.open();
+    waiter.join();
+    reader.join();
+    ASSERT_TRUE(waited) << "the second drawing never waited for the first's read";
+    EXPECT_TRUE(endedInTime) << "a stopped page went on waiting for another's read";
+    EXPECT_EQ(readsHeld, 1);
+    EXPECT_NE(failure.find("stopped"), std::string::npos) << failure;
+    EXPECT_EQ(pdflib::detail::largePictureReads().waiting, 0);
+}
+
+TEST_F(PictureReads, ALargePictureKeptForAllTakesItsRoomInTheProcessBudget)
+{
+    using budgetpages::kMB;
+    writePicturePage(path("larger.pdf"), kLargerSide);
+    const ProcessBudgetOf budget(16 * kMB);
+    const pdflib::Document doc = pdflib::Document::open(path("larger.pdf").toStdString());
+    fz_image *kept = loadPicture(doc);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_GE(pdflib::detail::sharedPictureBytes(), int64_t(flatJpeg(kLargerSide).size()));
+
+    // Two pages under way, one asking for what would fit but for the picture's 9 MB.
+    budgetpages::BudgetPage asking(2 * kMB, 6 * kMB), holding(2 * kMB, 0);
+    asking.ask();
+    const bool waited = budgetpages::waitForWaitingPages(1);
+    // Let go by the test and by the context's cache, which holds it as loaded.
+    fz_drop_image(doc.impl().ctx(), kept);
+    pdflib::detail::mu(doc.impl().ctx(), [&] { fz_empty_store(doc.impl().ctx()); });
+    EXPECT_TRUE(waited) << "the kept picture took no room from the pages";
+    EXPECT_EQ(asking.answer(), true) << "the picture let go, the page still waits";
+    asking.letGo();
+    holding.letGo();
+    EXPECT_EQ(asking.failure(), "");
 }

@@ -325,21 +325,23 @@ void OpenMeasure::measured(int64_t bytes)
     mBytes = bytes;
 }
 
-void returnFreedMemory(int64_t freedBytes)
+bool returnFreedMemory(int64_t freedBytes)
 {
     constexpr int64_t kWorthReturning = int64_t(32) << 20;
     if (freedBytes < kWorthReturning)
-        return;
-    // The program's heaps are jemalloc's (cmake/Quorvel.cmake), a test's the C
-    // library's: each is asked in its own words. jemalloc's "all arenas" is 4096.
+        return false;
+    // The program's heaps are jemalloc's (cmake/Quorvel.cmake), the C library's in most
+    // tests: each is asked in its own words. jemalloc's "all arenas" is 4096
+    // (MALLCTL_ARENAS_ALL); a name it does not know it answers with an error.
     using Mallctl = int (*)(const char *, void *, size_t *, void *, size_t);
     static const auto mallctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
-    if (mallctl) {
-        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
-        return;
-    }
+    if (mallctl)
+        return mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0) == 0;
 #ifdef __GLIBC__
     malloc_trim(0);
+    return true;
+#else
+    return false;
 #endif
 }
 

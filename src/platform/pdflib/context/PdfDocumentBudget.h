@@ -111,7 +111,8 @@ void endMeasuresUnderWay();
 // of millions of objects frees stays scattered in the heap of the thread that opened it,
 // where no other thread reuses it (a large part of such a check's peak was free memory:
 // benchmarks/README.md, memory_budget.sh). Small frees are left to the allocator.
-void returnFreedMemory(int64_t freedBytes);
+// True when the heap was asked and took the request (false for a small free).
+bool returnFreedMemory(int64_t freedBytes);
 // True when `bytes` is large enough to be held against the budget.
 bool heldAgainstBudget(int64_t bytes);
 // Room for a document of `bytes` for the context `holder`, waiting for it while

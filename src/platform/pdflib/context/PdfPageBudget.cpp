@@ -289,6 +289,13 @@ void noteInterruption(fz_context *ctx) noexcept
         ++static_cast<PageAllocations *>(ctx->alloc.user)->interruptions;
 }
 
+int64_t interruptionsOf(fz_context *ctx) noexcept
+{
+    if (ctx && ctx->alloc.malloc == countedMalloc)
+        return static_cast<const PageAllocations *>(ctx->alloc.user)->interruptions;
+    return 0;
+}
+
 namespace {
 void refuse(fz_context *ctx, const char *reason, bool forThePage) noexcept
 {

@@ -84,6 +84,10 @@ void refuseThisRun(fz_context *ctx, const char *reason) noexcept;
 // The library's work on `ctx` is made to leave from inside its own work (a route of
 // ours throws into it): counted as an interruption of the context's work.
 void noteInterruption(fz_context *ctx) noexcept;
+// The interruptions of the context's work so far (PageAllocations::interruptions, ever
+// growing), 0 for a context not ours: a walk of the library's objects that sees the
+// count change read some of them as null.
+int64_t interruptionsOf(fz_context *ctx) noexcept;
 // Room for memory that the library's work takes without its allocator (a decoder of a
 // library of the system): `held` bytes while the caller runs, and `more` bytes that it
 // then allocates through the allocator. Asked of the page's allowance and of the process

@@ -4,6 +4,7 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/PdfThreadWork.h"
+#include "platform/pdflib/routes/PdfSharedBytes.h"
 
 #include <unistd.h>
 
@@ -40,6 +41,11 @@ int64_t defaultBudget()
         return kMostDefaultBytes;
     return std::min(int64_t(pages) * int64_t(pageSize) / 4, kMostDefaultBytes);
 }
+
+// What the budget holds besides the pages' counts: the large documents open, and the
+// large pictures kept once for every context (PdfSharedBytes.h), which no page counts
+// once its read has kept them.
+int64_t heldBeside() { return documentBytesHeld() + sharedPictureBytes(); }
 
 // The counts are atomic, so that a page's work takes and gives without a lock while
 // there is room; the lock and the wake-up are for pages that wait, and for the begin
@@ -98,7 +104,7 @@ public:
     bool take(int64_t bytes, int64_t holding)
     {
         int64_t held = mHeld.load();
-        while (held + documentBytesHeld() + bytes <= mBudget.load() || goingOn() <= 1)
+        while (held + heldBeside() + bytes <= mBudget.load() || goingOn() <= 1)
             if (mHeld.compare_exchange_weak(held, held + bytes))
                 return true;
         const RenderStop *stop = RenderStop::forThisThread();
@@ -109,7 +115,7 @@ public:
         // Every page under way waiting: the one that holds the most goes on, as it
         // may be nearest its end, and one that holds little would add a page's worth.
         const auto goesOn = [&] {
-            return mHeld.load() + documentBytesHeld() + bytes <= mBudget.load() ||
+            return mHeld.load() + heldBeside() + bytes <= mBudget.load() ||
                    (mWaiting.load() >= goingOn() && holding >= *mWaitersHolding.rbegin());
         };
         bool stopped = false;

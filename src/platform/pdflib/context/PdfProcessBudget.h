@@ -12,7 +12,10 @@
 // and no two pages wait for each other), and a page whose render is stopped stops
 // waiting. A page's result never depends on the wait: only
 // its own allowance can fail it. The documents whose own memory is held against the
-// budget (PdfDocumentBudget.h) take their part of it first.
+// budget (PdfDocumentBudget.h) take their part of it first, and so do the large
+// pictures' bytes kept once for every context (PdfSharedBytes.h): their read counted
+// them on its page as it read them, and keeping them hands that count over to them
+// for as long as a document holds them.
 #include <cstdint>
 
 namespace pdflib {

@@ -1,5 +1,7 @@
 #include "platform/pdflib/routes/PdfPageScans.h"
 
+#include "platform/pdflib/context/PdfPageBudget.h"
+
 namespace pdflib::detail {
 
 namespace {
@@ -11,10 +13,17 @@ enum class Question : int { Blending = 0, Overprint = 1 };
 struct Scan {
     fz_context *ctx;
     Question question;
+    // The context's interruptions as the walk began: the library reads a form it was
+    // made to leave (a stop, a refused allocation) as null and goes on, so the walk
+    // would find nothing where it read nothing.
+    int64_t interruptions = 0;
     int walks = 0;
     // Some dictionary below the one being walked was passed over for a bound.
     bool cut = false;
 };
+
+// Nothing below was passed over, and the library read all of it.
+bool whole(const Scan &s) { return !s.cut && interruptionsOf(s.ctx) == s.interruptions; }
 
 bool resourcesUse(Scan &s, pdf_obj *rdb, pdf_cycle_list *up, int level);
 
@@ -83,7 +92,7 @@ bool resourcesUse(Scan &s, pdf_obj *rdb, pdf_cycle_list *up, int level)
     pdf_obj *xobjects = pdf_dict_get(ctx, rdb, PDF_NAME(XObject));
     for (int i = 0, n = pdf_dict_len(ctx, xobjects); i < n && !found; ++i)
         found = xobjectUses(s, pdf_dict_get_val(ctx, xobjects, i), &cycle, level);
-    if (found || !s.cut)
+    if (found || whole(s))
         pdf_set_obj_memo(ctx, rdb, int(s.question), found);
     s.cut = s.cut || cutAbove;
     return found;
@@ -91,10 +100,13 @@ bool resourcesUse(Scan &s, pdf_obj *rdb, pdf_cycle_list *up, int level)
 
 void answer(fz_context *ctx, pdf_obj *rdb, Question question)
 {
-    Scan s{ctx, question};
+    Scan s{ctx, question, interruptionsOf(ctx)};
     const bool found = resourcesUse(s, rdb, nullptr, 0);
-    // The page's own answer stands, cut short or not: it is the one the load asks.
-    pdf_set_obj_memo(ctx, rdb, int(question), found);
+    // The load asks the page's own answer, so one is always left: a walk cut short
+    // knows nothing of what it passed over, which may blend (a page drawn as a group
+    // draws the same when nothing does), and the library's own walk is the unbounded
+    // one this stands in for.
+    pdf_set_obj_memo(ctx, rdb, int(question), found || !whole(s));
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 // answerPageScans asks the same questions with the same walk, bounded, and leaves the
 // answers there, so the library's scan returns at once.
 //
-// The bounds: no drawing reaches a form nested deeper than the library's stack of tries
-// (256) holds, so what lies below kScanLevels levels is taken as using neither;
-// walking past kScanWalks resource dictionaries (the shared ones, remembered, count
-// once) ends the walk the same way. A dictionary whose own answer was cut short by a
-// bound is not remembered as "no", so a shallower path to it walks it again.
+// The bounds: the walk goes no deeper than kScanLevels levels (no drawing reaches a
+// form nested deeper than the library's stack of tries, 256, holds), and no further
+// than kScanWalks resource dictionaries (the shared ones, remembered, count once). A
+// walk cut short by either, or by the library's work being made to leave (a stop, a
+// refused allocation: the library reads what it left as null), never leaves "no": a
+// dictionary whose answer was cut short is not remembered, so a shallower path to it
+// walks it again, and a page's answer cut short is "uses it", which is safe (a page
+// taken for blending is drawn as a group, which draws the same when nothing blends).
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 

@@ -1,6 +1,7 @@
 #include "platform/pdflib/routes/PdfPictureReads.h"
 
 #include "platform/pdflib/PdfThreadWork.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
 #include "platform/pdflib/context/PdfProcessBudget.h"
 #include "platform/pdflib/context/PdfWorkWatch.h"
@@ -30,6 +31,7 @@ constexpr size_t kSmallestShared = size_t(1) << 20;
 constexpr std::chrono::milliseconds kStopLook{20};
 
 std::atomic<uint64_t> gRead{0}, gTaken{0};
+std::atomic<int> gWaiting{0};  // loads waiting for another's read now
 
 // A picture's stored bytes as every document of one file version reads them: the file
 // version, the stream's object and where its bytes lie, and whether the document was
@@ -82,33 +84,52 @@ private:
     std::unordered_map<const pdf_document *, std::string> mNames;
 };
 
-// A page under way that waits for another's read stands by until it reads or takes it.
-class StandingBy {
+// A load that waits for another's read, counted among the waiting loads from its first
+// wait on; a page under way stands by meanwhile, until it reads or takes it.
+class WaitingForRead {
 public:
-    StandingBy() = default;
-    ~StandingBy()
+    WaitingForRead() = default;
+    ~WaitingForRead()
     {
-        if (mOn)
+        if (mWaiting)
+            gWaiting.fetch_sub(1, std::memory_order_relaxed);
+        if (mStandingBy)
             endStandingBy();
     }
-    StandingBy(const StandingBy &) = delete;
-    StandingBy &operator=(const StandingBy &) = delete;
-    void begin()
+    WaitingForRead(const WaitingForRead &) = delete;
+    WaitingForRead &operator=(const WaitingForRead &) = delete;
+    void begin(bool page)
     {
-        if (!mOn)
+        if (!mWaiting)
+            gWaiting.fetch_add(1, std::memory_order_relaxed);
+        mWaiting = true;
+        if (page && !mStandingBy)
             beginStandingBy();
-        mOn = true;
+        mStandingBy = mStandingBy || page;
     }
 
 private:
-    bool mOn = false;
+    bool mWaiting = false, mStandingBy = false;
 };
 
 enum class Turn {
     Kept,   // another's read was kept: taken
     Mine,   // this load reads it, and ends the turn
-    Alone,  // this load reads it for itself (its work must end)
+    Alone,  // this load reads it for itself
+    Ended,  // this load's work must end: it reads nothing
 };
+
+// The work under way on this thread was told to end (its stop, or its time): the stop
+// and the watch both tell the work's cookie at once. workMayAllocate alone would leave
+// a stopped work thousands of looks more to end by the cookie, each of them here a
+// wait of kStopLook.
+bool workEnding()
+{
+    const fz_cookie *cookie = WorkWatch::cookie();
+    const bool told =
+        cookie && std::atomic_ref<int>(const_cast<int &>(cookie->abort)).load(std::memory_order_relaxed) != 0;
+    return told || !workMayAllocate();
+}
 
 // The reads under way, by key: a load of a picture being read waits for that read.
 class Turns {
@@ -121,7 +142,7 @@ public:
 
     Turn await(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
     {
-        StandingBy standing;
+        WaitingForRead waiting;
         try {
             const std::string name = key.text;
             std::unique_lock<std::mutex> l(mLock);
@@ -139,10 +160,9 @@ public:
                     gRead.fetch_add(1, std::memory_order_relaxed);
                     return Turn::Mine;
                 }
-                if (!workMayAllocate())
-                    return Turn::Alone;  // its read is refused at once
-                if (pageCountOf(ctx))
-                    standing.begin();
+                if (workEnding())
+                    return Turn::Ended;
+                waiting.begin(pageCountOf(ctx) != nullptr);
                 mEnded.wait_for(l, kStopLook);
             }
         } catch (...) {
@@ -215,6 +235,15 @@ private:
     }
     fz_catch(ctx) { found = false; }
     return found && FileVersions::instance().key(doc, num, gen, ofs, stmOfs, repaired, key);
+}
+
+// A test's gate, if one is in place: no exception leaves it into the library's frames.
+[[gnu::noinline]] void passGate() noexcept
+{
+    try {
+        WorkGate::pass(GatedWork::PictureRead);
+    } catch (...) {
+    }
 }
 
 [[gnu::noinline]] Turn awaitTurn(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
@@ -322,8 +351,11 @@ fz_compressed_buffer *loadCompressedStreamTrimmed(fz_context *ctx, pdf_document 
     const Turn turn = awaitTurn(ctx, key, &kept);
     if (turn == Turn::Kept)
         return overKept(ctx, kept);
-    if (turn == Turn::Alone)
+    if (turn == Turn::Ended)
+        leaveIfWorkEnded();  // a long jump to the library's innermost try
+    if (turn != Turn::Mine)
         return readTrimmed(ctx, doc, num, worst_case);
+    passGate();
     fz_compressed_buffer *bc = nullptr;
     fz_var(bc);
     fz_try(ctx) { bc = __real_pdf_load_compressed_stream(ctx, doc, num, worst_case); }
@@ -346,7 +378,8 @@ void forgetFileVersion(const pdf_document *doc) { FileVersions::instance().forge
 
 LargePictureReads largePictureReads()
 {
-    return {gRead.load(std::memory_order_relaxed), gTaken.load(std::memory_order_relaxed)};
+    return {gRead.load(std::memory_order_relaxed), gTaken.load(std::memory_order_relaxed),
+            gWaiting.load(std::memory_order_relaxed)};
 }
 
 }  // namespace pdflib::detail

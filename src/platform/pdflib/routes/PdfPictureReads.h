@@ -16,7 +16,10 @@
 //   file version (PdfSharedBytes.h), under the picture's place in the file; a context
 //   that loads it while another reads it waits for that read (as a page waiting for
 //   memory would, PdfProcessBudget.h) instead of reading it too, and stops waiting when
-//   its work must end or the reader's thread is written off.
+//   the reader's thread is written off, or within a look (kStopLook) of its own work's
+//   stop or end: its load then fails, reading nothing, as stopped work does. The kept
+//   bytes count against the process budget while any document holds them, in place of
+//   the count of the page whose read kept them (PdfProcessBudget.h).
 //
 // The library's calls reach these through PdfRoutes.cpp.
 #include <mupdf/fitz.h>
@@ -48,10 +51,12 @@ void nameFileVersion(const pdf_document *doc, const std::string &identity);
 void forgetFileVersion(const pdf_document *doc);
 
 // Since the program started: the large pictures the library read from a file version,
-// and the loads that took another's read instead (for tests).
+// and the loads that took another's read instead; and the loads waiting now for
+// another's read (for tests).
 struct LargePictureReads {
     uint64_t read = 0;
     uint64_t taken = 0;
+    int waiting = 0;
 };
 LargePictureReads largePictureReads();
 

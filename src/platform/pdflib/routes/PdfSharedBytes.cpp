@@ -23,6 +23,9 @@ constexpr size_t kRegionBytes = size_t(1) << 30;
 constexpr size_t kMostPictureBytes = kRegionBytes / 2;
 
 std::atomic<const unsigned char *> gBase{nullptr};
+// The pictures' bytes kept now, for the process budget, which reads them at every step
+// of every page's count.
+std::atomic<int64_t> gPictureBytes{0};
 
 class Region {
 public:
@@ -83,6 +86,8 @@ public:
             SharedBytesCounts &c = counted(kind);
             ++c.records;
             c.bytes += bytes;
+            if (kind == SharedKind::Picture)
+                gPictureBytes.fetch_add(int64_t(bytes), std::memory_order_relaxed);
             return memory;
         } catch (...) {
             return nullptr;
@@ -102,6 +107,8 @@ public:
         SharedBytesCounts &c = counted(r.kind);
         --c.records;
         c.bytes -= r.bytes;
+        if (r.kind == SharedKind::Picture)
+            gPictureBytes.fetch_sub(int64_t(r.bytes), std::memory_order_relaxed);
         const size_t first = r.firstPage, pages = r.pages;
         mByKey.erase(r.key);
         mByPage.erase(it);
@@ -204,6 +211,8 @@ private:
 }  // namespace
 
 SharedBytesCounts sharedBytesCounts(SharedKind kind) { return Region::instance().counts(kind); }
+
+int64_t sharedPictureBytes() noexcept { return gPictureBytes.load(std::memory_order_relaxed); }
 
 unsigned char *takeSharedBytes(const std::string &key, size_t *bytes, std::string *note) noexcept
 {

@@ -25,6 +25,9 @@ struct SharedBytesCounts {
     size_t bytes = 0;    // of the records kept now
 };
 SharedBytesCounts sharedBytesCounts(SharedKind kind);
+// The pictures' bytes kept now (SharedKind::Picture), which the process budget counts
+// (PdfProcessBudget.h). Cheap: one load.
+int64_t sharedPictureBytes() noexcept;
 
 // The bytes kept under `key`, with one user more, and the note kept with them; nullptr
 // when none are kept. Never throws.
