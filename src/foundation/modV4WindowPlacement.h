@@ -97,22 +97,40 @@ QRect displayAreaFor(const QRect &r);
 // A part of an open window, on the screen, that a new window may come to lie over.
 // Covering a picture costs least, then a window's menu bar, status line and controls
 // (every part of it that is no picture); the marks a picture shows that the new window
-// is to leave in view, and before them a title bar, a window's bars at its top and its
-// row of controls at its bottom as it marks them (setBarAreas), are never covered where
-// any place leaves them alone: a title bar first, then a top bar, the marks, a bottom row.
-enum class WindowPartKind { Picture, Controls, Mark, TitleBar, TopBar, Bar };
+// is to leave in view, and before them a title bar, another tool window (Tool: what a
+// window that shows no picture shows, its list or its text), a window's bars at its top
+// and its row of controls at its bottom as it marks them (setBarAreas), are never
+// covered where any place leaves them alone: a title bar first, then a tool window, a
+// top bar, the marks, a bottom row.
+enum class WindowPartKind { Picture, Controls, Mark, TitleBar, TopBar, Bar, Tool };
 struct WindowPart {
     QRect rect;
     WindowPartKind kind;
 };
 
+// The most marks of one picture a placement weighs: a page may hold any number of
+// notes, and a place is weighed against each mark, so a sample spread over them stands
+// for them all.
+constexpr int kMostNotesWeighed = 24;
+
+// What the placements weighed since the last reset: the marks taken from the pictures
+// and the rectangles costed (each part against each place looked at). Counted so that
+// a test can hold the work to what is on the screen, whatever a page holds.
+struct PlacementWork {
+    qint64 notesWeighed = 0;
+    qint64 rectsCosted = 0;
+};
+PlacementWork placementWork();
+void resetPlacementWork();
+
 // Marks a widget as a picture: another window may lie over it before it lies over the
 // menu bar and controls around it (a viewer's picture view).
 void markPictureArea(QWidget *widget);
 // Tells where a picture widget shows marks (in its own coordinates) that a window
-// placed to list them should leave in view: asked for when such a window is placed,
-// for as long as the widget lives.
-void setMarkAreas(QWidget *picture, std::function<QList<QRect>()> areas);
+// placed to list them should leave in view: asked for, at most `most` of them (a sample
+// spread over them where there are more), when such a window is placed, for as long as
+// the widget lives. Of more than that, the placement weighs a sample.
+void setMarkAreas(QWidget *picture, std::function<QList<QRect>(int most)> areas);
 
 // Tells where a window has bars (in its own coordinates; TopBar: its menu bar and status
 // line, Bar: a row of controls at its bottom) that a window opening later should leave
@@ -142,7 +160,7 @@ std::optional<QPoint> clearPlace(QSize frame, const QList<QRect> &obstacles, con
 // the minimum (as large as the room beside it allows), covering parts least; else over
 // mustClear too, covering least of it (clearParts) and of parts, made as small as that
 // helps; also, for a window that lists marks (parts of kind Mark), where every place
-// beside it hides marks or a lower row (Bar) and one over mustClear hides fewer (marks
+// beside it hides bars (TopBar) or marks and one over mustClear hides fewer (bars
 // first). Nothing when there is nothing to keep clear of or to cover.
 std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional<QRect> &mustClear,
                                  const QList<WindowPart> &clearParts, const QList<WindowPart> &parts,
@@ -184,10 +202,19 @@ void keepDialogInView(QWidget *dialog);
 // differences, the drop pad, the error report, help, a picker) opens as placeAround
 // finds on the control window's display: clear of the control window where it fits,
 // in free space where there is some, else over the other windows' pictures rather than
-// their bars and controls (and, with keepMarksInView, the marks their pictures show),
-// over no title bar where it can; and in any case wholly on the display, its title bar
-// in reach.
+// the other tool windows, the viewers' bars and their controls (and, with
+// keepMarksInView, the marks their pictures show, after the viewers' bars, over the
+// control window too where every place beside it hides some of those and one over it
+// fewer), over no title bar where it can; and in any case wholly on the display, its
+// title bar in reach.
 void placeNewWindow(QWidget *window, bool keepMarksInView = false);
+
+// A tool window (Document Check, Text differences, Comments) put back where it was
+// stored (restoreWindowSizeAndPos) is weighed by the same rule: where its stored place
+// lies over another tool window and a place as placeNewWindow finds it covers less of
+// them, it goes there at its stored size; while it stays there its stored place is what
+// is saved. True when the stored place was kept.
+bool restoreToolWindowPlace(QWidget *window, const QString &key, bool keepMarksInView = false);
 
 // A new viewer that has no stored place opens below and right of the previous one by
 // the previous one's title and menu bars, which stay in view; cut to the display's

@@ -88,13 +88,13 @@ std::optional<QRect> placeAround(QSize frame, QSize minimum, const std::optional
         }
         beside = best.frame;
     }
-    // A window that lists marks leaves them in view before it keeps clear, and a
-    // window's lower row of controls next: where every place beside hides some of
-    // them, one over the window kept clear of may hide fewer.
+    // A window that lists marks leaves a viewer's bars and then the marks in view before
+    // it keeps clear: where every place beside hides some of them, one over the window
+    // kept clear of may hide fewer.
     const bool listsMarks =
         std::any_of(parts.begin(), parts.end(), [](const WindowPart &p) { return p.kind == WindowPartKind::Mark; });
-    const auto hides = [](const Cost &c) { return std::pair(c.marks, c.bars); };
-    if (beside && (!listsMarks || hides(costOf(*beside, parts)) == std::pair<qint64, qint64>(0, 0)))
+    const auto hides = [](const Cost &c) { return std::pair(c.topBars, c.marks); };
+    if (beside && (!listsMarks || hides(costOf(*beside, parts)) == hides(Cost{})))
         return beside;
     const std::optional<QRect> over = overItToo();
     if (beside && (!over || hides(costOf(*over, all)) >= hides(costOf(*beside, parts))))

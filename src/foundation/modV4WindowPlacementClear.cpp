@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 
@@ -19,6 +20,8 @@ namespace modV4Globals {
 
 namespace {
 
+using placementRects::Cost;
+using placementRects::costOf;
 using placementRects::keptInside;
 using placementRects::overlap;
 
@@ -54,24 +57,40 @@ bool isObstacle(const QWidget *w, const QWidget *placed, const QWidget *control)
     return type == Qt::Window || type == Qt::Tool || type == Qt::Dialog;
 }
 
+// A window that shows no picture and marks no bars (Document Check, Text differences,
+// Comments, help): all it shows is its list or its text, which a window opening later
+// leaves in view as it leaves a title bar.
+bool isToolWindow(const QList<WindowPart> &parts)
+{
+    return std::none_of(parts.begin(), parts.end(), [](const WindowPart &p) {
+        return p.kind == WindowPartKind::Picture || p.kind == WindowPartKind::TopBar || p.kind == WindowPartKind::Bar;
+    });
+}
+
+// The one rule every window placed here is weighed by: the title bars, then the other
+// tool windows, then a viewer's bars, the marks of its picture and its pictures.
 QList<WindowPart> otherWindowsParts(const QWidget *placed, const QWidget *control, const QMargins &frame,
                                     bool withMarks)
 {
     QList<WindowPart> parts;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (isObstacle(w, placed, control))
-            for (WindowPart part : windowParts(w, frame, true)) {
-                // A window that does not list the marks leaves them in view as it leaves a
-                // window's bars and controls; one that lists them, before everything else.
-                if (part.kind == WindowPartKind::Mark && !withMarks)
-                    part.kind = WindowPartKind::Controls;
-                // One that lists them keeps them in view first, then a viewer's lower row
-                // (where its pages are turned and zoomed): a strip of a menu bar or status
-                // line counts as other controls do.
-                if (part.kind == WindowPartKind::TopBar && withMarks)
-                    part.kind = WindowPartKind::Controls;
-                parts << part;
-            }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!isObstacle(w, placed, control))
+            continue;
+        QList<WindowPart> own = windowParts(w, frame, true);
+        const bool tool = isToolWindow(own);
+        for (WindowPart &part : own) {
+            if (tool && part.kind == WindowPartKind::Controls)
+                part.kind = WindowPartKind::Tool;
+            // A window that does not list the marks leaves them in view as it leaves a
+            // window's controls; one that lists them, after the title bars, the other
+            // tool windows and a viewer's bars (where its pages are turned and zoomed).
+            if (part.kind == WindowPartKind::Mark && !withMarks)
+                part.kind = WindowPartKind::Controls;
+            if (part.kind == WindowPartKind::Bar && withMarks)
+                part.kind = WindowPartKind::TopBar;
+        }
+        parts << own;
+    }
     return parts;
 }
 
@@ -208,6 +227,35 @@ void placeNewWindow(QWidget *window, bool keepMarksInView)
     placementRects::notePlacedByProgram(window);
     placeInView(window);
     keepInViewWhenFramed(window);
+}
+
+bool restoreToolWindowPlace(QWidget *window, const QString &key, bool keepMarksInView)
+{
+    if (!restoreWindowSizeAndPos(window, key, false))
+        return false;
+    QWidget *control = shownControlWindow(window);
+    if (!control)
+        return true;
+    const QMargins margins = expectedFrame(window);
+    const QRect stored = window->geometry();
+    const QList<WindowPart> parts = otherWindowsParts(window, control, margins, keepMarksInView);
+    // Only over another tool window: a viewer's bars the user may have chosen to cover.
+    const Cost there = costOf(stored.marginsAdded(margins), parts);
+    if (there.tools == 0)
+        return true;
+    {
+        // Placed as a restore places it: the place found is not saved as the user's.
+        windowRestoreInProcess = true;
+        const auto restored = qScopeGuard([] { windowRestoreInProcess = false; });
+        placeNewWindow(window, keepMarksInView);
+    }
+    if (costOf(window->geometry().marginsAdded(margins), parts).tools >= there.tools) {
+        window->setGeometry(stored);
+        return true;
+    }
+    modDebug::debug(QStringLiteral("modV4Globals.restoreToolWindowPlace - %1 placed clear of the other windows").arg(key));
+    placementRects::keepStoredPlace(window, stored);
+    return false;
 }
 
 // Moves the control window against the nearer edge of its display when neither side of it

@@ -24,16 +24,18 @@ constexpr const char *kPictureAreaProperty = "quorvelPictureArea";
 constexpr const char *kMarkAreasName = "quorvelMarkAreas";
 constexpr const char *kBarAreasName = "quorvelBarAreas";
 
+PlacementWork gWork;
+
 // Owned by a widget: where it shows marks (a picture) or bars (a window), asked for when
-// a window is placed.
+// a window is placed, at most `most` of them.
 class MarkAreas : public QObject {
 public:
-    MarkAreas(QWidget *owner, const char *name, std::function<QList<WindowPart>()> areas)
-        : QObject(owner), mAreas(std::move(areas))
+    using Areas = std::function<QList<WindowPart>(int most)>;
+    MarkAreas(QWidget *owner, const char *name, Areas areas) : QObject(owner), mAreas(std::move(areas))
     {
         setObjectName(QLatin1String(name));
     }
-    QList<WindowPart> areas() const { return mAreas ? mAreas() : QList<WindowPart>(); }
+    QList<WindowPart> areas(int most) const { return mAreas ? mAreas(most) : QList<WindowPart>(); }
 
     // Found by name: the class has no meta-object of its own for findChild to tell it by.
     static MarkAreas *of(const QWidget *owner, const char *name = kMarkAreasName)
@@ -43,10 +45,34 @@ public:
     }
 
 private:
-    std::function<QList<WindowPart>()> mAreas;
+    Areas mAreas;
 };
 
+// At most `most` of the parts, spread over them in their order, each once: what a picture
+// hands out beyond that (however it was asked) is not weighed.
+QList<WindowPart> sampleOf(const QList<WindowPart> &parts, int most)
+{
+    QList<WindowPart> sample;
+    const qsizetype n = parts.size();
+    for (qsizetype i = 0; i < most && i < n; ++i) {
+        const WindowPart &part = parts[n <= most ? i : qsizetype(qint64(i) * n / most)];
+        if (std::none_of(sample.begin(), sample.end(), [&](const WindowPart &p) { return p.rect == part.rect; }))
+            sample << part;
+    }
+    return sample;
+}
+
 }  // namespace
+
+PlacementWork placementWork() { return gWork; }
+
+void resetPlacementWork() { gWork = {}; }
+
+namespace placementRects {
+
+void countCosted(qint64 rects) { gWork.rectsCosted += rects; }
+
+}  // namespace placementRects
 
 void markPictureArea(QWidget *widget)
 {
@@ -54,14 +80,14 @@ void markPictureArea(QWidget *widget)
         widget->setProperty(kPictureAreaProperty, true);
 }
 
-void setMarkAreas(QWidget *picture, std::function<QList<QRect>()> areas)
+void setMarkAreas(QWidget *picture, std::function<QList<QRect>(int most)> areas)
 {
     if (!picture)
         return;
     delete MarkAreas::of(picture);
-    new MarkAreas(picture, kMarkAreasName, [areas = std::move(areas)] {
+    new MarkAreas(picture, kMarkAreasName, [areas = std::move(areas)](int most) {
         QList<WindowPart> marks;
-        for (const QRect &r : areas ? areas() : QList<QRect>())
+        for (const QRect &r : areas ? areas(most) : QList<QRect>())
             marks.append({r, WindowPartKind::Mark});
         return marks;
     });
@@ -72,7 +98,7 @@ void setBarAreas(QWidget *window, std::function<QList<WindowPart>()> areas)
     if (!window)
         return;
     delete MarkAreas::of(window, kBarAreasName);
-    new MarkAreas(window, kBarAreasName, std::move(areas));
+    new MarkAreas(window, kBarAreasName, [areas = std::move(areas)](int) { return areas ? areas() : QList<WindowPart>(); });
 }
 
 QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool withMarks)
@@ -89,7 +115,7 @@ QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool
         parts.append({title, WindowPartKind::TitleBar});
     QRegion controls = QRegion(outer).subtracted(title);
     if (const auto *bars = MarkAreas::of(window, kBarAreasName))
-        for (const WindowPart &bar : bars->areas())
+        for (const WindowPart &bar : bars->areas(0))
             if (const QRect shown = bar.rect.translated(client.topLeft()) & client; !shown.isEmpty()) {
                 parts.append({shown, bar.kind});
                 controls -= shown;
@@ -105,10 +131,13 @@ QList<WindowPart> windowParts(const QWidget *window, const QMargins &frame, bool
         controls -= picture;
         if (!withMarks)
             continue;
-        if (const auto *marks = MarkAreas::of(child))
-            for (const WindowPart &mark : marks->areas())
+        if (const auto *marks = MarkAreas::of(child)) {
+            const QList<WindowPart> sample = sampleOf(marks->areas(kMostNotesWeighed), kMostNotesWeighed);
+            gWork.notesWeighed += sample.size();
+            for (const WindowPart &mark : sample)
                 if (const QRect shown = mark.rect.translated(origin) & picture; !shown.isEmpty())
                     parts.append({shown, WindowPartKind::Mark});
+        }
     }
     for (const QRect &r : controls)
         parts.append({r, WindowPartKind::Controls});

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace modV4Globals::placementRects {
 
@@ -31,37 +32,35 @@ inline QPoint keptInside(QPoint p, QSize frame, const QRect &area)
 constexpr qint64 kPictureWeight = 1;
 constexpr qint64 kControlsWeight = 20;
 
-// Title bars first, then the marks to be left in view: a place that covers less of them
-// is better whatever else it covers (a small mark weighed like a control would lose to
-// a strip of controls, and a window listing marks would hide one).
-// A window's bars come between: those at its top (menus, status) before the marks, its
-// row of controls at the bottom after them.
+// Title bars first, then the other tool windows and the marks to be left in view: a
+// place that covers less of them is better whatever else it covers (a small mark weighed
+// like a control would lose to a strip of controls, and a window listing marks would
+// hide one). A window's bars come between: those at its top (menus, status) before the
+// marks, its row of controls at the bottom after them.
 struct Cost {
     qint64 titleBars = 0;
+    qint64 tools = 0;
     qint64 topBars = 0;
     qint64 marks = 0;
     qint64 bars = 0;
     qint64 weighted = 0;
-    bool operator<(const Cost &o) const
-    {
-        if (titleBars != o.titleBars)
-            return titleBars < o.titleBars;
-        if (topBars != o.topBars)
-            return topBars < o.topBars;
-        if (marks != o.marks)
-            return marks < o.marks;
-        return bars != o.bars ? bars < o.bars : weighted < o.weighted;
-    }
+    auto ranks() const { return std::tie(titleBars, tools, topBars, marks, bars, weighted); }
+    bool operator<(const Cost &o) const { return ranks() < o.ranks(); }
     bool operator==(const Cost &o) const = default;
 };
 
+// Counts the rectangles costed (placementWork).
+void countCosted(qint64 rects);
+
 inline Cost costOf(const QRect &placed, const QList<WindowPart> &parts)
 {
+    countCosted(parts.size());
     Cost c;
     for (const WindowPart &part : parts) {
         const qint64 o = overlap(placed, part.rect);
         switch (part.kind) {
         case WindowPartKind::TitleBar: c.titleBars += o; break;
+        case WindowPartKind::Tool: c.tools += o; break;
         case WindowPartKind::TopBar: c.topBars += o; break;
         case WindowPartKind::Bar: c.bars += o; break;
         case WindowPartKind::Mark: c.marks += o; break;

@@ -97,7 +97,7 @@ PictureViewContainer::PictureViewContainer(QWidget *parent) : clsAdjustingContai
     // the rulers, scroll bars, read-out and the window's menus and controls around it.
     modV4Globals::markPictureArea(mCanvas1);
     // The Comments window opens where it leaves the marks it lists in view.
-    modV4Globals::setMarkAreas(mCanvas1, [this] { return annotationMarkAreas(); });
+    modV4Globals::setMarkAreas(mCanvas1, [this](int most) { return annotationMarkAreas(most); });
     mCanvas1->HScrollBarName = QStringLiteral("hSCScrollBar");
     mCanvas1->VScrollBarName = QStringLiteral("vSCScrollBar");
 

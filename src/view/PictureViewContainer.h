@@ -291,8 +291,9 @@ private:
     // The current page's annotation groups, turned and placed as the pass draws them.
     void forEachAnnotationGroup(const PassValues &v, const std::function<void(const Group2D &)> &each);
     PassValues passValues(int width, int height, int xOrigin, int yOrigin) const;
-    // Where the canvas shows the current page's annotation marks, in its coordinates.
-    QList<QRect> annotationMarkAreas();
+    // Where the canvas shows the current page's annotation marks, in its coordinates: at most
+    // `most` of them, spread over each document's marks.
+    QList<QRect> annotationMarkAreas(int most);
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum, double cx, double cy) const;
     void placeDocumentOverlay(Group2D &group, const PassValues &v, qint64 pdfNum) const;
     // A box of document pdfNum as the paint pass draws it at zoom 1: its centre (x, y in

@@ -10,9 +10,13 @@
 #include <QPainter>
 #include <QPicture>
 
-QList<QRect> PictureViewContainer::annotationMarkAreas()
+#include <algorithm>
+
+QList<QRect> PictureViewContainer::annotationMarkAreas(int most)
 {
     QList<QRect> areas;
+    if (most <= 0)
+        return areas;
     clsRasterizationManager &m = thePDFManager();
     if (!mCanvas1 || !RasterParams().showAnnotations() || !m.getPDFsValid() || mDisplayPic.isNull())
         return areas;
@@ -21,9 +25,12 @@ QList<QRect> PictureViewContainer::annotationMarkAreas()
     v.pageBoxes2 = m.getPDF2DisplayedPageBoxes();
     // Each mark drawn on its own into a recording: its bounds are what it paints, for
     // every kind of mark (boxes, ovals, the caret's curves), turned or not.
+    // A sample spread over each document's marks: a page may hold any number of them,
+    // and recording one costs a painter's set-up.
     forEachAnnotationGroup(v, [&](const Group2D &group) {
-        for (qsizetype i = 0; i < group.Count(); ++i) {
-            const Object2DRef mark = group.Item(i);
+        const qsizetype count = group.Count();
+        for (qsizetype k = 0; k < std::min<qsizetype>(count, most); ++k) {
+            const Object2DRef mark = group.Item(count <= most ? k : qsizetype(qint64(k) * count / most));
             if (!mark)
                 continue;
             QPicture recording;

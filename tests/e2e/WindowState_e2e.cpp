@@ -6,6 +6,7 @@
 // do not cover each other, and at the first start on a screen with the room the viewer
 // opens beside the control window; the page thumbnails go at quit and after a crash.
 #include "ChangedBlock.h"
+#include "CommentedPair.h"
 #include "ProgramWindowsE2e.h"
 #include "fixtures/PdfFixtures.h"
 
@@ -451,26 +452,6 @@ TEST_F(WideScreenWindowStateE2e, AViewerStoredPastTheScreensEdgeComesBackOnIt)
     ASSERT_TRUE(quit(*control));
 }
 
-// A pair with a red square comment on each page, at two places.
-void writeCommentedPair(const QString &a, const QString &b)
-{
-    const auto page = [](double x, const char *contents) {
-        pdflib::AnnotationSpec c;
-        c.subtype = "Square";
-        c.rect = PdfRect(x, 700, x + 120, 660);
-        c.color = 0xCC0000;
-        c.contents = contents;
-        c.author = "Cy";
-        c.modDate = "D:20240131143000Z";
-        PdfFixture::Page p;
-        p.texts.push_back({"Helvetica", 18, 72, 600, "A page with comments"});
-        p.annotations = {c};
-        return std::vector<PdfFixture::Page>{p};
-    };
-    PdfFixture::writeFixture(a, page(300, "A box"));
-    PdfFixture::writeFixture(b, page(420, "The box moved"));
-}
-
 // The comment marks on the screen, within the viewer's picture (right of its side
 // panel, whose layer labels are red too).
 qint64 marksIn(const QImage &screen, const QRect &viewerClient)
@@ -485,7 +466,7 @@ qint64 marksIn(const QImage &screen, const QRect &viewerClient)
 // comes back open with its marks.
 TEST_F(WideScreenWindowStateE2e, ANewCommentsWindowLeavesItsMarksInViewAndComesBackOpen)
 {
-    writeCommentedPair(scratchPath("a.pdf"), scratchPath("b.pdf"));
+    e2e::writeCommentedPair(scratchPath("a.pdf"), scratchPath("b.pdf"));
     std::optional<e2e::Window> control, viewer;
     ASSERT_TRUE(startedWithTheViewer(control, viewer));
     // The difference shows both documents' marks.

@@ -189,13 +189,16 @@ void winPDFComments::Event_Open()
         m->subscribe(this);
     // Never placed before: every key counts as 0, so the window takes its minimum
     // size (with its top at 50), and opens beside the control window, not over it,
-    // leaving the marks it lists in view where any place does, and over the viewers'
-    // menus, controls and pictures as little as it can.
+    // leaving the other tool windows, the viewers' bars and the marks it lists in view
+    // where any place does, and over the viewers' controls and pictures as little as it
+    // can. A stored place is weighed by the same rule.
     if (modV4Globals::gThePrefs) {
-        const bool stored = modV4Globals::hasStoredPlacement(kPlacementKey);
-        modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
-        if (!stored)
+        if (modV4Globals::hasStoredPlacement(kPlacementKey)) {
+            modV4Globals::restoreToolWindowPlace(this, kPlacementKey, true);
+        } else {
+            modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
             modV4Globals::placeNewWindow(this, true);
+        }
     }
     mOpened = true;
     newPage();

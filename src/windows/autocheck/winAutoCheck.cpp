@@ -198,7 +198,7 @@ void winAutoCheck::Event_Open()
     // Never placed before: the form's size, beside the control window, not the
     // minimum size over it.
     if (modV4Globals::hasStoredPlacement(kPlacementKey))
-        modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+        modV4Globals::restoreToolWindowPlace(this, kPlacementKey);
     else
         modV4Globals::placeNewWindow(this);
     // The first control to take the keys: the list, whose keys show its pages.

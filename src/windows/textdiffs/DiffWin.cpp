@@ -296,7 +296,7 @@ void DiffWin::Event_Open()
     if (clsRasterizationManager *m = manager())
         m->subscribe(this);
     if (modV4Globals::hasStoredPlacement(kPlacementKey))
-        modV4Globals::restoreWindowSizeAndPos(this, kPlacementKey, false);
+        modV4Globals::restoreToolWindowPlace(this, kPlacementKey);
     else
         modV4Globals::placeNewWindow(this);
     newPage();
