@@ -57,11 +57,13 @@ constexpr int kSide = 12000;  // 2.25 million blocks: 562,500 bytes of JPEG
 constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, a large picture
 constexpr int kLargerSide = 48000;  // 36 million blocks: 9 MB of JPEG
 
-void writePicturePage(const QString &path, int side = kSide)
+// With `twoPages`, a second page (object 6) draws the same content and picture: two runs
+// of one page go one at a time, two pages read their one picture side by side.
+void writePicturePage(const QString &path, int side = kSide, bool twoPages = false)
 {
-    writeRaw(path, {
+    std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        twoPages ? "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>" : "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
         "/Resources << /XObject << /Im 5 0 R >> >> >>",
         rawStream("q 468 0 0 648 72 72 cm /Im Do Q 0 0 1 rg 10 10 50 50 re f\n"),
@@ -69,7 +71,10 @@ void writePicturePage(const QString &path, int side = kSide)
                                                 " /Height " + std::to_string(side) +
                                                 " /ColorSpace /DeviceGray /BitsPerComponent 8 "
                                                 "/Filter [/FlateDecode /DCTDecode]"),
-    });
+    };
+    if (twoPages)
+        objects.push_back(objects[2]);
+    writeRaw(path, objects);
 }
 
 // The picture object 5 of `doc`, loaded by the library as a drawing loads it.
@@ -224,12 +229,12 @@ TEST_F(PictureReads, ALargePictureOfAnotherFileVersionIsReadForItself)
 
 TEST_F(PictureReads, APageWaitingForAnothersReadEndsOnceItIsStopped)
 {
-    writePicturePage(path("large.pdf"), kLargeSide);
+    writePicturePage(path("large.pdf"), kLargeSide, true);
     pdflib::RenderRequest r;
     r.clip = PdfRect(0, 792, 612, 0);
     r.scale = 0.25;
-    // The first drawing takes the read and is held before it reads; the second waits
-    // for that read.
+    // The first drawing takes the read and is held before it reads; the second, of the
+    // other page, waits for that read.
     pdflib::WorkGate gate(pdflib::GatedWork::PictureRead);
     const testsupport::Watchdog dog("a stopped page waiting for another's read", testsupport::kHangGuard,
                                     [&] { gate.open(); });
@@ -246,7 +251,7 @@ TEST_F(PictureReads, APageWaitingForAnothersReadEndsOnceItIsStopped)
     std::thread waiter([&] {
         pdflib::RenderStop::setForThisThread(&stop);
         try {
-            pdflib::Document::open(path("large.pdf").toStdString()).renderRegion(0, r);
+            pdflib::Document::open(path("large.pdf").toStdString()).renderRegion(1, r);
             failure = "";
         } catch (const pdflib::PdfError &e) {
             failure = e.what();
