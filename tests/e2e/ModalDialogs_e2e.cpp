@@ -201,7 +201,7 @@ protected:
             return xdotool({"getwindowpid", focused}).out.trimmed() == QByteArray::number(program().processId()) &&
                    !xdotool({"getwindowname", focused}).out.trimmed().isEmpty();
         };
-        EXPECT_TRUE(waitUntil(ours, 3000, 100))
+        EXPECT_TRUE(waitUntil(ours, e2e::patient(3000), 100))
             << "after the question the keys are in " << qPrintable(focusedWindow()) << " "
             << xdotool({"getwindowname", focusedWindow()}).out.constData();
         ASSERT_TRUE(quitFrom(*control));
@@ -225,7 +225,7 @@ protected:
         QThread::msleep(600);
         EXPECT_EQ(frameRect(*refreshed(*check)), checkFrame) << "Document Check after " << c.name;
         EXPECT_EQ(frameRect(*refreshed(*comments)), commentsFrame) << "Comments after " << c.name;
-        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == opener->id; }, 3000, 100))
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == opener->id; }, e2e::patient(3000), 100))
             << "after " << c.name << " the keys are in " << qPrintable(focusedWindow()) << ", not in "
             << qPrintable(opener->id);
     }

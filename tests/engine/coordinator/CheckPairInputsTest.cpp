@@ -15,6 +15,8 @@
 #include "platform/pdflib/PdfRenderStop.h"
 #include "MainThreadReadWatch.h"
 
+#include "platform/rawbitmap/UsableCpus.h"
+
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -117,7 +119,11 @@ TEST(CheckPairInputs, DocumentsPastAThreadsShareOnceOpenAreKeptForTheNextPairs)
     // A budget against which each is small (not held against it), and a thread's share of
     // which is less than both hold.
     const ProcessBudgetOf budget(16 * kept);
-    ASSERT_GT(2 * kept, RenderDocumentCache::keptShareBytes());
+    // The share is the budget's over the processors this process may use: on a machine of
+    // four or fewer, a share is more than what a document small against the budget keeps.
+    if (2 * kept <= RenderDocumentCache::keptShareBytes())
+        GTEST_SKIP() << "with " << qv::usableCpuCount() << " processors no document is small against the budget "
+                     << "and past a thread's share of it";
 
     QObject target;
     int answered = 0, alike = 0;
