@@ -18,6 +18,8 @@
 #include "platform/pdflib/PdfWorkLimit.h"
 
 #include <QFile>
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -259,26 +261,52 @@ TEST_F(PageRunsTest, ARunWrittenOffInThePageGivesItUpToThoseWaiting)
 TEST_F(PageRunsTest, AWriteOffGivesUpThePageOfItsOwnVersionOnly)
 {
     const QString file = path("page.pdf");
-    writeRectanglesPage(file, 10, "f");
-    const Document old = Document::open(file.toStdString());
-    const std::optional<pdflib::FileVersion> version = old.fileVersion();
-    ASSERT_TRUE(version.has_value());
-    // Saved again under its name, as an editor does: through a new file and a rename.
-    const QString saved = path("saved.pdf");
-    writeRectanglesPage(saved, 20, "f");
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QFile::rename(saved, file));
-    const Document fresh = Document::open(file.toStdString());
-    ASSERT_TRUE(fresh.fileVersion().has_value());
-    ASSERT_NE(*fresh.fileVersion(), *version);
+    const struct {
+        const char *name;
+        bool inPlace;
+    } cases[] = {
+        // Saved again under its name, as an editor does: through a new file and a rename.
+        {"saved through a new file", false},
+        // Written over where it lies, at the same size: only its time tells the versions apart.
+        {"rewritten in place at the same size", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        writeRectanglesPage(file, 10, "f");
+        const Document old = Document::open(file.toStdString());
+        const std::optional<pdflib::FileVersion> version = old.fileVersion();
+        ASSERT_TRUE(version.has_value());
+        if (c.inPlace) {
+            const QByteArray bytes = [&] {
+                QFile f(file);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+            // A later time than the first version's, whatever the clock's grain.
+            ASSERT_TRUE(f.setFileTime(QFileInfo(file).lastModified().addSecs(2), QFileDevice::FileModificationTime));
+        } else {
+            const QString saved = path("saved.pdf");
+            writeRectanglesPage(saved, 20, "f");
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QFile::rename(saved, file));
+        }
+        const Document fresh = Document::open(file.toStdString());
+        ASSERT_TRUE(fresh.fileVersion().has_value());
+        ASSERT_NE(*fresh.fileVersion(), *version);
+        if (c.inPlace)
+            ASSERT_EQ(fresh.fileVersion()->inode, version->inode);
 
-    pdflib::giveUpPage(*version, 0, "page 1: its work was written off");
-    EXPECT_NO_THROW((void)fresh.renderRegion(0, wholeLetterPage()));
-    try {
-        (void)old.renderRegion(0, wholeLetterPage());
-        ADD_FAILURE() << "the old version's page was drawn";
-    } catch (const pdflib::PdfError &e) {
-        EXPECT_STREQ(e.what(), "page 1: its work was written off");
+        pdflib::giveUpPage(*version, 0, "page 1: its work was written off");
+        EXPECT_NO_THROW((void)fresh.renderRegion(0, wholeLetterPage()));
+        try {
+            (void)old.renderRegion(0, wholeLetterPage());
+            ADD_FAILURE() << "the old version's page was drawn";
+        } catch (const pdflib::PdfError &e) {
+            EXPECT_STREQ(e.what(), "page 1: its work was written off");
+        }
     }
 }
 

@@ -22,6 +22,8 @@
 
 #include <atomic>
 #include <chrono>
+#include "platform/pdflib/PdfThreadWork.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -118,16 +120,22 @@ TEST_F(PictureReads, TheContentParseReadsNoPicture)
     EXPECT_LT(pdflib::threadDocumentsKept() - before, 100 << 10);
 }
 
+// Whether the picture is one whose read a page's documents could share (its decoded
+// size is a megabyte or more) or a small one read by each, its bytes come unwrapped out
+// of a buffer that grew as they did, and are kept without that buffer's slack.
 TEST_F(PictureReads, APictureKeepsItsStoredBytesWithoutSlack)
 {
-    writePicturePage(path("picture.pdf"));
-    const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
-    fz_image *image = loadPicture(doc);
-    ASSERT_NE(image, nullptr);
-    const fz_buffer *kept = storedBytes(doc, image);
-    EXPECT_EQ(kept->len, flatJpeg(kSide).size());
-    EXPECT_LE(kept->cap, kept->len + kept->len / 16);
-    fz_drop_image(doc.impl().ctx(), image);
+    for (const int side : {kSide, 600}) {
+        SCOPED_TRACE(side);
+        writePicturePage(path("picture.pdf"), side);
+        const pdflib::Document doc = pdflib::Document::open(path("picture.pdf").toStdString());
+        fz_image *image = loadPicture(doc);
+        ASSERT_NE(image, nullptr);
+        const fz_buffer *kept = storedBytes(doc, image);
+        EXPECT_EQ(kept->len, flatJpeg(side).size());
+        EXPECT_LE(kept->cap, kept->len + kept->len / 16);
+        fz_drop_image(doc.impl().ctx(), image);
+    }
 }
 
 TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionThatDrawItAtOnce)
@@ -299,4 +307,57 @@ TEST_F(PictureReads, ALargePictureKeptForAllTakesItsRoomInTheProcessBudget)
     asking.letGo();
     holding.letGo();
     EXPECT_EQ(asking.failure(), "");
+}
+
+// The read of a large picture is one thread's turn: a reader written off while it holds
+// the turn leaves the picture to the next page that needs it, which reads it itself
+// rather than waiting for a read that no one waits for any more.
+TEST_F(PictureReads, AReaderWrittenOffLeavesTheReadToTheNextPage)
+{
+    writePicturePage(path("large.pdf"), kLargeSide, true);
+    pdflib::RenderRequest r;
+    r.clip = PdfRect(0, 792, 612, 0);
+    r.scale = 0.25;
+    pdflib::WorkGate gate(pdflib::GatedWork::PictureRead);
+    const testsupport::Watchdog dog("a picture read left to the next page", testsupport::kHangGuard,
+                                    [&] { gate.open(); });
+    pdflib::RenderStop readerStop, nextStop;
+    std::shared_ptr<pdflib::ThreadWork> readerWork;
+    std::atomic<bool> readerReady{false};
+    std::string nextFailure = "not drawn";
+    std::thread reader([&] {
+        readerWork = pdflib::ThreadWork::forThisThread();
+        readerReady = true;
+        pdflib::RenderStop::setForThisThread(&readerStop);
+        try {
+            pdflib::Document::open(path("large.pdf").toStdString()).renderRegion(0, r);
+        } catch (const pdflib::PdfError &) {
+        }
+        pdflib::RenderStop::setForThisThread(nullptr);
+    });
+    ASSERT_TRUE(gate.waitUntilHeld(60000));
+    ASSERT_TRUE(readerReady);
+    readerWork->writeOff();
+    std::thread next([&] {
+        pdflib::RenderStop::setForThisThread(&nextStop);
+        try {
+            pdflib::Document::open(path("large.pdf").toStdString()).renderRegion(1, r);
+            nextFailure = "";
+        } catch (const pdflib::PdfError &e) {
+            nextFailure = e.what();
+        }
+        pdflib::RenderStop::setForThisThread(nullptr);
+    });
+    // The next page takes the read itself, and is held at the gate beside the reader.
+    const bool tookTheRead =
+        testsupport::pollUntil([&] { return gate.held() == 2; }, testsupport::patient(std::chrono::seconds(5)));
+    const int waiting = pdflib::detail::largePictureReads().waiting;
+    readerStop.stop();
+    if (!tookTheRead)
+        nextStop.stop();
+    gate.open();
+    next.join();
+    reader.join();
+    EXPECT_TRUE(tookTheRead) << "the next page waited for the written-off reader (" << waiting << " waiting)";
+    EXPECT_EQ(nextFailure, "");
 }
