@@ -20,8 +20,10 @@ const int kLongestPingMs = e2e::patient(500);
 // find, the promise at a million pages is the plain build's.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kRepeatedPages = 100000;
+constexpr int kLongLineCodes = 100000;
 #else
 constexpr int kRepeatedPages = 1000000;
+constexpr int kLongLineCodes = 1000000;
 #endif
 
 class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
@@ -36,12 +38,13 @@ protected:
         EXPECT_GT(answered, 10);
     }
 
-    // A pair of one-line pages of 8,000,000 characters each, one of them changed, with
-    // "Text differences" opened at once: Ctrl+Q while the texts are still on their way,
-    // or once both panes show them (their changed line tinted all along).
+    // A pair of one-line pages of 8,000,000 characters each (a tenth under the
+    // sanitizers), one of them changed, with "Text differences" opened at once: Ctrl+Q
+    // while the texts are still on their way, or once both panes show them (their
+    // changed line tinted all along).
     void longLinesPair(bool quitOnceShown)
     {
-        constexpr int kCodes = 1000000;
+        constexpr int kCodes = kLongLineCodes;
         ASSERT_TRUE(PdfFixture::writeLongStringPage(scratchPath("a.pdf"), 8 * kCodes, 4 * kCodes + 3));
         ASSERT_TRUE(PdfFixture::writeMappedCodesPage(scratchPath("b.pdf"), kCodes));
         ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));

@@ -13,9 +13,16 @@
 
 namespace {
 
+// Under the sanitizers the pages' pictures and texts take ten times as long: a tenth of
+// the line, still many rows long, shows the same.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kCodes = 4'000;
+constexpr int kChangedAt = 12'347;
+#else
 constexpr int kCodes = 40'000;
-constexpr int kCharacters = 8 * kCodes;
 constexpr int kChangedAt = 123'457;
+#endif
+constexpr int kCharacters = 8 * kCodes;
 
 // The page's text as read: a run's text is trimmed, so the last unit's space goes.
 QString repeatedUnit(int characters)
