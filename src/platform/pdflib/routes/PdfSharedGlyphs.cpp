@@ -306,7 +306,9 @@ fz_glyph *newGlyphCapturingCoverage(fz_context *ctx, int x, int y, int w, int h,
             try {
                 Coverage &c = capture.coverage;
                 c.rows.resize(size_t(w) * size_t(h));
-                for (int r = 0; r < h; ++r)
+                // A glyph of no width (a space drawn as a bitmap) has rows of nothing to copy,
+                // and no memory either side to copy from or into.
+                for (int r = 0; w > 0 && r < h; ++r)
                     std::memcpy(c.rows.data() + size_t(r) * size_t(w), sp + ptrdiff_t(r) * span, size_t(w));
                 c.x = x;
                 c.y = y;
