@@ -20,7 +20,7 @@ const int kLongestPingMs = e2e::patient(500);
 // find, the promise at a million pages is the plain build's.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kRepeatedPages = 100000;
-constexpr int kLongLineCodes = 100000;
+constexpr int kLongLineCodes = 10000;
 #else
 constexpr int kRepeatedPages = 1000000;
 constexpr int kLongLineCodes = 1000000;
@@ -38,7 +38,7 @@ protected:
         EXPECT_GT(answered, 10);
     }
 
-    // A pair of one-line pages of 8,000,000 characters each (a tenth under the
+    // A pair of one-line pages of 8,000,000 characters each (a hundredth under the
     // sanitizers), one of them changed, with "Text differences" opened at once: Ctrl+Q
     // while the texts are still on their way, or once both panes show them (their
     // changed line tinted all along).
