@@ -62,6 +62,9 @@ public:
     // for byte, worked out beside the difference.
     QImage mComposedPic;
     bool mSamePictures = false;
+    // The picture is another's too (the pair on display's, taken rather than drawn
+    // again): whoever holds it reads it and never changes its pixels in place.
+    bool mSharedPicture = false;
 };
 
 Q_DECLARE_METATYPE(clsRasterizationResult)

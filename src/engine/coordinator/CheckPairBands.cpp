@@ -5,6 +5,7 @@
 #include "foundation/modDebug.h"
 #include "model/clsPDFDifferenceParams.h"
 #include "pdf/rendering/PagePictureMemory.h"
+#include "pdf/rendering/PictureReuse.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/WrittenOffWork.h"
@@ -147,6 +148,54 @@ void drawBand(Page &page, QImage &band, std::int64_t canvasWidth, std::int64_t t
 }
 
 // The first rows of a picture (the canvas's width of each), for the comparer to write white.
+// The pictures of the pair on display, when it is this pair drawn alike on both sides
+// at one size: counted as they are, without drawing either page again.
+struct Counted {
+    std::int64_t changed = 0;
+    double pixels = 0;
+};
+std::optional<Counted> countedOnDisplay(const clsPageRenderJob *const (&jobs)[2], const Page (&pages)[2],
+                                             std::int64_t tolerance)
+{
+    QImage pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        const std::optional<modPictureReuse::Key> key = modPictureReuse::keyOf(*jobs[k], pages[k].plan);
+        if (!key)
+            return std::nullopt;
+        const std::shared_ptr<pdflib::RenderStop> stop = jobs[k]->stop;
+        std::optional<modPictureReuse::Drawn> drawn =
+            modPictureReuse::take(*key, [&stop] { return stop && stop->stopped(); });
+        if (!drawn)
+            return std::nullopt;
+        pictures[k] = drawn->picture;
+    }
+    if (pictures[0].size() != pictures[1].size())
+        return std::nullopt;
+    // Read only: the pictures stay the display's.
+    std::string error;
+    const auto wrap = [&](const QImage &picture) {
+        modDifference::kit::Bitmap bitmap =
+            qv::RawBitmap::wrap(const_cast<uchar *>(picture.constBits()), picture.width(), picture.height(),
+                                picture.bytesPerLine(), qv::RawBitmapFormat::PageBGRA32, &error);
+        if (!bitmap)
+            throw modDifference::kit::MissingBitmap(error);
+        return bitmap;
+    };
+    return Counted{modDifference::kit::countChanged(*wrap(pictures[0]), *wrap(pictures[1]), tolerance),
+                   double(pictures[0].width()) * double(pictures[0].height())};
+}
+
+Outcome countedOutcome(const Counted &counted, const QString &id, qint64 generation,
+                       std::chrono::steady_clock::time_point start)
+{
+    const double elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    Outcome outcome{clsRasterizationResult(ResultType::kCheckDifference, QImage(), id, elapsed, nullptr,
+                                           double(counted.changed) / counted.pixels, counted.changed),
+                    true, QString()};
+    outcome.result.mGeneration = generation;
+    return outcome;
+}
+
 modDifference::kit::Bitmap rowsOf(QImage &picture, std::int64_t width, std::int64_t rows)
 {
     std::string error;
@@ -191,6 +240,9 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             }
             pages[k].plan = *plan;
         }
+        if (const std::optional<Counted> counted =
+                countedOnDisplay(jobs, pages, modDifference::toleranceFromSensitivity(sensitivity)))
+            return countedOutcome(*counted, id, generation, start);
         for (int k = 0; k < 2; ++k) {
             const clsPageRenderJob &job = *jobs[k];
             const modRenderPlan::WorkerPlan &plan = pages[k].plan;
@@ -265,13 +317,7 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             modDebug::debug(kWhere + QStringLiteral("page %1 of %2: %3: not a clean picture")
                                          .arg(jobs[k]->sourcePage)
                                          .arg(jobs[k]->sourcePath, QString::fromStdString(pages[k].flaws.describe())));
-    const double elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    const double pixels = double(width) * double(height);
-    outcome.result = clsRasterizationResult(ResultType::kCheckDifference, QImage(), id, elapsed, nullptr,
-                                            double(changed) / pixels, changed);
-    outcome.result.mGeneration = generation;
-    outcome.drawn = true;
-    return outcome;
+    return countedOutcome({changed, double(width) * double(height)}, id, generation, start);
 }
 
 }  // namespace modCheckPairBands

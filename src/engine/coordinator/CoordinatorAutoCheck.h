@@ -108,6 +108,7 @@ struct clsRasterizationManager::AutoCheck {
         double place = -1;       // in its stretch
         bool banded = false;     // drawn and counted on one render thread (CheckPairBands.h)
         bool drawnOnce = false;  // a report's pair whose pages draw alike: PDF 1's picture is both
+        bool sharedPictures = false;  // a picture is the pair on display's too (never left white)
         // Once PDF 1's picture is in, a pair drawn once has PDF 2's too.
         void takeDrawnOnce()
         {

@@ -37,6 +37,7 @@ void clsRasterizationManager::AutoCheck::autoCheckPagePicture(const clsRasteriza
         return;
     PendingPair &pair = it->second;
     const bool failed = r.mFailed || r.mPic.isNull();
+    pair.sharedPictures = pair.sharedPictures || r.mSharedPicture;
     if (r.mType == ResultType::kCheckPDF1Page) {
         pair.arrived1 = true;
         if (!failed)
@@ -94,8 +95,9 @@ void clsRasterizationManager::AutoCheck::startAutoCheckDifferences()
         ++running;
         // Only the report draws the difference: without one, the count is all.
         job->setCountOnly(!mAutocheckExportPDFContext);
-        // Without a report the pictures are dropped once counted.
-        job->setLeavePicturesWhite(!mAutocheckExportPDFContext);
+        // Without a report the pictures are dropped once counted, and left white for the
+        // next pages' unless the pair on display shows them.
+        job->setLeavePicturesWhite(!mAutocheckExportPDFContext && !pair.sharedPictures);
         job->setGeneration(mAutoCheckGeneration);
         if (mAutocheckExportPDFContext && mAutocheckRasterParams) {
             // The report's pictures of the pair are made on the difference worker too, so

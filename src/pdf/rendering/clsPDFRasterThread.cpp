@@ -3,6 +3,7 @@
 #include "foundation/modDebug.h"
 #include "pdf/rendering/ExportTestHold.h"
 #include "pdf/rendering/PagePictureMemory.h"
+#include "pdf/rendering/PictureReuse.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/PdfWorkLimit.h"
@@ -169,6 +170,30 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
         if (!planned)
             return failed(job, why);
         const modRenderPlan::WorkerPlan &plan = *planned;
+        const std::optional<modPictureReuse::Key> key = modPictureReuse::keyOf(job, plan);
+        const auto result = [&](const QImage &picture) {
+            const double elapsed =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            clsRasterizationResult r(job.type, picture, job.id, elapsed, job.outlines, 0.0, 0);
+            r.mVectorCenterX = plan.centre.x;
+            r.mVectorCenterY = plan.centre.y;
+            r.mGeneration = job.generation;
+            return r;
+        };
+        // The check's page that is the page on display, drawn alike, is not drawn again.
+        const bool checked = job.type == ResultType::kCheckPDF1Page || job.type == ResultType::kCheckPDF2Page;
+        if (checked && key) {
+            const std::optional<modPictureReuse::Drawn> drawn =
+                modPictureReuse::take(*key, [stop = job.stop] { return stop && stop->stopped(); });
+            if (drawn) {
+                clsRasterizationResult r = result(drawn->picture);
+                r.mSharedPicture = true;
+                return r;
+            }
+        }
+        std::optional<modPictureReuse::Drawing> shown;
+        if (key && (job.type == ResultType::kPDF1Page || job.type == ResultType::kPDF2Page))
+            shown.emplace(*key);
 
         // The clip is rendered straight into the target at its offset. When it covers
         // the whole target the white fill is left to the render itself.
@@ -187,16 +212,11 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
             modDebug::debug(QStringLiteral("clsPDFRasterThread.doRenderPic - page %1 of %2: %3: not a clean picture")
                                 .arg(job.sourcePage)
                                 .arg(job.sourcePath, QString::fromStdString(flaws.describe())));
-        const double elapsed =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         modDebug::debugPropVal(QStringLiteral("    dX"), qint64(plan.offsetX));
         modDebug::debugPropVal(QStringLiteral("    dY"), qint64(plan.offsetY));
-
-        clsRasterizationResult result(job.type, target, job.id, elapsed, job.outlines, 0.0, 0);
-        result.mVectorCenterX = plan.centre.x;
-        result.mVectorCenterY = plan.centre.y;
-        result.mGeneration = job.generation;
-        return result;
+        if (shown)
+            shown->kept(target, flaws);
+        return result(target);
     } catch (const std::exception &e) {
         return failed(job, QString::fromUtf8(e.what()));
     } catch (...) {

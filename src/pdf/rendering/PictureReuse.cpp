@@ -1,0 +1,132 @@
+#include "pdf/rendering/PictureReuse.h"
+
+#include "pdf/rendering/clsPageRenderJob.h"
+#include "platform/pdflib/PdfThreadWork.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace modPictureReuse {
+
+namespace {
+
+// The pair on display holds two pictures; the one before it may still be on its way out.
+constexpr size_t kMostKept = 4;
+// How long a page waiting for another thread's drawing sleeps between looks at its stop.
+constexpr std::chrono::milliseconds kStopLooks{10};
+// How far past its limit the drawing waited for may go, where the library never looks,
+// before the page draws for itself (and meets the page's verdict there).
+constexpr double kDrawerMarginSeconds = 2.0;
+
+struct Under {
+    Key key;
+    const pdflib::ThreadWork *thread;
+};
+
+struct Kept {
+    Key key;
+    Drawn drawn;
+};
+
+struct State {
+    std::mutex lock;
+    std::condition_variable ended;
+    std::vector<Under> drawing;
+    std::vector<Kept> kept;
+
+    // Pictures no one else holds any more go, so that their memory goes back to the
+    // page pictures' budget before the next page's are had.
+    void letGoUnheld()
+    {
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept &k) { return k.drawn.picture.isDetached(); }),
+                   kept.end());
+    }
+};
+
+State &state()
+{
+    static State *const s = new State;  // never destroyed: a written-off thread may reach it at exit
+    return *s;
+}
+
+}  // namespace
+
+std::optional<Key> keyOf(const clsPageRenderJob &job, const modRenderPlan::WorkerPlan &plan)
+{
+    if (!job.sourceStamp || !plan.render || !plan.target)
+        return std::nullopt;
+    return Key{job.sourcePath, *job.sourceStamp, job.sourcePage, job.layers, plan.clip, plan.rotation,
+               job.factor * job.scale, *plan.render, *plan.target, plan.offsetX, plan.offsetY};
+}
+
+Drawing::Drawing(const Key &key) : mKey(key), mThread(pdflib::ThreadWork::forThisThread())
+{
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    s.letGoUnheld();
+    s.drawing.push_back({mKey, mThread.get()});
+}
+
+Drawing::~Drawing()
+{
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    const auto it = std::find_if(s.drawing.begin(), s.drawing.end(),
+                                 [&](const Under &u) { return u.thread == mThread.get() && u.key == mKey; });
+    if (it != s.drawing.end())
+        s.drawing.erase(it);
+    s.ended.notify_all();
+}
+
+void Drawing::kept(const QImage &picture, const pdflib::DrawingFlaws &flaws)
+{
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    s.letGoUnheld();
+    s.kept.erase(std::remove_if(s.kept.begin(), s.kept.end(), [&](const Kept &k) { return k.key == mKey; }),
+                 s.kept.end());
+    s.kept.push_back({mKey, {picture, flaws}});
+    if (s.kept.size() > kMostKept)
+        s.kept.erase(s.kept.begin());
+}
+
+std::optional<Drawn> take(const Key &key, const std::function<bool()> &stopped)
+{
+    State &s = state();
+    const pdflib::ThreadWork *const self = &pdflib::detail::thisThreadWork();
+    std::unique_lock<std::mutex> l(s.lock);
+    for (;;) {
+        const auto under = std::find_if(s.drawing.begin(), s.drawing.end(),
+                                        [&](const Under &u) { return u.thread != self && u.key == key; });
+        if (under == s.drawing.end() || under->thread->writtenOff() ||
+            under->thread->secondsPastLimit() > kDrawerMarginSeconds)
+            break;
+        if (stopped())
+            return std::nullopt;
+        s.ended.wait_for(l, kStopLooks);
+    }
+    s.letGoUnheld();
+    const auto it = std::find_if(s.kept.begin(), s.kept.end(), [&](const Kept &k) { return k.key == key; });
+    if (it == s.kept.end())
+        return std::nullopt;
+    return it->drawn;
+}
+
+int keptForTests()
+{
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    s.letGoUnheld();
+    return int(s.kept.size());
+}
+
+void forgetForTests()
+{
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    s.kept.clear();
+}
+
+}  // namespace modPictureReuse

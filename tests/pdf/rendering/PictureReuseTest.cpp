@@ -1,0 +1,90 @@
+// A page asking for a drawing under way on another thread waits for its picture, and
+// stops waiting at its own stop or once the drawing ends without one.
+#include "pdf/rendering/PictureReuse.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace {
+
+modPictureReuse::Key keyOf(qint64 page)
+{
+    modPictureReuse::Key key;
+    key.path = QStringLiteral("/tmp/a.pdf");
+    key.stamp = FileStamp{1, 2, 3, 4};
+    key.page = page;
+    key.pixelsPerPoint = 1;
+    key.render = key.target = {10, 10};
+    return key;
+}
+
+const auto kNever = [] { return false; };
+
+}  // namespace
+
+TEST(PictureReuse, APageWaitsForTheSameDrawingUnderWayAndTakesItsPicture)
+{
+    modPictureReuse::forgetForTests();
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    std::promise<void> registered, release;
+    std::thread drawer([&] {
+        modPictureReuse::Drawing drawing(keyOf(1));
+        registered.set_value();
+        release.get_future().wait();
+        drawing.kept(picture, {});
+    });
+    registered.get_future().wait();
+    std::atomic<bool> asked{false};
+    auto taken = std::async(std::launch::async, [&] {
+        return modPictureReuse::take(keyOf(1), [&] {
+            asked = true;
+            return false;
+        });
+    });
+    // It waits (it has looked at its stop) while the drawing is under way.
+    while (!asked)
+        std::this_thread::yield();
+    EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    release.set_value();
+    drawer.join();
+    std::optional<modPictureReuse::Drawn> drawn = taken.get();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->picture.cacheKey(), picture.cacheKey());
+    // Another page's drawing is not this one's.
+    EXPECT_FALSE(modPictureReuse::take(keyOf(2), kNever));
+    // It is kept while anyone else holds it, and let go once no one does.
+    picture = QImage();
+    EXPECT_EQ(modPictureReuse::keptForTests(), 1);
+    drawn.reset();
+    EXPECT_EQ(modPictureReuse::keptForTests(), 0);
+}
+
+TEST(PictureReuse, AWaitEndsAtItsStopAndWhenTheDrawingEndsWithoutAPicture)
+{
+    modPictureReuse::forgetForTests();
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "the drawing failed");
+        std::promise<void> registered, release;
+        std::thread drawer([&] {
+            const modPictureReuse::Drawing drawing(keyOf(3));
+            registered.set_value();
+            release.get_future().wait();
+        });
+        registered.get_future().wait();
+        std::atomic<int> looks{0};
+        auto taken = std::async(std::launch::async, [&] {
+            return modPictureReuse::take(keyOf(3), [&] { return ++looks > 2 && stopped; });
+        });
+        if (stopped)
+            EXPECT_FALSE(taken.get());
+        release.set_value();
+        drawer.join();
+        if (!stopped)
+            EXPECT_FALSE(taken.get());
+    }
+    EXPECT_EQ(modPictureReuse::keptForTests(), 0);
+}
