@@ -86,3 +86,4 @@ TEST(ContentRecursion, AStreamRunAgainWhileItRunsIsLeftOutWithResourcesOrWithout
         EXPECT_EQ(runsOfAStreamRunningItself(withResources), 1) << "the stream ran again inside itself";
     }
 }
+

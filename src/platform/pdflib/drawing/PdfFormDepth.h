@@ -3,7 +3,7 @@
 // straight. The library draws each transparency group and soft mask into a picture of
 // the region's size and holds it until the level ends: soft-masked groups nested a
 // hundred deep take gigabytes, and the drawing fails all the same once the nesting
-// passes the library's stack of tries (about 65 levels, with our routes' own). A record
+// passes the library's stack of tries (about 80 levels, as for the library alone). A record
 // of the page allocates no pictures and meets the same end, at once; a page whose forms
 // nest deeper than kDeepForms is drawn from a record (RegionDrawing).
 //

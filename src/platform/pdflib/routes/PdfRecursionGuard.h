@@ -8,7 +8,9 @@
 // the same resources is not run again: a glyph fails with the library's own error (met
 // while its font loads, the library warns and keeps the font without that glyph and
 // those after it; met while the page draws, the page fails with it), a content stream
-// is left out.
+// is left out. A run keeps its note without a try of its own, which would take a level
+// of the library's 256 from every form and glyph nested: a run that a failure ended is
+// known by its try, closed since (PdfTryStack.h, TryMark), and its note dropped then.
 //
 // The library's calls reach these through PdfRoutes.cpp.
 #include <mupdf/fitz.h>

@@ -17,4 +17,19 @@ namespace pdflib::detail {
 // The library's fz_push_try, after the look.
 fz_jmp_buf *pushTryWithinStack(fz_context *ctx);
 
+// The innermost try open on `ctx`, as a frame called inside it sees it. A failure that
+// leaves the frame without its return lands in that try's catch or one outside it, and
+// so closes it: while it is still open, the frame is still running. That lets a frame
+// keep a note of itself without a try of its own to take it back (each would cost a
+// level of the library's stack, a level of nesting that forms and glyphs could not have).
+struct TryMark {
+    const fz_context *ctx = nullptr;
+    long level = 0;
+    unsigned long long serial = 0;
+};
+TryMark innermostTry(fz_context *ctx);
+// Whether the try is still open (on a context other than `ctx`, only whether its level
+// has been opened again since: a frame of another context is not looked at).
+bool stillOpen(fz_context *ctx, const TryMark &mark);
+
 }  // namespace pdflib::detail
