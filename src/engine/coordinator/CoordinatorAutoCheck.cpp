@@ -175,8 +175,10 @@ void clsRasterizationManager::AutoCheck::recordAutoCheckPair(qint64 pageNum, dou
         mAutoCheckErrorPages.insert(pageNum);
     else
         mAutoCheckErrorPages.erase(pageNum);
-    if (failed && !failure.isEmpty())
-        mAutoCheckFailures[pageNum] = failure;
+    // Every pair in error says why, if only that it could not be rendered.
+    if (failed)
+        mAutoCheckFailures[pageNum] =
+            failure.isEmpty() ? QStringLiteral("page pair %1 could not be rendered").arg(pageNum) : failure;
     else
         mAutoCheckFailures.erase(pageNum);
 }

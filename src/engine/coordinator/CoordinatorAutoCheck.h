@@ -30,7 +30,8 @@ struct clsRasterizationManager::AutoCheck {
 
     void setAutoPDF(Slot slot, const QString &file);
     void doAutoCheckNextPage();
-    bool setAutoPage(qint64 pageNum);
+    // Imports the pair's pages into the working documents; why not, when one could not be.
+    QString setAutoPage(qint64 pageNum);
     // What can be told without reading the pages: the same settings, a job the worker
     // would render, both files as they were.
     bool autoCheckPairMayDrawAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;

@@ -160,11 +160,10 @@ void clsRasterizationManager::AutoCheck::startAutoCheckPair(const CheckStart &st
     mAutoCheckPending[n].part = start.part;
     mAutoCheckPending[n].place = start.place;
     ++mAutoCheckPairsDrawing;
-    if (!setAutoPage(n)) {
+    if (const QString why = setAutoPage(n); !why.isEmpty()) {
         // A page that cannot be imported is a pair that cannot be compared, never a
         // blank page that compares as equal.
-        mCoordinator.handOffFailure(ResultType::kCheckPDF1Page, id, generation,
-                                    QStringLiteral("page pair %1 could not be imported").arg(n));
+        mCoordinator.handOffFailure(ResultType::kCheckPDF1Page, id, generation, why);
         mCoordinator.handOffFailure(ResultType::kCheckPDF2Page, id, generation,
                                     QStringLiteral("page pair %1 is not rendered").arg(n));
         return;
@@ -317,24 +316,30 @@ void clsRasterizationManager::AutoCheck::countAutoCheckPairInBands(qint64 pageNu
     }
 }
 
-bool clsRasterizationManager::AutoCheck::setAutoPage(qint64 pageNum)
+QString clsRasterizationManager::AutoCheck::setAutoPage(qint64 pageNum)
 {
     if (!mAutoPDF1 || !mAutoPDF2)
-        return false;
+        return QStringLiteral("page pair %1 could not be imported").arg(pageNum);
     if (!mAutoCheckPages)
         mAutoCheckPages = std::make_unique<CheckPageSource>();
-    bool imported = true;
+    QString why;
     for (const qint64 docNum : {qint64(1), qint64(2)}) {
         clsDynaPDFMBS &pdf = docNum == 1 ? *mAutoPDF1 : *mAutoPDF2;
         const qint64 original = originalPage(docNum == 1 ? mAutoPDF1 : mAutoPDF2, pageNum);
         // The check measures its working pages; their pictures come from the files.
         const bool ok = showPageFrame(pdf, original);
-        if (!ok)
-            logLine("doAutoCheckNextPage", original >= 1 && !pdf.IsInPageReadable(original)
-                                               ? QStringLiteral("page %1 of PDF %2 cannot be read").arg(original).arg(docNum)
-                                               : QStringLiteral("page %1 of PDF %2 could not be imported").arg(original).arg(docNum));
+        if (!ok) {
+            const QString failure =
+                original >= 1 && !pdf.IsInPageReadable(original)
+                    ? QStringLiteral("page %1 of PDF %2 cannot be read").arg(original).arg(docNum)
+                    : QStringLiteral("page %1 of PDF %2 could not be imported").arg(original).arg(docNum);
+            logLine("doAutoCheckNextPage", failure);
+            if (why.isEmpty())
+                why = failure;
+        }
         auto page = ok ? pdf.GetPage(1) : nullptr;
-        imported = imported && page != nullptr;
+        if (!page && why.isEmpty())
+            why = QStringLiteral("page %1 of PDF %2 could not be imported").arg(original).arg(docNum);
         (docNum == 1 ? mAutoCheckPages->page1 : mAutoCheckPages->page2) = page;
         if (docNum == 1) {
             mAutoPDF1PageObj = page;
@@ -346,5 +351,5 @@ bool clsRasterizationManager::AutoCheck::setAutoPage(qint64 pageNum)
                 mAutocheckRasterParams->setPDF2RotAngle(page->Orientation());
         }
     }
-    return imported;
+    return why;
 }

@@ -207,8 +207,9 @@ void clsRasterizationManager::AutoCheck::takeUpAutoCheckDifference(qint64 pageNu
     const clsRasterizationResult &r = pair.difference;
     const bool failed = pair.compareFailed;
     if (failed) {
-        logLine("processResults", QStringLiteral("page pair %1 could not be compared").arg(pageNum));
-        recordAutoCheckPair(pageNum, -1, -1, true);
+        const QString why = QStringLiteral("page pair %1 could not be compared").arg(pageNum);
+        logLine("processResults", why);
+        recordAutoCheckPair(pageNum, -1, -1, true, r.mFailure.isEmpty() ? why : r.mFailure);
     } else {
         recordAutoCheckPair(pageNum, r.mPercentBad, r.mNumBad, false);
     }

@@ -137,7 +137,7 @@ void clsRasterizationManager::preparePageWorker(clsPDFRasterThread &worker, qint
 void clsRasterizationManager::handOffFailure(qint64 type, const QString &id, qint64 generation, const QString &why)
 {
     logLine("handOffFailure", why);
-    picReady(clsRasterizationResult::failure(type, id, generation));
+    picReady(clsRasterizationResult::failure(type, id, generation, why));
 }
 
 void clsRasterizationManager::picReady(const clsRasterizationResult &result)

@@ -92,26 +92,47 @@ void Drawing::kept(const QImage &picture, const pdflib::DrawingFlaws &flaws)
         s.kept.erase(s.kept.begin());
 }
 
-std::optional<Drawn> take(const Key &key, const std::function<bool()> &stopped)
+namespace {
+
+template <class Match>
+std::optional<Drawn> takeMatching(const Match &match, const std::function<bool()> *stopped)
 {
     State &s = state();
     const pdflib::ThreadWork *const self = &pdflib::detail::thisThreadWork();
     std::unique_lock<std::mutex> l(s.lock);
-    for (;;) {
+    while (stopped) {
         const auto under = std::find_if(s.drawing.begin(), s.drawing.end(),
-                                        [&](const Under &u) { return u.thread != self && u.key == key; });
+                                        [&](const Under &u) { return u.thread != self && match(u.key); });
         if (under == s.drawing.end() || under->thread->writtenOff() ||
             under->thread->secondsPastLimit() > kDrawerMarginSeconds)
             break;
-        if (stopped())
+        if ((*stopped)())
             return std::nullopt;
         s.ended.wait_for(l, kStopLooks);
     }
     s.letGoUnheld();
-    const auto it = std::find_if(s.kept.begin(), s.kept.end(), [&](const Kept &k) { return k.key == key; });
-    if (it == s.kept.end())
+    const auto it = std::find_if(s.kept.rbegin(), s.kept.rend(), [&](const Kept &k) { return match(k.key); });
+    if (it == s.kept.rend())
         return std::nullopt;
     return it->drawn;
+}
+
+}  // namespace
+
+std::optional<Drawn> take(const Key &key, const std::function<bool()> &stopped)
+{
+    return takeMatching([&](const Key &k) { return k == key; }, &stopped);
+}
+
+std::optional<Drawn> takeWhole(const FileStamp &stamp, qint64 page, const std::vector<bool> &layers,
+                               const PdfRect &clip, qint64 rotation)
+{
+    return takeMatching(
+        [&](const Key &k) {
+            return k.stamp == stamp && k.page == page && k.layers == layers && k.clip == clip &&
+                   k.rotation == rotation && k.offsetX == 0 && k.offsetY == 0 && k.render == k.target;
+        },
+        nullptr);
 }
 
 int keptForTests()

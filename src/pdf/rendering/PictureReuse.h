@@ -5,7 +5,8 @@
 // pictures drawn for the pair on display are kept here for as long as someone else (the
 // coordinator's current pair) still holds them, and a page of the check that asks for the
 // very same drawing (file version, page, layers, clip, turn, resolution and size) takes
-// them instead of drawing it again. One that asks while that drawing is under way on
+// them instead of drawing it again; the page map's thumbnail of the page is scaled from
+// them. One that asks while that drawing is under way on
 // another thread waits for it, as its own drawing would wait for the page's turn.
 //
 // Pictures are implicitly shared: taking one copies nothing, and whoever changes theirs
@@ -73,6 +74,13 @@ private:
 // under way on another thread, until it ends, its thread is written off or runs past its
 // limit where the library never looks, or `stopped` says true (asked every 10 ms).
 std::optional<Drawn> take(const Key &key, const std::function<bool()> &stopped);
+
+// A kept picture of exactly `clip` of page `page` (from 1) of the file version, drawn at
+// `rotation` with `layers`, at whatever resolution: a smaller picture of the page (the
+// page map's thumbnail) is scaled from it rather than drawn. It waits for no drawing
+// under way: a thumbnail is no reason to hold a thread behind the viewer's page.
+std::optional<Drawn> takeWhole(const FileStamp &stamp, qint64 page, const std::vector<bool> &layers,
+                               const PdfRect &clip, qint64 rotation);
 
 // For tests: how many pictures are kept now (those only this keeps are let go first),
 // and letting go of all of them.

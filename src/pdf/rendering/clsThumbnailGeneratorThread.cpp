@@ -1,5 +1,7 @@
 #include "pdf/rendering/clsThumbnailGeneratorThread.h"
 
+#include "pdf/rendering/PictureReuse.h"
+
 #include "foundation/modDebug.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderDocumentCache.h"
@@ -322,6 +324,16 @@ bool clsThumbnailGeneratorThread::RunState::setPage(qint64 n)
     return false;
 }
 
+std::optional<modPictureReuse::Drawn> clsThumbnailGeneratorThread::RunState::shownPicture(
+    const pdflib::Document &doc, qint64 orientation, const PdfRect &media) const
+{
+    const std::optional<pdflib::FileVersion> version = doc.fileVersion();
+    if (!version)
+        return std::nullopt;
+    const FileStamp stamp{version->device, version->inode, version->size, version->modifiedNs};
+    return modPictureReuse::takeWhole(stamp, mCurrentPageNum, doc.layerVisibilities(), media, orientation);
+}
+
 QImage clsThumbnailGeneratorThread::RunState::doRenderPic()
 {
     if (!mPDF || !mPDFPageObj)
@@ -348,10 +360,19 @@ QImage clsThumbnailGeneratorThread::RunState::doRenderPic()
                                                modRenderPlan::pixels(shownH * pixelsPerPoint).value_or(0)};
         const pdflib::Document &doc = *mPDF;
         const int index = int(mCurrentPageNum - 1);
+        QImage picture = modRenderCore::newWhitePicture(*size);
+        // The page on display, drawn whole as the thumbnail would be, is scaled down: a
+        // heavy page is not drawn a second time for a picture a few hundred pixels wide.
+        if (const std::optional<modPictureReuse::Drawn> shown = shownPicture(doc, orientation, *media)) {
+            modRenderCore::drawAt(picture,
+                                  shown->picture.scaled(int(planned.width), int(planned.height), Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation),
+                                  0, 0);
+            return picture;
+        }
         const QImage rendered = modRenderCore::renderClip(
             [&doc, index](const pdflib::RenderRequest &r) { return doc.renderRegion(index, r); }, *media,
             orientation, pixelsPerPoint, planned);
-        QImage picture = modRenderCore::newWhitePicture(*size);
         modRenderCore::drawAt(picture, rendered, 0, 0);
         return picture;
     } catch (const std::exception &) {

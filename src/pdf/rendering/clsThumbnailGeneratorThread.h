@@ -16,6 +16,7 @@
 // Problems are reported as "ERROR: " lines to the system log, not to the user.
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "pdf/rendering/PictureReuse.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <QImage>
@@ -82,6 +83,9 @@ private:
         bool setPDF(const QString &file);
         bool setPage(qint64 n);
         QImage doRenderPic();
+        // The page on display's picture when it is this page drawn whole (PictureReuse.h).
+        std::optional<modPictureReuse::Drawn> shownPicture(const pdflib::Document &doc, qint64 orientation,
+                                                           const PdfRect &media) const;
         // Inside the library's work a report waits until the work is over: a run written
         // off meanwhile reports nothing.
         void reportError(const QString &message) const;

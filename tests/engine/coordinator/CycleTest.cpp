@@ -453,6 +453,13 @@ TEST_F(CoordinatorTest, ALoopingTreeComparesAsThePagesItHoldsAndADeepPageNamesIt
     EXPECT_EQ(coordinator->getNumPages(), 2);
     EXPECT_EQ(alerts, QStringList{"Some pages of below.pdf cannot be read. | Page 1 of PDF 2 is nested more than 100000 "
                                   "levels deep in the file's page tree; it is shown and checked as errors."});
+    // Checked, the pair of that page is an error that says why, as every pair in error does.
+    settle();
+    observer.reset();
+    coordinator->doAutocheck({}, nullptr);
+    ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
+    EXPECT_TRUE(coordinator->isAutoCheckPageError(1));
+    EXPECT_EQ(coordinator->autoCheckPageFailure(1), QStringLiteral("page 1 of PDF 2 cannot be read"));
 }
 
 TEST_F(CoordinatorTest, ContentRectanglesArriveAfterThePageChangeAndAreRedrawn)

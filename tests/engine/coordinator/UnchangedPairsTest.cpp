@@ -342,6 +342,8 @@ TEST_F(UnchangedPairs, PairsDecidedAfterPDF2WasReplacedAreErrors)
             firstError = p.page;
         // Pairs decided before the file changed were known unchanged; none after.
         EXPECT_TRUE(firstError ? error : p.count == 0);
+        // A pair in error says why.
+        EXPECT_EQ(error, !coordinator->autoCheckPageFailure(p.page).isEmpty());
     }
     EXPECT_GT(firstError, 1);
     EXPECT_TRUE(coordinator->isAutoCheckPageError(kPages));

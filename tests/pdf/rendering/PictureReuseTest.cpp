@@ -88,3 +88,37 @@ TEST(PictureReuse, AWaitEndsAtItsStopAndWhenTheDrawingEndsWithoutAPicture)
     }
     EXPECT_EQ(modPictureReuse::keptForTests(), 0);
 }
+
+// The thumbnail of a page takes the picture on display when it is the page drawn whole as
+// the thumbnail would be, at whatever resolution, and only then.
+TEST(PictureReuse, AWholePageIsFoundAtAnyResolutionAndOnlyAsDrawn)
+{
+    modPictureReuse::forgetForTests();
+    modPictureReuse::Key key = keyOf(4);
+    key.clip = PdfRect(0, 792, 612, 0);
+    key.pixelsPerPoint = 2;
+    key.render = key.target = {1224, 1584};
+    QImage picture(10, 10, QImage::Format_RGB32);
+    {
+        modPictureReuse::Drawing drawing(key);
+        drawing.kept(picture, {});
+    }
+    const auto whole = [&](qint64 page, const std::vector<bool> &layers, const PdfRect &clip, qint64 rotation) {
+        return modPictureReuse::takeWhole(key.stamp, page, layers, clip, rotation).has_value();
+    };
+    EXPECT_TRUE(whole(4, {}, key.clip, 0));
+    EXPECT_FALSE(whole(3, {}, key.clip, 0));
+    EXPECT_FALSE(whole(4, {false}, key.clip, 0));
+    EXPECT_FALSE(whole(4, {}, PdfRect(0, 792, 600, 0), 0));
+    EXPECT_FALSE(whole(4, {}, key.clip, 90));
+    EXPECT_FALSE(modPictureReuse::takeWhole(FileStamp{9, 9, 9, 9}, 4, {}, key.clip, 0));
+
+    // A picture the clip lies in at an offset is not the clip alone.
+    modPictureReuse::forgetForTests();
+    key.offsetX = 5;
+    {
+        modPictureReuse::Drawing drawing(key);
+        drawing.kept(picture, {});
+    }
+    EXPECT_FALSE(whole(4, {}, key.clip, 0));
+}

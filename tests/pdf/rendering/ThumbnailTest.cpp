@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "model/modThumbnailFolders.h"
+#include "pdf/rendering/PictureReuse.h"
 #include "pdf/rendering/clsThumbnailFolders.h"
 
 #include <QDir>
@@ -265,4 +266,39 @@ TEST_F(Thumbnails, WhatEndedRunsLeftGoesAndLiveRunsKeepTheirs)
     // Once the lock is let go, that one is an ended run's too.
     EXPECT_EQ(clsThumbnailFolders::removeLeftovers(cache), 1);
     EXPECT_FALSE(QFileInfo::exists(locked));
+}
+
+// A page on display, drawn whole as its thumbnail would be, is the thumbnail scaled down
+// (here a red picture stands for it); the other pages are drawn.
+TEST_F(Thumbnails, APageOnDisplayDrawnWholeIsScaledNotDrawnAgain)
+{
+    const QString doc = manyPages("shown.pdf", 2);
+    const std::optional<FileStamp> stamp = FileStamp::of(doc);
+    ASSERT_TRUE(stamp);
+    modPictureReuse::forgetForTests();
+    QImage shown(612, 792, QImage::Format_RGB32);
+    shown.fill(Qt::red);
+    modPictureReuse::Key key;
+    key.path = doc;
+    key.stamp = *stamp;
+    key.page = 1;
+    key.clip = PdfRect(0, 792, 612, 0);
+    key.pixelsPerPoint = 1;
+    key.render = key.target = {612, 792};
+    {
+        modPictureReuse::Drawing drawing(key);
+        drawing.kept(shown, {});
+    }
+    clsThumbnailFolders folders(path("cache"));
+    folders.setReporter(reporter());
+    ASSERT_TRUE(folders.generateThumbnails(1, doc, 2));
+    ASSERT_TRUE(folders.worker(1)->wait(20000));
+    const QDir folder(folders.getThumbnailFolder(1));
+    const QImage first(folder.filePath("0000000001.png")), second(folder.filePath("0000000002.png"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_EQ(first.pixel(first.width() / 2, first.height() / 2), qRgb(255, 0, 0));
+    EXPECT_EQ(second.pixel(second.width() / 2, second.height() / 2), qRgb(0, 0, 0));
+    modPictureReuse::forgetForTests();
 }
