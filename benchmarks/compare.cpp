@@ -4,7 +4,7 @@
 // then how many page pairs per second were checked.
 //
 //   bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] [--own-glyphs] [--json]
-//                 [--report FILE [--layout quadrant|stacked|side-by-side|single]] [--page N]
+//                 [--report FILE [--layout quadrant|stacked|side-by-side|single]] [--page N] [--page-seconds S]
 //
 // --tolerance is the sensitivity record's value (the slider's 0.15 by default: 1 - the
 // slider's position / 20); --blur B blurs both pictures before they are compared, as the
@@ -20,7 +20,9 @@
 // on its own, instead of taking those another thread drew (to measure what that saves).
 // --page N shows page pair N as the program's page selector does and compares it alone
 // instead of running the check: what a document of millions of pages costs to open and
-// to draw its last page.
+// to draw its last page. --page-seconds S sets the processor time a page's work may take
+// (the program's 20 s unless told), so that a run over a page that draws without end
+// ends within seconds.
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/FailureText.h"
 #include "foundation/modRoles.h"
@@ -29,6 +31,7 @@
 #include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "platform/pdflib/PdfWorkLimit.h"
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
 #include "platform/pdflib/routes/PdfSharedGlyphs.h"
 #include "report/clsResultsReport.h"
@@ -69,13 +72,15 @@ struct Options {
     QString report;      // empty: no report
     int8_t layout = 0;   // the export choices' layout mode
     qint64 page = 0;     // 0: the all-pages check; else this pair alone
+    std::optional<double> pageSeconds;
 };
 
 void usage()
 {
     std::fprintf(stderr,
                  "usage: bench_compare PDF1 PDF2 [--ppi N] [--tolerance T] [--blur B] [--threads N] [--render-all] "
-                 "[--own-glyphs] [--json] [--report FILE [--layout quadrant|stacked|side-by-side|single]] [--page N]\n");
+                 "[--own-glyphs] [--json] [--report FILE [--layout quadrant|stacked|side-by-side|single]] [--page N] "
+                 "[--page-seconds S]\n");
 }
 
 std::optional<Options> parse(const QStringList &args)
@@ -108,6 +113,9 @@ std::optional<Options> parse(const QStringList &args)
         } else if (a == QLatin1String("--page") && i + 1 < args.size()) {
             o.page = args[++i].toLongLong(&ok);
             ok = ok && o.page > 0;
+        } else if (a == QLatin1String("--page-seconds") && i + 1 < args.size()) {
+            o.pageSeconds = args[++i].toDouble(&ok);
+            ok = ok && *o.pageSeconds > 0 && *o.pageSeconds <= 3600;
         } else if (a == QLatin1String("--layout") && i + 1 < args.size()) {
             const QStringList layouts{"quadrant", "stacked", "side-by-side", "single"};
             const qsizetype mode = layouts.indexOf(args[++i]);
@@ -493,6 +501,8 @@ static int run(int argc, char **argv)
         return 1;
     }
 
+    if (options->pageSeconds)
+        pdflib::setPageWorkSeconds(*options->pageSeconds);
     int status = 0;
     {
         std::unique_ptr<clsRenderWorkerPool> pool;
@@ -526,8 +536,12 @@ static int run(int argc, char **argv)
         if (!coordinator.getPDFsValid())
             return 1;
         // The first pair on display is rendered before the check starts; it is not timed.
-        if (!waitFor(observer, [&] { return observer.firstPairSettled; }, 60000)) {
-            std::fprintf(stderr, "the first page pair was not rendered within 60 s\n");
+        // Its pages may each take their time and the margin before they are given up, one
+        // after the other, on a machine that lends them half a processor.
+        const int firstPairMs =
+            60000 + int(4000 * (pdflib::pageWorkSeconds() + modWrittenOffWork::marginSeconds()));
+        if (!waitFor(observer, [&] { return observer.firstPairSettled; }, firstPairMs)) {
+            std::fprintf(stderr, "the first page pair was not rendered within %d s\n", firstPairMs / 1000);
             status = 1;
         } else if (options->page > 0) {
             status = comparePair(coordinator, observer, options->page);

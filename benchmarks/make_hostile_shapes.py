@@ -504,6 +504,73 @@ def long_layer_names_file(path, count, length):
                         6: stream(b"0 0 1 rg 72 72 468 648 re f\n")}, streams)
 
 
+def cff_index(items):
+    """A CFF INDEX of the given byte strings, its offsets four bytes each."""
+    if not items:
+        return b"\x00\x00"
+    offsets = [1]
+    for item in items:
+        offsets.append(offsets[-1] + len(item))
+    return struct.pack(">HB", len(items), 4) + b"".join(struct.pack(">I", o) for o in offsets) + b"".join(items)
+
+
+def cff_number(v):
+    """A Type 2 charstring integer (-1131 to 1131)."""
+    if -107 <= v <= 107:
+        return bytes([v + 139])
+    if 108 <= v <= 1131:
+        v -= 108
+        return bytes([247 + (v >> 8), v & 0xFF])
+    v = -v - 108
+    return bytes([251 + (v >> 8), v & 0xFF])
+
+
+def zigzag_cff(segments):
+    """A bare CFF font of one glyph (GID 1, "space" in the ISO Adobe charset): a closed
+    zig-zag of `segments` lines, each from the em's foot to its head, sweeping back and
+    forth over 800 units."""
+    moves = [(1 if i // 800 % 2 == 0 else -1, 700 if i % 2 == 0 else -700) for i in range(segments)]
+    glyph = bytearray(cff_number(0) + cff_number(0) + cff_number(0) + b"\x15")  # width 0, rmoveto 0 0
+    for i in range(0, len(moves), 24):
+        for dx, dy in moves[i:i + 24]:
+            glyph += cff_number(dx) + cff_number(dy)
+        glyph += b"\x05"  # rlineto
+    glyph += b"\x0e"  # endchar
+    charstrings = cff_index([b"\x0e", bytes(glyph)])
+
+    def dict_int(v):
+        return b"\x1d" + struct.pack(">i", v)  # five-byte integer
+
+    private = b""
+    header, names, strings, subrs = b"\x01\x00\x04\x04", cff_index([b"Zigzag"]), cff_index([]), cff_index([])
+    # The top DICT's size does not depend on the offsets it holds (five-byte integers).
+    top_size = len(cff_index([dict_int(0) + b"\x11" + dict_int(0) + dict_int(0) + b"\x12"]))
+    at_charstrings = len(header) + len(names) + top_size + len(strings) + len(subrs)
+    at_private = at_charstrings + len(charstrings)
+    top = cff_index([dict_int(at_charstrings) + b"\x11" + dict_int(len(private)) + dict_int(at_private) + b"\x12"])
+    return header + names + top + strings + subrs + charstrings + private
+
+
+def cff_glyph_sizes(sizes, segments=16_000):
+    def write(path):
+        # The zig-zag glyph shown at `sizes` sizes, 10 pt and a two-thousandth of a point
+        # more each time, all in one text object (the library draws it as one show of text).
+        font, filters = deflated(zigzag_cff(segments))
+        shows = b"".join(b"/F %.4f Tf ( ) Tj\n" % (10 + k / 2000) for k in range(sizes))
+        content, content_filters = deflated(b"BT 72 400 Td " + shows + b"ET 0 0 1 rg 72 72 100 100 re f\n")
+        write_objects(path, [b"<< /Type /Catalog /Pages 2 0 R >>",
+                             b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 5 0 R >>"
+                             b" >> /Contents 4 0 R >>",
+                             stream(content, content_filters),
+                             b"<< /Type /Font /Subtype /Type1 /BaseFont /Zigzag /FirstChar 32 /LastChar 32 /Widths [0]"
+                             b" /Encoding << /Differences [32 /space] >> /FontDescriptor 6 0 R >>",
+                             b"<< /Type /FontDescriptor /FontName /Zigzag /Flags 4 /FontBBox [0 -10 810 710]"
+                             b" /ItalicAngle 0 /Ascent 710 /Descent -10 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>",
+                             stream(font, filters + b"/Subtype /Type1C ")])
+    return write
+
+
 # kind: (writer, what the page holds)
 KINDS = {
     "mesh-free": (free_mesh, "a free-form mesh (type 4) of 2,000,000 triangles of half the page, deflated twice"),
@@ -561,6 +628,8 @@ KINDS = {
     "cmap-ring": (cmap_chain(1000, True), "the same of 1,000 CMaps in a ring, the last using the first"),
     "layers-long-names": (long_layer_names(10_000), "10,000 layers named by 65,536 characters each, all in /Order; "
                                                     "page 1 marks one square with each, page 2 is plain"),
+    "cff-glyph-20k": (cff_glyph_sizes(20_000), "a CFF glyph of 16,000 lines shown at 20,000 sizes in one text object"),
+    "cff-glyph-100k": (cff_glyph_sizes(100_000), "the same at 100,000 sizes"),
     "layers-long-names-2k": (long_layer_names(2_000), "the same of 2,000 layers"),
 }
 

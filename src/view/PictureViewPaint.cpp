@@ -4,6 +4,8 @@
 // (PictureViewPaintPicture.h).
 #include "view/PictureViewContainer.h"
 #include "view/PictureViewMath.h"
+#include "view/PictureViewPaintMembers.h"
+#include "view/PictureViewPaintNotes.h"
 #include "view/PictureViewPaintPicked.h"
 #include "view/PictureViewPaintPicture.h"
 #include "view/PictureViewPaintRects.h"
@@ -27,67 +29,10 @@
 
 namespace {
 
+using modPictureViewPaint::Fills;
+
 constexpr QRgb kBackgroundDark = 0xA6A6A6;
 constexpr QRgb kBackgroundLight = 0xEFEFEF;
-
-// A rectangle with its edges rounded to whole pixels: rectangles that share an edge
-// share it here too, neither overlapping nor leaving a gap. Edges beyond the canvas are
-// held just outside it, so no size leaves the integers.
-QRect onWholePixels(double x, double y, double w, double h, int width, int height)
-{
-    const auto edge = [](double v, int most) { return int(std::lround(std::clamp(v, -1.0, double(most) + 1))); };
-    const int left = edge(x, width), top = edge(y, height), right = edge(x + w, width), bottom = edge(y + h, height);
-    return QRect(left, top, right - left, bottom - top);
-}
-
-// An unturned rectangle or oval painted from plain fills; false where the shape must
-// paint itself.
-bool paintUpright(modPictureViewPaint::PixelSink &sink, const RectShape &shape, double originX, double originY,
-                  const QRect &canvas)
-{
-    if (const auto *oval = dynamic_cast<const OvalShape *>(&shape))
-        return modPictureViewPaint::paintUprightOval(sink, *oval, originX, originY, canvas);
-    return modPictureViewPaint::paintUprightRect(sink, shape, originX, originY, canvas);
-}
-
-enum class Fills { AsDrawn, OnWholePixels };
-
-// Draws the members of a group that reach the canvas, as the group would draw them
-// all. Unturned rectangles (nearly every overlay member) are painted from plain fills
-// (PictureViewPaintRects.h); a large group at a high zoom (the difference cells) lies
-// mostly off the canvas, so members that do not reach it are passed over. With
-// Fills::OnWholePixels a rectangle that is only a fill is one fill on whole pixels,
-// so neighbouring cells meet without seams.
-void drawMembers(modPictureViewPaint::PixelSink &sink, const Group2D &group, double originX, double originY,
-                 const QRect &canvas, Fills fills)
-{
-    const double gx = originX + group.X(), gy = originY + group.Y();
-    for (qsizetype i = 0; i < group.Count(); ++i) {
-        const Object2DRef item = group.Item(i);
-        if (!item)
-            continue;
-        if (typeid(*item) == typeid(Group2D)) {
-            drawMembers(sink, static_cast<const Group2D &>(*item), gx, gy, canvas, fills);
-            continue;
-        }
-        const auto *rect = dynamic_cast<const RectShape *>(item.get());
-        if (rect && rect->Rotation() == 0) {
-            const double w = std::fabs(rect->Width() * rect->Scale()), h = std::fabs(rect->Height() * rect->Scale());
-            const double pen = std::fabs(rect->BorderWidth() * rect->Scale()) + 1;
-            const QRectF bounds(gx + rect->X() - w / 2 - pen, gy + rect->Y() - h / 2 - pen, w + 2 * pen, h + 2 * pen);
-            if (!bounds.intersects(canvas))
-                continue;
-            if (fills == Fills::OnWholePixels && !(rect->Border() > 0) && rect->Fill() > 0) {
-                sink.fill(onWholePixels(gx + rect->X() - w / 2, gy + rect->Y() - h / 2, w, h, canvas.width(), canvas.height()),
-                          modPictureViewPaint::paintOf(rect->FillColor(), rect->Fill()));
-                continue;
-            }
-            if (paintUpright(sink, *rect, gx, gy, canvas))
-                continue;
-        }
-        item->paint(sink.painter(), gx, gy);
-    }
-}
 
 // Draws one overlay object (a group with its members, or a single shape) at the origin.
 void drawOverlay(QPainter &g, const Object2D &object, double originX, double originY, const QRect &canvas,
@@ -97,11 +42,11 @@ void drawOverlay(QPainter &g, const Object2D &object, double originX, double ori
     // painter's picture where they can (PictureViewPaintRects.h).
     modPictureViewPaint::PixelSink sink(g);
     if (typeid(object) == typeid(Group2D)) {
-        drawMembers(sink, static_cast<const Group2D &>(object), originX, originY, canvas, fills);
+        modPictureViewPaint::drawMembers(sink, static_cast<const Group2D &>(object), originX, originY, canvas, fills);
         return;
     }
     if (const auto *rect = dynamic_cast<const RectShape *>(&object))
-        if (paintUpright(sink, *rect, originX, originY, canvas))
+        if (modPictureViewPaint::paintUpright(sink, *rect, originX, originY, canvas))
             return;
     DrawObject(g, object, originX, originY);
 }
@@ -297,7 +242,14 @@ void PictureViewContainer::paintRasterRectangle(QPainter &g, const PassValues &v
 
 void PictureViewContainer::paintAnnotations(QPainter &g, const PassValues &v)
 {
-    forEachAnnotationGroup(v, [&](const Group2D &group) { drawOverlay(g, group, v.xOrigin, v.yOrigin, v.canvas()); });
+    // The marks from the topmost down to what the canvas can show (PictureViewPaintNotes.h).
+    const QRect canvas = v.canvas();
+    const qint64 mostPixels = modPictureViewPaint::kNoteLayers * canvas.width() * canvas.height();
+    forEachAnnotationGroup(v, [&](const Group2D &group) {
+        modPictureViewPaint::PixelSink sink(g);
+        modPictureViewPaint::drawMembers(sink, group, v.xOrigin, v.yOrigin, canvas, Fills::AsDrawn,
+                    modPictureViewPaint::firstMemberPainted(group, v.xOrigin, v.yOrigin, canvas, mostPixels));
+    });
 }
 
 void PictureViewContainer::forEachAnnotationGroup(const PassValues &v,

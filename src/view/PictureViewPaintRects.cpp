@@ -332,6 +332,7 @@ void PixelSink::fill(const QRect &r, QRgb p)
     if (r.isEmpty() || qAlpha(p) == 0)
         return;
     if (!mBits) {
+        sFilled += qint64(r.width()) * r.height();
         fillOnThisThread(mG, r, colourFor(p));
         return;
     }
@@ -340,6 +341,7 @@ void PixelSink::fill(const QRect &r, QRgb p)
         const QRect c = target.intersected(clip);
         if (c.isEmpty())
             continue;
+        sFilled += qint64(c.width()) * c.height();
         for (int y = c.top(); y <= c.bottom(); ++y) {
             QRgb *row = reinterpret_cast<QRgb *>(mBits + y * mRowBytes) + c.left();
             if (qAlpha(p) == 255)
@@ -353,6 +355,8 @@ void PixelSink::fill(const QRect &r, QRgb p)
 void PixelSink::fill(const QRect &r, const QColor &c)
 {
     if (!mBits) {
+        if (c.alpha() > 0 && !r.isEmpty())
+            sFilled += qint64(r.width()) * r.height();
         fillOnThisThread(mG, r, c);
         return;
     }

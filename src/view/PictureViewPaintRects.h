@@ -38,12 +38,18 @@ public:
     void blend(int x, int y, const QRgb *pixels, int n);
     bool writesDirectly() const { return mBits != nullptr; }
 
+    // The pixels filled by every sink so far, each once per fill that reaches it
+    // (main thread only; counted for the tests).
+    static qint64 pixelsFilled() { return sFilled; }
+    static void resetPixelsFilled() { sFilled = 0; }
+
 private:
     QPainter &mG;
     uchar *mBits = nullptr;
     qsizetype mRowBytes = 0;
     QPoint mOffset;  // painter coordinates to picture pixels
     QVarLengthArray<QRect, 4> mClip;  // in picture pixels
+    static inline qint64 sFilled = 0;
 };
 
 // Paints shape, whose group places it at (originX, originY), as RectShape::paint

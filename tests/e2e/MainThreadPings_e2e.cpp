@@ -3,8 +3,10 @@
 // and "Text differences" open, through "Check All Pages" of a page tree listing one
 // page a million times, and with "Text differences" showing two pages whose text is
 // one line of 8,000,000 characters (one string; a million codes of eight characters
-// each); and Ctrl+Q then ends the program within 3 s, with 0.
+// each), and with the marks of a page of 100,000 notes, each over the whole page,
+// shown with "Comments"; and Ctrl+Q then ends the program within 3 s, with 0.
 #include "ProgramWindowsE2e.h"
+#include "fixtures/FullPageNotesFixture.h"
 #include "fixtures/LinesPage.h"
 #include "fixtures/LongTextFixtures.h"
 #include "fixtures/MainThreadFixtures.h"
@@ -135,6 +137,34 @@ TEST_F(MainThreadPingsE2e, TwoPagesOfOneLineOfMillionsOfCharactersShownInTextDif
 TEST_F(MainThreadPingsE2e, TwoPagesOfOneLineOfMillionsOfCharactersOnTheirWayIntoTextDifferencesHoldNotTheQuit)
 {
     longLinesPair(false);
+}
+
+TEST_F(MainThreadPingsE2e, CommentsShownOverAPageOfAHundredThousandFullPageNotesHoldNeitherAPingNorTheQuit)
+{
+    ASSERT_TRUE(PdfFixture::writeFullPageNotes(scratchPath("a.pdf"), 100000));
+    PdfFixture::writeFixture(scratchPath("b.pdf"), PdfFixture::linesPage({"No notes"}));
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", 30000);
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    ASSERT_TRUE(moveWindow(*viewer, {0, 0}));
+    viewer = refreshed(*viewer);
+    ASSERT_TRUE(viewer);
+    const std::unique_ptr<e2e::WindowPings> pings = watchPings(*control);
+    ASSERT_TRUE(key(*viewer, "ctrl+shift+alt+c"));
+    const std::optional<e2e::Window> comments = waitForWindow("Comments");
+    ASSERT_TRUE(comments) << qPrintable(program().output());
+    // The notes' yellow over the page, wherever Comments was placed.
+    const auto yellowish = [](QRgb c) { return qRed(c) > qBlue(c) + 60 && qGreen(c) > qBlue(c) + 60; };
+    ASSERT_TRUE(raiseWindow(*viewer));
+    const QImage shown = waitForPicture(*viewer, "marks-shown", [&](const QImage &img) {
+        return e2e::countPixels(img, yellowish) > 20000;
+    }, e2e::patient(30000));
+    ASSERT_FALSE(shown.isNull()) << qPrintable(program().output());
+    QThread::msleep(2000);  // the viewer and Comments drawn again as the windows settle
+    everyPingAnsweredAtOnce(*pings);
+    quitsWithin3s(*viewer);
 }
 
 }  // namespace

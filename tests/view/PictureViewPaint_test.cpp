@@ -4,6 +4,9 @@
 #include "model/clsPDFDifferenceParams.h"
 #include "model/clsPDFRasterParams.h"
 #include "engine/overlays/BoxGroups.h"
+#include "fixtures/FullPageNotesFixture.h"
+#include "view/PictureViewPaintNotes.h"
+#include "view/PictureViewPaintRects.h"
 
 #include <QSet>
 
@@ -380,6 +383,28 @@ TEST_F(PictureViewTest, AnnotationsAreDrawnOverThePictureTheyBelongTo)
     EXPECT_EQ(marksFor(1), (std::pair<bool, bool>{false, true}));
     EXPECT_EQ(marksFor(2), (std::pair<bool, bool>{true, true}));
     EXPECT_EQ(marksFor(3), (std::pair<bool, bool>{false, false}));
+}
+
+// A page under tens of thousands of notes, each over the whole page: the pass blends
+// a bounded number of the canvas's pixels for their marks, whatever the file holds,
+// and the marks are shown.
+TEST_F(PictureViewTest, NotesOverTheWholePageFillABoundedShareOfTheCanvas)
+{
+    openView();
+    const QString notes = dir.filePath(QStringLiteral("notes.pdf"));
+    ASSERT_TRUE(PdfFixture::writeFullPageNotes(notes, 20000));
+    CoordinatorTest::loadPair(notes, write(QStringLiteral("plain.pdf"), {squarePage(612, 792, kSquare1)}));
+    auto params = std::make_shared<clsPDFRasterParams>();
+    view->setRasterParams(params);
+    view->setDisplayPic(0);
+    const QSize canvas(320, 240);
+    const QImage off = passAt(canvas.width(), canvas.height(), 0, 0);
+    params->setShowAnnotations(true);
+    modPictureViewPaint::PixelSink::resetPixelsFilled();
+    const QImage on = passAt(canvas.width(), canvas.height(), 0, 0);
+    EXPECT_LE(modPictureViewPaint::PixelSink::pixelsFilled(),
+              (modPictureViewPaint::kNoteLayers + 1) * canvas.width() * canvas.height());
+    EXPECT_EQ(changedArea(off, on), QRect(QPoint(0, 0), canvas));
 }
 
 TEST_F(PictureViewTest, AFailingPassIsCaughtAtThePaintHandlerAndReported)
