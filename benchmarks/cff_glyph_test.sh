@@ -3,7 +3,8 @@
 # which the library draws as one show of text (make_hostile_shapes.py cff-glyph-20k,
 # cff-glyph-100k), checked against a plain page and against itself, every pair drawn,
 # on one render thread and on four, with a page's time cut to a second: every run
-# ends, by itself, with page 1's reason in the JSON.
+# ends, by itself, with page 1's reason in the JSON, and the same reason on one thread
+# as on four (a run waiting for the page and its write-off give it up in one wording).
 # Usage: cff_glyph_test.sh BENCH_COMPARE
 set -euo pipefail
 bench=$1
@@ -18,6 +19,7 @@ failures=0
 for kind in 20k 100k; do
   file=$work/$kind.pdf
   for other in "$file" "$work/plain.pdf"; do
+    : >"$work/answers"
     for threads in 1 4; do
       run="$kind against $(basename "$other") on $threads threads"
       status=0
@@ -41,7 +43,12 @@ print(first[0]["reason"])' "$work/out" 2>&1); then
         continue
       fi
       echo "$run: $answer"
+      echo "$answer" >>"$work/answers"
     done
+    if (($(sort -u "$work/answers" | wc -l) > 1)); then
+      echo "FAILED: $kind against $(basename "$other"): several answers: $(sort -u "$work/answers" | tr '\n' '|')"
+      failures=$((failures + 1))
+    fi
   done
 done
 ((failures == 0)) || exit 1

@@ -240,7 +240,8 @@ TEST_F(PageRunsTest, APageGivenUpEndsEveryWaitingRunWithItsReason)
 }
 
 // A run written off while it holds the page (stuck where the library never looks) may
-// never give its turn back: the run waiting for it gives the page up, as out of time.
+// never give its turn back: the run waiting for it gives the page up, in the words its
+// write-off gives it up with (one page, one answer, whichever comes first).
 TEST_F(PageRunsTest, ARunWrittenOffInThePageGivesItUpToThoseWaiting)
 {
     const PageWorkSecondsOf limit(1, WorkClock::Looks);
@@ -251,7 +252,8 @@ TEST_F(PageRunsTest, ARunWrittenOffInThePageGivesItUpToThoseWaiting)
     const Ending waiting = workonathread::run(
         [&] { (void)Document::open(file.toStdString()).renderRegion(0, wholeLetterPage()); }, 60, nullptr, 60);
     EXPECT_TRUE(waiting.ended);
-    EXPECT_EQ(waiting.message, "page 1 takes more than 1 s of processor time to read: it is taken as damaged");
+    EXPECT_EQ(waiting.message, "page 1 takes more than 1 s of processor time to read in a part of the library that "
+                               "cannot be stopped: its work was written off");
     (void)held.release();
 }
 

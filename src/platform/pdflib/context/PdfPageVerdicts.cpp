@@ -65,6 +65,14 @@ std::string outOfTimeFailure(int index, const char *doing)
            ": it is taken as damaged";
 }
 
+std::string unstoppableFailure(int index, const char *doing)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", pageWorkSeconds());
+    return "page " + std::to_string(index + 1) + " takes more than " + seconds + " s of processor time to " + doing +
+           " in a part of the library that cannot be stopped: its work was written off";
+}
+
 std::string fileIdentity(const FileVersion &v)
 {
     constexpr int64_t kNs = 1000000000;
@@ -161,7 +169,8 @@ PageRun::Turn PageRun::awaitTurn(const char *doing)
     const ThreadWork *const holder = mRuns->turnTaken ? mRuns->holder.get() : nullptr;
     if (holder && !mRuns->givenUp.load(std::memory_order_relaxed) &&
         (holder->writtenOff() || holder->secondsPastLimit() > kHolderMarginSeconds)) {
-        const std::string failure = outOfTimeFailure(0, mRuns->holderDoing);
+        // In the words of the write-off that ends such a run, whichever comes first.
+        const std::string failure = unstoppableFailure(0, mRuns->holderDoing);
         mRuns->numbered = true;
         mRuns->failure = failure.substr(afterPage(failure));
         mRuns->givenUp.store(true, std::memory_order_release);

@@ -33,6 +33,10 @@ class FileVerdicts;
 // The failure of work on page `index` (from 0) that took more than its processor time;
 // `doing` says what the work was ("draw", "read").
 std::string outOfTimeFailure(int index, const char *doing);
+// The same of work that went on past its time where the library never looks, as its
+// write-off says it (pdf/rendering/WrittenOffWork.cpp): one page, one answer, whether a
+// run waiting for it or the write-off gives it up first.
+std::string unstoppableFailure(int index, const char *doing);
 
 // A file version as the open costs and the verdicts are kept under: its device, inode,
 // size and modification time ("" when the file cannot be read).
