@@ -23,6 +23,10 @@
   claim OUT.pdf N             three Letter pages in an object stream that claims /N N: its
                               header lists the pages and then pairs for object 0, which
                               readers skip (8000000: about 90 KB)
+  type3 OUT.pdf FONTS         one Letter page whose resources name FONTS Type 3 fonts, each
+                              with resources of its own, all drawing one shared glyph; the
+                              page shows the first and the last (120000: about 3 MB), as
+                              PdfFixture::writeType3FontsPage writes it
 
 Every file is the same at every run.
 """
@@ -215,6 +219,29 @@ def claim_file(path, claimed):
                  [(9, pages, claimed)])
 
 
+def type3_file(path, fonts):
+    # 1 catalog, 2 pages, 3 page, 4 its resources, 5 content, 6 the glyph; from 7 a font
+    # and its resources each; object streams of 20,000 after them.
+    first = 7
+    names = b" ".join(b"/F%d %d 0 R" % (k + 1, first + 2 * k) for k in range(fonts))
+    members = [(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources 4 0 R >>"),
+               (4, b"<< /Font << " + names + b" >> >>")]
+    for k in range(fonts):
+        num = first + 2 * k
+        members.append((num, b"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix "
+                             b"[0.001 0 0 0.001 0 0] /CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding "
+                             b"/Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] "
+                             b"/Resources %d 0 R >>" % (num + 1)))
+        members.append((num + 1, b"<< /ProcSet [/PDF] /ExtGState << /G%d << /CA 1 >> >> >>" % k))
+    text = b"BT /F1 24 Tf 72 700 Td (a) Tj ET BT /F%d 24 Tf 300 700 Td (a) Tj ET\n" % fonts
+    glyph = b"1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f\n"
+    stm = first + 2 * fonts
+    packed = [(stm + i // 20000, members[i:i + 20000], None) for i in range(0, len(members), 20000)]
+    write_packed(path, {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+                        2: b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        5: stream(text), 6: stream(glyph)}, packed)
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
@@ -233,6 +260,8 @@ def main(argv):
         flat_file(out, int(argv[3]))
     elif kind == "claim" and len(argv) == 4:
         claim_file(out, int(argv[3]))
+    elif kind == "type3" and len(argv) == 4:
+        type3_file(out, int(argv[3]))
     else:
         sys.exit(__doc__)
 

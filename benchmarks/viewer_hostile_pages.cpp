@@ -15,6 +15,8 @@
 //             the thread that opens the file does (ImportLayers)
 //   firstImportMs  the first import of a page into that document: what the main thread
 //             does after such an open
+//   wholeImportMs  the yardstick: the first import of the page with what it draws with
+//             (content, resources), as the viewer's working page once took it
 //   lastMs    setPage to the last page pair (for the long page tree, page 1,000,000)
 //   importMs  setPage(1) again: the import of the shown pair's pages into the working
 //             documents, the boxes, the viewer's answer to the new pages
@@ -57,9 +59,11 @@ namespace {
 
 // "cheap-layer" is made here: 20,000,000 cheap operators after a one-pixel inline
 // picture, then a line of text in the file's one layer (PdfFixture::writeCheapOperatorsLayerPage).
+// "type3-fonts-120k" too: a page of 120,000 Type 3 fonts, each with resources of its own
+// (PdfFixture::writeType3FontsPage).
 // "plain", the yardstick: a page of one square and no layers, as PDF 2.
-const char *const kKinds[] = {"plain",             "layers-20k",        "layers-100k",      "annot-repeated",
-                              "pages-repeated-1m", "xref-subsections", "cheap-layer"};
+const char *const kKinds[] = {"plain",       "layers-20k",      "layers-100k",     "annot-repeated", "pages-repeated-1m",
+                              "xref-subsections", "cheap-layer", "type3-fonts-120k"};
 
 double threadMs()
 {
@@ -107,7 +111,8 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
         PdfFixture::writeFixture(hostile, std::vector<PdfFixture::Page>{square});
     const bool made = kind == "plain"         ? QFile::exists(hostile)
                       : kind == "cheap-layer" ? PdfFixture::writeCheapOperatorsLayerPage(hostile, 20000000, "Plate")
-                                              : std::system(make.c_str()) == 0;
+                      : kind == "type3-fonts-120k" ? PdfFixture::writeType3FontsPage(hostile, 120000)
+                                                   : std::system(make.c_str()) == 0;
     if (!made) {
         state.SkipWithError("make_hostile_shapes.py failed");
         return;
@@ -147,7 +152,7 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
         return;
     }
     auto viewer = std::make_unique<winPDFviewer>(nullptr, coordinator.get());
-    std::vector<double> alongs, copies, firsts, lasts, imports, layers, scans, reads;
+    std::vector<double> alongs, copies, firsts, wholes, lasts, imports, layers, scans, reads;
     for (auto _ : state) {
         clsDynaPDFMBS working(4);
         working.CreateNewPDF();
@@ -158,6 +163,12 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
         opened.OpenImportFile(hostile);
         copies.push_back(timed([&] { opened.ImportLayers(); }));
         firsts.push_back(timed([&] { opened.Append() && opened.ImportPageEx(1, 1.0, 1.0); }));
+        {
+            const pdflib::Document file = pdflib::Document::open(hostile.toStdString());
+            pdflib::Document whole = pdflib::Document::create();
+            whole.importLayersOf(file);
+            wholes.push_back(timed([&] { whole.importPage(file, 0); }));
+        }
         lasts.push_back(timed([&] { coordinator->setPage(coordinator->getNumPages()); }));
         imports.push_back(timed([&] { coordinator->setPage(1); }));
         QElapsedTimer read;
@@ -176,6 +187,7 @@ void BM_HostilePage(benchmark::State &state, const std::string &kind)
     state.counters["layersAlongMs"] = median(alongs);
     state.counters["layerCopyMs"] = median(copies);
     state.counters["firstImportMs"] = median(firsts);
+    state.counters["wholeImportMs"] = median(wholes);
     state.counters["lastMs"] = median(lasts);
     state.counters["importMs"] = median(imports);
     state.counters["layersMs"] = median(layers);

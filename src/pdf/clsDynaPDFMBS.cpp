@@ -7,6 +7,8 @@
 #include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfError.h"
 
+#include <algorithm>
+
 namespace {
 
 // The size of a page opened by Append before anything is imported into it (A4).
@@ -74,6 +76,7 @@ bool clsDynaPDFMBS::CreateNewPDF()
         pdflib::Document fresh = pdflib::Document::create();
         fresh.setMessageHandler(mMessages);
         mDoc = std::move(fresh);
+        mPagesFrom.clear();
         mOpenPage = 0;
         mOnlyBlankPages = true;
         return true;
@@ -87,6 +90,7 @@ bool clsDynaPDFMBS::Append()
 {
     try {
         mDoc.addBlankPage(kNewPageBox, int(mNextOrientation));
+        mPagesFrom.push_back(0);
         mOpenPage = mDoc.pageCount();
         return true;
     } catch (const std::exception &e) {
@@ -183,6 +187,7 @@ void clsDynaPDFMBS::takeContextOf(const pdflib::Document &import)
     for (int i = 0; i < mDoc.pageCount(); ++i)
         beside.addBlankPage(kNewPageBox, int(mNextOrientation));
     mDoc = std::move(beside);
+    mPagesFrom.assign(size_t(mDoc.pageCount()), 0);
 }
 
 bool clsDynaPDFMBS::IsImportOpenHere(const QString &path) { return openedImport(FileStamp::of(path)) != nullptr; }
@@ -244,10 +249,15 @@ bool clsDynaPDFMBS::ImportPageEx(qint64 page, double scaleX, double scaleY)
         return false;
     }
     try {
+        // The working page is asked for its boxes, rotation, annotations and layers; what
+        // it draws is read from the file's page (the render threads read the file
+        // itself), so its content and resources are not copied: a page of 120,000 fonts
+        // with resources of their own comes in as quickly as one of a single font.
         const int at = int(mOpenPage - 1);
-        mDoc.importPage(*mImport, int(page - 1), at);
-        mDoc.deletePage(at + 1);  // the empty page that was open
+        mDoc.importPageFrameAndAnnotations(*mImport, int(page - 1), at);
         mOnlyBlankPages = false;
+        mPagesFrom.insert(mPagesFrom.begin() + at, page);
+        deleteWorkingPage(at + 1);  // the empty page that was open
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -294,8 +304,9 @@ bool clsDynaPDFMBS::ImportPageFrame(qint64 page)
     try {
         const int at = int(mOpenPage - 1);
         mDoc.importPageFrame(*mImport, int(page - 1), at);
-        mDoc.deletePage(at + 1);  // the empty page that was open
         mOnlyBlankPages = false;
+        mPagesFrom.insert(mPagesFrom.begin() + at, 0);
+        deleteWorkingPage(at + 1);  // the empty page that was open
         return true;
     } catch (const std::exception &e) {
         reportFailure(e);
@@ -338,7 +349,7 @@ bool clsDynaPDFMBS::DeletePage(qint64 page)
     if (page < 1 || page > GetPageCount())
         return false;
     try {
-        mDoc.deletePage(int(page - 1));
+        deleteWorkingPage(int(page - 1));
     } catch (const std::exception &e) {
         reportFailure(e);
         return false;
@@ -351,6 +362,22 @@ bool clsDynaPDFMBS::DeletePage(qint64 page)
 }
 
 qint64 clsDynaPDFMBS::GetPageCount() const { return mDoc.pageCount(); }
+
+void clsDynaPDFMBS::deleteWorkingPage(int index)
+{
+    mDoc.deletePage(index);
+    if (index >= 0 && size_t(index) < mPagesFrom.size())
+        mPagesFrom.erase(mPagesFrom.begin() + index);
+}
+
+int clsDynaPDFMBS::fileIndexOf(int index) const
+{
+    if (index < 0 || size_t(index) >= mPagesFrom.size() || mPagesFrom[size_t(index)] < 1)
+        return -1;
+    if (!mImport)
+        throw pdflib::PdfError("the file the page was imported from is closed");
+    return int(mPagesFrom[size_t(index)] - 1);
+}
 
 std::shared_ptr<const PdfPageBoxes> clsDynaPDFMBS::GetPage(qint64 page) const
 {
@@ -424,9 +451,23 @@ std::optional<clsDynaPDFOCG> clsDynaPDFMBS::GetOCG(qint64 index) const
         return std::nullopt;
     clsDynaPDFOCG g;
     g.Name = QString::fromStdString(mDoc.layerName(int(index)));
-    g.IsEmpty = !mDoc.layerHasContent(int(index));
+    g.IsEmpty = !layerHasContent(int(index));
     g.IsVisible = mDoc.layerVisible(int(index));
     return g;
+}
+
+bool clsDynaPDFMBS::layerHasContent(int layer) const
+{
+    if (mDoc.layerHasContent(layer))
+        return true;
+    // The layers of a working document are its file's, in the file's order.
+    for (size_t i = 0; i < mPagesFrom.size(); ++i)
+        if (const int from = fileIndexOf(int(i)); from >= 0) {
+            const std::vector<int> used = mImport->layersUsed(from);
+            if (std::find(used.begin(), used.end(), layer) != used.end())
+                return true;
+        }
+    return false;
 }
 
 bool clsDynaPDFMBS::SetOCGState(qint64 index, bool visible, bool saveState)
@@ -462,7 +503,10 @@ bool clsDynaPDFMBS::ParseContent(clsDynaPDFParseInterface &parser, qint64 flags)
     const int index = pageIndexForQueries();
     if (index < 0)
         return false;
-    mDoc.parseContent(index, parser);
+    if (const int from = fileIndexOf(index); from >= 0)
+        mImport->parseContent(from, parser);
+    else
+        mDoc.parseContent(index, parser);
     return true;
 }
 
@@ -471,7 +515,8 @@ std::vector<qint64> clsDynaPDFMBS::GetLayersUsed() const
     const int index = pageIndexForQueries();
     if (index < 0)
         return {};
-    const std::vector<int> used = mDoc.layersUsed(index);
+    const int from = fileIndexOf(index);
+    const std::vector<int> used = from >= 0 ? mImport->layersUsed(from) : mDoc.layersUsed(index);
     return std::vector<qint64>(used.begin(), used.end());
 }
 
@@ -481,7 +526,8 @@ bool clsDynaPDFMBS::InitStack(clsPDFTextStack &stack)
     if (index < 0)
         return false;
     try {
-        stack.setRecords(mDoc.textRecords(index));
+        const int from = fileIndexOf(index);
+        stack.setRecords(from >= 0 ? mImport->textRecords(from) : mDoc.textRecords(index));
     } catch (const std::exception &e) {
         reportFailure(e);
         return false;
@@ -523,7 +569,8 @@ QImage clsDynaPDFMBS::renderRegion(qint64 page, const pdflib::RenderRequest &req
 {
     if (page < 1 || page > GetPageCount())
         throw NilObjectException("clsDynaPDFMBS.renderRegion - no page " + std::to_string(page));
-    return mDoc.renderRegion(int(page - 1), request);
+    const int from = fileIndexOf(int(page - 1));
+    return from >= 0 ? mImport->renderRegion(from, request) : mDoc.renderRegion(int(page - 1), request);
 }
 
 // --- box code and rendering rectangles ----------------------------------------------

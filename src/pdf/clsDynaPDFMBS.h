@@ -81,9 +81,12 @@ public:
     // This wrapper and `other` read one open of the same version of their import file.
     bool sharesImportWith(const clsDynaPDFMBS &other) const;
     // Imports page `page` (from 1) of the import file into the open page, which then
-    // has the imported page's boxes, rotation, content, layers and annotations. Only
-    // the scales 1 are supported. False when there is no open page, no such page, or
-    // the library failed (reported through Error).
+    // has the imported page's boxes, rotation, layers and annotations. What it draws
+    // stays in the file: parsing, reading the text of, listing the layers used by and
+    // rendering the page read the file's page (while the import file is open), so the
+    // import copies the same few objects whatever the page draws with. Only the
+    // scales 1 are supported. False when there is no open page, no such page, or the
+    // library failed (reported through Error).
     bool ImportPageEx(qint64 page, double scaleX, double scaleY);
     // As ImportPageEx, but the open page gets only the imported page's boxes and
     // rotation (and its file's layers): a page to measure whose pictures come from
@@ -137,7 +140,8 @@ public:
     // whether one changed.
     bool setLayerVisibilities(const std::vector<bool> &visible);
 
-    // Runs the open page's content (page 1 when none is open) through the parser.
+    // Runs the open page's content (page 1 when none is open) through the parser; a page
+    // ImportPageEx made runs its file page's.
     bool ParseContent(clsDynaPDFParseInterface &parser, qint64 flags);
     // The layers that page's content uses, ascending: the handles ParseContent's
     // begin-layer events name (-1 left out), read without the full parse where it can.
@@ -200,6 +204,12 @@ public:
 
 private:
     int pageIndexForQueries() const;  // 0-based index of the open page or page 1; -1 when none
+    // The index in the import file of the page that working page `index` shows, whose
+    // content stands for it; -1 for a page of the working document's own (blank, a frame).
+    // Throws when the import file was closed since.
+    int fileIndexOf(int index) const;
+    void deleteWorkingPage(int index);
+    bool layerHasContent(int layer) const;
     void reportFailure(const std::exception &e);
 
     const QString mGUID;
@@ -226,6 +236,8 @@ private:
     // takeContextOf remakes on another context.
     bool mOnlyBlankPages = true;
     bool mLayersAside = false;
+    // By working page: the import page (from 1) ImportPageEx brought in, 0 for the others.
+    std::vector<qint64> mPagesFrom;
     std::vector<bool> mVisibilitiesAside;  // with mLayersAside: what setLayerVisibilities was given
 };
 

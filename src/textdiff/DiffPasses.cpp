@@ -5,6 +5,7 @@
 #include "textdiff/Interner.h"
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 
 namespace WexDiff {
 namespace {
@@ -67,11 +68,27 @@ void collectCharacters(const SplitText &text, int64_t first, int64_t last, Block
     }
 }
 
-// Tokens cut by the tokenizer; ids come from the block's own interner.
+// Room for `extra` more elements at once: a line of millions of tokens is held once,
+// not grown into twice its size; many short lines still grow the vector by doubling.
+template <class T>
+void makeRoom(std::vector<T> &v, size_t extra)
+{
+    if (v.size() + extra > v.capacity())
+        v.reserve(std::max(v.size() + extra, 2 * v.capacity()));
+}
+
+// Tokens cut by the tokenizer, each interned as it is cut: the block's lines are copied
+// into buf once, at the size they take, so the interner's views into it stay valid and
+// no list of the tokens' places is kept beside their ids.
 void collectTokens(const SplitText &text, int64_t first, int64_t last, const LineTokenizer &tokenizer,
                    BlockSide &side, std::vector<std::pair<int64_t, int64_t>> &lineTokens,
-                   std::vector<std::pair<int64_t, int64_t>> &spans, const StopFlag *stop)
+                   detail::StringInterner &strings, const StopFlag *stop)
 {
+    size_t count = 0;
+    for (int64_t b = first; b <= last; ++b)
+        count += size_t(text.lengths.at(size_t(b))) + 1;
+    side.buf.reserve(count);
+    const char32_t *const held = side.buf.data();
     int64_t p = 0;
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
@@ -79,10 +96,16 @@ void collectTokens(const SplitText &text, int64_t first, int64_t last, const Lin
         const int64_t base = static_cast<int64_t>(side.buf.size());
         forEachCodePoint(text.lineUnits(b), [&](char32_t c) { side.buf.push_back(c); });
         side.buf.push_back(kEndOfLineMarker);
+        if (side.buf.data() != held)
+            throw std::logic_error("TextDiffProcessor.calculateInterlineDiffs - a block's lines outgrew their room");
         lineTokens.clear();
-        tokenizer.tokenize(std::u32string_view(side.buf).substr(size_t(base)), lineTokens);
+        const std::u32string_view line = std::u32string_view(side.buf).substr(size_t(base));
+        tokenizer.tokenize(line, lineTokens);
+        makeRoom(side.ids, lineTokens.size());
+        makeRoom(side.lengths, lineTokens.size());
+        makeRoom(side.positions, lineTokens.size() + 1);
         for (const auto &[offset, length] : lineTokens) {
-            spans.emplace_back(base + offset, length);
+            side.ids.push_back(strings.intern(line.substr(size_t(offset), size_t(length))));
             side.lengths.push_back(length);
             side.positions.push_back(p);
             p += length;
@@ -104,17 +127,13 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
         collectCharacters(lines.right, block.RightStart(), block.RightEnd(), right, work.chars, stop);
         alphabet = work.chars.size();
     } else {
-        std::vector<std::pair<int64_t, int64_t>> leftSpans, rightSpans;
-        collectTokens(lines.left, block.LeftStart(), block.LeftEnd(), tokenizer, left, work.lineTokens, leftSpans,
+        // Sized by the distinct tokens as they come: a line of millions of tokens holds a
+        // few dozen words.
+        detail::StringInterner strings;
+        collectTokens(lines.left, block.LeftStart(), block.LeftEnd(), tokenizer, left, work.lineTokens, strings,
                       stop);
-        collectTokens(lines.right, block.RightStart(), block.RightEnd(), tokenizer, right, work.lineTokens,
-                      rightSpans, stop);
-        detail::StringInterner strings(leftSpans.size() + rightSpans.size());
-        for (const auto &[start, length] : leftSpans)
-            left.ids.push_back(strings.intern(std::u32string_view(left.buf).substr(size_t(start), size_t(length))));
-        for (const auto &[start, length] : rightSpans)
-            right.ids.push_back(
-                strings.intern(std::u32string_view(right.buf).substr(size_t(start), size_t(length))));
+        collectTokens(lines.right, block.RightStart(), block.RightEnd(), tokenizer, right, work.lineTokens, strings,
+                      stop);
         alphabet = strings.size();
     }
 

@@ -3,8 +3,9 @@
 // and "Text differences" open, through "Check All Pages" of a page tree listing one
 // page a million times, and with "Text differences" showing two pages whose text is
 // one line of 8,000,000 characters (one string; a million codes of eight characters
-// each), and with the marks of a page of 100,000 notes, each over the whole page,
-// shown with "Comments"; and Ctrl+Q then ends the program within 3 s, with 0.
+// each), with the marks of a page of 100,000 notes, each over the whole page, shown
+// with "Comments", and while a page of 120,000 Type 3 fonts, each with resources of its
+// own, is opened and shown; and Ctrl+Q then ends the program within 3 s, with 0.
 #include "ProgramWindowsE2e.h"
 #include "fixtures/FullPageNotesFixture.h"
 #include "fixtures/LinesPage.h"
@@ -23,9 +24,11 @@ const int kLongestPingMs = e2e::patient(500);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kRepeatedPages = 100000;
 constexpr int kLongLineCodes = 10000;
+constexpr int kType3Fonts = 12000;
 #else
 constexpr int kRepeatedPages = 1000000;
 constexpr int kLongLineCodes = 1000000;
+constexpr int kType3Fonts = 120000;
 #endif
 
 class MainThreadPingsE2e : public e2e::ProgramWindowsE2e {
@@ -125,6 +128,23 @@ TEST_F(MainThreadPingsE2e, CheckAllPagesOfAMillionEntryPageTreeHoldsNeitherAPing
     QThread::msleep(3000);  // the check starts and goes through its first pairs
     if (check)
         screenshot(*check, "checking");
+    everyPingAnsweredAtOnce(*pings);
+    quitsWithin3s(*viewer);
+}
+
+TEST_F(MainThreadPingsE2e, APageOfAHundredThousandType3FontsOpenedAndShownHoldsNeitherAPingNorTheQuit)
+{
+    ASSERT_TRUE(PdfFixture::writeType3FontsPage(scratchPath("a.pdf"), kType3Fonts));
+    PdfFixture::writeFixture(scratchPath("b.pdf"), PdfFixture::linesPage({"One font"}));
+    ASSERT_TRUE(startProgram({scratchPath("a.pdf"), scratchPath("b.pdf")}));
+    const std::optional<e2e::Window> control = waitForControlWindow();
+    ASSERT_TRUE(control) << qPrintable(program().output());
+    // From before the file is read on through its first page pair's import and drawing.
+    const std::unique_ptr<e2e::WindowPings> pings = watchPings(*control);
+    const std::optional<e2e::Window> viewer = waitForWindow("a / b @ 100 %", e2e::patient(60000));
+    ASSERT_TRUE(viewer) << qPrintable(program().output());
+    QThread::msleep(2000);  // the pair is compared
+    screenshot(*viewer, "shown");
     everyPingAnsweredAtOnce(*pings);
     quitsWithin3s(*viewer);
 }

@@ -17,8 +17,9 @@ void logLine(const char *method, const QString &message)
 
 bool clsRasterizationManager::importPage(clsDynaPDFMBS &pdf, qint64 originalPage)
 {
-    // A few ms a page turn whatever the file: the page's own objects, not its content.
-    const pdflib::MainThreadReadAllowed allowed("the import of the shown pair's pages");
+    // The page's frame and annotations alone, whatever it draws with: its content and
+    // resources stay in the file, where the render threads and the readers read them.
+    const pdflib::MainThreadReadAllowed allowed("the frames and annotations of the shown pair's pages");
     while (pdf.GetPageCount() > 0)
         if (!pdf.DeletePage(1))
             break;

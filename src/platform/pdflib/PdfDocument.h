@@ -142,6 +142,13 @@ public:
     // content, as importPage brings it). It draws nothing: a page to measure, when its
     // pictures come from the source file.
     void importPageFrame(const Document &source, int srcIndex, int at = -1);
+    // As importPage, but of the page's own objects only its frame (as importPageFrame)
+    // and its annotations come along, with the source's optional content: what a working
+    // page is asked for while its drawing is read from the source. Its content, resources
+    // and group stay behind, so the copy takes the same few objects whatever the page
+    // draws with (120,000 fonts of resources of their own, or one). Parsing, reading the
+    // text of or drawing the copy finds nothing: those go to the source's page.
+    void importPageFrameAndAnnotations(const Document &source, int srcIndex, int at = -1);
     // Page `index`, one importPageFrame made from `source`, takes the frame of page
     // `srcIndex` of it in place of its own. No object is added: a page imported and
     // deleted stays in the document's objects, so a working page measured in turn for
@@ -215,7 +222,8 @@ private:
     explicit Document(std::unique_ptr<Impl> impl);
     static Document createOn(std::unique_ptr<Impl> impl);
     static Document readOpened(std::unique_ptr<Impl> impl, const std::string &path);
-    void importPage(const Document &source, int srcIndex, int at, bool frameOnly);
+    enum class Parts { Whole, FrameAndAnnotations, Frame };
+    void importPage(const Document &source, int srcIndex, int at, Parts parts);
     std::unique_ptr<Impl> mImpl;
 };
 

@@ -1,11 +1,14 @@
 // What a file of many layers costs the main thread: its layers are copied into the
 // working document on the thread that opens it, and a page turn reads and sets the
-// working documents' visibilities in as many library calls whatever their number.
+// working documents' visibilities in as many library calls whatever their number. And
+// what a page of many fonts costs it: the working pages take the pages' frames and
+// annotations, never what they draw with, which the render threads read from the file.
 #include "CoordinatorTestSupport.h"
 #include "EventLoopWait.h"
 #include "MainThreadReadWatch.h"
 #include "ProcessBudgetOf.h"
 
+#include "fixtures/MainThreadFixtures.h"
 #include "fixtures/ManyLayersFixture.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/document/PdfDocumentCalls.h"
@@ -52,6 +55,29 @@ TEST_F(CoordinatorTest, AFilesLayersAreCopiedOnTheThreadThatOpensIt)
     EXPECT_EQ(coordinator->getPDF1()->getLayerName(kLayers - 1), QStringLiteral("Layer %1").arg(kLayers));
     ASSERT_TRUE(waitForDifference());
     settle();
+}
+
+// The first import from a file is the one that would copy the page's resources (pages
+// imported later from it share what came along): it is the one watched. The import reads
+// nothing of the file on the main thread, as many fonts as the page has: each counts its
+// own call alone.
+TEST_F(CoordinatorTest, APageOfThousandsOfFontsIsShownReadingNothingOfItOnTheMainThread)
+{
+    const QString b = write(QStringLiteral("b.pdf"), squarePage());
+    for (const int fonts : {1, 3000}) {
+        SCOPED_TRACE(fonts);
+        const QString a = dir.filePath(QStringLiteral("fonts%1.pdf").arg(fonts));
+        ASSERT_TRUE(PdfFixture::writeType3FontsPage(a, fonts));
+        const support::MainThreadReadWatch watch;
+        loadPair(a, b);
+        EXPECT_EQ(watch.outside(), 0) << watch.what();
+        const int64_t calls = watch.containing("importPage in importPage");
+        EXPECT_GT(calls, 0);
+        EXPECT_EQ(watch.containing(" in importPage"), calls) << watch.what();
+        ASSERT_TRUE(coordinator->getPDF1PageObject());
+        // The pair is drawn and compared all the same, its fonts read from the file.
+        EXPECT_GT(coordinator->getNumDiffPixels(), 0);
+    }
 }
 
 // A page turn asks the library the same number of times at 2 layers as at 2,000: every

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fixtures/MainThreadFixtures.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
@@ -107,6 +108,38 @@ TEST_F(WorkingDocument, ImportDeleteAndCopiedAnnotations)
     EXPECT_THROW(work.importPage(a, 2), PdfError);
     EXPECT_THROW(work.importPage(work, 0), PdfError);
     EXPECT_THROW(work.deletePage(3), PdfError);
+}
+
+// A page brought in by its frame and annotations has the page's boxes, its annotations
+// and its file's layers, draws nothing, and takes as many objects whatever it draws with.
+TEST_F(WorkingDocument, APageBroughtInByItsFrameAndAnnotationsLeavesWhatItDrawsWithBehind)
+{
+    writeSource("a.pdf", "Red", 0xFF0000);
+    const Document a = Document::open(path("a.pdf").toStdString());
+    Document work = Document::create();
+    work.importPageFrameAndAnnotations(a, 0);
+    ASSERT_EQ(work.pageCount(), 1);
+    EXPECT_EQ(work.pageBoxes(0).boxes, a.pageBoxes(0).boxes);
+    const auto annots = work.annotations(0);
+    ASSERT_EQ(annots.size(), 2u);
+    EXPECT_EQ(annots[0].subtype, "Square");
+    EXPECT_EQ(annots[0].rect, PdfRect(10, 50, 50, 10));
+    ASSERT_EQ(work.layerCount(), 2);
+    EXPECT_EQ(work.layerName(0), "Red");
+    const QImage drawn = render(work, 0);
+    EXPECT_EQ(countPixels(drawn, [](QRgb c) { return (c & 0xFFFFFF) != 0xFFFFFF; }), 0);
+
+    std::vector<int> copied;
+    for (const int fonts : {1, 2000}) {
+        const QString file = dir.filePath(QStringLiteral("fonts%1.pdf").arg(fonts));
+        ASSERT_TRUE(writeType3FontsPage(file, fonts));
+        const Document source = Document::open(file.toStdString());
+        Document into = Document::create();
+        const int before = into.objectCount();
+        into.importPageFrameAndAnnotations(source, 0);
+        copied.push_back(into.objectCount() - before);
+    }
+    EXPECT_EQ(copied[1], copied[0]);
 }
 
 TEST_F(WorkingDocument, ObjectsStayOnTheirThread)

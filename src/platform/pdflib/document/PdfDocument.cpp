@@ -635,11 +635,19 @@ void Document::deletePage(int index)
     mImpl->pagesRearranged();
 }
 
-void Document::importPage(const Document &source, int srcIndex, int at) { importPage(source, srcIndex, at, false); }
+void Document::importPage(const Document &source, int srcIndex, int at)
+{
+    importPage(source, srcIndex, at, Parts::Whole);
+}
 
 void Document::importPageFrame(const Document &source, int srcIndex, int at)
 {
-    importPage(source, srcIndex, at, true);
+    importPage(source, srcIndex, at, Parts::Frame);
+}
+
+void Document::importPageFrameAndAnnotations(const Document &source, int srcIndex, int at)
+{
+    importPage(source, srcIndex, at, Parts::FrameAndAnnotations);
 }
 
 bool Document::refitPageFrame(int index, const Document &source, int srcIndex)
@@ -690,8 +698,12 @@ Document::Impl::Graft &Document::Impl::graftFrom(const Impl &src, bool *made)
     return *grafts.back();
 }
 
-void Document::importPage(const Document &source, int srcIndex, int at, bool frameOnly)
+void Document::importPage(const Document &source, int srcIndex, int at, Parts parts)
 {
+    const bool frameOnly = parts == Parts::Frame;
+    const detail::GraftedParts grafted = parts == Parts::Whole                 ? detail::GraftedParts::Whole
+                                         : parts == Parts::FrameAndAnnotations ? detail::GraftedParts::FrameAndAnnotations
+                                                                               : detail::GraftedParts::Frame;
     CallGuard g(*mImpl, CallGuard::kReads);
     const Impl &src = *source.mImpl;
     mImpl->checkSource(src);
@@ -717,7 +729,7 @@ void Document::importPage(const Document &source, int srcIndex, int at, bool fra
     try {
         detail::mu(ctx, [&] {
             pdf_obj *srcPage = src.lookupPage(srcIndex);
-            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, withLayers, frameOnly);
+            changedLayers = detail::graftPage(ctx, map, srcPage, srcIndex + 1, at, withLayers, grafted);
         });
     } catch (...) {
         detail::graftAbandon(map);

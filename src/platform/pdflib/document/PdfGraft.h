@@ -47,16 +47,27 @@ void graftDrain(fz_context *ctx, GraftMap &map);
 void graftAbandon(GraftMap &map);
 void graftCommit(GraftMap &map);
 
+// What of a page comes along into the destination.
+enum class GraftedParts {
+    // Content, resources and group: the page draws in the destination as in the source.
+    Whole,
+    // Its frame and annotations only: what the viewer's working page is asked for, its
+    // drawing read from the source. A page of 120,000 fonts with resources of their own
+    // comes along in the time of one of a single font.
+    FrameAndAnnotations,
+    // Its boxes, /Rotate and /UserUnit only: it draws nothing, for a working page that
+    // is only measured.
+    Frame,
+};
+
 // Copies a page of the source (its dictionary srcPage, numbered pageNumber from 1 for
-// messages) into the destination before `at` (-1: at the end): content, resources,
-// boxes the way the library draws them, rotation, and of each annotation only what
-// the overlays read. With withLayers the source's optional-content list comes along
+// messages) into the destination before `at` (-1: at the end): of `parts`, content,
+// resources, boxes the way the library draws them, rotation, and of each annotation only
+// what the overlays read. With withLayers the source's optional-content list comes along
 // through the same map. The page enters the page tree last, so a failure leaves
 // none behind. Answers whether the destination's layer list changed.
-// With frameOnly the page gets its boxes, /Rotate and /UserUnit only: it draws
-// nothing, for a working page that is only measured.
 int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
-              bool frameOnly = false);
+              GraftedParts parts = GraftedParts::Whole);
 
 // Copies the source's optional-content list (/OCProperties) into the destination's,
 // appended to what is there, through the map: the groups are the objects the pages'
@@ -64,7 +75,7 @@ int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, 
 int graftLayers(fz_context *ctx, GraftMap &map);
 
 // Gives dstPage, a page that draws nothing (no /Contents, no /Resources: one that
-// graftPage made with frameOnly), the frame of srcPage in place of its own, adding no
+// graftPage made with GraftedParts::Frame), the frame of srcPage in place of its own, adding no
 // object to the destination. Answers 0, changing nothing, for a page that draws.
 int refitFrame(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumber);
 

@@ -187,7 +187,7 @@ int refitFrame(fz_context *ctx, pdf_obj *srcPage, pdf_obj *dstPage, int pageNumb
 }
 
 int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, int at, bool withLayers,
-              bool frameOnly)
+              GraftedParts parts)
 {
     pdf_obj *dict = nullptr;
     pdf_obj *ref = nullptr;
@@ -200,7 +200,7 @@ int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, in
         dict = pdf_new_dict(ctx, m.dst, 12);
         pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
         // What draws the page; nothing that leads to other pages (/Parent, /Annots, /B).
-        if (!frameOnly) {
+        if (parts == GraftedParts::Whole) {
             pdf_obj *v = graftValue(ctx, m, pdf_dict_get(ctx, srcPage, PDF_NAME(Contents)));
             if (v)
                 pdf_dict_put_drop(ctx, dict, PDF_NAME(Contents), v);
@@ -213,7 +213,7 @@ int graftPage(fz_context *ctx, GraftMap &m, pdf_obj *srcPage, int pageNumber, in
         }
         putFrame(ctx, srcPage, dict, pageNumber);
         ref = pdf_add_object(ctx, m.dst, dict);
-        if (!frameOnly)
+        if (parts != GraftedParts::Frame)
             copyAnnotations(ctx, m, srcPage, ref, pageNumber);
         graftDrain(ctx, m);
         if (withLayers)
