@@ -27,7 +27,6 @@
 #include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
 #include "kernels/loader/KernelPlugins.h"
-#include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
 #include "platform/pdflib/routes/PdfSharedGlyphs.h"
@@ -543,14 +542,17 @@ static int run(int argc, char **argv)
         coordinator.cancelAndJoinWorkers();
         if (pool)
             pool->shutdown();
-    }
-    // A thread written off may still be in the library: it must not meet the static
-    // destructors (the program's quit ends the same way).
-    if (modWrittenOffWork::writtenOffThreads() > 0) {
+        // The workers are joined and everything is printed: what the documents, the
+        // library's caches and the pictures hold is the process's, which its exit gives
+        // back at once, where freeing it piece by piece took a tenth of a short run's
+        // wall. Only the thumbnails' run folder outlives the process, and goes first.
+        if (const QString slot = coordinator.getThumbnailFolder(1); !slot.isEmpty())
+            QDir(QFileInfo(slot).absolutePath()).removeRecursively();
+        // (A thread written off may still be in the library, and must not meet the
+        // static destructors either.)
         std::fflush(nullptr);
         std::_Exit(status);
     }
-    return status;
 }
 
 int main(int argc, char **argv)
