@@ -268,6 +268,11 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         reportError(QStringLiteral("PDF File is NIL or doesn't exist"));
         return;  // never go on with a document that is not our own
     }
+    // Paused as it starts (a check has the processors), the run reads nothing of its file
+    // until it may go on: the open of a file of millions of objects is the work of many pages.
+    waitWhilePaused();
+    if (mStop)
+        return;
     enterWork();
     if (!setPDF(mPDFFile))
         reportError(QStringLiteral("Could not setPDF"));
