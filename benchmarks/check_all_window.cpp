@@ -9,13 +9,12 @@
 //
 // Prints, per run, both walls and their ratio; the documents are opened and their first
 // pair drawn before the first run, as the program has them when the button is clicked.
+#include "HeadlessCheck.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/modRoles.h"
-#include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
 #include "foundation/roles/ifApplicationRole.h"
 #include "foundation/tqXMLPrefs.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "windows/autocheck/AutoCheckListModel.h"
 #include "windows/autocheck/AutoCheckListbox.h"
 #include "windows/autocheck/winAutoCheck.h"
@@ -100,16 +99,9 @@ int run(int argc, char **argv)
     const QTemporaryDir prefsDir;
     modV4Globals::gThePrefs = std::make_shared<tqXMLPrefs>(prefsDir.path(), QString(), QStringLiteral("prefs"));
     const modRoles::ScopedRole<ifApplicationRole> appRole(std::make_shared<QuietApp>());
-    modRoles::install<modV4Globals::ifAlertPresenter>(
-        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-            return 0;
-        }));
-    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!pluginError.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
+    // Refusals are printed, never shown.
+    if (!printAlertsAndLoadPlugins())
         return 1;
-    }
 
     int status = 0;
     {

@@ -21,12 +21,10 @@
 // --page N shows page pair N as the program's page selector does and compares it alone
 // instead of running the check: what a document of millions of pages costs to open and
 // to draw its last page.
+#include "HeadlessCheck.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/FailureText.h"
-#include "foundation/modRoles.h"
-#include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
-#include "kernels/loader/KernelPlugins.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
 #include "platform/pdflib/routes/PdfSharedGlyphs.h"
@@ -481,16 +479,8 @@ static int run(int argc, char **argv)
         return 2;
     }
     // Refusals are printed, never shown.
-    modRoles::install<modV4Globals::ifAlertPresenter>(
-        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-            return 0;
-        }));
-    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!pluginError.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
+    if (!printAlertsAndLoadPlugins())
         return 1;
-    }
 
     int status = 0;
     {
