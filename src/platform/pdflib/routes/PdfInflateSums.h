@@ -1,9 +1,9 @@
 #pragma once
 // Private to the PDF layer: whether the library's inflating of a stream on this thread
-// computes and checks the stream's Adler-32 sum. zlib computes it as it inflates, at
-// about the cost of the inflating itself, for one compare once the last byte is out,
-// and the library takes a sum that does not match as the warning of a damaged stream
-// whose bytes it keeps all the same. So drawing goes without it (the library's inflate
+// computes and checks the stream's Adler-32 sum. zlib computes it as it inflates (a
+// twentieth to an eighth of its time on a page's streams), for one compare once the
+// last byte is out, and the library takes a sum that does not match as the warning of
+// a damaged stream whose bytes it keeps all the same. So drawing goes without it (the library's inflate
 // reaches leaveOutSumUnlessAsked through PdfRoutes.cpp); a reading that must tell such a
 // stream (the page inputs' digests take a stream decoded only past a warning as
 // unknown) asks for the sums while it reads.
