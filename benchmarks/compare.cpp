@@ -23,13 +23,10 @@
 // to draw its last page. --page-seconds S sets the processor time a page's work may take
 // (the program's 20 s unless told), so that a run over a page that draws without end
 // ends within seconds.
+#include "HeadlessCheck.h"
 #include "engine/coordinator/clsRasterizationManager.h"
 #include "foundation/FailureText.h"
-#include "foundation/modRoles.h"
-#include "foundation/modV4Alerts.h"
 #include "foundation/modV4Globals.h"
-#include "kernels/loader/KernelPlugins.h"
-#include "pdf/rendering/WrittenOffWork.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
@@ -490,16 +487,8 @@ static int run(int argc, char **argv)
         return 2;
     }
     // Refusals are printed, never shown.
-    modRoles::install<modV4Globals::ifAlertPresenter>(
-        std::make_shared<modV4Globals::AlertPresenterFunction>([](const modV4Globals::AlertRequest &r) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(r.message), qPrintable(r.explanation));
-            return 0;
-        }));
-    const QString pluginError = kernels::KernelPlugins::shared().load(QCoreApplication::applicationDirPath());
-    if (!pluginError.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pluginError));
+    if (!printAlertsAndLoadPlugins())
         return 1;
-    }
 
     if (options->pageSeconds)
         pdflib::setPageWorkSeconds(*options->pageSeconds);
@@ -557,14 +546,17 @@ static int run(int argc, char **argv)
         coordinator.cancelAndJoinWorkers();
         if (pool)
             pool->shutdown();
-    }
-    // A thread written off may still be in the library: it must not meet the static
-    // destructors (the program's quit ends the same way).
-    if (modWrittenOffWork::writtenOffThreads() > 0) {
+        // The workers are joined and everything is printed: what the documents, the
+        // library's caches and the pictures hold is the process's, which its exit gives
+        // back at once, where freeing it piece by piece took a tenth of a short run's
+        // wall. Only the thumbnails' run folder outlives the process, and goes first.
+        if (const QString slot = coordinator.getThumbnailFolder(1); !slot.isEmpty())
+            QDir(QFileInfo(slot).absolutePath()).removeRecursively();
+        // (A thread written off may still be in the library, and must not meet the
+        // static destructors either.)
         std::fflush(nullptr);
         std::_Exit(status);
     }
-    return status;
 }
 
 int main(int argc, char **argv)

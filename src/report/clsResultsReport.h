@@ -40,8 +40,11 @@ public:
         int deflateLevel = 2;
         // The memory the pictures waiting for their streams may hold. A picture too
         // large for half the deflate threads to hold one each within it is deflated in
-        // pieces by all of them (benchmarks/README.md, export_all.sh).
-        qint64 picturesInFlightBytes = qint64(128) << 20;
+        // pieces by all of them (benchmarks/README.md, export_all.sh): with 128 MiB a
+        // page's at 150 ppi on 15 threads went whole, each beside a packed copy of its
+        // samples: a peak 36 MiB higher, two fifths more processor time, streams a
+        // tenth shorter.
+        qint64 picturesInFlightBytes = qint64(64) << 20;
         // A picture that comes again (PDF 2's of a pair without differences is PDF 1's)
         // is written once and drawn from there each time; false: each written again
         // (tests only, the report as it was written before).

@@ -41,8 +41,10 @@ inline bool showPageFrame(clsDynaPDFMBS &pdf, qint64 original)
 
 // A check with a report holds the difference of its pairs too, and the report's pictures
 // waiting to be deflated hold memory of their own: its pairs stay within a smaller
-// budget, so it holds about as much as the check without one.
-constexpr double kReportPicturesBudgetBytes = 192.0 * 1024 * 1024;
+// budget, so it holds about as much as the check without one. (At 150 ppi on 15
+// threads, 192 MiB took the report of a 311-page manual to a peak of 488 MiB; with
+// 128 MiB and the report's own 64 MiB, benchmarks/README.md, about 350, in less time.)
+constexpr double kReportPicturesBudgetBytes = 128.0 * 1024 * 1024;
 
 inline qint64 mappedCount(const clsDynaPDFMBSPtr &pdf)
 {

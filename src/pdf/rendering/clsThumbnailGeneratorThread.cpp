@@ -18,8 +18,15 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <syslog.h>
+#include <unistd.h>
 #include <utility>
+
+namespace {
+// The lowest priority a thread may take.
+constexpr int kThumbnailNice = 19;
+}  // namespace
 
 clsThumbnailGeneratorThread::clsThumbnailGeneratorThread() = default;
 
@@ -131,6 +138,11 @@ void clsThumbnailGeneratorThread::runThread(const std::shared_ptr<RunState> &run
     RunState &r = *run;
     r.mMark->beginThread(r.mRenderStop);
     qv::nameThisThread("qv-thumbnails");
+    // The thumbnails are for the page-map editor's lists, which can wait: the pair on
+    // display and the check have the processors first. Only the run's own thread is
+    // lowered (a thread's nice value is its own here); a failure leaves it as it was.
+    if (::setpriority(PRIO_PROCESS, id_t(::gettid()), kThumbnailNice) != 0)
+        modDebug::debug(QStringLiteral("clsThumbnailGeneratorThread.runThread - its priority could not be lowered"));
     pdflib::RenderStop::setForThisThread(r.mRenderStop.get());
     try {
         r.runPages();
@@ -258,6 +270,11 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         reportError(QStringLiteral("PDF File is NIL or doesn't exist"));
         return;  // never go on with a document that is not our own
     }
+    // Paused as it starts (a check has the processors), the run reads nothing of its file
+    // until it may go on: the open of a file of millions of objects is the work of many pages.
+    waitWhilePaused();
+    if (mStop)
+        return;
     enterWork();
     if (!setPDF(mPDFFile))
         reportError(QStringLiteral("Could not setPDF"));

@@ -13,7 +13,9 @@
 // anything. So is a page still in the library well past its processor-time limit, where
 // the work watch never looked (a lookout looks for it, as the render pool's does): the
 // run ends there, and the page is given up for every thread (pdflib::giveUpPage).
-// Problems are reported as "ERROR: " lines to the system log, not to the user.
+// The run's thread takes the lowest priority, so that it draws on processors the pair on
+// display and the check leave idle. Problems are reported as "ERROR: " lines to the
+// system log, not to the user.
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "pdf/rendering/PictureReuse.h"

@@ -1,3 +1,4 @@
+#include "Patience.h"
 #include "RenderTestSupport.h"
 
 #include "model/modThumbnailFolders.h"
@@ -7,10 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class Thumbnails : public RenderFixture {
@@ -186,6 +190,48 @@ TEST_F(Thumbnails, APausedWorkerWaitsAndStillStops)
     ASSERT_TRUE(folders.generateThumbnails(1, doc, 5));
     folders.stopAll();
     EXPECT_FALSE(folders.worker(1)->isRunning());
+}
+
+namespace {
+
+// The nice values of this process's threads that bear `name`.
+std::vector<int> niceOfThreadsNamed(const QByteArray &name)
+{
+    std::vector<int> nices;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        QFile stat(tasks.filePath(tid) + QStringLiteral("/stat"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the name in brackets, which may hold spaces; the nice value is the 19th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            nices.push_back(fields[16].toInt());
+    }
+    return nices;
+}
+
+}  // namespace
+
+// The thumbnails wait for the processors the pair on display and the check leave idle:
+// the run's thread has the lowest priority, and only it (the thread that started it keeps its own).
+TEST_F(Thumbnails, TheRunsThreadHasTheLowestPriority)
+{
+    const int ours = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    const QString doc = manyPages("five.pdf", 5);
+    clsThumbnailFolders folders(path("cache"));
+    folders.setPaused(true);  // the run's thread stays until it is stopped
+    ASSERT_TRUE(folders.generateThumbnails(1, doc, 5));
+    std::vector<int> nices;
+    const auto until = std::chrono::steady_clock::now() + testsupport::patient(std::chrono::seconds(10));
+    while ((nices = niceOfThreadsNamed("qv-thumbnails")).empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(nices.size(), 1u);
+    EXPECT_EQ(nices[0], 19);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), ours);
+    folders.stopAll();
 }
 
 namespace {

@@ -1,6 +1,9 @@
+#include "LetterPage.h"
 #include "PdfTestUtil.h"
 
+#include "fixtures/PackedPdf.h"
 #include "fixtures/PdfFixtures.h"
+#include "fixtures/StreamEncodings.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 
@@ -67,6 +70,35 @@ TEST_F(ContentAndMessages, RepairMessagesReachTheThreadsHandlerNotStderr)
         EXPECT_EQ(doc.pageCount(), 1);
     }
     EXPECT_FALSE(seen.empty());
+}
+
+// A deflated stream is read without the sum of its bytes: one whose sum is wrong (its
+// last four bytes) draws as its bytes say, and nothing is said of a damaged stream, as
+// the library says when it computes the sum.
+TEST_F(ContentAndMessages, ADeflatedStreamIsReadWithoutItsSum)
+{
+    StoredStream content = storeStream("0 0 1 rg 100 100 200 200 re f", Stored::Flate1);
+    content.bytes.back() = char(content.bytes.back() ^ 0x5a);
+    PackedPdf pdf;
+    pdf.plain(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.plain(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.plain(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    pdf.plain(4, "<< " + content.keys + " /Length " + std::to_string(content.bytes.size()) + " >>\nstream\n" +
+                     content.bytes + "\nendstream");
+    ASSERT_TRUE(pdf.write(path("sum.pdf")));
+    std::vector<std::string> seen;
+    const pdflib::MessageHandler handler = [&](pdflib::MessageKind, const std::string &m) { seen.push_back(m); };
+    QImage page;
+    {
+        pdflib::MessageScope scope(&handler);
+        const Document doc = Document::open(path("sum.pdf").toStdString());
+        page = doc.renderRegion(0, wholeLetterPage());
+    }
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(200, 792 - 200), qRgb(0, 0, 255));
+    EXPECT_EQ(page.pixel(50, 50), qRgb(255, 255, 255));
+    for (const std::string &m : seen)
+        EXPECT_EQ(m.find("data check"), std::string::npos) << m;
 }
 
 TEST_F(ContentAndMessages, TextRecordsCarryFontSizeAndPlacement)

@@ -165,6 +165,9 @@ WorkWatch::WorkWatch(fz_context *ctx, int index, const char *doing, WorkTime *ti
     const double left = pageWorkSeconds() * 1e9 - double(time ? time->spentNs : 0);
     s.deadlineNs = s.startNs + int64_t(std::max(0.0, left));
     tWatchedWork = &s;
+    // Its tokens are counted from its start, so that the counted clock cuts a page at the
+    // same token whatever the thread read before.
+    tTokensBeforeLook = kTokensPerLook;
     // For whoever waits where the library never looks.
     if (s.counted)
         thisThreadWork().setCountedDeadline(s.deadlineNs);
@@ -210,9 +213,10 @@ bool WorkWatch::outOfTime() const
 fz_cookie *WorkWatch::cookie() { return tWatchedWork ? &tWatchedWork->cookie : nullptr; }
 
 namespace {
-bool mayGoOnInside(WorkWatch::State &w) noexcept
+// `weight`: the calls this look stands for.
+bool mayGoOnInside(WorkWatch::State &w, unsigned weight = 1) noexcept
 {
-    return w.goesOn() || (w.stopped && !w.timedOut && ++w.stoppedCalls <= kStoppedCalls);
+    return w.goesOn(weight) || (w.stopped && !w.timedOut && (w.stoppedCalls += weight) <= kStoppedCalls);
 }
 }  // namespace
 
@@ -235,10 +239,13 @@ void leaveIfWorkEnded()
         leaveWork(tWatchedWork->ctx);
 }
 
-void leaveIfWorkEndedAtToken(fz_context *ctx)
+__thread unsigned tTokensBeforeLook __attribute__((tls_model("initial-exec"))) = kTokensPerLook;
+
+void leaveIfWorkEndedAtTokens(fz_context *ctx)
 {
+    tTokensBeforeLook = kTokensPerLook;
     WorkWatch::State *const w = tWatchedWork;
-    if (w && !mayGoOnInside(*w))
+    if (w && !mayGoOnInside(*w, kTokensPerLook))
         leaveWork(ctx);
 }
 

@@ -58,12 +58,26 @@ inline bool workWatched() noexcept { return tWatchedWork != nullptr; }
 // Makes the library leave the work under way (a long jump to its innermost try) when
 // it must end; for our routines the library calls where it checks nothing itself.
 void leaveIfWorkEnded();
-// The same for each token the library reads: the interpreter looks at the cookie only in
+// The same for the tokens the library reads: the interpreter looks at the cookie only in
 // a page's own content, never in a form's or a Type 3 glyph's, and nothing sets it when
 // the time is up, so a run of cheap operators (a colour set over and over) would go on
 // for as long as its content is. A stopped work is first left a while to leave by the
 // cookie, as an allocation is.
-void leaveIfWorkEndedAtToken(fz_context *ctx);
+//
+// The library reads tokens by the tens of millions a second, and a look for each one was
+// a measurable share of a check of pages it draws none of (their inputs digested, not
+// drawn); so every token only counts down, and one in kTokensPerLook looks on behalf of
+// all of them (weighed as that many, so the counted clock and a stopped work's leave
+// count tokens as before). A work that must end ends that many tokens later at most: a
+// few microseconds.
+constexpr unsigned kTokensPerLook = 32;
+extern __thread unsigned tTokensBeforeLook __attribute__((tls_model("initial-exec")));
+void leaveIfWorkEndedAtTokens(fz_context *ctx);
+inline void leaveIfWorkEndedAtToken(fz_context *ctx)
+{
+    if (--tTokensBeforeLook == 0) [[unlikely]]
+        leaveIfWorkEndedAtTokens(ctx);
+}
 // The same for a call that does the work of `calls` ordinary ones (a long function's
 // evaluation): the clock is read as much sooner.
 void leaveIfWorkEndedAfter(unsigned calls);

@@ -3,6 +3,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/context/PdfSha256.h"
+#include "platform/pdflib/routes/PdfInflateSums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -426,6 +427,8 @@ struct PageInputDigests::Walk {
     std::pair<int64_t, PageInputDigest> decodedStream(int num)
     {
         HeldStream held{ctx};
+        // A deflated stream whose sum does not match is told by the library's warning.
+        const detail::InflateSumsChecked sums;
         bool warned = false;
         const MessageHandler onMessage = [&warned](MessageKind, const std::string &) { warned = true; };
         const MessageScope scope(&onMessage);

@@ -9,6 +9,7 @@
 #include "platform/pdflib/routes/PdfCMapChain.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
+#include "platform/pdflib/routes/PdfInflateSums.h"
 #include "platform/pdflib/routes/PdfJpxBudget.h"
 #include "platform/pdflib/routes/PdfMeshWatch.h"
 #include "platform/pdflib/routes/PdfPictureReads.h"
@@ -86,7 +87,8 @@ extern "C" pdf_token __wrap_pdf_lex(fz_context *ctx, fz_stream *f, pdf_lexbuf *b
     routeCalled(Route::pdf_lex);
     noteDocumentRead("pdf_lex");
     leaveIfWorkEndedAtToken(ctx);
-    return lexWithinStack(ctx, f, buf);
+    leaveIfNoStackRoom(ctx);
+    return __real_pdf_lex(ctx, f, buf);
 }
 
 // A Type 3 glyph or content stream that reaches itself (PdfRecursionGuard.h).
@@ -168,9 +170,11 @@ extern "C" size_t __wrap_fread(void *buffer, size_t size, size_t count, FILE *fi
     return readUnlessStopped(buffer, size, count, file);
 }
 
+// Streams inflated without their sums unless a reading asks (PdfInflateSums.h).
 extern "C" int __wrap_inflate(z_streamp stream, int flush)
 {
     routeCalled(Route::inflate);
     noteDocumentRead("inflate");
+    leaveOutSumUnlessAsked(stream);
     return inflateUnlessStopped(stream, flush);
 }

@@ -1,11 +1,10 @@
-// The lexer reaches this through PdfRoutes.cpp: every token the library reads, for
-// objects, content streams and calculator functions alike, first looks whether the
-// stack still has room. The readers that recurse without a try of their own at each
+// The lexer's route (PdfRoutes.cpp, leaveIfNoStackRoom) looks before every token the
+// library reads, for objects, content streams and calculator functions alike, whether
+// the stack still has room. The readers that recurse without a try of their own at each
 // level read a token at each level, so they meet the look however deep they go; those
 // with a try at each level (arrays, dictionaries, forms) end where the library's try
 // stack does, far above the floor.
 #include "platform/pdflib/routes/PdfStackRoom.h"
-#include "platform/pdflib/routes/PdfRoutes.h"
 
 #include "platform/pdflib/context/PdfPageBudget.h"
 
@@ -68,13 +67,6 @@ void failTooDeep(fz_context *ctx, const char *what)
                   what ? what : tStackWhat ? tStackWhat : "what the library reads");
     refusePage(ctx, reason);
     fz_throw(ctx, FZ_ERROR_SYNTAX, "%s", reason);
-}
-
-pdf_token lexWithinStack(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf)
-{
-    if (!stackHolds(stackHere(), 0))
-        failTooDeep(ctx);
-    return __real_pdf_lex(ctx, f, buf);
 }
 
 }  // namespace pdflib::detail

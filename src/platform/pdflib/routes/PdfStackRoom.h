@@ -4,7 +4,7 @@
 // bounds them (a PostScript calculator function: once per brace as it is parsed, once
 // per taken branch as it is evaluated), so an input nested deeper than the stack holds
 // would end the process by a signal. Each token the library reads first looks whether
-// the thread still has a margin of its stack left (lexWithinStack, which the library's
+// the thread still has a margin of its stack left (leaveIfNoStackRoom, which the library's
 // lexer reaches through PdfRoutes.cpp); below it, the reading fails as a syntax error
 // and the page under way fails with that reason (PdfPageBudget.h, refusePage).
 #include <mupdf/fitz.h>
@@ -48,7 +48,14 @@ void restoreStack(const StackFloor &before) noexcept;
 // stack holds.
 [[noreturn]] void failTooDeep(fz_context *ctx, const char *what = nullptr);
 
-// The library's pdf_lex, once the stack still has its margin.
-pdf_token lexWithinStack(fz_context *ctx, fz_stream *f, pdf_lexbuf *buf);
+// For each token the library reads, before it reads it: fails the reading (failTooDeep)
+// once the stack is down to its margin. One compare, inline in the lexer's route: a
+// look every so many tokens would let a reader whose levels each take a large frame
+// (an object stream's, which holds a large token buffer) go that many levels past it.
+[[gnu::always_inline]] inline void leaveIfNoStackRoom(fz_context *ctx)
+{
+    if (!stackHolds(stackHere(), 0)) [[unlikely]]
+        failTooDeep(ctx);
+}
 
 }  // namespace pdflib::detail
