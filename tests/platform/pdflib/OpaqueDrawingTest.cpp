@@ -1,8 +1,9 @@
-// Pages are drawn opaque, three bytes a pixel spread to four in the caller's picture.
-// What a comparison counts must be what the library's drawing with alpha over white
-// gives: a pair of the same page changes no pixel, and a word changed changes the
-// pixels it changes there, on every kind of page (text, vector art, a picture, a
-// transparency group, an annotation), drawn from the content and from a record.
+// Pages are drawn opaque, three bytes a pixel, left so in the check's rows or spread to
+// four in a picture. What a comparison counts must be what the library's drawing with
+// alpha over white gives: a pair of the same page changes no pixel, and a word changed
+// changes the pixels it changes there, on every kind of page (text, vector art, a
+// picture, a transparency group, an annotation), drawn from the content and from a
+// record.
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -185,6 +186,31 @@ std::vector<unsigned char> rgbOf(const QImage &picture)
     return rgb;
 }
 
+// The region drawn into rows of three bytes a pixel, as the check draws it, two pixels
+// in from the left of rows wider than the region.
+std::vector<unsigned char> drawnInThreeBytes(const Document &doc, const RenderRequest &request)
+{
+    const pdflib::RegionSize size = pdflib::regionPixelSize(request);
+    constexpr int64_t kLeft = 2;
+    const int64_t rowBytes = (size.width + kLeft + 1) * 3;
+    std::vector<unsigned char> rows(size_t(rowBytes * size.height), 0x11);
+    pdflib::PixelTarget target;
+    target.pixels = rows.data();
+    target.width = size.width + kLeft + 1;
+    target.height = size.height;
+    target.rowBytes = rowBytes;
+    target.rgb = true;
+    pdflib::renderRegionInto(doc, 0, request, target, kLeft, 0);
+    std::vector<unsigned char> rgb;
+    for (int64_t y = 0; y < size.height; ++y) {
+        const unsigned char *row = rows.data() + y * rowBytes;
+        EXPECT_EQ(row[0], 0x11);  // beside the region: left as it was
+        EXPECT_EQ(row[rowBytes - 1], 0x11);
+        rgb.insert(rgb.end(), row + kLeft * 3, row + (kLeft + size.width) * 3);
+    }
+    return rgb;
+}
+
 int64_t changedPixels(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
 {
     EXPECT_EQ(a.size(), b.size());
@@ -228,6 +254,7 @@ TEST_F(OpaqueDrawingTest, ChangedPixelsAreThoseOfTheDrawingWithAlpha)
             // The pictures themselves are the same to the byte.
             EXPECT_EQ(changedPixels(opaqueA, alphaA), 0);
             EXPECT_EQ(changedPixels(opaqueB, alphaB), 0);
+            EXPECT_EQ(changedPixels(drawnInThreeBytes(docB, request), alphaB), 0);
         }
     }
 }
