@@ -34,8 +34,10 @@ bool pixelAlikeMadeWhite(std::uint8_t *a, std::uint8_t *b, std::size_t bytes)
     }
     if (std::memcmp(a, b, bytes) != 0)
         return false;
-    std::memset(a, 0xFF, bytes);
-    std::memset(b, 0xFF, bytes);
+    if ((a[0] & a[1] & a[2]) != 0xFF) {
+        std::memset(a, 0xFF, bytes);
+        std::memset(b, 0xFF, bytes);
+    }
     return true;
 }
 
