@@ -12,6 +12,8 @@
 # On a machine whose processors change speed with load (or are shared with others),
 # one run can read far off: QV_RUNS=N repeats the render-only and the check runs in
 # turn N times and ends with the medians of the ratios and of the wall times.
+# render_floor.sh pairs the check with mutool spread over every processor instead, and
+# with a second build.
 # Usage: compare_cpu.sh [build-dir] [ppi] [extra bench_compare options...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -128,26 +128,50 @@ private:
     std::atomic<int> *const mAt;
 };
 
+// Rows of red, green and blue, three bytes a pixel without gaps between them, over the
+// memory of a page picture (of four-byte pixels, as many bytes as a quarter fewer rows):
+// the pages are drawn opaque in that form and compared in it, never spread to four.
+struct RgbRows {
+    QImage memory;
+    std::int64_t width = 0;
+    RgbRows(std::int64_t w, std::int64_t rows) : memory(modRenderCore::newWhitePicture({w, (rows * 3 + 3) / 4})), width(w)
+    {
+    }
+    std::int64_t rowBytes() const { return width * 3; }
+    // The first rows, for the comparer to count and write white.
+    modDifference::kit::Bitmap firstRows(std::int64_t rows)
+    {
+        std::string error;
+        modDifference::kit::Bitmap bitmap =
+            qv::RawBitmap::wrap(memory.bits(), width, rows, rowBytes(), qv::RawBitmapFormat::RGB24, &error);
+        if (!bitmap)
+            throw modDifference::kit::MissingBitmap(error);
+        return bitmap;
+    }
+    // Counted, the rows are white again, and so is the whole memory.
+    void noteWhite() const { qv::blockcache::noteWhite(memory.constBits(), size_t(memory.sizeInBytes())); }
+};
+
 // One page's part of a band: its picture lies at the canvas's top-left corner (as
 // the difference worker pads pictures of two sizes), its clip at the plan's offset.
-void drawBand(Page &page, QImage &band, std::int64_t canvasWidth, std::int64_t top, std::int64_t rows)
+void drawBand(Page &page, RgbRows &band, std::int64_t top, std::int64_t rows)
 {
     const modRenderPlan::PixelSize &target = *page.plan.target;
     const std::int64_t inTarget = std::min(rows, target.height - top);
     if (inTarget <= 0)
         return;
     pdflib::PixelTarget pixels;
-    pixels.pixels = band.bits();
-    pixels.width = std::min(target.width, canvasWidth);
+    pixels.pixels = band.memory.bits();
+    pixels.width = std::min(target.width, band.width);
     pixels.height = inTarget;
-    pixels.rowBytes = band.bytesPerLine();
+    pixels.rowBytes = band.rowBytes();
     pixels.white = true;
+    pixels.rgb = true;
     const pdflib::DrawingFlaws flaws = page.drawing->drawInto(pixels, page.plan.offsetX, page.plan.offsetY - top);
     if (page.flaws.clean())
         page.flaws = flaws;
 }
 
-// The first rows of a picture (the canvas's width of each), for the comparer to write white.
 // The pictures of the pair on display, when it is this pair drawn alike on both sides
 // at one size: counted as they are, without drawing either page again.
 struct Counted {
@@ -194,16 +218,6 @@ Outcome countedOutcome(const Counted &counted, const QString &id, qint64 generat
                     true, QString()};
     outcome.result.mGeneration = generation;
     return outcome;
-}
-
-modDifference::kit::Bitmap rowsOf(QImage &picture, std::int64_t width, std::int64_t rows)
-{
-    std::string error;
-    modDifference::kit::Bitmap bitmap = qv::RawBitmap::wrap(picture.bits(), width, rows, picture.bytesPerLine(),
-                                                            qv::RawBitmapFormat::PageBGRA32, &error);
-    if (!bitmap)
-        throw modDifference::kit::MissingBitmap(error);
-    return bitmap;
 }
 
 }  // namespace
@@ -272,37 +286,35 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
         const bool small = !worthBands(double(height * rowBytes));
         if (!small && !(pages[0].drawing->alikeInBands() && pages[1].drawing->alikeInBands())) {
             const Admitted admitted(std::size_t(2 * height * rowBytes));
-            QImage pictures[2];
-            for (QImage &picture : pictures)
-                picture = modRenderCore::newWhitePicture({width, height});
+            RgbRows pictures[2] = {RgbRows(width, height), RgbRows(width, height)};
             for (int k = 0; k < 2; ++k) {
                 const InPage in(inPage, k);
-                drawBand(pages[k], pictures[k], width, 0, height);
+                drawBand(pages[k], pictures[k], 0, height);
             }
             drawing = false;
-            changed = kit::countChangedLeavingWhite(*rowsOf(pictures[0], width, height),
-                                                    *rowsOf(pictures[1], width, height), tolerance);
+            changed = kit::countChangedLeavingWhite(*pictures[0].firstRows(height), *pictures[1].firstRows(height),
+                                                    tolerance);
+            for (const RgbRows &picture : pictures)
+                picture.noteWhite();
         } else {
             // The bands are page-picture memory: the next pair's come back white, and
             // the check's memory stays within the pictures' budget.
-            const std::int64_t rows = small ? height : std::clamp(kBandBytes / rowBytes, kFewestRows, height);
-            QImage bands[2];
-            for (QImage &band : bands)
-                band = modRenderCore::newWhitePicture({width, rows});
+            const std::int64_t rows = small ? height : std::clamp(kBandBytes / (width * 3), kFewestRows, height);
+            RgbRows bands[2] = {RgbRows(width, rows), RgbRows(width, rows)};
             for (std::int64_t top = 0; top < height; top += rows) {
                 const std::int64_t bandRows = std::min(rows, height - top);
                 drawing = true;
                 for (int k = 0; k < 2; ++k) {
                     const InPage in(inPage, k);
-                    drawBand(pages[k], bands[k], width, top, bandRows);
+                    drawBand(pages[k], bands[k], top, bandRows);
                 }
                 drawing = false;
                 // Counted, the band is white again for the next.
-                changed += kit::countBandLeavingWhite(*rowsOf(bands[0], width, bandRows),
-                                                      *rowsOf(bands[1], width, bandRows), tolerance);
+                changed += kit::countBandLeavingWhite(*bands[0].firstRows(bandRows), *bands[1].firstRows(bandRows),
+                                                      tolerance);
             }
-            for (const QImage &band : bands)
-                qv::blockcache::noteWhite(band.constBits(), size_t(band.sizeInBytes()));
+            for (const RgbRows &band : bands)
+                band.noteWhite();
         }
     } catch (const std::exception &e) {
         modDebug::debug(kWhere + QString::fromUtf8(e.what()));

@@ -9,7 +9,9 @@
 // the settings it is used for compare each pixel by itself, and a page is drawn in
 // bands only where each band has the pixels the whole picture has there
 // (pdflib::RegionDrawing::alikeInBands); other pages are drawn whole, both on the
-// same thread and counted at once.
+// same thread and counted at once. The bands hold red, green and blue, three bytes a
+// pixel, as the library draws a page opaque: never spread to the four bytes of a
+// picture, they are compared in that form and read a quarter less.
 #include "model/clsRasterizationResult.h"
 #include "pdf/rendering/clsPageRenderJob.h"
 

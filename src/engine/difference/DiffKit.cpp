@@ -79,14 +79,13 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
 
 namespace {
 
-// Rows of four-byte pixels without gaps between them are one run of bytes.
-// Four-byte pixels never straddle a cache line, so a line alike in both holds
-// whole pixels alike in both.
+// Rows of four- or three-byte pixels without gaps between them are one run of
+// bytes, looked at a block of whole pixels at a time (WhiteLines.h).
 bool packedAlike(const qv::RawBitmap &a, const qv::RawBitmap &b)
 {
     const std::int64_t rowBytes = a.Width() * a.info().pixelBytes;
-    return a.Format() == b.Format() && a.PixelBytes() == 4 && a.Width() == b.Width() && a.Height() == b.Height() &&
-           a.RowBytes() == rowBytes && b.RowBytes() == rowBytes && a.Height() > 0;
+    return a.Format() == b.Format() && (a.PixelBytes() == 4 || a.PixelBytes() == 3) && a.Width() == b.Width() &&
+           a.Height() == b.Height() && a.RowBytes() == rowBytes && b.RowBytes() == rowBytes && a.Height() > 0;
 }
 
 // Rows [first, end) of two packed bitmaps counted and made white, a step at a time.
@@ -104,7 +103,7 @@ std::int64_t countRowsLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int6
         const std::size_t bytes = std::size_t(rows * rowBytes);
         // Alike lines go white in both at once, read once; the count of the
         // lines that differ, if any, follows while they are still in the cache.
-        if (white::whitenEqual(a.row(y), b.row(y), bytes)) {
+        if (white::whitenEqual(a.row(y), b.row(y), bytes, std::size_t(a.PixelBytes()))) {
             if (!comparer) {
                 comparer = std::make_unique<kernels::ImageComparerRaw>();
                 if (!comparer->isValid())

@@ -63,7 +63,8 @@ std::int64_t countChanged(const qv::RawBitmap &a, const qv::RawBitmap &b, std::i
 std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance);
 // The same for two bands of pictures counted on the calling thread, without telling
 // the block cache: the next band is drawn into them without a clear, and the caller
-// tells the cache once the last is counted.
+// tells the cache once the last is counted. Bands of three-byte pixels without gaps
+// between rows (RGB24, as the pages are drawn) count as their four-byte pictures do.
 std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance);
 
 // The plug-in blur, one object for several bitmaps so its tables are built once.

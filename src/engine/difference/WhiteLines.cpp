@@ -18,15 +18,25 @@ std::uint32_t pixelAt(const std::uint8_t *p)
     return v;
 }
 
-// One pixel of each run: white in both when alike; false when they differ.
-bool pixelAlikeMadeWhite(std::uint8_t *a, std::uint8_t *b)
+// One pixel of each run (of `bytes` bytes, 3 or 4): white in both when alike; false
+// when they differ.
+bool pixelAlikeMadeWhite(std::uint8_t *a, std::uint8_t *b, std::size_t bytes)
 {
-    const std::uint32_t pa = pixelAt(a), pb = pixelAt(b);
-    if (pa != pb)
+    if (bytes == 4) {
+        const std::uint32_t pa = pixelAt(a), pb = pixelAt(b);
+        if (pa != pb)
+            return false;
+        if (pa != kWhitePixel) {
+            std::memcpy(a, &kWhitePixel, 4);
+            std::memcpy(b, &kWhitePixel, 4);
+        }
+        return true;
+    }
+    if (std::memcmp(a, b, bytes) != 0)
         return false;
-    if (pa != kWhitePixel) {
-        std::memcpy(a, &kWhitePixel, 4);
-        std::memcpy(b, &kWhitePixel, 4);
+    if ((a[0] & a[1] & a[2]) != 0xFF) {
+        std::memset(a, 0xFF, bytes);
+        std::memset(b, 0xFF, bytes);
     }
     return true;
 }
@@ -54,15 +64,19 @@ void storeWhite(std::uint8_t *p)
 
 bool lineWhite(const std::uint8_t *p) { return Line(p).white(); }
 
-// -1: the lines differ; 0: alike and white; 1: alike, not white.
-int compareLines(const std::uint8_t *a, const std::uint8_t *b)
+// -1: the lines differ; 0: alike and white; 1: alike, not white. Kept in the loops
+// that call it, so that its loads stay in registers.
+[[gnu::always_inline]] inline int compareLines(const std::uint8_t *a, const std::uint8_t *b)
 {
-    const Line la(a), lb(b);
-    const __m128i x = _mm_or_si128(_mm_or_si128(_mm_xor_si128(la.v[0], lb.v[0]), _mm_xor_si128(la.v[1], lb.v[1])),
-                                   _mm_or_si128(_mm_xor_si128(la.v[2], lb.v[2]), _mm_xor_si128(la.v[3], lb.v[3])));
+    const auto at = [](const std::uint8_t *p, int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    };
+    const __m128i a0 = at(a, 0), a1 = at(a, 1), a2 = at(a, 2), a3 = at(a, 3);
+    const __m128i x = _mm_or_si128(_mm_or_si128(_mm_xor_si128(a0, at(b, 0)), _mm_xor_si128(a1, at(b, 1))),
+                                   _mm_or_si128(_mm_xor_si128(a2, at(b, 2)), _mm_xor_si128(a3, at(b, 3))));
     if (!_mm_testz_si128(x, x))
         return -1;
-    return la.white() ? 0 : 1;
+    return _mm_test_all_ones(_mm_and_si128(_mm_and_si128(a0, a1), _mm_and_si128(a2, a3))) ? 0 : 1;
 }
 #else
 void storeWhite(std::uint8_t *p) { std::memset(p, 0xFF, 64); }
@@ -102,27 +116,48 @@ void whiten(std::uint8_t *p, std::size_t n)
     }
 }
 
-bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n)
+namespace {
+
+// whitenEqual over pixels of `Bytes` bytes, a block of `Lines` lines holding whole
+// pixels: one line of four-byte pixels, three of three-byte ones.
+template <std::size_t Bytes, std::size_t Lines>
+bool whitenEqualBlocks(std::uint8_t *a, std::uint8_t *b, std::size_t n)
 {
     std::uint8_t *const end = a + n;
     bool differ = false;
-    while (end - a >= 4 && (reinterpret_cast<std::uintptr_t>(a) & 63) != 0) {
-        differ |= !pixelAlikeMadeWhite(a, b);
-        a += 4;
-        b += 4;
+    while (std::size_t(end - a) >= Bytes && (reinterpret_cast<std::uintptr_t>(a) & 63) != 0) {
+        differ |= !pixelAlikeMadeWhite(a, b, Bytes);
+        a += Bytes;
+        b += Bytes;
     }
-    for (; end - a >= 64; a += 64, b += 64) {
-        const int c = compareLines(a, b);
-        if (c < 0) {
-            differ = true;
-        } else if (c > 0) {
-            storeWhite(a);
-            storeWhite(b);
+    constexpr std::size_t kBlock = 64 * Lines;
+    for (; std::size_t(end - a) >= kBlock; a += kBlock, b += kBlock) {
+        int c[Lines];
+        bool alike = true;
+        for (std::size_t i = 0; i < Lines; ++i) {
+            c[i] = compareLines(a + 64 * i, b + 64 * i);
+            alike &= c[i] >= 0;
         }
+        if (!alike) {
+            differ = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < Lines; ++i)
+            if (c[i] > 0) {
+                storeWhite(a + 64 * i);
+                storeWhite(b + 64 * i);
+            }
     }
-    for (; end - a >= 4; a += 4, b += 4)
-        differ |= !pixelAlikeMadeWhite(a, b);
+    for (; std::size_t(end - a) >= Bytes; a += Bytes, b += Bytes)
+        differ |= !pixelAlikeMadeWhite(a, b, Bytes);
     return differ;
+}
+
+}  // namespace
+
+bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes)
+{
+    return pixelBytes == 3 ? whitenEqualBlocks<3, 3>(a, b, n) : whitenEqualBlocks<4, 1>(a, b, n);
 }
 
 }  // namespace modDifference::white

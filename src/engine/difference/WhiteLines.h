@@ -11,12 +11,13 @@ namespace modDifference::white {
 // Every byte of [p, p + n) white (0xFF).
 void whiten(std::uint8_t *p, std::size_t n);
 
-// Over n bytes (a multiple of 4) of two runs of four-byte pixels: each 64-byte line
-// of a (whole pixels, from the first pixel on a line boundary), and before and after
-// those each pixel, with the same bytes in both is made white in both; the others
-// are left as they are. True when some differ. Pixels of the same bytes are unchanged under every
-// comparison, white ones too, so a count of the pixels after it is a count of
-// those before.
-bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n);
+// Over n bytes (a multiple of pixelBytes) of two runs of pixels of 4 or 3 bytes: each
+// block of whole pixels on whole 64-byte lines of a (one line of four-byte pixels,
+// three of three-byte ones, from the first pixel on a line boundary), and before and
+// after those each pixel, with the same bytes in both is made white in both; the
+// others are left as they are. True when some differ. Pixels of the same bytes are
+// unchanged under every comparison, white ones too, so a count of the pixels after it
+// is a count of those before.
+bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes = 4);
 
 }  // namespace modDifference::white

@@ -10,13 +10,18 @@
 
 namespace pdflib {
 
-// 32-bit pixels in the byte order of QImage::Format_RGB32 (B, G, R, 255 in memory).
+// 32-bit pixels in the byte order of QImage::Format_RGB32 (B, G, R, 255 in memory), or
+// with `rgb`, three bytes a pixel (R, G, B): the pages are drawn opaque in that form, and
+// a comparison of it reads a quarter less than of the four-byte picture it is spread to.
 struct PixelTarget {
     unsigned char *pixels = nullptr;
     int64_t width = 0;
     int64_t height = 0;
     int64_t rowBytes = 0;
     bool white = false;  // every pixel is white already: the render does not fill it again
+    bool rgb = false;    // three bytes a pixel, left as drawn
+
+    int64_t pixelBytes() const { return rgb ? 3 : 4; }
 };
 
 // The size Document::renderRegion gives the request's picture: width x height.

@@ -125,39 +125,47 @@ TEST(CountLeavingWhite, TheJobLeavesWhiteOnlyWhatItWasGiven)
     }
 }
 
-// Alike pixels go white in both, whole lines at a time where a line is alike, one
-// at a time at the ends; pixels that differ, and the lines holding them, keep
-// their bytes. From any start, on or off a cache line.
+// Alike pixels go white in both, whole lines at a time where a line is alike (three
+// lines at a time of three-byte pixels, so that a block holds whole pixels), one at a
+// time at the ends; pixels that differ, and the lines holding them, keep their bytes.
+// From any start, on or off a cache line.
 TEST(CountLeavingWhite, OnlyAlikeLinesAndEndPixelsAreMadeWhite)
 {
     constexpr size_t kPixels = 700;
-    for (const size_t offset : {size_t(0), size_t(4), size_t(40), size_t(60)}) {
-        alignas(64) std::uint8_t a[kPixels * 4 + 64], b[kPixels * 4 + 64];
-        for (size_t i = 0; i < sizeof a; ++i)
-            a[i] = b[i] = std::uint8_t(i * 7 + 3);  // not white
-        const std::vector<size_t> changed = {0, 1, 130, 131, 699};  // pixels from the start
-        for (size_t p : changed)
-            b[offset + p * 4 + 1] ^= 0x55;
-        const std::vector<std::uint8_t> a0(a, a + sizeof a), b0(b, b + sizeof b);
-        EXPECT_TRUE(modDifference::white::whitenEqual(a + offset, b + offset, kPixels * 4)) << offset;
-        for (size_t p = 0; p < kPixels; ++p) {
-            const size_t at = offset + p * 4;
-            const bool same = std::memcmp(&a0[at], &b0[at], 4) == 0;
-            const bool whiteA = std::memcmp(&a[at], "\xFF\xFF\xFF\xFF", 4) == 0;
-            const bool keptA = std::memcmp(&a[at], &a0[at], 4) == 0, keptB = std::memcmp(&b[at], &b0[at], 4) == 0;
-            if (!same)
-                EXPECT_TRUE(keptA && keptB) << offset << " " << p;
-            else if (p >= 300 && p < 600)  // lines far from any change
-                EXPECT_TRUE(whiteA) << offset << " " << p;
-            else
-                EXPECT_TRUE((whiteA && std::memcmp(&b[at], &a[at], 4) == 0) || (keptA && keptB)) << offset << " " << p;
+    for (const size_t bytes : {size_t(4), size_t(3)}) {
+        for (const size_t offset : {size_t(0), bytes, size_t(40), size_t(61)}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes a pixel from " + std::to_string(offset));
+            alignas(64) std::uint8_t a[kPixels * 4 + 64], b[kPixels * 4 + 64];
+            for (size_t i = 0; i < sizeof a; ++i)
+                a[i] = b[i] = std::uint8_t(i * 7 + 3);  // not white
+            const std::vector<size_t> changed = {0, 1, 130, 131, 699};  // pixels from the start
+            for (size_t p : changed)
+                b[offset + p * bytes + (p % bytes)] ^= 0x55;
+            const std::vector<std::uint8_t> a0(a, a + sizeof a), b0(b, b + sizeof b);
+            EXPECT_TRUE(modDifference::white::whitenEqual(a + offset, b + offset, kPixels * bytes, bytes));
+            for (size_t p = 0; p < kPixels; ++p) {
+                const size_t at = offset + p * bytes;
+                const bool same = std::memcmp(&a0[at], &b0[at], bytes) == 0;
+                const bool whiteA = std::memcmp(&a[at], "\xFF\xFF\xFF\xFF", bytes) == 0;
+                const bool keptA = std::memcmp(&a[at], &a0[at], bytes) == 0;
+                const bool keptB = std::memcmp(&b[at], &b0[at], bytes) == 0;
+                if (!same)
+                    EXPECT_TRUE(keptA && keptB) << p;
+                else if (p >= 300 && p < 600)  // lines far from any change
+                    EXPECT_TRUE(whiteA) << p;
+                else
+                    EXPECT_TRUE((whiteA && std::memcmp(&b[at], &a[at], bytes) == 0) || (keptA && keptB)) << p;
+            }
+            // Before and after the run nothing is touched; alike runs leave nothing but white.
+            EXPECT_TRUE(std::equal(a, a + offset, a0.begin()));
+            const size_t past = offset + kPixels * bytes;
+            EXPECT_TRUE(std::equal(a + past, a + sizeof a, a0.begin() + std::ptrdiff_t(past)));
+            std::uint8_t c[1024], d[1024];
+            std::memset(c, 0x11, sizeof c);
+            std::memcpy(d, c, sizeof d);
+            const size_t run = 128 * bytes;
+            EXPECT_FALSE(modDifference::white::whitenEqual(c + offset % 64, d + offset % 64, run, bytes));
+            EXPECT_TRUE(std::all_of(c + offset % 64, c + offset % 64 + run, [](std::uint8_t v) { return v == 0xFF; }));
         }
-        // Before and after the run nothing is touched; alike runs leave nothing but white.
-        EXPECT_TRUE(std::equal(a, a + offset, a0.begin()));
-        std::uint8_t c[256], d[256];
-        std::memset(c, 0x11, sizeof c);
-        std::memcpy(d, c, sizeof d);
-        EXPECT_FALSE(modDifference::white::whitenEqual(c + offset % 64, d + offset % 64, 128));
-        EXPECT_TRUE(std::all_of(c + offset % 64, c + offset % 64 + 128, [](std::uint8_t v) { return v == 0xFF; }));
     }
 }

@@ -28,6 +28,20 @@ inline std::string deflated(const std::string &s)
     return qCompress(QByteArray::fromStdString(s), 6).mid(4).toStdString();  // past Qt's length prefix
 }
 
+// The samples of a side x side picture of 8-bit red, green and blue, of colours that
+// change from pixel to pixel (no run of them alike).
+inline std::string imageBytes(int side)
+{
+    std::string data;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            data += char((x * 37 + y * 11) & 0xFF);
+            data += char(((x ^ y) * 23) & 0xFF);
+            data += char((y * 53) & 0xFF);
+        }
+    return data;
+}
+
 inline bool isDark(QRgb p) { return qGray(p) < 128; }
 inline bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 inline bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }

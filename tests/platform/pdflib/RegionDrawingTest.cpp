@@ -18,18 +18,6 @@ using pdflib::RenderRequest;
 
 namespace {
 
-std::string imageBytes(int side)
-{
-    std::string data;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            data += char((x * 37 + y * 11) & 0xFF);
-            data += char(((x ^ y) * 23) & 0xFF);
-            data += char((y * 53) & 0xFF);
-        }
-    return data;
-}
-
 // A page of text and rectangles, and whatever `more` adds to it, under nested
 // transforms that leave nothing on whole points.
 void writePage(const QString &path, const std::string &more)

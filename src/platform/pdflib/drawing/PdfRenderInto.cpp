@@ -4,6 +4,7 @@
 #include "platform/pdflib/drawing/PdfBandSafety.h"
 #include "platform/pdflib/drawing/PdfFormDepth.h"
 #include "platform/pdflib/drawing/PdfGlyphCull.h"
+#include "platform/pdflib/drawing/PdfOpaqueRows.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/document/PdfStoredBytes.h"
@@ -110,22 +111,6 @@ void fillWhite(unsigned char *samples, int64_t rowBytes, int64_t rows, int64_t s
         std::memset(samples + y * stride, 0xFF, size_t(rowBytes));
 }
 
-// The library's non-separable blend modes (Hue, Saturation, Color, Luminosity) weigh
-// the channels by their places, the first as red: drawn as blue-green-red, such a
-// blend takes blue for red and comes out in other colours. A page the library finds
-// blending is drawn as red-green-blue and turned into the picture's order after.
-void swapRedAndBlue(unsigned char *samples, int64_t width, int64_t rows, int64_t stride)
-{
-    using Word = uint32_t __attribute__((may_alias));  // the rows of a 32-bit picture are word-aligned
-    for (int64_t y = 0; y < rows; ++y) {
-        Word *row = reinterpret_cast<Word *>(samples + y * stride);
-        for (int64_t x = 0; x < width; ++x) {
-            const uint32_t v = row[x];
-            row[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-        }
-    }
-}
-
 // What a record of the page grows with: its content and the forms it draws (images
 // are kept by reference). Content that cannot be sized counts as none.
 bool recordable(fz_context *ctx, pdf_obj *page)
@@ -186,7 +171,6 @@ struct RegionDrawing::Impl {
     pdf_page *page = nullptr;
     fz_display_list *list = nullptr;  // the page's content recorded, or none: run it
     fz_matrix transform = fz_identity;
-    bool blends = false;
     bool cull = false;  // a small part of a much enlarged page: see fillOnlyGlyphsWithin
     bool annotations = false;
     int index = 0;  // the page's, from 0
@@ -244,7 +228,6 @@ RegionDrawing::RegionDrawing(const Document &document, int index, const RenderRe
         // The page runner applies the page's own transform first (its /Rotate and
         // crop origin): cancel it so only ours counts.
         me.transform = fz_concat(fz_invert_matrix(pageCtm), m);
-        me.blends = me.page->transparency != 0;
         const fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, me.page->obj, PDF_NAME(MediaBox)));
         const fz_rect shown = fz_transform_rect(media, m);
         const double pageArea = double(shown.x1 - shown.x0) * double(shown.y1 - shown.y0);
@@ -298,7 +281,8 @@ DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64
     DrawingFlaws flaws = d->recording;
     if (size.width <= 0 || size.height <= 0)
         return flaws;
-    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4)
+    const int64_t pixelBytes = target.pixelBytes();
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * pixelBytes)
         throw PdfError("no picture memory to render into");
     // The part of the region that lies on the target, in the region's pixels.
     const int64_t rx0 = std::max<int64_t>(0, -x), ry0 = std::max<int64_t>(0, -y);
@@ -309,10 +293,10 @@ DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64
         target.rowBytes > std::numeric_limits<int>::max())
         throw PdfError("the picture would be too large to render");
     const int64_t pw = rx1 - rx0, ph = ry1 - ry0;
-    unsigned char *samples = target.pixels + (y + ry0) * target.rowBytes + (x + rx0) * 4;
+    unsigned char *samples = target.pixels + (y + ry0) * target.rowBytes + (x + rx0) * pixelBytes;
     const int stride = int(target.rowBytes);
 
-    const BeingDrawn drawing(pw * ph * 4);
+    const BeingDrawn drawing(pw * ph * pixelBytes);
     fz_context *ctx = d->context->ctx;
     const Impl &me = *d;
     const bool white = target.white;
@@ -324,14 +308,18 @@ DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64
         fz_var(dev);
         fz_try(ctx)
         {
-            pix = fz_new_pixmap_with_data(ctx, me.blends ? fz_device_rgb(ctx) : fz_device_bgr(ctx), int(pw), int(ph),
-                                          nullptr, 1, stride, samples);
+            // Opaque, red-green-blue at the start of each row (PdfOpaqueRows.h), as the
+            // library's own opaque output is drawn: the library's non-separable blend
+            // modes (Hue, Saturation, Color, Luminosity) weigh the channels by their
+            // places, the first as red, and a page drawn blue-green-red would blend in
+            // other colours.
+            pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), int(pw), int(ph), nullptr, 0, stride, samples);
             // The part's place in the region: the device draws only what falls there,
             // at the pixels the whole region would give it.
             pix->x = int(rx0);
             pix->y = int(ry0);
             if (!white)
-                fillWhite(samples, pw * 4, ph, stride);  // the bytes fz_clear_pixmap_with_value(ctx, pix, 255) writes
+                fillWhite(samples, pw * pixelBytes, ph, stride);  // the whole row: a spread keeps its white end
             dev = fz_new_draw_device(ctx, fz_identity, pix);
             // The library looks at the cookie's abort flag as it interprets the page and
             // then leaves the rest undrawn without a failure: muOnPage fails it.
@@ -348,8 +336,8 @@ DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64
             else
                 fz_run_page_contents(ctx, &me.page->super, dev, me.transform, cookie);
             fz_close_device(ctx, dev);
-            if (me.blends)
-                swapRedAndBlue(samples, pw, ph, stride);
+            if (pixelBytes == 4)
+                detail::spreadOpaqueRows(samples, pw, ph, stride);
             if (cookie)
                 drawn = flawsOf(*cookie);
         }
@@ -378,8 +366,8 @@ DrawingFlaws renderRegionInto(const Document &document, int index, const RenderR
         return {};
     if (size.width > kMaxRenderPixels / size.height)
         throw PdfError("the picture would be too large to render");
-    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.rowBytes < target.width * 4 || x < 0 ||
-        y < 0)
+    if (!target.pixels || target.width <= 0 || target.height <= 0 ||
+        target.rowBytes < target.width * target.pixelBytes() || x < 0 || y < 0)
         throw PdfError("no picture memory to render into");
     if (x >= target.width || y >= target.height)
         return {};  // the region lies beyond the target
