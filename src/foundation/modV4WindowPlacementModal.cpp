@@ -172,8 +172,9 @@ private:
     }
 
     // A dialog without a parent is transient for the whole program (Qt names its group's
-    // leader), and the window manager stacks it as a window of the group, which it may
-    // map below the window in front. It belongs to its opener, over which it is centred.
+    // leader): openbox maps such a window below the window in front and raises it only
+    // after, so its first frame lies under its opener. It belongs to its opener, over
+    // which it is centred, and a window transient for the one in front maps above it.
     void transientForOpener(QWidget *dialog) const
     {
         QWindow *handle = dialog->windowHandle();
