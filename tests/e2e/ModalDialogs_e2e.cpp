@@ -209,8 +209,13 @@ protected:
     void clearAtItsFirstFrame(const e2e::MapWatch &maps, const e2e::Window &dialog, const char *name)
     {
         const QString title = QString::fromUtf8(xdotool({"getwindowname", dialog.id}).out).trimmed();
-        const std::vector<e2e::MapWatch::Mapped> mapped = maps.mapsOf(title);
-        ASSERT_FALSE(mapped.empty()) << name << " (\"" << qPrintable(title) << "\") was never seen mapping";
+        // The watch reads the server's events in its own time: it has read this map once
+        // it has seen as many of that title as are up (a question may bear its dialog's).
+        const size_t up = findWindows(title).size();
+        std::vector<e2e::MapWatch::Mapped> mapped;
+        waitUntil([&] { return (mapped = maps.mapsOf(title)).size() >= up; }, e2e::patient(5000), 50);
+        ASSERT_FALSE(mapped.empty()) << name << " (\"" << qPrintable(title) << "\") was never seen mapping; seen: "
+                                     << qPrintable(maps.titles().join(", "));
         // The last of that title: a question may bear the title of the dialog under it.
         const e2e::MapWatch::Mapped &first = mapped.back();
         const QString shot = QDir(artifactsFolder()).filePath(QString::fromLatin1(name).replace(' ', '-'));

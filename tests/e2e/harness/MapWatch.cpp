@@ -302,4 +302,13 @@ std::vector<MapWatch::Mapped> MapWatch::mapsOf(const QString &title) const
     return found;
 }
 
+QStringList MapWatch::titles() const
+{
+    const std::lock_guard<std::mutex> lock(mLock);
+    QStringList all;
+    for (const Mapped &m : mMaps)
+        all << m.title;
+    return all;
+}
+
 }  // namespace e2e

@@ -45,6 +45,8 @@ public:
     bool connected() const { return mConnected; }
     // Each map of a window titled title, in their order.
     std::vector<Mapped> mapsOf(const QString &title) const;
+    // The titles of every window mapped, in their order.
+    QStringList titles() const;
 
 private:
     std::atomic<bool> mConnected{false}, mStop{false};
