@@ -218,7 +218,10 @@ bool restoreToolWindowPlace(QWidget *window, const QString &key, bool keepMarksI
 
 // A new viewer that has no stored place opens below and right of the previous one by
 // the previous one's title and menu bars, which stay in view; cut to the display's
-// available area unless keepSize.
+// available area unless keepSize. Where the control window is shown, that place is
+// weighed by placeNewWindow's rule: a place clear of the control window, or over fewer
+// title bars, tool windows and viewers' bars, wins (at the window's minimum size only
+// where that hides fewer of them).
 void placeAfter(QWidget *window, const QWidget *previous, bool keepSize);
 
 // A window with no stored place and no window to follow (the first viewer), or one whose

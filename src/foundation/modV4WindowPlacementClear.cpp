@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
 
 namespace modV4Globals {
 
@@ -318,17 +319,46 @@ void placeAfter(QWidget *window, const QWidget *previous, bool keepSize)
     const int step = std::max(margins.top(), 22) + menuBarHeight(previous) + 1;
     if (QLayout *layout = window->layout())
         layout->activate();  // its minimum as the window will have it
-    QRect placed = cascadePlace(last, window->size().grownBy(margins), window->minimumSize().grownBy(margins), area,
-                                step, keepSize);
+    const QSize frame = window->size().grownBy(margins), minimum = window->minimumSize().grownBy(margins);
+    QRect placed = cascadePlace(last, frame, minimum, area, step, keepSize);
     // A window kept above the others on its right would hide its title bar's buttons and
     // its scroll bar: it ends short of it where it can keep its minimum width.
-    const int minimumWidth = window->minimumWidth() + margins.left() + margins.right();
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         if (w == window || !w->isVisible() || w->isMinimized() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             continue;
         const QRect kept = w->geometry().marginsAdded(expectedFrame(w));
-        if (kept.intersects(placed) && kept.left() > placed.left() && kept.left() - kGap - placed.left() >= minimumWidth)
+        if (kept.intersects(placed) && kept.left() > placed.left() && kept.left() - kGap - placed.left() >= minimum.width())
             placed.setRight(kept.left() - kGap - 1);
+    }
+    // The cascade is weighed as every new window's place is (placeNewWindow): clear of
+    // the control window where it can be, then over the fewest title bars, tool windows'
+    // lists (two of them kept above would hide the viewer's own controls) and viewers'
+    // bars. Where that rule finds a place that does better, the viewer opens there, at
+    // its size; at its minimum only where that hides fewer of them.
+    if (QWidget *control = shownControlWindow(window)) {
+        const QRect controlFrame = controlFrameOf(control);
+        const QList<WindowPart> controlParts = windowParts(control, expectedFrame(control));
+        const QList<WindowPart> parts = otherWindowsParts(window, control, margins, false);
+        const QList<WindowPart> all = parts + controlParts;
+        const auto hides = [&](const QRect &r) {
+            const Cost c = costOf(r, all);
+            return std::tuple(r.intersects(controlFrame), c.titleBars, c.tools, c.topBars, c.bars);
+        };
+        const auto better = [&](const QRect &a, const QRect &b) {
+            if (hides(a) != hides(b))
+                return hides(a) < hides(b);
+            const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+            if (area(a) != area(b))
+                return area(a) > area(b);
+            return costOf(a, all) < costOf(b, all);
+        };
+        QList<QSize> sizes{frame};
+        if (!window->minimumSize().isEmpty())  // a window that sets no minimum is never cut to nothing
+            sizes << minimum;
+        for (const QSize size : sizes)
+            if (const auto found = placeAround(size, minimum, controlFrame, controlParts, parts, area, kGap);
+                found && better(*found, placed))
+                placed = *found;
     }
     moveFrameTo(window, placed.topLeft(), margins, placed.size().shrunkBy(margins));
     keepInViewWhenFramed(window);

@@ -101,6 +101,13 @@ public:
             else if (type == QEvent::WindowActivate && watched->isWidgetType())
                 keysTaken(static_cast<QWidget *>(watched));
         }
+        // A widget's native window is shown after the widget's own show ran (a message box
+        // or a progress dialog sizes itself then) and just before it is handed to the
+        // window manager to map: placed and made way for here, the dialog's first frame
+        // is already whole and on top.
+        if (type == QEvent::Show && watched->isWindowType())
+            if (QWidget *dialog = modalDialogOf(static_cast<QWindow *>(watched)))
+                makeWayFor(dialog);
         if ((type == QEvent::Show || type == QEvent::ShowToParent || type == QEvent::Hide || type == QEvent::Move ||
              type == QEvent::Resize) &&
             isModalDialog(watched)) {
@@ -112,8 +119,8 @@ public:
                 connect(dialog, &QObject::destroyed, this, &ModalWatch::dialogGone, Qt::UniqueConnection);
                 break;
             case QEvent::ShowToParent:
-                // After the dialog's own show ran (a message box sizes itself then), and
-                // before the window manager maps it: its first frame is already clear.
+                // Once more after the whole show: a dialog shown without a native window
+                // of its own yet, or changed by its show, is placed now.
                 makeWayFor(dialog);
                 break;
             case QEvent::Hide:
@@ -154,6 +161,29 @@ private:
     }
 
     void noteOpener(QWidget *dialog) { mOpeners[dialog] = Opener{openerOf(dialog), shownWindows()}; }
+
+    // The modal dialog whose native window this is, while its show is under way.
+    QWidget *modalDialogOf(const QWindow *window) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window && mOpeners.count(w) && isModalDialog(w) && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    // A dialog without a parent is transient for the whole program (Qt names its group's
+    // leader): openbox maps such a window below the window in front and raises it only
+    // after, so its first frame lies under its opener. It belongs to its opener, over
+    // which it is centred, and a window transient for the one in front maps above it.
+    void transientForOpener(QWidget *dialog) const
+    {
+        QWindow *handle = dialog->windowHandle();
+        const auto found = mOpeners.find(dialog);
+        QWidget *opener = found == mOpeners.end() ? nullptr : found->second.window.data();
+        if (!handle || handle->transientParent() || !opener || !opener->windowHandle())
+            return;
+        handle->setTransientParent(opener->windowHandle());
+    }
 
     // A modal dialog is answered, not put away or blown up: its title bar offers only
     // to close it. Set before the window manager maps it.
@@ -307,6 +337,7 @@ private:
         if (first) {
             fitTitle(dialog);  // once the dialog's own show has sized it
             centreOnOpener(dialog);
+            transientForOpener(dialog);
         }
         makeWay(dialog);
         // Once placed, by Qt or above, and sized: a move it needs then makes way again.

@@ -28,12 +28,14 @@ protected:
             return settled;
         });
         // The menu drops from the bar over the viewer's page: its lowest changed row,
-        // counted from the viewer's top (each New View opens lower than the last).
+        // counted from the viewer's top, in the columns below the View menu's title
+        // (wherever the placement put the viewer).
         const int top = std::max(0, now->rect.top()) + 30;
+        const int left = std::max(0, now->rect.left() + 100), right = now->rect.left() + 500;
         const auto height = [&](const QImage &open) {
             int bottom = -1;
-            for (int y = top; y < std::min(open.height(), 720); ++y)
-                for (int x = 300; x < std::min(open.width(), 670); ++x)
+            for (int y = top; y < open.height(); ++y)
+                for (int x = left; x < std::min(open.width(), right); ++x)
                     if (open.pixel(x, y) != closed.pixel(x, y)) {
                         bottom = y;
                         break;

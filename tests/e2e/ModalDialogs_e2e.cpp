@@ -1,12 +1,13 @@
 // Every modal dialog of the program, opened in turn under a window manager (openbox)
 // with Document Check and Comments open (both kept above the other windows), at
 // 1024 x 768, 1280 x 800 and 1600 x 1000: no window of the program lies over the
-// dialog's frame, the dialog lies on the screen, centred on the window it was opened
-// from as far as the screen lets it be (but the ones that place themselves), its title
-// bar offers no minimise or maximise button, it closes as a user closes it (a dialog
-// with the OK/Cancel pair by its Cancel button, Escape pressing neither, or by Return,
-// the default button, for some at one size; a file dialog, a question (No) and the
-// ones with an Escape of their own by Escape), the two windows are back where they were,
+// dialog's frame, from the moment the server maps it (its first frame) to the one it
+// settles in; the dialog lies on the screen, centred on the window it was opened from
+// as far as the screen lets it be (but the ones that place themselves), its title bar
+// offers no minimise or maximise button, it closes as a user closes it (a dialog with
+// the OK/Cancel pair by its Cancel button, Escape pressing neither, or by Return, the
+// default button, for some at one size; a file dialog, a question (No) and the ones
+// with an Escape of their own by Escape), the two windows are back where they were,
 // and the keys are back in the window the dialog was opened from. The dialogs come in
 // four groups, one run each; the program shows its own alerts and the colour picker
 // here (QUORVEL_TEST_DIALOGS=1), which other runs have logged instead. A fifth run
@@ -15,6 +16,7 @@
 #include "ProgramWindowsE2e.h"
 #include "fixtures/ManyPagesFixture.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <functional>
@@ -148,6 +150,24 @@ protected:
         return offered;
     }
 
+    // What the window manager itself offers on the dialog's title bar (its allowed
+    // actions): openbox draws minimise and maximise by its own rules, whatever the
+    // Motif hints ask (it lets them take away neither button).
+    QStringList offeredByManager(const e2e::Window &dialog)
+    {
+        const e2e::ToolResult r =
+            e2e::runTool("xprop", {"-id", dialog.id, "_NET_WM_ALLOWED_ACTIONS"}, clientEnvironment(), 5000);
+        QStringList offered;
+        const QString text = QString::fromLatin1(r.out);
+        if (text.contains("_NET_WM_ACTION_MINIMIZE"))
+            offered << "minimise";
+        if (text.contains("_NET_WM_ACTION_MAXIMIZE_HORZ") || text.contains("_NET_WM_ACTION_MAXIMIZE_VERT"))
+            offered << "maximise";
+        if (text.contains("_NET_WM_ACTION_RESIZE"))
+            offered << "resize";
+        return offered;
+    }
+
     // The frame of a dialog up, once it settled: on the screen, no window of ours over it,
     // no minimise or maximise button on its title bar, and centred on the window it was
     // opened from as far as the screen lets it be (opener: that window, when known).
@@ -160,7 +180,8 @@ protected:
         }
         screenshot(QString::fromLatin1(name).replace(' ', '-'));
         std::cout << screenSize().width() << "x" << screenSize().height() << " " << name << " "
-                  << qPrintable(describe(*frame)) << "\n";
+                  << qPrintable(describe(*frame)) << "; the window manager offers "
+                  << qPrintable(offeredByManager(dialog).join(", ")) << "\n";
         const QStringList over = windowsOver(dialog);
         EXPECT_TRUE(over.isEmpty()) << "over " << name << ": " << qPrintable(over.join("; "));
         EXPECT_TRUE(QRect(QPoint(-1, 0), screenSize() + QSize(2, 1)).contains(*frame))
@@ -180,6 +201,33 @@ protected:
                 << name << " at " << qPrintable(describe(*frame)) << ", not over its opener at " << qPrintable(describe(over));
         }
         return frame;
+    }
+
+    // No window lay over the dialog as the server mapped it: its first frame is whole,
+    // not only the one it settles in. The plan of that moment, and the screen as the map
+    // was read, are kept beside.
+    void clearAtItsFirstFrame(const e2e::MapWatch &maps, const e2e::Window &dialog, const char *name)
+    {
+        const QString title = QString::fromUtf8(xdotool({"getwindowname", dialog.id}).out).trimmed();
+        // The watch reads the server's events in its own time: it has read this map once
+        // it has seen as many of that title as are up (a question may bear its dialog's).
+        const size_t up = findWindows(title).size();
+        std::vector<e2e::MapWatch::Mapped> mapped;
+        waitUntil([&] { return (mapped = maps.mapsOf(title)).size() >= up; }, e2e::patient(5000), 50);
+        ASSERT_FALSE(mapped.empty()) << name << " (\"" << qPrintable(title) << "\") was never seen mapping; seen: "
+                                     << qPrintable(maps.titles().join(", "));
+        // The last of that title: a question may bear the title of the dialog under it.
+        const e2e::MapWatch::Mapped &first = mapped.back();
+        const QString shot = QDir(artifactsFolder()).filePath(QString::fromLatin1(name).replace(' ', '-'));
+        first.plan.save(shot + "-first-frame-stacking.png");
+        if (!first.screen.isNull())
+            first.screen.save(shot + "-first-frame-as-read.png");
+        std::cout << screenSize().width() << "x" << screenSize().height() << " " << name << " mapped at "
+                  << qPrintable(describe(first.frame)) << ": "
+                  << (first.over.isEmpty() ? std::string("nothing over it")
+                                           : "under " + first.over.join("; ").toStdString())
+                  << "\n";
+        EXPECT_TRUE(first.over.isEmpty()) << name << " mapped under " << qPrintable(first.over.join("; "));
     }
 
     // One document on the command line: the program asks which side it is for, its
@@ -214,10 +262,12 @@ protected:
         ASSERT_TRUE(opener);
         ASSERT_TRUE(raiseWindow(*opener) && xdotool({"windowfocus", "--sync", opener->id}).ok);
         QThread::msleep(300);
+        const std::unique_ptr<e2e::MapWatch> maps = watchMaps();
         const std::optional<e2e::Window> dialog = c.open(*this, *opener);
         if (!dialog)
             screenshot(QString::fromLatin1(c.name).replace(' ', '-') + "-not-open");
         ASSERT_TRUE(dialog) << c.name << " did not open: " << qPrintable(program().output());
+        clearAtItsFirstFrame(*maps, *dialog, c.name);
         ASSERT_TRUE(inTheOpen(*dialog, c.name, c.overOpener ? &*opener : nullptr));
 
         ASSERT_TRUE(c.close(*this, *dialog)) << c.name;

@@ -1,20 +1,24 @@
 // Where the tool windows open beside each other under a window manager (openbox), at
 // 1024 x 768, 1280 x 800 and 1600 x 1000: Document Check ("Check All Pages"), then Text
-// differences and Comments (by their keys in the viewer), on a pair of 17 pages with a
-// comment on each; then again after a restart, where Text differences and Comments come
-// back open (Text differences first). No tool window lies over one opened before it,
-// nor over the control window (Comments may, to leave the notes in view) or, as it
-// first opens, over the viewer's bars (title, menu and status line at its top, its
-// controls below the picture), where the screen has a place for it that covers none of
-// them. Each run prints what every window covers.
+// differences and Comments (by their keys in the viewer), then a second viewer (New
+// View), on a pair of 17 pages with a comment on each; then again after a restart, where
+// Text differences and Comments come back open (Text differences first). No tool window,
+// nor the second viewer, lies over one opened before it, nor over the control window
+// (Comments may, to leave the notes in view) or, as it first opens, over the viewer's
+// bars (title, menu and status line at its top, its controls below the picture), where
+// the screen has a place for it that covers none of them. Each run prints what every
+// window covers.
 #include "CommentedPair.h"
 #include "ProgramWindowsE2e.h"
 
+#include <QRegion>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -128,6 +132,103 @@ protected:
         }
     }
 
+    // How much of a window lies under the tool windows, all together.
+    void printUnderToolWindows(const Placed &w, const std::vector<Placed> &tools) const
+    {
+        QRegion under;
+        for (const Placed &t : tools)
+            under += QRegion(w.frame & t.frame);
+        qint64 px = 0;
+        for (const QRect &r : under)
+            px += areaOf(r);
+        std::cout << screenSize().width() << "x" << screenSize().height() << " " << w.name << " at "
+                  << describe(w.frame) << ": " << px << " px (" << 100 * px / std::max<qint64>(1, areaOf(w.frame))
+                  << " %) of it under the tool windows\n";
+    }
+
+    // What a window at r hides, in the order the program weighs it: whether it lies over
+    // the control window, then how much of the other windows' title bars, then of the
+    // tool windows below theirs.
+    struct Hidden {
+        bool control = false;
+        qint64 titleBars = 0, tools = 0;
+    };
+    static Hidden hiddenBy(const QRect &r, const QRect &control, const std::vector<QRect> &titleBars,
+                           const std::vector<QRect> &tools)
+    {
+        Hidden h{r.intersects(control), 0, 0};
+        for (const QRect &t : titleBars)
+            h.titleBars += areaOf(r & t);
+        QRegion under;
+        for (const QRect &t : tools)
+            under += QRegion(r & t);
+        for (const QRect &u : under)
+            h.tools += areaOf(u);
+        return h;
+    }
+
+    // The window's least size, as it tells the window manager, with its frame.
+    QSize minimumFrame(const Placed &w, const e2e::Window &window)
+    {
+        const QString hints = QString::fromLatin1(
+            e2e::runTool("xprop", {"-id", window.id, "WM_NORMAL_HINTS"}, clientEnvironment(), 5000).out);
+        static const QRegularExpression least("minimum size: (\\d+) by (\\d+)");
+        const QRegularExpressionMatch m = least.match(hints);
+        const QSize client = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : w.client.size();
+        return client + (w.frame.size() - w.client.size());
+    }
+
+    // No place on the screen, at the window's size or at its least, hides less than
+    // where it opened: clear of the control window where one is, then over the fewest
+    // title bars, then the least of the tool windows (within a few pixels' slack for
+    // the frame the program guesses before the window manager frames the window).
+    void expectNoPlaceHidesLess(const Placed &w, const Placed &control, const Placed &viewer,
+                                const std::vector<Placed> &toolWindows)
+    {
+        const auto titleBar = [](const Placed &p) {
+            return QRect(p.frame.topLeft(), QPoint(p.frame.right(), p.client.top() - 1));
+        };
+        std::vector<QRect> titleBars{titleBar(control), titleBar(viewer)}, tools;
+        for (const Placed &t : toolWindows) {
+            titleBars.push_back(titleBar(t));
+            tools.push_back(QRect(QPoint(t.frame.left(), t.client.top()), t.frame.bottomRight()));
+        }
+        const std::optional<e2e::Window> window = waitForWindow(viewTitle(kViewerTitle, 2));
+        ASSERT_TRUE(window);
+        const Hidden at = hiddenBy(w.frame, control.frame, titleBars, tools);
+        const QRect screen(QPoint(0, 0), screenSize());
+        std::optional<Hidden> best;
+        QRect bestPlace;
+        for (const QSize size : {w.frame.size(), minimumFrame(w, *window)})
+            for (int y = 0; y + size.height() <= screen.height(); y += 4)
+                for (int x = 0; x + size.width() <= screen.width(); x += 4) {
+                    const QRect r(QPoint(x, y), size);
+                    const Hidden h = hiddenBy(r, control.frame, titleBars, tools);
+                    if (!best || std::tie(h.control, h.titleBars, h.tools) <
+                                     std::tie(best->control, best->titleBars, best->tools)) {
+                        best = h;
+                        bestPlace = r;
+                    }
+                }
+        ASSERT_TRUE(best);
+        const qint64 slack = 8 * qint64(w.frame.width() + w.frame.height());
+        std::cout << screenSize().width() << "x" << screenSize().height() << " " << w.name << " hides "
+                  << at.tools << " px of the tool windows; the least a place hides: " << best->tools << " px at "
+                  << describe(bestPlace) << "\n";
+        EXPECT_FALSE(at.control && !best->control) << w.name << " at " << describe(w.frame)
+                                                    << " lies over the control window; " << describe(bestPlace)
+                                                    << " would not";
+        if (at.control == best->control) {
+            EXPECT_LE(at.titleBars, best->titleBars + slack) << w.name << " at " << describe(w.frame) << " hides "
+                                                             << at.titleBars << " px of title bars; "
+                                                             << describe(bestPlace) << " " << best->titleBars;
+            if (at.titleBars <= best->titleBars + slack)
+                EXPECT_LE(at.tools, best->tools + slack)
+                    << w.name << " at " << describe(w.frame) << " hides " << at.tools << " px of the tool windows; "
+                    << describe(bestPlace) << " hides " << best->tools;
+        }
+    }
+
     std::optional<Placed> openDocumentCheck(const e2e::Window &control)
     {
         if (!waitUntil([&] { return controlButtonEnabled(control, kCheckAllPages); }, 20000, 300)) {
@@ -172,6 +273,19 @@ TEST_P(ToolWindowPlacesE2e, ToolWindowsOpenClearOfEachOtherAndOfTheViewersBarsAl
     ASSERT_TRUE(controlPlace && viewerPlace);
     screenshot("opened");
     expectClearOfEachOther("first start", *controlPlace, *viewerPlace, {*check, *diffs, *comments});
+
+    // A second viewer (New View, by its key) is weighed by the same rule: clear of the
+    // tool windows (two of them kept above it would hide its own controls) and of the
+    // first viewer's bars where the screen leaves room.
+    ASSERT_TRUE(key(*viewer, "ctrl+n"));
+    const std::optional<Placed> second =
+        settled("second viewer", waitForWindow(viewTitle(kViewerTitle, 2), e2e::patient(20000)));
+    ASSERT_TRUE(second);
+    screenshot("second-viewer");
+    printUnderToolWindows(*second, {*check, *diffs, *comments});
+    expectClearOfEachOther("first start", *controlPlace, *viewerPlace, {*check, *diffs, *comments, *second});
+    expectNoPlaceHidesLess(*second, *controlPlace, *viewerPlace, {*check, *diffs, *comments});
+    ASSERT_TRUE(key(*waitForWindow(viewTitle(kViewerTitle, 2)), "ctrl+w"));
     ASSERT_TRUE(quitFrom(*control));
 
     // Text differences and Comments come back open; Document Check opens after them.

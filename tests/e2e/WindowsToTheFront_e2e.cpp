@@ -1,9 +1,9 @@
 // What the user opens comes to the front with the keys, however it was asked for: Help
 // from the control window's and the viewer's Help menu (the first opening answers the
 // alert that the online guide is not there), Text differences and Comments by the
-// viewer's check box, their key and the View menu, Document Check by a click on "Check
-// All Pages" and by Tab and Space alone, and a second viewer by the View menu and its
-// key. Under openbox at 1024 x 768, 1280 x 800 and 1600 x 1000, each window opened has
+// viewer's check box, and by their key and the View menu in the viewer and in the
+// control window, Document Check by a click on "Check All Pages" and by Tab and Space
+// alone, and a second viewer by the View menu and its key in either window. Under openbox at 1024 x 768, 1280 x 800 and 1600 x 1000, each window opened has
 // the X input focus and no window of ours lies over it (but the ones kept above all
 // others, Document Check and Comments, over one that is not). Two runs a screen.
 #include "ChangedBlock.h"
@@ -192,8 +192,9 @@ std::vector<OpenCase> cases(int group, bool viewerFirst)
         };
         if (!viewerFirst)
             std::swap(help[0], help[1]);
-        // The View menu opens on its first item; Up walks from its last: the one viewer's
-        // entry, "Show File Drop Window", "Show Text Differences", "Show Comments".
+        // The View menu (the control window's too: both carry the same menu bar and its
+        // keys) opens on its first item; Up walks from its last: the one viewer's entry,
+        // "Show File Drop Window", "Show Text Differences", "Show Comments".
         const std::vector<OpenCase> floating{
             {"Text differences by the check box", "Text differences",
              [](WindowsToTheFrontE2e &w) { return w.clickViewerBox(kTextDifferencesBox); }, closeIt},
@@ -201,12 +202,22 @@ std::vector<OpenCase> cases(int group, bool viewerFirst)
              [](WindowsToTheFrontE2e &w) { return w.inFront(*w.viewer) && w.key(*w.viewer, "ctrl+shift+alt+t"); }, closeIt},
             {"Text differences from the View menu", "Text differences",
              [](WindowsToTheFrontE2e &w) { return w.fromMenu(*w.viewer, "alt+v", "Up Up Up Return"); }, closeIt},
+            {"Text differences by the key in the control window", "Text differences",
+             [](WindowsToTheFrontE2e &w) { return w.inFront(*w.control) && w.key(*w.control, "ctrl+shift+alt+t"); },
+             closeIt},
+            {"Text differences from the control window's View menu", "Text differences",
+             [](WindowsToTheFrontE2e &w) { return w.fromMenu(*w.control, "alt+v", "Up Up Up Return"); }, closeIt},
             {"Comments by the check box", "Comments",
              [](WindowsToTheFrontE2e &w) { return w.clickViewerBox(kCommentsBox); }, closeIt},
             {"Comments by the key", "Comments",
              [](WindowsToTheFrontE2e &w) { return w.inFront(*w.viewer) && w.key(*w.viewer, "ctrl+shift+alt+c"); }, closeIt},
             {"Comments from the View menu", "Comments",
              [](WindowsToTheFrontE2e &w) { return w.fromMenu(*w.viewer, "alt+v", "Up Up Up Up Return"); }, closeIt},
+            {"Comments by the key in the control window", "Comments",
+             [](WindowsToTheFrontE2e &w) { return w.inFront(*w.control) && w.key(*w.control, "ctrl+shift+alt+c"); },
+             closeIt},
+            {"Comments from the control window's View menu", "Comments",
+             [](WindowsToTheFrontE2e &w) { return w.fromMenu(*w.control, "alt+v", "Up Up Up Up Return"); }, closeIt},
         };
         help.insert(help.end(), floating.begin(), floating.end());
         return help;
@@ -227,6 +238,10 @@ std::vector<OpenCase> cases(int group, bool viewerFirst)
          [](WindowsToTheFrontE2e &w) { return w.fromMenu(*w.viewer, "alt+v", "Return"); }, closeView},
         {"A second viewer by the key", second,
          [](WindowsToTheFrontE2e &w) { return w.inFront(*w.viewer) && w.key(*w.viewer, "ctrl+n"); }, closeView},
+        {"A second viewer from the control window's View menu", second,
+         [](WindowsToTheFrontE2e &w) { return w.fromMenu(*w.control, "alt+v", "Return"); }, closeView},
+        {"A second viewer by the key in the control window", second,
+         [](WindowsToTheFrontE2e &w) { return w.inFront(*w.control) && w.key(*w.control, "ctrl+n"); }, closeView},
     };
 }
 

@@ -282,6 +282,14 @@ bool E2eTest::closeWindow(const Window &window)
     return true;
 }
 
+std::unique_ptr<MapWatch> E2eTest::watchMaps()
+{
+    auto watch = std::make_unique<MapWatch>(mDisplay->name(), mDisplay->cookie());
+    if (!watch->connected())
+        ADD_FAILURE() << "cannot watch the windows mapped";
+    return watch;
+}
+
 std::unique_ptr<WindowPings> E2eTest::watchPings(const Window &window)
 {
     bool ok = false;

@@ -17,6 +17,7 @@
 // output, to look at after a run. Everything started is stopped in TearDown, and the
 // kernel kills it should the test program itself be killed.
 #include "ChildProcess.h"
+#include "MapWatch.h"
 #include "Pixels.h"
 #include "ProgramUnderTest.h"
 #include "WindowManager.h"
@@ -122,6 +123,9 @@ protected:
 
     // Pings the window from now until the watch goes (WindowPing.h).
     std::unique_ptr<WindowPings> watchPings(const Window &window);
+    // Watches every window the server maps from now until the watch goes, and what lay
+    // over it as it mapped (MapWatch.h).
+    std::unique_ptr<MapWatch> watchMaps();
 
     // Any other xdotool command on the run's display.
     ToolResult xdotool(const QStringList &arguments, int timeoutMs = 5000);

@@ -93,10 +93,12 @@ TEST_F(WindowPlacesTest, PlacingBesideTheControlWindowAndAfterTheLastViewer)
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     const QMargins frame = frameMargins(&first);
-    // Below the first one's title bar, and as far right.
-    EXPECT_GE(second.frameGeometry().top(), first.frameGeometry().top() + frame.top());
-    EXPECT_EQ(second.frameGeometry().left() - first.frameGeometry().left(),
-              second.frameGeometry().top() - first.frameGeometry().top());
+    // The cascade below and right of the first one would lie over the control window:
+    // the place the placement rule finds clear of it wins, the first one's title bar in
+    // view, at the first one's size.
+    const QRect firstTitle(first.frameGeometry().topLeft(), QSize(first.frameGeometry().width(), frame.top()));
+    EXPECT_FALSE(second.frameGeometry().intersects(control.window().frameGeometry()));
+    EXPECT_FALSE(second.frameGeometry().intersects(firstTitle));
     EXPECT_EQ(second.size(), first.size());
 }
 
