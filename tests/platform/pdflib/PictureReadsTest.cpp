@@ -91,7 +91,7 @@ void writePicturePage(const QString &path, int side = kSide, int pages = 1)
 void writeBombPage(const QString &path)
 {
     constexpr int kBombSide = 2048;
-    const std::string zeros = qCompress(QByteArray(150 << 20, '\0'), 9).mid(4).toStdString();
+    const std::string zeros = qCompress(QByteArray(110 << 20, '\0'), 9).mid(4).toStdString();
     writeRaw(path, {
                        "<< /Type /Catalog /Pages 2 0 R >>",
                        "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",

@@ -69,6 +69,9 @@ private:
 
 TEST(SharedBytes, PicturesFillHalfTheSpaceToThePageAndFontsFindRoomBeyondIt)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "no threads to race here, and the race detector's shadow of the half copied takes gigabytes";
+#endif
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     const UntouchedBytes source(kPictureHalf / 2 + page);
     ASSERT_NE(source.data(), nullptr);
