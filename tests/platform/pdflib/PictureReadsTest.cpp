@@ -28,6 +28,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,31 +225,43 @@ TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionTh
     pdflib::detail::LargePictureReads reads;
     pdflib::detail::SharedBytesCounts kept;
     {
-        // Drawings that all wait, each for another, use no processor time: once they
-        // stand still they are stopped, and the test fails saying where they waited.
-        support::StandstillWatch working(testsupport::patient(std::chrono::seconds(3)).count());
+        // Drawings that wait for each other are stopped, and the test fails saying where
+        // they waited: the reader waiting for room while all the others stand by for its
+        // read (with nothing to wake it, for 2 s), or every drawing standing still, which
+        // uses no processor time (slow ones on a busy machine still take some of it).
         bool stopped = false;
-        const auto standingStill = [&](const char *what) {
-            if (stopped || !working.stoodStill())
-                return false;
-            ADD_FAILURE() << "the drawings stood still " << what << ": " << gate.held() << " held to read, "
-                          << pdflib::processMemoryWaiting() << " waiting for room in the budget, "
-                          << pdflib::detail::largePictureReads().waiting << " for the picture's read";
+        const auto stopAll = [&](const std::string &why) {
+            ADD_FAILURE() << why << ": " << gate.held() << " held to read, " << pdflib::processMemoryWaiting()
+                          << " waiting for room in the budget, " << pdflib::detail::largePictureReads().waiting
+                          << " for the picture's read";
             for (pdflib::RenderStop &stop : stops)
                 stop.stop();
             gate.open();
             stopped = true;
-            return true;
         };
-        while (gate.held() < 1 || pdflib::detail::largePictureReads().waiting < kThreads - 1) {
-            if (standingStill("before the read"))
-                break;
+        support::StandstillWatch working(3000);
+        while (!stopped && (gate.held() < 1 || pdflib::detail::largePictureReads().waiting < kThreads - 1)) {
+            if (working.stoodStill())
+                stopAll("the drawings stood still before the read");
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         gate.open();
+        std::optional<std::chrono::steady_clock::time_point> readerWaitingSince;
         std::unique_lock<std::mutex> l(lock);
-        while (!changed.wait_for(l, std::chrono::milliseconds(10), [&] { return drawn == kThreads; }))
-            standingStill("after the read");
+        while (!changed.wait_for(l, std::chrono::milliseconds(10), [&] { return drawn == kThreads; })) {
+            if (stopped)
+                continue;
+            const bool readerWaits = pdflib::processMemoryWaiting() > 0 &&
+                                     pdflib::detail::largePictureReads().waiting == kThreads - 1;
+            if (!readerWaits)
+                readerWaitingSince.reset();
+            else if (!readerWaitingSince)
+                readerWaitingSince = std::chrono::steady_clock::now();
+            if (readerWaitingSince && std::chrono::steady_clock::now() - *readerWaitingSince > std::chrono::seconds(2))
+                stopAll("the picture's reader waited for room while the pages that need its read stood by");
+            else if (working.stoodStill())
+                stopAll("the drawings stood still");
+        }
         reads = pdflib::detail::largePictureReads();
         kept = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
         ending = true;
