@@ -104,11 +104,19 @@ std::vector<pid_t> startedProcesses()
 
 [[noreturn]] void endTheProgram(const std::string &firstFailure)
 {
+    std::string threads = "  (not read)\n";
+    std::vector<pid_t> started;
+    try {
+        threads = threadsOfThisProcess();
+        started = startedProcesses();
+    } catch (...) {
+        // What could not be read is not told: the program ends all the same.
+    }
     std::fprintf(stderr,
                  "\nThe test program did not end within %lld s of its first failure (%s); still at work:\n%s"
                  "The test program stops.\n",
-                 static_cast<long long>(kAfterFailure.count()), firstFailure.c_str(), threadsOfThisProcess().c_str());
-    for (const pid_t pid : startedProcesses())
+                 static_cast<long long>(kAfterFailure.count()), firstFailure.c_str(), threads.c_str());
+    for (const pid_t pid : started)
         kill(pid, SIGKILL);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
