@@ -1,3 +1,4 @@
+#include "FailureWatchdog.h"
 #include "TestRunFolder.h"
 
 #include <QApplication>
@@ -31,5 +32,6 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName("Varnholt Systems");
     QCoreApplication::setApplicationName("QuorvelTests");
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::installFailureWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -72,6 +72,10 @@ TEST_F(CheapOperatorsTest, EachShapeEndsByTheTimeLimitDrawnOrRead)
             EXPECT_TRUE(outOfTime(e.message, way.name)) << e.message;
             // The thread's time also holds the open.
             EXPECT_LT(e.cpuSeconds, kSlowBuild * 1.8 * kLimit);
+            // A watch that misses one shape misses the next for the same reason, each
+            // after waiting out its whole bound: the first says it.
+            if (HasFailure())
+                return;
         }
     }
 }

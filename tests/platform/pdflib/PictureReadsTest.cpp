@@ -14,18 +14,21 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
+#include "OtherThreadsWork.h"
 #include "Patience.h"
 #include "ProcessBudgetOf.h"
 #include "Watchdog.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/PdfWorkGate.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include "platform/pdflib/PdfThreadWork.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,13 +62,17 @@ constexpr int kSide = 12000;  // 2.25 million blocks: 562,500 bytes of JPEG
 constexpr int kLargeSide = 24000;  // 9 million blocks: 2.25 MB of JPEG, a large picture
 constexpr int kLargerSide = 48000;  // 36 million blocks: 9 MB of JPEG
 
-// With `twoPages`, a second page (object 6) draws the same content and picture: two runs
-// of one page go one at a time, two pages read their one picture side by side.
-void writePicturePage(const QString &path, int side = kSide, bool twoPages = false)
+// `pages` pages, each drawing the same content and picture (the second and later are
+// objects 6 on): two runs of one page go one at a time, pages read their one picture
+// side by side.
+void writePicturePage(const QString &path, int side = kSide, int pages = 1)
 {
+    std::string kids = "3 0 R";
+    for (int i = 1; i < pages; ++i)
+        kids += " " + std::to_string(5 + i) + " 0 R";
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        twoPages ? "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>" : "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
         "/Resources << /XObject << /Im 5 0 R >> >> >>",
         rawStream("q 468 0 0 648 72 72 cm /Im Do Q 0 0 1 rg 10 10 50 50 re f\n"),
@@ -74,9 +81,31 @@ void writePicturePage(const QString &path, int side = kSide, bool twoPages = fal
                                                 " /ColorSpace /DeviceGray /BitsPerComponent 8 "
                                                 "/Filter [/FlateDecode /DCTDecode]"),
     };
-    if (twoPages)
+    for (int i = 1; i < pages; ++i)
         objects.push_back(objects[2]);
     writeRaw(path, objects);
+}
+
+// A large picture whose Flate, in front of its JPEG, undoes to far more than any picture
+// of its size holds: the library refuses to read it as a compression bomb. Two pages
+// draw it.
+void writeBombPage(const QString &path)
+{
+    constexpr int kBombSide = 2048;
+    const std::string zeros = qCompress(QByteArray(110 << 20, '\0'), 9).mid(4).toStdString();
+    writeRaw(path, {
+                       "<< /Type /Catalog /Pages 2 0 R >>",
+                       "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                       "/Resources << /XObject << /Im 5 0 R >> >> >>",
+                       rawStream("q 468 0 0 648 72 72 cm /Im Do Q\n"),
+                       rawStream(zeros, "/Type /XObject /Subtype /Image /Width " + std::to_string(kBombSide) +
+                                            " /Height " + std::to_string(kBombSide) +
+                                            " /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                            "/Filter [/FlateDecode /DCTDecode]"),
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                       "/Resources << /XObject << /Im 5 0 R >> >> >>",
+                   });
 }
 
 // The picture object 5 of `doc`, loaded by the library as a drawing loads it.
@@ -140,26 +169,28 @@ TEST_F(PictureReads, APictureKeepsItsStoredBytesWithoutSlack)
 
 TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionThatDrawItAtOnce)
 {
-    writePicturePage(path("large.pdf"), kLargeSide);
+    constexpr int kThreads = 4;
+    writePicturePage(path("large.pdf"), kLargeSide, kThreads);
     const size_t jpegBytes = flatJpeg(kLargeSide).size();
     const pdflib::detail::LargePictureReads readsBefore = pdflib::detail::largePictureReads();
     using pdflib::detail::SharedKind;
     const pdflib::detail::SharedBytesCounts keptBefore = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
 
-    // Four threads, each with its own context and document, draw the page at once and
+    // Four threads, each with its own context and document, draw a page each at once and
     // keep what they drew (the picture stays in each context's cache). The pages share a
     // budget their first steps fill (a megabyte each), so the picture's read goes past it:
     // its reader goes on only because the pages that wait for its read are taken as
-    // waiting (else each waits for the other for ever).
+    // waiting (else each waits for the other for ever). The read is held until the
+    // others wait for it.
     const ProcessBudgetOf budget(int64_t(4) << 20);
-    const testsupport::Watchdog dog("four drawings of one picture at once", std::chrono::seconds(60));
-    constexpr int kThreads = 4;
+    pdflib::WorkGate gate(pdflib::GatedWork::PictureRead);
     std::mutex lock;
     std::condition_variable changed;
     int opened = 0, drawn = 0;
     bool ending = false;
     std::vector<QImage> pictures(kThreads);
     std::vector<const unsigned char *> bytes(kThreads);
+    std::array<pdflib::RenderStop, kThreads> stops;
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] {
@@ -173,8 +204,15 @@ TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionTh
             pdflib::RenderRequest r;
             r.clip = PdfRect(0, 792, 612, 0);
             r.scale = 0.25;
-            QImage picture = doc.renderRegion(0, r);
-            fz_image *image = loadPicture(doc);  // from the context's cache, as drawn
+            pdflib::RenderStop::setForThisThread(&stops[size_t(i)]);
+            QImage picture;
+            try {
+                picture = doc.renderRegion(i, r);
+            } catch (const pdflib::PdfError &) {
+            }
+            pdflib::RenderStop::setForThisThread(nullptr);
+            // From the context's cache, as drawn.
+            fz_image *image = picture.isNull() ? nullptr : loadPicture(doc);
             std::unique_lock<std::mutex> l(lock);
             pictures[size_t(i)] = picture;
             bytes[size_t(i)] = image ? storedBytes(doc, image)->data : nullptr;
@@ -187,8 +225,43 @@ TEST_F(PictureReads, ALargePictureIsReadOnceForAllTheDocumentsOfItsFileVersionTh
     pdflib::detail::LargePictureReads reads;
     pdflib::detail::SharedBytesCounts kept;
     {
+        // Drawings that wait for each other are stopped, and the test fails saying where
+        // they waited: the reader waiting for room while all the others stand by for its
+        // read (with nothing to wake it, for 2 s), or every drawing standing still, which
+        // uses no processor time (slow ones on a busy machine still take some of it).
+        bool stopped = false;
+        const auto stopAll = [&](const std::string &why) {
+            ADD_FAILURE() << why << ": " << gate.held() << " held to read, " << pdflib::processMemoryWaiting()
+                          << " waiting for room in the budget, " << pdflib::detail::largePictureReads().waiting
+                          << " for the picture's read";
+            for (pdflib::RenderStop &stop : stops)
+                stop.stop();
+            gate.open();
+            stopped = true;
+        };
+        support::StandstillWatch working(3000);
+        while (!stopped && (gate.held() < 1 || pdflib::detail::largePictureReads().waiting < kThreads - 1)) {
+            if (working.stoodStill())
+                stopAll("the drawings stood still before the read");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        gate.open();
+        std::optional<std::chrono::steady_clock::time_point> readerWaitingSince;
         std::unique_lock<std::mutex> l(lock);
-        changed.wait(l, [&] { return drawn == kThreads; });
+        while (!changed.wait_for(l, std::chrono::milliseconds(10), [&] { return drawn == kThreads; })) {
+            if (stopped)
+                continue;
+            const bool readerWaits = pdflib::processMemoryWaiting() > 0 &&
+                                     pdflib::detail::largePictureReads().waiting == kThreads - 1;
+            if (!readerWaits)
+                readerWaitingSince.reset();
+            else if (!readerWaitingSince)
+                readerWaitingSince = std::chrono::steady_clock::now();
+            if (readerWaitingSince && std::chrono::steady_clock::now() - *readerWaitingSince > std::chrono::seconds(2))
+                stopAll("the picture's reader waited for room while the pages that need its read stood by");
+            else if (working.stoodStill())
+                stopAll("the drawings stood still");
+        }
         reads = pdflib::detail::largePictureReads();
         kept = pdflib::detail::sharedBytesCounts(SharedKind::Picture);
         ending = true;
@@ -237,7 +310,7 @@ TEST_F(PictureReads, ALargePictureOfAnotherFileVersionIsReadForItself)
 
 TEST_F(PictureReads, APageWaitingForAnothersReadEndsOnceItIsStopped)
 {
-    writePicturePage(path("large.pdf"), kLargeSide, true);
+    writePicturePage(path("large.pdf"), kLargeSide, 2);
     pdflib::RenderRequest r;
     r.clip = PdfRect(0, 792, 612, 0);
     r.scale = 0.25;
@@ -314,7 +387,7 @@ TEST_F(PictureReads, ALargePictureKeptForAllTakesItsRoomInTheProcessBudget)
 // rather than waiting for a read that no one waits for any more.
 TEST_F(PictureReads, AReaderWrittenOffLeavesTheReadToTheNextPage)
 {
-    writePicturePage(path("large.pdf"), kLargeSide, true);
+    writePicturePage(path("large.pdf"), kLargeSide, 2);
     pdflib::RenderRequest r;
     r.clip = PdfRect(0, 792, 612, 0);
     r.scale = 0.25;
@@ -360,4 +433,45 @@ TEST_F(PictureReads, AReaderWrittenOffLeavesTheReadToTheNextPage)
     reader.join();
     EXPECT_TRUE(tookTheRead) << "the next page waited for the written-off reader (" << waiting << " waiting)";
     EXPECT_EQ(nextFailure, "");
+}
+
+// A large picture's read that fails ends its turn as one that reads does: the next page
+// that needs the picture reads it itself, rather than wait for a read no one will end.
+TEST_F(PictureReads, AFailedReadLeavesThePictureToTheNextPage)
+{
+    writeBombPage(path("bomb.pdf"));
+    const pdflib::detail::LargePictureReads before = pdflib::detail::largePictureReads();
+    {
+        const pdflib::Document doc = pdflib::Document::open(path("bomb.pdf").toStdString());
+        EXPECT_THROW(loadPicture(doc), pdflib::PdfError);
+    }
+    ASSERT_EQ(pdflib::detail::largePictureReads().read, before.read + 1) << "the picture was not read for all";
+
+    pdflib::RenderStop stop;
+    std::atomic<bool> ended{false};
+    std::thread next([&] {
+        pdflib::RenderStop::setForThisThread(&stop);
+        pdflib::RenderRequest r;
+        r.clip = PdfRect(0, 792, 612, 0);
+        r.scale = 0.25;
+        try {
+            (void)pdflib::Document::open(path("bomb.pdf").toStdString()).renderRegion(1, r);
+        } catch (const pdflib::PdfError &) {
+        }
+        pdflib::RenderStop::setForThisThread(nullptr);
+        ended = true;
+    });
+    // A page that waits for the failed read waits until its stop: it is seen waiting,
+    // and stopped, at once.
+    bool waited = false;
+    testsupport::pollUntil(
+        [&] {
+            waited = pdflib::detail::largePictureReads().waiting > 0;
+            return waited || ended.load();
+        },
+        testsupport::kHangGuard);
+    stop.stop();
+    next.join();
+    EXPECT_FALSE(waited) << "the next page waited for a read that had failed";
+    EXPECT_EQ(pdflib::detail::largePictureReads().read, before.read + 2);
 }

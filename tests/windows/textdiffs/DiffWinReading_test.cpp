@@ -63,3 +63,46 @@ TEST_F(TextDiffsWindowTest, APageThatCannotBeReadSaysWhyInItsPane)
     EXPECT_EQ(w.labelDiffs().text(), QString());
     EXPECT_EQ(w.PDF1PageText(), nullptr);
 }
+
+// An answer already on its way when the pair it was read for is left (the window
+// cleared between the answer's post and its delivery) stands for no pair any more: it
+// is dropped, and what it says is never shown.
+TEST_F(TextDiffsWindowTest, AnAnswerThatComesAfterItsPairWasLeftIsDropped)
+{
+    const QString a = write(QStringLiteral("a.pdf"), linesPage({"First"}));
+    loadPair(a, write(QStringLiteral("b.pdf"), linesPage({"First"})));
+    // Another version on disk than the one shown: the answer says the page cannot be
+    // read, which the window shows as it is delivered.
+    QThread::msleep(20);
+    write(QStringLiteral("a.pdf"), linesPage({"Second version"}));
+
+    pdflib::WorkGate texts(pdflib::GatedWork::Text);
+    coordinator->setShowTextDiffs(true);
+    ASSERT_NE(window(), nullptr);
+    DiffWin &w = *window();
+    ASSERT_TRUE(testsupport::waitFor([&] { return texts.held() > 0; }, kHeldMs)) << "no text read began";
+
+    // The window is cleared just before the next call posted to it is delivered: the
+    // answer, or one ahead of it.
+    struct ClearBeforeAnswer : QObject {
+        DiffWin *window;
+        bool cleared = false;
+        bool eventFilter(QObject *target, QEvent *e) override
+        {
+            if (target == window && e->type() == QEvent::MetaCall && !cleared) {
+                cleared = true;
+                window->clear();
+            }
+            return false;
+        }
+    } clearing;
+    clearing.window = &w;
+    w.installEventFilter(&clearing);
+    texts.open();
+    const bool delivered = eventLoopUntil([&] { return clearing.cleared; });
+    QCoreApplication::processEvents();
+    w.removeEventFilter(&clearing);
+    ASSERT_TRUE(delivered) << "no answer came";
+    EXPECT_EQ(w.EditFieldLeft().Text(), QString());
+    EXPECT_EQ(w.EditFieldRight().Text(), QString());
+}
