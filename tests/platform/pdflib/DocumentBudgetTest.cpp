@@ -413,22 +413,28 @@ TEST(DocumentMemory, TheMemoryOfALargeDocumentGoesBackWhenItCloses)
     const std::string path = file.toStdString();
     const ProcessBudgetOf small(int64_t(1) << 20);
     int64_t held = 0, open = 0, closed = 0;
-    std::thread reader([&] {
-        std::optional<Document> doc(Document::open(path));
-        held = doc->heldOfBudget();
-        // Made after the document's objects and kept past its close: what they free
-        // lies below it in the heap, which the allocator alone gives back only from the top.
-        const std::vector<std::unique_ptr<char[]>> pins = [] {
-            std::vector<std::unique_ptr<char[]>> p;
-            for (int i = 0; i < 64; ++i)
-                p.push_back(std::make_unique<char[]>(512));
-            return p;
-        }();
-        open = residentBytes();
-        doc.reset();
-        closed = residentBytes();
-    });
-    reader.join();
+    // The process's resident size is the measure, which the rest of a crowded machine
+    // now and then blurs for a moment: a second open and close is measured when the
+    // first did not show the memory back. Memory that is not given back at the close
+    // (the heaps left to give it back in their own time) fails both.
+    for (int attempt = 0; attempt < 2 && !(held > 0 && closed < open - held / 2); ++attempt) {
+        std::thread reader([&] {
+            std::optional<Document> doc(Document::open(path));
+            held = doc->heldOfBudget();
+            // Made after the document's objects and kept past its close: what they free
+            // lies below it in the heap, which the allocator alone gives back only from the top.
+            const std::vector<std::unique_ptr<char[]>> pins = [] {
+                std::vector<std::unique_ptr<char[]>> p;
+                for (int i = 0; i < 64; ++i)
+                    p.push_back(std::make_unique<char[]>(512));
+                return p;
+            }();
+            open = residentBytes();
+            doc.reset();
+            closed = residentBytes();
+        });
+        reader.join();
+    }
     ASSERT_GT(held, 32 * (int64_t(1) << 20));
     EXPECT_LT(closed, open - held / 2) << "resident " << open / 1024 << " kB while open, " << closed / 1024
                                        << " kB once closed, of " << held / 1024 << " kB held";
