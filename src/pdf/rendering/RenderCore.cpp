@@ -117,4 +117,35 @@ void drawAt(QImage &dst, const QImage &src, int64_t x, int64_t y)
     }
 }
 
+QImage scaledDown(const QImage &picture, const modRenderPlan::PixelSize &size)
+{
+    if (picture.isNull() || size.width <= 0 || size.height <= 0)
+        return QImage();
+    const QImage source = picture.depth() == 32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    QImage out(int(size.width), int(size.height), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const int64_t sw = source.width(), sh = source.height();
+    for (int64_t ty = 0; ty < size.height; ++ty) {
+        // Each pixel is the mean of the source pixels it covers (at least one).
+        const int64_t y0 = ty * sh / size.height, y1 = std::max(y0 + 1, (ty + 1) * sh / size.height);
+        auto *const row = reinterpret_cast<QRgb *>(out.scanLine(int(ty)));
+        for (int64_t tx = 0; tx < size.width; ++tx) {
+            const int64_t x0 = tx * sw / size.width, x1 = std::max(x0 + 1, (tx + 1) * sw / size.width);
+            uint64_t r = 0, g = 0, b = 0;
+            for (int64_t y = y0; y < std::min(y1, sh); ++y) {
+                const auto *const from = reinterpret_cast<const QRgb *>(source.constScanLine(int(y)));
+                for (int64_t x = x0; x < std::min(x1, sw); ++x) {
+                    r += uint64_t(qRed(from[x]));
+                    g += uint64_t(qGreen(from[x]));
+                    b += uint64_t(qBlue(from[x]));
+                }
+            }
+            const uint64_t n = uint64_t(std::min(y1, sh) - y0) * uint64_t(std::min(x1, sw) - x0);
+            row[tx] = n ? qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)) : qRgb(255, 255, 255);
+        }
+    }
+    return out;
+}
+
 }  // namespace modRenderCore

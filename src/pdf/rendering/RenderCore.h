@@ -76,4 +76,9 @@ QImage newWhitePicture(const modRenderPlan::PixelSize &size, Fill fill = Fill::W
 // Copies src into dst with its top-left corner at (x, y), cut to dst's edges.
 void drawAt(QImage &dst, const QImage &src, int64_t x, int64_t y);
 
+// The picture made smaller (an opaque RGB32 of `size`), each pixel the mean of those it
+// covers, on the calling thread: Qt's smooth scaling hands its rows to threads of a pool
+// of its own, which a worker thread has no use for.
+QImage scaledDown(const QImage &picture, const modRenderPlan::PixelSize &size);
+
 }  // namespace modRenderCore

@@ -381,10 +381,7 @@ QImage clsThumbnailGeneratorThread::RunState::doRenderPic()
         // The page on display, drawn whole as the thumbnail would be, is scaled down: a
         // heavy page is not drawn a second time for a picture a few hundred pixels wide.
         if (const std::optional<modPictureReuse::Drawn> shown = shownPicture(doc, orientation, *media)) {
-            modRenderCore::drawAt(picture,
-                                  shown->picture.scaled(int(planned.width), int(planned.height), Qt::IgnoreAspectRatio,
-                                                        Qt::SmoothTransformation),
-                                  0, 0);
+            modRenderCore::drawAt(picture, modRenderCore::scaledDown(shown->picture, planned), 0, 0);
             return picture;
         }
         const QImage rendered = modRenderCore::renderClip(

@@ -1,6 +1,7 @@
 // A page asking for a drawing under way on another thread waits for its picture, and
 // stops waiting at its own stop or once the drawing ends without one.
 #include "pdf/rendering/PictureReuse.h"
+#include "pdf/rendering/RenderCore.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,22 @@ TEST(PictureReuse, AWholePageIsFoundAtAnyResolutionAndOnlyAsDrawn)
         drawing.kept(picture, {});
     }
     EXPECT_FALSE(whole(4, {}, key.clip, 0));
+}
+
+// A thumbnail scaled from a picture on display: each pixel the mean of those it covers.
+TEST(PictureReuse, APictureScaledDownIsTheMeanOfWhatEachPixelCovers)
+{
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    picture.setPixel(3, 0, qRgb(0, 0, 255));
+    const QImage small = modRenderCore::scaledDown(picture, {2, 2});
+    ASSERT_EQ(small.size(), QSize(2, 2));
+    EXPECT_EQ(small.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(small.pixel(0, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(small.pixel(1, 1), qRgb(255, 255, 255));
+    // Five white pixels and one blue in the top right's six.
+    EXPECT_EQ(small.pixel(1, 0), qRgb(213, 213, 255));
 }
