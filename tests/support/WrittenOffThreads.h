@@ -29,6 +29,7 @@ struct ThreadSeen {
     bool alive = false;
     std::string name;
     double cpuSeconds = 0;
+    bool runnable = false;  // running, or waiting for a processor (state R)
 };
 
 // A thread of this process by the system's id, from /proc.
@@ -44,6 +45,7 @@ inline ThreadSeen threadSeen(int id)
         return t;
     t.alive = true;
     t.name = line.substr(open + 1, close - open - 1);
+    t.runnable = close + 2 < line.size() && line[close + 2] == 'R';
     std::istringstream rest(line.substr(close + 2));
     std::string field;
     unsigned long long user = 0, system = 0;
@@ -73,15 +75,18 @@ inline bool threadsNamedHaveUsed(const std::string &name, int count, double cpuS
 }
 
 // Waits until every written-off thread has ended; false, with a failure naming the thread,
-// once one has stood still for kStandstill (used less than kStillCpu of processor time:
-// a wait that wakes to look now and then) or used `cpuSeconds` of its own processor
-// time since the wait began (what the work given to it takes at most, with room).
+// once one has stood still for kStandstill (used less than kStillCpu of processor time
+// and was never seen waiting for a processor: a wait that wakes to look now and then; a
+// thread of the lowest priority on a crowded machine gets a processor that seldom, but is
+// runnable all along) or used `cpuSeconds` of its own processor time since the wait
+// began (what the work given to it takes at most, with room).
 constexpr auto kStandstill = std::chrono::seconds(3);
 constexpr double kStillCpu = 0.05;
 inline bool waitForWrittenOffThreads(double cpuSeconds)
 {
     struct Watched {
         double cpuAtStart = 0, cpuAtWindow = 0;
+        bool runnable = false;  // seen runnable in this window
         QElapsedTimer window;
     };
     std::map<int, Watched> watched;
@@ -99,18 +104,20 @@ inline bool waitForWrittenOffThreads(double cpuSeconds)
                 w.cpuAtStart = w.cpuAtWindow = t.cpuSeconds;
                 w.window.start();
             }
+            w.runnable = w.runnable || t.runnable;
             if (t.cpuSeconds - w.cpuAtStart > cpuSeconds) {
                 ADD_FAILURE() << "the written-off thread " << t.name << " (" << id << ") works on past "
                               << cpuSeconds << " s of its processor time: it never ends";
                 return false;
             }
             if (w.window.elapsed() > std::chrono::milliseconds(kStandstill).count()) {
-                if (t.cpuSeconds - w.cpuAtWindow < kStillCpu) {
+                if (t.cpuSeconds - w.cpuAtWindow < kStillCpu && !w.runnable) {
                     ADD_FAILURE() << "the written-off thread " << t.name << " (" << id << ") has stood still for "
                                   << kStandstill.count() << " s: it never ends";
                     return false;
                 }
                 w.cpuAtWindow = t.cpuSeconds;
+                w.runnable = false;
                 w.window.restart();
             }
         }
