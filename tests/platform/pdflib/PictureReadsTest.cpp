@@ -113,13 +113,17 @@ fz_image *loadPicture(const pdflib::Document &doc)
 {
     fz_context *ctx = doc.impl().ctx();
     pdf_document *pdf = doc.impl().doc;
-    pdf_obj *ref = nullptr;
+    // Dropped also when the load fails (its failure leaves here as an exception).
+    struct Ref {
+        fz_context *ctx;
+        pdf_obj *obj = nullptr;
+        ~Ref() { pdf_drop_obj(ctx, obj); }
+    } ref{ctx};
     fz_image *image = nullptr;
     pdflib::detail::mu(ctx, [&] {
-        ref = pdf_new_indirect(ctx, pdf, 5, 0);
-        image = pdf_load_image(ctx, pdf, ref);
+        ref.obj = pdf_new_indirect(ctx, pdf, 5, 0);
+        image = pdf_load_image(ctx, pdf, ref.obj);
     });
-    pdf_drop_obj(ctx, ref);
     return image;
 }
 
