@@ -181,19 +181,18 @@ struct Counted {
 std::optional<Counted> countedOnDisplay(const clsPageRenderJob *const (&jobs)[2], const Page (&pages)[2],
                                              std::int64_t tolerance)
 {
-    QImage pictures[2];
+    std::optional<modPictureReuse::Taken> taken[2];
     for (int k = 0; k < 2; ++k) {
         const std::optional<modPictureReuse::Key> key = modPictureReuse::keyOf(*jobs[k], pages[k].plan);
         if (!key)
             return std::nullopt;
         const std::shared_ptr<pdflib::RenderStop> stop = jobs[k]->stop;
-        std::optional<modPictureReuse::Drawn> drawn =
-            modPictureReuse::take(*key, [&stop] { return stop && stop->stopped(); });
-        if (!drawn)
+        taken[k] = modPictureReuse::take(*key, [&stop] { return stop && stop->stopped(); });
+        if (!taken[k])
             return std::nullopt;
-        pictures[k] = drawn->picture;
     }
-    if (pictures[0].size() != pictures[1].size())
+    const QImage *const pictures[2] = {&taken[0]->picture(), &taken[1]->picture()};
+    if (pictures[0]->size() != pictures[1]->size())
         return std::nullopt;
     // Read only: the pictures stay the display's.
     std::string error;
@@ -205,8 +204,8 @@ std::optional<Counted> countedOnDisplay(const clsPageRenderJob *const (&jobs)[2]
             throw modDifference::kit::MissingBitmap(error);
         return bitmap;
     };
-    return Counted{modDifference::kit::countChanged(*wrap(pictures[0]), *wrap(pictures[1]), tolerance),
-                   double(pictures[0].width()) * double(pictures[0].height())};
+    return Counted{modDifference::kit::countChanged(*wrap(*pictures[0]), *wrap(*pictures[1]), tolerance),
+                   double(pictures[0]->width()) * double(pictures[0]->height())};
 }
 
 Outcome countedOutcome(const Counted &counted, const QString &id, qint64 generation,

@@ -3,6 +3,8 @@
 #include "pdf/rendering/clsPageRenderJob.h"
 #include "platform/pdflib/PdfThreadWork.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -12,8 +14,6 @@ namespace modPictureReuse {
 
 namespace {
 
-// The pair on display holds two pictures; the one before it may still be on its way out.
-constexpr size_t kMostKept = 4;
 // How long a page waiting for another thread's drawing sleeps between looks at its stop.
 constexpr std::chrono::milliseconds kStopLooks{10};
 // How far past its limit the drawing waited for may go, where the library never looks,
@@ -34,10 +34,8 @@ struct State {
     std::mutex lock;
     std::condition_variable ended;
     std::vector<Under> drawing;
-    std::vector<Kept> kept;
+    std::vector<Kept> kept;  // only ever erased on the main thread (PictureReuse.h)
 
-    // Pictures no one else holds any more go, so that their memory goes back to the
-    // page pictures' budget before the next page's are had.
     void letGoUnheld()
     {
         kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept &k) { return k.drawn.picture.isDetached(); }),
@@ -65,7 +63,6 @@ Drawing::Drawing(const Key &key) : mKey(key), mThread(pdflib::ThreadWork::forThi
 {
     State &s = state();
     const std::lock_guard<std::mutex> l(s.lock);
-    s.letGoUnheld();
     s.drawing.push_back({mKey, mThread.get()});
 }
 
@@ -84,18 +81,32 @@ void Drawing::kept(const QImage &picture, const pdflib::DrawingFlaws &flaws)
 {
     State &s = state();
     const std::lock_guard<std::mutex> l(s.lock);
-    s.letGoUnheld();
-    s.kept.erase(std::remove_if(s.kept.begin(), s.kept.end(), [&](const Kept &k) { return k.key == mKey; }),
-                 s.kept.end());
+    // An older picture of the same key goes at the main thread's next look; the newest is taken.
     s.kept.push_back({mKey, {picture, flaws}});
-    if (s.kept.size() > kMostKept)
-        s.kept.erase(s.kept.begin());
+}
+
+Taken::~Taken()
+{
+    if (mDrawn.picture.isNull())
+        return;  // moved from
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    mDrawn.picture = QImage();
+}
+
+Taken &Taken::operator=(Taken &&other) noexcept
+{
+    if (this != &other) {
+        const Taken given(std::move(*this));
+        mDrawn = std::move(other.mDrawn);
+    }
+    return *this;
 }
 
 namespace {
 
 template <class Match>
-std::optional<Drawn> takeMatching(const Match &match, const std::function<bool()> *stopped)
+std::optional<Taken> takeMatching(const Match &match, const std::function<bool()> *stopped)
 {
     State &s = state();
     const pdflib::ThreadWork *const self = &pdflib::detail::thisThreadWork();
@@ -110,21 +121,20 @@ std::optional<Drawn> takeMatching(const Match &match, const std::function<bool()
             return std::nullopt;
         s.ended.wait_for(l, kStopLooks);
     }
-    s.letGoUnheld();
     const auto it = std::find_if(s.kept.rbegin(), s.kept.rend(), [&](const Kept &k) { return match(k.key); });
     if (it == s.kept.rend())
         return std::nullopt;
-    return it->drawn;
+    return Taken(it->drawn);
 }
 
 }  // namespace
 
-std::optional<Drawn> take(const Key &key, const std::function<bool()> &stopped)
+std::optional<Taken> take(const Key &key, const std::function<bool()> &stopped)
 {
     return takeMatching([&](const Key &k) { return k == key; }, &stopped);
 }
 
-std::optional<Drawn> takeWhole(const FileStamp &stamp, qint64 page, const std::vector<bool> &layers,
+std::optional<Taken> takeWhole(const FileStamp &stamp, qint64 page, const std::vector<bool> &layers,
                                const PdfRect &clip, qint64 rotation)
 {
     return takeMatching(
@@ -133,6 +143,16 @@ std::optional<Drawn> takeWhole(const FileStamp &stamp, qint64 page, const std::v
                    k.rotation == rotation && k.offsetX == 0 && k.offsetY == 0 && k.render == k.target;
         },
         nullptr);
+}
+
+void letGoUnheld()
+{
+    const QCoreApplication *const app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        return;
+    State &s = state();
+    const std::lock_guard<std::mutex> l(s.lock);
+    s.letGoUnheld();
 }
 
 int keptForTests()

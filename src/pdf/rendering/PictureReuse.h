@@ -10,7 +10,11 @@
 // another thread waits for it, as its own drawing would wait for the page's turn.
 //
 // Pictures are implicitly shared: taking one copies nothing, and whoever changes theirs
-// (the check whitens what is equal) changes a copy of its own.
+// (the check whitens what is equal) changes a copy of its own. Their count of holders is
+// Qt's, out of the thread checker's sight: a picture taken is given back under this
+// module's lock, and the kept ones are let go on the main thread only, where the
+// display's own copies are read and dropped, so that every read of a picture is seen to
+// come before its memory goes back to the cache and is handed to the next page.
 #include "pdf/FileStamp.h"
 #include "pdf/rendering/RenderPlan.h"
 #include "platform/pdflib/PdfRenderInto.h"
@@ -70,17 +74,39 @@ private:
     const std::shared_ptr<pdflib::ThreadWork> mThread;
 };
 
+// A kept picture in the hands of a page that took it; given back as it goes.
+class Taken {
+public:
+    explicit Taken(Drawn drawn) : mDrawn(std::move(drawn)) {}
+    ~Taken();
+    Taken(Taken &&) = default;
+    Taken &operator=(Taken &&other) noexcept;
+    Taken(const Taken &) = delete;
+    Taken &operator=(const Taken &) = delete;
+
+    const QImage &picture() const { return mDrawn.picture; }
+    const pdflib::DrawingFlaws &flaws() const { return mDrawn.flaws; }
+
+private:
+    Drawn mDrawn;
+};
+
 // The picture of the same drawing, if one is kept; first waits while that drawing is
 // under way on another thread, until it ends, its thread is written off or runs past its
 // limit where the library never looks, or `stopped` says true (asked every 10 ms).
-std::optional<Drawn> take(const Key &key, const std::function<bool()> &stopped);
+std::optional<Taken> take(const Key &key, const std::function<bool()> &stopped);
 
 // A kept picture of exactly `clip` of page `page` (from 1) of the file version, drawn at
 // `rotation` with `layers`, at whatever resolution: a smaller picture of the page (the
 // page map's thumbnail) is scaled from it rather than drawn. It waits for no drawing
 // under way: a thumbnail is no reason to hold a thread behind the viewer's page.
-std::optional<Drawn> takeWhole(const FileStamp &stamp, qint64 page, const std::vector<bool> &layers,
+std::optional<Taken> takeWhole(const FileStamp &stamp, qint64 page, const std::vector<bool> &layers,
                                const PdfRect &clip, qint64 rotation);
+
+// Lets go of the kept pictures no one else holds any more, so that their memory goes
+// back to the page pictures' budget. Main thread only (elsewhere it does nothing): the
+// results' drain calls it after each round of results.
+void letGoUnheld();
 
 // For tests: how many pictures are kept now (those only this keeps are let go first),
 // and letting go of all of them.

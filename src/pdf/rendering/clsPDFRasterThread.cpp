@@ -183,10 +183,10 @@ clsRasterizationResult clsPDFRasterThread::doRenderPic(const clsPageRenderJob &j
         // The check's page that is the page on display, drawn alike, is not drawn again.
         const bool checked = job.type == ResultType::kCheckPDF1Page || job.type == ResultType::kCheckPDF2Page;
         if (checked && key) {
-            const std::optional<modPictureReuse::Drawn> drawn =
+            const std::optional<modPictureReuse::Taken> drawn =
                 modPictureReuse::take(*key, [stop = job.stop] { return stop && stop->stopped(); });
             if (drawn) {
-                clsRasterizationResult r = result(drawn->picture);
+                clsRasterizationResult r = result(drawn->picture());
                 r.mSharedPicture = true;
                 return r;
             }

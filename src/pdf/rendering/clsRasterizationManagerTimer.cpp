@@ -1,6 +1,7 @@
 #include "pdf/rendering/clsRasterizationManagerTimer.h"
 
 #include "foundation/modDebug.h"
+#include "pdf/rendering/PictureReuse.h"
 
 #include <cerrno>
 #include <chrono>
@@ -99,6 +100,8 @@ void clsRasterizationManagerTimer::processResults()
             modDebug::debug(QStringLiteral("clsRasterizationManagerTimer.Action - unknown failure"));
         }
     }
+    // The pair these results replaced has been let go of by now.
+    modPictureReuse::letGoUnheld();
     mDraining = false;
     if (again)
         wakeUp();

@@ -341,7 +341,7 @@ bool clsThumbnailGeneratorThread::RunState::setPage(qint64 n)
     return false;
 }
 
-std::optional<modPictureReuse::Drawn> clsThumbnailGeneratorThread::RunState::shownPicture(
+std::optional<modPictureReuse::Taken> clsThumbnailGeneratorThread::RunState::shownPicture(
     const pdflib::Document &doc, qint64 orientation, const PdfRect &media) const
 {
     const std::optional<pdflib::FileVersion> version = doc.fileVersion();
@@ -380,8 +380,8 @@ QImage clsThumbnailGeneratorThread::RunState::doRenderPic()
         QImage picture = modRenderCore::newWhitePicture(*size);
         // The page on display, drawn whole as the thumbnail would be, is scaled down: a
         // heavy page is not drawn a second time for a picture a few hundred pixels wide.
-        if (const std::optional<modPictureReuse::Drawn> shown = shownPicture(doc, orientation, *media)) {
-            modRenderCore::drawAt(picture, modRenderCore::scaledDown(shown->picture, planned), 0, 0);
+        if (const std::optional<modPictureReuse::Taken> shown = shownPicture(doc, orientation, *media)) {
+            modRenderCore::drawAt(picture, modRenderCore::scaledDown(shown->picture(), planned), 0, 0);
             return picture;
         }
         const QImage rendered = modRenderCore::renderClip(

@@ -86,7 +86,7 @@ private:
         bool setPage(qint64 n);
         QImage doRenderPic();
         // The page on display's picture when it is this page drawn whole (PictureReuse.h).
-        std::optional<modPictureReuse::Drawn> shownPicture(const pdflib::Document &doc, qint64 orientation,
+        std::optional<modPictureReuse::Taken> shownPicture(const pdflib::Document &doc, qint64 orientation,
                                                            const PdfRect &media) const;
         // Inside the library's work a report waits until the work is over: a run written
         // off meanwhile reports nothing.

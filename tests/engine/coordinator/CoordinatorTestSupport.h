@@ -126,8 +126,8 @@ protected:
     // minutes. What never comes fails sooner: once nothing has been under way for
     // kQuietMs (no task queued or running in the pool, no difference being made, no
     // open under way, no word from the coordinator, no other thread using processor
-    // time), nothing is left that could bring it; and work under way whose threads use
-    // no processor time for as long is stuck.
+    // time, no long step of the event loop), nothing is left that could bring it; and
+    // work under way whose threads use no processor time for as long is stuck.
     bool waitFor(const std::function<bool()> &condition, int msecs = 240000)
     {
         QElapsedTimer waited, quiet;
@@ -159,7 +159,16 @@ protected:
                               << ")";
                 return false;
             }
+            QElapsedTimer step;
+            step.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // A result taken up on this thread (a difference laid over its pages) is work
+            // under way too: under ThreadSanitizer beside a dozen other programs one has
+            // held the event loop for over 20 s, while the other threads had nothing to do.
+            if (step.elapsed() > 1000) {
+                quiet.restart();
+                others.restart();
+            }
         }
         return true;
     }

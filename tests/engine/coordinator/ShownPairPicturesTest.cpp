@@ -60,8 +60,9 @@ TEST_P(ShownPairPictures, TheChecksPairOnDisplayIsNotDrawnAgain)
     const auto [drawn, drawnCount] = check();
     EXPECT_EQ(drawnCount, shown);
     EXPECT_LT(reused, drawn);
-    if (GetParam().factor == 1.0)
+    if (GetParam().factor == 1.0) {
         EXPECT_EQ(drawn - reused, 2);  // one drawing a page
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ShownPairPictures,

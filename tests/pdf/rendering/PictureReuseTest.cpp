@@ -1,11 +1,13 @@
 // A page asking for a drawing under way on another thread waits for its picture, and
 // stops waiting at its own stop or once the drawing ends without one.
+#include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/PictureReuse.h"
 #include "pdf/rendering/RenderCore.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -52,9 +54,9 @@ TEST(PictureReuse, APageWaitsForTheSameDrawingUnderWayAndTakesItsPicture)
     EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     release.set_value();
     drawer.join();
-    std::optional<modPictureReuse::Drawn> drawn = taken.get();
+    std::optional<modPictureReuse::Taken> drawn = taken.get();
     ASSERT_TRUE(drawn);
-    EXPECT_EQ(drawn->picture.cacheKey(), picture.cacheKey());
+    EXPECT_EQ(drawn->picture().cacheKey(), picture.cacheKey());
     // Another page's drawing is not this one's.
     EXPECT_FALSE(modPictureReuse::take(keyOf(2), kNever));
     // It is kept while anyone else holds it, and let go once no one does.
@@ -80,14 +82,61 @@ TEST(PictureReuse, AWaitEndsAtItsStopAndWhenTheDrawingEndsWithoutAPicture)
         auto taken = std::async(std::launch::async, [&] {
             return modPictureReuse::take(keyOf(3), [&] { return ++looks > 2 && stopped; });
         });
-        if (stopped)
+        if (stopped) {
             EXPECT_FALSE(taken.get());
+        }
         release.set_value();
         drawer.join();
-        if (!stopped)
+        if (!stopped) {
             EXPECT_FALSE(taken.get());
+        }
     }
     EXPECT_EQ(modPictureReuse::keptForTests(), 0);
+}
+
+// A page picture's memory goes back to the cache when its last holder lets go, and the
+// next page's picture may be drawn into it on another thread. A thread that took and
+// read a kept picture must be seen to have ended its reads by then, although the count
+// of holders is Qt's. Nothing but the order of the steps ties the reader to the rest
+// here (it signals its end by a flag that orders nothing): under the thread checker,
+// a reader whose letting go is not ordered before the memory's next use is a race.
+TEST(PictureReuse, APictureReadOnAnotherThreadIsLetGoBeforeItsMemoryIsUsedAgain)
+{
+    modPictureReuse::forgetForTests();
+    constexpr int kSide = 256;
+    QImage picture = modPagePictureMemory::newPicture(kSide, kSide);
+    ASSERT_FALSE(picture.isNull());
+    const uchar *const memory = picture.constBits();
+    {
+        modPictureReuse::Drawing drawing(keyOf(5));
+        drawing.kept(picture, {});
+    }
+    std::atomic<bool> read{false};
+    std::atomic<std::uint64_t> sum{0};
+    std::thread reader([&] {
+        std::optional<modPictureReuse::Taken> taken = modPictureReuse::take(keyOf(5), kNever);
+        ASSERT_TRUE(taken);
+        std::uint64_t total = 0;
+        for (int y = 0; y < kSide; ++y) {
+            const uchar *const row = taken->picture().constScanLine(y);
+            for (int x = 0; x < kSide * 4; ++x)
+                total += row[x];
+        }
+        sum.store(total, std::memory_order_relaxed);
+        taken.reset();
+        read.store(true, std::memory_order_relaxed);
+    });
+    while (!read.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    picture = QImage();
+    modPictureReuse::letGoUnheld();
+    EXPECT_EQ(modPictureReuse::keptForTests(), 0);
+    // The next picture of that size is that memory again, written here.
+    QImage next = modPagePictureMemory::newPicture(kSide, kSide);
+    ASSERT_FALSE(next.isNull());
+    EXPECT_EQ(next.constBits(), memory);
+    std::memset(next.bits(), 0x7f, size_t(next.sizeInBytes()));
+    reader.join();
 }
 
 // The thumbnail of a page takes the picture on display when it is the page drawn whole as
