@@ -16,9 +16,6 @@ namespace {
 
 // How long a page waiting for another thread's drawing sleeps between looks at its stop.
 constexpr std::chrono::milliseconds kStopLooks{10};
-// How far past its limit the drawing waited for may go, where the library never looks,
-// before the page draws for itself (and meets the page's verdict there).
-constexpr double kDrawerMarginSeconds = 2.0;
 
 struct Under {
     Key key;
@@ -114,8 +111,9 @@ std::optional<Taken> takeMatching(const Match &match, const std::function<bool()
     while (stopped) {
         const auto under = std::find_if(s.drawing.begin(), s.drawing.end(),
                                         [&](const Under &u) { return u.thread != self && match(u.key); });
-        if (under == s.drawing.end() || under->thread->writtenOff() ||
-            under->thread->secondsPastLimit() > kDrawerMarginSeconds)
+        // A drawing no one waits for any more: the page draws for itself, and meets the
+        // page's verdict there.
+        if (under == s.drawing.end() || under->thread->pastWaitingFor())
             break;
         if ((*stopped)())
             return std::nullopt;

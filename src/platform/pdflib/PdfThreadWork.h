@@ -23,6 +23,11 @@ public:
     // the library looks); negative while it is within it and when none is under way.
     double secondsPastLimit() const;
 
+    // Any thread: whether whoever waits for this thread's work should wait no longer:
+    // it is written off, or has gone more than a margin of 2 processor seconds past its
+    // limit (a look of the library's on its way has arrived by then).
+    bool pastWaitingFor() const;
+
     // Any thread: nobody waits for this thread's work any more. What it holds stays
     // counted against the memory budgets (PdfProcessBudget.h, PdfDocumentBudget.h), but
     // no page waits there for it to go on or give memory back, and no open waits for it

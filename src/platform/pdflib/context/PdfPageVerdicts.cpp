@@ -51,9 +51,6 @@ size_t afterPage(const std::string &failure)
 // How long a run waiting for its turn sleeps between two looks at its stop: a stop
 // wakes no one.
 constexpr std::chrono::milliseconds kStopLooks{10};
-// How far past its limit, in its thread's processor time, the run under way may go where
-// the library never looks before the runs waiting for it give the page up.
-constexpr double kHolderMarginSeconds = 2.0;
 
 }  // namespace
 
@@ -167,8 +164,7 @@ PageRun::Turn PageRun::awaitTurn(const char *doing)
         return !mRuns->turnTaken || mRuns->givenUp.load(std::memory_order_relaxed);
     });
     const ThreadWork *const holder = mRuns->turnTaken ? mRuns->holder.get() : nullptr;
-    if (holder && !mRuns->givenUp.load(std::memory_order_relaxed) &&
-        (holder->writtenOff() || holder->secondsPastLimit() > kHolderMarginSeconds)) {
+    if (holder && !mRuns->givenUp.load(std::memory_order_relaxed) && holder->pastWaitingFor()) {
         // In the words of the write-off that ends such a run, whichever comes first.
         const std::string failure = unstoppableFailure(0, mRuns->holderDoing);
         mRuns->numbered = true;

@@ -58,6 +58,12 @@ double ThreadWork::secondsPastLimit() const
     return double(mCountedNs.load(std::memory_order_relaxed) + std::max<int64_t>(0, sinceCount) - deadline) / 1e9;
 }
 
+bool ThreadWork::pastWaitingFor() const
+{
+    constexpr double kMarginSeconds = 2.0;
+    return writtenOff() || secondsPastLimit() > kMarginSeconds;
+}
+
 void ThreadWork::writeOff()
 {
     if (mWrittenOff.exchange(true))
