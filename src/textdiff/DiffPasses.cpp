@@ -10,36 +10,61 @@
 namespace WexDiff {
 namespace {
 
-// The tokens of one side of a block: their ids, their lengths and the offset of
-// each in the whole text, plus the offset just after the last one. Kept between
-// blocks so their storage is reused. When every token is one character, the
-// offsets follow from where each line's tokens begin, and only that is kept.
+// The tokens of one side of a block: their ids, and where each lies in the whole
+// text. A line whose tokens are all one character long (every line, when the pass
+// goes by characters) keeps only where it begins; any other keeps where each of
+// its tokens begins in it, and where its last one ends. Kept between blocks so
+// their storage is reused.
 struct BlockSide {
-    std::u32string buf;  // the lines with their markers, when tokens are strings
+    struct Line {
+        int64_t firstToken;
+        int64_t offset;          // in the whole text
+        int64_t firstStart = -1;  // in starts; -1: tokens of one character
+    };
+    std::u32string buf;  // the lines with their markers, while tokens are strings being interned
     std::vector<int32_t> ids;
-    std::vector<int64_t> lengths;
-    std::vector<int64_t> positions;
-    std::vector<std::pair<int64_t, int64_t>> lineStarts;  // (first token, its offset), for characters
+    std::vector<Line> lines;
+    std::vector<int64_t> starts;
 
-    bool singleCharacters() const { return !lineStarts.empty(); }
+    const Line &lineOf(int64_t token) const
+    {
+        const auto line = std::upper_bound(lines.begin(), lines.end(), token,
+                                           [](int64_t t, const Line &l) { return t < l.firstToken; });
+        if (line == lines.begin())
+            throw std::out_of_range("TextDiffProcessor.calculateInterlineDiffs - a token before the block");
+        return *std::prev(line);
+    }
+    // Where the token begins; for the count of tokens, where the last one ends.
     int64_t position(int64_t token) const
     {
-        if (!singleCharacters())
-            return positions.at(size_t(token));
-        const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), token,
-                                           [](int64_t t, const std::pair<int64_t, int64_t> &s) { return t < s.first; });
-        return std::prev(line)->second + (token - std::prev(line)->first);
+        const Line &line = lineOf(token);
+        const int64_t k = token - line.firstToken;
+        return line.offset + (line.firstStart < 0 ? k : starts.at(size_t(line.firstStart + k)));
     }
-    int64_t length(int64_t token) const { return singleCharacters() ? 1 : lengths.at(size_t(token)); }
+    int64_t length(int64_t token) const
+    {
+        const Line &line = lineOf(token);
+        if (line.firstStart < 0)
+            return 1;
+        const size_t at = size_t(line.firstStart + token - line.firstToken);
+        return starts.at(at + 1) - starts.at(at);
+    }
 
     void clear()
     {
         buf.clear();
         ids.clear();
-        lengths.clear();
-        positions.clear();
-        lineStarts.clear();
+        lines.clear();
+        starts.clear();
     }
+    // A block of many characters lets its copy go once its tokens are interned,
+    // rather than hold it through the match; small ones keep it for the next block.
+    void releaseCopy()
+    {
+        if (buf.capacity() > kKeptChars)
+            std::u32string().swap(buf);
+    }
+    static constexpr size_t kKeptChars = size_t(1) << 16;
 };
 
 // Ids of the tokens of both sides of one block.
@@ -48,70 +73,67 @@ struct BlockWork {
     BlockSide right;
     detail::CharInterner chars;  // shared by all blocks when tokens are characters
     detail::LcsWorkspace matching;
-    std::vector<std::pair<int64_t, int64_t>> lineTokens;
 };
 
-void collectCharacters(const SplitText &text, int64_t first, int64_t last, BlockSide &side,
-                       detail::CharInterner &chars, const StopFlag *stop)
+// The characters of the block's lines with their markers: an upper bound on its tokens.
+size_t blockCharacters(const SplitText &text, int64_t first, int64_t last)
 {
     size_t count = 0;
     for (int64_t b = first; b <= last; ++b)
         count += size_t(text.lengths.at(size_t(b))) + 1;
-    side.ids.resize(count);
+    return count;
+}
+
+void collectCharacters(const SplitText &text, int64_t first, int64_t last, BlockSide &side,
+                       detail::CharInterner &chars, const StopFlag *stop)
+{
+    side.ids.resize(blockCharacters(text, first, last));
     int32_t *id = side.ids.data();
     const int32_t marker = chars.intern(kEndOfLineMarker);
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
-        side.lineStarts.emplace_back(id - side.ids.data(), text.offsets.at(size_t(b)));
+        side.lines.push_back({id - side.ids.data(), text.offsets.at(size_t(b))});
         forEachCodePoint(text.lineUnits(b), [&](char32_t c) { *id++ = chars.intern(c); });
         *id++ = marker;
     }
 }
 
-// Room for `extra` more elements at once: a line of millions of tokens is held once,
-// not grown into twice its size; many short lines still grow the vector by doubling.
-template <class T>
-void makeRoom(std::vector<T> &v, size_t extra)
-{
-    if (v.size() + extra > v.capacity())
-        v.reserve(std::max(v.size() + extra, 2 * v.capacity()));
-}
-
 // Tokens cut by the tokenizer, each interned as it is cut: the block's lines are copied
-// into buf once, at the size they take, so the interner's views into it stay valid and
-// no list of the tokens' places is kept beside their ids.
+// into buf once, at the size they take, so the interner's views into it stay valid, and
+// the ids are reserved for as many tokens as there are characters, the most there can be.
 void collectTokens(const SplitText &text, int64_t first, int64_t last, const LineTokenizer &tokenizer,
-                   BlockSide &side, std::vector<std::pair<int64_t, int64_t>> &lineTokens,
-                   detail::StringInterner &strings, const StopFlag *stop)
+                   BlockSide &side, detail::StringInterner &strings, const StopFlag *stop)
 {
-    size_t count = 0;
-    for (int64_t b = first; b <= last; ++b)
-        count += size_t(text.lengths.at(size_t(b))) + 1;
+    const size_t count = blockCharacters(text, first, last);
     side.buf.reserve(count);
+    side.ids.reserve(count);
     const char32_t *const held = side.buf.data();
-    int64_t p = 0;
     for (int64_t b = first; b <= last; ++b) {
         yieldPoint(stop);
-        p = text.offsets.at(size_t(b));
         const int64_t base = static_cast<int64_t>(side.buf.size());
         forEachCodePoint(text.lineUnits(b), [&](char32_t c) { side.buf.push_back(c); });
         side.buf.push_back(kEndOfLineMarker);
         if (side.buf.data() != held)
             throw std::logic_error("TextDiffProcessor.calculateInterlineDiffs - a block's lines outgrew their room");
-        lineTokens.clear();
         const std::u32string_view line = std::u32string_view(side.buf).substr(size_t(base));
-        tokenizer.tokenize(line, lineTokens);
-        makeRoom(side.ids, lineTokens.size());
-        makeRoom(side.lengths, lineTokens.size());
-        makeRoom(side.positions, lineTokens.size() + 1);
-        for (const auto &[offset, length] : lineTokens) {
+        BlockSide::Line &entry =
+            side.lines.emplace_back(BlockSide::Line{int64_t(side.ids.size()), text.offsets.at(size_t(b))});
+        int64_t k = 0;
+        tokenizer.forEachToken(line, [&](int64_t offset, int64_t length) {
             side.ids.push_back(strings.intern(line.substr(size_t(offset), size_t(length))));
-            side.lengths.push_back(length);
-            side.positions.push_back(p);
-            p += length;
-        }
+            if (entry.firstStart < 0 && (length != 1 || offset != k)) {
+                // The first token longer than a character: the line's starts are kept from here.
+                entry.firstStart = static_cast<int64_t>(side.starts.size());
+                for (int64_t t = 0; t < k; ++t)
+                    side.starts.push_back(t);
+            }
+            if (entry.firstStart >= 0)
+                side.starts.push_back(offset);
+            ++k;
+        });
+        if (entry.firstStart >= 0)
+            side.starts.push_back(static_cast<int64_t>(line.size()));
     }
-    side.positions.push_back(p);
 }
 
 void compareBlock(const LinePass &lines, const Difference &block, const LineTokenizer &tokenizer, BlockWork &work,
@@ -130,11 +152,11 @@ void compareBlock(const LinePass &lines, const Difference &block, const LineToke
         // Sized by the distinct tokens as they come: a line of millions of tokens holds a
         // few dozen words.
         detail::StringInterner strings;
-        collectTokens(lines.left, block.LeftStart(), block.LeftEnd(), tokenizer, left, work.lineTokens, strings,
-                      stop);
-        collectTokens(lines.right, block.RightStart(), block.RightEnd(), tokenizer, right, work.lineTokens, strings,
-                      stop);
+        collectTokens(lines.left, block.LeftStart(), block.LeftEnd(), tokenizer, left, strings, stop);
+        collectTokens(lines.right, block.RightStart(), block.RightEnd(), tokenizer, right, strings, stop);
         alphabet = strings.size();
+        left.releaseCopy();
+        right.releaseCopy();
     }
 
     detail::LcsOptions options;

@@ -90,21 +90,41 @@ Differences differencesFromMatch(const std::vector<int64_t> &match, int64_t left
 Differences FindDifferencesOfIds(std::span<const int32_t> left, std::span<const int32_t> right, int32_t alphabet,
                                  const StopFlag *stop)
 {
-    std::vector<int64_t> match;
+    detail::CommonRuns runs;
     detail::LcsOptions options;
     options.stop = stop;
-    detail::matchSequences(left, right, alphabet, match, options);
-    return differencesFromMatch(match, static_cast<int64_t>(left.size()), static_cast<int64_t>(right.size()));
+    detail::matchRuns(left, right, alphabet, runs, options);
+    return differencesFromRuns(runs, static_cast<int64_t>(left.size()), static_cast<int64_t>(right.size()));
+}
+
+Differences differencesFromRuns(const detail::CommonRuns &runs, int64_t leftCount, int64_t rightCount)
+{
+    // Between two matched pairs (and before the first, after the last) the
+    // unmatched elements of both sides make one record.
+    Differences diffs;
+    int64_t ai = runs.prefix;
+    int64_t bi = runs.prefix;
+    auto matched = [&](int64_t i, int64_t j) {
+        if (i > ai || j > bi)
+            diffs.Append(Difference(ai, i - 1, bi, j - 1));
+        ai = i + 1;
+        bi = j + 1;
+    };
+    for (auto it = runs.middle.rbegin(); it != runs.middle.rend(); ++it)
+        matched(runs.prefix + it->first, runs.prefix + it->second);
+    matched(leftCount - runs.suffix, rightCount - runs.suffix);
+    return diffs;
 }
 
 BudgetedDifferences FindDifferencesWithin(std::span<const int32_t> left, std::span<const int32_t> right,
                                           int32_t alphabet, const detail::LcsOptions &options)
 {
     BudgetedDifferences out;
-    std::vector<int64_t> match;
+    detail::CommonRuns ownRuns;
+    detail::CommonRuns &runs = options.workspace ? options.workspace->runs : ownRuns;
     const size_t nl = left.size(), nr = right.size();
-    if (detail::matchSequences(left, right, alphabet, match, options)) {
-        out.diffs = differencesFromMatch(match, int64_t(nl), int64_t(nr));
+    if (detail::matchRuns(left, right, alphabet, runs, options)) {
+        out.diffs = differencesFromRuns(runs, int64_t(nl), int64_t(nr));
         return out;
     }
     out.overBudget = true;

@@ -66,5 +66,7 @@ BudgetedDifferences FindDifferencesWithin(std::span<const int32_t> left, std::sp
 // unmatched elements becomes one record, reported left first while both sides
 // have elements left.
 Differences differencesFromMatch(const std::vector<int64_t> &match, int64_t leftCount, int64_t rightCount);
+// The same differences from the runs of a match (see CommonRuns).
+Differences differencesFromRuns(const detail::CommonRuns &runs, int64_t leftCount, int64_t rightCount);
 
 }  // namespace WexDiff

@@ -279,10 +279,9 @@ bool preferBitRows(std::span<const int32_t> a, std::span<const int32_t> b, int32
 
 }  // namespace
 
-bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
-                    std::vector<int64_t> &match, const LcsOptions &options)
+bool matchRuns(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet, CommonRuns &runs,
+               const LcsOptions &options)
 {
-    match.clear();
     if (a.size() > size_t(INT32_MAX) - 1 || b.size() > size_t(INT32_MAX) - 1)
         throw std::length_error("sequence too long to compare");
     const int64_t n = static_cast<int64_t>(a.size());
@@ -297,44 +296,59 @@ bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int3
         --aLast;
         --bLast;
     }
-    const int64_t suffixLen = (n - 1) - aLast;
+    runs.prefix = p;
+    runs.suffix = (n - 1) - aLast;
+    runs.middle.clear();
+    if (p > aLast || p > bLast)
+        return true;
 
     LcsWorkspace ownWorkspace;
     LcsWorkspace &workspace = options.workspace ? *options.workspace : ownWorkspace;
-    std::vector<std::pair<int32_t, int32_t>> &middle = workspace.pairs;
-    middle.clear();
-    if (p <= aLast && p <= bLast) {
-        const auto aMiddle = a.subspan(size_t(p), size_t(aLast - p + 1));
-        const auto bMiddle = b.subspan(size_t(p), size_t(bLast - p + 1));
-        int64_t masks = 0;
-        if (preferBitRows(aMiddle, bMiddle, alphabet, options, workspace.counts, masks)) {
-            const auto work = uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size(), masks));
-            if (options.maxWork != 0 && work > options.maxWork)
-                return false;
-            workspace.bitRows.run(aMiddle, bMiddle, alphabet, middle, options.stop);
-            if (options.spent)
-                *options.spent += work;
-        } else {
-            ThresholdMatcher matcher(aMiddle, bMiddle, alphabet, options);
-            const bool done = matcher.run(middle);
-            if (options.spent)
-                *options.spent += matcher.work();
-            if (!done)
-                return false;
-        }
+    const auto aMiddle = a.subspan(size_t(p), size_t(aLast - p + 1));
+    const auto bMiddle = b.subspan(size_t(p), size_t(bLast - p + 1));
+    int64_t masks = 0;
+    if (preferBitRows(aMiddle, bMiddle, alphabet, options, workspace.counts, masks)) {
+        const auto work = uint64_t(BitRowMatcher::work(aMiddle.size(), bMiddle.size(), masks));
+        if (options.maxWork != 0 && work > options.maxWork)
+            return false;
+        workspace.bitRows.run(aMiddle, bMiddle, alphabet, runs.middle, options.stop);
+        if (options.spent)
+            *options.spent += work;
+        return true;
     }
+    ThresholdMatcher matcher(aMiddle, bMiddle, alphabet, options);
+    const bool done = matcher.run(runs.middle);
+    if (options.spent)
+        *options.spent += matcher.work();
+    return done;
+}
+
+bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
+                    std::vector<int64_t> &match, const LcsOptions &options)
+{
+    match.clear();
+    CommonRuns ownRuns;
+    CommonRuns &runs = options.workspace ? options.workspace->runs : ownRuns;
+    if (!matchRuns(a, b, alphabet, runs, options))
+        return false;
+    const int64_t n = static_cast<int64_t>(a.size());
+    const int64_t m = static_cast<int64_t>(b.size());
+    const int64_t p = runs.prefix;
+    const int64_t suffixLen = runs.suffix;
+    const int64_t aLast = n - 1 - suffixLen;
+    const int64_t bLast = m - 1 - suffixLen;
 
     int64_t lastMatched = -1;
     if (suffixLen > 0)
         lastMatched = n - 1;
-    else if (!middle.empty())
-        lastMatched = p + middle.front().first;
+    else if (!runs.middle.empty())
+        lastMatched = p + runs.middle.front().first;
     else
         lastMatched = p - 1;
     match.assign(size_t(lastMatched + 1), -1);
     for (int64_t q = 0; q < p; ++q)
         match[size_t(q)] = q;
-    for (const auto &[i, j] : middle)
+    for (const auto &[i, j] : runs.middle)
         match[size_t(p + i)] = p + j;
     for (int64_t t = 1; t <= suffixLen; ++t)
         match[size_t(aLast + t)] = bLast + t;

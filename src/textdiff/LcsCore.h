@@ -7,12 +7,24 @@
 
 namespace WexDiff::detail {
 
+// A common subsequence as the match finds it: the first `prefix` elements of both
+// sequences, the pairs matched between what lies past them and before the last
+// `suffix` elements of both (positions counted from the end of the prefix, the
+// last pair first), and those last elements. What it takes is the pairs of the
+// middles only, however long the sequences: a line of millions of tokens beside
+// a short one is a few pairs.
+struct CommonRuns {
+    int64_t prefix = 0;
+    int64_t suffix = 0;
+    std::vector<std::pair<int32_t, int32_t>> middle;
+};
+
 // Storage that a caller's matches can share, so that many small matches in a
 // row (the blocks of the character pass) do not allocate each time.
 struct LcsWorkspace {
     BitRowMatcher bitRows;
     std::vector<int32_t> counts;
-    std::vector<std::pair<int32_t, int32_t>> pairs;
+    CommonRuns runs;
 };
 
 // The most words of rows and masks that the automatic choice lets bit rows
@@ -54,5 +66,10 @@ struct LcsOptions {
 // work budget of options runs out.
 bool matchSequences(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet,
                     std::vector<int64_t> &match, const LcsOptions &options = {});
+
+// The same subsequence as runs. Returns false, with runs of no meaning, when the
+// work budget of options runs out.
+bool matchRuns(std::span<const int32_t> a, std::span<const int32_t> b, int32_t alphabet, CommonRuns &runs,
+               const LcsOptions &options = {});
 
 }  // namespace WexDiff::detail

@@ -38,6 +38,19 @@ public:
     }
 };
 
+// Every character a segment of its own, as under the text differences window's definition.
+class EveryCharacterDefinition : public HighlightDefinition {
+public:
+    QString Name() const override { return QStringLiteral("Characters"); }
+    std::vector<TextSegment> Highlight(std::u32string_view text) const override
+    {
+        std::vector<TextSegment> out;
+        for (size_t i = 0; i < text.size(); ++i)
+            out.push_back({int64_t(i), 1});
+        return out;
+    }
+};
+
 // Leaves stretches out and runs past the end, as a careless definition might.
 class GappyDefinition : public HighlightDefinition {
 public:
@@ -193,6 +206,38 @@ TEST(CharPass, CutsLinesIntoSourceTokensOrSegments)
     const LineTokenizer words(false, std::make_shared<WordDefinition>());
     EXPECT_EQ(charDiffs(U"x\nfoo bar", U"x\nfoo baz", words), std::vector{Difference(6, 8, 6, 8)});
     EXPECT_EQ(charDiffs(U"one\ntwo", U"one two", words), std::vector{Difference(3, 3, 3, 3)});
+}
+
+// A block's lines of one-character tokens keep only where they begin, the others where
+// each token begins: the marks land on the changed tokens whichever a line is, where a
+// line's first tokens are one character long and a longer one follows, and through the
+// separator between lines.
+TEST(CharPass, MarksChangedTokensOfLinesOfShortAndLongTokens)
+{
+    const auto words = std::make_shared<WordDefinition>();
+    const auto characters = std::make_shared<EveryCharacterDefinition>();
+    std::u32string line;
+    for (int i = 0; i < 10000; ++i)
+        line += U"Quorvel ";
+    std::u32string changed = line;
+    changed[40003] = U'X';
+    std::u32string inserted = line;
+    inserted.insert(40000, U"Xyz ");
+    const struct {
+        std::shared_ptr<const HighlightDefinition> definition;
+        std::u32string left, right;
+        std::vector<Difference> diffs;
+    } rows[] = {
+        {words, U"k\n+-ab cd\n*/%\nk", U"k\n+-ab ce\n*/&\nk", {Difference(7, 8, 7, 8), Difference(12, 12, 12, 12)}},
+        {words, U"k\r\n+-ab cd\r\n*/%\r\nk", U"k\r\n+-ab ce\r\n*/&\r\nk",
+         {Difference(8, 9, 8, 9), Difference(14, 14, 14, 14)}},
+        {words, U"k\n*/%\nab cd\nk", U"k\n*/&\nab ce\nk", {Difference(4, 4, 4, 4), Difference(9, 10, 9, 10)}},
+        {characters, line, changed, {Difference(40003, 40003, 40003, 40003)}},
+        {characters, line, inserted, {Difference(40000, -1, 40000, 40003)}},
+        {words, line, changed, {Difference(40000, 40006, 40000, 40006)}},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(charDiffs(r.left, r.right, LineTokenizer(false, r.definition)), r.diffs);
 }
 
 TEST(CharPass, SegmentsThatDoNotTileTheLineKeepPositionsRight)
