@@ -205,7 +205,7 @@ public:
     int objectCount() const;
 
     // Writes the document (used by the writer and for saving working documents), with the
-    // file's own page tree put back first where the open hung a balanced copy in its place.
+    // file's own page tree put back first where the open found its pages by number.
     void save(const std::string &path) const;
 
     // No library work on the document was refused memory or made to leave from inside its

@@ -27,7 +27,8 @@ std::string fileBytes(const char *path)
 // One Letter page, its content deflated: text in an embedded TrueType font and in a
 // Type 3 font, a tiling pattern's cells, an axial shading through a function and a
 // JPEG 2000 picture and a deflated one; the TrueType font's codes mapped to Unicode by a
-// CMap of the file's; and one annotation, left unread.
+// CMap of the file's; one annotation, left unread, and a link to the page, read when the
+// page is drawn with its annotations.
 void writeEveryRoutePage(const QString &path, const std::string &trueType)
 {
     const std::string content = "q /Pattern cs /P1 scn 20 20 260 260 re f Q\n"
@@ -41,7 +42,8 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
         "/Font << /F1 5 0 R /F2 8 0 R >> /Pattern << /P1 11 0 R >> /Shading << /Sh1 12 0 R >> "
-        "/XObject << /Im1 13 0 R /Im2 15 0 R >> >> /Annots [14 0 R] >>",
+        "/XObject << /Im1 13 0 R /Im2 15 0 R >> >> /Annots [14 0 R << /Type /Annot /Subtype /Link /Rect [0 0 10 10] "
+        "/Dest [3 0 R /Fit] >>] >>",
         rawStream(deflated(content), "/Filter /FlateDecode"),
         "<< /Type /Font /Subtype /TrueType /BaseFont /Sans /FirstChar 32 /LastChar 126 /Encoding "
         "/WinAnsiEncoding /FontDescriptor 6 0 R /ToUnicode 16 0 R >>",
@@ -96,11 +98,13 @@ TEST_F(LibraryRoutes, APageThatNeedsEveryRouteReachesEachOfOurs)
         r.scale = 1.013 + 0.01 * runs++;
         const QImage picture = doc.renderRegion(0, r);
         ASSERT_FALSE(picture.isNull());
+        r.annotations = true;  // the links too
+        ASSERT_FALSE(doc.renderRegion(0, r).isNull());
         calls = pdflib::detail::routeCallsOnThisThread();
     }
     for (const std::string &m : messages)
         ADD_FAILURE() << "the page draws without a message, but the library said: " << m;
-    ASSERT_EQ(calls.size(), 20u);
+    ASSERT_EQ(calls.size(), 22u);
     for (const auto &route : calls)
         EXPECT_GT(route.calls, 0) << route.name << " is not routed through ours";
 }

@@ -7,6 +7,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/PdfMessages.h"
 
 #include <functional>
 #include <string>
@@ -51,6 +52,34 @@ void writeFlatTree(const QString &path, int pages)
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
     for (int i = 0; i < pages; ++i)
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(100 + i) + " 200] >>");
+    PdfFixture::writeRaw(path, objects);
+}
+
+// One flat node of `pages` pages that gives them a 300 by 400 /MediaBox, /Rotate 90 and
+// resources naming a form that fills a square blue; every page draws the form. Even
+// pages have a /MediaBox of their own, 100 + i points wide, and page 1 a /Rotate 180;
+// the last page links to the one before it and has a red square annotation.
+void writeInheritingFlatTree(const QString &path, int pages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(5 + i) + " 0 R ";
+    objects.push_back("<< /Type /Pages /MediaBox [0 0 300 400] /Rotate 90 /Resources << /XObject << /Fill 4 0 R >> "
+                      ">> /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    objects.push_back(PdfFixture::rawStream("/Fill Do"));
+    objects.push_back(
+        PdfFixture::rawStream("0 0 1 rg 0 0 100 100 re f", "/Type /XObject /Subtype /Form /BBox [0 0 100 100]"));
+    for (int i = 0; i < pages; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /Contents 3 0 R" +
+                          (i % 2 == 0 ? " /MediaBox [0 0 " + std::to_string(100 + i) + " 200]" : std::string()) +
+                          (i == 1 ? " /Rotate 180" : "") +
+                          (i == pages - 1 ? " /Annots [<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest [" +
+                                                std::to_string(5 + i - 1) +
+                                                " 0 R /Fit] >> << /Type /Annot /Subtype /Square /Rect [150 150 "
+                                                "250 250] /C [1 0 0] >>]"
+                                          : "") +
+                          " >>");
     PdfFixture::writeRaw(path, objects);
 }
 
@@ -186,7 +215,7 @@ TEST_F(PageTreeCount, AWideNodeIsSavedAsTheFileHasIt)
     writeFlatTree(path("wide.pdf"), kPages);
     {
         const Document doc = Document::open(path("wide.pdf").toStdString());
-        ASSERT_NE(doc.impl().fileRoot, nullptr);  // read through a balanced copy
+        ASSERT_NE(doc.impl().treeIndex, nullptr);  // its pages found by number
         doc.save(path("saved.pdf").toStdString());
     }
     // Read as the library reads any file: one node, its kids references to pages whose
@@ -223,6 +252,41 @@ TEST_F(PageTreeCount, AWideNodeIsSavedAsTheFileHasIt)
     EXPECT_EQ(count, kPages);
     EXPECT_EQ(direct, 0) << "kids written as direct dictionaries";
     EXPECT_EQ(strayParents, 0) << "pages whose /Parent is not the node that lists them";
+}
+
+// The pages of a wide node found by number inherit what the node gives them, in any
+// order they are asked for, and so do they once the file's tree is back for an edit.
+TEST_F(PageTreeCount, AWideNodesPagesInheritWhatItGivesThem)
+{
+    constexpr int kPages = 5000;
+    writeInheritingFlatTree(path("inheriting.pdf"), kPages);
+    Document doc = Document::open(path("inheriting.pdf").toStdString());
+    ASSERT_NE(doc.impl().treeIndex, nullptr);
+    std::vector<std::string> messages;
+    doc.setMessageHandler([&](pdflib::MessageKind, const std::string &m) { messages.push_back(m); });
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const int i : {kPages - 1, 0, 2501, 1, 2500, 4998}) {
+            EXPECT_EQ(widthOf(doc, i), i % 2 == 0 ? 100 + i : 300) << "page " << i;
+            EXPECT_EQ(doc.pageBoxes(i).orientation, i == 1 ? 180 : 90) << "page " << i;
+        }
+        pdflib::RenderRequest r;
+        r.clip = PdfRect(0, 400, 300, 0);
+        r.scale = 0.5;
+        for (const int i : {kPages - 1, 2501})  // the form named by the node's resources
+            EXPECT_EQ(countPixels(doc.renderRegion(i, r), isBlue), 50 * 50) << "page " << i;
+        // Loaded with its annotations and links, the link's page looked up by its object.
+        r.annotations = true;
+        EXPECT_GT(countPixels(doc.renderRegion(kPages - 1, r), isRed), 0);
+        for (const std::string &m : messages)
+            ADD_FAILURE() << "the library said: " << m;
+        messages.clear();
+    };
+    check("found by number");
+    doc.addBlankPage(PdfRect(0, 200, 77, 0), 0, -1);
+    ASSERT_EQ(doc.impl().treeIndex, nullptr);
+    ASSERT_EQ(doc.pageCount(), kPages + 1);
+    check("the file's tree back");
 }
 
 // A page added to, or imported into, a document with a wide node lands where it was put,

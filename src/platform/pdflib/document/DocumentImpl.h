@@ -4,6 +4,7 @@
 #include "platform/pdflib/context/MuContext.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
 #include "platform/pdflib/document/PdfGraft.h"
+#include "platform/pdflib/document/PdfPageIndex.h"
 #include "platform/pdflib/PdfDocument.h"
 
 #include <optional>
@@ -43,11 +44,11 @@ struct Document::Impl {
     mutable std::vector<pdf_obj *> pageIndex;  // kept references
     mutable uint64_t pageIndexVersion = ~uint64_t(0);
     uint64_t treeVersion = 0;  // changes with every change of the page tree
-    // When the page tree is the balanced copy of a tree with a node of thousands of kids
-    // (pages are found through it, never listed whole): the file's own root, kept.
-    pdf_obj *fileRoot = nullptr;
-    // Before the tree is changed or written: the file's own tree again, since the copy
-    // counts no edits and hangs its nodes under /Kids as direct dictionaries.
+    // When the pages of a tree with a node of thousands of kids are found by number
+    // (PdfPageIndex.h; they are never listed whole).
+    detail::PageIndex *treeIndex = nullptr;
+    // Before the tree is changed or written: the file's own tree again, since the index
+    // counts no edits and the wide nodes gave up their kids.
     void restoreFileTree();
     // Some library work on the document was refused memory or made to leave from inside
     // its own work (PageAllocations::interruptions): what it was building may be left

@@ -76,7 +76,7 @@ Document::Impl::~Impl()
     }
     fz_context *c = ctx();
     pageTreeChanged();
-    pdf_drop_obj(c, fileRoot);
+    detail::dropPageIndex(c, doc, treeIndex);
     for (auto &g : grafts)
         pdf_drop_document(c, g->map.src);
     pdf_drop_document(c, doc);
@@ -121,12 +121,12 @@ bool collectPages(fz_context *ctx, pdf_obj *node, int depth, std::vector<pdf_obj
 
 void Document::Impl::restoreFileTree()
 {
-    if (!fileRoot)
+    if (!treeIndex)
         return;
     fz_context *c = ctx();
-    detail::mu(c, [&] { detail::restorePageTree(c, doc, fileRoot); });
-    pdf_drop_obj(c, fileRoot);
-    fileRoot = nullptr;
+    detail::mu(c, [&] { detail::restoreIndexedTree(c, doc, treeIndex); });
+    detail::dropPageIndex(c, doc, treeIndex);
+    treeIndex = nullptr;
     pageTreeChanged();
 }
 
@@ -143,7 +143,7 @@ void Document::Impl::pageTreeChanged()
 pdf_obj *Document::Impl::lookupPage(int index) const
 {
     fz_context *c = ctx();
-    if (fileRoot)  // the library finds a page of its balanced tree reading few others
+    if (treeIndex)  // the library finds a page by number, reading no other
         return pdf_lookup_page_obj(c, doc, index);
     const int count = pdf_count_pages(c, doc);
     if (pageIndexVersion != treeVersion || int(pageIndex.size()) != count) {
@@ -416,9 +416,9 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         const std::string why = e.what();
         detail::mu(ctx, [&] { fz_warn(ctx, "the page tree cannot be mended: %s", why.c_str()); });
     }
-    impl->fileRoot = tree.fileRoot;
+    impl->treeIndex = tree.index;
     // The nodes of a tree rebuilt are never read again, but the library keeps what it read.
-    if (tree.mended && !tree.fileRoot) {
+    if (tree.mended && !tree.index) {
         int repaired = 0;
         detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
         if (!repaired)
@@ -446,7 +446,7 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
     const bool layersReadHere = detail::readLayersAhead(ctx, doc);
     // Read ahead, every group was read to be matched, and the library keeps what it read:
     // 10,000 groups of long names held hundreds of megabytes in every context.
-    if (layersReadHere && !impl->fileRoot) {
+    if (layersReadHere && !impl->treeIndex) {
         int repaired = 0;
         detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
         if (!repaired)
@@ -836,7 +836,7 @@ void Document::setMessageHandler(MessageHandler handler) { mImpl->handler = std:
 void Document::save(const std::string &path) const
 {
     CallGuard g(*mImpl);
-    mImpl->restoreFileTree();  // the balanced copy is not written: the file's tree is
+    mImpl->restoreFileTree();  // the index's window is not written: the file's tree is
     pdf_write_options o = pdf_default_write_options;
     o.do_compress = 1;
     o.do_compress_images = 1;

@@ -12,8 +12,8 @@ namespace pdflib::detail {
 // again is read again. The file's own sections only, the document's edits stay (an edit
 // of an object read from the file lives in the incremental section the library began
 // for it, a new object too). Only for a file the library did not repair and whose
-// objects this layer edited nowhere in place (a repair, a balanced page tree hung from
-// the catalog): such an edit lives in the file's own section, and would be lost.
+// objects this layer edited nowhere in place (a repair, a page index's window hung
+// from the catalog and its wide nodes cut): such an edit lives in the file's own section, and would be lost.
 // Inside the library's frame.
 void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc);
 

@@ -1,4 +1,5 @@
 #include "platform/pdflib/document/PdfPageTree.h"
+#include "platform/pdflib/document/PdfPageIndex.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,13 +22,6 @@ constexpr int kDeepestKept = 100;
 // page read stays in memory as long as the document (a flat node of millions of pages
 // held hundreds of megabytes in every context that opened it: memory_budget.sh).
 constexpr int kWideNode = 4096;
-// The library finds page n by reading every kid before it in each node on its way down
-// (the last page of one flat node read all of them): a sound tree
-// with a node that wide is given a balanced copy in memory, nodes of this many kids
-// over the file's own references, so that it reads at most this many pages for one.
-// (The library's own page map returns each page it finds with a hold that is never
-// let go: every page drawn would stay in memory for good.)
-constexpr int kBalancedKids = 64;
 
 // What each node passes down, once per node: the pages below it name it by its place
 // here, so a page found costs eight bytes however many values it inherits. A value is
@@ -63,13 +57,11 @@ struct Walk {
     int count, cap;
     pdf_obj **direct;
     int directCount, directCap;
-    // The /Kids of each wide node, kept, with the first slot its kids fill: the balanced
-    // copy takes their references instead of making two million new ones.
-    struct Wide {
-        pdf_obj *kids;
-        int start;
-    } *wide;
+    // Each wide node met, kept, with the slots its kids fill: the page index cuts their
+    // /Kids (PdfPageIndex.h).
+    WideNode *wide;
     int wideCount, wideCap;
+    int oddPages;  // a page that is no reference of generation 0 (the index holds none)
     Inherited *inherited;
     int inheritedCount, inheritedCap;
     int standIns;
@@ -114,7 +106,9 @@ void pushSlot(fz_context *ctx, Walk &w, pdf_obj *page, int inherited)
     int slot = 0;
     if (pdf_is_indirect(ctx, page)) {
         slot = pdf_to_num(ctx, page);
+        w.oddPages |= pdf_to_gen(ctx, page) != 0;
     } else if (page) {
+        w.oddPages = 1;
         grow(ctx, w.direct, w.directCount + 1, w.directCap);
         w.direct[w.directCount] = pdf_keep_obj(ctx, page);
         slot = -1 - w.directCount++;
@@ -189,7 +183,7 @@ void release(fz_context *ctx, Walk &w)
     for (int i = 0; i < w.directCount; ++i)
         pdf_drop_obj(ctx, w.direct[i]);
     for (int i = 0; i < w.wideCount; ++i)
-        pdf_drop_obj(ctx, w.wide[i].kids);
+        pdf_drop_obj(ctx, w.wide[i].node);
     fz_free(ctx, w.wide);
     for (int i = 0; i < w.inheritedCount; ++i)
         for (pdf_obj *v : w.inherited[i].kept)
@@ -209,7 +203,7 @@ void walk(fz_context *ctx, Walk &w, pdf_obj *root)
         if (f.next < f.count && f.wide) {
             if (f.next == 0) {
                 grow(ctx, w.wide, w.wideCount + 1, w.wideCap);
-                w.wide[w.wideCount++] = {pdf_keep_obj(ctx, f.kids), w.count};
+                w.wide[w.wideCount++] = {pdf_keep_obj(ctx, f.node), w.count, f.count};
             }
             if (w.count >= kMaxPages) {
                 w.tooMany = 1;
@@ -354,136 +348,6 @@ void fillNode(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj *node, 
     pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), node);
 }
 
-// Slot i's reference as the file lists it, kept: from a wide node's own /Kids, else made
-// from its number (or the page itself when /Kids holds it).
-pdf_obj *slotReference(fz_context *ctx, pdf_document *doc, const Walk &w, int i, int &wideAt)
-{
-    while (wideAt + 1 < w.wideCount && w.wide[wideAt + 1].start <= i)
-        ++wideAt;
-    if (wideAt >= 0) {
-        const Walk::Wide &r = w.wide[wideAt];
-        const int at = i - r.start;
-        if (at < pdf_array_len(ctx, r.kids)) {
-            pdf_obj *ref = pdf_array_get(ctx, r.kids, at);
-            if (pdf_to_num(ctx, ref) == w.pages[i] || (w.pages[i] < 0 && !pdf_is_indirect(ctx, ref)))
-                return pdf_keep_obj(ctx, ref);
-        }
-    }
-    if (w.pages[i] < 0)
-        return pdf_keep_obj(ctx, w.direct[-1 - w.pages[i]]);
-    return pdf_new_indirect(ctx, doc, w.pages[i], 0);
-}
-
-// A node of `kids` (kept by the caller) counting `count` pages. It is no object of its
-// own and names no /Parent (an object of the file's cross-reference each would grow a
-// table of millions of entries in every context): the tree is given up before the
-// document's pages are changed (restorePageTree).
-pdf_obj *newNode(fz_context *ctx, pdf_document *doc, pdf_obj *kids, int count)
-{
-    pdf_obj *node = pdf_new_dict(ctx, doc, 3);
-    fz_try(ctx)
-    {
-        pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
-        pdf_dict_put(ctx, node, PDF_NAME(Kids), kids);
-        pdf_dict_put_int(ctx, node, PDF_NAME(Count), count);
-    }
-    fz_catch(ctx)
-    {
-        pdf_drop_obj(ctx, node);
-        fz_rethrow(ctx);
-    }
-    return node;
-}
-
-// Nodes [from, to) of `level` under one new node.
-pdf_obj *groupNodes(fz_context *ctx, pdf_document *doc, pdf_obj *level, int from, int to)
-{
-    pdf_obj *group = pdf_new_array(ctx, doc, to - from);
-    pdf_obj *ref = nullptr;
-    fz_var(ref);
-    fz_try(ctx)
-    {
-        int count = 0;
-        for (int k = from; k < to; ++k) {
-            pdf_obj *node = pdf_array_get(ctx, level, k);
-            pdf_array_push(ctx, group, node);
-            count += pdf_dict_get_int(ctx, node, PDF_NAME(Count));
-        }
-        ref = newNode(ctx, doc, group, count);
-    }
-    fz_always(ctx) { pdf_drop_obj(ctx, group); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
-    return ref;
-}
-
-// Pages [from, from + n) under one new node.
-pdf_obj *leafNode(fz_context *ctx, pdf_document *doc, const Walk &w, int from, int n, int &wideAt)
-{
-    pdf_obj *kids = pdf_new_array(ctx, doc, n);
-    pdf_obj *ref = nullptr;
-    fz_var(ref);
-    fz_try(ctx)
-    {
-        for (int k = 0; k < n; ++k)
-            pdf_array_push_drop(ctx, kids, slotReference(ctx, doc, w, from + k, wideAt));
-        ref = newNode(ctx, doc, kids, n);
-    }
-    fz_always(ctx) { pdf_drop_obj(ctx, kids); }
-    fz_catch(ctx) { fz_rethrow(ctx); }
-    return ref;
-}
-
-// Hangs `root` from the catalog as the page tree without recording an edit. An edit of
-// an object read from the file makes the library start an incremental section of the
-// cross-reference, as long as the file's own (once per open, large for a file of
-// millions of pages: memory_budget.sh); the library edits so while it repairs a file,
-// and the balanced copy is no edit of the file either: it is taken away again before a
-// page is added or removed. The library's private repair_in_progress is listed with
-// the routes (routes/PdfRoutes.h).
-void putRootInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *root)
-{
-    const int wasRepairing = doc->repair_in_progress;
-    doc->repair_in_progress = 1;
-    fz_try(ctx) { pdf_dict_put(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages), root); }
-    fz_always(ctx) { doc->repair_in_progress = wasRepairing; }
-    fz_catch(ctx) { fz_rethrow(ctx); }
-}
-
-// The sound tree's pages under nodes of at most kBalancedKids kids, level on level, made
-// in memory and hung from the catalog. Each page keeps its own /Parent, so that what it
-// inherits and its number as the file gives them stay the file's.
-void balance(fz_context *ctx, pdf_document *doc, const Walk &w, pdf_obj **fileRoot)
-{
-    pdf_obj *level = pdf_new_array(ctx, doc, (w.count + kBalancedKids - 1) / kBalancedKids);
-    pdf_obj *up = nullptr;
-    fz_var(level);
-    fz_var(up);
-    fz_try(ctx)
-    {
-        int wideAt = -1;
-        for (int i = 0; i < w.count; i += kBalancedKids)
-            pdf_array_push_drop(ctx, level, leafNode(ctx, doc, w, i, std::min(kBalancedKids, w.count - i), wideAt));
-        // Each level above counts what its kids count.
-        while (pdf_array_len(ctx, level) > 1) {
-            const int len = pdf_array_len(ctx, level);
-            up = pdf_new_array(ctx, doc, (len + kBalancedKids - 1) / kBalancedKids);
-            for (int i = 0; i < len; i += kBalancedKids)
-                pdf_array_push_drop(ctx, up, groupNodes(ctx, doc, level, i, std::min(len, i + kBalancedKids)));
-            pdf_drop_obj(ctx, level);
-            level = up;
-            up = nullptr;
-        }
-        *fileRoot = pdf_keep_obj(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"));
-        putRootInPlace(ctx, doc, pdf_array_get(ctx, level, 0));
-    }
-    fz_always(ctx)
-    {
-        pdf_drop_obj(ctx, up);
-        pdf_drop_obj(ctx, level);
-    }
-    fz_catch(ctx) { fz_rethrow(ctx); }
-}
-
 void rebuild(fz_context *ctx, pdf_document *doc, const Walk &w, PageTreeReport *report)
 {
     pdf_obj *node = pdf_add_new_dict(ctx, doc, 4);
@@ -512,8 +376,6 @@ const char *lostPageFault(bool tooDeep)
     return tooDeep ? "the document's page tree is nested more than 100000 levels deep"
                    : "the document's page tree is damaged";
 }
-
-void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot) { putRootInPlace(ctx, doc, fileRoot); }
 
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
 {
@@ -545,8 +407,10 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
             report->mended = 1;
             report->loops = w->loops;
             report->tooDeep = w->tooDeep;
-        } else if (w->wideCount > 0) {
-            balance(ctx, doc, *w, &report->fileRoot);
+        } else if (w->wideCount > 0 && !w->oddPages) {
+            int *pages = static_cast<int *>(fz_realloc_array(ctx, w->pages, w->count > 0 ? w->count : 1, int));
+            w->pages = nullptr;
+            report->index = indexPageTree(ctx, doc, pages, w->count, w->wide, w->wideCount);
         }
         // Told once, however many nodes lie or lose kids.
         if (damaged && (w->standIns > 0 || w->loops || w->tooDeep || !w->lies))
@@ -568,7 +432,7 @@ void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report)
     {
         fz_free(ctx, unreadable);
         fz_free(ctx, deepPages);
-        pdf_drop_obj(ctx, report->fileRoot);
+        dropPageIndex(ctx, doc, report->index);
         const int tooMany = report->tooMany;
         *report = PageTreeReport();
         report->tooMany = tooMany;

@@ -1,6 +1,7 @@
 #pragma once
 // Private to the PDF layer: mending a page tree that loops or miscounts.
 #include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/document/PdfPageIndex.h"
 
 namespace pdflib::detail {
 
@@ -23,7 +24,7 @@ struct PageTreeReport {
     int loops = 0;           // 1 when a node was met again below itself
     int tooDeep = 0;         // 1 when a node lay deeper than kMaxPageTreeDepth
     int tooMany = 0;         // 1 when the tree lists more than kMaxPages: the walk fails
-    pdf_obj *fileRoot = nullptr;  // the file's own root, kept, when a sound tree was given a balanced copy
+    PageIndex *index = nullptr;  // when a sound tree's pages are found by number (dropPageIndex)
 };
 
 // What was wrong with a mended tree, as the user reads it: "the document's page tree loops".
@@ -46,12 +47,9 @@ const char *lostPageFault(bool tooDeep);
 // found besides it, as if it counted them wrong. A tree that lists more than
 // kMaxPages pages fails the walk with report->tooMany set: no page is ever cut off. The
 // caller frees report->unreadable and report->tooDeepPages with fz_free.
-// A sound tree with a node of thousands of kids is given a balanced copy in memory over
-// the same pages, so that page n is found without reading the pages before it; the
-// file's own root is then kept in report->fileRoot (the caller drops it).
+// A sound tree with a node of thousands of kids, its pages all references, has its
+// pages found by number (PdfPageIndex.h), so that page n is found without reading the
+// pages before it; the index is then in report->index (the caller drops it).
 void mendPageTree(fz_context *ctx, pdf_document *doc, PageTreeReport *report);
-
-// Hangs the file's own root from the catalog again: the balanced copy counts no edits.
-void restorePageTree(fz_context *ctx, pdf_document *doc, pdf_obj *fileRoot);
 
 }  // namespace pdflib::detail

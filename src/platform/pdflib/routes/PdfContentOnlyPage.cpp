@@ -1,4 +1,5 @@
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
+#include "platform/pdflib/document/PdfPageIndex.h"
 #include "platform/pdflib/routes/PdfPageScans.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
@@ -18,6 +19,7 @@ pdf_page *loadContentOnlyPage(fz_context *ctx, pdf_document *doc, int index)
     fz_try(ctx)
     {
         answerPageScans(ctx, doc, index);
+        showIndexedPage(ctx, doc, index);  // the load's own lookup takes no route
         page = pdf_load_page(ctx, doc, index);
     }
     fz_always(ctx) { --tContentOnly; }
@@ -28,6 +30,7 @@ pdf_page *loadContentOnlyPage(fz_context *ctx, pdf_document *doc, int index)
 pdf_page *loadPageWithAnnotations(fz_context *ctx, pdf_document *doc, int index)
 {
     answerPageScans(ctx, doc, index);
+    showIndexedPage(ctx, doc, index);
     pdf_page *page = pdf_load_page(ctx, doc, index);
     // A page that holds no annotation of its own although its list names some was
     // opened for its content (or its list holds only popups and links, which a second

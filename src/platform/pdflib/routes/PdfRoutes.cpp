@@ -6,6 +6,7 @@
 #include "platform/pdflib/context/PdfReadNote.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/document/PdfPageIndex.h"
 #include "platform/pdflib/routes/PdfCMapChain.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
 #include "platform/pdflib/routes/PdfFunctionWatch.h"
@@ -177,4 +178,17 @@ extern "C" int __wrap_inflate(z_streamp stream, int flush)
     noteDocumentRead("inflate");
     leaveOutSumUnlessAsked(stream);
     return inflateUnlessStopped(stream, flush);
+}
+
+// A page of a tree whose pages are found by number, and a page's number (PdfPageIndex.h).
+extern "C" pdf_obj *__wrap_pdf_lookup_page_obj(fz_context *ctx, pdf_document *doc, int needle)
+{
+    routeCalled(Route::pdf_lookup_page_obj);
+    return lookupPageObject(ctx, doc, needle);
+}
+
+extern "C" int __wrap_pdf_lookup_page_number(fz_context *ctx, pdf_document *doc, pdf_obj *page)
+{
+    routeCalled(Route::pdf_lookup_page_number);
+    return lookupPageNumber(ctx, doc, page);
 }

@@ -52,7 +52,9 @@
     ROUTE(pdf_load_embedded_cmap)                                                                   \
     ROUTE(fz_push_try)                                                                              \
     ROUTE(fread)                                                                                    \
-    ROUTE(inflate)
+    ROUTE(inflate)                                                                                  \
+    ROUTE(pdf_lookup_page_obj)                                                                      \
+    ROUTE(pdf_lookup_page_number)
 
 static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
               "the library's routes were read against another version of it (PdfRoutes.h)");
@@ -64,8 +66,9 @@ static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
 //   (source/pdf/pdf-object.c, prepare_object_for_alteration): no incremental section
 //   of the cross-reference is begun, no journal is asked for. Written by
 //   document/PdfLayerRead.cpp (readThroughCopy: a configuration's copy put in place for
-//   the library's read of the layers) and document/PdfPageTree.cpp (putRootInPlace: a
-//   balanced copy of the page tree hung from the catalog, and the file's own again).
+//   the library's read of the layers) and document/PdfPageIndex.cpp (inPlace: the page
+//   index's window hung from the catalog, a wide node's /Kids let go, and the file's
+//   own tree again).
 // - pdf_document::num_incremental_sections, num_xref_sections and xref_sections, and
 //   pdf_xref_entry::obj: the objects of the file's own sections (those after the
 //   incremental ones, source/pdf/pdf-xref.c) that nothing holds are let go as
