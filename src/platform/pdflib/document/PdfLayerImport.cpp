@@ -1,6 +1,7 @@
 // A source's layers brought into a working document before any page of it: the first
 // import of a page would otherwise copy them, on whatever thread turns to that page.
 #include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/document/PdfFileObjects.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
 
 namespace pdflib {
@@ -31,6 +32,14 @@ void Document::importLayersOf(const Document &source)
     }
     detail::graftCommit(map);
     graft.layers = true;
+    // The copy read every group of the source, and the source's document keeps what it
+    // read: 10,000 groups of long names, 655 MB, in every working document's context.
+    if (!src.fileRoot) {
+        int repaired = 0;
+        detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, src.doc); });
+        if (!repaired)
+            detail::mu(ctx, [&] { detail::releaseUnheldFileObjects(ctx, src.doc); });
+    }
     if (changed)
         detail::rereadLayers(ctx, mImpl->doc);
 }

@@ -1,8 +1,13 @@
 #include "platform/pdflib/document/PdfLayerRead.h"
 
+#include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace pdflib::detail {
@@ -96,15 +101,18 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
 }
 
 // At least `cap` when the entries of a layer panel's /Order (nested lists counted by their
-// entries, as the library counts them) reach it. Plain library calls.
-int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap)
+// entries, as the library counts them) reach it. A reference to a group (its number in
+// `groups`, sorted) is one entry, read nowhere: read, a group of /OCGs may bring in a
+// whole object stream of them. Plain library calls.
+int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap, const std::vector<int> &groups)
 {
     if (depth > kOrderDepth)
         return cap;
     int64_t total = 0;
     for (int i = 0, n = pdf_array_len(ctx, order); i < n && total < cap; ++i) {
         pdf_obj *o = pdf_array_get(ctx, order, i);
-        total += pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total) : 1;
+        const bool group = pdf_is_indirect(ctx, o) && std::binary_search(groups.begin(), groups.end(), pdf_to_num(ctx, o));
+        total += !group && pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total, groups) : 1;
     }
     return total;
 }
@@ -290,7 +298,7 @@ void readThroughCopy(fz_context *ctx, pdf_document *doc, const Found &f, const i
 }
 
 // The library's read would compare more often than the bound.
-bool slowForTheLibrary(fz_context *ctx, const Found &f)
+bool slowForTheLibrary(fz_context *ctx, const Found &f, const std::vector<int> &groups)
 {
     const int64_t bound = gReadCompares.load();
     if (f.count <= 0 || !f.config)
@@ -303,12 +311,22 @@ bool slowForTheLibrary(fz_context *ctx, const Found &f)
         entries = int64_t(pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(ON)))) +
                   pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(OFF)));
         if (entries < cap)
-            entries += orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries);
+            entries += orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries, groups);
     });
     return entries * f.count >= bound;
 }
 
-void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f)
+// The object stream holding object num (0 for none): the library parses such a stream
+// whole when one object of it is read, and keeps every object of it. Plain library calls.
+int streamOf(fz_context *ctx, pdf_document *doc, int num)
+{
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc))
+        return 0;
+    const pdf_xref_entry *e = pdf_get_xref_entry(ctx, doc, num);
+    return e && e->type == 'o' ? int(e->ofs) : 0;
+}
+
+void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *table, bool letGo)
 {
     bool isDict = false;
     detail::mu(ctx, [&] { isDict = pdf_is_dict(ctx, f.config); });
@@ -317,11 +335,29 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f)
     Reading r(f.count);
     uint64_t *prints = r.prints.data();
     int *nums = r.nums.data();
+    // The groups are read by the object stream they sit in, and where the caller allows
+    // it the objects read are let go after each stream: 10,000 groups of long names in
+    // streams of 500 held 655 MB at once in every open (PdfFileObjects.h).
+    std::vector<std::pair<int, int>> order(size_t(f.count));  // its stream, the group
+    auto *byStream = order.data();
     detail::mu(ctx, [&] {
         for (int i = 0; i < f.count; ++i) {
             pdf_obj *g = pdf_array_get(ctx, f.ocgs, i);
             nums[i] = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
-            prints[i] = print(ctx, pdf_resolve_indirect_chain(ctx, g), 0);
+            byStream[i] = {streamOf(ctx, doc, nums[i]), i};
+        }
+    });
+    std::stable_sort(order.begin(), order.end());
+    detail::mu(ctx, [&] {
+        for (int k = 0; k < f.count; ++k) {
+            const int i = byStream[k].second;
+            pdf_obj *group = pdf_resolve_indirect_chain(ctx, pdf_array_get(ctx, f.ocgs, i));
+            prints[i] = print(ctx, group, 0);
+            if (nums[i] > 0)
+                table->takeGroup(ctx, i, group);
+            if (letGo && byStream[k].first != 0 && (k + 1 == f.count || byStream[k + 1].first != byStream[k].first) &&
+                !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
+                releaseUnheldFileObjects(ctx, doc);
         }
     });
     r.index();
@@ -357,23 +393,39 @@ struct FoundHold {
 
 int64_t setLayerReadCompares(int64_t compares) { return gReadCompares.exchange(compares); }
 
-bool readLayersAhead(fz_context *ctx, pdf_document *doc)
+bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo)
 {
     if (doc->ocg)
         return false;
     FoundHold hold{ctx, {}};
     Found *f = &hold.found;
     detail::mu(ctx, [&] { findConfig(ctx, doc, f); });
-    if (!slowForTheLibrary(ctx, hold.found))
-        return false;
-    readOurWay(ctx, doc, hold.found);
-    return true;
+    // The groups by reference for the drawing's questions (PdfLayerTable.h), and what
+    // each answers where they are read here.
+    auto table = std::make_shared<LayerTable>(ctx, f->count);
+    LayerTable *t = table.get();
+    std::vector<int> groups(size_t(std::max(f->count, 0)), 0);  // the groups' numbers
+    int *nums = groups.data();
+    detail::mu(ctx, [&] {
+        for (int i = 0; i < f->count; ++i) {
+            pdf_obj *g = pdf_array_get(ctx, f->ocgs, i);
+            t->takeReference(ctx, i, g);
+            nums[i] = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
+        }
+    });
+    std::sort(groups.begin(), groups.end());
+    const bool here = slowForTheLibrary(ctx, hold.found, groups);
+    if (here)
+        readOurWay(ctx, doc, hold.found, t, letGo);
+    table->finish();
+    keepLayerTable(doc, std::move(table));
+    return here;
 }
 
 void rereadLayers(fz_context *ctx, pdf_document *doc)
 {
     if (!doc->ocg) {
-        readLayersAhead(ctx, doc);
+        readLayersAhead(ctx, doc, false);
         return;
     }
     int count = 0;
@@ -386,7 +438,7 @@ void rereadLayers(fz_context *ctx, pdf_document *doc)
         pdf_drop_ocg(ctx, doc);
         doc->ocg = nullptr;
     });
-    readLayersAhead(ctx, doc);
+    readLayersAhead(ctx, doc, false);
     detail::mu(ctx, [&] {
         const int now = pdf_count_layers(ctx, doc);  // the library reads them here when it is quick
         for (int i = 0; i < count && i < now; ++i)

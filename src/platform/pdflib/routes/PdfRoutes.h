@@ -52,7 +52,9 @@
     ROUTE(pdf_load_embedded_cmap)                                                                   \
     ROUTE(fz_push_try)                                                                              \
     ROUTE(fread)                                                                                    \
-    ROUTE(inflate)
+    ROUTE(inflate)                                                                                  \
+    ROUTE(pdf_is_ocg_hidden)                                                                        \
+    ROUTE(pdf_dict_get_text_string)
 
 static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
               "the library's routes were read against another version of it (PdfRoutes.h)");
