@@ -3,6 +3,7 @@
 // check has it, for every usage, configuration and choice of layers; and a page marking
 // something with each of many layers draws without reading a single group.
 #include "PdfTestUtil.h"
+#include "LayersReadHere.h"
 #include "LetterPage.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -19,18 +20,6 @@ using namespace PdfFixture;
 using pdflib::Document;
 
 namespace {
-
-// Every document with layers is read by the layer while it lives, whatever their number.
-class ReadHere {
-public:
-    ReadHere() : mWas(pdflib::detail::setLayerReadCompares(0)) {}
-    ~ReadHere() { pdflib::detail::setLayerReadCompares(mWas); }
-    ReadHere(const ReadHere &) = delete;
-    ReadHere &operator=(const ReadHere &) = delete;
-
-private:
-    int64_t mWas;
-};
 
 // The /Properties names of the page below, and one it does not hold.
 const char *const kMarks[] = {"A", "B", "Seen", "Design", "Both", "Loose", "Print", "AllOn", "AnyOn", "AnyOff",
@@ -144,7 +133,7 @@ TEST_F(LayerTable, EveryGroupAndMembershipIsHiddenAsTheLibrarySays)
         writeEveryKind(path("every.pdf"), c.config);
         for (const bool here : {false, true}) {
             SCOPED_TRACE(here ? "layers read here" : "layers read by the library");
-            std::optional<ReadHere> readHere;
+            std::optional<LayersReadHere> readHere;
             if (here)
                 readHere.emplace();
             Document doc = Document::open(path("every.pdf").toStdString());
@@ -161,7 +150,7 @@ TEST_F(LayerTable, APageMarkedInEveryLayerDrawsWithoutReadingAGroup)
 {
     constexpr int kLayers = 300;
     writeMarkedInEveryLayer(path("long.pdf"), kLayers);
-    const ReadHere readHere;
+    const LayersReadHere readHere;
     Document doc = Document::open(path("long.pdf").toStdString());
     ASSERT_EQ(doc.layerCount(), kLayers);
 
