@@ -19,4 +19,12 @@ void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc)
     }
 }
 
+int objectStreamOf(fz_context *ctx, pdf_document *doc, int num)
+{
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc))
+        return 0;
+    const pdf_xref_entry *e = pdf_get_xref_entry(ctx, doc, num);
+    return e && e->type == 'o' ? int(e->ofs) : 0;
+}
+
 }  // namespace pdflib::detail

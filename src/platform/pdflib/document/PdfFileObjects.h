@@ -17,4 +17,8 @@ namespace pdflib::detail {
 // Inside the library's frame.
 void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc);
 
+// The object stream holding object num (0 for none): the library parses such a stream
+// whole when one object of it is read, and keeps every object of it. Library calls.
+int objectStreamOf(fz_context *ctx, pdf_document *doc, int num);
+
 }  // namespace pdflib::detail

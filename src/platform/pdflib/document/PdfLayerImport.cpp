@@ -18,9 +18,12 @@ void Document::importLayersOf(const Document &source)
     fz_context *ctx = mImpl->ctx();
     detail::GraftMap &map = graft.map;
     int changed = 0;
+    int repaired = 0;
+    detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, src.doc); });
+    const bool letGo = !src.fileRoot && !repaired;
     try {
         map.prepare(ctx);
-        detail::mu(ctx, [&] { changed = detail::graftLayers(ctx, map); });
+        detail::mu(ctx, [&] { changed = detail::graftLayers(ctx, map, letGo); });
     } catch (...) {
         // No map is left behind: the first page imported brings the layers instead.
         detail::graftAbandon(map);
@@ -34,8 +37,7 @@ void Document::importLayersOf(const Document &source)
     graft.layers = true;
     // The copy read every group of the source, and the source's document keeps what it
     // read: 10,000 groups of long names, 655 MB, in every working document's context.
-    if (!src.fileRoot) {
-        int repaired = 0;
+    if (letGo) {
         detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, src.doc); });
         if (!repaired)
             detail::mu(ctx, [&] { detail::releaseUnheldFileObjects(ctx, src.doc); });

@@ -316,16 +316,6 @@ bool slowForTheLibrary(fz_context *ctx, const Found &f, const std::vector<int> &
     return entries * f.count >= bound;
 }
 
-// The object stream holding object num (0 for none): the library parses such a stream
-// whole when one object of it is read, and keeps every object of it. Plain library calls.
-int streamOf(fz_context *ctx, pdf_document *doc, int num)
-{
-    if (num <= 0 || num >= pdf_xref_len(ctx, doc))
-        return 0;
-    const pdf_xref_entry *e = pdf_get_xref_entry(ctx, doc, num);
-    return e && e->type == 'o' ? int(e->ofs) : 0;
-}
-
 void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *table, bool letGo)
 {
     bool isDict = false;
@@ -344,7 +334,7 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
         for (int i = 0; i < f.count; ++i) {
             pdf_obj *g = pdf_array_get(ctx, f.ocgs, i);
             nums[i] = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
-            byStream[i] = {streamOf(ctx, doc, nums[i]), i};
+            byStream[i] = {objectStreamOf(ctx, doc, nums[i]), i};
         }
     });
     std::stable_sort(order.begin(), order.end());
