@@ -73,7 +73,7 @@ int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, 
 // appended to what is there, through the map: the groups are the objects the pages'
 // resources name. Answers whether the destination's layer list changed. letGoOfSource:
 // the groups are copied one object stream at a time, the source's objects that nothing
-// holds let go after each (releaseUnheldFileObjects, for a source that allows it).
+// holds let go after each (releaseUnheldGroups, for a source that allows it).
 int graftLayers(fz_context *ctx, GraftMap &map, bool letGoOfSource = false);
 
 // Gives dstPage, a page that draws nothing (no /Contents, no /Resources: one that

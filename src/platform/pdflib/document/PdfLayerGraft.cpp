@@ -20,7 +20,7 @@ void appendArray(fz_context *ctx, pdf_obj *dstDict, pdf_obj *key, pdf_obj *srcAr
 }
 
 // Copies the groups of the source's list first, one object stream after the other,
-// letting go of the source's objects that nothing holds after each: copied with the list,
+// letting go of the source's groups that nothing holds after each: copied with the list,
 // 10,000 groups of long names were read at once and held until the copy's end, 655 MB.
 void copyGroupsByStream(fz_context *ctx, GraftMap &m, pdf_obj *ocgs)
 {
@@ -46,7 +46,7 @@ void copyGroupsByStream(fz_context *ctx, GraftMap &m, pdf_obj *ocgs)
             pdf_drop_obj(ctx, graftValue(ctx, m, g));
             graftDrain(ctx, m);
             if (order[2 * k] != 0 && (k + 1 == n || order[2 * k + 2] != order[2 * k]) && !pdf_was_repaired(ctx, m.src))
-                releaseUnheldFileObjects(ctx, m.src);
+                releaseUnheldGroups(ctx, m.src, ocgs);
         }
     }
     fz_always(ctx) { fz_free(ctx, order); }

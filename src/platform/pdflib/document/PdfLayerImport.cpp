@@ -40,7 +40,9 @@ void Document::importLayersOf(const Document &source)
     if (letGo) {
         detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, src.doc); });
         if (!repaired)
-            detail::mu(ctx, [&] { detail::releaseUnheldFileObjects(ctx, src.doc); });
+            detail::mu(ctx, [&] {
+                detail::releaseUnheldGroups(ctx, src.doc, pdf_dict_getp(ctx, pdf_trailer(ctx, src.doc), "Root/OCProperties/OCGs"));
+            });
     }
     if (changed)
         detail::rereadLayers(ctx, mImpl->doc);

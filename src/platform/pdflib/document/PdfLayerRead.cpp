@@ -101,18 +101,15 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
 }
 
 // At least `cap` when the entries of a layer panel's /Order (nested lists counted by their
-// entries, as the library counts them) reach it. A reference to a group (its number in
-// `groups`, sorted) is one entry, read nowhere: read, a group of /OCGs may bring in a
-// whole object stream of them. Plain library calls.
-int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap, const std::vector<int> &groups)
+// entries, as the library counts them) reach it. Plain library calls.
+int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap)
 {
     if (depth > kOrderDepth)
         return cap;
     int64_t total = 0;
     for (int i = 0, n = pdf_array_len(ctx, order); i < n && total < cap; ++i) {
         pdf_obj *o = pdf_array_get(ctx, order, i);
-        const bool group = pdf_is_indirect(ctx, o) && std::binary_search(groups.begin(), groups.end(), pdf_to_num(ctx, o));
-        total += !group && pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total, groups) : 1;
+        total += pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total) : 1;
     }
     return total;
 }
@@ -298,7 +295,7 @@ void readThroughCopy(fz_context *ctx, pdf_document *doc, const Found &f, const i
 }
 
 // The library's read would compare more often than the bound.
-bool slowForTheLibrary(fz_context *ctx, const Found &f, const std::vector<int> &groups)
+bool slowForTheLibrary(fz_context *ctx, const Found &f)
 {
     const int64_t bound = gReadCompares.load();
     if (f.count <= 0 || !f.config)
@@ -311,7 +308,7 @@ bool slowForTheLibrary(fz_context *ctx, const Found &f, const std::vector<int> &
         entries = int64_t(pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(ON)))) +
                   pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(OFF)));
         if (entries < cap)
-            entries += orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries, groups);
+            entries += orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries);
     });
     return entries * f.count >= bound;
 }
@@ -326,7 +323,7 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
     uint64_t *prints = r.prints.data();
     int *nums = r.nums.data();
     // The groups are read by the object stream they sit in, and where the caller allows
-    // it the objects read are let go after each stream: 10,000 groups of long names in
+    // it the groups read are let go after each stream: 10,000 groups of long names in
     // streams of 500 held 655 MB at once in every open (PdfFileObjects.h).
     std::vector<std::pair<int, int>> order(size_t(f.count));  // its stream, the group
     auto *byStream = order.data();
@@ -347,7 +344,7 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
                 table->takeGroup(ctx, i, group);
             if (letGo && byStream[k].first != 0 && (k + 1 == f.count || byStream[k + 1].first != byStream[k].first) &&
                 !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
-                releaseUnheldFileObjects(ctx, doc);
+                releaseUnheldGroups(ctx, doc, f.ocgs);
         }
     });
     r.index();
@@ -394,17 +391,11 @@ bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo)
     // each answers where they are read here.
     auto table = std::make_shared<LayerTable>(ctx, f->count);
     LayerTable *t = table.get();
-    std::vector<int> groups(size_t(std::max(f->count, 0)), 0);  // the groups' numbers
-    int *nums = groups.data();
     detail::mu(ctx, [&] {
-        for (int i = 0; i < f->count; ++i) {
-            pdf_obj *g = pdf_array_get(ctx, f->ocgs, i);
-            t->takeReference(ctx, i, g);
-            nums[i] = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
-        }
+        for (int i = 0; i < f->count; ++i)
+            t->takeReference(ctx, i, pdf_array_get(ctx, f->ocgs, i));
     });
-    std::sort(groups.begin(), groups.end());
-    const bool here = slowForTheLibrary(ctx, hold.found, groups);
+    const bool here = slowForTheLibrary(ctx, hold.found);
     if (here)
         readOurWay(ctx, doc, hold.found, t, letGo);
     table->finish();
