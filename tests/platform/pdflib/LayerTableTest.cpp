@@ -7,6 +7,7 @@
 #include "LetterPage.h"
 
 #include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfContent.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
@@ -171,6 +172,16 @@ TEST_F(LayerTable, APageMarkedInEveryLayerDrawsWithoutReadingAGroup)
     const QImage shown = doc.renderRegion(0, wholeLetterPage());
     EXPECT_EQ(pdflib::detail::takeGroupsReadByAnswers(), 0);
     EXPECT_EQ(groupsHeld(), 0) << "the drawing read the groups";
+    // Nor do the content's reads for the layers it marks, the quick one and the parse.
+    EXPECT_EQ(doc.layersUsed(0).size(), size_t(kLayers));
+    struct Layers : pdflib::ContentHandler {
+        int64_t last = -1;
+        int marked = 0;
+        void beginLayer(int64_t handle) override { marked += handle == last + 1; last = handle; }
+    } parsed;
+    doc.parseContent(0, parsed);
+    EXPECT_EQ(parsed.marked, kLayers);
+    EXPECT_EQ(groupsHeld(), 0) << "the content's read for its layers read the groups";
     EXPECT_GT(countPixels(shown, isRed), 1000);
     EXPECT_EQ(doc.layerName(kLayers - 1).rfind("Layer 300 x", 0), 0u);
 

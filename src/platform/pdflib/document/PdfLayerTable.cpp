@@ -222,6 +222,7 @@ void LayerTable::takeGroup(fz_context *ctx, int layer, pdf_obj *group)
     g.plain = pdf_name_eq(ctx, pdf_dict_get(ctx, group, PDF_NAME(Type)), PDF_NAME(OCG)) &&
               !pdf_is_name(ctx, intent) && !pdf_is_array(ctx, intent) &&
               !pdf_is_dict(ctx, pdf_dict_get(ctx, group, PDF_NAME(Usage)));
+    g.membership = pdf_name_eq(ctx, pdf_dict_get(ctx, group, PDF_NAME(Type)), PDF_NAME(OCMD));
     mTexts[size_t(layer)] = boundedGroupNameText(ctx, group);
     g.read = true;
 }
@@ -298,6 +299,19 @@ const char *textStringByTable(fz_context *ctx, pdf_obj *dict, pdf_obj *key)
         }
     }
     return __real_pdf_dict_get_text_string(ctx, dict, key);
+}
+
+int64_t tableLayerIndex(fz_context *ctx, pdf_obj *ocgs, pdf_obj *oc)
+{
+    if (!pdf_is_indirect(ctx, oc))
+        return -2;
+    const LayerTable *t = Tables::instance().of(pdf_get_indirect_document(ctx, oc));
+    if (!t || pdf_array_len(ctx, ocgs) != t->count())
+        return -2;
+    const TableGroup *g = t->find(pdf_to_num(ctx, oc), pdf_to_gen(ctx, oc));
+    if (!g || !g->read || g->membership)
+        return -2;
+    return g->layer;
 }
 
 int libraryOcgHidden(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg)

@@ -34,6 +34,7 @@ struct TableGroup {
     int layer = -1;      // the first index in /OCGs of the reference
     bool read = false;   // what follows was read at the open
     bool plain = false;  // /Type /OCG, no /Intent of a name or list, no /Usage dictionary
+    bool membership = false;  // /Type /OCMD
     std::string name;    // its /Name as the library's text of it, cut to Document::kLayerNameBytes
 };
 
@@ -79,6 +80,12 @@ void forgetLayerTable(const pdf_document *doc);
 int ocgHiddenByTable(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg);
 // The library's pdf_dict_get_text_string; a listed group's /Name from the table.
 const char *textStringByTable(fz_context *ctx, pdf_obj *dict, pdf_obj *key);
+
+// The index in `ocgs` (a document's /OCProperties/OCGs, as pdf_array_find finds it) of
+// `oc`, a reference to a group its document's table read at the open (no membership
+// dictionary), without reading the group: -1 where /OCGs does not hold it; -2 where the
+// table cannot tell (read the group). Plain library calls.
+int64_t tableLayerIndex(fz_context *ctx, pdf_obj *ocgs, pdf_obj *oc);
 
 // For tests: the library's own answer, and on this thread how many groups the answers
 // above read (found in no table, or not plain) since the last call.
