@@ -2,6 +2,7 @@
 // configuration the same layers and states as the library's own read, a document of
 // 100,000 layers read and drawn in moments, and its layers still switching what draws.
 #include "PdfTestUtil.h"
+#include "LayersReadHere.h"
 #include "Patience.h"
 #include "Watchdog.h"
 
@@ -20,18 +21,6 @@ using namespace PdfFixture;
 using pdflib::Document;
 
 namespace {
-
-// Every document with layers is read here while it lives; the library's bound after.
-class LinearRead {
-public:
-    LinearRead() : mWas(pdflib::detail::setLayerReadCompares(0)) {}
-    ~LinearRead() { pdflib::detail::setLayerReadCompares(mWas); }
-    LinearRead(const LinearRead &) = delete;
-    LinearRead &operator=(const LinearRead &) = delete;
-
-private:
-    int64_t mWas;
-};
 
 struct Layers {
     std::vector<std::string> names;
@@ -138,7 +127,7 @@ TEST_F(LayerRead, EveryConfigurationGivesTheLibrarysStates)
         const std::string configuration = configurationOf(library);
         const Layers expected = layersOf(library);
 
-        const LinearRead linear;
+        const LayersReadHere linear;
         const Document ours = Document::open(path("layers.pdf").toStdString());
         // Read here at the open; a configuration without layers is the library's at once.
         EXPECT_EQ(ours.impl().doc->ocg != nullptr, !expected.names.empty());
@@ -216,7 +205,7 @@ TEST_F(LayerRead, LayersBroughtBeforeTheirPageSwitchWhatItDraws)
 
 TEST_F(LayerRead, LayersReadHereStillSwitchWhatDraws)
 {
-    const LinearRead linear;
+    const LayersReadHere linear;
     ASSERT_TRUE(writeManyLayers(path("two.pdf"), 2));
     Document doc = Document::open(path("two.pdf").toStdString());
     ASSERT_NE(doc.impl().doc->ocg, nullptr);  // read here, at the open

@@ -27,8 +27,8 @@ std::string fileBytes(const char *path)
 // One Letter page, its content deflated: text in an embedded TrueType font and in a
 // Type 3 font, a tiling pattern's cells, an axial shading through a function and a
 // JPEG 2000 picture and a deflated one; the TrueType font's codes mapped to Unicode by a
-// CMap of the file's; one annotation, left unread, and a link to the page, read when the
-// page is drawn with its annotations.
+// CMap of the file's; a square in a layer; one annotation, left unread, and a link to the
+// page, read when the page is drawn with its annotations.
 void writeEveryRoutePage(const QString &path, const std::string &trueType)
 {
     const std::string content = "q /Pattern cs /P1 scn 20 20 260 260 re f Q\n"
@@ -36,14 +36,15 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
                                 "q 120 0 0 120 400 600 cm /Im1 Do Q\n"
                                 "q 60 0 0 60 300 600 cm /Im2 Do Q\n"
                                 "BT /F1 24 Tf 40 700 Td (Quick gjpqy) Tj ET\n"
-                                "BT /F2 60 Tf 40 400 Td (ab) Tj ET\n";
+                                "BT /F2 60 Tf 40 400 Td (ab) Tj ET\n"
+                                "/OC /L1 BDC 0 0 1 rg 560 740 20 20 re f EMC\n";
     writeRaw(path, {
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [17 0 R] /D << >> >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
         "/Font << /F1 5 0 R /F2 8 0 R >> /Pattern << /P1 11 0 R >> /Shading << /Sh1 12 0 R >> "
-        "/XObject << /Im1 13 0 R /Im2 15 0 R >> >> /Annots [14 0 R << /Type /Annot /Subtype /Link /Rect [0 0 10 10] "
-        "/Dest [3 0 R /Fit] >>] >>",
+        "/XObject << /Im1 13 0 R /Im2 15 0 R >> /Properties << /L1 17 0 R >> >> /Annots [14 0 R << /Type /Annot "
+        "/Subtype /Link /Rect [0 0 10 10] /Dest [3 0 R /Fit] >>] >>",
         rawStream(deflated(content), "/Filter /FlateDecode"),
         "<< /Type /Font /Subtype /TrueType /BaseFont /Sans /FirstChar 32 /LastChar 126 /Encoding "
         "/WinAnsiEncoding /FontDescriptor 6 0 R /ToUnicode 16 0 R >>",
@@ -66,6 +67,7 @@ void writeEveryRoutePage(const QString &path, const std::string &trueType)
         rawStream("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Q def 1 "
                   "begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <20> <7E> <0020> endbfrange "
                   "endcmap CMapName currentdict /CMap defineresource pop end end"),
+        "<< /Type /OCG /Name (Blue) >>",
     });
 }
 
@@ -104,7 +106,7 @@ TEST_F(LibraryRoutes, APageThatNeedsEveryRouteReachesEachOfOurs)
     }
     for (const std::string &m : messages)
         ADD_FAILURE() << "the page draws without a message, but the library said: " << m;
-    ASSERT_EQ(calls.size(), 22u);
+    ASSERT_EQ(calls.size(), 24u);
     for (const auto &route : calls)
         EXPECT_GT(route.calls, 0) << route.name << " is not routed through ours";
 }

@@ -1,6 +1,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/document/PdfDocumentCalls.h"
 #include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
 #include "platform/pdflib/document/PdfLayerNames.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
 #include "platform/pdflib/context/PdfOpenEstimate.h"
@@ -67,6 +68,7 @@ Document::Impl::Impl(std::shared_ptr<detail::Context> on) : context(std::move(on
 Document::Impl::~Impl()
 {
     detail::forgetFileVersion(doc);
+    detail::forgetLayerTable(doc);
     // Another thread's context is never touched, not even to free, while that thread may
     // be inside the library with it: the objects are then left as they are.
     if (!detail::mayFreeHere(context)) {
@@ -443,11 +445,13 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         throw PdfError(std::string("no page of the document can be read: ") + detail::pageTreeFault(tree),
                        Refusal::Unreadable);
     // Before anything asks for a layer or draws a page, on whatever thread opens it.
-    const bool layersReadHere = detail::readLayersAhead(ctx, doc);
-    // Read ahead, every group was read to be matched, and the library keeps what it read:
+    // Read ahead, every group is read to be matched, and the library keeps what it read:
     // 10,000 groups of long names held hundreds of megabytes in every context.
-    if (layersReadHere && !impl->treeIndex) {
-        int repaired = 0;
+    int repaired = 0;
+    detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
+    const bool mayLetGo = !impl->treeIndex && !repaired;
+    const bool layersReadHere = detail::readLayersAhead(ctx, doc, mayLetGo);
+    if (layersReadHere && mayLetGo) {
         detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
         if (!repaired)
             detail::mu(ctx, [&] { detail::releaseUnheldFileObjects(ctx, doc); });

@@ -2,13 +2,20 @@
 
 namespace pdflib::detail {
 
-void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc)
+namespace {
+
+// Lets go of the unheld objects of the file's own sections that `only` marks (by
+// number; all of them without it).
+void releaseUnheld(fz_context *ctx, pdf_document *doc, const unsigned char *only, int onlyLength)
 {
     // Incremental sections come first; the library's own pdf_clear_xref goes through
     // them too, which would drop a new object nothing else holds.
     for (int x = doc->num_incremental_sections; x < doc->num_xref_sections; ++x) {
         for (pdf_xref_subsec *sub = doc->xref_sections[x].subsec; sub; sub = sub->next) {
             for (int e = 0; e < sub->len; ++e) {
+                const int num = sub->start + e;
+                if (only && (num < 0 || num >= onlyLength || !only[num]))
+                    continue;
                 pdf_xref_entry &entry = sub->table[e];
                 if (entry.obj && !entry.stm_buf && pdf_obj_refs(ctx, entry.obj) == 1) {
                     pdf_drop_obj(ctx, entry.obj);
@@ -17,6 +24,38 @@ void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc)
             }
         }
     }
+}
+
+}  // namespace
+
+void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc) { releaseUnheld(ctx, doc, nullptr, 0); }
+
+void releaseUnheldGroups(fz_context *ctx, pdf_document *doc, pdf_obj *ocgs)
+{
+    const int length = pdf_xref_len(ctx, doc);
+    if (length <= 0)
+        return;
+    auto *marked = static_cast<unsigned char *>(fz_calloc(ctx, size_t(length), 1));
+    fz_try(ctx)
+    {
+        for (int i = 0, n = pdf_array_len(ctx, ocgs); i < n; ++i) {
+            pdf_obj *g = pdf_array_get(ctx, ocgs, i);
+            const int num = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
+            if (num > 0 && num < length)
+                marked[num] = 1;
+        }
+        releaseUnheld(ctx, doc, marked, length);
+    }
+    fz_always(ctx) { fz_free(ctx, marked); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+int objectStreamOf(fz_context *ctx, pdf_document *doc, int num)
+{
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc))
+        return 0;
+    const pdf_xref_entry *e = pdf_get_xref_entry(ctx, doc, num);
+    return e && e->type == 'o' ? int(e->ofs) : 0;
 }
 
 }  // namespace pdflib::detail

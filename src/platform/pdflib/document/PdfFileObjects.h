@@ -17,4 +17,12 @@ namespace pdflib::detail {
 // Inside the library's frame.
 void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc);
 
+// The same for the groups `ocgs` (a document's /OCProperties/OCGs) alone: the other
+// objects read, a page tree's nodes, the catalog, stay for the calls that read them.
+void releaseUnheldGroups(fz_context *ctx, pdf_document *doc, pdf_obj *ocgs);
+
+// The object stream holding object num (0 for none): the library parses such a stream
+// whole when one object of it is read, and keeps every object of it. Library calls.
+int objectStreamOf(fz_context *ctx, pdf_document *doc, int num);
+
 }  // namespace pdflib::detail

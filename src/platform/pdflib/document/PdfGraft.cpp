@@ -65,6 +65,14 @@ pdf_obj *copyRef(fz_context *ctx, GraftMap &m, int num)
 
 pdf_obj *copyValue(fz_context *ctx, GraftMap &m, pdf_obj *obj, int depth)
 {
+    // A reference to an object copied before led somewhere then: it is not read again
+    // (a layer list names 10,000 groups of long names copied one object stream at a
+    // time, PdfLayerGraft.cpp).
+    if (pdf_is_indirect(ctx, obj)) {
+        const int num = pdf_to_num(ctx, obj);
+        if (num > 0 && size_t(num) < m.dstFromSrc.size() && m.dstFromSrc.get(size_t(num)) != 0)
+            return copyRef(ctx, m, num);
+    }
     if (!obj || pdf_is_null(ctx, obj))
         return nullptr;
     if (pdf_is_indirect(ctx, obj))

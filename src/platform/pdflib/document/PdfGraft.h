@@ -71,8 +71,10 @@ int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, 
 
 // Copies the source's optional-content list (/OCProperties) into the destination's,
 // appended to what is there, through the map: the groups are the objects the pages'
-// resources name. Answers whether the destination's layer list changed.
-int graftLayers(fz_context *ctx, GraftMap &map);
+// resources name. Answers whether the destination's layer list changed. letGoOfSource:
+// the groups are copied one object stream at a time, the source's objects that nothing
+// holds let go after each (releaseUnheldGroups, for a source that allows it).
+int graftLayers(fz_context *ctx, GraftMap &map, bool letGoOfSource = false);
 
 // Gives dstPage, a page that draws nothing (no /Contents, no /Resources: one that
 // graftPage made with GraftedParts::Frame), the frame of srcPage in place of its own, adding no

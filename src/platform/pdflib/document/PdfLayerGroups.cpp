@@ -1,5 +1,7 @@
 #include "platform/pdflib/document/PdfLayerGroups.h"
 
+#include "platform/pdflib/document/PdfLayerTable.h"
+
 namespace pdflib::detail {
 
 namespace {
@@ -10,7 +12,10 @@ int64_t layerIndex(fz_context *ctx, pdf_obj *ocgs, pdf_obj *group)
 {
     if (!group || !pdf_is_array(ctx, ocgs))
         return -1;
-    return pdf_array_find(ctx, ocgs, group);
+    // Found through the document's table, a group is neither read nor compared with
+    // every group before it (PdfLayerTable.h).
+    const int64_t listed = tableLayerIndex(ctx, ocgs, group);
+    return listed >= -1 ? listed : pdf_array_find(ctx, ocgs, group);
 }
 
 // The groups a visibility expression (/VE of a membership dictionary) names:
@@ -32,7 +37,9 @@ void expressionGroups(fz_context *ctx, pdf_obj *ocgs, pdf_obj *ve, int64_t *hand
 int ocGroupHandles(fz_context *ctx, pdf_obj *ocgs, pdf_obj *oc, int64_t handles[kMaxOcGroups])
 {
     int n = 0;
-    if (pdf_name_eq(ctx, pdf_dict_get(ctx, oc, PDF_NAME(Type)), PDF_NAME(OCMD))) {
+    if (pdf_is_array(ctx, ocgs) && tableLayerIndex(ctx, ocgs, oc) >= -1) {
+        handles[n++] = tableLayerIndex(ctx, ocgs, oc);  // a group its document's table read
+    } else if (pdf_name_eq(ctx, pdf_dict_get(ctx, oc, PDF_NAME(Type)), PDF_NAME(OCMD))) {
         pdf_obj *members = pdf_dict_get(ctx, oc, PDF_NAME(OCGs));
         if (pdf_is_array(ctx, members)) {
             for (int i = 0, len = pdf_array_len(ctx, members); i < len && n < kMaxOcGroups; ++i)

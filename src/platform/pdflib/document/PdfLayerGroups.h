@@ -1,7 +1,8 @@
 #pragma once
 // Private to the PDF layer: the optional-content groups that an /OC entry names, as
 // indices in /OCProperties/OCGs. The content parser and the quick layer scan share it,
-// so both read a membership dictionary the same way.
+// so both read a membership dictionary the same way; a group its document's table read
+// at the open is found there, unread (PdfLayerTable.h).
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 

@@ -59,4 +59,25 @@ void boundGroupName(fz_context *ctx, pdf_obj *group)
         pdf_dict_put_drop(ctx, group, PDF_NAME(Name), pdf_new_string(ctx, raw, cut));
 }
 
+char *boundedGroupNameText(fz_context *ctx, pdf_obj *group)
+{
+    pdf_obj *const name = pdf_dict_get(ctx, group, PDF_NAME(Name));
+    if (!pdf_is_string(ctx, name))
+        return fz_strdup(ctx, "");  // the library's text of anything but a string
+    size_t len = 0;
+    const char *raw = pdf_to_string(ctx, name, &len);
+    // A character of the string is at most four bytes of its text, and each character
+    // kept is made alike from the beginning as from the whole: a beginning whose text
+    // is longer than the bound is cut by boundedLayerName where the whole would be.
+    const size_t most = 4 * Document::kLayerNameBytes + 4;
+    if (len > most) {
+        char *text = pdf_new_utf8_from_pdf_string(
+            ctx, raw, textStringCut(reinterpret_cast<const unsigned char *>(raw), len, most));
+        if (std::strlen(text) > Document::kLayerNameBytes)
+            return text;
+        fz_free(ctx, text);
+    }
+    return pdf_new_utf8_from_pdf_string(ctx, raw, len);
+}
+
 }  // namespace pdflib::detail

@@ -20,4 +20,11 @@ std::string boundedLayerName(const char *name);
 // may let it go). Library calls only.
 void boundGroupName(fz_context *ctx, pdf_obj *group);
 
+// The text of a group's /Name as the library's pdf_dict_get_text_string makes it, or
+// enough of its beginning that boundedLayerName cuts both alike: made from a beginning
+// of the string, not from a name of 65,536 bytes whole (the library keeps the text it
+// makes of a string with the string). The library's allocation, freed with fz_free.
+// Library calls only.
+char *boundedGroupNameText(fz_context *ctx, pdf_obj *group);
+
 }  // namespace pdflib::detail

@@ -1,8 +1,13 @@
 #include "platform/pdflib/document/PdfLayerRead.h"
 
+#include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace pdflib::detail {
@@ -308,7 +313,7 @@ bool slowForTheLibrary(fz_context *ctx, const Found &f)
     return entries * f.count >= bound;
 }
 
-void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f)
+void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *table, bool letGo)
 {
     bool isDict = false;
     detail::mu(ctx, [&] { isDict = pdf_is_dict(ctx, f.config); });
@@ -317,11 +322,29 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f)
     Reading r(f.count);
     uint64_t *prints = r.prints.data();
     int *nums = r.nums.data();
+    // The groups are read by the object stream they sit in, and where the caller allows
+    // it the groups read are let go after each stream: 10,000 groups of long names in
+    // streams of 500 held 655 MB at once in every open (PdfFileObjects.h).
+    std::vector<std::pair<int, int>> order(size_t(f.count));  // its stream, the group
+    auto *byStream = order.data();
     detail::mu(ctx, [&] {
         for (int i = 0; i < f.count; ++i) {
             pdf_obj *g = pdf_array_get(ctx, f.ocgs, i);
             nums[i] = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
-            prints[i] = print(ctx, pdf_resolve_indirect_chain(ctx, g), 0);
+            byStream[i] = {objectStreamOf(ctx, doc, nums[i]), i};
+        }
+    });
+    std::stable_sort(order.begin(), order.end());
+    detail::mu(ctx, [&] {
+        for (int k = 0; k < f.count; ++k) {
+            const int i = byStream[k].second;
+            pdf_obj *group = pdf_resolve_indirect_chain(ctx, pdf_array_get(ctx, f.ocgs, i));
+            prints[i] = print(ctx, group, 0);
+            if (nums[i] > 0)
+                table->takeGroup(ctx, i, group);
+            if (letGo && byStream[k].first != 0 && (k + 1 == f.count || byStream[k + 1].first != byStream[k].first) &&
+                !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
+                releaseUnheldGroups(ctx, doc, f.ocgs);
         }
     });
     r.index();
@@ -357,23 +380,33 @@ struct FoundHold {
 
 int64_t setLayerReadCompares(int64_t compares) { return gReadCompares.exchange(compares); }
 
-bool readLayersAhead(fz_context *ctx, pdf_document *doc)
+bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo)
 {
     if (doc->ocg)
         return false;
     FoundHold hold{ctx, {}};
     Found *f = &hold.found;
     detail::mu(ctx, [&] { findConfig(ctx, doc, f); });
-    if (!slowForTheLibrary(ctx, hold.found))
-        return false;
-    readOurWay(ctx, doc, hold.found);
-    return true;
+    // The groups by reference for the drawing's questions (PdfLayerTable.h), and what
+    // each answers where they are read here.
+    auto table = std::make_shared<LayerTable>(ctx, f->count);
+    LayerTable *t = table.get();
+    detail::mu(ctx, [&] {
+        for (int i = 0; i < f->count; ++i)
+            t->takeReference(ctx, i, pdf_array_get(ctx, f->ocgs, i));
+    });
+    const bool here = slowForTheLibrary(ctx, hold.found);
+    if (here)
+        readOurWay(ctx, doc, hold.found, t, letGo);
+    table->finish();
+    keepLayerTable(doc, std::move(table));
+    return here;
 }
 
 void rereadLayers(fz_context *ctx, pdf_document *doc)
 {
     if (!doc->ocg) {
-        readLayersAhead(ctx, doc);
+        readLayersAhead(ctx, doc, false);
         return;
     }
     int count = 0;
@@ -386,7 +419,7 @@ void rereadLayers(fz_context *ctx, pdf_document *doc)
         pdf_drop_ocg(ctx, doc);
         doc->ocg = nullptr;
     });
-    readLayersAhead(ctx, doc);
+    readLayersAhead(ctx, doc, false);
     detail::mu(ctx, [&] {
         const int now = pdf_count_layers(ctx, doc);  // the library reads them here when it is quick
         for (int i = 0; i < count && i < now; ++i)

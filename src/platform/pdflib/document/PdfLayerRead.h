@@ -27,10 +27,13 @@ constexpr int64_t kLayerReadCompares = 1'000'000;
 int64_t setLayerReadCompares(int64_t compares);
 
 // When the document's layers are not read yet and the library's read would take more
-// than the bound, reads them now; else leaves them to the library. Call it outside the
-// library's frames (it throws PdfError), after an open and after every change of the
-// layer list. Answers whether it read them here (every group read then, to be matched).
-bool readLayersAhead(fz_context *ctx, pdf_document *doc);
+// than the bound, reads them now; else leaves them to the library. Either way the
+// document's table of groups is made for the drawing's questions (PdfLayerTable.h).
+// Call it outside the library's frames (it throws PdfError), after an open and after
+// every change of the layer list. `letGo`: the objects read from the file that nothing
+// holds may be let go as the groups are read (releaseUnheldFileObjects, under its
+// conditions). Answers whether it read them here (every group read then, to be matched).
+bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo);
 
 // After the layer list grew: reads it again as above, the layers there before keeping
 // the visibilities chosen for them.

@@ -6,6 +6,7 @@
 #include "platform/pdflib/context/PdfReadNote.h"
 
 #include "platform/pdflib/context/PdfWorkWatch.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
 #include "platform/pdflib/document/PdfPageIndex.h"
 #include "platform/pdflib/routes/PdfCMapChain.h"
 #include "platform/pdflib/routes/PdfContentOnlyPage.h"
@@ -191,4 +192,18 @@ extern "C" int __wrap_pdf_lookup_page_number(fz_context *ctx, pdf_document *doc,
 {
     routeCalled(Route::pdf_lookup_page_number);
     return lookupPageNumber(ctx, doc, page);
+}
+
+// A group's visibility and name asked by a page's drawing, from the document's table
+// (PdfLayerTable.h).
+extern "C" int __wrap_pdf_is_ocg_hidden(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg)
+{
+    routeCalled(Route::pdf_is_ocg_hidden);
+    return ocgHiddenByTable(ctx, doc, rdb, usage, ocg);
+}
+
+extern "C" const char *__wrap_pdf_dict_get_text_string(fz_context *ctx, pdf_obj *dict, pdf_obj *key)
+{
+    routeCalled(Route::pdf_dict_get_text_string);
+    return textStringByTable(ctx, dict, key);
 }

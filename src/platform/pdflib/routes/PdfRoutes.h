@@ -54,7 +54,9 @@
     ROUTE(fread)                                                                                    \
     ROUTE(inflate)                                                                                  \
     ROUTE(pdf_lookup_page_obj)                                                                      \
-    ROUTE(pdf_lookup_page_number)
+    ROUTE(pdf_lookup_page_number)                                                                   \
+    ROUTE(pdf_is_ocg_hidden)                                                                        \
+    ROUTE(pdf_dict_get_text_string)
 
 static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
               "the library's routes were read against another version of it (PdfRoutes.h)");

@@ -1,0 +1,95 @@
+#pragma once
+// Private to the PDF layer: what a page's drawing asks of a document's optional-content
+// groups, answered from a table of the document's own, made as its layers are read.
+//
+// For each marked content of a page the library asks whether its group is hidden
+// (pdf_is_ocg_hidden) and, to name the layer to the device, for the group's /Name
+// (pdf_dict_get_text_string). Both read the group, which parses the whole object
+// stream it sits in and keeps every object of it, and the first compares the group with
+// every group before it in /OCGs: a page marking 10,000 squares, one in each layer of
+// 10,000 named by 65,536 characters, read 655 MB of names in every context that drew it
+// and made a text copy of each (benchmarks/README.md). Here a group is found by its
+// reference, and where the layers were read ahead (PdfLayerRead.h), which reads every
+// group once, a plain one (/Type /OCG, neither /Intent nor /Usage) is answered without
+// being read, and a group's name is the beginning the program keeps of it
+// (Document::kLayerNameBytes), which is all a device is told and all a list shows. Any
+// other group, and membership dictionaries, are read and weighed as the library weighs
+// them: every answer is the library's own.
+//
+// The library's calls reach these through PdfRoutes.cpp.
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pdflib::detail {
+
+// One reference of /OCGs.
+struct TableGroup {
+    int num = 0;
+    int gen = 0;
+    int layer = -1;      // the first index in /OCGs of the reference
+    bool read = false;   // what follows was read at the open
+    bool plain = false;  // /Type /OCG, no /Intent of a name or list, no /Usage dictionary
+    bool membership = false;  // /Type /OCMD
+    std::string name;    // its /Name as the library's text of it, cut to Document::kLayerNameBytes
+};
+
+class LayerTable {
+public:
+    // Room for `count` groups, the number in /OCGs; made outside the library's frames.
+    LayerTable(fz_context *ctx, int count);
+    ~LayerTable();
+    LayerTable(const LayerTable &) = delete;
+    LayerTable &operator=(const LayerTable &) = delete;
+    // Entry `layer` of /OCGs, read nowhere. Inside the library's frame: nothing here
+    // allocates or throws but the library.
+    void takeReference(fz_context *ctx, int layer, pdf_obj *entry);
+    // After its reference: what group `layer` (its dictionary, read from the file)
+    // answers. Inside the library's frame.
+    void takeGroup(fz_context *ctx, int layer, pdf_obj *group);
+    // Once everything is taken, outside the library's frames: the names made text and
+    // the references sorted for the lookups.
+    void finish();
+
+    int count() const { return mCount; }
+    // The entry of the reference num, gen; null where /OCGs holds none.
+    const TableGroup *find(int num, int gen) const;
+    // The indices in /OCGs of the entries written in place (no reference).
+    const std::vector<int> &direct() const { return mDirect; }
+
+private:
+    fz_context *mCtx;
+    int mCount;
+    std::vector<TableGroup> mGroups;  // by layer while taking, then by num and gen
+    std::vector<int> mDirect;
+    std::vector<char *> mTexts;       // by layer while taking: the name's text, the library's allocation
+    std::vector<unsigned char> mKind; // by layer while taking: 0 none, 1 a reference, 2 in place
+};
+
+// The table a document's questions are answered from, made after its layers were read
+// (readLayersAhead); a new one replaces the last. Forgotten as the document is let go.
+void keepLayerTable(const pdf_document *doc, std::shared_ptr<const LayerTable> table);
+void forgetLayerTable(const pdf_document *doc);
+
+// The library's pdf_is_ocg_hidden, its groups found through the document's table.
+// Plain C calls: it runs inside the library's frames.
+int ocgHiddenByTable(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg);
+// The library's pdf_dict_get_text_string; a listed group's /Name from the table.
+const char *textStringByTable(fz_context *ctx, pdf_obj *dict, pdf_obj *key);
+
+// The index in `ocgs` (a document's /OCProperties/OCGs, as pdf_array_find finds it) of
+// `oc`, a reference to a group its document's table read at the open (no membership
+// dictionary), without reading the group: -1 where /OCGs does not hold it; -2 where the
+// table cannot tell (read the group). Plain library calls.
+int64_t tableLayerIndex(fz_context *ctx, pdf_obj *ocgs, pdf_obj *oc);
+
+// For tests: the library's own answer, and on this thread how many groups the answers
+// above read (found in no table, or not plain) since the last call.
+int libraryOcgHidden(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg);
+int64_t takeGroupsReadByAnswers();
+
+}  // namespace pdflib::detail

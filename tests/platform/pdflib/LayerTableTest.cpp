@@ -1,0 +1,201 @@
+// A page's questions about its optional-content groups answered from the document's own
+// table: every group and membership dictionary is hidden or shown as the library's own
+// check has it, for every usage, configuration and choice of layers; and a page marking
+// something with each of many layers draws without reading a single group.
+#include "PdfTestUtil.h"
+#include "LayersReadHere.h"
+#include "LetterPage.h"
+
+#include "fixtures/PdfFixtures.h"
+#include "platform/pdflib/PdfContent.h"
+#include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/document/DocumentImpl.h"
+#include "platform/pdflib/document/PdfLayerRead.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace PdfFixture;
+using pdflib::Document;
+
+namespace {
+
+// The /Properties names of the page below, and one it does not hold.
+const char *const kMarks[] = {"A", "B", "Seen", "Design", "Both", "Loose", "Print", "AllOn", "AnyOn", "AnyOff",
+                              "AllOff", "Expr", "Nested", "One", "Inline", "Here", "Alike", "Missing"};
+
+// Groups A (3), B (4), Seen (5: shown to a viewer, hidden in print), Design (6: of the
+// /Intent /Design), Both (7: /View and /Design), Loose (8: listed nowhere), Print (9:
+// hidden in print by its usage); membership dictionaries over A and B of each /P (10 to
+// 13), one with a visibility expression (14), one over another and a group (15), one
+// naming a single group (16); one written in place, and a group written in place in
+// /OCGs with an alike one in /Properties.
+void writeEveryKind(const QString &path, const std::string &config)
+{
+    writeRaw(path, {
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 9 0 R "
+        "<< /Type /OCG /Name (Here) >>] /D " + config + " >> >>",
+        "<< /Type /Pages /Kids [17 0 R] /Count 1 >>",
+        "<< /Type /OCG /Name (A) >>",
+        "<< /Type /OCG /Name (B) >>",
+        "<< /Type /OCG /Name (Seen) /Usage << /View << /ViewState /ON >> /Print << /PrintState /OFF >> >> >>",
+        "<< /Type /OCG /Name (Design) /Intent /Design >>",
+        "<< /Type /OCG /Name (Both) /Intent [/View /Design] >>",
+        "<< /Type /OCG /Name (Loose) >>",
+        "<< /Type /OCG /Name (Print) /Usage << /Print << /PrintState /OFF >> >> >>",
+        "<< /Type /OCMD /OCGs [3 0 R 4 0 R] /P /AllOn >>",
+        "<< /Type /OCMD /OCGs [3 0 R 4 0 R] /P /AnyOn >>",
+        "<< /Type /OCMD /OCGs [3 0 R 4 0 R] /P /AnyOff >>",
+        "<< /Type /OCMD /OCGs [3 0 R 4 0 R] /P /AllOff >>",
+        "<< /Type /OCMD /OCGs [3 0 R 4 0 R] /VE [/And 3 0 R 4 0 R] >>",
+        "<< /Type /OCMD /OCGs [10 0 R 5 0 R] /P /AllOn >>",
+        "<< /Type /OCMD /OCGs 4 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /Properties << /A 3 0 R /B 4 0 R "
+        "/Seen 5 0 R /Design 6 0 R /Both 7 0 R /Loose 8 0 R /Print 9 0 R /AllOn 10 0 R /AnyOn 11 0 R "
+        "/AnyOff 12 0 R /AllOff 13 0 R /Expr 14 0 R /Nested 15 0 R /One 16 0 R "
+        "/Inline << /Type /OCMD /OCGs [3 0 R 6 0 R] /P /AnyOff >> /Here << /Type /OCG /Name (Here) >> "
+        "/Alike << /Name (Here) /Type /OCG >> >> >> >>",
+    });
+}
+
+using Answers = std::vector<int>;  // by usage, then by mark
+
+// Every mark's answer for every usage, by the table's route or by the library's own check.
+Answers answersOf(const Document &doc, bool library)
+{
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *pdf = doc.impl().doc;
+    const char *const usages[] = {"View", "Print", "Export", nullptr};
+    Answers out;
+    int *answerAt = nullptr;
+    out.assign(std::size(usages) * std::size(kMarks), -1);
+    answerAt = out.data();
+    pdflib::detail::mu(ctx, [&] {
+        pdf_obj *rdb = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, pdf, 0), PDF_NAME(Resources));
+        int k = 0;
+        for (const char *usage : usages)
+            for (const char *mark : kMarks) {
+                pdf_obj *name = pdf_new_name(ctx, mark);
+                answerAt[k++] = library ? pdflib::detail::libraryOcgHidden(ctx, pdf, rdb, usage, name)
+                                     : pdflib::detail::ocgHiddenByTable(ctx, pdf, rdb, usage, name);
+                pdf_drop_obj(ctx, name);
+            }
+    });
+    return out;
+}
+
+// Page 1 of a Letter page marks a small red square with each of `layers` groups, named
+// "Layer k " and x's to 2,000 characters; the groups are objects 5 on, each on its own
+// (not in an object stream, which the library reads whole for any object of it).
+void writeMarkedInEveryLayer(const QString &path, int layers)
+{
+    std::string groups, properties, marks;
+    std::vector<std::string> objects(4);
+    for (int k = 0; k < layers; ++k) {
+        const std::string ref = std::to_string(5 + k) + " 0 R ";
+        groups += ref;
+        properties += "/L" + std::to_string(k) + ' ' + ref;
+        marks += "/OC /L" + std::to_string(k) + " BDC 1 0 0 rg " + std::to_string(100 + k % 50 * 8) + ' ' +
+                 std::to_string(100 + k / 50 * 8) + " 6 6 re f EMC\n";
+        std::string name = "Layer " + std::to_string(k + 1) + ' ';
+        name.resize(2000, 'x');
+        objects.push_back("<< /Type /OCG /Name (" + name + ") >>");
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups +
+                 "] >> >> >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Properties << " + properties +
+                 ">> >> /Contents 4 0 R >>";
+    objects[3] = rawStream(marks);
+    writeRaw(path, objects);
+}
+
+class LayerTable : public FixtureDirTest {};
+
+}  // namespace
+
+TEST_F(LayerTable, EveryGroupAndMembershipIsHiddenAsTheLibrarySays)
+{
+    const struct {
+        const char *name;
+        std::string config;
+    } cases[] = {
+        {"base state on, one off", "<< /BaseState /ON /OFF [4 0 R] >>"},
+        {"base state off, two on", "<< /BaseState /OFF /ON [3 0 R 9 0 R] >>"},
+        {"all on", "<< >>"},
+        {"the design intent", "<< /Intent /Design /OFF [3 0 R] >>"},
+        {"every intent", "<< /Intent /All /OFF [7 0 R] >>"},
+        {"a list of intents", "<< /Intent [/Design /View] /BaseState /OFF /ON [6 0 R 4 0 R] >>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeEveryKind(path("every.pdf"), c.config);
+        for (const bool here : {false, true}) {
+            SCOPED_TRACE(here ? "layers read here" : "layers read by the library");
+            std::optional<LayersReadHere> readHere;
+            if (here)
+                readHere.emplace();
+            Document doc = Document::open(path("every.pdf").toStdString());
+            EXPECT_EQ(answersOf(doc, false), answersOf(doc, true));
+            // And with the layers chosen otherwise: every other one switched.
+            for (int i = 0; i < doc.layerCount(); i += 2)
+                doc.setLayerVisible(i, !doc.layerVisible(i));
+            EXPECT_EQ(answersOf(doc, false), answersOf(doc, true));
+        }
+    }
+}
+
+TEST_F(LayerTable, APageMarkedInEveryLayerDrawsWithoutReadingAGroup)
+{
+    constexpr int kLayers = 300;
+    writeMarkedInEveryLayer(path("long.pdf"), kLayers);
+    const LayersReadHere readHere;
+    Document doc = Document::open(path("long.pdf").toStdString());
+    ASSERT_EQ(doc.layerCount(), kLayers);
+
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *pdf = doc.impl().doc;
+    // The groups, let go once the open read them.
+    const auto groupsHeld = [&] {
+        int held = 0;
+        pdflib::detail::mu(ctx, [&] {
+            for (int num = 5; num < 5 + kLayers; ++num)
+                held += pdf_get_xref_entry(ctx, pdf, num)->obj != nullptr;
+        });
+        return held;
+    };
+    ASSERT_EQ(groupsHeld(), 0);
+    pdflib::detail::takeGroupsReadByAnswers();
+
+    const QImage shown = doc.renderRegion(0, wholeLetterPage());
+    EXPECT_EQ(pdflib::detail::takeGroupsReadByAnswers(), 0);
+    EXPECT_EQ(groupsHeld(), 0) << "the drawing read the groups";
+    // Nor do the content's reads for the layers it marks, the quick one and the parse.
+    EXPECT_EQ(doc.layersUsed(0).size(), size_t(kLayers));
+    struct Layers : pdflib::ContentHandler {
+        int64_t last = -1;
+        int marked = 0;
+        void beginLayer(int64_t handle) override { marked += handle == last + 1; last = handle; }
+    } parsed;
+    doc.parseContent(0, parsed);
+    EXPECT_EQ(parsed.marked, kLayers);
+    EXPECT_EQ(groupsHeld(), 0) << "the content's read for its layers read the groups";
+    EXPECT_GT(countPixels(shown, isRed), 1000);
+    EXPECT_EQ(doc.layerName(kLayers - 1).rfind("Layer 300 x", 0), 0u);
+
+    // The same picture as the library's own answers give, its layers shown and hidden.
+    for (const bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "every layer shown" : "every layer hidden");
+        for (int i = 0; i < kLayers; ++i)
+            doc.setLayerVisible(i, visible);
+        const QImage ours = doc.renderRegion(0, wholeLetterPage());
+        pdflib::detail::forgetLayerTable(pdf);
+        const QImage library = doc.renderRegion(0, wholeLetterPage());
+        EXPECT_GT(pdflib::detail::takeGroupsReadByAnswers(), 0);  // the library's read them
+        pdflib::detail::rereadLayers(ctx, pdf);                    // its table made anew
+        EXPECT_EQ(ours, library);
+        EXPECT_EQ(countPixels(ours, isRed) > 0, visible);
+    }
+}
