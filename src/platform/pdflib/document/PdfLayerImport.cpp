@@ -20,7 +20,7 @@ void Document::importLayersOf(const Document &source)
     int changed = 0;
     int repaired = 0;
     detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, src.doc); });
-    const bool letGo = !src.fileRoot && !repaired;
+    const bool letGo = !src.treeIndex && !repaired;
     try {
         map.prepare(ctx);
         detail::mu(ctx, [&] { changed = detail::graftLayers(ctx, map, letGo); });
