@@ -324,6 +324,39 @@ bool waitFor(CheckObserver &observer, const std::function<bool()> &until, int ms
     return until();
 }
 
+// Like waitFor, bounded by the processor time the process spends waiting rather than
+// by the wall: pages are given up by their threads' processor time, which a crowded
+// machine hands out slowly. A wait in which the process uses next to no processor time
+// for a minute is stuck, and ends too.
+bool waitForWork(CheckObserver &observer, const std::function<bool()> &until, long long cpuMs)
+{
+    constexpr long long kStuckNs = 50'000'000;
+    constexpr qint64 kStuckMs = 60000;
+    const long long start = processCpu();
+    long long atLastWork = start;
+    QElapsedTimer sinceWork;
+    sinceWork.start();
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start(200);
+    observer.waiting = &loop;
+    while (!until()) {
+        const long long now = processCpu();
+        if (now - start > cpuMs * 1000000)
+            break;
+        if (now - atLastWork > kStuckNs) {
+            atLastWork = now;
+            sinceWork.restart();
+        } else if (sinceWork.elapsed() > kStuckMs) {
+            break;
+        }
+        loop.exec();
+    }
+    observer.waiting = nullptr;
+    return until();
+}
+
 int runCheck(clsRasterizationManager &coordinator, CheckObserver &observer, const Options &options)
 {
     int status = 0;
@@ -526,11 +559,12 @@ static int run(int argc, char **argv)
             return 1;
         // The first pair on display is rendered before the check starts; it is not timed.
         // Its pages may each take their time and the margin before they are given up, one
-        // after the other, on a machine that lends them half a processor.
+        // after the other, beside the runs that wait for them.
         const int firstPairMs =
             60000 + int(4000 * (pdflib::pageWorkSeconds() + modWrittenOffWork::marginSeconds()));
-        if (!waitFor(observer, [&] { return observer.firstPairSettled; }, firstPairMs)) {
-            std::fprintf(stderr, "the first page pair was not rendered within %d s\n", firstPairMs / 1000);
+        if (!waitForWork(observer, [&] { return observer.firstPairSettled; }, firstPairMs)) {
+            std::fprintf(stderr, "the first page pair was not rendered within %d s of processor time\n",
+                         firstPairMs / 1000);
             status = 1;
         } else if (options->page > 0) {
             status = comparePair(coordinator, observer, options->page);
