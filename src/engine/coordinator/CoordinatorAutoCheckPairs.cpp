@@ -284,6 +284,7 @@ void clsRasterizationManager::AutoCheck::countAutoCheckPairInBands(qint64 pageNu
     task.threads = mAutoCheckThreads;
     task.place = start.place;
     task.stop = job1.stop;
+    task.costly = clsRenderWorkerPool::costlyOf({job1.sourceStamp, job2.sourceStamp});
     // Both documents' work: the pair is drawn on one thread, which could be in either.
     // The page it was working on is given up like any page written off, so no other
     // thread runs it again.

@@ -32,6 +32,7 @@ void clsRasterizationManager::startContentRects()
         QObject *target = &mainThreadTarget();
         clsRenderWorkerPool::Job task;
         task.stop = stop;
+        task.costly = clsRenderWorkerPool::costlyOf({stamp});
         task.run = [this, target, round, docNum, path, page, stamp] {
             modOverlays::RectListRef rects;
             try {

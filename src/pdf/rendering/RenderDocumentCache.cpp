@@ -3,6 +3,7 @@
 #include "pdf/rendering/WrittenOffWork.h"
 
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfOpenCost.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/rawbitmap/UsableCpus.h"
@@ -31,9 +32,12 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         throw pdflib::PdfError(damaged.toStdString());
 
     for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
-        if (it->path != native)
+        // One version is one file however it is named (both documents of a pair may be
+        // one file, named as each was opened): its copy here serves every name.
+        const bool sameVersion = it->stamp == *stamp;
+        if (it->path != native && !sameVersion)
             continue;
-        if (it->stamp == *stamp && it->doc.knownWhole()) {
+        if (sameVersion && it->doc.knownWhole()) {
             mEntries.splice(mEntries.begin(), mEntries, it);
             applyLayers(mEntries.front(), layers);
             return mEntries.front().doc;
@@ -50,14 +54,16 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         terms.givenBackOnRequest = true;
         terms.stopped = [stop = pdflib::RenderStop::forThisThread()] { return stop && stop->stopped(); };
     }
+    const int64_t keptBefore = pdflib::threadDocumentsKept();
     pdflib::Document doc = pdflib::Document::open(native, terms);
+    const int64_t openKept = pdflib::threadDocumentsKept() - keptBefore;
     ++mOpens;
     std::vector<bool> defaults;
     for (int i = 0, n = doc.layerCount(); i < n; ++i)
         defaults.push_back(doc.layerVisible(i));
     if (mEntries.size() >= kCapacity)
         mEntries.pop_back();
-    mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults, nullptr});
+    mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults, nullptr, openKept});
     applyLayers(mEntries.front(), layers);
     return mEntries.front().doc;
 }
@@ -97,7 +103,12 @@ void RenderDocumentCache::giveBackIfWanted()
     // The library never lets an object it read go while the document is open: a thread
     // that drew many pages of a file of hundreds of thousands holds them all, and every
     // render thread a copy. Past its share, the copy is opened again when next asked for.
-    if (pdflib::threadDocumentsKept() > keptShareBytes()) {
+    // What the opens themselves kept is not the pages': a file of a million pages keeps
+    // more than a share as it opens, and would be opened again for every job.
+    int64_t opened = 0;
+    for (const Entry &e : mEntries)
+        opened += e.openKept;
+    if (pdflib::threadDocumentsKept() - opened > keptShareBytes()) {
         mEntries.clear();
         pdflib::forgetThreadDocumentsKept();
         return;
@@ -115,4 +126,13 @@ void RenderDocumentCache::dropUnsure()
 bool RenderDocumentCache::holdsBudget() const
 {
     return std::any_of(mEntries.begin(), mEntries.end(), [](const Entry &e) { return e.doc.heldOfBudget() > 0; });
+}
+
+std::vector<pdflib::FileVersion> RenderDocumentCache::costlyVersions() const
+{
+    std::vector<pdflib::FileVersion> costly;
+    for (const Entry &e : mEntries)
+        if (const std::optional<pdflib::FileVersion> v = e.doc.fileVersion(); v && pdflib::opensCostly(*v))
+            costly.push_back(*v);
+    return costly;
 }

@@ -57,8 +57,8 @@ public:
     // keeps them for good and never waits.
     void setGivesBackOnRequest(bool givesBack) { mGivesBack = givesBack; }
     // Between jobs: closes the documents not known whole (dropUnsure), those held against
-    // the budget when some open wants the room, and every document once the documents and
-    // the work on their pages have left more held on this thread than its share
+    // the budget when some open wants the room, and every document once the work on their
+    // pages has left more held on this thread than its share beyond what their opens kept
     // (keptShareBytes, pdflib::threadDocumentsKept):
     // the library keeps each object it read for a page while the document is open, so
     // without this every render thread would hold the objects of every page it drew.
@@ -84,6 +84,8 @@ public:
         }
         wake.wait(l, woken);
     }
+    // The versions of the documents here whose open keeps much (pdflib::opensCostly).
+    std::vector<pdflib::FileVersion> costlyVersions() const;
     size_t size() const { return mEntries.size(); }
     // Files opened so far by this cache (for tests and benchmarks).
     uint64_t opens() const { return mOpens; }
@@ -96,6 +98,7 @@ private:
         std::vector<bool> defaults;  // the file's own layer states
         std::vector<bool> current;   // the states set now
         std::unique_ptr<pdflib::PageInputDigests> inputs;  // reads doc: goes before it
+        int64_t openKept = 0;  // what the thread's documents kept more once it was opened
     };
     static void applyLayers(Entry &entry, const std::vector<bool> &layers);
 

@@ -80,6 +80,7 @@ void clsPDFRasterThread::Run(clsPageRenderJob job)
     task.keepToLane = keepToLane;
     task.place = place;
     task.stop = job.stop;
+    task.costly = clsRenderWorkerPool::costlyOf({job.sourceStamp});
     // Exactly one of the two reaches the sink: the render's result, or this failure once
     // the pool has stopped waiting for it.
     task.writtenOff = [sink, type = job.type, id = job.id, generation = job.generation, path = job.sourcePath,

@@ -5,6 +5,7 @@
 #include "pdf/rendering/RenderMemory.h"
 #include "platform/rawbitmap/ThreadName.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfOpenCost.h"
 #include "platform/rawbitmap/UsableCpus.h"
 
 #include <QScopeGuard>
@@ -93,10 +94,54 @@ bool clsRenderWorkerPool::submit(Job job)
         const bool strict = job.keepToLane && taskLane != kAnyLane && std::min(allowed, mStarted) >= kLanes;
         mTasks.push_back({std::move(job.run), taskLane, allowed, strict,
                           job.place >= 0 && job.place < 1 ? job.place : kNoPlace, std::move(job.writtenOff),
-                          std::move(job.stop)});
+                          std::move(job.stop), std::move(job.costly)});
         wakeOneFor(mTasks.back());
     }
     return true;
+}
+
+std::vector<pdflib::FileVersion> clsRenderWorkerPool::costlyOf(std::initializer_list<std::optional<FileStamp>> stamps)
+{
+    std::vector<pdflib::FileVersion> costly;
+    for (const std::optional<FileStamp> &stamp : stamps)
+        if (stamp && pdflib::opensCostly(stamp->version()) &&
+            std::find(costly.begin(), costly.end(), stamp->version()) == costly.end())
+            costly.push_back(stamp->version());
+    return costly;
+}
+
+bool clsRenderWorkerPool::mayRun(const Task &task, int index) const
+{
+    // Its lane is not asked: a lane keeps a document's fonts warm, which an open of a
+    // costly file outweighs.
+    return index < task.threads && index < mStarted && mWorkers[size_t(index)]->mark;
+}
+
+bool clsRenderWorkerPool::holdsFor(const Task &task, int index) const
+{
+    const std::vector<pdflib::FileVersion> &held = mWorkers[size_t(index)]->costlyHeld;
+    return std::any_of(task.costly.begin(), task.costly.end(), [&](const pdflib::FileVersion &v) {
+        return std::find(held.begin(), held.end(), v) != held.end();
+    });
+}
+
+int clsRenderWorkerPool::leftTo(const Task &task, int index) const
+{
+    if (task.costly.empty() || (index >= 0 && holdsFor(task, index)))
+        return -1;
+    for (const pdflib::FileVersion &v : task.costly) {
+        const auto waiting = std::count_if(mTasks.begin(), mTasks.end(), [&](const Task &t) {
+            return std::find(t.costly.begin(), t.costly.end(), v) != t.costly.end();
+        });
+        if (waiting >= kCostlyBehind)
+            continue;  // its holders have fallen behind: another thread may open it too
+        for (int i = 0; i < int(mWorkers.size()); ++i) {
+            const std::vector<pdflib::FileVersion> &held = mWorkers[size_t(i)]->costlyHeld;
+            if (i != index && mayRun(task, i) && std::find(held.begin(), held.end(), v) != held.end())
+                return i;
+        }
+    }
+    return -1;
 }
 
 int clsRenderWorkerPool::ownerOf(const Task &task) const
@@ -126,14 +171,15 @@ int clsRenderWorkerPool::ownerOf(const Task &task) const
 void clsRenderWorkerPool::wakeOneFor(const Task &task)
 {
     const int lane = task.lane;
+    // A task left to the thread that holds its file open: that thread looks at the
+    // queue before it sleeps.
+    if (const int holder = leftTo(task, -1); holder >= 0) {
+        wakeIfIdle(*mWorkers[size_t(holder)]);
+        return;
+    }
     if (const int owner = ownerOf(task); owner >= 0) {
-        Worker &w = *mWorkers[size_t(owner)];
-        if (w.idle) {
-            w.idle = false;
-            ++mWoken;
-            w.wake.notify_one();
+        if (wakeIfIdle(*mWorkers[size_t(owner)]))
             return;
-        }
         // Its thread is on a page already: another thread may help out only once
         // that one has fallen behind.
         if (!behind(owner))
@@ -155,11 +201,18 @@ void clsRenderWorkerPool::wakeOneFor(const Task &task)
         if (!chosen)
             chosen = &w;
     }
-    if (!chosen)
-        return;
-    chosen->idle = false;
+    if (chosen)
+        wakeIfIdle(*chosen);
+}
+
+bool clsRenderWorkerPool::wakeIfIdle(Worker &w)
+{
+    if (!w.idle)
+        return false;
+    w.idle = false;
     ++mWoken;
-    chosen->wake.notify_one();
+    w.wake.notify_one();
+    return true;
 }
 
 bool clsRenderWorkerPool::waitIdle(int msecs)
@@ -228,6 +281,7 @@ void clsRenderWorkerPool::replaceWrittenOff(int index)
     w.thread.detach();
     w.mark.reset();
     w.writtenOff = nullptr;
+    w.costlyHeld.clear();  // the old thread keeps its documents; the new one holds none
     modDebug::debug(QStringLiteral("clsRenderWorkerPool - the task of qv-render-%1 was written off").arg(index));
     if (mStopping)
         return;
@@ -285,7 +339,18 @@ std::deque<clsRenderWorkerPool::Task>::iterator clsRenderWorkerPool::pick(int in
     // has fallen behind: taking it would read that part's fonts once more, and a
     // thread waiting for its own part's next page loses less.
     const auto mine = [&](const Task &t) {
-        if (index >= t.threads || (t.keepToLane && t.lane != lane))
+        if (index >= t.threads)
+            return false;
+        // A file whose open keeps much is read where it is open already, whatever the
+        // task's lane or part: that saves an open, which costs more than the fonts a
+        // lane or a part keeps warm.
+        if (!t.costly.empty()) {
+            if (holdsFor(t, index))
+                return true;
+            if (leftTo(t, index) >= 0)
+                return false;
+        }
+        if (t.keepToLane && t.lane != lane)
             return false;
         const int owner = ownerOf(t);
         return owner < 0 || owner == index || behind(owner);
@@ -353,6 +418,11 @@ bool clsRenderWorkerPool::loop(int index, modWrittenOffWork::ThreadMark &mark, b
         std::function<void()> task = std::move(it->run);
         const std::shared_ptr<pdflib::RenderStop> jobStop = std::move(it->stop);
         me.writtenOff = std::move(it->writtenOff);
+        // Claimed as it starts, so that the version's next tasks wait for this open
+        // rather than make their own beside it.
+        for (const pdflib::FileVersion &v : it->costly)
+            if (std::find(me.costlyHeld.begin(), me.costlyHeld.end(), v) == me.costlyHeld.end())
+                me.costlyHeld.push_back(v);
         mTasks.erase(it);
         if (++mBusy == 1 && mLookout)
             mLookout->wake();
@@ -368,7 +438,9 @@ bool clsRenderWorkerPool::loop(int index, modWrittenOffWork::ThreadMark &mark, b
         if (!mark.leaveWork())
             return false;  // written off: the pool has let go of this thread
         cache.giveBackIfWanted();
+        std::vector<pdflib::FileVersion> held = cache.costlyVersions();
         l.lock();
+        me.costlyHeld = std::move(held);
         me.writtenOff = nullptr;
         --mBusy;
         mIdle.notify_all();

@@ -23,14 +23,27 @@
 // why in place of its result, and gives its slot a new thread of the same number and
 // lane; the old thread is let go and, should its task ever return, ends at once
 // without touching the pool.
+//
+// A task may name the file versions it reads whose open keeps much (pdflib::opensCostly:
+// a file of a million pages keeps 44 MB of cross-reference in every context that opens
+// it, and one of millions of objects takes most of a second to read each time). Such a
+// task is left to a thread that holds one of them open already, whatever its lane, part
+// or the lane it keeps to, and another thread takes it only while kCostlyBehind or more
+// of them wait: the
+// pair on display, its content rectangles and the check's first pairs are drawn from one
+// open instead of one a thread, and a check of many such pairs still spreads over all.
+#include "pdf/FileStamp.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/PdfWorkLimit.h"
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -79,8 +92,16 @@ public:
         int threads = kAllThreads;
         bool keepToLane = false;
         double place = kNoPlace;
+        // The versions it reads whose open keeps much (costlyOf).
+        std::vector<pdflib::FileVersion> costly;
     };
     bool submit(Job job);
+    // Of the versions given (those a task reads), the ones whose open keeps much. Any
+    // thread; reads no file.
+    static std::vector<pdflib::FileVersion> costlyOf(std::initializer_list<std::optional<FileStamp>> stamps);
+    // Tasks of a version that wait for the threads holding it before another thread
+    // opens it too.
+    static constexpr int kCostlyBehind = 8;
     static constexpr int kLanes = 2;  // one per document of a pair
     // Waits until nothing is queued or running, and no caller is being told of work
     // written off; false when the time ran out.
@@ -102,6 +123,7 @@ private:
         double place;     // in its stretch of pages, or kNoPlace
         WrittenOff writtenOff;
         std::shared_ptr<pdflib::RenderStop> stop;
+        std::vector<pdflib::FileVersion> costly;
     };
     struct Worker {
         int lane = kAnyLane;
@@ -110,6 +132,9 @@ private:
         std::thread thread;
         std::shared_ptr<modWrittenOffWork::ThreadMark> mark;  // its thread's
         WrittenOff writtenOff;  // of the task it runs
+        // The versions whose open keeps much that its cache holds, or that a task it runs
+        // opens.
+        std::vector<pdflib::FileVersion> costlyHeld;
     };
     // A thread's whole life; `pool` is left alone once the thread is written off.
     static void threadMain(clsRenderWorkerPool *pool, int index, std::shared_ptr<modWrittenOffWork::ThreadMark> mark,
@@ -129,9 +154,16 @@ private:
     // when another open wants the room.
     void sleep(std::unique_lock<std::mutex> &l, Worker &me, RenderDocumentCache &cache);
     void wakeOneFor(const Task &task);  // under mLock
+    bool wakeIfIdle(Worker &w);  // false when it is not asleep; under mLock
     int ownerOf(const Task &task) const;  // the thread whose part holds its place, or -1
     std::deque<Task>::iterator pick(int index);  // the task thread `index` runs next, under mLock
     bool behind(int owner) const;  // tasks of its part wait for thread `owner`, under mLock
+    // Whether thread `index` may run the task at all (its threads), under mLock.
+    bool mayRun(const Task &task, int index) const;
+    // A thread other than `index` that holds one of the task's costly versions and may
+    // run it, while fewer than kCostlyBehind of that version's tasks wait; or -1. Under mLock.
+    int leftTo(const Task &task, int index) const;
+    bool holdsFor(const Task &task, int index) const;  // thread `index` holds one of its versions
 
     std::mutex mLock;
     std::vector<std::unique_ptr<Worker>> mWorkers;

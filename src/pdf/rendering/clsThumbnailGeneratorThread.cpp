@@ -7,6 +7,7 @@
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/RenderPlan.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfOpenCost.h"
 #include "platform/pdflib/PdfWorkLimit.h"
 #include "platform/rawbitmap/ThreadName.h"
 
@@ -223,6 +224,16 @@ void clsThumbnailGeneratorThread::RunState::waitWhilePaused()
 {
     std::unique_lock<std::mutex> l(mPauseLock);
     const auto resumed = [this] { return !mPaused || mStop; };
+    // The check that pauses the run reads the same files in contexts of its own: a
+    // document whose open keeps much is not held beside their copies for the pause, and
+    // is opened again for the next page.
+    if (!resumed() && mPDF) {
+        if (const std::optional<pdflib::FileVersion> v = mPDF->fileVersion(); v && pdflib::opensCostly(*v)) {
+            l.unlock();
+            mPDF.reset();
+            l.lock();
+        }
+    }
     // A paused run that holds a large document looks now and then whether another open
     // wants its room: nothing else would wake it.
     while (mPDF && mPDF->heldOfBudget() > 0) {

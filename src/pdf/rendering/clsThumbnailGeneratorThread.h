@@ -63,7 +63,8 @@ public:
     // Asks the run to end without waiting (stop() waits). Any thread.
     void requestStop();
     // While paused the run waits before its next page (the all-pages check has the
-    // processors then); stop() still ends it. Any thread.
+    // processors then), having let go of a document whose open keeps much
+    // (pdflib::opensCostly), which it opens again to go on; stop() still ends it. Any thread.
     void setPaused(bool paused);
     bool isPaused() const { return mRun->mPaused; }
     // Waits for the run to end; false when the time ran out.

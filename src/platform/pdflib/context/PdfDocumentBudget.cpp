@@ -2,6 +2,8 @@
 
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfThreadWork.h"
+#include "platform/pdflib/PdfOpenCost.h"
+#include "platform/pdflib/context/PdfPageVerdicts.h"
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -369,5 +371,13 @@ int64_t documentBytesHeld() { return Ledger::instance().held(); }
 bool documentRoomWanted() { return detail::Ledger::instance().wanted(); }
 
 int64_t documentMemoryHeld() { return detail::documentBytesHeld(); }
+
+bool opensCostly(const FileVersion &version)
+{
+    const std::string file = detail::fileIdentity(version);
+    const int64_t peak = detail::knownOpenCost(file);
+    // What an open keeps: its peak less what it held for moments only.
+    return peak > 0 && peak - detail::knownPassingCost(file) >= processMemoryBudget() / 64;
+}
 
 }  // namespace pdflib

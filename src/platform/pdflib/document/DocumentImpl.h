@@ -17,6 +17,7 @@ struct Document::Impl {
     detail::DocumentHold hold;  // first: given back after the document's memory is freed
     std::shared_ptr<detail::Context> context;
     pdf_document *doc = nullptr;
+    int64_t keptAtOpen = 0;  // of a document not held against the budget: what its open kept
     uint64_t serial = 0;  // names the document as a graft source
     MessageHandler handler;
 

@@ -82,6 +82,11 @@ Document::Impl::~Impl()
     for (auto &g : grafts)
         pdf_drop_document(c, g->map.src);
     pdf_drop_document(c, doc);
+    // What a large open kept is scattered over this thread's heap, where no other thread
+    // reuses it: the next open of the file on another thread would add as much again.
+    // (A document held against the budget returns it as its hold is given back.)
+    if (hold.bytes() == 0)
+        detail::returnFreedMemory(keptAtOpen);
 }
 
 namespace {
@@ -384,8 +389,10 @@ Document Document::open(const std::string &path, const OpenTerms &given)
         opened.mImpl->hold = detail::holdForDocument(holder, kept, terms.givenBackOnRequest, {});
     else
         opened.mImpl->hold.keepOnly(kept);
-    if (opened.mImpl->hold.bytes() == 0)  // what the thread's documents keep (PdfMemory.h)
+    if (opened.mImpl->hold.bytes() == 0) {  // what the thread's documents keep (PdfMemory.h)
         opened.mImpl->context->allocations.kept += kept;
+        opened.mImpl->keptAtOpen = kept;
+    }
     return opened;
 }
 
