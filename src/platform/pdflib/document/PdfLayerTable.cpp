@@ -49,6 +49,12 @@ public:
         const auto it = mTables.find(doc);
         return it == mTables.end() ? nullptr : it->second.get();
     }
+    std::shared_ptr<const LayerTable> held(const pdf_document *doc)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        const auto it = mTables.find(doc);
+        return it == mTables.end() ? nullptr : it->second;
+    }
 
 private:
     std::mutex mLock;
@@ -227,8 +233,29 @@ void LayerTable::takeGroup(fz_context *ctx, int layer, pdf_obj *group)
     g.read = true;
 }
 
+void LayerTable::takeStates(const int *states, int count)
+{
+    if (count != mCount)
+        return;
+    mStates.assign(states, states + count);
+    mReadAhead = true;
+}
+
+uint64_t LayerTable::takenReferences() const
+{
+    uint64_t print = 0xcbf29ce484222325ull ^ uint64_t(mCount);
+    const auto mixIn = [&print](uint64_t v) { print = (print ^ v) * 0x100000001b3ull; };
+    for (int i = 0; i < mCount && size_t(i) < mKind.size(); ++i) {
+        mixIn(mKind[size_t(i)]);
+        mixIn(uint32_t(mGroups[size_t(i)].num));
+        mixIn(uint32_t(mGroups[size_t(i)].gen));
+    }
+    return print;
+}
+
 void LayerTable::finish()
 {
+    mReferences = takenReferences();
     std::vector<TableGroup> groups;
     groups.reserve(mGroups.size());
     for (int i = 0; i < mCount; ++i) {
@@ -255,6 +282,7 @@ void LayerTable::finish()
     mGroups = std::move(groups);
     mTexts = {};
     mKind = {};
+    mCtx = nullptr;  // a shared table may outlive its maker's context
 }
 
 const TableGroup *LayerTable::find(int num, int gen) const
@@ -272,6 +300,10 @@ void keepLayerTable(const pdf_document *doc, std::shared_ptr<const LayerTable> t
 }
 
 void forgetLayerTable(const pdf_document *doc) { Tables::instance().forget(doc); }
+
+std::shared_ptr<const LayerTable> layerTableOf(const pdf_document *doc) { return Tables::instance().held(doc); }
+
+void countGroupRead() { ++tGroupsRead; }
 
 int ocgHiddenByTable(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg)
 {
@@ -319,6 +351,6 @@ int libraryOcgHidden(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const cha
     return __real_pdf_is_ocg_hidden(ctx, doc, rdb, usage, ocg);
 }
 
-int64_t takeGroupsReadByAnswers() { return std::exchange(tGroupsRead, 0); }
+int64_t takeGroupsRead() { return std::exchange(tGroupsRead, 0); }
 
 }  // namespace pdflib::detail
