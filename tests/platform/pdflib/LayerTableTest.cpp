@@ -174,6 +174,13 @@ TEST_F(LayerTable, EveryGroupAndMembershipIsHiddenAsTheLibrarySays)
             Document again = Document::open(path("every.pdf").toStdString());
             EXPECT_EQ(tableOf(again), tableOf(doc));
             EXPECT_EQ(answersOf(again, false), answersOf(again, true));
+            // A working document's copy, some of its groups made from the table: each
+            // group and membership answers as the file's.
+            Document work = Document::create();
+            work.importLayersOf(again);
+            work.importPage(again, 0);
+            EXPECT_EQ(answersOf(work, false), answersOf(again, false));
+            EXPECT_EQ(answersOf(work, true), answersOf(again, false));
         }
     }
 }
@@ -216,6 +223,18 @@ TEST_F(LayerTable, LaterOpensOfAFileVersionReadNoGroup)
     EXPECT_GT(countPixels(later.allShown, isRed), countPixels(firstShown, isRed));
     EXPECT_EQ(first->layerVisibilities(), defaults) << "the later document's choice reached the first";
     EXPECT_EQ(first->renderRegion(0, wholeLetterPage()), firstShown);
+
+    // A working document copies the groups from the table, and draws as the file.
+    Document work = Document::create();
+    work.importLayersOf(*first);
+    EXPECT_EQ(pdflib::detail::takeGroupsRead(), kLayers);  // its own copies, for its table; none of the file's
+    EXPECT_EQ(groupsHeld(*first, kLayers), 0) << "the copy read the groups";
+    work.importPage(*first, 0);
+    ASSERT_EQ(work.layerCount(), kLayers);
+    for (int i = 0; i < kLayers; ++i)
+        ASSERT_EQ(work.layerName(i), first->layerName(i)) << "layer " << i;
+    EXPECT_EQ(work.layerVisibilities(), defaults);
+    EXPECT_EQ(work.renderRegion(0, wholeLetterPage()), firstShown);
 
     // The file saved again with every layer on: another version, read for itself.
     writeMarkedInEveryLayer(path("long.pdf"), kLayers);

@@ -41,7 +41,10 @@ struct TableGroup {
     bool read = false;   // what follows was read at the open
     bool plain = false;  // /Type /OCG, no /Intent of a name or list, no /Usage dictionary
     bool membership = false;  // /Type /OCMD
+    bool bare = false;   // /Type /OCG and a /Name string, nothing else
     std::string name;    // its /Name as the library's text of it, cut to Document::kLayerNameBytes
+    bool nameIsBytes = false;  // where bare: its /Name's bytes as a copy keeps them are `name`,
+    std::string nameBytes;     // else these (boundGroupName)
 };
 
 class LayerTable {
@@ -88,6 +91,7 @@ private:
     std::vector<TableGroup> mGroups;  // by layer while taking, then by num and gen
     std::vector<int> mDirect;
     std::vector<char *> mTexts;       // by layer while taking: the name's text, the library's allocation
+    std::vector<pdf_obj *> mNames;    // by layer while taking: a bare group's /Name as a copy keeps it
     std::vector<unsigned char> mKind; // by layer while taking: 0 none, 1 a reference, 2 in place
 };
 
@@ -97,6 +101,11 @@ void keepLayerTable(const pdf_document *doc, std::shared_ptr<const LayerTable> t
 void forgetLayerTable(const pdf_document *doc);
 // The table a document's questions are answered from now; none where it has none.
 std::shared_ptr<const LayerTable> layerTableOf(const pdf_document *doc);
+
+// Where `group` (a reference of `src`'s /OCGs) is a bare group its table read: its copy
+// for `dst` (/Type /OCG and the /Name a copy keeps), made without reading the group;
+// else null. Library calls only.
+pdf_obj *bareGroupCopy(fz_context *ctx, const LayerTable *srcTable, pdf_document *dst, pdf_obj *group);
 
 // The table of the file version `version` (fileIdentity) that a document opened from it
 // made, while any document holds it; none for "" or where none is held. A table is
