@@ -165,6 +165,7 @@ TEST_F(LayerTable, EveryGroupAndMembershipIsHiddenAsTheLibrarySays)
                 readHere.emplace();
             Document doc = Document::open(path("every.pdf").toStdString());
             EXPECT_EQ(answersOf(doc, false), answersOf(doc, true));
+            const std::vector<bool> fileStates = doc.layerVisibilities();
             // And with the layers chosen otherwise: every other one switched.
             for (int i = 0; i < doc.layerCount(); i += 2)
                 doc.setLayerVisible(i, !doc.layerVisible(i));
@@ -173,6 +174,7 @@ TEST_F(LayerTable, EveryGroupAndMembershipIsHiddenAsTheLibrarySays)
             // own layers, the file's defaults, not the ones chosen above.
             Document again = Document::open(path("every.pdf").toStdString());
             EXPECT_EQ(tableOf(again), tableOf(doc));
+            EXPECT_EQ(again.layerVisibilities(), fileStates);
             EXPECT_EQ(answersOf(again, false), answersOf(again, true));
             // A working document's copy, some of its groups made from the table: each
             // group and membership answers as the file's.
