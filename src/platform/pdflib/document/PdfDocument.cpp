@@ -378,8 +378,13 @@ Document Document::open(const std::string &path, const OpenTerms &given)
         throw PdfError("the open was stopped");
     Document opened = std::move(*read);
     // A file changed while it was read is another version than the one named before.
-    if (!file.empty() && detail::fileIdentity(path) == file)
+    if (!file.empty() && detail::fileIdentity(path) == file) {
         detail::nameFileVersion(opened.mImpl->doc, file);
+        // Its layers for every later open of the version; not from an open that went on
+        // past a refusal, whose groups may have been read short.
+        if (opened.knownWhole())
+            detail::shareLayerTable(file, opened.mImpl->doc);
+    }
     const int64_t kept = tally.bytes();
     measure.measured(tally.peak());
     if (!file.empty())
@@ -457,7 +462,8 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
     int repaired = 0;
     detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
     const bool mayLetGo = !impl->treeIndex && !repaired;
-    const bool layersReadHere = detail::readLayersAhead(ctx, doc, mayLetGo);
+    const bool layersReadHere =
+        detail::readLayersAhead(ctx, doc, mayLetGo, impl->version ? detail::fileIdentity(*impl->version) : std::string());
     if (layersReadHere && mayLetGo) {
         detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, doc); });
         if (!repaired)

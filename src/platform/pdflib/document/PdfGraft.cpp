@@ -186,6 +186,17 @@ void graftDrain(fz_context *ctx, GraftMap &map)
     }
 }
 
+bool graftTake(fz_context *ctx, GraftMap &map, int num, pdf_obj *copy)
+{
+    if (map.drained != map.pendingCount || num <= 0 || size_t(num) >= map.dstFromSrc.size() ||
+        map.dstFromSrc.get(size_t(num)) != 0 || size_t(map.pendingCount) >= map.pending.size())
+        return false;
+    pdf_drop_obj(ctx, copyRef(ctx, map, num));  // its number reserved and logged, as a copy's
+    ++map.drained;
+    pdf_update_object(ctx, map.dst, map.dstFromSrc.get(size_t(num)), copy);
+    return true;
+}
+
 void graftAbandon(GraftMap &map)
 {
     for (int i = 0; i < map.pendingCount; ++i)

@@ -17,6 +17,8 @@
 
 namespace pdflib::detail {
 
+class LayerTable;
+
 struct GraftMap {
     pdf_document *src = nullptr;  // kept by the owner
     pdf_document *dst = nullptr;
@@ -41,6 +43,10 @@ pdf_obj *graftFlat(fz_context *ctx, pdf_document *dst, pdf_obj *obj);
 
 // Copies every queued object (and what it queues in turn) into the destination.
 void graftDrain(fz_context *ctx, GraftMap &map);
+// Takes `copy` as the copy of the source's object `num`, which is then not read: for an
+// object whose copy is known without reading it. Between drains only (nothing queued).
+// Answers false, taking nothing, where the object is copied already or cannot be.
+bool graftTake(fz_context *ctx, GraftMap &map, int num, pdf_obj *copy);
 
 // Forgets the objects this job copied, so a failed job leaves no half-copied
 // objects for later jobs to share; ends the job either way.
@@ -73,8 +79,9 @@ int graftPage(fz_context *ctx, GraftMap &map, pdf_obj *srcPage, int pageNumber, 
 // appended to what is there, through the map: the groups are the objects the pages'
 // resources name. Answers whether the destination's layer list changed. letGoOfSource:
 // the groups are copied one object stream at a time, the source's objects that nothing
-// holds let go after each (releaseUnheldGroups, for a source that allows it).
-int graftLayers(fz_context *ctx, GraftMap &map, bool letGoOfSource = false);
+// holds let go after each (releaseUnheldGroups, for a source that allows it), and a
+// bare group that `srcTable` (the source's, PdfLayerTable.h) read is copied from it.
+int graftLayers(fz_context *ctx, GraftMap &map, bool letGoOfSource = false, const LayerTable *srcTable = nullptr);
 
 // Gives dstPage, a page that draws nothing (no /Contents, no /Resources: one that
 // graftPage made with GraftedParts::Frame), the frame of srcPage in place of its own, adding no

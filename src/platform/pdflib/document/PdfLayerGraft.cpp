@@ -2,6 +2,7 @@
 // that copies its pages.
 #include "platform/pdflib/document/PdfGraft.h"
 #include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
 #include "platform/pdflib/context/PdfReadNote.h"
 
 namespace pdflib::detail {
@@ -22,7 +23,9 @@ void appendArray(fz_context *ctx, pdf_obj *dstDict, pdf_obj *key, pdf_obj *srcAr
 // Copies the groups of the source's list first, one object stream after the other,
 // letting go of the source's groups that nothing holds after each: copied with the list,
 // 10,000 groups of long names were read at once and held until the copy's end, 655 MB.
-void copyGroupsByStream(fz_context *ctx, GraftMap &m, pdf_obj *ocgs)
+// A bare group the source's table read is copied from the table, unread: every working
+// document read all the names of a file whose table was made once for all.
+void copyGroupsByStream(fz_context *ctx, GraftMap &m, pdf_obj *ocgs, const LayerTable *srcTable)
 {
     const int n = pdf_array_len(ctx, ocgs);
     if (n <= 0)
@@ -43,6 +46,15 @@ void copyGroupsByStream(fz_context *ctx, GraftMap &m, pdf_obj *ocgs)
             pdf_obj *g = pdf_array_get(ctx, ocgs, order[2 * k + 1]);
             if (!pdf_is_indirect(ctx, g))
                 continue;
+            if (pdf_obj *copy = bareGroupCopy(ctx, srcTable, m.dst, g)) {
+                int taken = 0;
+                fz_try(ctx) { taken = graftTake(ctx, m, pdf_to_num(ctx, g), copy); }
+                fz_always(ctx) { pdf_drop_obj(ctx, copy); }
+                fz_catch(ctx) { fz_rethrow(ctx); }
+                if (taken)
+                    continue;
+            }
+            countGroupRead();
             pdf_drop_obj(ctx, graftValue(ctx, m, g));
             graftDrain(ctx, m);
             if (order[2 * k] != 0 && (k + 1 == n || order[2 * k + 2] != order[2 * k]) && !pdf_was_repaired(ctx, m.src))
@@ -58,7 +70,7 @@ void copyGroupsByStream(fz_context *ctx, GraftMap &m, pdf_obj *ocgs)
 // The groups hang off the page resources and come along with the page; the
 // document's list of them must go through the same map, or they would be copied
 // twice and switching a layer would change nothing.
-int graftLayers(fz_context *ctx, GraftMap &m, bool letGoOfSource)
+int graftLayers(fz_context *ctx, GraftMap &m, bool letGoOfSource, const LayerTable *srcTable)
 {
     pdf_obj *srcOcp = pdf_dict_getp(ctx, pdf_trailer(ctx, m.src), "Root/OCProperties");
     if (!pdf_is_dict(ctx, srcOcp))
@@ -69,7 +81,7 @@ int graftLayers(fz_context *ctx, GraftMap &m, bool letGoOfSource)
     if (letGoOfSource) {
         // Kept: the catalog that holds the list may be let go meanwhile.
         pdf_obj *ocgs = pdf_keep_obj(ctx, pdf_dict_get(ctx, srcOcp, PDF_NAME(OCGs)));
-        fz_try(ctx) { copyGroupsByStream(ctx, m, ocgs); }
+        fz_try(ctx) { copyGroupsByStream(ctx, m, ocgs, srcTable); }
         fz_always(ctx) { pdf_drop_obj(ctx, ocgs); }
         fz_catch(ctx) { fz_rethrow(ctx); }
         srcOcp = pdf_dict_getp(ctx, pdf_trailer(ctx, m.src), "Root/OCProperties");

@@ -3,6 +3,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/document/PdfFileObjects.h"
 #include "platform/pdflib/document/PdfLayerRead.h"
+#include "platform/pdflib/document/PdfLayerTable.h"
 
 namespace pdflib {
 
@@ -21,9 +22,11 @@ void Document::importLayersOf(const Document &source)
     int repaired = 0;
     detail::mu(ctx, [&] { repaired = pdf_was_repaired(ctx, src.doc); });
     const bool letGo = !src.treeIndex && !repaired;
+    const std::shared_ptr<const detail::LayerTable> table = detail::layerTableOf(src.doc);
+    const detail::LayerTable *srcTable = table.get();
     try {
         map.prepare(ctx);
-        detail::mu(ctx, [&] { changed = detail::graftLayers(ctx, map, letGo); });
+        detail::mu(ctx, [&] { changed = detail::graftLayers(ctx, map, letGo, srcTable); });
     } catch (...) {
         // No map is left behind: the first page imported brings the layers instead.
         detail::graftAbandon(map);

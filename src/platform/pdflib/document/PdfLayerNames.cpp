@@ -47,16 +47,24 @@ std::string boundedLayerName(const char *name)
     return std::string(name, utf8Cut(reinterpret_cast<const unsigned char *>(name), len, Document::kLayerNameBytes));
 }
 
+pdf_obj *boundGroupNameString(fz_context *ctx, pdf_obj *name)
+{
+    size_t len = 0;
+    const char *raw = pdf_to_string(ctx, name, &len);
+    const size_t cut = textStringCut(reinterpret_cast<const unsigned char *>(raw), len, Document::kLayerNameBytes);
+    return cut < len ? pdf_new_string(ctx, raw, cut) : pdf_keep_obj(ctx, name);
+}
+
 void boundGroupName(fz_context *ctx, pdf_obj *group)
 {
     pdf_obj *const name = pdf_dict_get(ctx, group, PDF_NAME(Name));
     if (!pdf_is_string(ctx, name))
         return;
-    size_t len = 0;
-    const char *raw = pdf_to_string(ctx, name, &len);
-    const size_t cut = textStringCut(reinterpret_cast<const unsigned char *>(raw), len, Document::kLayerNameBytes);
-    if (cut < len)
-        pdf_dict_put_drop(ctx, group, PDF_NAME(Name), pdf_new_string(ctx, raw, cut));
+    pdf_obj *bounded = boundGroupNameString(ctx, name);
+    if (bounded == name)
+        pdf_drop_obj(ctx, bounded);
+    else
+        pdf_dict_put_drop(ctx, group, PDF_NAME(Name), bounded);
 }
 
 char *boundedGroupNameText(fz_context *ctx, pdf_obj *group)

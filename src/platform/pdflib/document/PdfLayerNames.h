@@ -19,6 +19,9 @@ std::string boundedLayerName(const char *name);
 // gave it (the source's string is then no longer shared with the copy, and the source
 // may let it go). Library calls only.
 void boundGroupName(fz_context *ctx, pdf_obj *group);
+// The string boundGroupName leaves of the /Name string `name`: itself (kept) where it is
+// within the bound, else a new string of its beginning. Library calls only.
+pdf_obj *boundGroupNameString(fz_context *ctx, pdf_obj *name);
 
 // The text of a group's /Name as the library's pdf_dict_get_text_string makes it, or
 // enough of its beginning that boundedLayerName cuts both alike: made from a beginning

@@ -340,6 +340,7 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
             const int i = byStream[k].second;
             pdf_obj *group = pdf_resolve_indirect_chain(ctx, pdf_array_get(ctx, f.ocgs, i));
             prints[i] = print(ctx, group, 0);
+            countGroupRead();
             if (nums[i] > 0)
                 table->takeGroup(ctx, i, group);
             if (letGo && byStream[k].first != 0 && (k + 1 == f.count || byStream[k + 1].first != byStream[k].first) &&
@@ -362,7 +363,19 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
             match(ctx, f.ocgs, *rp, pdf_array_get(ctx, off, i), 0);
     });
     const int *states = r.states.data();
+    table->takeStates(states, f.count);
     detail::mu(ctx, [&] { readThroughCopy(ctx, doc, f, states, f.count); });
+}
+
+// Sets the states another document of the file version worked out, as readOurWay sets
+// its own; none where that one's read found no configuration to read.
+void readFromTable(fz_context *ctx, pdf_document *doc, const Found &f, const LayerTable &table)
+{
+    if (!table.readAhead())
+        return;
+    const std::vector<int> states(table.states().begin(), table.states().end());
+    const int *st = states.data();
+    detail::mu(ctx, [&] { readThroughCopy(ctx, doc, f, st, f.count); });
 }
 
 // Lets go of what findConfig kept.
@@ -380,7 +393,7 @@ struct FoundHold {
 
 int64_t setLayerReadCompares(int64_t compares) { return gReadCompares.exchange(compares); }
 
-bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo)
+bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo, const std::string &version)
 {
     if (doc->ocg)
         return false;
@@ -396,6 +409,17 @@ bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo)
             t->takeReference(ctx, i, pdf_array_get(ctx, f->ocgs, i));
     });
     const bool here = slowForTheLibrary(ctx, hold.found);
+    // Another document of the file version made a table of the same groups the same
+    // way (read ahead, or left to the library under the same bound): its states and
+    // answers are this one's, and no group is read again.
+    std::shared_ptr<const LayerTable> shared = sharedLayerTable(version);
+    if (shared && shared->count() == f->count && shared->references() == t->takenReferences() &&
+        shared->readAhead() == here) {
+        readFromTable(ctx, doc, hold.found, *shared);
+        const bool readAhead = shared->readAhead();
+        keepLayerTable(doc, std::move(shared));
+        return readAhead;
+    }
     if (here)
         readOurWay(ctx, doc, hold.found, t, letGo);
     table->finish();

@@ -15,6 +15,7 @@
 #include "platform/pdflib/context/MuContext.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pdflib::detail {
 
@@ -32,8 +33,13 @@ int64_t setLayerReadCompares(int64_t compares);
 // Call it outside the library's frames (it throws PdfError), after an open and after
 // every change of the layer list. `letGo`: the objects read from the file that nothing
 // holds may be let go as the groups are read (releaseUnheldFileObjects, under its
-// conditions). Answers whether it read them here (every group read then, to be matched).
-bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo);
+// conditions). Answers whether they were read here (every group read then, to be
+// matched, and what the open read besides may be let go).
+// `version`: the file version (fileIdentity) an open reads; where another document of
+// it holds a table of the same groups, read the same way, the states are set from that
+// table and it is taken as this document's, no group read (PdfLayerTable.h); the answer
+// is then whether that one's were read here.
+bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo, const std::string &version = {});
 
 // After the layer list grew: reads it again as above, the layers there before keeping
 // the visibilities chosen for them.

@@ -49,6 +49,12 @@ public:
         const auto it = mTables.find(doc);
         return it == mTables.end() ? nullptr : it->second.get();
     }
+    std::shared_ptr<const LayerTable> held(const pdf_document *doc)
+    {
+        const std::lock_guard<std::mutex> l(mLock);
+        const auto it = mTables.find(doc);
+        return it == mTables.end() ? nullptr : it->second;
+    }
 
 private:
     std::mutex mLock;
@@ -188,7 +194,7 @@ int hidden(fz_context *ctx, pdf_document *doc, const LayerTable &t, pdf_obj *rdb
 
 LayerTable::LayerTable(fz_context *ctx, int count)
     : mCtx(ctx), mCount(std::max(count, 0)), mGroups(size_t(mCount)), mTexts(size_t(mCount), nullptr),
-      mKind(size_t(mCount), 0)
+      mNames(size_t(mCount), nullptr), mKind(size_t(mCount), 0)
 {
 }
 
@@ -196,6 +202,8 @@ LayerTable::~LayerTable()
 {
     for (char *text : mTexts)
         fz_free(mCtx, text);
+    for (pdf_obj *name : mNames)
+        pdf_drop_obj(mCtx, name);
 }
 
 void LayerTable::takeReference(fz_context *ctx, int layer, pdf_obj *entry)
@@ -224,11 +232,47 @@ void LayerTable::takeGroup(fz_context *ctx, int layer, pdf_obj *group)
               !pdf_is_dict(ctx, pdf_dict_get(ctx, group, PDF_NAME(Usage)));
     g.membership = pdf_name_eq(ctx, pdf_dict_get(ctx, group, PDF_NAME(Type)), PDF_NAME(OCMD));
     mTexts[size_t(layer)] = boundedGroupNameText(ctx, group);
+    pdf_obj *name = pdf_dict_get(ctx, group, PDF_NAME(Name));
+    g.bare = pdf_dict_len(ctx, group) == 2 && !pdf_is_indirect(ctx, name) && pdf_is_string(ctx, name) &&
+             pdf_name_eq(ctx, pdf_dict_get(ctx, group, PDF_NAME(Type)), PDF_NAME(OCG));
+    if (g.bare) {
+        pdf_obj *kept = boundGroupNameString(ctx, name);
+        // Printable ASCII is its own text: nothing but the name is kept (10,000 names of a
+        // kilobyte each would be kept twice).
+        const char *bytes = pdf_to_str_buf(ctx, kept);
+        const size_t len = pdf_to_str_len(ctx, kept);
+        g.nameIsBytes = std::all_of(bytes, bytes + len, [](char c) { return c >= 0x20 && c <= 0x7e; });
+        if (g.nameIsBytes)
+            pdf_drop_obj(ctx, kept);
+        else
+            mNames[size_t(layer)] = kept;
+    }
     g.read = true;
+}
+
+void LayerTable::takeStates(const int *states, int count)
+{
+    if (count != mCount)
+        return;
+    mStates.assign(states, states + count);
+    mReadAhead = true;
+}
+
+uint64_t LayerTable::takenReferences() const
+{
+    uint64_t print = 0xcbf29ce484222325ull ^ uint64_t(mCount);
+    const auto mixIn = [&print](uint64_t v) { print = (print ^ v) * 0x100000001b3ull; };
+    for (int i = 0; i < mCount && size_t(i) < mKind.size(); ++i) {
+        mixIn(mKind[size_t(i)]);
+        mixIn(uint32_t(mGroups[size_t(i)].num));
+        mixIn(uint32_t(mGroups[size_t(i)].gen));
+    }
+    return print;
 }
 
 void LayerTable::finish()
 {
+    mReferences = takenReferences();
     std::vector<TableGroup> groups;
     groups.reserve(mGroups.size());
     for (int i = 0; i < mCount; ++i) {
@@ -242,6 +286,11 @@ void LayerTable::finish()
             fz_free(mCtx, text);
             mTexts[size_t(i)] = nullptr;
         }
+        if (pdf_obj *name = mNames[size_t(i)]) {
+            g.nameBytes.assign(pdf_to_str_buf(mCtx, name), pdf_to_str_len(mCtx, name));
+            pdf_drop_obj(mCtx, name);
+            mNames[size_t(i)] = nullptr;
+        }
         groups.push_back(std::move(g));
     }
     // The first of a reference listed twice is the one the library matches.
@@ -254,7 +303,9 @@ void LayerTable::finish()
     groups.shrink_to_fit();
     mGroups = std::move(groups);
     mTexts = {};
+    mNames = {};
     mKind = {};
+    mCtx = nullptr;  // a shared table may outlive its maker's context
 }
 
 const TableGroup *LayerTable::find(int num, int gen) const
@@ -272,6 +323,32 @@ void keepLayerTable(const pdf_document *doc, std::shared_ptr<const LayerTable> t
 }
 
 void forgetLayerTable(const pdf_document *doc) { Tables::instance().forget(doc); }
+
+std::shared_ptr<const LayerTable> layerTableOf(const pdf_document *doc) { return Tables::instance().held(doc); }
+
+void countGroupRead() { ++tGroupsRead; }
+
+pdf_obj *bareGroupCopy(fz_context *ctx, const LayerTable *srcTable, pdf_document *dst, pdf_obj *group)
+{
+    if (!srcTable || !pdf_is_indirect(ctx, group))
+        return nullptr;
+    const TableGroup *g = srcTable->find(pdf_to_num(ctx, group), pdf_to_gen(ctx, group));
+    if (!g || !g->read || !g->bare)
+        return nullptr;
+    pdf_obj *copy = pdf_new_dict(ctx, dst, 2);
+    fz_try(ctx)
+    {
+        pdf_dict_put(ctx, copy, PDF_NAME(Type), PDF_NAME(OCG));
+        const std::string &bytes = g->nameIsBytes ? g->name : g->nameBytes;
+        pdf_dict_put_drop(ctx, copy, PDF_NAME(Name), pdf_new_string(ctx, bytes.data(), bytes.size()));
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, copy);
+        fz_rethrow(ctx);
+    }
+    return copy;
+}
 
 int ocgHiddenByTable(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const char *usage, pdf_obj *ocg)
 {
@@ -319,6 +396,6 @@ int libraryOcgHidden(fz_context *ctx, pdf_document *doc, pdf_obj *rdb, const cha
     return __real_pdf_is_ocg_hidden(ctx, doc, rdb, usage, ocg);
 }
 
-int64_t takeGroupsReadByAnswers() { return std::exchange(tGroupsRead, 0); }
+int64_t takeGroupsRead() { return std::exchange(tGroupsRead, 0); }
 
 }  // namespace pdflib::detail
