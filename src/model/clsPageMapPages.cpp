@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Room for a whole block from the start: the pages handed out point into it, so it is
@@ -15,8 +15,8 @@
 // identifiers, as their first page and serial: a freshly opened document of a million
 // pages and its copies hold no page records. Its records are made all at once, the same
 // every time, when a view first needs them to point at; the page to change is never
-// one of them (the run is cut around it, own()), and the page to read is made for the
-// call.
+// one of them (the run is cut around it, own()), and where a page lies is read from the
+// run (placeOf).
 struct clsPageMapPages::Block {
     Block() { pages.reserve(kBlockPages); }
     Block(const Block &other, std::size_t begin, std::size_t count)
@@ -482,11 +482,6 @@ std::size_t clsPageMapPages::recordsKept() const
     return kept;
 }
 
-std::size_t clsPageMapPages::pieces() const
-{
-    const std::lock_guard<std::mutex> lock(mLock);
-    return mList ? mList->size() : mSlots.size();
-}
 
 std::shared_ptr<const clsVirtualPage> clsPageMapPages::look(std::size_t index) const
 {

@@ -7,6 +7,9 @@
 // The page-map editor works on rows that copy a page only when it is shown or changed
 // (clsPageMapRows) and hands them back (adopt): the runs it left as they were share the
 // blocks they came from again, so only what it changed is copied with the map.
+// A freshly opened document's pages are runs (appendRun) that hold no record of a page
+// until one is needed: the all-pages check of a million pages asks each page where it
+// lies, and a record of each, kept in every map, was most of the check's memory.
 #include "model/clsVirtualPage.h"
 
 #include <cstddef>
@@ -57,8 +60,6 @@ public:
     void appendRun(qint64 pdfNum, qint64 firstPage, std::size_t count);
     // Pages this list holds as records (its own, or shared with its copies), not as runs.
     std::size_t recordsKept() const;
-    // The runs and blocks the pages lie in.
-    std::size_t pieces() const;
     std::size_t size() const;
     // No page was handed out, none came or is held from outside, and every page added was
     // whole.
