@@ -44,21 +44,6 @@ bool samePages(const clsPageMapPages::View &a, const clsPageMapPages::View &b)
     return true;
 }
 
-// A map of millions of pages made whole page by page answers the control window at
-// once, not by reading each page.
-bool anySplit(const clsPageMapPages &list)
-{
-    if (list.allWhole())
-        return false;
-    const clsPageMapPages::View pages = list.view();
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const clsVirtualPage *p = pages[i];
-        if (p && p->SideOfSpread() != clsVirtualPage::kWholePage)
-            return true;
-    }
-    return false;
-}
-
 void appendPages(const clsPageMapPages &list, QDomElement &container)
 {
     const clsPageMapPages::View pages = list.view();
@@ -80,8 +65,8 @@ clsPageMap::clsPageMap(qint64 pdfNum, qint64 pageCount) : clsPageMap()
 {
     mPDFNum = pdfNum;
     mOriginalPDFPageCount = pageCount;
-    for (qint64 page = 1; page <= pageCount; ++page)
-        mVirtualPages.append(clsVirtualPage(pdfNum, page, -1));
+    if (pageCount > 0)
+        mVirtualPages.appendRun(pdfNum, 1, std::size_t(pageCount));
 }
 
 clsPageMap::clsPageMap(const QDomNode &node) : clsPageMap()
@@ -148,7 +133,7 @@ void clsPageMap::appendXML(const QDomNode &parent) const
 
 bool clsPageMap::areAnyPagesSplit() const
 {
-    return anySplit(mVirtualPages) || anySplit(mVirtualPagesHidden);
+    return mVirtualPages.anySplit() || mVirtualPagesHidden.anySplit();
 }
 
 clsPageMapPtr clsPageMap::clone() const
@@ -174,15 +159,20 @@ size_t clsPageMap::indexOf(qint64 mappedPageNum, const char *where)
 
 qint64 clsPageMap::getOriginalPageNumber(qint64 mappedPageNum) const
 {
-    const std::shared_ptr<const clsVirtualPage> p = mVirtualPages.look(indexOf(mappedPageNum, "getOriginalPageNumber"));
-    return p ? p->ParentPageNum() : -1;
+    const auto p = mVirtualPages.placeOf(indexOf(mappedPageNum, "getOriginalPageNumber"));
+    return p ? p->parentPage : -1;
 }
 
 qint64 clsPageMap::getSideOfSpreadForMappedPageNum(qint64 mappedPageNum) const
 {
-    const std::shared_ptr<const clsVirtualPage> p =
-        mVirtualPages.look(indexOf(mappedPageNum, "getSideOfSpreadForMappedPageNum"));
-    return p ? p->SideOfSpread() : 0;
+    const auto p = mVirtualPages.placeOf(indexOf(mappedPageNum, "getSideOfSpreadForMappedPageNum"));
+    return p ? p->side : 0;
+}
+
+std::optional<qint64> clsPageMap::sideOfSpreadAt(qint64 mappedPageNum) const
+{
+    const auto p = mVirtualPages.placeOf(indexOf(mappedPageNum, "sideOfSpreadAt"));
+    return p ? std::optional<qint64>(p->side) : std::nullopt;
 }
 
 clsVirtualPagePtr clsPageMap::getVirtualPage(qint64 mappedPageNum) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -48,10 +49,14 @@ public:
     qint64 getMappedPageCount() const { return static_cast<qint64>(mVirtualPages.size()); }
     qint64 getOriginalPageCount() const { return mOriginalPDFPageCount; }
     qint64 getPDFNum() const { return mPDFNum; }
+    // Pages held as records rather than as runs, of both lists: a fresh map holds none.
+    std::size_t pageRecordsKept() const { return mVirtualPages.recordsKept() + mVirtualPagesHidden.recordsKept(); }
 
     // Mapped page numbers count from 1; below 1 throws std::out_of_range.
     qint64 getOriginalPageNumber(qint64 mappedPageNum) const;          // -1 past the end
     qint64 getSideOfSpreadForMappedPageNum(qint64 mappedPageNum) const;  // 0 past the end
+    // The page's side, nothing when no page is there; no record of a page is made for it.
+    std::optional<qint64> sideOfSpreadAt(qint64 mappedPageNum) const;
     clsVirtualPagePtr getVirtualPage(qint64 mappedPageNum) const;      // the map's own page, to change
     // The page to read only: no copy of a page the map shares with its copies.
     std::shared_ptr<const clsVirtualPage> lookAtVirtualPage(qint64 mappedPageNum) const;

@@ -3,19 +3,73 @@
 #include "model/clsPageMapRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Room for a whole block from the start: the pages handed out point into it, so it is
 // never moved.
+//
+// A run block holds consecutive pages of a document, whole and shown, owing consecutive
+// identifiers, as their first page and serial: a freshly opened document of a million
+// pages and its copies hold no page records. Its records are made all at once, the same
+// every time, when a view first needs them to point at; the page to change is never
+// one of them (the run is cut around it, own()), and where a page lies is read from the
+// run (placeOf).
 struct clsPageMapPages::Block {
     Block() { pages.reserve(kBlockPages); }
-    Block(const Block &other, std::size_t begin, std::size_t count) : Block()
+    Block(const Block &other, std::size_t begin, std::size_t count)
     {
+        if (other.run) {
+            run = true;
+            pdf = other.pdf;
+            firstPage = other.firstPage + qint64(begin);
+            firstSerial = other.firstSerial + begin;
+            runCount = count;
+            return;
+        }
+        // Room for these pages only: a copy is never added to (addPage), and a page cut
+        // out of a run, copied with each copy of its map, would cost a block's room.
+        pages.reserve(count);
         const auto from = other.pages.begin() + std::ptrdiff_t(begin);
         pages.insert(pages.end(), from, from + std::ptrdiff_t(count));
     }
-    std::vector<clsVirtualPage> pages;
+    // A page cut out of a run to be changed: room for it alone, never added to.
+    struct OnePage {};
+    Block(OnePage, clsVirtualPage &&page) { pages.push_back(std::move(page)); }
+    Block(qint64 pdfNum, qint64 first, quint64 serial, std::size_t count)
+        : run(true), pdf(pdfNum), firstPage(first), firstSerial(serial), runCount(count)
+    {
+    }
+
+    clsVirtualPage recordAt(std::size_t at) const
+    {
+        return clsVirtualPage(pdf, firstPage + qint64(at), clsVirtualPage::kWholePage, firstSerial + at);
+    }
+    // Every page of the block as a record (a run's made on the first call).
+    const std::vector<clsVirtualPage> &made() const
+    {
+        if (run)
+            std::call_once(madeOnce, [this] {
+                pages.reserve(runCount);
+                for (std::size_t i = 0; i < runCount; ++i)
+                    pages.push_back(recordAt(i));
+                madeAlready = true;
+            });
+        return pages;
+    }
+    bool recordsHeld() const { return !run || madeAlready.load(); }
+
+    bool run = false;
+    qint64 pdf = 0, firstPage = 0;
+    quint64 firstSerial = 0;
+    std::size_t runCount = 0;
+    // A run's records once made; a plain block's pages, of which only its own list's last
+    // block is ever added to.
+    mutable std::vector<clsVirtualPage> pages;
+    mutable std::once_flag madeOnce;
+    mutable std::atomic<bool> madeAlready{false};
 };
 
 // A run of the list: pages [begin, begin + count) of a block, or pages held from outside.
@@ -119,8 +173,10 @@ void clsPageMapPages::addCopy(const clsVirtualPage &page) { addPage(clsVirtualPa
 
 void clsPageMapPages::addPage(clsVirtualPage &&page)
 {
-    // Only a block of this list's own, whose last pages are this list's last, grows.
-    const bool grows = !mSlots.empty() && mSlots.back().block && !mSlots.back().shared
+    // Only a block of this list's own, whose last pages are this list's last, grows (never
+    // a run, nor a page cut out of one: its room is that page's).
+    const bool grows = !mSlots.empty() && mSlots.back().block && !mSlots.back().shared && !mSlots.back().block->run
+        && mSlots.back().block->pages.capacity() >= kBlockPages
         && mSlots.back().begin + mSlots.back().count == mSlots.back().block->pages.size()
         && mSlots.back().block->pages.size() < kBlockPages;
     if (!grows)
@@ -174,7 +230,7 @@ void clsPageMapPages::copyFrom(const clsPageMapPages &other)
             }
         } else if (theirs.handedOut) {
             auto block = std::make_shared<Block>(*theirs.block, theirs.begin, theirs.count);
-            mNoneIgnored = mNoneIgnored && std::none_of(block->pages.begin(), block->pages.end(), [](const clsVirtualPage &p) {
+            mNoneIgnored = mNoneIgnored && std::none_of(block->made().begin(), block->made().end(), [](const clsVirtualPage &p) {
                 return p.DoIgnorePage();
             });
             addSlot(Slot{std::move(block), 0, nullptr, theirs.count});
@@ -304,6 +360,29 @@ bool clsPageMapPages::allWhole() const
     return !mList && mAllWhole;
 }
 
+bool clsPageMapPages::anySplit() const
+{
+    const auto split = [](const clsVirtualPage *p) { return p && p->SideOfSpread() != clsVirtualPage::kWholePage; };
+    const std::lock_guard<std::mutex> lock(mLock);
+    // A map of millions of pages made whole answers the control window at once, and its
+    // runs (whole by making) are passed over unread.
+    if (mList)
+        return std::any_of(mList->begin(), mList->end(), [&](const clsVirtualPagePtr &p) { return split(p.get()); });
+    if (mAllWhole)
+        return false;
+    for (const Slot &s : mSlots) {
+        if (s.held) {
+            if (std::any_of(s.held->begin(), s.held->end(), [&](const clsVirtualPagePtr &p) { return split(p.get()); }))
+                return true;
+        } else if (!s.block->run) {
+            for (std::size_t i = s.begin; i < s.begin + s.count; ++i)
+                if (split(&s.block->pages[i]))
+                    return true;
+        }
+    }
+    return false;
+}
+
 std::size_t clsPageMapPages::slotOf(std::size_t index) const
 {
     return std::size_t(std::upper_bound(mStarts.begin(), mStarts.end(), index) - mStarts.begin()) - 1;
@@ -339,9 +418,70 @@ clsVirtualPagePtr clsPageMapPages::own(std::size_t index) const
     const std::size_t at = index - mStarts[slot];
     if (mSlots[slot].held)
         return (*mSlots[slot].held)[at];
+    if (mSlots[slot].block->run)
+        return ownOutOfRun(slot, at);
     const Slot &s = ownSlot(slot);
     return clsVirtualPagePtr(s.block, &s.block->pages[s.begin + at]);
 }
+
+clsVirtualPagePtr clsPageMapPages::ownOutOfRun(std::size_t slot, std::size_t at) const
+{
+    // The page leaves the run as a record of its own; the pages before and after it stay
+    // the run's, shared as they were.
+    const Slot run = mSlots[slot];
+    const std::size_t start = mStarts[slot];
+    auto block = std::make_shared<Block>(Block::OnePage{}, run.block->recordAt(run.begin + at));
+    std::vector<Slot> pieces;
+    std::vector<std::size_t> starts;
+    if (at > 0) {
+        pieces.push_back(Slot{run.block, run.begin, nullptr, at, run.shared});
+        starts.push_back(start);
+    }
+    pieces.push_back(Slot{block, 0, nullptr, 1, false, true});
+    starts.push_back(start + at);
+    if (at + 1 < run.count) {
+        pieces.push_back(Slot{run.block, run.begin + at + 1, nullptr, run.count - at - 1, run.shared});
+        starts.push_back(start + at + 1);
+    }
+    mSlots.erase(mSlots.begin() + std::ptrdiff_t(slot));
+    mSlots.insert(mSlots.begin() + std::ptrdiff_t(slot), pieces.begin(), pieces.end());
+    mStarts.erase(mStarts.begin() + std::ptrdiff_t(slot));
+    mStarts.insert(mStarts.begin() + std::ptrdiff_t(slot), starts.begin(), starts.end());
+    // The page may be split once it is out.
+    mAllWhole = false;
+    return clsVirtualPagePtr(block, &block->pages.front());
+}
+
+void clsPageMapPages::appendRun(qint64 pdfNum, qint64 firstPage, std::size_t count)
+{
+    const std::lock_guard<std::mutex> lock(mLock);
+    if (mList) {
+        for (std::size_t i = 0; i < count; ++i)
+            mList->push_back(std::make_shared<clsVirtualPage>(pdfNum, firstPage + qint64(i), -1));
+        mSize = mList->size();
+        return;
+    }
+    const quint64 serial = clsVirtualPage::reserveIdentifiers(count);
+    // A block at most of a block's pages: a view that needs one of them to point at makes
+    // the records of that block only.
+    for (std::size_t done = 0; done < count; done += kBlockPages) {
+        const std::size_t n = std::min(kBlockPages, count - done);
+        addSlot(Slot{std::make_shared<Block>(pdfNum, firstPage + qint64(done), serial + done, n), 0, nullptr, n});
+    }
+}
+
+std::size_t clsPageMapPages::recordsKept() const
+{
+    const std::lock_guard<std::mutex> lock(mLock);
+    if (mList)
+        return mList->size();
+    std::size_t kept = 0;
+    for (const Slot &s : mSlots)
+        if (s.held || s.block->recordsHeld())
+            kept += s.count;
+    return kept;
+}
+
 
 std::shared_ptr<const clsVirtualPage> clsPageMapPages::look(std::size_t index) const
 {
@@ -355,7 +495,29 @@ std::shared_ptr<const clsVirtualPage> clsPageMapPages::look(std::size_t index) c
     const std::size_t at = index - mStarts[slot];
     if (s.held)
         return (*s.held)[at];
-    return std::shared_ptr<const clsVirtualPage>(s.block, &s.block->pages[s.begin + at]);
+    return std::shared_ptr<const clsVirtualPage>(s.block, &s.block->made()[s.begin + at]);
+}
+
+std::optional<clsPageMapPages::Place> clsPageMapPages::placeOf(std::size_t index) const
+{
+    const auto of = [](const clsVirtualPage *p) {
+        return p ? std::optional<Place>(Place{p->ParentPageNum(), p->SideOfSpread()}) : std::nullopt;
+    };
+    const std::lock_guard<std::mutex> lock(mLock);
+    if (mList)
+        return index < mList->size() ? of((*mList)[index].get()) : std::nullopt;
+    if (index >= mSize)
+        return std::nullopt;
+    const std::size_t slot = slotOf(index);
+    const Slot &s = mSlots[slot];
+    const std::size_t at = index - mStarts[slot];
+    if (s.held)
+        return of((*s.held)[at].get());
+    // A run's page is read from the run: a pass of the check over a million pages makes
+    // no record of one.
+    if (s.block->run)
+        return Place{s.block->firstPage + qint64(s.begin + at), clsVirtualPage::kWholePage};
+    return of(&s.block->pages[s.begin + at]);
 }
 
 clsVirtualPageListPtr clsPageMapPages::copies() const
@@ -434,7 +596,7 @@ const clsVirtualPage *clsPageMapPages::View::operator[](std::size_t index) const
     mLastPiece = slotAt(mStarts, mSize, index, mLastPiece);
     const Piece &piece = mPieces[mLastPiece];
     const std::size_t at = index - mStarts[mLastPiece];
-    return piece.held ? (*piece.held)[at].get() : &piece.block->pages[piece.begin + at];
+    return piece.held ? (*piece.held)[at].get() : &piece.block->made()[piece.begin + at];
 }
 
 std::size_t clsPageMapPages::View::sameObjectsAs(const View &other, std::size_t index) const

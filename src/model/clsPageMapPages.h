@@ -7,11 +7,15 @@
 // The page-map editor works on rows that copy a page only when it is shown or changed
 // (clsPageMapRows) and hands them back (adopt): the runs it left as they were share the
 // blocks they came from again, so only what it changed is copied with the map.
+// A freshly opened document's pages are runs (appendRun) that hold no record of a page
+// until one is needed: the all-pages check of a million pages asks each page where it
+// lies, and a record of each, kept in every map, was most of the check's memory.
 #include "model/clsVirtualPage.h"
 
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using clsVirtualPageList = std::vector<clsVirtualPagePtr>;
@@ -50,16 +54,31 @@ public:
     void adopt(const clsPageMapRows &rows);
     // Adds a page held here alone (a fresh map's, or one read from a file).
     void append(clsVirtualPage &&page);
+    // Adds pages firstPage .. firstPage + count - 1 of document pdfNum, whole and shown,
+    // as the counted constructor makes them, kept as a run: no record of a page is made
+    // until a view points at it or it is handed out to be changed.
+    void appendRun(qint64 pdfNum, qint64 firstPage, std::size_t count);
+    // Pages this list holds as records (its own, or shared with its copies), not as runs.
+    std::size_t recordsKept() const;
     std::size_t size() const;
     // No page was handed out, none came or is held from outside, and every page added was
     // whole.
     bool allWhole() const;
+    // Some page is a half of a split page.
+    bool anySplit() const;
 
     // The page to be changed: this list's own, out of a block shared with no copy (or
     // the holder's own page). Null for a missing entry of a list given from outside.
     clsVirtualPagePtr own(std::size_t index) const;
     // The page to be read only: shared with the copies that have not changed it.
     std::shared_ptr<const clsVirtualPage> look(std::size_t index) const;
+    // Where the page at index lies, read without making a record of a run's page;
+    // nothing for no page there.
+    struct Place {
+        qint64 parentPage = 0;
+        qint64 side = 0;
+    };
+    std::optional<Place> placeOf(std::size_t index) const;
     // A new list of new copies of the pages (missing entries stay missing).
     clsVirtualPageListPtr copies() const;
     // The pages as rows to edit, none copied yet.
@@ -103,6 +122,8 @@ private:
     // The slot that holds index (below size).
     std::size_t slotOf(std::size_t index) const;
     static void unshare(Slot &slot);
+    // Cuts the page at `at` of run slot `slot` out as a record of its own, handed out.
+    clsVirtualPagePtr ownOutOfRun(std::size_t slot, std::size_t at) const;
     Slot &ownSlot(std::size_t slot) const;
     // Every page there and none ignored (the lock held).
     bool noneIgnored() const;
@@ -120,7 +141,7 @@ private:
     clsVirtualPageListPtr mList;
     mutable std::vector<Slot> mSlots;
     // The index of each slot's first page.
-    std::vector<std::size_t> mStarts;
+    mutable std::vector<std::size_t> mStarts;
     std::size_t mSize = 0;
     mutable bool mAllWhole = true;
     // No page of the slots neither held nor handed out is ignored (the others are looked

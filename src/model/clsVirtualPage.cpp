@@ -31,11 +31,9 @@ QDomDocument documentOf(const QDomNode &node)
 
 std::atomic<qint64> identifiersMadeSoFar{0};
 
-quint64 nextSerial()
-{
-    static std::atomic<quint64> last{0};
-    return ++last;
-}
+std::atomic<quint64> lastSerial{0};
+
+quint64 nextSerial() { return ++lastSerial; }
 
 // The identifier owed under `serial`: one random identifier of the process with the
 // number laid over 64 of its bits that are neither version nor variant, so every number
@@ -69,6 +67,13 @@ clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side)
     // apart, and the maps of a document of millions of pages held hundreds of megabytes
     // of identifiers no one had read (memory_budget.sh).
 }
+
+clsVirtualPage::clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side, quint64 serial)
+    : mGUIDSerial(serial), mParentPageNum(pageNum), mParentPDFNum(pdfNum), mSideOfSpread(side == -1 ? kWholePage : side)
+{
+}
+
+quint64 clsVirtualPage::reserveIdentifiers(quint64 count) { return lastSerial.fetch_add(count) + 1; }
 
 clsVirtualPage::clsVirtualPage(qint64 pdfNum, const QDomNode &node)
 {

@@ -30,6 +30,12 @@ public:
     // A page of a document; side -1 means the whole page. Makes its identifier; the
     // thumbnail is looked for when it is first asked for.
     clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side);
+    // The same, owing the identifier of `serial`, one of those reserveIdentifiers gave:
+    // a run of pages made again from its first page and serial is the same records.
+    clsVirtualPage(qint64 pdfNum, qint64 pageNum, qint64 side, quint64 serial);
+    // Reserves the identifiers of `count` pages made by the counted constructor; the
+    // first serial.
+    static quint64 reserveIdentifiers(quint64 count);
     // Reads a "virtual_page" element; any other node leaves the values of a new object.
     // The values are taken as they stand; the page map checks them against its document.
     clsVirtualPage(qint64 pdfNum, const QDomNode &node);

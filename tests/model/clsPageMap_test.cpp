@@ -371,3 +371,66 @@ TEST(clsPageMap, EditsOfACopyAndOfItsOriginalStayApart)
         }
     }
 }
+
+// A freshly opened document's map keeps its pages as runs: the map of a million pages
+// and the check's copy of it hold no page record, also once the check has read where
+// every page lies. A page handed out to be changed becomes a record of its own; the
+// pages around it stay the run's and are still the same pages, identifiers and all.
+TEST(clsPageMap, AMillionPagesStayARunUntilOneIsChanged)
+{
+    constexpr qint64 kPages = 1000000;
+    constexpr qint64 kEdited = 500000;
+    const clsPageMap map(2, kPages);
+    const clsPageMapPtr copy = map.clone();
+    EXPECT_EQ(map.pageRecordsKept(), 0u);
+    qint64 wrong = 0;
+    for (qint64 n = 1; n <= kPages; ++n)
+        wrong += copy->getOriginalPageNumber(n) != n || copy->getSideOfSpreadForMappedPageNum(n) != 0
+            || copy->sideOfSpreadAt(n) != std::optional<qint64>(0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(copy->getOriginalPageNumber(kPages + 1), -1);
+    EXPECT_EQ(copy->sideOfSpreadAt(kPages + 1), std::nullopt);
+    EXPECT_EQ(copy->pageRecordsKept(), 0u);
+    EXPECT_FALSE(copy->areAnyPagesSplit());
+
+    const clsVirtualPagePtr page = copy->getVirtualPage(kEdited);
+    EXPECT_EQ(copy->pageRecordsKept(), 1u);
+    page->setSideOfSpread(clsVirtualPage::kLeftHalf);
+    EXPECT_EQ(copy->getSideOfSpreadForMappedPageNum(kEdited), clsVirtualPage::kLeftHalf);
+    EXPECT_EQ(map.getSideOfSpreadForMappedPageNum(kEdited), clsVirtualPage::kWholePage);
+    EXPECT_TRUE(copy->areAnyPagesSplit());
+    EXPECT_FALSE(map.areAnyPagesSplit());
+    EXPECT_EQ(copy->getMappedPageCount(), kPages);
+    // The pages either side are the run's still, unmade, and the same pages as the
+    // original's, identifiers and all.
+    EXPECT_EQ(copy->getOriginalPageNumber(kEdited - 1), kEdited - 1);
+    EXPECT_EQ(copy->getOriginalPageNumber(kEdited + 1), kEdited + 1);
+    EXPECT_EQ(copy->pageRecordsKept(), 1u);
+    EXPECT_EQ(map.pageRecordsKept(), 0u);
+    for (const qint64 n : {kEdited - 1, kEdited, kEdited + 1})
+        EXPECT_EQ(copy->lookAtVirtualPage(n)->GUID(), map.lookAtVirtualPage(n)->GUID()) << n;
+    EXPECT_EQ(copy->lookAtVirtualPage(kEdited).get(), page.get());
+    EXPECT_EQ(copy->lookAtVirtualPage(kEdited + 1), map.lookAtVirtualPage(kEdited + 1));
+    // A copy of the edited copy keeps the change and its one record.
+    const clsPageMapPtr again = copy->clone();
+    EXPECT_EQ(again->getSideOfSpreadForMappedPageNum(kEdited), clsVirtualPage::kLeftHalf);
+    EXPECT_EQ(again->operator_Compare(*copy), 0);
+    EXPECT_EQ(copy->operator_Compare(map), 1);
+}
+
+// A run written to a job file and read back is the same map, page for page.
+TEST(clsPageMap, ARunWrittenAndReadBackIsTheSameMap)
+{
+    const clsPageMap map(1, 2500);
+    QDomDocument doc(QStringLiteral("pagemaps"));
+    map.appendXML(doc);
+    QDomDocument reread;
+    ASSERT_TRUE(reread.setContent(doc.toString()));
+    const clsPageMap read(reread.documentElement());
+    EXPECT_EQ(read.operator_Compare(map), 0);
+    ASSERT_EQ(read.getMappedPageCount(), 2500);
+    for (const qint64 n : {qint64(1), qint64(1024), qint64(1025), qint64(2500)}) {
+        EXPECT_EQ(read.getOriginalPageNumber(n), n);
+        EXPECT_EQ(read.lookAtVirtualPage(n)->GUID(), map.lookAtVirtualPage(n)->GUID()) << n;
+    }
+}

@@ -47,17 +47,18 @@ bool clsRasterizationManager::autocheckExportingPDF() const { return mCheck->mAu
 QString clsRasterizationManager::autocheckExportFile() const { return mCheck->mAutocheckExportFile; }
 void clsRasterizationManager::setAutocheckExportFile(const QString &path) { mCheck->mAutocheckExportFile = path; }
 qint64 clsRasterizationManager::currentAutoCheckPageNum() const { return mCheck->mCurrentAutoCheckPageNum; }
-const std::map<qint64, double> &clsRasterizationManager::autoCheckResultsDict() const
+const CheckPairResults &clsRasterizationManager::autoCheckPairResults() const { return mCheck->mAutoCheckPairResults; }
+CheckPairResults::Percents clsRasterizationManager::autoCheckResultsDict() const
 {
-    return mCheck->mAutoCheckResultsDict;
+    return CheckPairResults::Percents(mCheck->mAutoCheckPairResults);
 }
-const std::map<qint64, qint64> &clsRasterizationManager::autoCheckPixelResultsDict() const
+CheckPairResults::Counts clsRasterizationManager::autoCheckPixelResultsDict() const
 {
-    return mCheck->mAutoCheckPixelResultsDict;
+    return CheckPairResults::Counts(mCheck->mAutoCheckPairResults);
 }
 bool clsRasterizationManager::isAutoCheckPageError(qint64 pageNum) const
 {
-    return mCheck->mAutoCheckErrorPages.count(pageNum) > 0;
+    return mCheck->mAutoCheckPairResults.failed(pageNum);
 }
 void clsRasterizationManager::setAutoCheckSkipsUnchangedPairs(bool skip)
 {
@@ -83,9 +84,7 @@ void clsRasterizationManager::doAutocheck(const modV4Globals::vhExportSettings &
     mCheck->mcancelAutocheckRequested = false;
     mCheck->mAutoCheckResults.assign(1, 0.0);
     mCheck->mAutoCheckPixelResults.assign(1, 0.0);
-    mCheck->mAutoCheckResultsDict.clear();
-    mCheck->mAutoCheckPixelResultsDict.clear();
-    mCheck->mAutoCheckErrorPages.clear();
+    mCheck->mAutoCheckPairResults.clear();
     mCheck->mAutoCheckFailures.clear();
     mCheck->mCurrentAutoCheckPageNum = 0;
     mCheck->mAutoCheckNextToStart = 1;
@@ -169,12 +168,7 @@ void clsRasterizationManager::AutoCheck::setAutoPDF(Slot slot, const QString &fi
 void clsRasterizationManager::AutoCheck::recordAutoCheckPair(qint64 pageNum, double percent, qint64 count, bool failed,
                                                              const QString &failure)
 {
-    mAutoCheckResultsDict[pageNum] = percent;
-    mAutoCheckPixelResultsDict[pageNum] = count;
-    if (failed)
-        mAutoCheckErrorPages.insert(pageNum);
-    else
-        mAutoCheckErrorPages.erase(pageNum);
+    mAutoCheckPairResults.record(pageNum, CheckPairResults::Result{percent, count, failed});
     // Every pair in error says why, if only that it could not be rendered.
     if (failed)
         mAutoCheckFailures[pageNum] =
@@ -211,17 +205,18 @@ void clsRasterizationManager::AutoCheck::finishAutoCheckPair(qint64 pageNum)
 
 void clsRasterizationManager::AutoCheck::reportAutoCheckErrors()
 {
-    if (mAutoCheckErrorPages.empty())
+    const qint64 failedPairs = mAutoCheckPairResults.failedCount();
+    if (failedPairs == 0)
         return;
     QStringList pairs;
-    for (const qint64 n : mAutoCheckErrorPages)
+    for (const qint64 n : mAutoCheckPairResults.failedPages())
         pairs << QString::number(n);
-    const qint64 checked = qint64(mAutoCheckResultsDict.size());
+    const qint64 checked = mAutoCheckPairResults.size();
     logLine("completeAutoCheck", QStringLiteral("%1 of %2 page pairs could not be compared: %3")
-                                     .arg(mAutoCheckErrorPages.size())
+                                     .arg(failedPairs)
                                      .arg(checked)
                                      .arg(pairs.join(QStringLiteral(", "))));
-    if (qint64(mAutoCheckErrorPages.size()) < checked)
+    if (failedPairs < checked)
         return;
     // Not one pair was compared: the check found nothing, which must not read as
     // "no differences".
@@ -255,7 +250,7 @@ void clsRasterizationManager::cancelAutoCheck(bool clearList)
     // says that it stops short; written first, so the observers told of the cancel
     // can say where it is.
     if (const std::shared_ptr<ifAutocheckReport> report = mCheck->mAutocheckExportPDFContext) {
-        const qint64 checked = qint64(mCheck->mAutoCheckResultsDict.size()), total = getNumPages();
+        const qint64 checked = mCheck->mAutoCheckPairResults.size(), total = getNumPages();
         report->noteCancelled(checked, total);
         if (mCheck->closeAutocheckReport())
             mCheck->mAutoCheckPartialReport = PartialReport{report->file(), checked, total};

@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 class CheckPageSource;
@@ -146,10 +145,8 @@ struct clsRasterizationManager::AutoCheck {
     std::unique_ptr<CheckPageSource> mAutoCheckPages;  // the pair being set up, for its jobs' outlines
     std::shared_ptr<clsPDFRasterParams> mAutocheckRasterParams;
     std::shared_ptr<const clsPDFDifferenceParams> mAutocheckDiffParamsInUse;
-    std::map<qint64, double> mAutoCheckResultsDict;
-    std::map<qint64, qint64> mAutoCheckPixelResultsDict;
-    std::set<qint64> mAutoCheckErrorPages;
-    std::map<qint64, QString> mAutoCheckFailures;  // of the error pages, where known
+    CheckPairResults mAutoCheckPairResults;
+    std::map<qint64, QString> mAutoCheckFailures;  // of the pairs in error, where known
     std::vector<double> mAutoCheckResults, mAutoCheckPixelResults;
     std::shared_ptr<ifAutocheckReport> mAutocheckExportPDFContext;
     bool mAutocheckExportingPDF = false;

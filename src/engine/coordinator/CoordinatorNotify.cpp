@@ -138,11 +138,10 @@ void clsRasterizationManager::notifyListenersAutoCheckProgress()
     mCheck->mAutoCheckInProgress = true;
     tellLastToFirst([this](ifPDFRasterizationObserver &o) {
         const qint64 page = mCheck->mCurrentAutoCheckPageNum;
-        const auto percent = mCheck->mAutoCheckResultsDict.find(page);
-        const auto count = mCheck->mAutoCheckPixelResultsDict.find(page);
-        if (percent == mCheck->mAutoCheckResultsDict.end() || count == mCheck->mAutoCheckPixelResultsDict.end())
+        const std::optional<CheckPairResults::Result> result = mCheck->mAutoCheckPairResults.find(page);
+        if (!result)
             throw std::out_of_range("clsRasterizationManager.notifyListenersAutoCheckProgress - no result for the page");
-        o.autoCheckProgress(getNumPages(), page, percent->second, count->second, 0);
+        o.autoCheckProgress(getNumPages(), page, result->percent, result->count, 0);
     });
 }
 

@@ -10,6 +10,7 @@
 // check) has a generation number that its results carry; results of an older round
 // are dropped, so a late picture never replaces a newer one.
 #include "engine/coordinator/AlertsAfterward.h"
+#include "engine/coordinator/CheckPairResults.h"
 #include "engine/coordinator/DocumentOpening.h"
 #include "engine/coordinator/clsColorProfileSet.h"
 #include "engine/coordinator/ifAutocheckReport.h"
@@ -204,8 +205,9 @@ public:
     qint64 currentAutoCheckPageNum() const;
     // The results of the last check by page pair: share (0..1) and count; -1 for a
     // pair that could not be compared.
-    const std::map<qint64, double> &autoCheckResultsDict() const;
-    const std::map<qint64, qint64> &autoCheckPixelResultsDict() const;
+    const CheckPairResults &autoCheckPairResults() const;
+    CheckPairResults::Percents autoCheckResultsDict() const;
+    CheckPairResults::Counts autoCheckPixelResultsDict() const;
     bool isAutoCheckPageError(qint64 pageNum) const;
     // Why the pair could not be rendered, where known ("" otherwise).
     QString autoCheckPageFailure(qint64 pageNum) const;

@@ -29,15 +29,15 @@ std::optional<DocumentGeometry> documentGeometryFor(const clsDynaPDFMBS &pdf, qi
         return std::nullopt;
     }
     const clsPageMapPtr map = pdf.getPageMap();
-    const std::shared_ptr<const clsVirtualPage> vp = (map && page >= 1) ? map->lookAtVirtualPage(page) : nullptr;
-    if (!vp) {
+    const std::optional<qint64> side = (map && page >= 1) ? map->sideOfSpreadAt(page) : std::nullopt;
+    if (!side) {
         modDebug::debug(who + QStringLiteral(" - no virtual page %1 in the page map").arg(page));
         return std::nullopt;
     }
     DocumentGeometry g;
     g.boxes = *boxes;
     g.customRenderingRect = pdf.getCustomRenderingRect(1);
-    g.sideOfSpread = vp->SideOfSpread();
+    g.sideOfSpread = *side;
     return g;
 }
 

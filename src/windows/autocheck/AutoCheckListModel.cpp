@@ -4,8 +4,10 @@
 #include "foundation/modV4TextHelpers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace {
 const QString kErrorText = QStringLiteral("Error");
@@ -72,6 +74,11 @@ int order(T a, T b)
 
 int compareRows(const AutoCheckRow &a, const AutoCheckRow &b, int column)
 {
+    return compareKeys({a.page, a.shownPercent, a.pixelTag}, {b.page, b.shownPercent, b.pixelTag}, column);
+}
+
+int compareKeys(const SortKeys &a, const SortKeys &b, int column)
+{
     switch (column) {
     case 0:
         return order(a.page, b.page);
@@ -92,15 +99,20 @@ int stepRow(int selected, int count, bool down)
     return next >= 0 && next < count ? next : -1;
 }
 
-int nearestRowWithDifferences(const std::vector<AutoCheckRow> &rows, int selected, bool down)
+int nearestRowWithDifferences(int count, const std::function<bool(int)> &hasDifferences, int selected, bool down)
 {
-    const int count = static_cast<int>(rows.size());
     if (selected < 0 || selected >= count)
         return -1;
     for (int i = down ? selected + 1 : selected - 1; i >= 0 && i < count; i += down ? 1 : -1)
-        if (rows[size_t(i)].hasDifferences())
+        if (hasDifferences(i))
             return i;
     return -1;
+}
+
+int nearestRowWithDifferences(const std::vector<AutoCheckRow> &rows, int selected, bool down)
+{
+    return nearestRowWithDifferences(
+        static_cast<int>(rows.size()), [&](int i) { return rows[size_t(i)].hasDifferences(); }, selected, down);
 }
 
 }  // namespace modAutoCheckRows
@@ -109,6 +121,74 @@ clsAutoCheckListModel::clsAutoCheckListModel(QObject *parent)
     : QAbstractTableModel(parent),
       mHeadings{QStringLiteral("Page"), QStringLiteral("Percent Diff."), QStringLiteral("Pixels Diff")}
 {
+}
+
+quint32 clsAutoCheckListModel::keepText(const QString &text, double shown)
+{
+    const auto same = [&](quint32 place) {
+        return mTexts[place].text == text && std::bit_cast<quint64>(mTexts[place].shown) == std::bit_cast<quint64>(shown);
+    };
+    if (mLastText < mTexts.size() && same(mLastText))
+        return mLastText;
+    std::vector<quint32> &places = mTextPlaces[text];
+    for (const quint32 place : places)
+        if (same(place))
+            return mLastText = place;
+    mTexts.push_back(Text{text, shown});
+    places.push_back(quint32(mTexts.size() - 1));
+    return mLastText = places.back();
+}
+
+quint32 clsAutoCheckListModel::keepFailure(const QString &failure)
+{
+    if (failure.isEmpty())
+        return 0;
+    const auto found = mFailurePlaces.constFind(failure);
+    if (found != mFailurePlaces.constEnd())
+        return found.value();
+    mFailures.push_back(failure);
+    const quint32 place = quint32(mFailures.size() - 1);
+    mFailurePlaces.insert(failure, place);
+    return place;
+}
+
+clsAutoCheckListModel::Packed clsAutoCheckListModel::pack(const AutoCheckRow &row)
+{
+    Packed p;
+    p.page = row.page;
+    p.percentTag = row.percentTag;
+    p.pixelTag = row.pixelTag;
+    p.text = keepText(row.percentText, row.shownPercent);
+    p.failure = keepFailure(row.failure) | (row.failed ? kFailedBit : 0u);
+    return p;
+}
+
+AutoCheckRow clsAutoCheckListModel::row(int index) const
+{
+    if (index < 0)
+        throw std::out_of_range("clsAutoCheckListModel.row - no row below 0");
+    const Packed &p = packed(index);
+    AutoCheckRow r;
+    r.page = p.page;
+    r.percentText = mTexts[p.text].text;
+    r.percentTag = p.percentTag;
+    r.pixelTag = p.pixelTag;
+    r.shownPercent = mTexts[p.text].shown;
+    r.failed = (p.failure & kFailedBit) != 0;
+    r.failure = mFailures[p.failure & ~kFailedBit];
+    return r;
+}
+
+bool clsAutoCheckListModel::rowHasDifferences(int index) const
+{
+    const Packed &p = packed(index);
+    return (p.failure & kFailedBit) == 0 && p.percentTag > 0;
+}
+
+int clsAutoCheckListModel::nearestRowWithDifferences(int selected, bool down) const
+{
+    return modAutoCheckRows::nearestRowWithDifferences(
+        rowCount(), [this](int i) { return rowHasDifferences(i); }, selected, down);
 }
 
 int clsAutoCheckListModel::rowCount(const QModelIndex &parent) const
@@ -120,14 +200,14 @@ int clsAutoCheckListModel::columnCount(const QModelIndex &parent) const { return
 
 QString clsAutoCheckListModel::cellText(int row, int column) const
 {
-    const AutoCheckRow &r = mRows.at(size_t(row));
+    const Packed &r = packed(row);
     switch (column) {
     case 0:
         return QString::number(r.page);
     case 1:
-        return r.percentText;
+        return mTexts[r.text].text;
     case 2:
-        return r.failed ? kErrorText : QString::number(r.pixelTag);
+        return (r.failure & kFailedBit) ? kErrorText : QString::number(r.pixelTag);
     default:
         return {};
     }
@@ -137,7 +217,8 @@ QVariant clsAutoCheckListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const AutoCheckRow &r = mRows[size_t(index.row())];
+    const Packed &r = mRows[size_t(index.row())];
+    const bool failed = (r.failure & kFailedBit) != 0;
     switch (role) {
     case Qt::DisplayRole:
         return cellText(index.row(), index.column());
@@ -146,9 +227,11 @@ QVariant clsAutoCheckListModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         // Every cell of a row takes the colour of the row's percentage, read from
         // the appearance at each paint.
-        return r.failed ? modV4Globals::getRedColor() : modV4Globals::getColorForPercentage(r.shownPercent);
-    case Qt::ToolTipRole:
-        return r.failure.isEmpty() ? QVariant() : QVariant(r.failure);
+        return failed ? modV4Globals::getRedColor() : modV4Globals::getColorForPercentage(mTexts[r.text].shown);
+    case Qt::ToolTipRole: {
+        const QString &failure = mFailures[r.failure & ~kFailedBit];
+        return failure.isEmpty() ? QVariant() : QVariant(failure);
+    }
     case Qt::UserRole:
         switch (index.column()) {
         case 0:
@@ -179,7 +262,7 @@ void clsAutoCheckListModel::addRow(const AutoCheckRow &row)
 {
     const int at = rowCount();
     beginInsertRows({}, at, at);
-    mRows.push_back(row);
+    mRows.push_back(pack(row));
     endInsertRows();
 }
 
@@ -189,6 +272,12 @@ void clsAutoCheckListModel::removeAllRows()
         return;
     beginResetModel();
     mRows.clear();
+    mRows.shrink_to_fit();
+    mTexts.clear();
+    mTextPlaces.clear();
+    mLastText = 0;
+    mFailures.assign(1, QString());
+    mFailurePlaces.clear();
     endResetModel();
 }
 
@@ -199,11 +288,15 @@ void clsAutoCheckListModel::sortByColumn(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> positions(mRows.size());
     std::iota(positions.begin(), positions.end(), 0);
+    const auto keys = [&](int i) {
+        const Packed &p = mRows[size_t(i)];
+        return modAutoCheckRows::SortKeys{p.page, mTexts[p.text].shown, p.pixelTag};
+    };
     std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
-        const int c = modAutoCheckRows::compareRows(mRows[size_t(a)], mRows[size_t(b)], column);
+        const int c = modAutoCheckRows::compareKeys(keys(a), keys(b), column);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    std::vector<AutoCheckRow> sorted;
+    std::vector<Packed> sorted;
     sorted.reserve(mRows.size());
     std::vector<int> newPlace(mRows.size());
     for (size_t i = 0; i < positions.size(); ++i) {

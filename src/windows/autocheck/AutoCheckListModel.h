@@ -4,15 +4,21 @@
 // from and the changed pixels; the number the percentage text begins with is read
 // once, when the row is made, since sorting and colouring go by the value as shown.
 //
+// The model keeps a row as a packed record: its texts (a few distinct percentages, the
+// reasons of the pairs in error) are each kept once and named by their place, so a check
+// of a million pairs lists a million rows in a few dozen bytes each.
+//
 // A pair the coordinator could not compare (share or count below 0, or a share that
 // is not a number) is an error row: it says "Error", is drawn in the error colour,
 // sorts below every compared pair and is never a page "with differences".
 #include "windows/autocheck/clsAutoCheckResult.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 struct AutoCheckRow {
@@ -39,11 +45,19 @@ double leadingNumber(const QString &text, const QLocale &locale = QLocale());
 // The ascending order of two rows by a column (0 page, 1 percentage as shown, 2
 // changed pixels): -1 before, 0 equal, 1 after.
 int compareRows(const AutoCheckRow &a, const AutoCheckRow &b, int column);
+// The same order by what each column sorts by.
+struct SortKeys {
+    qint64 page = 0;
+    double shownPercent = 0;
+    qint64 pixelTag = 0;
+};
+int compareKeys(const SortKeys &a, const SortKeys &b, int column);
 
 // The rows the hotkeys go to from the selected row: one up or down, or the nearest
 // up or down with differences; -1 when there is none (no wrapping).
 int stepRow(int selected, int count, bool down);
 int nearestRowWithDifferences(const std::vector<AutoCheckRow> &rows, int selected, bool down);
+int nearestRowWithDifferences(int count, const std::function<bool(int)> &hasDifferences, int selected, bool down);
 
 }  // namespace modAutoCheckRows
 
@@ -63,12 +77,42 @@ public:
     void setHeading(int column, const QString &text);
     QString heading(int column) const { return mHeadings.at(size_t(column)); }
 
-    const std::vector<AutoCheckRow> &rows() const { return mRows; }
-    const AutoCheckRow &row(int index) const { return mRows.at(size_t(index)); }
+    // The row as it was added (std::out_of_range past the end).
+    AutoCheckRow row(int index) const;
+    bool rowHasDifferences(int index) const;
+    int nearestRowWithDifferences(int selected, bool down) const;
     // Column texts as shown.
     QString cellText(int row, int column) const;
+    // The distinct texts the rows name (percentages and reasons): what the rows cost
+    // beyond their packed records.
+    std::size_t textsKept() const { return mTexts.size() + mFailures.size() - 1; }
 
 private:
-    std::vector<AutoCheckRow> mRows;
+    struct Packed {
+        qint64 page = 0;
+        double percentTag = 0;
+        qint64 pixelTag = 0;
+        quint32 text = 0;     // into mTexts
+        quint32 failure = 0;  // into mFailures, with kFailedBit set for a failed row
+    };
+    static constexpr quint32 kFailedBit = 0x80000000u;
+    struct Text {
+        QString text;
+        double shown = 0;
+    };
+    Packed pack(const AutoCheckRow &row);
+    quint32 keepText(const QString &text, double shown);
+    quint32 keepFailure(const QString &failure);
+    const Packed &packed(int index) const { return mRows.at(size_t(index)); }
+
+    std::vector<Packed> mRows;
+    // Each text once; a row names its place. The last one kept is tried first: the rows
+    // of a check come mostly in runs of the same percentage.
+    std::vector<Text> mTexts;
+    QHash<QString, std::vector<quint32>> mTextPlaces;
+    quint32 mLastText = 0;
+    // The reasons of failed rows; place 0 is none.
+    std::vector<QString> mFailures{QString()};
+    QHash<QString, quint32> mFailurePlaces;
     std::array<QString, 3> mHeadings;
 };

@@ -468,7 +468,7 @@ bool winAutoCheck::Listbox1_KeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     const bool down = key == Qt::Key_Down;
     const bool withDifferences = modifiers & (Qt::ShiftModifier | Qt::AltModifier);
-    const int target = withDifferences ? modAutoCheckRows::nearestRowWithDifferences(mRows->rows(), selected, down)
+    const int target = withDifferences ? mRows->nearestRowWithDifferences(selected, down)
                                        : modAutoCheckRows::stepRow(selected, mRows->rowCount(), down);
     if (target < 0)
         return false;

@@ -171,7 +171,11 @@ protected:
         settle();
         for (qint64 n = 1; n <= coordinator->getNumPages(); ++n)
             EXPECT_FALSE(coordinator->isAutoCheckPageError(n)) << n;
-        return coordinator->autoCheckPixelResultsDict();
+        std::map<qint64, qint64> counts;
+        for (qint64 n = 1; n <= coordinator->getNumPages(); ++n)
+            if (coordinator->autoCheckPairResults().has(n))
+                counts[n] = coordinator->autoCheckPixelResultsDict().at(n);
+        return counts;
     }
 
     // The pair on display's count, as the viewer has it.

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QLocale>
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -172,4 +173,54 @@ TEST(AutoCheckRows, HotkeyTargetsNeverWrapAndSkipRowsWithoutDifferences)
     EXPECT_EQ(nearestRowWithDifferences(rows, 3, false), 0);
     EXPECT_EQ(nearestRowWithDifferences(rows, 0, false), -1);
     EXPECT_EQ(nearestRowWithDifferences(rows, -1, true), -1);
+}
+
+// The model keeps each row packed, its texts once: every row reads back as it was added,
+// in any order the columns sort it, and rows of the same percentage share one text.
+TEST(AutoCheckRows, RowsReadBackAsTheyWereAddedAndShareTheirTexts)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    clsAutoCheckResult refused;
+    refused.mCurrentPage = 5;
+    refused.mPercentDiffs = -1;
+    refused.mNumDiffs = -1;
+    refused.mFailure = QStringLiteral("page 5 could not be read");
+    AutoCheckRow odd = rowOf(8, 0.5, 9);
+    odd.shownPercent = 7;  // a text and a number not made by fromResult are kept as they are
+    const std::vector<AutoCheckRow> added{rowOf(1, 0.004, 7),        rowOf(2, 0.004, 7, german), rowOf(3, 0, 0),
+                                          rowOf(4, nan, 3),          AutoCheckRow::fromResult(refused),
+                                          rowOf(6, 0.004, 8),        rowOf(7, -0.0, 0),          odd};
+    clsAutoCheckListModel model;
+    for (const AutoCheckRow &r : added)
+        model.addRow(r);
+    const auto sameRow = [](const AutoCheckRow &a, const AutoCheckRow &b) {
+        return a.page == b.page && a.percentText == b.percentText &&
+            std::bit_cast<quint64>(a.percentTag) == std::bit_cast<quint64>(b.percentTag) && a.pixelTag == b.pixelTag &&
+            std::bit_cast<quint64>(a.shownPercent) == std::bit_cast<quint64>(b.shownPercent) && a.failed == b.failed &&
+            a.failure == b.failure;
+    };
+    for (const int column : {-1, 2, 1, 0}) {
+        if (column >= 0)
+            model.sortByColumn(column, Qt::DescendingOrder);
+        ASSERT_EQ(model.rowCount(), int(added.size()));
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const AutoCheckRow r = model.row(i);
+            const AutoCheckRow &want = added[size_t(r.page - 1)];
+            EXPECT_TRUE(sameRow(r, want)) << column << " " << r.page;
+            EXPECT_EQ(model.rowHasDifferences(i), want.hasDifferences()) << r.page;
+            EXPECT_EQ(model.cellText(i, 1), want.percentText);
+        }
+    }
+    // The C and German texts of 0.4 %, "0" (of 0 and of -0), "Error" (of both rows in
+    // error), 50.0 % with its own number; and the one reason.
+    EXPECT_EQ(model.textsKept(), 6u);
+
+    clsAutoCheckListModel many;
+    for (qint64 page = 1; page <= 100000; ++page)
+        many.addRow(rowOf(page, 0, 0));
+    EXPECT_EQ(many.textsKept(), 1u);
+    EXPECT_TRUE(sameRow(many.row(99999), rowOf(100000, 0, 0)));
+    many.removeAllRows();
+    EXPECT_EQ(many.textsKept(), 0u);
 }
