@@ -10,8 +10,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace pdflib {
@@ -24,7 +26,8 @@ constexpr size_t kSmallestShared = 4096;
 
 std::atomic<uint64_t> gFontsMade{0}, gProgramsRead{0}, gProgramsTaken{0};
 
-// The key a program's bytes are kept under: their SHA-256, so the documents of other
+// The key a program's bytes are kept under: their SHA-256 (which the glyphs kept for
+// every context take for the program's, keptProgramDigest), so the documents of other
 // files that embed the same program share it too.
 bool contentKeyOf(const unsigned char *data, size_t bytes, std::string *key) noexcept
 {
@@ -153,6 +156,17 @@ SharedFontProgramCounts sharedFontProgramCounts()
 }
 
 namespace detail {
+
+bool keptProgramDigest(const void *data, size_t bytes, unsigned char (&digest)[32]) noexcept
+{
+    static constexpr std::string_view kPrefix = "font:";
+    std::string key;
+    if (!sharedBytesKey(data, bytes, &key) || key.size() != kPrefix.size() + sizeof digest ||
+        key.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    std::memcpy(digest, key.data() + kPrefix.size(), sizeof digest);
+    return true;
+}
 
 // No object with a destructor is alive across the library's calls, which leave by a
 // long jump when they fail.
