@@ -13,14 +13,16 @@
 namespace {
 
 // What a page is drawn from, read afresh from the calling thread's document of its
-// file: the content's length first (pages whose lengths differ differ), the digest
-// of everything only when asked.
+// file: the content's length (pages whose lengths differ differ), or the digest of
+// everything. Objects read for one are not read again for the other while the
+// document keeps its layers.
+enum class Look { ContentBytes, Digest };
 struct Read {
     std::optional<int64_t> contentBytes;
     std::optional<pdflib::PageInputDigest> digest;
 };
 
-Read readPage(const CheckPairInputs::Page &p, bool digest)
+Read readPage(const CheckPairInputs::Page &p, Look look)
 {
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     pdflib::Document &doc = cache.document(p.path, p.layers, p.stamp);
@@ -29,8 +31,9 @@ Read readPage(const CheckPairInputs::Page &p, bool digest)
     pdflib::PageInputDigests &inputs = cache.pageInputs(doc, p.layers);
     const int index = int(p.page - 1);
     Read r;
-    r.contentBytes = inputs.contentBytes(index);
-    if (digest && r.contentBytes)
+    if (look == Look::ContentBytes)
+        r.contentBytes = inputs.contentBytes(index);
+    else
         r.digest = inputs.page(index);
     return r;
 }
@@ -123,15 +126,20 @@ bool CheckPairInputs::drawAlike(const Page &page1, const Page &page2)
 {
     try {
         // Each page is read from its document afresh: both may be one file under
-        // other layers, whose reading goes when the layers are set again.
-        const Read first = readPage(page1, false);
-        if (!first.contentBytes)
+        // other layers, whose reading goes when the layers are set again. Both
+        // contents' lengths come first: most pages that differ are told by them, before
+        // anything of their resources is read.
+        const Read bytes1 = readPage(page1, Look::ContentBytes);
+        if (!bytes1.contentBytes)
             return false;
-        const Read second = readPage(page2, true);
-        if (!second.digest || *second.contentBytes != *first.contentBytes)
+        const Read bytes2 = readPage(page2, Look::ContentBytes);
+        if (!bytes2.contentBytes || *bytes2.contentBytes != *bytes1.contentBytes)
             return false;
-        const Read again = readPage(page1, true);
-        return again.digest && *again.digest == *second.digest;
+        const Read second = readPage(page2, Look::Digest);
+        if (!second.digest)
+            return false;
+        const Read first = readPage(page1, Look::Digest);
+        return first.digest && *first.digest == *second.digest;
     } catch (const std::exception &e) {
         modDebug::debug(QStringLiteral("CheckPairInputs.drawAlike - ") + QString::fromUtf8(e.what()));
         return false;

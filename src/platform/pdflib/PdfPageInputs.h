@@ -41,8 +41,9 @@ public:
     PageInputDigests(const PageInputDigests &) = delete;
     PageInputDigests &operator=(const PageInputDigests &) = delete;
 
-    // Page `index` (from 0); none when its inputs cannot be known in full. Objects
-    // shared between pages are read once.
+    // Page `index` (from 0); none when its inputs cannot be known in full, or when the
+    // thread's work or its job is stopped. Objects shared between pages are read once,
+    // and streams the first look below decoded are not decoded again.
     std::optional<PageInputDigest> page(int index);
     // The bytes of page `index`'s content streams as the digest reads them (decoded or
     // as stored), summed: a first look that costs little next to reading the page's
@@ -55,7 +56,9 @@ public:
     struct Walk;
 
 private:
-    Walk *walkOver(int index);  // the walk, once `index` is known to be a page; under the call guard
+    // The walk, once `index` is known to be a page and the work is not stopped; under the
+    // call guard.
+    Walk *walkOver(int index);
     const Document &mDoc;
     std::vector<bool> mLayers;
     std::unique_ptr<Walk> mWalk;

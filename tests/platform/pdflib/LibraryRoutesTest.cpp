@@ -106,7 +106,7 @@ TEST_F(LibraryRoutes, APageThatNeedsEveryRouteReachesEachOfOurs)
     }
     for (const std::string &m : messages)
         ADD_FAILURE() << "the page draws without a message, but the library said: " << m;
-    ASSERT_EQ(calls.size(), 24u);
+    ASSERT_EQ(calls.size(), 25u);
     for (const auto &route : calls)
         EXPECT_GT(route.calls, 0) << route.name << " is not routed through ours";
 }

@@ -223,6 +223,40 @@ TEST_F(PageInputs, StreamsStoredOtherwiseMatchAndAnyChangeUnderThemDoesNot)
     }
 }
 
+// Content that inflates to hundreds of times its stored size is read in one go where
+// it is plainly deflated or not filtered, a part at a time under the other filters:
+// both readings give one digest and one size for the same decoded bytes, and a change
+// in the content's last bytes still tells.
+TEST_F(PageInputs, ContentThatInflatesFarReadsAlikeHoweverItIsStored)
+{
+    std::string content;
+    for (int i = 0; i < 20000; ++i)
+        content += "0 0 1 rg 10 10 5 5 re f\n";
+    std::string changed = content;
+    changed[changed.size() - 4] = '6';
+    const auto read = [this](const std::string &data, Stored how) {
+        const StoredStream s = storeStream(data, how);
+        writeRaw(path("far.pdf"), {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+                                   rawStream(s.bytes, s.keys)});
+        const Document doc = Document::open(path("far.pdf").toStdString());
+        PageInputDigests digests(doc, {});
+        const auto bytes = digests.contentBytes(0);
+        return std::make_pair(digests.page(0), bytes);
+    };
+    const auto [asIs, asIsBytes] = read(content, Stored::AsIs);
+    ASSERT_TRUE(asIs && asIsBytes);
+    EXPECT_EQ(*asIsBytes, int64_t(content.size()));
+    for (const Stored how : kEveryOtherStoring) {
+        SCOPED_TRACE(storedName(how));
+        EXPECT_EQ(read(content, how), std::make_pair(asIs, asIsBytes));
+        const auto [other, otherBytes] = read(changed, how);
+        ASSERT_TRUE(other && otherBytes);
+        EXPECT_NE(*other, *asIs);
+        EXPECT_EQ(*otherBytes, *asIsBytes);
+    }
+}
+
 // Picture codecs are read as stored, also under a lossless filter; a stream the
 // library can decode only by overlooking damage is not known.
 TEST_F(PageInputs, PictureCodecsAreReadAsStoredAndDamagedDeflateIsUnknown)

@@ -90,3 +90,23 @@ TEST(SharedBytes, PicturesFillHalfTheSpaceToThePageAndFontsFindRoomBeyondIt)
     // The pictures' half full, a font program is kept beside them.
     EXPECT_TRUE(kept.offer(SharedKind::FontProgram, "test:font", source.data(), 16 * kMB));
 }
+
+// The glyphs kept for every context take a kept font program's key for its digest: the
+// key is told only for the kept bytes whole, from their first byte, never for a part of
+// them, for other memory or once they are gone.
+TEST(SharedBytes, TheKeyOfKeptBytesIsToldForThemWholeOnly)
+{
+    const std::string program(10000, 'p');
+    unsigned char *kept = pdflib::detail::shareBytes(SharedKind::FontProgram, "font:whole-only",
+                                                     reinterpret_cast<const unsigned char *>(program.data()),
+                                                     program.size());
+    ASSERT_NE(kept, nullptr);
+    std::string key;
+    EXPECT_TRUE(pdflib::detail::sharedBytesKey(kept, program.size(), &key));
+    EXPECT_EQ(key, "font:whole-only");
+    EXPECT_FALSE(pdflib::detail::sharedBytesKey(kept + 1, program.size() - 1, &key));
+    EXPECT_FALSE(pdflib::detail::sharedBytesKey(kept, program.size() - 1, &key));
+    EXPECT_FALSE(pdflib::detail::sharedBytesKey(program.data(), program.size(), &key));
+    pdflib::detail::releaseSharedBytes(kept);
+    EXPECT_FALSE(pdflib::detail::sharedBytesKey(kept, program.size(), &key));
+}

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -35,8 +36,9 @@ std::string programOf(const char *path, const std::string &tag)
 
 // One Letter page with a line in each program (TrueType, WinAnsi); the fonts' objects
 // begin at `numbersFrom` (5 or more), so that two files can hold the programs under
-// other numbers.
-void writeFontsPage(const QString &path, const std::vector<std::string> &programs, int numbersFrom = 5)
+// other numbers. `storedAs`: the programs' bytes as stored and the keys that say how.
+void writeFontsPage(const QString &path, const std::vector<std::string> &programs, int numbersFrom = 5,
+                    const std::function<std::pair<std::string, std::string>(const std::string &)> &storedAs = {})
 {
     std::string fonts, content = "BT 14 TL 40 760 Td\n";
     std::vector<std::string> extra;
@@ -53,7 +55,8 @@ void writeFontsPage(const QString &path, const std::vector<std::string> &program
                         " /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 "
                         "/CapHeight 700 /StemV 80 /FontFile2 " +
                         std::to_string(font + 2) + " 0 R >>");
-        extra.push_back(rawStream(programs[k], "/Length1 " + std::to_string(programs[k].size())));
+        const auto [bytes, keys] = storedAs ? storedAs(programs[k]) : std::make_pair(programs[k], std::string());
+        extra.push_back(rawStream(bytes, "/Length1 " + std::to_string(programs[k].size()) + keys));
     }
     content += "ET";
     std::vector<std::string> objects = {
@@ -164,5 +167,57 @@ TEST_F(SharedFontProgramsTest, ACacheKeepsFontsOverHeldProgramsAtWhatTheyCostIt)
         EXPECT_EQ(pdflib::sharedFontProgramCounts().fontsMade, made);
         EXPECT_EQ(again, first);
         EXPECT_GT(countPixels(first, isDark), 1000);
+    }).join();
+}
+
+// A program read in full from a file is taken, unread, by the other documents opened from
+// the same version of it while its copy is kept; a program whose read the library had to
+// report (here deflated bytes cut short: a read stopped or refused memory reports too)
+// is read by each document for itself.
+TEST_F(SharedFontProgramsTest, AProgramReadInFullIsTakenUnreadByTheOtherDocumentsOfItsFileVersion)
+{
+    const std::vector<std::string> programs = {programOf(kSans, "place-a"), programOf(kMono, "place-b")};
+    writeFontsPage(path("whole.pdf"), programs, 5, [](const std::string &p) {
+        return std::make_pair(deflated(p), std::string(" /Filter /FlateDecode"));
+    });
+    writeFontsPage(path("cut.pdf"), programs, 5, [](const std::string &p) {
+        const std::string d = deflated(p);
+        return std::make_pair(d.substr(0, d.size() - 64), std::string(" /Filter /FlateDecode"));
+    });
+    for (const char *name : {"whole.pdf", "cut.pdf"}) {
+        SCOPED_TRACE(name);
+        const bool whole = std::string(name) == "whole.pdf";
+        std::thread([&] {
+            std::vector<std::string> messages;
+            const pdflib::SharedFontProgramCounts before = pdflib::sharedFontProgramCounts();
+            Document first = Document::open(path(name).toStdString());
+            first.setMessageHandler([&](pdflib::MessageKind, const std::string &m) { messages.push_back(m); });
+            const QImage picture = first.renderRegion(0, wholeLetter());
+            const pdflib::SharedFontProgramCounts read = pdflib::sharedFontProgramCounts();
+            EXPECT_EQ(read.programsRead, before.programsRead + (whole ? 2 : 0));
+            EXPECT_EQ(messages.empty(), whole);
+            // A second and a third document of the version, the first still open.
+            for (int i = 0; i < 2; ++i) {
+                Document again = Document::open(path(name).toStdString());
+                again.setMessageHandler([](pdflib::MessageKind, const std::string &) {});
+                EXPECT_EQ(again.renderRegion(0, wholeLetter()), picture);
+            }
+            const pdflib::SharedFontProgramCounts after = pdflib::sharedFontProgramCounts();
+            EXPECT_EQ(after.programsRead, read.programsRead);
+            EXPECT_EQ(after.programsTaken, read.programsTaken + (whole ? 4 : 0));
+            if (whole) {
+                EXPECT_GT(countPixels(picture, isDark), 200);
+            }
+        }).join();
+    }
+    // The programs read are those of the file as it is now: another version reads anew.
+    writeFontsPage(path("whole.pdf"), programs, 8, [](const std::string &p) {
+        return std::make_pair(deflated(p), std::string(" /Filter /FlateDecode"));
+    });
+    std::thread([&] {
+        const pdflib::SharedFontProgramCounts before = pdflib::sharedFontProgramCounts();
+        const Document doc = Document::open(path("whole.pdf").toStdString());
+        EXPECT_GT(countPixels(doc.renderRegion(0, wholeLetter()), isDark), 200);
+        EXPECT_EQ(pdflib::sharedFontProgramCounts().programsRead, before.programsRead + 2);
     }).join();
 }

@@ -14,10 +14,12 @@ namespace {
 // The handler of the calling thread's current MessageScope: the thread that makes a call
 // hears its messages, whichever context its document has.
 thread_local const MessageHandler *tHandler = nullptr;
+thread_local uint64_t tMessages = 0;
 
 void deliver(void *user, MessageKind kind, const char *message)
 {
     // Called from inside the library: nothing may escape from here.
+    ++tMessages;
     const auto *self = static_cast<const Context *>(user);
     if (!self || self->closing || !tHandler || !*tHandler)
         return;
@@ -35,6 +37,8 @@ constexpr size_t kMinStoreBytes = 8u << 20;
 std::atomic<size_t> gStoreBytes{64u << 20};
 
 }  // namespace
+
+uint64_t messagesOnThisThread() noexcept { return tMessages; }
 
 Context::Context() : user(std::this_thread::get_id())
 {

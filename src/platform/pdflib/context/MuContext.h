@@ -39,6 +39,11 @@ struct Context {
     Context &operator=(const Context &) = delete;
 };
 
+// The library's messages (warnings and errors) that reached the calling thread since it
+// began, whoever heard them: a read that must know it went without one compares the
+// count before and after it, the library's buffered warnings flushed.
+uint64_t messagesOnThisThread() noexcept;
+
 // The calling thread's context, made on first use. Owners of library objects keep
 // the pointer so the context outlives them whatever the order of destruction.
 std::shared_ptr<Context> threadContext();

@@ -3,6 +3,7 @@
 #include "platform/pdflib/document/DocumentImpl.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "platform/pdflib/context/PdfSha256.h"
+#include "platform/pdflib/drawing/PdfContentAtOnce.h"
 #include "platform/pdflib/routes/PdfInflateSums.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ struct Unknown {};
 constexpr int kMostDepth = 200;
 constexpr int64_t kMostObjectsRead = 200'000;
 constexpr int64_t kMostNewStreamBytes = int64_t(1) << 30;
+// A stream up to this size, stored and decoded, is read in one go: libdeflate inflates
+// it several times faster than the library's few kilobytes at a time, its sum included.
+constexpr size_t kMostAtOnce = size_t(32) << 20;
 
 // Keys of a page dictionary that draw nothing, or lead back into the page tree.
 // /Annots, /Parent and the inherited keys are taken apart.
@@ -117,6 +121,9 @@ struct PageInputDigests::Walk {
     };
     std::vector<Open> path;
     std::unordered_map<int, bool> groupVisible;  // listed optional-content groups by object number
+    // Decoded streams' byte counts and digests by object number: the first look at a
+    // page's content and its digest read the same streams.
+    std::unordered_map<int, std::pair<int64_t, PageInputDigest>> decoded;
     std::optional<std::optional<PageInputDigest>> header;  // the document's part, once read
     int depth = 0;
     int64_t objectsRead = 0, newBytes = 0;
@@ -373,7 +380,7 @@ struct PageInputDigests::Walk {
         group(h, num, held.obj);
         if (decoded) {
             h.tag('d');
-            h.digest(decodedStream(num).second);
+            h.digest(decodedStream(num, held.obj).second);
         } else if (isStream) {
             stream(h, num);
         }
@@ -421,37 +428,62 @@ struct PageInputDigests::Walk {
         return (thread && thread->stopped()) || (job && job->stopped());
     }
 
-    // The stream's bytes with every filter undone, read a part at a time: their count
-    // and digest. Whatever the library had to overlook on the way (a damaged deflate
-    // stream ends early with a warning) leaves the stream unknown.
-    std::pair<int64_t, PageInputDigest> decodedStream(int num)
+    // The stream's bytes with every filter undone: their count and digest, read once.
+    // Whatever the library had to overlook on the way (a damaged deflate stream ends
+    // early with a warning) leaves the stream unknown.
+    std::pair<int64_t, PageInputDigest> decodedStream(int num, pdf_obj *streamDict)
     {
-        HeldStream held{ctx};
+        if (const auto it = decoded.find(num); it != decoded.end())
+            return it->second;
+        const std::pair<int64_t, PageInputDigest> d = readDecoded(num, streamDict);
+        decoded.emplace(num, d);
+        return d;
+    }
+
+    void broughtIn(size_t n)
+    {
+        newBytes += int64_t(n);
+        if (newBytes > kMostNewStreamBytes || stopped())
+            throw Unknown{};
+    }
+
+    // In one go where it is plainly stored, else a part at a time through the
+    // library's decoding; both hash the same bytes, so give the same digest.
+    std::pair<int64_t, PageInputDigest> readDecoded(int num, pdf_obj *streamDict)
+    {
         // A deflated stream whose sum does not match is told by the library's warning.
         const detail::InflateSumsChecked sums;
         bool warned = false;
         const MessageHandler onMessage = [&warned](MessageKind, const std::string &) { warned = true; };
         const MessageScope scope(&onMessage);
+        if (stopped())
+            throw Unknown{};
         Hasher h;
         int64_t total = 0;
-        try {
-            detail::mu(ctx, [&] { held.stm = pdf_open_stream_number(ctx, doc, num); });
-            for (;;) {
-                unsigned char part[1 << 16];
-                size_t got = 0;
-                detail::mu(ctx, [&] { got = fz_read(ctx, held.stm, part, sizeof part); });
-                if (got == 0)
-                    break;
-                total += int64_t(got);
-                newBytes += int64_t(got);
-                if (newBytes > kMostNewStreamBytes || stopped())
-                    throw Unknown{};
-                h.bytes(part, got);
+        detail::StreamAtOnce whole(ctx);
+        if (detail::decodeStreamAtOnce(ctx, doc, num, streamDict, kMostAtOnce, whole)) {
+            total = int64_t(whole.size());
+            broughtIn(whole.size());
+            h.bytes(whole.data(), whole.size());
+        } else {
+            HeldStream held{ctx};
+            try {
+                detail::mu(ctx, [&] { held.stm = pdf_open_stream_number(ctx, doc, num); });
+                for (;;) {
+                    unsigned char part[1 << 16];
+                    size_t got = 0;
+                    detail::mu(ctx, [&] { got = fz_read(ctx, held.stm, part, sizeof part); });
+                    if (got == 0)
+                        break;
+                    total += int64_t(got);
+                    broughtIn(got);
+                    h.bytes(part, got);
+                }
+            } catch (const PdfError &) {
+                throw Unknown{};
             }
-            fz_flush_warnings(ctx);
-        } catch (const PdfError &) {
-            throw Unknown{};
         }
+        fz_flush_warnings(ctx);
         if (warned)
             throw Unknown{};
         h.integer(total);
@@ -567,6 +599,9 @@ PageInputDigests::Walk *PageInputDigests::walkOver(int index)
     } catch (const PdfError &) {
         return nullptr;
     }
+    // What was read before answers without reading anything, so would not see the stop.
+    if (Walk::stopped())
+        return nullptr;
     if (!mWalk)
         mWalk = std::make_unique<Walk>(impl.ctx(), impl.doc, mLayers);
     return mWalk.get();
@@ -614,7 +649,7 @@ std::optional<int64_t> PageInputDigests::contentBytes(int index)
             if (!w.streamNumber(num))
                 return std::nullopt;
             if (w.readsDecoded(held.obj)) {
-                total += w.decodedStream(num).first;
+                total += w.decodedStream(num, held.obj).first;
             } else {
                 int64_t stored = 0;
                 detail::mu(ctx, [&] { stored = pdf_to_int64(ctx, pdf_dict_get(ctx, held.obj, PDF_NAME(Length))); });

@@ -1,4 +1,4 @@
-// Content decoded at once with libdeflate.
+// Content, and single streams, decoded at once with libdeflate.
 //
 // MuPDF inflates a stream through zlib a few kilobytes at a time; for a heavy page that
 // costs about as much as reading the decoded content. libdeflate inflates the whole
@@ -159,6 +159,35 @@ std::optional<DecodedContent> decodeContentAtOnce(fz_context *ctx, pdf_obj *cont
         }
     }
     return out.take();
+}
+
+bool decodeStreamAtOnce(fz_context *ctx, pdf_document *doc, int num, pdf_obj *dict, size_t maxSize,
+                        StreamAtOnce &out)
+{
+    Coding coding = Coding::Other;
+    int64_t length = 0;
+    try {
+        mu(ctx, [&] {
+            coding = codingOf(ctx, dict);
+            length = pdf_to_int64(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Length)));
+        });
+        if (coding == Coding::Other || length < 0 || uint64_t(length) > maxSize)
+            return false;
+        mu(ctx, [&] { out.stored.buf = pdf_load_raw_stream_number(ctx, doc, num); });
+    } catch (const PdfError &) {
+        return false;
+    }
+    if (out.stored.size() > maxSize)
+        return false;
+    if (coding == Coding::None)
+        return true;
+    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    Output inflated(0, maxSize);
+    if (!d || !inflated.reserve(0) || !inflateInto(d.get(), out.stored.data(), out.stored.size(), inflated))
+        return false;
+    out.inflated = inflated.take();
+    out.wasInflated = true;
+    return true;
 }
 
 }  // namespace pdflib::detail

@@ -36,9 +36,7 @@ std::atomic<int> gWaiting{0};  // loads waiting for another's read now
 // A picture's stored bytes as every document of one file version reads them: the file
 // version, the stream's object and where its bytes lie, and whether the document was
 // repaired (a repair may find other objects at the same numbers).
-struct PictureKey {
-    char text[192];
-};
+using PictureKey = StreamPlace;
 
 struct KeptPicture {
     unsigned char *data = nullptr;
@@ -68,13 +66,14 @@ public:
     }
 
     // The key of object `num` of `doc` stored at `ofs`; false for a document of no file version.
-    bool key(const pdf_document *doc, int num, int gen, int64_t ofs, int64_t stmOfs, int repaired, PictureKey *key)
+    bool key(const pdf_document *doc, const char *kind, int num, int gen, int64_t ofs, int64_t stmOfs, int repaired,
+             PictureKey *key)
     {
         const std::lock_guard<std::mutex> l(mLock);
         const auto it = mNames.find(doc);
         if (it == mNames.end() || it->second.empty())
             return false;
-        const int n = std::snprintf(key->text, sizeof key->text, "picture:%s:%d:%d:%lld:%lld:%d", it->second.c_str(),
+        const int n = std::snprintf(key->text, sizeof key->text, "%s:%s:%d:%d:%lld:%lld:%d", kind, it->second.c_str(),
                                     num, gen, static_cast<long long>(ofs), static_cast<long long>(stmOfs), repaired);
         return n > 0 && size_t(n) < sizeof key->text;
     }
@@ -210,7 +209,7 @@ private:
 
 // Where the stored bytes of object `num` lie; false when they are not the file's own
 // (an object made or changed in memory) or cannot be told. Library calls only.
-[[gnu::noinline]] bool keyOf(fz_context *ctx, pdf_document *doc, int num, PictureKey *key)
+[[gnu::noinline]] bool placeOf(fz_context *ctx, pdf_document *doc, int num, const char *kind, PictureKey *key) noexcept
 {
     int gen = 0, repaired = 0;
     int64_t ofs = 0, stmOfs = 0;
@@ -234,7 +233,16 @@ private:
         }
     }
     fz_catch(ctx) { found = false; }
-    return found && FileVersions::instance().key(doc, num, gen, ofs, stmOfs, repaired, key);
+    try {
+        return found && FileVersions::instance().key(doc, kind, num, gen, ofs, stmOfs, repaired, key);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool keyOf(fz_context *ctx, pdf_document *doc, int num, PictureKey *key)
+{
+    return placeOf(ctx, doc, num, "picture", key);
 }
 
 // A test's gate, if one is in place: no exception leaves it into the library's frames.
@@ -367,6 +375,11 @@ fz_compressed_buffer *loadCompressedStreamTrimmed(fz_context *ctx, pdf_document 
     keepForAll(ctx, bc, key);
     endTurn(key);
     return bc;
+}
+
+bool streamPlaceOf(fz_context *ctx, pdf_document *doc, int num, const char *kind, StreamPlace *place) noexcept
+{
+    return placeOf(ctx, doc, num, kind, place);
 }
 
 void nameFileVersion(const pdf_document *doc, const std::string &identity)

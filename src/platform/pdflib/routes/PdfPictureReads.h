@@ -44,6 +44,15 @@ fz_image *loadImageUnlessUnread(fz_context *ctx, pdf_document *doc, pdf_obj *obj
 // bytes kept for every document of the file version when the picture is large.
 fz_compressed_buffer *loadCompressedStreamTrimmed(fz_context *ctx, pdf_document *doc, int num, size_t worst_case);
 
+// Where stream `num` of `doc` lies in the file version the document was opened from,
+// as a key of `kind` ("picture", "font"): every document of that version that reads the
+// stream from the file (unchanged in memory, repaired or not alike) reads the same
+// bytes under it. False for a document of no file version. Never throws.
+struct StreamPlace {
+    char text[192];
+};
+bool streamPlaceOf(fz_context *ctx, pdf_document *doc, int num, const char *kind, StreamPlace *place) noexcept;
+
 // The file version (fileIdentity) a document was opened from, while it is open: its
 // large pictures are read once for all the documents of that version. A document made
 // in memory is named by none.

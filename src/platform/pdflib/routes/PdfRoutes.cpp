@@ -46,6 +46,12 @@ extern "C" fz_font *__wrap_fz_new_font_from_buffer(fz_context *ctx, const char *
     return newFontOverSharedProgram(ctx, name, buffer, index, use_glyph_bbox);
 }
 
+extern "C" fz_buffer *__wrap_pdf_load_stream(fz_context *ctx, pdf_obj *ref)
+{
+    routeCalled(Route::pdf_load_stream);
+    return loadStreamOverSharedProgram(ctx, ref);
+}
+
 extern "C" void __wrap_pdf_store_item(fz_context *ctx, pdf_obj *key, void *val, size_t itemsize)
 {
     routeCalled(Route::pdf_store_item);

@@ -36,6 +36,7 @@
     UNDECLARED(fz_render_ft_glyph, fz_glyph *(fz_context *, fz_font *, int, fz_matrix, int))       \
     UNDECLARED(fz_new_glyph_from_8bpp_data, fz_glyph *(fz_context *, int, int, int, int, unsigned char *, int)) \
     ROUTE(fz_new_font_from_buffer)                                                                  \
+    ROUTE(pdf_load_stream)                                                                          \
     ROUTE(pdf_store_item)                                                                           \
     UNDECLARED(fz_paint_pixmap_with_bbox, void(fz_pixmap *, const fz_pixmap *, int, fz_irect))     \
     ROUTE(pdf_run_glyph)                                                                            \

@@ -115,6 +115,20 @@ public:
         giveRun(first, pages);
     }
 
+    bool keyOfWhole(const void *p, size_t bytes, std::string *key) noexcept
+    {
+        try {
+            std::lock_guard<std::mutex> l(mLock);
+            const auto it = mByPage.find(pageOf(p));
+            if (it == mByPage.end() || p != mBase + it->second.firstPage * mPageBytes || it->second.bytes != bytes)
+                return false;
+            *key = it->second.key;
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
     size_t bytesAt(const void *p) noexcept
     {
         std::lock_guard<std::mutex> l(mLock);
@@ -233,6 +247,11 @@ bool isSharedBytes(const void *p) noexcept
 }
 
 size_t sharedBytesAt(const void *p) noexcept { return Region::instance().bytesAt(p); }
+
+bool sharedBytesKey(const void *p, size_t bytes, std::string *key) noexcept
+{
+    return isSharedBytes(p) && Region::instance().keyOfWhole(p, bytes, key);
+}
 
 void releaseSharedBytes(void *p) noexcept { Region::instance().release(p); }
 

@@ -42,6 +42,9 @@ unsigned char *shareBytes(SharedKind kind, const std::string &key, const unsigne
 bool isSharedBytes(const void *p) noexcept;
 // The bytes the kept memory at p holds.
 size_t sharedBytesAt(const void *p) noexcept;
+// The key of the kept bytes that begin at p and are `bytes` long; false for any other
+// memory. Never throws.
+bool sharedBytesKey(const void *p, size_t bytes, std::string *key) noexcept;
 // One user less of the kept memory at p.
 void releaseSharedBytes(void *p) noexcept;
 

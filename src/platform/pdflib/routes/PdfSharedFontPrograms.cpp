@@ -1,4 +1,7 @@
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
+#include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
+#include "platform/pdflib/routes/PdfReadStop.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
 #include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
@@ -7,7 +10,11 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace pdflib {
 
@@ -17,26 +24,126 @@ namespace {
 // takes whole pages.
 constexpr size_t kSmallestShared = 4096;
 
-std::atomic<uint64_t> gFontsMade{0};
+std::atomic<uint64_t> gFontsMade{0}, gProgramsRead{0}, gProgramsTaken{0};
 
-// The kept copy of the bytes (under their SHA-256), with one more user; nullptr when
-// they cannot be kept. Not inlined into the font making, whose frame the library may
-// leave by a long jump.
-[[gnu::noinline]] unsigned char *acquireProgram(const unsigned char *data, size_t bytes) noexcept
+// The key a program's bytes are kept under: their SHA-256 (which the glyphs kept for
+// every context take for the program's, keptProgramDigest), so the documents of other
+// files that embed the same program share it too.
+bool contentKeyOf(const unsigned char *data, size_t bytes, std::string *key) noexcept
 {
     std::array<unsigned char, 32> digest{};
     unsigned int length = 0;
     if (EVP_Digest(data, bytes, digest.data(), &length, EVP_sha256(), nullptr) != 1 || length != digest.size())
-        return nullptr;
+        return false;
     try {
-        const std::string key = "font:" + std::string(reinterpret_cast<const char *>(digest.data()), digest.size());
-        unsigned char *kept = detail::shareBytes(detail::SharedKind::FontProgram, key, data, bytes);
-        if (kept)
-            gFontsMade.fetch_add(1, std::memory_order_relaxed);
-        return kept;
+        *key = "font:" + std::string(reinterpret_cast<const char *>(digest.data()), digest.size());
+        return true;
     } catch (...) {
-        return nullptr;
+        return false;
     }
+}
+
+// The kept copy of the bytes (under their SHA-256), with one more user; nullptr when
+// they cannot be kept. Not inlined into the font making, whose frame the library may
+// leave by a long jump. `key`: where given, the key they are kept under.
+[[gnu::noinline]] unsigned char *acquireProgram(const unsigned char *data, size_t bytes,
+                                                std::string *key = nullptr) noexcept
+{
+    std::string own;
+    std::string &k = key ? *key : own;
+    return contentKeyOf(data, bytes, &k) ? detail::shareBytes(detail::SharedKind::FontProgram, k, data, bytes)
+                                         : nullptr;
+}
+
+// The programs read from a file version, by their place in it (StreamPlace), and the key
+// their bytes are kept under: a context that loads a program another read from the same
+// file version takes the kept copy, neither reading nor inflating the stream again, nor
+// hashing its bytes. An entry outlives its bytes until a load finds them gone.
+class ProgramPlaces {
+public:
+    static ProgramPlaces &instance()
+    {
+        // Never destroyed: fonts may be let go on any thread during exit.
+        static ProgramPlaces *places = new ProgramPlaces();
+        return *places;
+    }
+
+    // The kept bytes read from `place`, one user more; nullptr when none are kept.
+    unsigned char *take(const detail::StreamPlace &place, size_t *bytes) noexcept
+    {
+        try {
+            const std::lock_guard<std::mutex> l(mLock);
+            const auto it = mKeys.find(place.text);
+            if (it == mKeys.end())
+                return nullptr;
+            unsigned char *kept = detail::takeSharedBytes(it->second, bytes);
+            if (!kept)
+                mKeys.erase(it);
+            return kept;
+        } catch (...) {
+            return nullptr;
+        }
+    }
+
+    void remember(const detail::StreamPlace &place, const std::string &key) noexcept
+    {
+        try {
+            const std::lock_guard<std::mutex> l(mLock);
+            mKeys[place.text] = key;
+        } catch (...) {
+        }
+    }
+
+private:
+    std::mutex mLock;
+    std::unordered_map<std::string, std::string> mKeys;
+};
+
+// Whether `ref` is a font program's stream (a /FontFile's or /FontFile2's /Length1, a
+// /FontFile3's /Subtype) of a document opened from a file version, and where it lies.
+// Any other stream is read as the library reads it. Called outside the library's tries.
+[[gnu::noinline]] bool programPlaceOf(fz_context *ctx, pdf_obj *ref, detail::StreamPlace *place) noexcept
+{
+    pdf_document *doc = nullptr;
+    int num = 0;
+    bool program = false;
+    fz_var(doc);
+    fz_var(num);
+    fz_var(program);
+    fz_try(ctx)
+    {
+        if (pdf_is_indirect(ctx, ref)) {
+            doc = pdf_get_indirect_document(ctx, ref);
+            num = pdf_to_num(ctx, ref);
+            pdf_obj *subtype = pdf_dict_get(ctx, ref, PDF_NAME(Subtype));
+            program = pdf_dict_get(ctx, ref, PDF_NAME(Length1)) || pdf_name_eq(ctx, subtype, PDF_NAME(Type1C)) ||
+                      pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0C)) ||
+                      pdf_name_eq(ctx, subtype, PDF_NAME(OpenType));
+        }
+    }
+    fz_catch(ctx) { program = false; }
+    return program && doc && detail::streamPlaceOf(ctx, doc, num, "font", place);
+}
+
+// A program read in full, without a message from the library (a damaged stream, a
+// stopped read, a buffer refused its memory: bytes that another context's read would
+// not give) and large enough to share, is kept, the buffer over the copy kept, and its
+// place remembered.
+[[gnu::noinline]] void keepReadProgram(fz_context *ctx, fz_buffer *buf, const detail::StreamPlace &place) noexcept
+{
+    unsigned char *data = nullptr;
+    const size_t bytes = buf ? fz_buffer_storage(ctx, buf, &data) : 0;
+    if (bytes < kSmallestShared || !data || detail::isSharedBytes(data) || buf->shared)
+        return;
+    std::string key;
+    unsigned char *kept = acquireProgram(data, bytes, &key);
+    if (!kept)
+        return;
+    fz_free(ctx, buf->data);
+    buf->data = kept;
+    buf->cap = buf->len = bytes;
+    gProgramsRead.fetch_add(1, std::memory_order_relaxed);
+    ProgramPlaces::instance().remember(place, key);
 }
 
 }  // namespace
@@ -44,10 +151,44 @@ std::atomic<uint64_t> gFontsMade{0};
 SharedFontProgramCounts sharedFontProgramCounts()
 {
     const detail::SharedBytesCounts kept = detail::sharedBytesCounts(detail::SharedKind::FontProgram);
-    return {kept.records, kept.bytes, gFontsMade.load(std::memory_order_relaxed)};
+    return {kept.records, kept.bytes, gFontsMade.load(std::memory_order_relaxed),
+            gProgramsRead.load(std::memory_order_relaxed), gProgramsTaken.load(std::memory_order_relaxed)};
 }
 
 namespace detail {
+
+bool keptProgramDigest(const void *data, size_t bytes, unsigned char (&digest)[32]) noexcept
+{
+    static constexpr std::string_view kPrefix = "font:";
+    std::string key;
+    if (!sharedBytesKey(data, bytes, &key) || key.size() != kPrefix.size() + sizeof digest ||
+        key.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    std::memcpy(digest, key.data() + kPrefix.size(), sizeof digest);
+    return true;
+}
+
+// No object with a destructor is alive across the library's calls, which leave by a
+// long jump when they fail.
+fz_buffer *loadStreamOverSharedProgram(fz_context *ctx, pdf_obj *ref)
+{
+    StreamPlace place;
+    if (!programPlaceOf(ctx, ref, &place))
+        return __real_pdf_load_stream(ctx, ref);
+    size_t bytes = 0;
+    if (unsigned char *kept = ProgramPlaces::instance().take(place, &bytes)) {
+        gProgramsTaken.fetch_add(1, std::memory_order_relaxed);
+        // On failure the library frees the bytes given, which hands them back.
+        return fz_new_buffer_from_data(ctx, kept, bytes);
+    }
+    fz_flush_warnings(ctx);
+    const uint64_t messages = messagesOnThisThread();
+    fz_buffer *buf = __real_pdf_load_stream(ctx, ref);
+    fz_flush_warnings(ctx);
+    if (messagesOnThisThread() == messages && !readsStopped())
+        keepReadProgram(ctx, buf, place);
+    return buf;
+}
 
 // A font made of a program's bytes is made over the copy kept for all contexts; the
 // caller's buffer stays as it was (the caller lets it go). No object with a destructor
@@ -56,7 +197,12 @@ fz_font *newFontOverSharedProgram(fz_context *ctx, const char *name, fz_buffer *
 {
     unsigned char *data = nullptr;
     const size_t bytes = buffer ? fz_buffer_storage(ctx, buffer, &data) : 0;
-    if (bytes < kSmallestShared || !data || isSharedBytes(data))
+    if (bytes >= kSmallestShared && data && isSharedBytes(data)) {
+        // Its load took or kept the shared copy (loadStreamOverSharedProgram).
+        gFontsMade.fetch_add(1, std::memory_order_relaxed);
+        return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
+    }
+    if (bytes < kSmallestShared || !data)
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
     // Only a buffer that owns its bytes can take the kept copy's in their place.
     if (buffer->shared)
@@ -64,6 +210,7 @@ fz_font *newFontOverSharedProgram(fz_context *ctx, const char *name, fz_buffer *
     unsigned char *kept = acquireProgram(data, bytes);
     if (!kept)
         return __real_fz_new_font_from_buffer(ctx, name, buffer, index, use_glyph_bbox);
+    gFontsMade.fetch_add(1, std::memory_order_relaxed);
     // The caller's buffer itself holds the kept copy from now on (the same bytes), and
     // the font keeps that buffer as it would: the library's loader reads the buffer
     // again after it has let go of its own reference, so a font made over another

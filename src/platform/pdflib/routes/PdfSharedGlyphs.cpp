@@ -1,4 +1,5 @@
 #include "platform/pdflib/routes/PdfSharedGlyphs.h"
+#include "platform/pdflib/routes/PdfSharedFontProgramsRouted.h"
 #include "platform/pdflib/routes/PdfSharedGlyphsRouted.h"
 #include "platform/pdflib/routes/PdfRoutes.h"
 
@@ -72,10 +73,16 @@ const FaceDigest *faceDigest(FT_Face face) noexcept
         return nullptr;
     try {
         auto digest = std::make_unique<FaceDigest>();
+        unsigned char kept[32];
         unsigned int length = 0;
-        if (EVP_Digest(stream->base, stream->size, digest->sha.data(), &length, EVP_sha256(), nullptr) != 1 ||
-            length != digest->sha.size())
+        // A program kept for every context is kept under its digest: each context made a
+        // face over it and hashed the whole program again.
+        if (detail::keptProgramDigest(stream->base, stream->size, kept)) {
+            std::memcpy(digest->sha.data(), kept, sizeof kept);
+        } else if (EVP_Digest(stream->base, stream->size, digest->sha.data(), &length, EVP_sha256(), nullptr) != 1 ||
+                   length != digest->sha.size()) {
             return nullptr;
+        }
         face->generic.data = digest.get();
         face->generic.finalizer = dropFaceDigest;
         return digest.release();
