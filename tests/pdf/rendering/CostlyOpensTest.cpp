@@ -15,10 +15,13 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfOpenCost.h"
 #include "platform/pdflib/PdfWorkGate.h"
+#include "platform/pdflib/PdfError.h"
+#include "platform/pdflib/context/PdfDocumentBudget.h"
 
 #include <QDir>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -136,6 +139,43 @@ TEST_F(CostlyOpens, TheTasksOfAVersionThatKeepsMuchWaitForTheThreadThatOpensIt)
         }
         EXPECT_EQ(runs.threads.size() == 1, c.oneOpen) << runs.threads.size() << " threads";
     }
+}
+
+// The thumbnails, the check's readers and a render thread may ask for a costly version
+// at once: they read it one at a time, so that no two hold what an open holds while it
+// reads beside each other, and each still gets its copy.
+TEST_F(CostlyOpens, OpensOfAVersionThatKeepsMuchReadItInTurn)
+{
+    const ProcessBudgetOf budget(16 * kept);
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    ASSERT_TRUE(stamp);
+    ASSERT_TRUE(pdflib::opensCostly(stamp->version()));
+    (void)pdflib::detail::mostOpensAtOnceSinceAsked();
+    std::atomic<bool> stop{false};
+    const testsupport::Watchdog turns("opens that take turns", testsupport::kHangGuard, [&] { stop = true; });
+    constexpr int kOpens = 3;
+    std::atomic<int> opened{0};
+    std::vector<std::thread> threads;
+    {
+        pdflib::WorkGate opens(pdflib::GatedWork::Open);
+        for (int i = 0; i < kOpens; ++i)
+            threads.emplace_back([&] {
+                pdflib::Document::OpenTerms terms;
+                terms.givenBackOnRequest = true;
+                terms.stopped = [&] { return stop.load(); };
+                try {
+                    opened += pdflib::Document::open(file.toStdString(), terms).pageCount() > 0 ? 1 : 0;
+                } catch (const pdflib::PdfError &) {
+                }
+            });
+        // All of them at the door before any reads.
+        ASSERT_TRUE(testsupport::pollUntil([&] { return opens.held() == kOpens; }, testsupport::kHangGuard));
+        opens.open();
+        for (std::thread &t : threads)
+            t.join();
+    }
+    EXPECT_EQ(opened.load(), kOpens);
+    EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
 }
 
 // Both documents of a pair may be one file, named as each was opened: a render thread

@@ -80,7 +80,10 @@ void rememberPassingCost(const std::string &file, int64_t bytes);
 // reads every node before it lets them go, tens of megabytes, and every render thread,
 // each thumbnail worker and the slots asked for the file at once. A file whose open keeps
 // what it reads is opened side by side as before (its copies are what they are; the
-// document budget bounds the large ones). Only an open that may wait (`stopped` given)
+// document budget bounds the large ones), unless what it keeps makes it costly
+// (opensCostly, PdfOpenCost.h): a file of a million pages keeps tens of megabytes in each
+// copy and holds tens more while it reads, and the thumbnails, the check's readers and
+// the render thread that open it at once would each hold both. Only an open that may wait (`stopped` given)
 // waits, until stopped() says so (then stopped() is true), and never for a thread written
 // off (ThreadWork::writeOff); any other goes on at once.
 // While it waits, the caches of its context are taken as waiting: an open that waits for

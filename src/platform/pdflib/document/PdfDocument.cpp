@@ -9,6 +9,7 @@
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
 #include "platform/pdflib/PdfWorkGate.h"
+#include "platform/pdflib/PdfOpenCost.h"
 
 #include <algorithm>
 #include <atomic>
@@ -352,7 +353,7 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     const int64_t known = file.empty() ? 0 : detail::knownOpenCost(file);
     // Before it asks for room: one that waits for its turn holds none meanwhile.
     std::optional<detail::OpenTurn> turn;
-    if (!file.empty() && detail::passesHigh(detail::knownPassingCost(file))) {
+    if (!file.empty() && (detail::passesHigh(detail::knownPassingCost(file)) || opensCostly(*impl->version))) {
         turn.emplace(file, holder, terms.stopped);
         if (turn->stopped())
             throw PdfError("the open was stopped while another read the file");
