@@ -17,6 +17,7 @@
 #include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
+#include "platform/pdflib/context/PdfOpenEstimate.h"
 
 #include <QDir>
 #include <QString>
@@ -143,39 +144,49 @@ TEST_F(CostlyOpens, TheTasksOfAVersionThatKeepsMuchWaitForTheThreadThatOpensIt)
 
 // The thumbnails, the check's readers and a render thread may ask for a costly version
 // at once: they read it one at a time, so that no two hold what an open holds while it
-// reads beside each other, and each still gets its copy.
+// reads beside each other, and each still gets its copy. Also as it is first shown: a
+// file that may be costly is read once before the others, which then know to take turns.
 TEST_F(CostlyOpens, OpensOfAVersionThatKeepsMuchReadItInTurn)
 {
-    const ProcessBudgetOf budget(16 * kept);
-    const std::optional<FileStamp> stamp = FileStamp::of(file);
-    ASSERT_TRUE(stamp);
-    ASSERT_TRUE(pdflib::opensCostly(stamp->version()));
-    (void)pdflib::detail::mostOpensAtOnceSinceAsked();
-    std::atomic<bool> stop{false};
-    const testsupport::Watchdog turns("opens that take turns", testsupport::kHangGuard, [&] { stop = true; });
-    constexpr int kOpens = 3;
-    std::atomic<int> opened{0};
-    std::vector<std::thread> threads;
-    {
-        pdflib::WorkGate opens(pdflib::GatedWork::Open);
-        for (int i = 0; i < kOpens; ++i)
-            threads.emplace_back([&] {
-                pdflib::Document::OpenTerms terms;
-                terms.givenBackOnRequest = true;
-                terms.stopped = [&] { return stop.load(); };
-                try {
-                    opened += pdflib::Document::open(file.toStdString(), terms).pageCount() > 0 ? 1 : 0;
-                } catch (const pdflib::PdfError &) {
-                }
-            });
-        // All of them at the door before any reads.
-        ASSERT_TRUE(testsupport::pollUntil([&] { return opens.held() == kOpens; }, testsupport::kHangGuard));
-        opens.open();
-        for (std::thread &t : threads)
-            t.join();
+    // Costly by what an open keeps, though what an open is guessed to hold is not held
+    // against the budget (such a file's first open was measured alone before).
+    const ProcessBudgetOf budget(60 * kept);
+    const QString fresh = path("not-opened-yet.pdf");
+    writeObjectsFile(fresh, 3);
+    ASSERT_FALSE(pdflib::detail::heldAgainstBudget(pdflib::detail::guessedOpenCost(fresh.toStdString(), -1)));
+    for (const QString &name : {file, fresh}) {
+        SCOPED_TRACE(name.toStdString());
+        (void)pdflib::detail::mostOpensAtOnceSinceAsked();
+        std::atomic<bool> stop{false};
+        const testsupport::Watchdog turns("opens that take turns", testsupport::kHangGuard, [&] { stop = true; });
+        constexpr int kOpens = 3;
+        std::atomic<int> opened{0};
+        std::vector<std::thread> threads;
+        {
+            pdflib::WorkGate opens(pdflib::GatedWork::Open);
+            for (int i = 0; i < kOpens; ++i)
+                threads.emplace_back([&] {
+                    pdflib::Document::OpenTerms terms;
+                    terms.givenBackOnRequest = true;
+                    terms.stopped = [&] { return stop.load(); };
+                    try {
+                        opened += pdflib::Document::open(name.toStdString(), terms).pageCount() > 0 ? 1 : 0;
+                    } catch (const pdflib::PdfError &) {
+                    }
+                });
+            // All of them at the door before any reads.
+            ASSERT_TRUE(testsupport::pollUntil([&] { return opens.held() == kOpens; }, testsupport::kHangGuard));
+            opens.open();
+            for (std::thread &t : threads)
+                t.join();
+        }
+        EXPECT_EQ(opened.load(), kOpens);
+        const std::optional<FileStamp> stamp = FileStamp::of(name);
+        ASSERT_TRUE(stamp);
+        EXPECT_TRUE(pdflib::opensCostly(stamp->version()));
+        // The first open of the fresh file is read alone, before any turn is taken.
+        EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
     }
-    EXPECT_EQ(opened.load(), kOpens);
-    EXPECT_EQ(pdflib::detail::mostOpensAtOnceSinceAsked(), 1);
 }
 
 // Both documents of a pair may be one file, named as each was opened: a render thread

@@ -9,6 +9,7 @@
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
 #include "platform/pdflib/PdfWorkGate.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfOpenCost.h"
 
 #include <algorithm>
@@ -343,10 +344,12 @@ Document Document::open(const std::string &path, const OpenTerms &given)
     const std::string file = impl->version ? detail::fileIdentity(*impl->version) : std::string();
     impl->verdicts = detail::fileVerdicts(file);
     // Every copy after the first of a file that may cost much knows what it costs
-    // before it reads the file; small files open on every thread at once.
+    // before it reads the file, and so whether it takes turns with the others (the
+    // thumbnails, the slots and a render thread ask for a file at once as it is shown);
+    // small files open on every thread at once.
     const bool mayCostMuch =
         !file.empty() && detail::knownOpenCost(file) == 0 &&
-        detail::heldAgainstBudget(detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()));
+        detail::guessedOpenCost(path, std::numeric_limits<int64_t>::max()) >= processMemoryBudget() / 64;
     detail::OpenMeasure measure(file, mayCostMuch, terms.stopped);
     if (measure.stopped())
         throw PdfError("the open was stopped while it waited for memory");
