@@ -15,7 +15,9 @@ namespace pdflib {
 // PictureRead: a large picture's read for every context of its file version
 // (routes/PdfPictureReads.h), held once it is this read's to make, before it reads, so
 // that a test sees the loads that wait for it.
-enum class GatedWork { Open, Draw, Text, Layers, Decode, PictureRead, Count };
+// ProgramRead: a font program's read for every context of its file version
+// (routes/PdfSharedFontPrograms.h), held likewise.
+enum class GatedWork { Open, Draw, Text, Layers, Decode, PictureRead, ProgramRead, Count };
 
 class WorkGate {
 public:

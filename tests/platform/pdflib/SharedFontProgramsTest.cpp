@@ -8,9 +8,12 @@
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfWorkGate.h"
+#include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
 
 #include <QFile>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -37,8 +40,10 @@ std::string programOf(const char *path, const std::string &tag)
 // One Letter page with a line in each program (TrueType, WinAnsi); the fonts' objects
 // begin at `numbersFrom` (5 or more), so that two files can hold the programs under
 // other numbers. `storedAs`: the programs' bytes as stored and the keys that say how.
+// `pages`: that many pages alike, over the same fonts.
 void writeFontsPage(const QString &path, const std::vector<std::string> &programs, int numbersFrom = 5,
-                    const std::function<std::pair<std::string, std::string>(const std::string &)> &storedAs = {})
+                    const std::function<std::pair<std::string, std::string>(const std::string &)> &storedAs = {},
+                    int pages = 1)
 {
     std::string fonts, content = "BT 14 TL 40 760 Td\n";
     std::vector<std::string> extra;
@@ -59,12 +64,18 @@ void writeFontsPage(const QString &path, const std::vector<std::string> &program
         extra.push_back(rawStream(bytes, "/Length1 " + std::to_string(programs[k].size()) + keys));
     }
     content += "ET";
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    const std::string page =
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << " + fonts +
-            ">> >> >>",
-        rawStream(content)};
+        ">> >> >>";
+    std::string kids = "3 0 R";
+    for (int i = 1; i < pages; ++i)
+        kids += " " + std::to_string(5 + int(extra.size()) + i - 1) + " 0 R";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>", page, rawStream(content)};
     objects.insert(objects.end(), extra.begin(), extra.end());
+    for (int i = 1; i < pages; ++i)
+        objects.push_back(page);
     writeRaw(path, objects);
 }
 
@@ -220,4 +231,60 @@ TEST_F(SharedFontProgramsTest, AProgramReadInFullIsTakenUnreadByTheOtherDocument
         EXPECT_GT(countPixels(doc.renderRegion(0, wholeLetter()), isDark), 200);
         EXPECT_EQ(pdflib::sharedFontProgramCounts().programsRead, before.programsRead + 2);
     }).join();
+}
+
+// The threads that meet a document's fonts at once, before any copy is kept, wait for
+// the first one's read of each program and take its copy: each program is read (and
+// inflated) once. The first read is held until all the others wait for it.
+TEST_F(SharedFontProgramsTest, ProgramsMetByManyThreadsAtOnceAreReadOnceForAll)
+{
+    const std::vector<std::string> programs = {programOf(kSans, "turn-a"), programOf(kMono, "turn-b")};
+    // A page each: a file's first draw of a page is one thread's at a time.
+    constexpr int kThreads = 4;
+    writeFontsPage(
+        path("at-once.pdf"), programs, 5,
+        [](const std::string &p) { return std::make_pair(deflated(p), std::string(" /Filter /FlateDecode")); },
+        kThreads);
+    const pdflib::SharedFontProgramCounts before = pdflib::sharedFontProgramCounts();
+    pdflib::WorkGate gate(pdflib::GatedWork::ProgramRead);
+    const testsupport::Watchdog dog("four renders waiting for one read", testsupport::kHangGuard,
+                                    [&] { gate.open(); });
+    std::vector<QImage> pictures(kThreads);
+    std::vector<std::thread> threads;
+    // Each document stays open until all have drawn: a program whose last font goes is
+    // read anew by the next load.
+    std::mutex lock;
+    std::condition_variable changed;
+    int drawn = 0;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            const Document doc = Document::open(path("at-once.pdf").toStdString());
+            QImage picture = doc.renderRegion(i, wholeLetter());
+            std::unique_lock<std::mutex> l(lock);
+            pictures[size_t(i)] = picture;
+            ++drawn;
+            changed.notify_all();
+            changed.wait(l, [&] { return drawn == kThreads; });
+        });
+    // Without a wait for the first read, the others read for themselves and none is
+    // ever seen waiting: the gate is opened after a while so that the test ends.
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kHangGuard / 2;
+    bool allWaited = false;
+    while (!allWaited && std::chrono::steady_clock::now() < giveUp) {
+        allWaited = gate.held() == 1 && pdflib::detail::largePictureReads().waiting == kThreads - 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    gate.open();
+    for (std::thread &t : threads)
+        t.join();
+
+    EXPECT_TRUE(allWaited) << gate.held() << " held to read, " << pdflib::detail::largePictureReads().waiting
+                           << " waiting for its read";
+    const pdflib::SharedFontProgramCounts after = pdflib::sharedFontProgramCounts();
+    EXPECT_EQ(after.programsRead, before.programsRead + 2);
+    EXPECT_EQ(after.programsTaken, before.programsTaken + 2 * (kThreads - 1));
+    EXPECT_EQ(gate.passed(), 2);
+    EXPECT_GT(countPixels(pictures[0], isDark), 200);
+    for (const QImage &p : pictures)
+        EXPECT_EQ(p, pictures[0]);
 }

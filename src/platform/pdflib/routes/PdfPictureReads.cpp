@@ -111,13 +111,6 @@ private:
     bool mWaiting = false, mStandingBy = false;
 };
 
-enum class Turn {
-    Kept,   // another's read was kept: taken
-    Mine,   // this load reads it, and ends the turn
-    Alone,  // this load reads it for itself
-    Ended,  // this load's work must end: it reads nothing
-};
-
 // The work under way on this thread was told to end (its stop, or its time): the stop
 // and the watch both tell the work's cookie at once. workMayAllocate alone would leave
 // a stopped work thousands of looks more to end by the cookie, each of them here a
@@ -139,41 +132,41 @@ public:
         return *turns;
     }
 
-    Turn await(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
+    ReadTurn await(fz_context *ctx, const StreamPlace &place, TakeKeptRead take, void *kept) noexcept
     {
         WaitingForRead waiting;
         try {
-            const std::string name = key.text;
+            const std::string name = place.text;
             std::unique_lock<std::mutex> l(mLock);
             for (;;) {
-                if (takeKept(name, kept)) {
-                    gTaken.fetch_add(1, std::memory_order_relaxed);
-                    return Turn::Kept;
-                }
+                const KeptRead found = take(place, kept);
+                if (found == KeptRead::Taken)
+                    return ReadTurn::Kept;
+                if (found == KeptRead::LeftToEach)
+                    return ReadTurn::Alone;
                 const auto it = mReaders.find(name);
                 if (it != mReaders.end() && it->second.get() == &thisThreadWork())
-                    return Turn::Alone;  // its own read, left by a long jump it never saw
+                    return ReadTurn::Alone;  // its own read, left by a long jump it never saw
                 // A reader written off may never come back: its turn is taken over.
                 if (it == mReaders.end() || it->second->writtenOff()) {
                     mReaders[name] = ThreadWork::forThisThread();
-                    gRead.fetch_add(1, std::memory_order_relaxed);
-                    return Turn::Mine;
+                    return ReadTurn::Mine;
                 }
                 if (workEnding())
-                    return Turn::Ended;
+                    return ReadTurn::Ended;
                 waiting.begin(pageCountOf(ctx) != nullptr);
                 mEnded.wait_for(l, kStopLook);
             }
         } catch (...) {
-            return Turn::Alone;
+            return ReadTurn::Alone;
         }
     }
 
-    void end(const PictureKey &key) noexcept
+    void end(const StreamPlace &place) noexcept
     {
         try {
             {
-                const std::string name = key.text;
+                const std::string name = place.text;
                 const std::lock_guard<std::mutex> l(mLock);
                 // Past a thread written off in its read, the turn may be another's by now.
                 const auto it = mReaders.find(name);
@@ -187,25 +180,31 @@ public:
     }
 
 private:
-    static bool takeKept(const std::string &name, KeptPicture *kept)
-    {
-        std::string note;
-        kept->data = takeSharedBytes(name, &kept->bytes, &note);
-        if (!kept->data)
-            return false;
-        if (note.size() != sizeof kept->params) {
-            releaseSharedBytes(kept->data);
-            kept->data = nullptr;
-            return false;
-        }
-        std::memcpy(&kept->params, note.data(), sizeof kept->params);
-        return true;
-    }
-
     std::mutex mLock;
     std::condition_variable mEnded;
     std::unordered_map<std::string, std::shared_ptr<ThreadWork>> mReaders;
 };
+
+// A large picture's stored bytes and how to decode them, as another's read kept them.
+KeptRead takeKeptPicture(const StreamPlace &key, void *into) noexcept
+{
+    KeptPicture *kept = static_cast<KeptPicture *>(into);
+    try {
+        std::string note;
+        kept->data = takeSharedBytes(key.text, &kept->bytes, &note);
+        if (!kept->data)
+            return KeptRead::None;
+        if (note.size() != sizeof kept->params) {
+            releaseSharedBytes(kept->data);
+            kept->data = nullptr;
+            return KeptRead::None;
+        }
+        std::memcpy(&kept->params, note.data(), sizeof kept->params);
+        return KeptRead::Taken;
+    } catch (...) {
+        return KeptRead::None;
+    }
+}
 
 // Where the stored bytes of object `num` lie; false when they are not the file's own
 // (an object made or changed in memory) or cannot be told. Library calls only.
@@ -254,9 +253,14 @@ bool keyOf(fz_context *ctx, pdf_document *doc, int num, PictureKey *key)
     }
 }
 
-[[gnu::noinline]] Turn awaitTurn(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
+[[gnu::noinline]] ReadTurn awaitTurn(fz_context *ctx, const PictureKey &key, KeptPicture *kept) noexcept
 {
-    return Turns::instance().await(ctx, key, kept);
+    const ReadTurn turn = Turns::instance().await(ctx, key, takeKeptPicture, kept);
+    if (turn == ReadTurn::Kept)
+        gTaken.fetch_add(1, std::memory_order_relaxed);
+    else if (turn == ReadTurn::Mine)
+        gRead.fetch_add(1, std::memory_order_relaxed);
+    return turn;
 }
 
 [[gnu::noinline]] void endTurn(const PictureKey &key) noexcept { Turns::instance().end(key); }
@@ -356,12 +360,12 @@ fz_compressed_buffer *loadCompressedStreamTrimmed(fz_context *ctx, pdf_document 
     if (worst_case < kSmallestShared || !keyOf(ctx, doc, num, &key))
         return readTrimmed(ctx, doc, num, worst_case);
     KeptPicture kept;
-    const Turn turn = awaitTurn(ctx, key, &kept);
-    if (turn == Turn::Kept)
+    const ReadTurn turn = awaitTurn(ctx, key, &kept);
+    if (turn == ReadTurn::Kept)
         return overKept(ctx, kept);
-    if (turn == Turn::Ended)
+    if (turn == ReadTurn::Ended)
         leaveIfWorkEnded();  // a long jump to the library's innermost try
-    if (turn != Turn::Mine)
+    if (turn != ReadTurn::Mine)
         return readTrimmed(ctx, doc, num, worst_case);
     passGate();
     fz_compressed_buffer *bc = nullptr;
@@ -381,6 +385,13 @@ bool streamPlaceOf(fz_context *ctx, pdf_document *doc, int num, const char *kind
 {
     return placeOf(ctx, doc, num, kind, place);
 }
+
+ReadTurn awaitReadTurn(fz_context *ctx, const StreamPlace &place, TakeKeptRead take, void *kept) noexcept
+{
+    return Turns::instance().await(ctx, place, take, kept);
+}
+
+void endReadTurn(const StreamPlace &place) noexcept { Turns::instance().end(place); }
 
 void nameFileVersion(const pdf_document *doc, const std::string &identity)
 {

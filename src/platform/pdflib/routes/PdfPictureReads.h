@@ -53,6 +53,26 @@ struct StreamPlace {
 };
 bool streamPlaceOf(fz_context *ctx, pdf_document *doc, int num, const char *kind, StreamPlace *place) noexcept;
 
+// One read of a stream for all the documents of its file version at a time, by its
+// place: a load that finds another's read of the same place under way waits for it
+// (standing by, and ending, as a large picture's load does above), then looks again for
+// what that read kept. `take` looks for what is kept under the place, into `kept`; it is
+// called with the turns' lock held, so it only takes other locks of its own.
+enum class KeptRead {
+    Taken,       // kept, taken into `kept`
+    None,        // nothing kept: read it
+    LeftToEach,  // never kept for all (too small, say): each load reads it for itself
+};
+enum class ReadTurn {
+    Kept,   // another's read was kept: taken
+    Mine,   // this load reads it, and ends the turn (endReadTurn)
+    Alone,  // this load reads it for itself
+    Ended,  // this load's work must end: it reads nothing
+};
+using TakeKeptRead = KeptRead (*)(const StreamPlace &place, void *kept) noexcept;
+ReadTurn awaitReadTurn(fz_context *ctx, const StreamPlace &place, TakeKeptRead take, void *kept) noexcept;
+void endReadTurn(const StreamPlace &place) noexcept;
+
 // The file version (fileIdentity) a document was opened from, while it is open: its
 // large pictures are read once for all the documents of that version. A document made
 // in memory is named by none.
@@ -61,7 +81,7 @@ void forgetFileVersion(const pdf_document *doc);
 
 // Since the program started: the large pictures the library read from a file version,
 // and the loads that took another's read instead; and the loads waiting now for
-// another's read (for tests).
+// another's read of any stream (for tests).
 struct LargePictureReads {
     uint64_t read = 0;
     uint64_t taken = 0;

@@ -1,5 +1,7 @@
 #include "platform/pdflib/routes/PdfSharedFontPrograms.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/context/PdfWorkWatch.h"
 #include "platform/pdflib/routes/PdfPictureReads.h"
 #include "platform/pdflib/routes/PdfReadStop.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
@@ -55,6 +57,14 @@ bool contentKeyOf(const unsigned char *data, size_t bytes, std::string *key) noe
                                          : nullptr;
 }
 
+using detail::KeptRead;
+using detail::ReadTurn;
+
+struct KeptProgram {
+    unsigned char *data = nullptr;
+    size_t bytes = 0;
+};
+
 // The programs read from a file version, by their place in it (StreamPlace), and the key
 // their bytes are kept under: a context that loads a program another read from the same
 // file version takes the kept copy, neither reading nor inflating the stream again, nor
@@ -68,23 +78,27 @@ public:
         return *places;
     }
 
-    // The kept bytes read from `place`, one user more; nullptr when none are kept.
-    unsigned char *take(const detail::StreamPlace &place, size_t *bytes) noexcept
+    // The kept bytes read from `place`, one user more, into `kept`; whether the program
+    // there is left to each context. Never throws.
+    KeptRead take(const detail::StreamPlace &place, KeptProgram *kept) noexcept
     {
         try {
             const std::lock_guard<std::mutex> l(mLock);
             const auto it = mKeys.find(place.text);
             if (it == mKeys.end())
-                return nullptr;
-            unsigned char *kept = detail::takeSharedBytes(it->second, bytes);
-            if (!kept)
+                return KeptRead::None;
+            if (it->second.empty())
+                return KeptRead::LeftToEach;
+            kept->data = detail::takeSharedBytes(it->second, &kept->bytes);
+            if (!kept->data)
                 mKeys.erase(it);
-            return kept;
+            return kept->data ? KeptRead::Taken : KeptRead::None;
         } catch (...) {
-            return nullptr;
+            return KeptRead::None;
         }
     }
 
+    // An empty key: the program read from `place` is left to each context.
     void remember(const detail::StreamPlace &place, const std::string &key) noexcept
     {
         try {
@@ -128,12 +142,17 @@ private:
 // A program read in full, without a message from the library (a damaged stream, a
 // stopped read, a buffer refused its memory: bytes that another context's read would
 // not give) and large enough to share, is kept, the buffer over the copy kept, and its
-// place remembered.
+// place remembered; one too small to share is remembered as left to each context, so
+// that the loads waiting for its read then read it at once, side by side.
 [[gnu::noinline]] void keepReadProgram(fz_context *ctx, fz_buffer *buf, const detail::StreamPlace &place) noexcept
 {
     unsigned char *data = nullptr;
     const size_t bytes = buf ? fz_buffer_storage(ctx, buf, &data) : 0;
-    if (bytes < kSmallestShared || !data || detail::isSharedBytes(data) || buf->shared)
+    if (data && bytes < kSmallestShared) {
+        ProgramPlaces::instance().remember(place, {});
+        return;
+    }
+    if (!data || detail::isSharedBytes(data) || buf->shared)
         return;
     std::string key;
     unsigned char *kept = acquireProgram(data, bytes, &key);
@@ -144,6 +163,26 @@ private:
     buf->cap = buf->len = bytes;
     gProgramsRead.fetch_add(1, std::memory_order_relaxed);
     ProgramPlaces::instance().remember(place, key);
+}
+
+KeptRead takeKeptProgram(const detail::StreamPlace &place, void *kept) noexcept
+{
+    return ProgramPlaces::instance().take(place, static_cast<KeptProgram *>(kept));
+}
+
+[[gnu::noinline]] ReadTurn awaitProgramTurn(fz_context *ctx, const detail::StreamPlace &place,
+                                            KeptProgram *kept) noexcept
+{
+    return detail::awaitReadTurn(ctx, place, takeKeptProgram, kept);
+}
+
+// A test's gate, if one is in place: no exception leaves it into the library's frames.
+[[gnu::noinline]] void passGate() noexcept
+{
+    try {
+        WorkGate::pass(GatedWork::ProgramRead);
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -175,18 +214,35 @@ fz_buffer *loadStreamOverSharedProgram(fz_context *ctx, pdf_obj *ref)
     StreamPlace place;
     if (!programPlaceOf(ctx, ref, &place))
         return __real_pdf_load_stream(ctx, ref);
-    size_t bytes = 0;
-    if (unsigned char *kept = ProgramPlaces::instance().take(place, &bytes)) {
+    KeptProgram kept;
+    const ReadTurn turn = awaitProgramTurn(ctx, place, &kept);
+    if (turn == ReadTurn::Kept) {
         gProgramsTaken.fetch_add(1, std::memory_order_relaxed);
         // On failure the library frees the bytes given, which hands them back.
-        return fz_new_buffer_from_data(ctx, kept, bytes);
+        return fz_new_buffer_from_data(ctx, kept.data, kept.bytes);
     }
-    fz_flush_warnings(ctx);
-    const uint64_t messages = messagesOnThisThread();
-    fz_buffer *buf = __real_pdf_load_stream(ctx, ref);
-    fz_flush_warnings(ctx);
-    if (messagesOnThisThread() == messages && !readsStopped())
-        keepReadProgram(ctx, buf, place);
+    if (turn == ReadTurn::Ended)
+        leaveIfWorkEnded();  // a long jump to the library's innermost try
+    if (turn != ReadTurn::Mine)
+        return __real_pdf_load_stream(ctx, ref);
+    passGate();
+    fz_buffer *buf = nullptr;
+    fz_var(buf);
+    fz_try(ctx)
+    {
+        fz_flush_warnings(ctx);
+        const uint64_t messages = messagesOnThisThread();
+        buf = __real_pdf_load_stream(ctx, ref);
+        fz_flush_warnings(ctx);
+        if (messagesOnThisThread() == messages && !readsStopped())
+            keepReadProgram(ctx, buf, place);
+    }
+    fz_catch(ctx)
+    {
+        endReadTurn(place);
+        fz_rethrow(ctx);
+    }
+    endReadTurn(place);
     return buf;
 }
 

@@ -10,7 +10,10 @@
 // last font (of any context) made over it lets it go. Each context also inflated and
 // hashed every program it met before it found the copy kept (a tenth of a check's
 // drawing on a manual's embedded fonts): a program read in full from a file version is
-// taken by the other documents of that version by its place in the file, unread.
+// taken by the other documents of that version by its place in the file, unread. Every
+// thread meets a document's fonts at its first pages, all at once, before any copy is
+// kept: a load of a program that another context reads now waits for that read and
+// takes its copy (PdfPictureReads.h), so each program is inflated once.
 //
 // The library's font making reaches it through PdfRoutes.cpp (PdfSharedFontProgramsRouted.h).
 #include <cstddef>
