@@ -1,6 +1,7 @@
 #include "platform/pdflib/document/PdfLayerRead.h"
 
 #include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerShortRead.h"
 #include "platform/pdflib/document/PdfLayerTable.h"
 
 #include <algorithm>
@@ -73,9 +74,12 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
         std::memcpy(&bits, &f, sizeof bits);
         return mix(7, bits);
     }
-    if (pdf_is_string(ctx, obj)) {  // its beginning and its length: a name may be 65,536 bytes long
+    if (pdf_is_string(ctx, obj)) {
+        // Its beginning, and its length up to one more: a name may be 65,536 bytes long,
+        // and a group read without its name's end (PdfLayerShortRead.h) prints alike.
         const size_t len = pdf_to_str_len(ctx, obj);
-        return mix(bytesPrint(8, pdf_to_str_buf(ctx, obj), std::min<size_t>(len, kPrintStringBytes)), len);
+        return mix(bytesPrint(8, pdf_to_str_buf(ctx, obj), std::min<size_t>(len, kPrintStringBytes)),
+                   std::min<size_t>(len, kPrintStringBytes + 1));
     }
     if (pdf_is_array(ctx, obj)) {
         const int n = pdf_array_len(ctx, obj);
@@ -335,19 +339,35 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
         }
     });
     std::stable_sort(order.begin(), order.end());
-    detail::mu(ctx, [&] {
-        for (int k = 0; k < f.count; ++k) {
-            const int i = byStream[k].second;
-            pdf_obj *group = pdf_resolve_indirect_chain(ctx, pdf_array_get(ctx, f.ocgs, i));
-            prints[i] = print(ctx, group, 0);
-            countGroupRead();
-            if (nums[i] > 0)
-                table->takeGroup(ctx, i, group);
-            if (letGo && byStream[k].first != 0 && (k + 1 == f.count || byStream[k + 1].first != byStream[k].first) &&
-                !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
+    // Each stream's groups are read from it without their names' ends where that is
+    // read alike (PdfLayerShortRead.h), the rest by the library.
+    std::vector<int> streamNums;
+    for (int k = 0; k < f.count;) {
+        const int stream = byStream[k].first;
+        int end = k + 1;
+        while (end < f.count && byStream[end].first == stream)
+            ++end;
+        streamNums.clear();
+        for (int j = k; j < end; ++j)
+            streamNums.push_back(nums[byStream[j].second]);
+        const ShortObjects shorts =
+            stream != 0 ? readShortObjects(ctx, doc, stream, streamNums) : ShortObjects(ctx, 0);
+        const ShortObjects *sp = &shorts;
+        detail::mu(ctx, [&] {
+            for (int j = k; j < end; ++j) {
+                const int i = byStream[j].second;
+                pdf_obj *own = sp->at(size_t(j - k));
+                pdf_obj *group = pdf_resolve_indirect_chain(ctx, own ? own : pdf_array_get(ctx, f.ocgs, i));
+                prints[i] = print(ctx, group, 0);
+                countGroupRead();
+                if (nums[i] > 0)
+                    table->takeGroup(ctx, i, group);
+            }
+            if (letGo && stream != 0 && !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
                 releaseUnheldGroups(ctx, doc, f.ocgs);
-        }
-    });
+        });
+        k = end;
+    }
     r.index();
     Reading *rp = &r;
     detail::mu(ctx, [&] {
