@@ -105,15 +105,22 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
 }
 
 // At least `cap` when the entries of a layer panel's /Order (nested lists counted by their
-// entries, as the library counts them) reach it. Plain library calls.
-int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap)
+// entries, as the library counts them) reach it. A reference to one of the groups
+// (`isGroup`, by object number below `numbers`) is one entry, not read: reading it had
+// the library parse its whole object stream, names and all. Plain library calls.
+int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap, const unsigned char *isGroup,
+                     int numbers)
 {
     if (depth > kOrderDepth)
         return cap;
     int64_t total = 0;
     for (int i = 0, n = pdf_array_len(ctx, order); i < n && total < cap; ++i) {
         pdf_obj *o = pdf_array_get(ctx, order, i);
-        total += pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total) : 1;
+        const int num = pdf_is_indirect(ctx, o) ? pdf_to_num(ctx, o) : 0;
+        if (num > 0 && num < numbers && isGroup[num])
+            total += 1;
+        else
+            total += pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total, isGroup, numbers) : 1;
     }
     return total;
 }
@@ -299,7 +306,7 @@ void readThroughCopy(fz_context *ctx, pdf_document *doc, const Found &f, const i
 }
 
 // The library's read would compare more often than the bound.
-bool slowForTheLibrary(fz_context *ctx, const Found &f)
+bool slowForTheLibrary(fz_context *ctx, pdf_document *doc, const Found &f)
 {
     const int64_t bound = gReadCompares.load();
     if (f.count <= 0 || !f.config)
@@ -308,11 +315,22 @@ bool slowForTheLibrary(fz_context *ctx, const Found &f)
         return true;
     const int64_t cap = bound / f.count + 1;
     int64_t entries = 0;
+    int numbers = 0;
+    detail::mu(ctx, [&] { numbers = pdf_xref_len(ctx, doc); });
+    std::vector<unsigned char> groups(size_t(std::max(numbers, 1)), 0);
+    unsigned char *isGroup = groups.data();
     detail::mu(ctx, [&] {
+        for (int i = 0; i < f.count; ++i) {
+            pdf_obj *g = pdf_array_get(ctx, f.ocgs, i);
+            const int num = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
+            if (num > 0 && num < numbers)
+                isGroup[num] = 1;
+        }
         entries = int64_t(pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(ON)))) +
                   pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(OFF)));
         if (entries < cap)
-            entries += orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries);
+            entries +=
+                orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries, isGroup, numbers);
     });
     return entries * f.count >= bound;
 }
@@ -428,7 +446,7 @@ bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo, const std::
         for (int i = 0; i < f->count; ++i)
             t->takeReference(ctx, i, pdf_array_get(ctx, f->ocgs, i));
     });
-    const bool here = slowForTheLibrary(ctx, hold.found);
+    const bool here = slowForTheLibrary(ctx, doc, hold.found);
     // Another document of the file version made a table of the same groups the same
     // way (read ahead, or left to the library under the same bound): its states and
     // answers are this one's, and no group is read again.
