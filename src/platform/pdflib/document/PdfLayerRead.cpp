@@ -105,9 +105,10 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
 }
 
 // At least `cap` when the entries of a layer panel's /Order (nested lists counted by their
-// entries, as the library counts them) reach it. A reference to one of the groups
-// (`isGroup`, by object number below `numbers`) is one entry, not read: reading it had
-// the library parse its whole object stream, names and all. Plain library calls.
+// entries, as the library counts them) reach it. A reference to one of the groups that
+// sit in an object stream (`isGroup`, by object number below `numbers`) is one entry, not
+// read: reading it had the library parse its whole stream, names and all. A group of
+// its own is read, as the library's read of the layers will read it. Plain library calls.
 int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap, const unsigned char *isGroup,
                      int numbers)
 {
@@ -324,7 +325,7 @@ bool slowForTheLibrary(fz_context *ctx, pdf_document *doc, const Found &f)
             pdf_obj *g = pdf_array_get(ctx, f.ocgs, i);
             const int num = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
             if (num > 0 && num < numbers)
-                isGroup[num] = 1;
+                isGroup[num] = objectStreamOf(ctx, doc, num) != 0;
         }
         entries = int64_t(pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(ON)))) +
                   pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(OFF)));
