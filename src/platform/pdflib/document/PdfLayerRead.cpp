@@ -1,6 +1,7 @@
 #include "platform/pdflib/document/PdfLayerRead.h"
 
 #include "platform/pdflib/document/PdfFileObjects.h"
+#include "platform/pdflib/document/PdfLayerShortRead.h"
 #include "platform/pdflib/document/PdfLayerTable.h"
 
 #include <algorithm>
@@ -73,9 +74,12 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
         std::memcpy(&bits, &f, sizeof bits);
         return mix(7, bits);
     }
-    if (pdf_is_string(ctx, obj)) {  // its beginning and its length: a name may be 65,536 bytes long
+    if (pdf_is_string(ctx, obj)) {
+        // Its beginning, and its length up to one more: a name may be 65,536 bytes long,
+        // and a group read without its name's end (PdfLayerShortRead.h) prints alike.
         const size_t len = pdf_to_str_len(ctx, obj);
-        return mix(bytesPrint(8, pdf_to_str_buf(ctx, obj), std::min<size_t>(len, kPrintStringBytes)), len);
+        return mix(bytesPrint(8, pdf_to_str_buf(ctx, obj), std::min<size_t>(len, kPrintStringBytes)),
+                   std::min<size_t>(len, kPrintStringBytes + 1));
     }
     if (pdf_is_array(ctx, obj)) {
         const int n = pdf_array_len(ctx, obj);
@@ -101,15 +105,23 @@ uint64_t print(fz_context *ctx, pdf_obj *obj, int depth)
 }
 
 // At least `cap` when the entries of a layer panel's /Order (nested lists counted by their
-// entries, as the library counts them) reach it. Plain library calls.
-int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap)
+// entries, as the library counts them) reach it. A reference to one of the groups that
+// sit in an object stream (`isGroup`, by object number below `numbers`) is one entry, not
+// read: reading it had the library parse its whole stream, names and all. A group of
+// its own is read, as the library's read of the layers will read it. Plain library calls.
+int64_t orderEntries(fz_context *ctx, pdf_obj *order, int depth, int64_t cap, const unsigned char *isGroup,
+                     int numbers)
 {
     if (depth > kOrderDepth)
         return cap;
     int64_t total = 0;
     for (int i = 0, n = pdf_array_len(ctx, order); i < n && total < cap; ++i) {
         pdf_obj *o = pdf_array_get(ctx, order, i);
-        total += pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total) : 1;
+        const int num = pdf_is_indirect(ctx, o) ? pdf_to_num(ctx, o) : 0;
+        if (num > 0 && num < numbers && isGroup[num])
+            total += 1;
+        else
+            total += pdf_is_array(ctx, o) ? orderEntries(ctx, o, depth + 1, cap - total, isGroup, numbers) : 1;
     }
     return total;
 }
@@ -295,7 +307,7 @@ void readThroughCopy(fz_context *ctx, pdf_document *doc, const Found &f, const i
 }
 
 // The library's read would compare more often than the bound.
-bool slowForTheLibrary(fz_context *ctx, const Found &f)
+bool slowForTheLibrary(fz_context *ctx, pdf_document *doc, const Found &f)
 {
     const int64_t bound = gReadCompares.load();
     if (f.count <= 0 || !f.config)
@@ -304,11 +316,22 @@ bool slowForTheLibrary(fz_context *ctx, const Found &f)
         return true;
     const int64_t cap = bound / f.count + 1;
     int64_t entries = 0;
+    int numbers = 0;
+    detail::mu(ctx, [&] { numbers = pdf_xref_len(ctx, doc); });
+    std::vector<unsigned char> groups(size_t(std::max(numbers, 1)), 0);
+    unsigned char *isGroup = groups.data();
     detail::mu(ctx, [&] {
+        for (int i = 0; i < f.count; ++i) {
+            pdf_obj *g = pdf_array_get(ctx, f.ocgs, i);
+            const int num = pdf_is_indirect(ctx, g) ? pdf_to_num(ctx, g) : 0;
+            if (num > 0 && num < numbers)
+                isGroup[num] = objectStreamOf(ctx, doc, num) != 0;
+        }
         entries = int64_t(pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(ON)))) +
                   pdf_array_len(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(OFF)));
         if (entries < cap)
-            entries += orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries);
+            entries +=
+                orderEntries(ctx, pdf_dict_get(ctx, f.config, PDF_NAME(Order)), 0, cap - entries, isGroup, numbers);
     });
     return entries * f.count >= bound;
 }
@@ -335,19 +358,35 @@ void readOurWay(fz_context *ctx, pdf_document *doc, const Found &f, LayerTable *
         }
     });
     std::stable_sort(order.begin(), order.end());
-    detail::mu(ctx, [&] {
-        for (int k = 0; k < f.count; ++k) {
-            const int i = byStream[k].second;
-            pdf_obj *group = pdf_resolve_indirect_chain(ctx, pdf_array_get(ctx, f.ocgs, i));
-            prints[i] = print(ctx, group, 0);
-            countGroupRead();
-            if (nums[i] > 0)
-                table->takeGroup(ctx, i, group);
-            if (letGo && byStream[k].first != 0 && (k + 1 == f.count || byStream[k + 1].first != byStream[k].first) &&
-                !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
+    // Each stream's groups are read from it without their names' ends where that is
+    // read alike (PdfLayerShortRead.h), the rest by the library.
+    std::vector<int> streamNums;
+    for (int k = 0; k < f.count;) {
+        const int stream = byStream[k].first;
+        int end = k + 1;
+        while (end < f.count && byStream[end].first == stream)
+            ++end;
+        streamNums.clear();
+        for (int j = k; j < end; ++j)
+            streamNums.push_back(nums[byStream[j].second]);
+        const ShortObjects shorts =
+            stream != 0 ? readShortObjects(ctx, doc, stream, streamNums) : ShortObjects(ctx, 0);
+        const ShortObjects *sp = &shorts;
+        detail::mu(ctx, [&] {
+            for (int j = k; j < end; ++j) {
+                const int i = byStream[j].second;
+                pdf_obj *own = sp->at(size_t(j - k));
+                pdf_obj *group = pdf_resolve_indirect_chain(ctx, own ? own : pdf_array_get(ctx, f.ocgs, i));
+                prints[i] = print(ctx, group, 0);
+                countGroupRead();
+                if (nums[i] > 0)
+                    table->takeGroup(ctx, i, group);
+            }
+            if (letGo && stream != 0 && !pdf_was_repaired(ctx, doc))  // a repair's objects live in the file's own section
                 releaseUnheldGroups(ctx, doc, f.ocgs);
-        }
-    });
+        });
+        k = end;
+    }
     r.index();
     Reading *rp = &r;
     detail::mu(ctx, [&] {
@@ -408,7 +447,7 @@ bool readLayersAhead(fz_context *ctx, pdf_document *doc, bool letGo, const std::
         for (int i = 0; i < f->count; ++i)
             t->takeReference(ctx, i, pdf_array_get(ctx, f->ocgs, i));
     });
-    const bool here = slowForTheLibrary(ctx, hold.found);
+    const bool here = slowForTheLibrary(ctx, doc, hold.found);
     // Another document of the file version made a table of the same groups the same
     // way (read ahead, or left to the library under the same bound): its states and
     // answers are this one's, and no group is read again.
