@@ -11,6 +11,8 @@
 #include "platform/pdflib/document/PdfLayerNames.h"
 #include "platform/pdflib/document/PdfLayerShortRead.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -255,4 +257,34 @@ TEST_F(LayerShortRead, ADocumentsLayersAreNamedAsTheLibraryNamesThem)
     });
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(ours[size_t(i)], library[size_t(i)]) << forms[size_t(i)].what;
+}
+
+// An object stream's /First is the file's word: one claiming two gigabytes of header
+// over a stream of a few bytes leaves its groups to the library, and the read makes no
+// room for what the stream does not hold.
+TEST_F(LayerShortRead, AHeaderClaimedPastTheStreamIsLeftToTheLibrary)
+{
+    PdfFixture::PackedPdf pdf;
+    pdf.plain(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.plain(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.plain(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    pdf.packed(4, "<< /Type /OCG /Name (first) >>");
+    pdf.packed(5, "<< /Type /OCG /Name (next) >>");
+    pdf.claimFirst(2'147'000'000);
+    ASSERT_TRUE(pdf.write(path("claims.pdf")));
+    const Document doc = Document::open(path("claims.pdf").toStdString());
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *lib = doc.impl().doc;
+    int stream = 0;
+    pdflib::detail::mu(ctx, [&] { stream = pdflib::detail::objectStreamOf(ctx, lib, 4); });
+    ASSERT_NE(stream, 0);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const pdflib::detail::ShortObjects shorts = pdflib::detail::readShortObjects(ctx, lib, stream, {4, 5});
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(shorts.read(), 0u);
+    // ru_maxrss is in kilobytes; the claim alone, made room for, is two gigabytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024L);
 }

@@ -14,6 +14,8 @@ namespace pdflib::detail {
 
 namespace {
 
+constexpr size_t kChunk = 1 << 16;
+
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -251,9 +253,12 @@ void readWanted(fz_context *ctx, pdf_document *doc, int stream, const std::vecto
         pdf_lexbuf_init(ctx, &held->lexbuf, PDF_LEXBUF_SMALL);
         held->lexbufMade = true;
     });
+    // /First is the file's word: the header is read as the stream gives it, never
+    // made room for at once.
     std::string bytes;
-    if (readOn(h, bytes, size_t(first)) < size_t(first))
-        return;
+    while (bytes.size() < size_t(first))
+        if (readOn(h, bytes, std::min(kChunk, size_t(first) - bytes.size())) == 0)
+            return;
     const auto pairs = header(bytes, count);
     if (!pairs)
         return;
@@ -278,7 +283,6 @@ void readWanted(fz_context *ctx, pdf_document *doc, int stream, const std::vecto
     }
     std::sort(wanted.begin(), wanted.end(), [](const Wanted &a, const Wanted &b) { return a.offset < b.offset; });
     size_t pos = 0;  // after the header
-    constexpr size_t kChunk = 1 << 16;
     for (const Wanted &w : wanted) {
         while (pos < w.offset) {  // skipped through the reused buffer: the stream seeks no further
             bytes.clear();
