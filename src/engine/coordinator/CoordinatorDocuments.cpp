@@ -277,6 +277,7 @@ void clsRasterizationManager::slotOpenEnded(Slot slot, modDocumentOpening::End e
     // asked for meanwhile, of what the slots hold now.
     if (!isOpening() && mAfterOpens)
         std::exchange(mAfterOpens, nullptr)();
+    armThumbnailRelease();  // the slot's thumbnails waited for the other's open too
 }
 
 void clsRasterizationManager::giveUpSlotOpens()
@@ -397,15 +398,6 @@ void clsRasterizationManager::setPDF2Start(qint64 page)
     if (page == mPDF2StartPage)
         return;
     mPDF2StartPage = page;
-}
-
-void clsRasterizationManager::generateThumbnails(qint64 pdfNum)
-{
-    if (!mThumbnails || mShuttingDown)
-        return;
-    const bool first = pdfNum == 1;
-    mThumbnails->generateThumbnails(first ? 1 : 2, first ? mPDF1File : mPDF2File,
-                                    first ? mPDF1TotalPageCount : mPDF2TotalPageCount, 100);
 }
 
 QString clsRasterizationManager::getThumbnailFolder(qint64 pdfNum) const

@@ -11,6 +11,8 @@
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "pdf/rendering/clsRasterizationManagerTimer.h"
 
+#include <QScopeGuard>
+
 namespace {
 void logLine(const char *method, const QString &message)
 {
@@ -21,6 +23,8 @@ void logLine(const char *method, const QString &message)
 
 void clsRasterizationManager::DoRasterize()
 {
+    // Thumbnails still held wait for this pair too.
+    const auto rearm = qScopeGuard([this] { armThumbnailRelease(); });
     // A file changed on disk is opened again first; the reload renders its own pair.
     if (reloadChangedDocuments("DoRasterize"))
         return;
@@ -198,6 +202,7 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
         if (!mDifferenceHandledInDrain && !mPic1.isNull() && !mPic2.isNull())
             rasterizeDiffs(false);
         deliverPicReady(r);
+        armThumbnailRelease();
         return;
     }
     case ResultType::kDifference:
@@ -213,6 +218,7 @@ void clsRasterizationManager::handleResult(const clsRasterizationResult &r)
         }
         mDifferenceHandledInDrain = true;
         deliverPicReady(r);
+        armThumbnailRelease();
         return;
     case ResultType::kPickPDF1:
     case ResultType::kCompareRectPDF1:

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 clsRasterizationManager::clsRasterizationManager() : mCheck(std::make_unique<AutoCheck>(*this))
 {

@@ -11,10 +11,14 @@
 #include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include "engine/coordinator/CheckPairInputs.h"
+#include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
+#include "platform/pdflib/PdfOpenCost.h"
 
 #include "pdf/rendering/RenderPlan.h"
 #include "pdf/rendering/clsPageRenderJob.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -43,13 +47,28 @@ bool unchangedOnDisk(const clsPageRenderJob &job)
     return job.sourceStamp && FileStamp::of(job.sourcePath) == job.sourceStamp;
 }
 
+// The reading thread opens the files for itself. An open of a version that keeps much
+// (a million pages' cross-reference, read for most of a second) costs more memory and
+// time than drawing a few pairs from the copies the render threads hold already, so a
+// check of fewer pairs than this draws them rather than open such a file once more.
+constexpr qint64 kPairsWorthACostlyOpen = 8;
+
+bool worthReadingFor(const clsPageRenderJob &job, qint64 pairs)
+{
+    return pairs >= kPairsWorthACostlyOpen || !pdflib::opensCostly(job.sourceStamp->version());
+}
+
 }  // namespace
 
 bool clsRasterizationManager::AutoCheck::autoCheckPairMayDrawAlike(const clsPageRenderJob &job1,
                                                                    const clsPageRenderJob &job2) const
 {
-    return mAutoCheckSkipsUnchangedPairs && sameSettings(job1, job2) && renderable(job1) && unchangedOnDisk(job1) &&
-           unchangedOnDisk(job2);
+    if (!mAutoCheckSkipsUnchangedPairs || !sameSettings(job1, job2) || !renderable(job1) || !unchangedOnDisk(job1) ||
+        !unchangedOnDisk(job2))
+        return false;
+    const qint64 pairs = std::min({mCoordinator.getNumPages(), modAutoCheckParts::mappedCount(mAutoPDF1),
+                                   modAutoCheckParts::mappedCount(mAutoPDF2)});
+    return worthReadingFor(job1, pairs) && worthReadingFor(job2, pairs);
 }
 
 void clsRasterizationManager::AutoCheck::askAutoCheckPairInputs(qint64 generation, qint64 pageNum,

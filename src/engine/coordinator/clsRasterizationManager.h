@@ -47,6 +47,7 @@ class clsPDFRasterThread;
 class clsRenderWorkerPool;
 class clsRasterizationManagerTimer;
 class clsThumbnailFolders;
+class QTimer;
 class CheckPairInputs;
 class ifDisplayedPageSource;
 
@@ -304,7 +305,11 @@ private:
     // Documents.
     void setPDF(Slot slot, const QString &filePath);
     void openIntoSlot(Slot slot, const QString &filePath);
+    // A newly loaded document's thumbnails are held until the pair on display is in
+    // and nothing is being opened (CoordinatorThumbnails.cpp).
     void generateThumbnails(qint64 pdfNum);
+    void armThumbnailRelease();
+    bool displayPictureComing() const;
     // A document whose file is no longer the version opened is opened again, with a
     // log line, so its pictures and its page data come from one version; true when
     // one was (the reload has shown its first page pair then).
@@ -444,4 +449,5 @@ private:
 
     // Thumbnail folders and their workers.
     std::unique_ptr<clsThumbnailFolders> mThumbnails;
+    std::unique_ptr<QTimer> mThumbnailRelease;  // lets the held thumbnails go once the display has settled
 };

@@ -221,15 +221,25 @@ void clsThumbnailFolders::requestStopAll()
 void clsThumbnailFolders::setPaused(bool paused)
 {
     mPaused = paused;
-    for (auto &w : mWorkers)
-        if (w)
-            w->setPaused(paused);
+    for (size_t slot = 0; slot < mWorkers.size(); ++slot)
+        if (mWorkers[slot])
+            mWorkers[slot]->setPaused(paused || mHeld[slot]);
+}
+
+bool clsThumbnailFolders::releaseHeld()
+{
+    if (!anyHeld())
+        return false;
+    mHeld = {};
+    setPaused(mPaused);
+    return true;
 }
 
 bool clsThumbnailFolders::generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount,
-                                             qint64 maxDimPixels)
+                                             qint64 maxDimPixels, bool held)
 {
     const int slot = slotOf(pdfNum);
+    mHeld[size_t(slot)] = held;
     auto &current = mWorkers[size_t(slot)];
     if (current)
         current->stop();  // before the folder is emptied for the new document
@@ -247,7 +257,7 @@ bool clsThumbnailFolders::generateThumbnails(qint64 pdfNum, const QString &pdfFi
     current->setOutputDir(folder);
     if (mReporter)
         current->setReporter(mReporter);
-    current->setPaused(mPaused);
+    current->setPaused(mPaused || held);
     current->Run();
     return true;
 }

@@ -40,7 +40,12 @@ public:
     // for PDF 2): the slot's earlier worker is stopped first, so its files never mix
     // with the new ones; then the folder is emptied (or made) and a new worker renders
     // the file into it. False, with a log line, when the folder cannot be made ready.
-    bool generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount, qint64 maxDimPixels = 100);
+    // held: the worker reads nothing of the file until releaseHeld(), as when paused.
+    bool generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount, qint64 maxDimPixels = 100,
+                            bool held = false);
+    // Lets the held workers go (those paused stay paused); whether any was held.
+    bool releaseHeld();
+    bool anyHeld() const { return mHeld[0] || mHeld[1]; }
 
     // The slot's worker (null before the first start), e.g. to wait for it.
     clsThumbnailGeneratorThread *worker(qint64 pdfNum) const;
@@ -72,6 +77,7 @@ private:
     int mLock = -1;  // the lock file's descriptor, held while the run lives
     bool mRegistered = false;
     bool mPaused = false;
+    std::array<bool, 2> mHeld{};
     std::array<std::unique_ptr<clsThumbnailGeneratorThread>, 2> mWorkers;
     clsThumbnailGeneratorThread::Reporter mReporter;
 };

@@ -83,7 +83,8 @@ TEST_F(DrawingEndsTest, CancelEndsTheCheckPairBeingDrawn)
     ASSERT_TRUE(waitFor([&] { return observer.count(QStringLiteral("picReady 3")) > 0; }));
     const double cpuAtCheck = support::otherThreadsCpuSeconds();
     coordinator->doAutocheck({}, nullptr);
-    support::waitForOtherThreadsWork(cpuAtCheck, 2 * 0.3);  // well into the endless pair
+    // Well into the endless pair (its drawing may be started from the event loop).
+    ASSERT_TRUE(waitFor([&] { return support::otherThreadsCpuSeconds() - cpuAtCheck >= 2 * 0.3; }));
     ASSERT_TRUE(coordinator->AutocheckInProgress());
     coordinator->cancelAutoCheck(false);
     EXPECT_TRUE(idleBeforeTheTimeLimit(pool)) << "the check's pair kept drawing after the cancel";

@@ -3,6 +3,7 @@
 // draws every pair gives, and the pairs with an input that draws differently (or
 // cannot be read) are drawn.
 #include "CoordinatorTestSupport.h"
+#include "CostlyFile.h"
 #include "EventLoopWait.h"
 #include "MainThreadReadWatch.h"
 #include "fixtures/DamagedPdfFixtures.h"
@@ -307,6 +308,34 @@ TEST_F(UnchangedPairs, AReportDrawsEveryPair)
     ASSERT_TRUE(waitFor([&] { return observer.count("autoCheckComplete") == 1; }));
     EXPECT_EQ(report->pictures.size(), 9u);
     EXPECT_EQ(coordinator->autoCheckPairsSkipped(), 0);
+}
+
+// A file whose open keeps much is not opened once more to read the inputs of a check of
+// a few pairs: they are drawn from the copies the render threads hold. A longer check
+// reads them, and either way every pair comes out unchanged.
+TEST_F(UnchangedPairs, AFileCostlyToOpenIsReadForItsInputsOnlyByACheckOfManyPairs)
+{
+    struct Case {
+        int pages;
+        bool costly;
+        int skipped;
+    };
+    for (const Case c : {Case{3, false, 3}, Case{3, true, 0}, Case{8, true, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.pages << " pages, " << (c.costly ? "costly" : "ordinary"));
+        const QString a = dir.filePath(QStringLiteral("costly%1%2.pdf").arg(c.pages).arg(c.costly));
+        const QString b = dir.filePath(QStringLiteral("copy%1%2.pdf").arg(c.pages).arg(c.costly));
+        testsupport::writeCostlyFile(a, c.pages);
+        ASSERT_TRUE(QFile::copy(a, b));
+        std::optional<ProcessBudgetOf> budget;
+        if (c.costly)
+            budget.emplace(64 * testsupport::keptByOpen(a));
+        loadPair(a, b);
+        const std::vector<Row> rows = check(true);
+        EXPECT_EQ(coordinator->autoCheckPairsSkipped(), c.skipped);
+        ASSERT_EQ(rows.size(), size_t(c.pages));
+        for (const Row &r : rows)
+            EXPECT_EQ(r, (Row{r.page, 0.0, 0, false}));
+    }
 }
 
 // PDF 2 replaced on disk while the check runs: a pair decided from then on cannot be

@@ -93,8 +93,9 @@ private:
 
 // Turned away from, the page is written off a grace after its stop: the next page is
 // shown while it still draws (the pool has one thread per document, both in it). The
-// runs of a page go one at a time: the thumbnails, which start at the load, may have the
-// page first, and the render that waits for them stops at once, with nothing to write off.
+// runs of a page go one at a time: the thumbnails, let go once page 2 is shown, may have
+// had a turn at the page before its render, which then stops at once, with nothing to
+// write off.
 TEST_F(WrittenOffPagesTest, APageTurnAwayShowsTheNextPageWhileTheOldOneStillDraws)
 {
     const double cpuAtLoad = support::otherThreadsCpuSeconds();
@@ -120,9 +121,9 @@ TEST_F(WrittenOffPagesTest, APagePastItsTimeIsWrittenOffWithItsReasonAndTheCheck
 {
     const PageWorkSecondsOf limit(0.3);
     loadUnstoppablePair(kEdges, 1);
-    // The thumbnails, which start at the load, may have had the page's turn first and met
-    // its time where the watch looks: the viewer's render, waiting for its turn, then
-    // takes their verdict instead of being written off.
+    // Another run of the page (the thumbnails, once the pair on display is in) may have
+    // met its time where the watch looks: a render waiting for its turn then takes that
+    // verdict instead of being written off.
     const QString shown = pairFailure();
     EXPECT_TRUE(writtenOff(shown) || shown.contains(QStringLiteral("takes more than 0.3 s of processor time")))
         << qPrintable(shown);
@@ -204,8 +205,8 @@ TEST_F(WrittenOffPagesTest, ADocumentWrittenOffTooOftenFailsAtOnceAsDamaged)
     coordinator->setPDF1(a);
     coordinator->setPDF2(b);
     ASSERT_TRUE(coordinator->getPDFsValid());
-    // Page 1 of each document, and each document's thumbnail worker at its first page.
-    ASSERT_TRUE(waitFor([&] { return draws->held() == 4; })) << draws->held() << " drawings held";
+    // Page 1 of each document (the thumbnails wait for the pair on display).
+    ASSERT_TRUE(waitFor([&] { return draws->held() == 2; })) << draws->held() << " drawings held";
     // Told of each write-off once its thread has been written off.
     const auto toldOf = [&](int page) {
         const QString turnedAway = QStringLiteral("page %1 was still at work").arg(page);
@@ -222,7 +223,7 @@ TEST_F(WrittenOffPagesTest, ADocumentWrittenOffTooOftenFailsAtOnceAsDamaged)
         // documents are taken as damaged.
         ASSERT_TRUE(waitFor([&] {
             return modWrittenOffWork::writtenOffThreads() == before + 2 && toldOf(page) == 2 &&
-                   (page == kMost || draws->held() == 4 + 2 * page);
+                   (page == kMost || draws->held() == 2 + 2 * page);
         })) << "page " << page << ": " << modWrittenOffWork::writtenOffThreads() - before << " written off, "
             << toldOf(page) << " told, " << draws->held() << " drawings held";
     }
@@ -290,13 +291,13 @@ TEST_F(WrittenOffPagesTest, ACoordinatorGoneWhileAWriteOffIsToldWaitsForTheTelli
     PdfFixture::writeUnstoppable(b, kEdges, 1, 0);
     // The shown pages' drawing is held at the gate, where no stop reaches it: turned away
     // from, page 1 is written off a grace after its stop. (Past its time it may not be:
-    // the thumbnails, which start at the load, may have the page's turn first and give it
-    // up by its limit, and the render waiting for them then fails at once.)
+    // the thumbnails, let go once the pair on display is in, may have the page's turn
+    // first and give it up by its limit, and the render waiting for them then fails at once.)
     std::optional<pdflib::WorkGate> draws(std::in_place, pdflib::GatedWork::Draw);
     coordinator->setPDF1(a);
     coordinator->setPDF2(b);
-    // Page 1 of each document, and each document's thumbnail worker at its first page.
-    const bool allHeld = waitFor([&] { return draws->held() == 4; });
+    // Page 1 of each document (the thumbnails wait for the pair on display).
+    const bool allHeld = waitFor([&] { return draws->held() == 2; });
     const int heldAtGate = draws->held();
     if (allHeld)
         coordinator->setPage(2);

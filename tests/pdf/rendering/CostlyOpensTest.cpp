@@ -1,6 +1,7 @@
 // A file version whose open keeps much is opened in few places at once: the render
 // pool leaves its tasks to the thread that holds it open while few of them wait, and a
 // paused thumbnail run lets it go for the pause.
+#include "CostlyFile.h"
 #include "Patience.h"
 #include "ProcessBudgetOf.h"
 #include "RenderTestSupport.h"
@@ -33,29 +34,8 @@
 
 namespace {
 
-// `pages` pages and 100,000 small objects that nothing uses: what an open of it keeps is
-// its cross-reference, some megabytes.
-void writeObjectsFile(const QString &path, int pages)
-{
-    std::string kids;
-    for (int i = 0; i < pages; ++i)
-        kids += std::to_string(3 + i) + " 0 R ";
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
-                                        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>"};
-    for (int i = 0; i < pages; ++i)
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
-    for (int i = 0; i < 100000; ++i)
-        objects.push_back(std::to_string(i));
-    PdfFixture::writeRaw(path, objects);
-}
-
-// What an open of the file keeps (measured as one held against a tiny budget).
-int64_t keptByOpen(const QString &path)
-{
-    const ProcessBudgetOf tiny(int64_t(1) << 20);
-    const support::TestsOwnRead ownRead;
-    return pdflib::Document::open(path.toStdString()).heldOfBudget();
-}
+using testsupport::keptByOpen;
+using testsupport::writeCostlyFile;
 
 // The threads that ran the tasks, and what each cache had opened.
 struct Runs {
@@ -76,7 +56,7 @@ protected:
     {
         RenderFixture::SetUp();
         file = path("objects.pdf");
-        writeObjectsFile(file, 3);
+        writeCostlyFile(file, 3);
         kept = keptByOpen(file);
         ASSERT_GT(kept, 0);
     }
@@ -152,7 +132,7 @@ TEST_F(CostlyOpens, OpensOfAVersionThatKeepsMuchReadItInTurn)
     // against the budget (such a file's first open was measured alone before).
     const ProcessBudgetOf budget(60 * kept);
     const QString fresh = path("not-opened-yet.pdf");
-    writeObjectsFile(fresh, 3);
+    writeCostlyFile(fresh, 3);
     ASSERT_FALSE(pdflib::detail::heldAgainstBudget(pdflib::detail::guessedOpenCost(fresh.toStdString(), -1)));
     for (const QString &name : {file, fresh}) {
         SCOPED_TRACE(name.toStdString());
