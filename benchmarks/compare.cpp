@@ -552,9 +552,11 @@ static int run(int argc, char **argv)
         }
         coordinator.setPDF1(options->pdf1);
         coordinator.setPDF2(options->pdf2);
-        // A file that takes long to open is read on a thread of its own.
+        // A file that takes long to open is read on a thread of its own, whose end comes
+        // as an event. (The overload with a time ignores WaitForMoreEvents: it spun a
+        // processor for as long as the open took, counted in the process's time.)
         while (coordinator.isOpening())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!coordinator.getPDFsValid())
             return 1;
         // The first pair on display is rendered before the check starts; it is not timed.
