@@ -5,18 +5,23 @@
 // their memory (a check of one pair of such files spent twice its own time on the
 // thumbnails). The worker is made at once (the slot's folder is emptied for the new
 // document) and held; it is let go once nothing is being opened and the pair on display
-// has been in for a moment, so a check begun right then pauses it before it reads.
+// has been in for a moment, so a check begun right then pauses it before it reads, or
+// after a few seconds whatever the display does.
 #include "engine/coordinator/clsRasterizationManager.h"
 
 #include "pdf/rendering/clsThumbnailFolders.h"
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Long against the step from a pair shown to a check started by a caller waiting for
 // it, short against anyone looking for the thumbnails.
 constexpr int kThumbnailsAfterDisplayMs = 250;
+// A page on display that takes long to draw holds the thumbnails no longer than this.
+constexpr qint64 kThumbnailsHeldAtMostMs = 5000;
 
 }  // namespace
 
@@ -27,13 +32,15 @@ void clsRasterizationManager::generateThumbnails(qint64 pdfNum)
     const bool first = pdfNum == 1;
     mThumbnails->generateThumbnails(first ? 1 : 2, first ? mPDF1File : mPDF2File,
                                     first ? mPDF1TotalPageCount : mPDF2TotalPageCount, 100, true);
+    mThumbnailsHeldSince.start();
     armThumbnailRelease();
 }
 
 bool clsRasterizationManager::displayPictureComing() const
 {
-    return isPictureComing(ResultType::kPDF1Page) || isPictureComing(ResultType::kPDF2Page) ||
-           isPictureComing(ResultType::kDifference);
+    // Without both documents nothing is drawn for the display.
+    return getPDFsValid() && (isPictureComing(ResultType::kPDF1Page) || isPictureComing(ResultType::kPDF2Page) ||
+                              isPictureComing(ResultType::kDifference));
 }
 
 void clsRasterizationManager::armThumbnailRelease()
@@ -43,15 +50,17 @@ void clsRasterizationManager::armThumbnailRelease()
     if (!mThumbnailRelease) {
         mThumbnailRelease = std::make_unique<QTimer>();
         mThumbnailRelease->setSingleShot(true);
-        mThumbnailRelease->setInterval(kThumbnailsAfterDisplayMs);
         QObject::connect(mThumbnailRelease.get(), &QTimer::timeout, [this] {
-            // Armed again by whatever is still coming.
-            if (!mShuttingDown && !isOpening() && !displayPictureComing())
+            if (mShuttingDown)
+                return;
+            if ((isOpening() || displayPictureComing()) && mThumbnailsHeldSince.elapsed() < kThumbnailsHeldAtMostMs)
+                armThumbnailRelease();
+            else
                 mThumbnails->releaseHeld();
         });
     }
     if (isOpening() || displayPictureComing())
-        mThumbnailRelease->stop();
+        mThumbnailRelease->start(int(std::max<qint64>(0, kThumbnailsHeldAtMostMs - mThumbnailsHeldSince.elapsed())));
     else
-        mThumbnailRelease->start();
+        mThumbnailRelease->start(kThumbnailsAfterDisplayMs);
 }

@@ -31,6 +31,7 @@
 #include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -450,4 +451,5 @@ private:
     // Thumbnail folders and their workers.
     std::unique_ptr<clsThumbnailFolders> mThumbnails;
     std::unique_ptr<QTimer> mThumbnailRelease;  // lets the held thumbnails go once the display has settled
+    QElapsedTimer mThumbnailsHeldSince;
 };

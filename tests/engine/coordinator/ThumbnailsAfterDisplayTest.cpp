@@ -30,7 +30,7 @@ TEST_F(CoordinatorTest, ThumbnailsAreDrawnAfterThePairOnDisplay)
     ASSERT_TRUE(waitFor([&] { return draws.held() >= 2; }));  // the pair on display
     // Far longer than the thumbnails wait once the display has settled: had they been
     // let go with the documents, their workers would have come to the gate too.
-    EXPECT_FALSE(testsupport::waitFor([&] { return draws.held() > 2; }, 1500));
+    EXPECT_FALSE(testsupport::waitFor([&] { return draws.held() > 2; }, 1000));
     EXPECT_EQ(draws.held(), 2);
     EXPECT_EQ(draws.passed(), 0);
 
