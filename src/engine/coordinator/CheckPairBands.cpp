@@ -33,9 +33,11 @@ static_assert(RenderDocumentCache::kCapacity >= 2);
 
 // A band of each page. Larger bands cost fewer passes over the pages' records,
 // smaller ones stay in the cache more often with every core drawing, and each render
-// thread holds two: bands of 1 MB a page drew and counted the pairs with less CPU
-// than larger ones, and with a lower peak (benchmarks/README.md).
-constexpr std::int64_t kBandBytes = std::int64_t(1) << 20;
+// thread holds two: the first page's band is read again once the second's is drawn,
+// so both are to fit a core's own cache (1.25 MB on the processors measured), where
+// bands of 1 MB a page had the comparison wait for the shared cache and memory with
+// every core drawing (benchmarks/README.md).
+constexpr std::int64_t kBandBytes = std::int64_t(512) << 10;
 constexpr std::int64_t kFewestRows = 16;
 // Smaller pictures fit a core's share of the caches whole.
 constexpr double kBandedPictureBytes = double(std::int64_t(4) << 20);
