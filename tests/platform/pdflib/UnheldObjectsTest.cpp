@@ -3,6 +3,7 @@
 // read again after they went draws and reads as it did, whatever kind of page it is.
 #include "PdfTestUtil.h"
 
+#include "fixtures/MainThreadFixtures.h"
 #include "fixtures/PackedPdf.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfRenderInto.h"
@@ -23,7 +24,8 @@ namespace {
 // More pages than the widest node read whole: the tree's pages are found by number, its
 // window hung from the catalog (PdfPageIndex.h).
 constexpr int kPages = 4200;
-// The first pages are packed in an object stream with the shared objects.
+// The first pages are packed in an object stream with the shared objects (the tree's
+// node apart: read again, a wide node would keep its stream's objects).
 constexpr int kPackedPages = 8;
 constexpr unsigned kFirstPage = 10;
 unsigned pageNum(int i) { return kFirstPage + 2 * unsigned(i); }
@@ -43,7 +45,7 @@ bool writePages(const QString &path)
     std::string kids;
     for (int i = 0; i < kPages; ++i)
         kids += std::to_string(pageNum(i)) + " 0 R ";
-    pdf.packed(2, "<< /Type /Pages /MediaBox [0 0 100 100] /Resources 4 0 R /Kids [" + kids +
+    pdf.plain(2, "<< /Type /Pages /MediaBox [0 0 100 100] /Resources 4 0 R /Kids [" + kids +
                       "] /Count " + std::to_string(kPages) + " >>");
     pdf.packed(3, "<< /Font << /F1 5 0 R >> /XObject << /X1 6 0 R >> >>");
     pdf.packed(4, "<< /Font << /F1 5 0 R >> >>");
@@ -104,6 +106,25 @@ void walkEveryPage(const Document &doc)
 
 int64_t heldObjects(const Document &doc) { return pdflib::detail::heldFileObjects(doc.impl().doc); }
 
+// A mark on the object read under num, which the same object read again does not carry.
+void mark(const Document &doc, unsigned num)
+{
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *pdf = doc.impl().doc;
+    pdflib::detail::mu(ctx, [&] { pdf_set_obj_memo(ctx, pdf_get_xref_entry(ctx, pdf, int(num))->obj, 1, 1); });
+}
+bool marked(const Document &doc, unsigned num)
+{
+    fz_context *ctx = doc.impl().ctx();
+    pdf_document *pdf = doc.impl().doc;
+    int memo = 0, value = 0;
+    pdflib::detail::mu(ctx, [&] {
+        pdf_obj *obj = pdf_get_xref_entry(ctx, pdf, int(num))->obj;
+        memo = obj && pdf_obj_memo(ctx, obj, 1, &value);
+    });
+    return memo && value;
+}
+
 class UnheldObjects : public FixtureDirTest {
 protected:
     void SetUp() override { ASSERT_TRUE(writePages(path("pages.pdf"))); }
@@ -150,14 +171,17 @@ TEST_F(UnheldObjects, PagesReadAgainAfterALetGoDrawAndReadTheSame)
     constexpr int kHeld = 2001;  // it shares the resources
     const Read heldFirst = readPage(doc, kHeld);
     const RegionDrawing held(doc, kHeld, whole(1.0));
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         readPage(doc, c.page);
+        mark(doc, pageNum(c.page));
+    }
     walkEveryPage(doc);
     ASSERT_LT(heldObjects(doc), kPages / 4);  // they were let go
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const Read again = readPage(doc, cases[i].page);
+        ASSERT_FALSE(marked(doc, pageNum(cases[i].page)));  // read again
         EXPECT_EQ(again.text, first[i].text);
         EXPECT_NE(again.text.find("page " + std::to_string(cases[i].page + 1)), std::string::npos);
         EXPECT_TRUE(again.picture == first[i].picture);
@@ -174,3 +198,20 @@ TEST_F(UnheldObjects, PagesReadAgainAfterALetGoDrawAndReadTheSame)
     EXPECT_TRUE(picture == heldFirst.picture);
     EXPECT_EQ(readPage(doc, kHeld).text, heldFirst.text);
 }
+
+TEST_F(UnheldObjects, ALargeObjectStaysWithTheObjectsPackedBesideIt)
+{
+    // One node of 5,000 kids listing one page, packed with it and the catalog: read again,
+    // any of them would parse the node again.
+    ASSERT_TRUE(PdfFixture::writeRepeatedPageTree(path("repeated.pdf"), 5000));
+    const Document doc = Document::open(path("repeated.pdf").toStdString());
+    ASSERT_FALSE(doc.renderRegion(0, whole(0.1)).isNull());
+    mark(doc, 2);
+    mark(doc, 3);
+    ASSERT_TRUE(marked(doc, 2) && marked(doc, 3));
+    for (int i = 0; i < 5 * pdflib::detail::pagesBetweenReleases(doc.objectCount()); ++i)
+        ASSERT_FALSE(doc.renderRegion(i, whole(0.1)).isNull()) << "page " << i + 1;
+    EXPECT_TRUE(marked(doc, 2)) << "the node was read again";
+    EXPECT_TRUE(marked(doc, 3)) << "the page beside it was read again";
+}
+
