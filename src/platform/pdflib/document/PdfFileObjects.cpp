@@ -7,7 +7,8 @@ namespace pdflib::detail {
 namespace {
 
 // The fewest pages between two lets-go, and the entries of the cross-reference looked
-// through (and the objects read again with their streams, at worst) for each page read.
+// through (twice: for large objects, then to let go) and the objects read again with
+// their streams, at worst, for each page read.
 constexpr int64_t kFewestPages = 64;
 constexpr int64_t kEntriesPerPage = 64;
 
@@ -35,9 +36,10 @@ void countValues(fz_context *ctx, pdf_obj *obj, int depth, int *count)
     *count += n;
     // A wide node whose /Kids a page index let go (PdfPageIndex.h) is small now, but
     // the file's text of it, parsed again with its stream, holds them all.
-    if (isDict && !pdf_dict_get(ctx, obj, PDF_NAME(Kids)) && pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Type)), PDF_NAME(Pages))) {
+    if (isDict && !pdf_dict_get(ctx, obj, PDF_NAME(Kids))) {
+        pdf_obj *type = pdf_dict_get(ctx, obj, PDF_NAME(Type));
         pdf_obj *kids = pdf_dict_get(ctx, obj, PDF_NAME(Count));
-        if (!pdf_is_indirect(ctx, kids))
+        if (!pdf_is_indirect(ctx, type) && pdf_name_eq(ctx, type, PDF_NAME(Pages)) && !pdf_is_indirect(ctx, kids))
             *count += std::max(0, pdf_to_int(ctx, kids));
     }
     for (int i = 0; i < n && *count <= kLargeObjectValues; ++i) {
@@ -82,8 +84,8 @@ struct SparedStreams {
     }
 };
 
-template <class Visit>
-void forFileEntries(pdf_document *doc, Visit visit)
+template <class Document, class Visit>
+void forFileEntries(Document *doc, Visit visit)
 {
     // Incremental sections come first; the library's own pdf_clear_xref goes through
     // them too, which would drop a new object nothing else holds.
@@ -146,10 +148,7 @@ void UnheldObjectsPace::pageRead(fz_context *ctx, pdf_document *doc)
 int64_t heldFileObjects(const pdf_document *doc)
 {
     int64_t held = 0;
-    for (int x = doc->num_incremental_sections; x < doc->num_xref_sections; ++x)
-        for (pdf_xref_subsec *sub = doc->xref_sections[x].subsec; sub; sub = sub->next)
-            for (int e = 0; e < sub->len; ++e)
-                held += sub->table[e].obj != nullptr;
+    forFileEntries(doc, [&](int, const pdf_xref_entry &entry) { held += entry.obj != nullptr; });
     return held;
 }
 

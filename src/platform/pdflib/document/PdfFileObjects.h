@@ -24,8 +24,10 @@ void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc);
 // longer the cross-reference, so that looking through it costs a bounded number of
 // entries a page whatever the file's size. An object read from an object stream is
 // read again with the whole stream, which the same spacing keeps to a bounded number of
-// objects a page too. For the same files as releaseUnheldFileObjects: the owner says
-// which; a file the library repaired since is left alone.
+// objects a page too; a large object (a node of thousands of kids, a long array) stays,
+// and so does every object packed in its stream, whose read would parse it again. For
+// the same files as releaseUnheldFileObjects: the owner says which; a file the library
+// repaired since is left alone.
 class UnheldObjectsPace {
 public:
     // A page is about to be read, and no object of the document is borrowed meanwhile.
