@@ -106,6 +106,15 @@ void walkEveryPage(const Document &doc)
 
 int64_t heldObjects(const Document &doc) { return pdflib::detail::heldFileObjects(doc.impl().doc); }
 
+// The most objects a walk over the pages may leave held: a plain page is its object
+// and its content's; the packed objects come back with their stream whenever one of
+// them is read again; the index keeps the pages it showed last.
+int64_t heldAfterAWalk(const Document &doc)
+{
+    const int64_t pages = pdflib::detail::pagesBetweenReleases(doc.objectCount()) + pdflib::detail::kRecentPages;
+    return 2 * pages + kPackedPages + 8;
+}
+
 // A mark on the object read under num, which the same object read again does not carry.
 void mark(const Document &doc, unsigned num)
 {
@@ -138,13 +147,8 @@ TEST_F(UnheldObjects, AWalkOverEveryPageHoldsABoundedNumberOfObjects)
     const Document doc = Document::open(file());
     ASSERT_NE(doc.impl().treeIndex, nullptr);  // the pages are found by number
     walkEveryPage(doc);
-    // A plain page is its object and its content's; the packed objects come back with
-    // their stream whenever one of them is read again; the index keeps the pages it
-    // showed last.
-    const int64_t pagesHeld = pdflib::detail::pagesBetweenReleases(doc.objectCount()) + pdflib::detail::kRecentPages;
-    const int64_t bound = 2 * pagesHeld + kPackedPages + 8;
-    EXPECT_LE(heldObjects(doc), bound);
-    EXPECT_LT(bound, kPages);  // without letting go, every page read stays
+    EXPECT_LE(heldObjects(doc), heldAfterAWalk(doc));
+    EXPECT_LT(heldAfterAWalk(doc), kPages);  // without letting go, every page read stays
 }
 
 TEST_F(UnheldObjects, PagesReadAgainAfterALetGoDrawAndReadTheSame)
@@ -176,7 +180,7 @@ TEST_F(UnheldObjects, PagesReadAgainAfterALetGoDrawAndReadTheSame)
         mark(doc, pageNum(c.page));
     }
     walkEveryPage(doc);
-    ASSERT_LT(heldObjects(doc), kPages / 4);  // they were let go
+    ASSERT_LE(heldObjects(doc), heldAfterAWalk(doc));  // they were let go
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);

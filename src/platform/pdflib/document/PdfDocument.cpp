@@ -221,7 +221,7 @@ void Document::Impl::checkPage(int index) const
         throw PdfError("page " + std::to_string(index + 1) + " cannot be read: " +
                        (tooDeep[size_t(index)] ? std::string(detail::lostPageFault(true)) : treeFault));
     if (readFromFile)
-        detail::mu(ctx(), [&] { unheldPace.pageRead(ctx(), doc); });
+        detail::mu(ctx(), [&] { unheldPace.pageRead(ctx(), doc, index); });
 }
 
 void Document::Impl::saveWith(const std::string &path, const pdf_write_options &options) const

@@ -10,7 +10,7 @@ namespace {
 // through (twice: for large objects, then to let go) and the objects read again with
 // their streams, at worst, for each page read.
 constexpr int64_t kFewestPages = 64;
-constexpr int64_t kEntriesPerPage = 64;
+constexpr int64_t kEntriesPerPage = 16;
 
 // An object of more values than this (its arrays' and dictionaries' own, references
 // not followed) stays when pages are read: read again it would cost whatever reads it
@@ -136,8 +136,12 @@ int64_t pagesBetweenReleases(int64_t entries, int64_t packedRun)
     return std::max({kFewestPages, entries / kEntriesPerPage, packedRun});
 }
 
-void UnheldObjectsPace::pageRead(fz_context *ctx, pdf_document *doc)
+void UnheldObjectsPace::pageRead(fz_context *ctx, pdf_document *doc, int index)
 {
+    // The calls on one page (its frame, its drawing, its inputs) read it once.
+    if (index == mLastPage)
+        return;
+    mLastPage = index;
     if (++mPagesSince < pagesBetweenReleases(pdf_xref_len(ctx, doc), mPackedRun))
         return;
     mPagesSince = 0;

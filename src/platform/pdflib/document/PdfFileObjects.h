@@ -30,11 +30,12 @@ void releaseUnheldFileObjects(fz_context *ctx, pdf_document *doc);
 // repaired since is left alone.
 class UnheldObjectsPace {
 public:
-    // A page is about to be read, and no object of the document is borrowed meanwhile.
-    // Inside the library's frame; throws nothing of its own.
-    void pageRead(fz_context *ctx, pdf_document *doc);
+    // Page `index` is about to be read, and no object of the document is borrowed
+    // meanwhile. Inside the library's frame; throws nothing of its own.
+    void pageRead(fz_context *ctx, pdf_document *doc, int index);
 
 private:
+    int mLastPage = -1;
     int64_t mPagesSince = 0;
     int64_t mPackedRun = 0;  // as the last let-go found it
 };
