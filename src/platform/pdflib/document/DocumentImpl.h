@@ -3,6 +3,7 @@
 #include "platform/pdflib/context/PdfReadNote.h"
 #include "platform/pdflib/context/MuContext.h"
 #include "platform/pdflib/context/PdfDocumentBudget.h"
+#include "platform/pdflib/document/PdfFileObjects.h"
 #include "platform/pdflib/document/PdfGraft.h"
 #include "platform/pdflib/document/PdfPageIndex.h"
 #include "platform/pdflib/PdfDocument.h"
@@ -78,8 +79,14 @@ struct Document::Impl {
     // Call whenever pages are added, removed or moved.
     void pageTreeChanged();
     fz_context *ctx() const { return context->ctx; }
-    // Throws for an index out of range and for a page that could not be read.
+    // Throws for an index out of range and for a page that could not be read. Called
+    // as a page's read begins: the file's objects nothing holds are let go now and then
+    // (PdfFileObjects.h), so a caller holds no borrowed object of the document across it.
     void checkPage(int index) const;
+    // Opened from a file: its own objects can be read again (a document made here has
+    // none but its own edits).
+    bool readFromFile = false;
+    mutable detail::UnheldObjectsPace unheldPace;
     int countPages() const;
     void saveWith(const std::string &path, const pdf_write_options &options) const;
 };

@@ -220,6 +220,8 @@ void Document::Impl::checkPage(int index) const
     if (size_t(index) < unreadable.size() && unreadable[size_t(index)])
         throw PdfError("page " + std::to_string(index + 1) + " cannot be read: " +
                        (tooDeep[size_t(index)] ? std::string(detail::lostPageFault(true)) : treeFault));
+    if (readFromFile)
+        detail::mu(ctx(), [&] { unheldPace.pageRead(ctx(), doc, index); });
 }
 
 void Document::Impl::saveWith(const std::string &path, const pdf_write_options &options) const
@@ -420,6 +422,7 @@ Document Document::readOpened(std::unique_ptr<Impl> impl, const std::string &pat
         throw PdfError(e.code(), e.what(), Refusal::Unreadable);
     }
     impl->doc = doc;
+    impl->readFromFile = true;
     int needs = 0;
     detail::mu(ctx, [&] { needs = pdf_needs_password(ctx, doc); });
     if (needs)

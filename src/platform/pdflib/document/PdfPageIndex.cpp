@@ -152,6 +152,7 @@ PageIndex *indexPageTree(fz_context *ctx, pdf_document *doc, int *pages, int cou
     index->shown = -1;
     fz_try(ctx)
     {
+        index->catalog = pdf_keep_obj(ctx, pdf_resolve_indirect(ctx, catalog(ctx, doc)));
         index->fileRoot = pdf_keep_obj(ctx, pdf_dict_get(ctx, catalog(ctx, doc), PDF_NAME(Pages)));
         index->window = pdf_new_dict(ctx, doc, 3);
         pdf_dict_put(ctx, index->window, PDF_NAME(Type), PDF_NAME(Pages));
@@ -206,6 +207,7 @@ void dropPageIndex(fz_context *ctx, pdf_document *doc, PageIndex *index)
         pdf_drop_obj(ctx, page);
     pdf_drop_obj(ctx, index->window);
     pdf_drop_obj(ctx, index->fileRoot);
+    pdf_drop_obj(ctx, index->catalog);
     fz_free(ctx, index->cuts);
     fz_free(ctx, index->pages);
     fz_free(ctx, index);

@@ -37,6 +37,10 @@ struct PageIndex {
     } *cuts;
     int cutCount, cutCap;
     pdf_obj *fileRoot;  // the catalog's /Pages as the file gives it, kept
+    // The catalog, kept: the file's objects nothing holds are let go as pages are read
+    // (PdfFileObjects.h), and read again it would hang the file's tree, cut, in place
+    // of the window.
+    pdf_obj *catalog;
     pdf_obj *window;    // the node hung in its place, kept
     int shown;          // the page the window shows, -1 for none yet
     pdf_obj *recent[kRecentPages];  // references the window showed, kept

@@ -76,7 +76,8 @@ static_assert(std::string_view(FZ_VERSION) == QV_ROUTES_READ_AGAINST,
 //   pdf_xref_entry::obj: the objects of the file's own sections (those after the
 //   incremental ones, source/pdf/pdf-xref.c) that nothing holds are let go as
 //   pdf_clear_xref lets them go (set to null: the library reads such an object again
-//   when asked for it). Written by document/PdfFileObjects.cpp.
+//   when asked for it), at open and as pages are read. Written by
+//   document/PdfFileObjects.cpp.
 // - The memo bits 0 and 1 of an object (pdf_set_obj_memo), which the page load keeps on
 //   each resource dictionary for its scans for blending and for overprint
 //   (source/pdf/pdf-page.c, PDF_FLAGS_MEMO_BM and PDF_FLAGS_MEMO_OP): written with the
