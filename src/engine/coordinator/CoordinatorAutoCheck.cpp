@@ -196,7 +196,7 @@ void clsRasterizationManager::AutoCheck::finishAutoCheckPair(qint64 pageNum)
         mCoordinator.endAutoCheckRound();
         return;
     }
-    const qint64 last = std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    const qint64 last = autoCheckPairCount();
     if (mCurrentAutoCheckPageNum >= last)
         completeAutoCheck();
     else

@@ -34,6 +34,8 @@ struct clsRasterizationManager::AutoCheck {
     // What can be told without reading the pages: the same settings, a job the worker
     // would render, both files as they were.
     bool autoCheckPairMayDrawAlike(const clsPageRenderJob &job1, const clsPageRenderJob &job2) const;
+    // The pairs the check has, as the page maps are now (they may have become shorter).
+    qint64 autoCheckPairCount() const;
     // Whether the pair's pages draw alike is read on CheckPairInputs' thread. With a
     // report the answer decides whether PDF 2's page is drawn; without one, whether the
     // pair is drawn at all (a pair alike needs no picture).

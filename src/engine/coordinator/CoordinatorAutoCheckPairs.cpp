@@ -53,7 +53,7 @@ void clsRasterizationManager::AutoCheck::doAutoCheckNextPage()
 
     // The page maps may have become shorter meanwhile: the check ends rather than
     // asking for pages that are not there.
-    const qint64 last = std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    const qint64 last = autoCheckPairCount();
     if (mCurrentAutoCheckPageNum > last) {
         completeAutoCheck();
         return;
@@ -66,11 +66,16 @@ void clsRasterizationManager::AutoCheck::doAutoCheckNextPage()
     takeUpAutoCheckPair();
 }
 
+qint64 clsRasterizationManager::AutoCheck::autoCheckPairCount() const
+{
+    return std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+}
+
 void clsRasterizationManager::AutoCheck::startAutoCheckPairs()
 {
     if (!mAutoCheckInProgress || mcancelAutocheckRequested || !mAutoPDF1 || !mAutoPDF2 || !mAutocheckRasterParams)
         return;
-    const qint64 last = std::min({mCoordinator.getNumPages(), mappedCount(mAutoPDF1), mappedCount(mAutoPDF2)});
+    const qint64 last = autoCheckPairCount();
     // As many pairs are drawn at once as the lookahead allows. Pairs that hold no
     // pictures (known unchanged, or compared for a count only) do not count, so the
     // check goes on past them while a slow pair is drawn; a few dozen of them at a

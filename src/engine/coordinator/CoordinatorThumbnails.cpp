@@ -20,8 +20,6 @@ namespace {
 // Long against the step from a pair shown to a check started by a caller waiting for
 // it, short against anyone looking for the thumbnails.
 constexpr int kThumbnailsAfterDisplayMs = 250;
-// A page on display that takes long to draw holds the thumbnails no longer than this.
-constexpr qint64 kThumbnailsHeldAtMostMs = 5000;
 
 }  // namespace
 
@@ -36,8 +34,10 @@ void clsRasterizationManager::generateThumbnails(qint64 pdfNum)
     armThumbnailRelease();
 }
 
-bool clsRasterizationManager::displayPictureComing() const
+bool clsRasterizationManager::displayUnsettled() const
 {
+    if (isOpening())
+        return true;
     // Without both documents nothing is drawn for the display.
     return getPDFsValid() && (isPictureComing(ResultType::kPDF1Page) || isPictureComing(ResultType::kPDF2Page) ||
                               isPictureComing(ResultType::kDifference));
@@ -53,13 +53,13 @@ void clsRasterizationManager::armThumbnailRelease()
         QObject::connect(mThumbnailRelease.get(), &QTimer::timeout, [this] {
             if (mShuttingDown)
                 return;
-            if ((isOpening() || displayPictureComing()) && mThumbnailsHeldSince.elapsed() < kThumbnailsHeldAtMostMs)
+            if (displayUnsettled() && mThumbnailsHeldSince.elapsed() < kThumbnailsHeldAtMostMs)
                 armThumbnailRelease();
             else
                 mThumbnails->releaseHeld();
         });
     }
-    if (isOpening() || displayPictureComing())
+    if (displayUnsettled())
         mThumbnailRelease->start(int(std::max<qint64>(0, kThumbnailsHeldAtMostMs - mThumbnailsHeldSince.elapsed())));
     else
         mThumbnailRelease->start(kThumbnailsAfterDisplayMs);

@@ -11,14 +11,11 @@
 #include "engine/coordinator/CoordinatorAutoCheck.h"
 
 #include "engine/coordinator/CheckPairInputs.h"
-#include "engine/coordinator/CoordinatorAutoCheckParts.h"
 #include "pdf/rendering/clsPDFRasterThread.h"
 #include "platform/pdflib/PdfOpenCost.h"
 
 #include "pdf/rendering/RenderPlan.h"
 #include "pdf/rendering/clsPageRenderJob.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -66,8 +63,7 @@ bool clsRasterizationManager::AutoCheck::autoCheckPairMayDrawAlike(const clsPage
     if (!mAutoCheckSkipsUnchangedPairs || !sameSettings(job1, job2) || !renderable(job1) || !unchangedOnDisk(job1) ||
         !unchangedOnDisk(job2))
         return false;
-    const qint64 pairs = std::min({mCoordinator.getNumPages(), modAutoCheckParts::mappedCount(mAutoPDF1),
-                                   modAutoCheckParts::mappedCount(mAutoPDF2)});
+    const qint64 pairs = autoCheckPairCount();
     return worthReadingFor(job1, pairs) && worthReadingFor(job2, pairs);
 }
 

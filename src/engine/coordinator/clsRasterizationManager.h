@@ -148,6 +148,8 @@ public:
     void setPDF2Start(qint64 page);
     // The thumbnail folder of document 1 or 2; empty for another number.
     QString getThumbnailFolder(qint64 pdfNum) const;
+    // A newly loaded document's thumbnails wait for the pair on display this long at most.
+    static constexpr qint64 kThumbnailsHeldAtMostMs = 5000;
 
     // --- current page and navigation -------------------------------------------------
     void setPage(qint64 page);
@@ -310,7 +312,8 @@ private:
     // and nothing is being opened (CoordinatorThumbnails.cpp).
     void generateThumbnails(qint64 pdfNum);
     void armThumbnailRelease();
-    bool displayPictureComing() const;
+    // Something is being opened, or a picture of the pair on display is still to come.
+    bool displayUnsettled() const;
     // A document whose file is no longer the version opened is opened again, with a
     // log line, so its pictures and its page data come from one version; true when
     // one was (the reload has shown its first page pair then).

@@ -226,13 +226,10 @@ void clsThumbnailFolders::setPaused(bool paused)
             mWorkers[slot]->setPaused(paused || mHeld[slot]);
 }
 
-bool clsThumbnailFolders::releaseHeld()
+void clsThumbnailFolders::releaseHeld()
 {
-    if (!anyHeld())
-        return false;
     mHeld = {};
     setPaused(mPaused);
-    return true;
 }
 
 bool clsThumbnailFolders::generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount,

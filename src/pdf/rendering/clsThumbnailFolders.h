@@ -43,8 +43,8 @@ public:
     // held: the worker reads nothing of the file until releaseHeld(), as when paused.
     bool generateThumbnails(qint64 pdfNum, const QString &pdfFile, qint64 pageCount, qint64 maxDimPixels = 100,
                             bool held = false);
-    // Lets the held workers go (those paused stay paused); whether any was held.
-    bool releaseHeld();
+    // Lets the held workers go (those paused stay paused).
+    void releaseHeld();
     bool anyHeld() const { return mHeld[0] || mHeld[1]; }
 
     // The slot's worker (null before the first start), e.g. to wait for it.
