@@ -5,6 +5,7 @@
 #include "platform/pdflib/PdfWorkGate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -24,14 +25,21 @@ bool thumbnailsWritten(const clsRasterizationManager &coordinator, int pages)
 TEST_F(CoordinatorTest, ThumbnailsAreDrawnAfterThePairOnDisplay)
 {
     pdflib::WorkGate draws(pdflib::GatedWork::Draw);
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     coordinator->setPDF1(write("a.pdf", textPages(3)));
     coordinator->setPDF2(write("b.pdf", textPages(3, {2})));
     ASSERT_TRUE(waitFor([&] { return !coordinator->isOpening(); }));
     ASSERT_TRUE(waitFor([&] { return draws.held() >= 2; }));  // the pair on display
     // Far longer than the thumbnails wait once the display has settled: had they been
-    // let go with the documents, their workers would have come to the gate too.
-    EXPECT_FALSE(testsupport::waitFor([&] { return draws.held() > 2; }, 1000));
-    EXPECT_EQ(draws.held(), 2);
+    // let go with the documents, their workers would have come to the gate too. (On a
+    // machine slow enough, the longest hold may have run out meanwhile.)
+    if (testsupport::waitFor([&] { return draws.held() > 2; }, 1000)) {
+        EXPECT_GE(sinceLoad.elapsed(), clsRasterizationManager::kThumbnailsHeldAtMostMs)
+            << "the thumbnails came to the gate beside the pair on display";
+    } else {
+        EXPECT_EQ(draws.held(), 2);
+    }
     EXPECT_EQ(draws.passed(), 0);
 
     draws.open();
