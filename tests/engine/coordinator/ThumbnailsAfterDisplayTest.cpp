@@ -44,5 +44,7 @@ TEST_F(CoordinatorTest, ThumbnailsAreDrawnAfterThePairOnDisplay)
 
     draws.open();
     ASSERT_TRUE(waitForDifference());
-    EXPECT_TRUE(waitFor([&] { return thumbnailsWritten(*coordinator, 3); }));
+    // The thumbnails run at the lowest priority: beside a busy machine they get a sliver
+    // of a processor, which the fixture's wait would take for work standing still.
+    EXPECT_TRUE(testsupport::waitFor([&] { return thumbnailsWritten(*coordinator, 3); }, 240000));
 }

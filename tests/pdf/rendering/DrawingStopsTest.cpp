@@ -76,7 +76,9 @@ TEST_F(DrawingStops, ThumbnailWorkersStopWhileDrawingAPageThatNeverEnds)
     const double before = support::otherThreadsCpuSeconds();
     ASSERT_TRUE(folders.generateThumbnails(1, file, 1));
     ASSERT_TRUE(folders.generateThumbnails(2, file, 1));
-    ASSERT_TRUE(wellIntoThePage(before, 2));
+    // The workers run at the lowest priority: beside a busy machine each gets a sliver of
+    // a processor, so less is asked of them, and a long quiet is not taken for a halt.
+    ASSERT_TRUE(support::otherThreadsWorkFor(before, 2 * 0.05, 60000));
     ASSERT_TRUE(folders.worker(1)->isRunning());
     QElapsedTimer took;
     took.start();

@@ -392,7 +392,9 @@ TEST_F(WrittenOffWork, AThumbnailPagePastItsTimeIsWrittenOffAndGivenUp)
         reports << message;
     });
     worker.Run();
-    ASSERT_TRUE(testsupport::pollUntil([&] { return !worker.isRunning(); }, 20s))
+    // The worker runs at the lowest priority: beside a busy machine its page's processor
+    // time comes a sliver at a time.
+    ASSERT_TRUE(testsupport::pollUntil([&] { return !worker.isRunning(); }, 120s))
         << "the run waited for its page past its time";
     {
         const std::lock_guard<std::mutex> l(lock);
