@@ -114,12 +114,7 @@ public:
     using Caught = E2eTest::Caught;
 
 protected:
-    std::optional<QRect> settledFrame(const e2e::Window &window)
-    {
-        QThread::msleep(800);
-        const std::optional<e2e::Window> now = refreshed(window);
-        return now ? std::optional<QRect>(frameRect(*now)) : std::nullopt;
-    }
+    using E2eTest::settledFrame;
 
     // What the window manager is let offer on the dialog's title bar, from the Motif
     // hints of its window: a list of what it should not offer ("minimise", "maximise").
@@ -272,9 +267,12 @@ protected:
 
         ASSERT_TRUE(c.close(*this, *dialog)) << c.name;
         ASSERT_TRUE(waitForWindowGone(*dialog)) << c.name << " did not close";
-        QThread::msleep(600);
-        EXPECT_EQ(frameRect(*refreshed(*check)), checkFrame) << "Document Check after " << c.name;
-        EXPECT_EQ(frameRect(*refreshed(*comments)), commentsFrame) << "Comments after " << c.name;
+        waitUntil([&] {
+            const std::optional<e2e::Window> k = refreshed(*check), m = refreshed(*comments);
+            return k && m && frameRect(*k) == checkFrame && frameRect(*m) == commentsFrame;
+        });
+        EXPECT_EQ(settledFrame(*check), checkFrame) << "Document Check after " << c.name;
+        EXPECT_EQ(settledFrame(*comments), commentsFrame) << "Comments after " << c.name;
         EXPECT_TRUE(waitUntil([&] { return focusedWindow() == opener->id; }, e2e::patient(3000), 100))
             << "after " << c.name << " the keys are in " << qPrintable(focusedWindow()) << ", not in "
             << qPrintable(opener->id);

@@ -66,17 +66,6 @@ protected:
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
     }
 
-    // The window's frame once the window manager has framed it and the program has
-    // had its say (a place guessed before the frame was known is corrected then).
-    std::optional<QRect> settledFrame(const e2e::Window &window)
-    {
-        QThread::msleep(600);
-        const std::optional<e2e::Window> now = refreshed(window);
-        if (!now)
-            return std::nullopt;
-        return frameRect(*now);
-    }
-
     // On the screen, a border of 1 allowed past each edge but the top.
     void expectOnScreen(const char *name, const QRect &frame)
     {
@@ -204,9 +193,13 @@ protected:
     void expectBack(const e2e::Window &check, const QRect &checkFrame, const e2e::Window &comments,
                     const QRect &commentsFrame, const char *after)
     {
-        QThread::msleep(600);
-        EXPECT_EQ(frameRect(*refreshed(check)), checkFrame) << "Document Check after " << after;
-        EXPECT_EQ(frameRect(*refreshed(comments)), commentsFrame) << "Comments after " << after;
+        // Put back once the dialog has gone, which on a busy machine may take a while.
+        waitUntil([&] {
+            const std::optional<e2e::Window> c = refreshed(check), m = refreshed(comments);
+            return c && m && frameRect(*c) == checkFrame && frameRect(*m) == commentsFrame;
+        });
+        EXPECT_EQ(settledFrame(check), checkFrame) << "Document Check after " << after;
+        EXPECT_EQ(settledFrame(comments), commentsFrame) << "Comments after " << after;
     }
 };
 
@@ -239,7 +232,7 @@ TEST_P(WalkE2e, NoWindowOfOursLiesOverAModalDialog)
     const std::optional<e2e::Window> help = waitForWindow("Quorvel Help [LOCAL]", 15000);
     ASSERT_TRUE(framed("walk", "Help", help)) << qPrintable(program().output());
     ASSERT_TRUE(key(*viewer, "ctrl+n"));
-    QThread::msleep(1500);
+    waitUntil([&] { return viewerWindows(kViewerTitle).size() == 2; }, 15000);
     const std::vector<e2e::Window> viewers = viewerWindows(kViewerTitle);
     for (const e2e::Window &v : viewers)
         if (v.id != viewer->id)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -109,6 +110,30 @@ QRect E2eTest::frameRect(const Window &window)
     if (!mWindowManager)
         return window.rect;
     return window.rect.marginsAdded(mWindowManager->frameExtents(window.id));
+}
+
+std::optional<QRect> E2eTest::settledFrame(const Window &window, int stillMs, int timeoutMs)
+{
+    const QDeadlineTimer deadline(patient(timeoutMs));
+    std::optional<QRect> last;
+    QElapsedTimer still;
+    for (;;) {
+        const std::optional<Window> now = refreshed(window);
+        if (!now)
+            return std::nullopt;
+        const QRect frame = frameRect(*now);
+        if (frame != last) {
+            last = frame;
+            still.start();
+        } else if (still.elapsed() >= stillMs) {
+            return last;
+        }
+        if (deadline.hasExpired()) {
+            ADD_FAILURE() << "the window " << qPrintable(window.id) << " never held still";
+            return std::nullopt;
+        }
+        QThread::msleep(100);
+    }
 }
 
 QProcessEnvironment E2eTest::clientEnvironment() const

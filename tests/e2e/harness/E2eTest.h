@@ -63,6 +63,12 @@ protected:
     // The window with its frame, as the user sees it: its client area (rect) when no
     // window manager frames it.
     QRect frameRect(const Window &window);
+    // The window's frame once it has held still for stillMs: the window manager has
+    // framed it and the program has had its say (a place guessed before the frame was
+    // known is corrected then). On a busy machine either may come late, so a single
+    // look after a fixed pause could take a place on its way. Nothing when the window
+    // is gone, or when it never held still within timeoutMs.
+    std::optional<QRect> settledFrame(const Window &window, int stillMs = 600, int timeoutMs = 15000);
 
     // Visible windows whose title is exactly title (xdotool compares without case).
     std::vector<Window> findWindows(const QString &title);
