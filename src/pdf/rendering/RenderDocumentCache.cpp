@@ -59,6 +59,13 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         terms.givenBackOnRequest = true;
         terms.stopped = [stop = pdflib::RenderStop::forThisThread()] { return stop && stop->stopped(); };
     }
+    // Known from the version's earlier opens, the reader's copy is known before it is read:
+    // the copies that give way to it go while it reads, rather than beside what it holds
+    // for moments as it reads.
+    const bool knownAsReader = !mGivesWay && pdflib::opensCostly(stamp->version());
+    readerCopies::Copy asReader;
+    if (knownAsReader)
+        asReader = readerCopies::Copy(stamp->version());
     const int64_t keptBefore = pdflib::threadDocumentsKept();
     pdflib::Document doc = pdflib::Document::open(native, terms);
     const int64_t openKept = pdflib::threadDocumentsKept() - keptBefore;
@@ -70,10 +77,11 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         mEntries.pop_back();
     mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults, nullptr, openKept});
     Entry &opened = mEntries.front();
-    // Known costly only now, from this open if it is the version's first.
+    opened.asReader = std::move(asReader);
+    // Or known only now, from this open if it is the version's first.
     if (const std::optional<pdflib::FileVersion> v = opened.doc.fileVersion(); v && pdflib::opensCostly(*v)) {
         opened.costly = v;
-        if (!mGivesWay)
+        if (!mGivesWay && !knownAsReader)
             opened.asReader = readerCopies::Copy(*v);
     }
     applyLayers(opened, layers);
