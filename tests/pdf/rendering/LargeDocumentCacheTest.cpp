@@ -15,6 +15,7 @@
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfOpenCost.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "fixtures/ManyPagesFixture.h"
 
 #include <QTemporaryDir>
@@ -48,18 +49,22 @@ auto onPool(clsRenderWorkerPool &pool, F f)
 // its copy of the file until it goes.
 class Reader {
 public:
-    explicit Reader(const QString &path)
-        : mThread([this, path] {
-              RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
-              cache.setGivesBackOnRequest(true);
-              EXPECT_NO_THROW(cache.document(path, {}));
-              std::unique_lock<std::mutex> l(mLock);
-              mOpened = true;
-              mChanged.notify_all();
-              mChanged.wait(l, [this] { return mDone; });
-              l.unlock();
-              cache.clear();
-          })
+    // Its open may be held at a gate made after the reader: the gate goes first.
+    void start(const QString &path)
+    {
+        mThread = std::thread([this, path] {
+            RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
+            cache.setGivesBackOnRequest(true);
+            EXPECT_NO_THROW(cache.document(path, {}));
+            std::unique_lock<std::mutex> l(mLock);
+            mOpened = true;
+            mChanged.notify_all();
+            mChanged.wait(l, [this] { return mDone; });
+            l.unlock();
+            cache.clear();
+        });
+    }
+    void waitOpened()
     {
         std::unique_lock<std::mutex> l(mLock);
         mChanged.wait(l, [this] { return mOpened; });
@@ -71,21 +76,22 @@ public:
             mDone = true;
         }
         mChanged.notify_all();
-        mThread.join();
+        if (mThread.joinable())
+            mThread.join();
     }
 
 private:
     std::mutex mLock;
     std::condition_variable mChanged;
     bool mOpened = false, mDone = false;
-    std::thread mThread;  // last: it starts once the rest is made
+    std::thread mThread;
 };
 
 }  // namespace
 
 // The render thread sleeps through the reader's work (a check whose pairs need no
-// picture) with its copy of a file of a million pages idle: it lets the copy go without
-// a job to wake it. A pair that must be drawn then brings the copy back once, while the
+// picture) with its copy of a file of a million pages idle: it lets the copy go as the
+// reader starts to open the file, without a job to wake it. A pair that must be drawn then brings the copy back once, while the
 // reader still holds its own; a version that costs little stays.
 TEST(LargeDocumentCache, AnIdleCopyOfACostlyVersionGoesForAReaderAndComesBackOnce)
 {
@@ -117,12 +123,18 @@ TEST(LargeDocumentCache, AnIdleCopyOfACostlyVersionGoesForAReaderAndComesBackOnc
         ASSERT_EQ(draw(), 1u);
         ASSERT_TRUE(pool.waitIdle());
         const uint64_t givenBefore = RenderDocumentCache::copiesGivenWay();
-        const Reader reader(path);
+        Reader reader;
+        pdflib::WorkGate opens(pdflib::GatedWork::Open);
+        reader.start(path);
+        ASSERT_TRUE(opens.waitUntilHeld(int(testsupport::kHangGuard.count() * 1000)));
+        // Not beside what the reader's open holds for moments as it reads.
         if (c.costly) {
             ASSERT_TRUE(testsupport::pollUntil([&] { return RenderDocumentCache::copiesGivenWay() > givenBefore; },
                                                testsupport::kHangGuard))
-                << "the sleeping thread kept its copy";
+                << "the sleeping thread kept its copy while the reader opened the file";
         }
+        opens.open();
+        reader.waitOpened();
         EXPECT_EQ(onPool(pool, [] { return RenderDocumentCache::forThisThread().size(); }), c.costly ? 0u : 1u);
         for (int i = 0; i < 3; ++i)
             draw();
