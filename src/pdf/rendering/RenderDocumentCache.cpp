@@ -9,8 +9,13 @@
 #include "platform/rawbitmap/UsableCpus.h"
 
 #include <QFile>
+#include <atomic>
 #include <algorithm>
 #include <stdexcept>
+
+namespace {
+std::atomic<uint64_t> givenWaySoFar{0};
+}  // namespace
 
 RenderDocumentCache &RenderDocumentCache::forThisThread()
 {
@@ -54,6 +59,13 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
         terms.givenBackOnRequest = true;
         terms.stopped = [stop = pdflib::RenderStop::forThisThread()] { return stop && stop->stopped(); };
     }
+    // Known from the version's earlier opens, the reader's copy is known before it is read:
+    // the copies that give way to it go while it reads, rather than beside what it holds
+    // for moments as it reads.
+    const bool knownAsReader = !mGivesWay && pdflib::opensCostly(stamp->version());
+    readerCopies::Copy asReader;
+    if (knownAsReader)
+        asReader = readerCopies::Copy(stamp->version());
     const int64_t keptBefore = pdflib::threadDocumentsKept();
     pdflib::Document doc = pdflib::Document::open(native, terms);
     const int64_t openKept = pdflib::threadDocumentsKept() - keptBefore;
@@ -64,7 +76,15 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
     if (mEntries.size() >= kCapacity)
         mEntries.pop_back();
     mEntries.push_front(Entry{native, *stamp, std::move(doc), defaults, defaults, nullptr, openKept});
-    applyLayers(mEntries.front(), layers);
+    Entry &opened = mEntries.front();
+    opened.asReader = std::move(asReader);
+    // Or known only now, from this open if it is the version's first.
+    if (const std::optional<pdflib::FileVersion> v = opened.doc.fileVersion(); v && pdflib::opensCostly(*v)) {
+        opened.costly = v;
+        if (!mGivesWay && !knownAsReader)
+            opened.asReader = readerCopies::Copy(*v);
+    }
+    applyLayers(opened, layers);
     return mEntries.front().doc;
 }
 
@@ -113,6 +133,7 @@ void RenderDocumentCache::giveBackIfWanted()
         pdflib::forgetThreadDocumentsKept();
         return;
     }
+    giveWayToReaders();
     if (!pdflib::documentRoomWanted())
         return;
     mEntries.remove_if([](const Entry &e) { return e.doc.heldOfBudget() > 0; });
@@ -127,6 +148,44 @@ bool RenderDocumentCache::holdsBudget() const
 {
     return std::any_of(mEntries.begin(), mEntries.end(), [](const Entry &e) { return e.doc.heldOfBudget() > 0; });
 }
+
+bool RenderDocumentCache::holdsWhatGivesWay() const
+{
+    return mGivesWay && std::any_of(mEntries.begin(), mEntries.end(), [](const Entry &e) { return e.costly; });
+}
+
+bool RenderDocumentCache::wayWanted() const
+{
+    return mGivesWay && std::any_of(mEntries.begin(), mEntries.end(), [this](const Entry &e) {
+        return e.costly && readerCopies::newestTurn(*e.costly) > givenWayTurn(*e.costly);
+    });
+}
+
+uint64_t RenderDocumentCache::givenWayTurn(const pdflib::FileVersion &version) const
+{
+    const auto it = std::find_if(mGivenWay.begin(), mGivenWay.end(),
+                                 [&](const GivenWay &g) { return g.version == version; });
+    return it == mGivenWay.end() ? 0 : it->turn;
+}
+
+void RenderDocumentCache::giveWayToReaders()
+{
+    if (!mGivesWay)
+        return;
+    mEntries.remove_if([this](const Entry &e) {
+        if (!e.costly)
+            return false;
+        const uint64_t newest = readerCopies::newestTurn(*e.costly);
+        if (newest <= givenWayTurn(*e.costly))
+            return false;
+        std::erase_if(mGivenWay, [&](const GivenWay &g) { return g.version == *e.costly; });
+        mGivenWay.push_back(GivenWay{*e.costly, newest});
+        ++givenWaySoFar;
+        return true;
+    });
+}
+
+uint64_t RenderDocumentCache::copiesGivenWay() { return givenWaySoFar.load(); }
 
 std::vector<pdflib::FileVersion> RenderDocumentCache::costlyVersions() const
 {

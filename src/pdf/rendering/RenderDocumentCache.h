@@ -4,6 +4,7 @@
 // with another thread. A file is known by its path and its stamp (device, inode,
 // size, modification time): when it changes on disk it is opened again.
 #include "pdf/FileStamp.h"
+#include "pdf/rendering/ReaderCopies.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfPageInputs.h"
@@ -56,8 +57,17 @@ public:
     // wants the room, and its own opens of such files wait for room. Any other cache
     // keeps them for good and never waits.
     void setGivesBackOnRequest(bool givesBack) { mGivesBack = givesBack; }
+    // A cache that gives way (a render thread's) lets its copy of a version costly to
+    // hold open go between jobs once a cache that does not (the check's inputs reader)
+    // has opened that version too: the reader's work may go on for minutes while the
+    // copy lies idle. It does so once for each of the reader's opens: a copy it opens
+    // again after that (a pair of the check that must be drawn) is kept, so the two
+    // never take the file from each other in turn. The copies of every other cache are
+    // the readers' (ReaderCopies.h).
+    void setGivesWayToReaders(bool givesWay) { mGivesWay = givesWay; }
     // Between jobs: closes the documents not known whole (dropUnsure), those held against
-    // the budget when some open wants the room, and every document once the work on their
+    // the budget when some open wants the room, those a reader has opened since this
+    // cache last gave way to one (setGivesWayToReaders), and every document once the work on their
     // pages has left more held on this thread than its share beyond what their opens kept
     // (keptShareBytes, pdflib::threadDocumentsKept):
     // the library keeps each object it read for a page while the document is open, so
@@ -69,14 +79,15 @@ public:
     // Some document here is held against the budget.
     bool holdsBudget() const;
     // Waits on `wake` under `l` until woken() holds, looking every kGiveBackLook meanwhile,
-    // while this cache holds such a document, whether another open wants its room.
+    // while this cache holds such a document or one it would give way with, whether
+    // another open wants its room or a reader has opened it.
     template <class Woken>
     void waitGivingBack(std::condition_variable &wake, std::unique_lock<std::mutex> &l, Woken woken)
     {
-        while (holdsBudget()) {
+        while (holdsBudget() || holdsWhatGivesWay()) {
             if (wake.wait_for(l, kGiveBackLook, woken))
                 return;
-            if (pdflib::documentRoomWanted()) {
+            if (pdflib::documentRoomWanted() || wayWanted()) {
                 l.unlock();
                 giveBackIfWanted();
                 l.lock();
@@ -89,6 +100,8 @@ public:
     size_t size() const { return mEntries.size(); }
     // Files opened so far by this cache (for tests and benchmarks).
     uint64_t opens() const { return mOpens; }
+    // Copies let go for a reader so far by every cache (for tests and benchmarks).
+    static uint64_t copiesGivenWay();
 
 private:
     struct Entry {
@@ -99,10 +112,23 @@ private:
         std::vector<bool> current;   // the states set now
         std::unique_ptr<pdflib::PageInputDigests> inputs;  // reads doc: goes before it
         int64_t openKept = 0;  // what the thread's documents kept more once it was opened
+        std::optional<pdflib::FileVersion> costly;  // its version, when costly to hold open
+        readerCopies::Copy asReader;  // known to the caches that give way
+    };
+    // The turn of the reader's copy this cache last gave way to, for each version.
+    struct GivenWay {
+        pdflib::FileVersion version;
+        uint64_t turn = 0;
     };
     static void applyLayers(Entry &entry, const std::vector<bool> &layers);
+    bool holdsWhatGivesWay() const;
+    bool wayWanted() const;
+    void giveWayToReaders();
+    uint64_t givenWayTurn(const pdflib::FileVersion &version) const;
 
     std::list<Entry> mEntries;  // most recently used first
     uint64_t mOpens = 0;
     bool mGivesBack = false;
+    bool mGivesWay = false;
+    std::vector<GivenWay> mGivenWay;
 };

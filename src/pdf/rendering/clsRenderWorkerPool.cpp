@@ -392,6 +392,7 @@ bool clsRenderWorkerPool::loop(int index, modWrittenOffWork::ThreadMark &mark, b
     qv::nameThisThread(("qv-render-" + std::to_string(index)).c_str());
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
+    cache.setGivesWayToReaders(true);
     Worker &me = *mWorkers[size_t(index)];
     // The lock is let go only to run a task or to sleep: a thread that has finished
     // a task is idle again by the time anyone sees the pool idle, so the next task

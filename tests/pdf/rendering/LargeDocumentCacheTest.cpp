@@ -1,20 +1,29 @@
 // A render thread's cache keeps a document whose own memory is large against the
 // process budget only until another open wants the room: the thread gives it back
-// between jobs, also while it sleeps with nothing to do.
+// between jobs, also while it sleeps with nothing to do. A copy of a version costly to
+// hold open goes so too once a reader that does not give way has opened the version.
+#include "CostlyFile.h"
 #include "LargeDocumentRoom.h"
+#include "Patience.h"
+#include "Watchdog.h"
 #include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
+#include "pdf/FileStamp.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
+#include "platform/pdflib/PdfOpenCost.h"
+#include "platform/pdflib/PdfWorkGate.h"
 #include "fixtures/ManyPagesFixture.h"
 
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include "platform/rawbitmap/UsableCpus.h"
 
 #include <thread>
@@ -36,7 +45,103 @@ auto onPool(clsRenderWorkerPool &pool, F f)
     return result.get();
 }
 
+// A reader like the check's inputs reader: a thread whose cache never gives way, holding
+// its copy of the file until it goes.
+class Reader {
+public:
+    // Its open may be held at a gate made after the reader: the gate goes first.
+    void start(const QString &path)
+    {
+        mThread = std::thread([this, path] {
+            RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
+            cache.setGivesBackOnRequest(true);
+            EXPECT_NO_THROW(cache.document(path, {}));
+            std::unique_lock<std::mutex> l(mLock);
+            mOpened = true;
+            mChanged.notify_all();
+            mChanged.wait(l, [this] { return mDone; });
+            l.unlock();
+            cache.clear();
+        });
+    }
+    void waitOpened()
+    {
+        std::unique_lock<std::mutex> l(mLock);
+        mChanged.wait(l, [this] { return mOpened; });
+    }
+    ~Reader()
+    {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            mDone = true;
+        }
+        mChanged.notify_all();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    bool mOpened = false, mDone = false;
+    std::thread mThread;
+};
+
 }  // namespace
+
+// The render thread sleeps through the reader's work (a check whose pairs need no
+// picture) with its copy of a file of a million pages idle: it lets the copy go as the
+// reader starts to open the file, without a job to wake it. A pair that must be drawn then brings the copy back once, while the
+// reader still holds its own; a version that costs little stays.
+TEST(LargeDocumentCache, AnIdleCopyOfACostlyVersionGoesForAReaderAndComesBackOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("costly.pdf"));
+    testsupport::writeCostlyFile(path, 3);
+    const int64_t kept = testsupport::keptByOpen(path);
+    ASSERT_GT(kept, 0);
+    const struct {
+        const char *what;
+        int64_t budget;  // what the open keeps is a sixteenth of it, or a thousandth
+        bool costly;
+    } cases[] = {{"costly", 16 * kept, true}, {"ordinary", 1024 * kept, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessBudgetOf budget(c.budget);
+        (void)testsupport::keptByOpen(path);  // the version's open measured under this budget
+        const std::optional<FileStamp> stamp = FileStamp::of(path);
+        ASSERT_TRUE(stamp);
+        ASSERT_EQ(pdflib::opensCostly(stamp->version()), c.costly);
+        clsRenderWorkerPool pool(1);
+        const auto draw = [&] {
+            return onPool(pool, [&] {
+                RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
+                cache.document(path, {}, stamp);
+                return cache.opens();
+            });
+        };
+        ASSERT_EQ(draw(), 1u);
+        ASSERT_TRUE(pool.waitIdle());
+        const uint64_t givenBefore = RenderDocumentCache::copiesGivenWay();
+        Reader reader;
+        pdflib::WorkGate opens(pdflib::GatedWork::Open);
+        reader.start(path);
+        ASSERT_TRUE(opens.waitUntilHeld(int(testsupport::kHangGuard.count() * 1000)));
+        // Not beside what the reader's open holds for moments as it reads.
+        if (c.costly) {
+            ASSERT_TRUE(testsupport::pollUntil([&] { return RenderDocumentCache::copiesGivenWay() > givenBefore; },
+                                               testsupport::kHangGuard))
+                << "the sleeping thread kept its copy while the reader opened the file";
+        }
+        opens.open();
+        reader.waitOpened();
+        EXPECT_EQ(onPool(pool, [] { return RenderDocumentCache::forThisThread().size(); }), c.costly ? 0u : 1u);
+        for (int i = 0; i < 3; ++i)
+            draw();
+        EXPECT_EQ(draw(), c.costly ? 2u : 1u) << "opens of the file on the render thread";
+        EXPECT_EQ(RenderDocumentCache::copiesGivenWay(), givenBefore + (c.costly ? 1 : 0));
+    }
+}
 
 TEST(LargeDocumentCache, AnIdleRenderThreadGivesItsLargeDocumentBackWhenAnOpenWantsTheRoom)
 {
