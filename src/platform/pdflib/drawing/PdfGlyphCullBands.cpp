@@ -27,36 +27,39 @@ bool meets(const fz_rect &box, const fz_rect &area)
 class PlacedGlyphs {
 public:
     PlacedGlyphs(fz_font *font, fz_matrix m, uint64_t record, float widen)
+        : mKey{record, font, m.a, m.b, m.c, m.d, widen, 0}, mSlots(tSlots.data())
     {
+        // The thread's own are looked up once here, not for each glyph.
         Key &last = tLast;
-        const Key key{record, font, m.a, m.b, m.c, m.d, widen, 0};
-        if (std::memcmp(&key, &last, sizeof key) != 0) {
-            last = key;
-            if (++tStamp == 0) {  // the stamps went round: none may pass for the new ones
+        uint32_t &stamp = tStamp;
+        if (std::memcmp(&mKey, &last, sizeof mKey) != 0) {
+            last = mKey;
+            if (++stamp == 0) {  // the stamps went round: none may pass for the new ones
                 tSlots.fill(Slot{});
-                tStamp = 1;
+                stamp = 1;
             }
         }
+        mStamp = stamp;
     }
     // The glyph's reach about its origin, or infinite where the library cannot bound it.
     fz_rect reachOf(fz_context *ctx, int gid) const
     {
-        Slot &slot = tSlots[size_t(gid) % tSlots.size()];
-        if (slot.stamp != tStamp || slot.gid != gid) {
-            const Key &k = tLast;
-            const fz_rect r = fz_bound_glyph(ctx, k.font, gid, fz_identity);
-            const fz_matrix m = fz_make_matrix(k.a, k.b, k.c, k.d, 0, 0);
+        Slot &slot = mSlots[size_t(gid) % kSlots];
+        if (slot.stamp != mStamp || slot.gid != gid) {
+            const fz_rect r = fz_bound_glyph(ctx, mKey.font, gid, fz_identity);
+            const fz_matrix m = fz_make_matrix(mKey.a, mKey.b, mKey.c, mKey.d, 0, 0);
             // An unbounded glyph, and one bounded by nothing (as the library's
             // bounds come out empty only where it cannot measure the glyph), are kept.
-            slot = Slot{tStamp, gid,
+            slot = Slot{mStamp, gid,
                         fz_is_infinite_rect(r) || fz_is_empty_rect(r)
                             ? fz_infinite_rect
-                            : fz_expand_rect(fz_transform_rect(r, m), k.widen)};
+                            : fz_expand_rect(fz_transform_rect(r, m), mKey.widen)};
         }
         return slot.reach;
     }
 
 private:
+    static constexpr size_t kSlots = 256;
     struct Key {
         uint64_t record = 0;
         fz_font *font = nullptr;
@@ -69,11 +72,14 @@ private:
         fz_rect reach{};
     };
     static thread_local Key tLast;
-    static thread_local std::array<Slot, 256> tSlots;
+    static thread_local std::array<Slot, kSlots> tSlots;
     static thread_local uint32_t tStamp;
+    const Key mKey;
+    Slot *const mSlots;
+    uint32_t mStamp = 0;
 };
 thread_local PlacedGlyphs::Key PlacedGlyphs::tLast;
-thread_local std::array<PlacedGlyphs::Slot, 256> PlacedGlyphs::tSlots;
+thread_local std::array<PlacedGlyphs::Slot, PlacedGlyphs::kSlots> PlacedGlyphs::tSlots;
 thread_local uint32_t PlacedGlyphs::tStamp = 0;
 
 // Each glyph's reach, written over `boxes` (which were infinite: kept). Type 3 glyphs
@@ -152,7 +158,7 @@ GlyphReach::GlyphReach(fz_context *ctx, const fz_text *text, fz_matrix ctm, uint
         any = {std::min(any.x0, b.x0), std::min(any.y0, b.y0), std::max(any.x1, b.x1), std::max(any.y1, b.y1)};
         every = {std::max(every.x0, b.x0), std::max(every.y0, b.y0), std::min(every.x1, b.x1),
                  std::min(every.y1, b.y1)};
-        if (b.y1 - b.y0 > tallest && !fz_is_infinite_rect(b))
+        if (b.y1 - b.y0 > tallest && b.x0 != fz_infinite_rect.x0)
             tallest = b.y1 - b.y0;
     }
     mAny = any;
