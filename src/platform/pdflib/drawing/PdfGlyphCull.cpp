@@ -2,6 +2,7 @@
 
 #include "platform/pdflib/drawing/PdfGlyphCullBands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <unordered_map>
@@ -80,6 +81,36 @@ bool reaches(fz_context *ctx, const fz_text_span &span, const fz_text_item &item
     return !fz_is_empty_rect(fz_intersect_rect(outlineReach(ctx, span.font, item.gid, fz_concat(trm, ctm), kMarginPx), area));
 }
 
+// Whether the text lies well within area: its glyphs' origins, and about each as far
+// as its font's bounds reach. Most lines of a page lie within one band: their glyphs
+// go on whole, none of them bounded alone. Passing on a glyph that does not reach
+// into area changes no pixel of it, so a font's bounds declared too small do no harm.
+bool wellWithin(fz_context *ctx, const fz_text &text, fz_matrix ctm, fz_rect area)
+{
+    for (const fz_text_span *span = text.head; span; span = span->next) {
+        if (span->len <= 0)
+            continue;
+        const fz_rect font = fz_font_bbox(ctx, span->font);
+        if (fz_is_empty_rect(font) || fz_is_infinite_rect(font))
+            return false;
+        float x0 = span->items[0].x, y0 = span->items[0].y, x1 = x0, y1 = y0;
+        for (int i = 1; i < span->len; ++i) {
+            x0 = std::min(x0, span->items[i].x);
+            x1 = std::max(x1, span->items[i].x);
+            y0 = std::min(y0, span->items[i].y);
+            y1 = std::max(y1, span->items[i].y);
+        }
+        fz_matrix m = fz_concat(span->trm, ctm);
+        m.e = m.f = 0;
+        const fz_rect origins = fz_transform_rect(fz_make_rect(x0, y0, x1, y1), ctm);
+        const fz_rect reach = fz_expand_rect(fz_transform_rect(font, m), 1.0f + kMarginPx);
+        if (origins.x0 + reach.x0 < area.x0 || origins.x1 + reach.x1 > area.x1 || origins.y0 + reach.y0 < area.y0 ||
+            origins.y1 + reach.y1 > area.y1)
+            return false;
+    }
+    return true;
+}
+
 // Called inside fz_fill_text's own try: a failure here passes to it like the
 // device's own.
 void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *cs,
@@ -91,7 +122,7 @@ void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_ma
     bool test = t.record != 0;
     for (const fz_text_span *span = text->head; span && !test; span = span->next)
         test = bigOutlineSpan(ctx, *span, ctm);
-    if (dev != t.dev || !test) {
+    if (dev != t.dev || !test || (t.record && wellWithin(ctx, *text, ctm, t.area))) {
         t.fill(ctx, dev, text, ctm, cs, color, alpha, params);
         return;
     }
