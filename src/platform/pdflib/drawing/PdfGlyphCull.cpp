@@ -38,7 +38,12 @@ thread_local Thinned tThinned;
 struct RecordReach {
     uint64_t record = 0;
     std::unordered_map<const fz_text *, GlyphReach> texts;
+    size_t glyphs = 0;  // in texts
 };
+// Where the glyphs of a record of more than these reach is let go with the record;
+// a page's worth is kept till the slot is next used, as letting it go and taking it
+// again for every page cost the check more than drawing its bands' glyphs.
+constexpr size_t kKeptGlyphs = size_t(1) << 16;
 // A pair's two records are drawn a band of each in turn.
 thread_local RecordReach tReach[2];
 thread_local int tLastSlot = 0;
@@ -52,6 +57,7 @@ try {
         slot = 1 - tLastSlot;  // the one used less lately
         tReach[slot].record = record;
         tReach[slot].texts.clear();
+        tReach[slot].glyphs = 0;
     }
     tLastSlot = slot;
     auto &texts = tReach[slot].texts;
@@ -59,6 +65,7 @@ try {
     if (found != texts.end() && found->second.drawnBy(ctm))
         return &found->second;
     GlyphReach reach(ctx, text, ctm, record, kCachedGlyphSize, kMarginPx);
+    tReach[slot].glyphs += reach.glyphs();
     if (found != texts.end())
         found->second = std::move(reach);
     else
@@ -180,6 +187,13 @@ void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_ma
 }
 
 }  // namespace
+
+void forgetGlyphsOf(uint64_t bandOfRecord) noexcept
+{
+    for (RecordReach &reach : tReach)
+        if (reach.record == bandOfRecord && bandOfRecord != 0 && reach.glyphs > kKeptGlyphs)
+            reach = RecordReach{};  // its table's memory too, which clear() keeps
+}
 
 void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area, uint64_t bandOfRecord)
 {
