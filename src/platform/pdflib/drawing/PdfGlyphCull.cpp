@@ -41,8 +41,8 @@ struct RecordReach {
     size_t glyphs = 0;  // in texts
 };
 // Where the glyphs of a record of more than these reach is let go with the record;
-// a page's worth is kept till the slot is next used, as letting it go and taking it
-// again for every page cost the check more than drawing its bands' glyphs.
+// a page's worth is kept till the slot is next used, its memory taken again by the
+// next page's.
 constexpr size_t kKeptGlyphs = size_t(1) << 16;
 // A pair's two records are drawn a band of each in turn.
 thread_local RecordReach tReach[2];
@@ -80,12 +80,14 @@ bool bigOutlineSpan(fz_context *ctx, const fz_text_span &span, fz_matrix ctm)
     return fz_font_ft_face(ctx, span.font) && fz_matrix_expansion(fz_concat(span.trm, ctm)) > kCachedGlyphSize;
 }
 
+// Whether the outline of a glyph too large for the cache reaches into area.
 bool reaches(fz_context *ctx, const fz_text_span &span, const fz_text_item &item, fz_matrix ctm, fz_rect area)
 {
     fz_matrix trm = span.trm;
     trm.e = item.x;
     trm.f = item.y;
-    return !fz_is_empty_rect(fz_intersect_rect(outlineReach(ctx, span.font, item.gid, fz_concat(trm, ctm), kMarginPx), area));
+    const fz_rect outline = outlineReach(ctx, span.font, item.gid, fz_concat(trm, ctm), kMarginPx);
+    return !fz_is_empty_rect(fz_intersect_rect(outline, area));
 }
 
 // Whether the text lies well within area: its glyphs' origins, and about each as far
