@@ -60,6 +60,30 @@ RenderRequest request(double scale, int rotation)
     return r;
 }
 
+// Draws the region of `drawing` in bands of `rows` rows onto white and checks each
+// row against the whole region's.
+void expectBandsAsWhole(const RegionDrawing &drawing, const QImage &whole, int rows)
+{
+    SCOPED_TRACE(rows);
+    std::vector<quint32> band(size_t(whole.width() * rows));
+    for (int top = 0; top < whole.height(); top += rows) {
+        const int height = std::min(rows, whole.height() - top);
+        std::fill(band.begin(), band.end(), 0xFFFFFFFFu);
+        pdflib::PixelTarget target;
+        target.pixels = reinterpret_cast<unsigned char *>(band.data());
+        target.width = whole.width();
+        target.height = height;
+        target.rowBytes = whole.width() * 4;
+        target.white = true;
+        drawing.drawInto(target, 0, -top);
+        for (int y = 0; y < height; ++y)
+            ASSERT_EQ(std::memcmp(band.data() + y * whole.width(), whole.constScanLine(top + y),
+                                  size_t(whole.width()) * 4),
+                      0)
+                << "row " << top + y;
+    }
+}
+
 }  // namespace
 
 class RegionDrawingTest : public FixtureDirTest {};
@@ -138,25 +162,68 @@ TEST_F(RegionDrawingTest, TextsRunningAcrossBandsComeOutAsFromTheWholeRegion)
     const RegionDrawing drawing(doc, 0, r);
     ASSERT_TRUE(drawing.recorded());
     ASSERT_TRUE(drawing.alikeInBands());
-    for (const int rows : {1, 3, 41}) {
-        SCOPED_TRACE(rows);
-        std::vector<quint32> band(size_t(whole.width() * rows));
-        for (int top = 0; top < whole.height(); top += rows) {
-            const int height = std::min(rows, whole.height() - top);
-            std::fill(band.begin(), band.end(), 0xFFFFFFFFu);
-            pdflib::PixelTarget target;
-            target.pixels = reinterpret_cast<unsigned char *>(band.data());
-            target.width = whole.width();
-            target.height = height;
-            target.rowBytes = whole.width() * 4;
-            target.white = true;
-            drawing.drawInto(target, 0, -top);
-            for (int y = 0; y < height; ++y)
-                ASSERT_EQ(std::memcmp(band.data() + y * whole.width(), whole.constScanLine(top + y),
-                                      size_t(whole.width()) * 4),
-                          0)
-                    << "row " << top + y;
-        }
+    for (const int rows : {1, 3, 41})
+        expectBandsAsWhole(drawing, whole, rows);
+}
+
+// Each glyph of a text is drawn in the bands it reaches, looked for by where it lies
+// alone: lines cut by band edges at every height, turned and skewed lines, one text
+// of many lines whose glyphs lie bands apart, Type 3 glyphs (bounded by nothing the
+// library can trust) among outline glyphs, and glyphs too large for the glyph cache.
+TEST_F(RegionDrawingTest, EachGlyphOfATextIsDrawnInTheBandsItReaches)
+{
+    std::string lines = "BT /F1 10 Tf 12.3 TL 40 770 Td\n";
+    for (int line = 0; line < 60; ++line)
+        lines += "(Hxgl Tjy aeo " + std::to_string(line) + " |Q_) ' ";
+    lines += "ET\n";
+    std::string apart = "BT /F1 9 Tf 30 760 Td\n";
+    for (int step = 0; step < 9; ++step)
+        apart += "(glyphs of one text, bands apart " + std::to_string(step) + ") Tj 13 -83.7 Td\n";
+    apart += "ET\n";
+    std::string type3 = "BT 50 740 Td\n";
+    for (int step = 0; step < 12; ++step)
+        type3 += "/F1 11 Tf (among outline glyphs) Tj /F4 23 Tf (aa) Tj 0 -61.3 Td\n";
+    type3 += "ET\n";
+    const struct {
+        const char *name;
+        std::string content;
+    } cases[] = {
+        {"lines cut by band edges", lines},
+        {"turned and skewed",
+         "BT /F2 14 Tf 0.87 0.5 -0.5 0.87 60 120 Tm (a line turned up the page across many bands) Tj "
+         "1 0.2 0.45 1 80 700 Tm (skewed letters: gjpqy fff) Tj 0 -1 1 0 500 760 Tm (down the page) Tj ET\n"},
+        {"one text bands apart", apart},
+        {"type 3 glyphs", type3},
+        {"huge glyphs", "BT /F1 150 Tf 40.5 420 Td (II) Tj /F1 9 Tf 0 -60 Td (and small type below them) Tj ET\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path((QString::fromLatin1(c.name).replace(QChar(0x20), QChar(0x5F)) + ".pdf").toUtf8().constData());
+        writeRaw(file, {
+                           "<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << "
+                           "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R >> >> >>",
+                           rawStream(c.content),
+                           "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                           "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Italic >>",
+                           "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                           "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
+                           " /CharProcs << /a 9 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97"
+                           " /Widths [1000] >>",
+                           rawStream("1000 0 d0 0 0 1 rg 100 -300 800 1500 re f"),
+                       });
+        const Document doc = Document::open(file.toStdString());
+        RenderRequest r;
+        r.clip = PdfRect(0, 792, 612, 0);
+        r.scale = 2.0;  // 1224 x 1584: 300 pixels to the em of the huge glyphs
+        const QImage whole = doc.renderRegion(0, r);
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_GT(countPixels(whole, isDark), 200);
+        const RegionDrawing drawing(doc, 0, r);
+        ASSERT_TRUE(drawing.recorded());
+        for (const int rows : {7, 64})
+            expectBandsAsWhole(drawing, whole, rows);
     }
 }
 

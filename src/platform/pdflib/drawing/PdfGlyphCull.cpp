@@ -1,5 +1,8 @@
 #include "platform/pdflib/drawing/PdfGlyphCull.h"
 
+#include "platform/pdflib/drawing/PdfGlyphCullBands.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <unordered_map>
@@ -29,63 +32,45 @@ struct Thinned {
 };
 thread_local Thinned tThinned;
 
-// The bounds of each span's glyphs together, in glyph space, for the texts of a
-// record: a record passes the same texts to every band, so they are worked out once,
-// and a glyph is then tested by where it is placed alone.
-struct SpanBounds {
+// Where each glyph of the texts of a record reaches on the device: a record passes
+// the same texts to every band by the same matrix (but for a tiled pattern's, drawn
+// by one for each tile), so they are worked out once.
+struct RecordReach {
     uint64_t record = 0;
-    std::unordered_map<const fz_text *, std::vector<fz_rect>> texts;
+    std::unordered_map<const fz_text *, GlyphReach> texts;
+    size_t glyphs = 0;  // in texts
 };
+// Where the glyphs of a record of more than these reach is let go with the record;
+// a page's worth is kept till the slot is next used, its memory taken again by the
+// next page's.
+constexpr size_t kKeptGlyphs = size_t(1) << 16;
 // A pair's two records are drawn a band of each in turn.
-thread_local SpanBounds tSpanBounds[2];
+thread_local RecordReach tReach[2];
 thread_local int tLastSlot = 0;
 
-// The glyph-space bounds of the glyphs of a span together; infinite where any
-// glyph's cannot be had.
-fz_rect glyphBoundsOf(fz_context *ctx, const fz_text_span &span, std::vector<unsigned char> &seen)
-{
-    fz_rect all = fz_empty_rect;
-    fz_var(all);
-    fz_try(ctx)
-    {
-        // A span shows a few glyphs many times: each is bounded once.
-        for (int i = 0; i < span.len && !fz_is_infinite_rect(all); ++i) {
-            const int gid = span.items[i].gid;
-            if (gid < 0 || (size_t(gid) < seen.size() && seen[size_t(gid)]))
-                continue;
-            if (size_t(gid) < seen.size())
-                seen[size_t(gid)] = 1;
-            const fz_rect r = fz_bound_glyph(ctx, span.font, gid, fz_identity);
-            all = fz_is_infinite_rect(r) ? fz_infinite_rect : fz_union_rect(all, r);
-        }
-    }
-    fz_catch(ctx) { all = fz_infinite_rect; }
-    for (int i = 0; i < span.len; ++i)
-        if (const int gid = span.items[i].gid; gid >= 0 && size_t(gid) < seen.size())
-            seen[size_t(gid)] = 0;
-    return all;
-}
-
 // Called from the library's C code: no exception may leave it (without memory for
-// the bounds, the text keeps all its glyphs).
-const std::vector<fz_rect> *spanBoundsOf(fz_context *ctx, uint64_t record, const fz_text *text) noexcept
+// the reach, the text keeps all its glyphs).
+const GlyphReach *reachOf(fz_context *ctx, uint64_t record, const fz_text *text, fz_matrix ctm) noexcept
 try {
-    int slot = tSpanBounds[0].record == record ? 0 : tSpanBounds[1].record == record ? 1 : -1;
+    int slot = tReach[0].record == record ? 0 : tReach[1].record == record ? 1 : -1;
     if (slot < 0) {
         slot = 1 - tLastSlot;  // the one used less lately
-        tSpanBounds[slot].record = record;
-        tSpanBounds[slot].texts.clear();
+        tReach[slot].record = record;
+        tReach[slot].texts.clear();
+        tReach[slot].glyphs = 0;
     }
     tLastSlot = slot;
-    auto &texts = tSpanBounds[slot].texts;
-    if (const auto found = texts.find(text); found != texts.end())
+    auto &texts = tReach[slot].texts;
+    auto found = texts.find(text);
+    if (found != texts.end() && found->second.drawnBy(ctm))
         return &found->second;
-    constexpr size_t kGlyphIds = 65536;  // of a CID font: all there are
-    thread_local std::vector<unsigned char> seen(kGlyphIds, 0);
-    std::vector<fz_rect> spans;
-    for (const fz_text_span *span = text->head; span; span = span->next)
-        spans.push_back(glyphBoundsOf(ctx, *span, seen));
-    return &texts.emplace(text, std::move(spans)).first->second;
+    GlyphReach reach(ctx, text, ctm, record, kCachedGlyphSize, kMarginPx);
+    tReach[slot].glyphs += reach.glyphs();
+    if (found != texts.end())
+        found->second = std::move(reach);
+    else
+        found = texts.emplace(text, std::move(reach)).first;
+    return &found->second;
 } catch (const std::bad_alloc &) {
     return nullptr;
 }
@@ -95,58 +80,44 @@ bool bigOutlineSpan(fz_context *ctx, const fz_text_span &span, fz_matrix ctm)
     return fz_font_ft_face(ctx, span.font) && fz_matrix_expansion(fz_concat(span.trm, ctm)) > kCachedGlyphSize;
 }
 
-// Whether the glyph's outline, placed by trm (device space), reaches into area. The
-// outline's bounds hold its curves' control points, so they are never too small.
-bool reaches(fz_context *ctx, fz_font *font, int gid, fz_matrix trm, fz_rect area)
+// Whether the outline of a glyph too large for the cache reaches into area.
+bool reaches(fz_context *ctx, const fz_text_span &span, const fz_text_item &item, fz_matrix ctm, fz_rect area)
 {
-    fz_path *path = fz_outline_glyph(ctx, font, gid, trm);
-    if (!path)
-        return true;
-    const fz_rect bounds = fz_expand_rect(fz_bound_path(ctx, path, nullptr, fz_identity), kMarginPx);
-    fz_drop_path(ctx, path);
-    return !fz_is_empty_rect(fz_intersect_rect(bounds, area));
-}
-
-enum class Test { None, Outline, Bounds };
-
-// How a span's glyphs are tested. Type 3 glyphs are drawn from their own content,
-// whose bounds may be declared wrong: they are all kept.
-Test testOf(fz_context *ctx, const Thinned &t, const fz_text_span &span, fz_matrix ctm, fz_rect glyphs)
-{
-    if (bigOutlineSpan(ctx, span, ctm))
-        return Test::Outline;
-    if (!t.record || !fz_font_ft_face(ctx, span.font) || fz_is_empty_rect(glyphs) || fz_is_infinite_rect(glyphs))
-        return Test::None;
-    return Test::Bounds;
-}
-
-// Where any glyph of the span lies about its place on the device: the glyphs'
-// bounds together, as the library's display list tests a text against the area
-// drawn (widened by a pixel for the cache's rounding of positions), and the margin
-// for antialiasing and rounding more.
-fz_rect reachAboutOrigin(const fz_text_span &span, fz_matrix ctm, fz_rect glyphs)
-{
-    fz_matrix m = fz_concat(span.trm, ctm);
-    m.e = m.f = 0;
-    return fz_expand_rect(fz_transform_rect(glyphs, m), 1.0f + kMarginPx);
-}
-
-bool kept(fz_context *ctx, const Thinned &t, const fz_text_span &span, Test test, fz_rect reach,
-          const fz_text_item &item, fz_matrix ctm)
-{
-    if (test == Test::None || item.gid < 0)
-        return true;
-    if (test == Test::Bounds) {
-        // The glyph's origin on the device (fz_transform_point, written out: it is
-        // asked for every glyph of every band).
-        const float x = item.x * ctm.a + item.y * ctm.c + ctm.e, y = item.x * ctm.b + item.y * ctm.d + ctm.f;
-        return x + reach.x0 < t.area.x1 && x + reach.x1 > t.area.x0 && y + reach.y0 < t.area.y1 &&
-               y + reach.y1 > t.area.y0;
-    }
     fz_matrix trm = span.trm;
     trm.e = item.x;
     trm.f = item.y;
-    return reaches(ctx, span.font, item.gid, fz_concat(trm, ctm), t.area);
+    const fz_rect outline = outlineReach(ctx, span.font, item.gid, fz_concat(trm, ctm), kMarginPx);
+    return !fz_is_empty_rect(fz_intersect_rect(outline, area));
+}
+
+// Whether the text lies well within area: its glyphs' origins, and about each as far
+// as its font's bounds reach. Most lines of a page lie within one band: their glyphs
+// go on whole, none of them bounded alone. Passing on a glyph that does not reach
+// into area changes no pixel of it, so a font's bounds declared too small do no harm.
+bool wellWithin(fz_context *ctx, const fz_text &text, fz_matrix ctm, fz_rect area)
+{
+    for (const fz_text_span *span = text.head; span; span = span->next) {
+        if (span->len <= 0)
+            continue;
+        const fz_rect font = fz_font_bbox(ctx, span->font);
+        if (fz_is_empty_rect(font) || fz_is_infinite_rect(font))
+            return false;
+        float x0 = span->items[0].x, y0 = span->items[0].y, x1 = x0, y1 = y0;
+        for (int i = 1; i < span->len; ++i) {
+            x0 = std::min(x0, span->items[i].x);
+            x1 = std::max(x1, span->items[i].x);
+            y0 = std::min(y0, span->items[i].y);
+            y1 = std::max(y1, span->items[i].y);
+        }
+        fz_matrix m = fz_concat(span->trm, ctm);
+        m.e = m.f = 0;
+        const fz_rect origins = fz_transform_rect(fz_make_rect(x0, y0, x1, y1), ctm);
+        const fz_rect reach = fz_expand_rect(fz_transform_rect(font, m), 1.0f + kMarginPx);
+        if (origins.x0 + reach.x0 < area.x0 || origins.x1 + reach.x1 > area.x1 || origins.y0 + reach.y0 < area.y0 ||
+            origins.y1 + reach.y1 > area.y1)
+            return false;
+    }
+    return true;
 }
 
 // Called inside fz_fill_text's own try: a failure here passes to it like the
@@ -160,7 +131,7 @@ void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_ma
     bool test = t.record != 0;
     for (const fz_text_span *span = text->head; span && !test; span = span->next)
         test = bigOutlineSpan(ctx, *span, ctm);
-    if (dev != t.dev || !test) {
+    if (dev != t.dev || !test || (t.record && wellWithin(ctx, *text, ctm, t.area))) {
         t.fill(ctx, dev, text, ctm, cs, color, alpha, params);
         return;
     }
@@ -169,18 +140,20 @@ void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_ma
     thread_local std::vector<unsigned char> keep;
     bool all = true, any = false;
     try {
-        keep.clear();
-        const std::vector<fz_rect> *bounds = t.record ? spanBoundsOf(ctx, t.record, text) : nullptr;
-        size_t index = 0;
-        for (const fz_text_span *span = text->head; span; span = span->next, ++index) {
-            const fz_rect glyphs = bounds && index < bounds->size() ? (*bounds)[index] : fz_empty_rect;
-            const Test test = testOf(ctx, t, *span, ctm, glyphs);
-            const fz_rect reach = test == Test::Bounds ? reachAboutOrigin(*span, ctm, glyphs) : fz_empty_rect;
-            for (int i = 0; i < span->len; ++i) {
-                const bool k = kept(ctx, t, *span, test, reach, span->items[i], ctm);
-                keep.push_back(k);
-                all = all && k;
-                any = any || k;
+        if (const GlyphReach *reach = t.record ? reachOf(ctx, t.record, text, ctm) : nullptr) {
+            const size_t kept = reach->within(t.area, keep);
+            all = kept == reach->glyphs();
+            any = kept > 0;
+        } else if (!t.record) {
+            keep.clear();
+            for (const fz_text_span *span = text->head; span; span = span->next) {
+                const bool big = bigOutlineSpan(ctx, *span, ctm);
+                for (int i = 0; i < span->len; ++i) {
+                    const bool k = !big || span->items[i].gid < 0 || reaches(ctx, *span, span->items[i], ctm, t.area);
+                    keep.push_back(k);
+                    all = all && k;
+                    any = any || k;
+                }
             }
         }
     } catch (const std::bad_alloc &) {
@@ -216,6 +189,13 @@ void thinnedFillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_ma
 }
 
 }  // namespace
+
+void forgetGlyphsOf(uint64_t bandOfRecord) noexcept
+{
+    for (RecordReach &reach : tReach)
+        if (reach.record == bandOfRecord && bandOfRecord != 0 && reach.glyphs > kKeptGlyphs)
+            reach = RecordReach{};  // its table's memory too, which clear() keeps
+}
 
 void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area, uint64_t bandOfRecord)
 {

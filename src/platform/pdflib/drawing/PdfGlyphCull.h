@@ -23,7 +23,12 @@ namespace pdflib::detail {
 // page's long texts, whose every glyph the device would look up in the cache only to
 // cut it away. The bounds are the library's own (those its display list passes a
 // text over by), widened by two pixels more than it widens them; they are worked out
-// once for each text of the record.
+// once for each text of the record (PdfGlyphCullBands.h).
 void fillOnlyGlyphsWithin(fz_device *dev, fz_rect area, uint64_t bandOfRecord = 0);
+
+// The record numbered bandOfRecord is dropped: where the glyphs of a record of many
+// reach, as much memory as its texts take, is let go now (on this thread, where its
+// bands were drawn) rather than once two other records have been drawn.
+void forgetGlyphsOf(uint64_t bandOfRecord) noexcept;
 
 }  // namespace pdflib::detail

@@ -183,6 +183,7 @@ struct RegionDrawing::Impl {
     explicit Impl(const Document::Impl &d) : doc(d), context(d.context) {}
     ~Impl()
     {
+        detail::forgetGlyphsOf(serial);
         fz_context *ctx = context->ctx;
         fz_drop_display_list(ctx, list);
         fz_drop_page(ctx, reinterpret_cast<fz_page *>(page));
