@@ -174,6 +174,30 @@ void drawBand(Page &page, RgbRows &band, std::int64_t top, std::int64_t rows)
         page.flaws = flaws;
 }
 
+// The columns of each row of a band where one page's part may be other than white:
+// its region's inked columns, placed and cut as drawBand places and cuts the region,
+// joined to what `inked` holds.
+void addInked(const Page &page, std::int64_t bandWidth, std::int64_t top, std::vector<modDifference::kit::Columns> &inked)
+{
+    const modRenderPlan::PixelSize &target = *page.plan.target;
+    const std::vector<pdflib::InkedColumns> &region = page.drawing->inkedColumns();
+    const std::int64_t width = std::min(target.width, bandWidth);
+    const std::int64_t rows = std::min(std::int64_t(inked.size()), target.height - top);
+    for (std::int64_t y = 0; y < rows; ++y) {
+        const std::int64_t at = top + y - page.plan.offsetY;
+        if (at < 0 || at >= std::int64_t(region.size()))
+            continue;
+        const std::int64_t x0 = std::max<std::int64_t>(0, region[size_t(at)].x0 + page.plan.offsetX);
+        const std::int64_t x1 = std::min<std::int64_t>(width, region[size_t(at)].x1 + page.plan.offsetX);
+        if (x0 >= x1)
+            continue;
+        modDifference::kit::Columns &row = inked[size_t(y)];
+        row = row.x0 >= row.x1 ? modDifference::kit::Columns{std::int32_t(x0), std::int32_t(x1)}
+                               : modDifference::kit::Columns{std::min(row.x0, std::int32_t(x0)),
+                                                             std::max(row.x1, std::int32_t(x1))};
+    }
+}
+
 // The pictures of the pair on display, when it is this pair drawn alike on both sides
 // at one size: counted as they are, without drawing either page again.
 struct Counted {
@@ -302,6 +326,9 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             // the check's memory stays within the pictures' budget.
             const std::int64_t rows = small ? height : std::clamp(kBandBytes / (width * 3), kFewestRows, height);
             RgbRows bands[2] = {RgbRows(width, rows), RgbRows(width, rows)};
+            // Of pages drawn in bands, only where either draws is read: their
+            // drawing leaves the rest of the bands as white as it found them.
+            std::vector<kit::Columns> inked;
             for (std::int64_t top = 0; top < height; top += rows) {
                 const std::int64_t bandRows = std::min(rows, height - top);
                 drawing = true;
@@ -311,8 +338,16 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
                 }
                 drawing = false;
                 // Counted, the band is white again for the next.
+                if (small) {
+                    changed += kit::countBandLeavingWhite(*bands[0].firstRows(bandRows),
+                                                          *bands[1].firstRows(bandRows), tolerance);
+                    continue;
+                }
+                inked.assign(size_t(bandRows), kit::Columns{});
+                for (const Page &page : pages)
+                    addInked(page, width, top, inked);
                 changed += kit::countBandLeavingWhite(*bands[0].firstRows(bandRows), *bands[1].firstRows(bandRows),
-                                                      tolerance);
+                                                      tolerance, inked);
             }
             for (const RgbRows &band : bands)
                 band.noteWhite();

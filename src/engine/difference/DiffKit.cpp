@@ -88,40 +88,131 @@ bool packedAlike(const qv::RawBitmap &a, const qv::RawBitmap &b)
            a.Height() == b.Height() && a.RowBytes() == rowBytes && b.RowBytes() == rowBytes && a.Height() > 0;
 }
 
+// A step of both bitmaps' rows fits a core's own cache (half a megabyte and more on
+// current processors) with room to spare: its white is written there.
+constexpr std::int64_t kStepBytes = 96 * 1024;
+
+// Counts rows and columns of two packed bitmaps and makes them white, creating the
+// comparer for the first that differ.
+class WhiteCounter {
+public:
+    WhiteCounter(qv::RawBitmap &a, qv::RawBitmap &b, int tol) : mA(a), mB(b), mTol(tol) {}
+
+    // Rows [y, y + rows) of columns [x0, x1).
+    std::int64_t count(std::int64_t y, std::int64_t rows, std::int64_t x0, std::int64_t x1)
+    {
+        const std::int64_t rowBytes = mA.RowBytes(), pixelBytes = mA.PixelBytes();
+        const std::size_t bytes = std::size_t((x1 - x0) * pixelBytes);
+        const auto at = [&](qv::RawBitmap &m, std::int64_t row) { return m.row(row) + x0 * pixelBytes; };
+        // Alike lines go white in both at once, read once; the count of the lines
+        // that differ, if any, follows while they are still in the cache. Whole rows
+        // are one run of bytes.
+        const bool whole = x0 == 0 && x1 == mA.Width();
+        bool differ = false;
+        if (whole) {
+            differ = white::whitenEqual(at(mA, y), at(mB, y), std::size_t(rows * rowBytes), std::size_t(pixelBytes));
+        } else {
+            for (std::int64_t r = y; r < y + rows; ++r) {
+                const Columns c = onBlocks(mA.row(r), x0, x1);
+                const std::int64_t from = c.x0 * pixelBytes;
+                differ |= white::whitenEqual(mA.row(r) + from, mB.row(r) + from, std::size_t((c.x1 - c.x0) * pixelBytes),
+                                             std::size_t(pixelBytes));
+            }
+        }
+        if (!differ)
+            return 0;
+        if (!mComparer) {
+            mComparer = std::make_unique<kernels::ImageComparerRaw>();
+            if (!mComparer->isValid())
+                throw MissingBitmap("the comparer cannot be created");
+            mComparer->setMultiprocessingHint(0);
+        }
+        std::string error;
+        const Bitmap partA = qv::RawBitmap::wrap(at(mA, y), x1 - x0, rows, rowBytes, mA.Format(), &error);
+        const Bitmap partB = qv::RawBitmap::wrap(at(mB, y), x1 - x0, rows, rowBytes, mB.Format(), &error);
+        if (!partA || !partB)
+            throw MissingBitmap(error);
+        const std::int64_t c = mComparer->CountChanged(partA.get(), partB.get(), mTol);
+        if (c < 0)
+            throw MissingBitmap("the comparer refused the pictures: " + mComparer->errorText().toStdString());
+        if (whole) {
+            white::whiten(at(mA, y), std::size_t(rows * rowBytes));
+            white::whiten(at(mB, y), std::size_t(rows * rowBytes));
+        } else {
+            for (std::int64_t r = y; r < y + rows; ++r) {
+                white::whiten(at(mA, r), bytes);
+                white::whiten(at(mB, r), bytes);
+            }
+        }
+        return c;
+    }
+
+private:
+    // Columns [x0, x1) of a row widened to whitenEqual's blocks of whole pixels on whole
+    // cache lines (WhiteLines.h), where the row has room: it looks at the pixels
+    // before and after those one at a time. The pixels added are white in both.
+    Columns onBlocks(const std::uint8_t *row, std::int64_t x0, std::int64_t x1) const
+    {
+        const std::int64_t pixelBytes = mA.PixelBytes();
+        // A block's pixels: 64 of three bytes (three lines), 16 of four (one).
+        const std::int64_t blockPixels = pixelBytes == 3 ? 64 : 16;
+        // The pixel of a row starting on a line boundary, if any comes before x0: a
+        // pixel p starts on one when (row + p * bytes) % 64 == 0 (3 * 43 = 1 mod 64).
+        const std::int64_t misalign = std::int64_t(reinterpret_cast<std::uintptr_t>(row) & 63);
+        const std::int64_t first =
+            pixelBytes == 3 ? ((64 - misalign) * 43) & 63 : misalign % 4 == 0 ? ((64 - misalign) & 63) / 4 : -1;
+        if (first < 0 || first > x0)
+            return Columns{std::int32_t(x0), std::int32_t(x1)};
+        const std::int64_t start = x0 - (x0 - first) % blockPixels;
+        const std::int64_t blocks = (x1 - start + blockPixels - 1) / blockPixels;
+        return Columns{std::int32_t(start), std::int32_t(std::min(mA.Width(), start + blocks * blockPixels))};
+    }
+
+    qv::RawBitmap &mA, &mB;
+    const int mTol;
+    std::unique_ptr<kernels::ImageComparerRaw> mComparer;  // for the steps that differ
+};
+
 // Rows [first, end) of two packed bitmaps counted and made white, a step at a time.
 std::int64_t countRowsLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t first, std::int64_t end, int tol)
 {
-    const std::int64_t rowBytes = a.RowBytes();
-    // A step of both bitmaps' rows fits a core's own cache (half a megabyte and
-    // more on current processors) with room to spare: its white is written there.
-    constexpr std::int64_t kStepBytes = 96 * 1024;
-    const std::int64_t step = std::max<std::int64_t>(1, kStepBytes / rowBytes);
-    std::unique_ptr<kernels::ImageComparerRaw> comparer;  // for the steps that differ
+    const std::int64_t step = std::max<std::int64_t>(1, kStepBytes / a.RowBytes());
+    WhiteCounter counter(a, b, tol);
     std::int64_t count = 0;
-    for (std::int64_t y = first; y < end; y += step) {
-        const std::int64_t rows = std::min(step, end - y);
-        const std::size_t bytes = std::size_t(rows * rowBytes);
-        // Alike lines go white in both at once, read once; the count of the
-        // lines that differ, if any, follows while they are still in the cache.
-        if (white::whitenEqual(a.row(y), b.row(y), bytes, std::size_t(a.PixelBytes()))) {
-            if (!comparer) {
-                comparer = std::make_unique<kernels::ImageComparerRaw>();
-                if (!comparer->isValid())
-                    throw MissingBitmap("the comparer cannot be created");
-                comparer->setMultiprocessingHint(0);
-            }
-            std::string error;
-            const Bitmap partA = qv::RawBitmap::wrap(a.row(y), a.Width(), rows, rowBytes, a.Format(), &error);
-            const Bitmap partB = qv::RawBitmap::wrap(b.row(y), b.Width(), rows, rowBytes, b.Format(), &error);
-            if (!partA || !partB)
-                throw MissingBitmap(error);
-            const std::int64_t c = comparer->CountChanged(partA.get(), partB.get(), tol);
-            if (c < 0)
-                throw MissingBitmap("the comparer refused the pictures: " + comparer->errorText().toStdString());
-            count += c;
-            white::whiten(a.row(y), bytes);
-            white::whiten(b.row(y), bytes);
+    for (std::int64_t y = first; y < end; y += step)
+        count += counter.count(y, std::min(step, end - y), 0, a.Width());
+    return count;
+}
+
+// The inked columns of rows [0, height), cut to the bitmaps: runs of rows with some,
+// a step at a time, each step's columns those of its rows together.
+std::int64_t countInkedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, const std::vector<Columns> &inked, int tol)
+{
+    const std::int64_t width = a.Width(), height = std::min<std::int64_t>(a.Height(), std::int64_t(inked.size()));
+    const auto cut = [&](std::int64_t y) {
+        return Columns{std::int32_t(std::clamp<std::int64_t>(inked[std::size_t(y)].x0, 0, width)),
+                       std::int32_t(std::clamp<std::int64_t>(inked[std::size_t(y)].x1, 0, width))};
+    };
+    WhiteCounter counter(a, b, tol);
+    std::int64_t count = 0;
+    for (std::int64_t y = 0; y < height;) {
+        Columns step = cut(y);
+        if (step.x0 >= step.x1) {
+            ++y;
+            continue;
         }
+        std::int64_t end = y + 1;
+        for (; end < height; ++end) {
+            const Columns next = cut(end);
+            if (next.x0 >= next.x1)
+                break;
+            const Columns both{std::min(step.x0, next.x0), std::max(step.x1, next.x1)};
+            if ((end + 1 - y) * (both.x1 - both.x0) * a.PixelBytes() > kStepBytes)
+                break;
+            step = both;
+        }
+        count += counter.count(y, end - y, step.x0, step.x1);
+        y = end;
     }
     return count;
 }
@@ -160,6 +251,15 @@ std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int6
         return countChangedLeavingWhite(a, b, tolerance);
     requirePlugins();
     return countRowsLeavingWhite(a, b, 0, a.Height(), clampedTolerance(tolerance));
+}
+
+std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance,
+                                   const std::vector<Columns> &inked)
+{
+    if (!packedAlike(a, b) || std::int64_t(inked.size()) < a.Height())
+        return countBandLeavingWhite(a, b, tolerance);
+    requirePlugins();
+    return countInkedLeavingWhite(a, b, inked, clampedTolerance(tolerance));
 }
 
 struct Blur::Impl {

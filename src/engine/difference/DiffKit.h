@@ -66,6 +66,16 @@ std::int64_t countChangedLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::i
 // tells the cache once the last is counted. Bands of three-byte pixels without gaps
 // between rows (RGB24, as the pages are drawn) count as their four-byte pictures do.
 std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance);
+// Columns [x0, x1) of one row; none where x0 >= x1.
+struct Columns {
+    std::int32_t x0 = 0, x1 = 0;
+};
+// The same where only `inked` (a row of columns for each row of the bands) may hold
+// other pixels than white in either band: the rest is white in both, and is neither
+// read nor written. On a page of text that is its margins and the gaps between lines,
+// which its drawing did not touch: the lines the cache holds least.
+std::int64_t countBandLeavingWhite(qv::RawBitmap &a, qv::RawBitmap &b, std::int64_t tolerance,
+                                   const std::vector<Columns> &inked);
 
 // The plug-in blur, one object for several bitmaps so its tables are built once.
 class Blur {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pdflib {
 
@@ -57,6 +58,12 @@ struct DrawingFlaws {
 DrawingFlaws renderRegionInto(const Document &doc, int index, const RenderRequest &request, const PixelTarget &target,
                               int64_t x, int64_t y);
 
+// The columns [x0, x1) of one row of a region that its drawing may leave other than
+// white; none where x0 >= x1.
+struct InkedColumns {
+    int32_t x0 = 0, x1 = 0;
+};
+
 // A region of a page made ready to be drawn, in one go or a part at a time: the
 // all-pages check draws a pair's pictures a band of rows at a time where the bands
 // come out as the whole region does (alikeInBands), so that each band is compared
@@ -82,6 +89,11 @@ public:
     // drawn at once is the page. Looks through the record the first time.
     // Throws PdfError for the library's failures.
     bool alikeInBands() const;
+    // Of a region alike in bands, a row of columns for each of its rows: its drawing
+    // changes no pixel outside them (what it draws, bounded as its record bounds each
+    // object, and two pixels more for antialiasing and rounding). Empty for another.
+    // Throws PdfError for the library's failures.
+    const std::vector<InkedColumns> &inkedColumns() const;
     // Draws the region with its top-left corner at (x, y) of the target, cut to the
     // target's edges; x and y may be negative (the target is a band of a larger
     // picture). The covered part is filled white first unless the target is white.

@@ -100,6 +100,12 @@ Pair fixturePair()
     PdfFixture::Page linesMoved = lines;
     linesMoved.extraContent = "1.5 w 40 60 m 260 141 l S 0.2 0.5 0.2 rg 50 300 m 120 380 200 380 250 300 c f\n";
     both(lines, linesMoved);
+    // 12: a crop box reaching past the page on every side: the page lies inside its picture
+    PdfFixture::Page past = withText(plain, "Text near the corner of a crop box past the page");
+    past.crop = PdfRect(-20, 415, 310, -10);
+    PdfFixture::Page pastChanged = past;
+    pastChanged.texts.push_back({"Times-Roman", 11, 4, 380, "and a line more in one, near the top"});
+    both(past, pastChanged);
     return pair;
 }
 
@@ -146,6 +152,15 @@ std::vector<Setting> settings()
         {"trimBoxAligned", [](R &r) { r.setAlign2Box(kBoxTrim); }, noDifference},
         {"cropBoxTrimAligned",
          [](R &r) {
+             r.setPdfBox2Rasterize(kBoxCrop);
+             r.setAlign2Box(kBoxTrim);
+             r.setAlign2Anchor(4);
+         },
+         noDifference},
+        // Bands of pages placed apart on the picture: each page's share of a band moved.
+        {"ppi250CropBoxTrimAligned",
+         [](R &r) {
+             r.setRasterizeFactor(250.0 / 72.0);
              r.setPdfBox2Rasterize(kBoxCrop);
              r.setAlign2Box(kBoxTrim);
              r.setAlign2Anchor(4);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace difftest;
@@ -21,10 +22,10 @@ struct Change {
 
 // A page picture over the block cache's memory, as the render threads make them.
 kit::Bitmap pagePicture(int w, int h, const std::vector<Change> &changes,
-                        qv::RawBitmapFormat format = qv::RawBitmapFormat::PageBGRA32)
+                        qv::RawBitmapFormat format = qv::RawBitmapFormat::PageBGRA32, int64_t rowBytes = 0)
 {
     std::string why;
-    auto b = qv::RawBitmap::create(w, h, format, 0, &why, qv::RawBitmap::Init::Uninitialised);
+    auto b = qv::RawBitmap::create(w, h, format, rowBytes, &why, qv::RawBitmap::Init::Uninitialised);
     if (!b)
         throw std::runtime_error(why);
     const int pb = b->PixelBytes();
@@ -167,5 +168,68 @@ TEST(CountLeavingWhite, OnlyAlikeLinesAndEndPixelsAreMadeWhite)
             EXPECT_FALSE(modDifference::white::whitenEqual(c + offset % 64, d + offset % 64, run, bytes));
             EXPECT_TRUE(std::all_of(c + offset % 64, c + offset % 64 + run, [](std::uint8_t v) { return v == 0xFF; }));
         }
+    }
+}
+
+// Bands where only some columns of each row may be other than white count as the
+// plain count does and come out white: changes on the columns' first and last
+// pixels, columns from the row's start and to its end, columns that widen and narrow
+// from row to row within a step, rows with none between others, inked rows of more
+// than a step, rows whose starts lie off the cache lines (three-byte rows of an odd
+// width), and columns told past the band's edge.
+TEST(CountLeavingWhite, BandsInkedInSomeColumnsCountAsThePlainCount)
+{
+    using Columns = kit::Columns;
+    struct Case {
+        const char *name;
+        int w, h;
+        std::function<Columns(int)> inked;  // of a row
+        qv::RawBitmapFormat format = qv::RawBitmapFormat::RGB24;
+        int onlyRow = -1;  // else the one change: the last inked pixel of this row
+    };
+    const std::vector<Case> cases = {
+        {"a text column", 1241, 140, [](int y) { return y % 25 < 20 ? Columns{150, 1090} : Columns{}; }},
+        {"from the start and to the end", 1241, 140,
+         [](int y) { return y < 40 ? Columns{0, 300} : y < 80 ? Columns{700, 1241} : Columns{0, 1241}; }},
+        {"widening and narrowing", 1241, 140, [](int y) { return Columns{100 + (y * 37) % 300, 600 + (y * 53) % 641}; }},
+        {"narrow columns", 1241, 140, [](int y) { return Columns{5 + y, 7 + y}; }},
+        {"taller than a step", 997, 400, [](int) { return Columns{20, 980}; }},
+        {"past the edges", 500, 60, [](int y) { return Columns{-40 + y, 520}; }},
+        {"four-byte pixels", 613, 140, [](int y) { return y % 9 < 6 ? Columns{3 + y % 17, 590 - y % 13} : Columns{}; },
+         qv::RawBitmapFormat::PageBGRA32},
+        {"one change at a column's end", 1241, 140, [](int y) { return Columns{331 + y, 1001 - y}; },
+         qv::RawBitmapFormat::RGB24, 77},
+        {"one change at a column's start", 1241, 140, [](int y) { return Columns{331 + y, 1001 - y}; },
+         qv::RawBitmapFormat::RGB24, -77},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Columns> inked(size_t(c.h));
+        std::vector<Change> same, changed;  // within the columns
+        for (int y = 0; y < c.h; ++y) {
+            inked[size_t(y)] = c.inked(y);
+            const int x0 = std::max(0, inked[size_t(y)].x0), x1 = std::min(c.w, inked[size_t(y)].x1);
+            if (x0 >= x1)
+                continue;
+            same.push_back({x0, y, x1 - x0, 1, 0xFF202020});
+            changed.push_back(same.back());
+            if (c.onlyRow != -1) {
+                if (y == std::abs(c.onlyRow))
+                    changed.push_back({c.onlyRow > 0 ? x1 - 1 : x0, y, 1, 1, 0xFF000000});
+                continue;
+            }
+            if (y % 3 == 0)
+                changed.push_back({x0, y, 1, 1, 0xFF000000});
+            if (y % 4 == 1)
+                changed.push_back({x1 - 1, y, 1, 1, 0xFF102030});
+        }
+        const int64_t pixelBytes = c.format == qv::RawBitmapFormat::RGB24 ? 3 : 4;
+        const auto a = pagePicture(c.w, c.h, same, c.format, c.w * pixelBytes);
+        const auto b = pagePicture(c.w, c.h, changed, c.format, c.w * pixelBytes);
+        const int64_t expected = kit::countChanged(*a, *b, 0);
+        EXPECT_EQ(expected > c.h / 3, c.onlyRow == -1) << expected;
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(kit::countBandLeavingWhite(*a, *b, 0, inked), expected);
+        EXPECT_TRUE(allWhite(*a) && allWhite(*b));
     }
 }

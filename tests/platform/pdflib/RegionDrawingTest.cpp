@@ -84,9 +84,58 @@ void expectBandsAsWhole(const RegionDrawing &drawing, const QImage &whole, int r
     }
 }
 
+// Every pixel of the whole region other than white lies within the drawing's inked
+// columns of its row; how many pixels the columns hold.
+int64_t expectInkedHoldsAll(const RegionDrawing &drawing, const QImage &whole)
+{
+    const std::vector<pdflib::InkedColumns> &inked = drawing.inkedColumns();
+    EXPECT_EQ(int64_t(inked.size()), int64_t(whole.height()));
+    if (int64_t(inked.size()) != int64_t(whole.height()))
+        return 0;
+    int64_t held = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        const pdflib::InkedColumns c = inked[size_t(y)];
+        held += std::max(0, c.x1 - c.x0);
+        const auto *row = reinterpret_cast<const quint32 *>(whole.constScanLine(y));
+        for (int x = 0; x < whole.width(); ++x)
+            if (row[x] != 0xFFFFFFFFu && (x < c.x0 || x >= c.x1)) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " drawn outside columns " << c.x0 << "-" << c.x1;
+                return held;
+            }
+    }
+    return held;
+}
+
 }  // namespace
 
 class RegionDrawingTest : public FixtureDirTest {};
+
+// A region alike in bands says where its drawing may leave other than white, and
+// never leaves out a pixel it draws: text with descenders, brackets, tiny risen and
+// large type, slanted and turned lines, fills and strokes along the grid (hairlines
+// too), a blended fill and a clip, at three turns; and its margins are left out.
+TEST_F(RegionDrawingTest, WhatARegionDrawsLiesWithinItsInkedColumns)
+{
+    writePage(path("p.pdf"), "BT /F1 11 Tf 40 60 Td (gjpqy ([{|}]) /\\ fff Q) Tj /F1 4.3 Tf 0.7 Ts (tiny risen type) Tj ET\n"
+                             "BT /F1 44 Tf 0.2 1 -1 0.2 560 300 Tm (Jg|) Tj ET\n"
+                             "q 1 0 0 1 0.37 0.61 cm 0.05 w 0 0 1 RG 300 80 m 500 80 l S Q\n");
+    const Document doc = Document::open(path("p.pdf").toStdString());
+    for (const int rotation : {0, 90, 180}) {
+        SCOPED_TRACE(rotation);
+        const RenderRequest r = request(2.5, rotation);
+        const QImage whole = doc.renderRegion(0, r);
+        ASSERT_FALSE(whole.isNull());
+        const RegionDrawing drawing(doc, 0, r);
+        ASSERT_TRUE(drawing.alikeInBands());
+        const int64_t held = expectInkedHoldsAll(drawing, whole);
+        EXPECT_GT(held, countPixels(whole, [](QRgb p) { return p != 0xFFFFFFFFu; }));
+        EXPECT_LT(held, int64_t(whole.width()) * whole.height() * 9 / 10);
+    }
+    // Not alike: nothing is said.
+    writePage(path("curve.pdf"), "0 0 1 rg 100 100 m 200 300 300 300 400 100 c f\n");
+    const Document curve = Document::open(path("curve.pdf").toStdString());
+    EXPECT_TRUE(RegionDrawing(curve, 0, request(2.5, 0)).inkedColumns().empty());
+}
 
 // Bands of 37 rows of a target wider than the region, which lies 5 pixels in and
 // reaches into each band from above, red where nothing is drawn: each band has the

@@ -1,6 +1,8 @@
 #include "platform/pdflib/drawing/PdfBandSafety.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace pdflib::detail {
 
@@ -10,9 +12,21 @@ namespace {
 // paths. The cache takes them to 256 pixels: half that leaves room for any rounding.
 constexpr float kLargestCachedGlyph = 128.0f;
 
+// Where the glyphs of one font met so far reach, in its glyph space (an em a unit):
+// each glyph's bounds looked up once a record, all of them together.
+struct FontReach {
+    fz_font *font = nullptr;
+    std::vector<bool> seen;
+    fz_rect glyphs = fz_empty_rect;
+};
+
+// Made by the library's allocator (zeroed); the vectors are the caller's.
 struct Spy {
     fz_device super;
     bool alike;
+    std::vector<fz_rect> *inked;  // null: only whether the record comes out alike
+    std::vector<FontReach> *fonts;
+    std::vector<fz_rect> *clips;  // the clips' bounds within those around them, the innermost last
 };
 
 bool axisAligned(fz_matrix m) { return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0); }
@@ -107,17 +121,114 @@ bool cachedText(fz_context *ctx, const fz_text *text, fz_matrix ctm)
 
 Spy &spy(fz_device *dev) { return *reinterpret_cast<Spy *>(dev); }
 
+// Gids beyond this are bounded by nothing kept (the whole region is taken as drawn on).
+constexpr int kMostGlyphs = 1 << 16;
+
+FontReach &reachOf(std::vector<FontReach> &fonts, fz_font *font)
+{
+    for (FontReach &f : fonts)
+        if (f.font == font)
+            return f;
+    fonts.push_back(FontReach{font, {}, fz_empty_rect});
+    return fonts.back();
+}
+
+// The text's glyphs bounded together: the box of their origins, widened by the box of
+// every glyph of the font met so far placed at an origin. Each glyph of the text lies
+// within it, at no more than a lookup a glyph; the library's own bounds of a text are
+// then widened as it widens them (its glyph cache places glyphs to a fraction of a pixel).
+fz_rect textReach(fz_context *ctx, std::vector<FontReach> &fonts, const fz_text *text, fz_matrix ctm)
+{
+    fz_rect all = fz_empty_rect;
+    for (const fz_text_span *span = text->head; span; span = span->next) {
+        FontReach *font = nullptr;
+        bool any = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (int i = 0; i < span->len; ++i) {
+            const fz_text_item &item = span->items[i];
+            if (item.gid < 0)
+                continue;
+            if (item.gid >= kMostGlyphs)
+                return fz_infinite_rect;
+            if (!font)
+                font = &reachOf(fonts, span->font);
+            if (size_t(item.gid) >= font->seen.size())
+                font->seen.resize(size_t(item.gid) + 1);
+            if (!font->seen[size_t(item.gid)]) {
+                font->seen[size_t(item.gid)] = true;
+                font->glyphs = fz_union_rect(font->glyphs, fz_bound_glyph(ctx, span->font, item.gid, fz_identity));
+            }
+            if (!any) {
+                x0 = x1 = item.x;
+                y0 = y1 = item.y;
+                any = true;
+            }
+            x0 = std::min(x0, item.x);
+            x1 = std::max(x1, item.x);
+            y0 = std::min(y0, item.y);
+            y1 = std::max(y1, item.y);
+        }
+        if (!any || fz_is_empty_rect(font->glyphs))
+            continue;  // no glyph with an outline
+        if (fz_is_infinite_rect(font->glyphs))
+            return fz_infinite_rect;
+        fz_matrix m = fz_concat(span->trm, ctm);
+        m.e = m.f = 0;
+        const fz_rect origins = fz_transform_rect(fz_make_rect(x0, y0, x1, y1), ctm);
+        const fz_rect reach = fz_transform_rect(font->glyphs, m);
+        all = fz_union_rect(all, fz_make_rect(origins.x0 + reach.x0, origins.y0 + reach.y0, origins.x1 + reach.x1,
+                                              origins.y1 + reach.y1));
+    }
+    return fz_is_empty_rect(all) ? all : fz_expand_rect(all, 1);
+}
+
+// Called from the library's C code: no exception may leave it (without memory for the
+// bounds, the record is taken as not alike, and the page is drawn whole).
+template <typename Bound>
+void ink(Spy &s, Bound bound) noexcept
+{
+    if (!s.alike || !s.inked)
+        return;
+    try {
+        fz_rect r = bound();
+        if (!s.clips->empty())
+            r = fz_intersect_rect(r, s.clips->back());
+        if (!fz_is_empty_rect(r))
+            s.inked->push_back(r);
+    } catch (const std::bad_alloc &) {
+        s.alike = false;
+    }
+}
+
 void fillPath(fz_context *ctx, fz_device *dev, const fz_path *path, int, fz_matrix ctm, fz_colorspace *,
               const float *, float, fz_color_params)
 {
     if (spy(dev).alike && !gridPath(ctx, path, ctm))
         spy(dev).alike = false;
+    ink(spy(dev), [&] { return fz_bound_path(ctx, path, nullptr, ctm); });
 }
 
 void clipPath(fz_context *ctx, fz_device *dev, const fz_path *path, int, fz_matrix ctm, fz_rect)
 {
-    if (spy(dev).alike && !gridPath(ctx, path, ctm))
-        spy(dev).alike = false;
+    Spy &s = spy(dev);
+    if (s.alike && !gridPath(ctx, path, ctm))
+        s.alike = false;
+    if (!s.alike || !s.inked)
+        return;
+    try {
+        const fz_rect r = fz_bound_path(ctx, path, nullptr, ctm);
+        s.clips->push_back(s.clips->empty() ? r : fz_intersect_rect(r, s.clips->back()));
+    } catch (const std::bad_alloc &) {
+        s.alike = false;
+    }
+}
+
+// Other clips leave the record not alike: only the paths' are kept.
+void popClip(fz_context *, fz_device *dev)
+{
+    Spy &s = spy(dev);
+    if (s.alike && s.inked && !s.clips->empty())
+        s.clips->pop_back();
 }
 
 void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *, const float *,
@@ -125,6 +236,7 @@ void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ct
 {
     if (spy(dev).alike && !cachedText(ctx, text, ctm))
         spy(dev).alike = false;
+    ink(spy(dev), [&] { return textReach(ctx, *spy(dev).fonts, text, ctm); });
 }
 
 // A stroke of horizontal and vertical lines with butt or square ends and mitred
@@ -144,6 +256,15 @@ void strokePath(fz_context *ctx, fz_device *dev, const fz_path *path, const fz_s
 {
     if (spy(dev).alike && !gridStroke(ctx, path, stroke, ctm))
         spy(dev).alike = false;
+    ink(spy(dev), [&] { return fz_bound_path(ctx, path, stroke, ctm); });
+}
+
+// A group blending normally leaves every pixel its content does not reach as it was;
+// others (and a knockout group) are taken to change their whole area.
+void beginGroup(fz_context *, fz_device *dev, fz_rect area, fz_colorspace *, int, int knockout, int blendmode, float)
+{
+    if (knockout || blendmode != FZ_BLEND_NORMAL)
+        ink(spy(dev), [&] { return area; });
 }
 void clipStrokePath(fz_context *, fz_device *dev, const fz_path *, const fz_stroke_state *, fz_matrix, fz_rect)
 {
@@ -185,10 +306,17 @@ int beginTile(fz_context *, fz_device *dev, fz_rect, fz_rect, float, float, fz_m
 
 }  // namespace
 
-bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm)
+bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, std::vector<fz_rect> *inked)
 {
+    std::vector<FontReach> fonts;
+    std::vector<fz_rect> clips;
     Spy *dev = reinterpret_cast<Spy *>(fz_new_device_of_size(ctx, sizeof(Spy)));
     dev->alike = true;
+    dev->inked = inked;
+    dev->fonts = &fonts;
+    dev->clips = &clips;
+    dev->super.pop_clip = popClip;
+    dev->super.begin_group = beginGroup;
     dev->super.fill_path = fillPath;
     dev->super.stroke_path = strokePath;
     dev->super.clip_path = clipPath;

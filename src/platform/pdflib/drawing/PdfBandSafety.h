@@ -9,6 +9,8 @@
 // them come out the same in every band: measured, and so by construction.
 #include "platform/pdflib/context/MuContext.h"
 
+#include <vector>
+
 namespace pdflib::detail {
 
 // True when everything the record draws comes out the same in bands as at once:
@@ -18,7 +20,12 @@ namespace pdflib::detail {
 // Anything else (other strokes, curves and slanted edges, images, shadings,
 // patterns, soft masks, Type 3 glyphs, text used as a clip) says no.
 // `ctm` is the transform the record is drawn with.
+// With `inked`, the record's content that comes out alike is also bounded there (device
+// space): each text by its glyphs' bounds, each fill and stroke by its path's, each
+// group blending other than normally or knocking out by its area. Outside those, the
+// record changes no pixel. The bounds are the library's own, as its display list
+// passes a band over an object by; a caller widens them for antialiasing.
 // Inside the library's frame: may throw the library's failure.
-bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm);
+bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, std::vector<fz_rect> *inked = nullptr);
 
 }  // namespace pdflib::detail

@@ -134,6 +134,35 @@ namespace {
 
 DrawingFlaws flawsOf(const fz_cookie &cookie) { return {cookie.errors, cookie.incomplete != 0}; }
 
+// The objects' bounds (device space: the region's pixels), each widened by what
+// antialiasing and rounding may reach past them, gathered row by row.
+std::vector<InkedColumns> inkedRows(const std::vector<fz_rect> &inked, RegionSize size)
+{
+    constexpr double kMarginPx = 2.0;
+    std::vector<InkedColumns> rows(size_t(size.height));
+    const auto within = [](double v, int64_t most) {
+        return int64_t(std::clamp(v, 0.0, double(most)));
+    };
+    for (const fz_rect &r : inked) {
+        const bool bounded = std::isfinite(r.x0) && std::isfinite(r.x1) && std::isfinite(r.y0) &&
+                             std::isfinite(r.y1) && !fz_is_infinite_rect(r);
+        const int64_t x0 = bounded ? within(std::floor(r.x0 - kMarginPx), size.width) : 0;
+        const int64_t x1 = bounded ? within(std::ceil(r.x1 + kMarginPx), size.width) : size.width;
+        const int64_t y0 = bounded ? within(std::floor(r.y0 - kMarginPx), size.height) : 0;
+        const int64_t y1 = bounded ? within(std::ceil(r.y1 + kMarginPx), size.height) : size.height;
+        if (x0 >= x1)
+            continue;
+        for (int64_t y = y0; y < y1; ++y) {
+            InkedColumns &row = rows[size_t(y)];
+            if (row.x0 >= row.x1)
+                row = {int32_t(x0), int32_t(x1)};
+            else
+                row = {std::min(row.x0, int32_t(x0)), std::max(row.x1, int32_t(x1))};
+        }
+    }
+    return rows;
+}
+
 // The page's drawing recorded (its content, or with its annotations), the run watching
 // the cookie as a drawing does: the library's own calls for a record pass none.
 fz_display_list *record(fz_context *ctx, pdf_page *page, bool annotations, fz_cookie *cookie)
@@ -176,6 +205,7 @@ struct RegionDrawing::Impl {
     int index = 0;  // the page's, from 0
     detail::PageVerdict verdict;  // the page of its file version
     std::optional<bool> alikeInBands;  // looked at when first asked
+    std::vector<InkedColumns> inked;  // with alikeInBands, a row of the region each
     mutable detail::WorkTime time;  // what the drawing has taken so far, over all its parts
     const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
     DrawingFlaws recording;  // what the record's making passed over
@@ -269,10 +299,19 @@ bool RegionDrawing::alikeInBands() const
         bool alike = false;
         fz_context *ctx = d->context->ctx;
         const Impl &me = *d;
-        detail::mu(ctx, [&] { alike = detail::drawsAlikeInBands(ctx, me.list, me.transform); });
+        std::vector<fz_rect> inked;
+        detail::mu(ctx, [&] { alike = detail::drawsAlikeInBands(ctx, me.list, me.transform, &inked); });
+        if (alike)
+            d->inked = inkedRows(inked, d->size);
         d->alikeInBands = alike;
     }
     return *d->alikeInBands;
+}
+
+const std::vector<InkedColumns> &RegionDrawing::inkedColumns() const
+{
+    alikeInBands();
+    return d->inked;
 }
 
 DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) const
