@@ -1,7 +1,7 @@
 // The pages whose work grows past kTurnWorkBytes go on one at a time: a second waits
 // inside its allocation while the first holds the turn, and goes on once the first
 // ends; pages below the mark never wait for it. The wait never deadlocks the holder,
-// and a stopped page stops waiting.
+// a stopped page stops waiting, and nobody waits for a holder written off.
 #include "BudgetPages.h"
 #include "ProcessBudgetOf.h"
 #include "Watchdog.h"
@@ -77,4 +77,17 @@ TEST(LargePageTurn, AStoppedPageStopsWaitingForTheTurn)
     second.letGo();
     first.letGo();
     EXPECT_EQ(first.failure(), "");
+}
+
+TEST(LargePageTurn, NobodyWaitsForAHolderWrittenOff)
+{
+    const ProcessBudgetOf budget(int64_t(1) << 30);
+    BudgetPage first(kPastTheMark, 0);
+    BudgetPage second(2 * kMB, pdflib::kTurnWorkBytes);
+    second.ask();
+    ASSERT_TRUE(turnWaiters(1));
+    first.work().writeOff();
+    EXPECT_EQ(second.answer(), true) << "a page waited for a thread written off";
+    second.letGo();
+    first.letGo();
 }
