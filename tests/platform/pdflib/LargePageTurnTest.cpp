@@ -64,30 +64,30 @@ TEST(LargePageTurn, TheHolderGoesOnBeyondTheBudgetWhileTheOtherWaitsForTheTurn)
     EXPECT_EQ(second.failure(), "");
 }
 
-TEST(LargePageTurn, AStoppedPageStopsWaitingForTheTurn)
+// The waiting page's wait ends before the holder's work does: when the waiting page is
+// stopped (its ask refused), and when the holder's thread is written off (its ask met).
+TEST(LargePageTurn, AWaitEndsAtItsStopAndForAHolderWrittenOff)
 {
     const ProcessBudgetOf budget(int64_t(1) << 30);
-    BudgetPage first(kPastTheMark, 0);
-    BudgetPage second(2 * kMB, pdflib::kTurnWorkBytes);
-    second.ask();
-    ASSERT_TRUE(turnWaiters(1));
-    second.stop();
-    EXPECT_EQ(second.answer(), false) << "a stopped page went on waiting";
-    EXPECT_EQ(pdflib::processTurnWaiting(), 0);
-    second.letGo();
-    first.letGo();
-    EXPECT_EQ(first.failure(), "");
-}
-
-TEST(LargePageTurn, NobodyWaitsForAHolderWrittenOff)
-{
-    const ProcessBudgetOf budget(int64_t(1) << 30);
-    BudgetPage first(kPastTheMark, 0);
-    BudgetPage second(2 * kMB, pdflib::kTurnWorkBytes);
-    second.ask();
-    ASSERT_TRUE(turnWaiters(1));
-    first.work().writeOff();
-    EXPECT_EQ(second.answer(), true) << "a page waited for a thread written off";
-    second.letGo();
-    first.letGo();
+    const struct {
+        const char *what;
+        bool stop;  // else the holder is written off
+        bool met;
+    } cases[] = {{"the waiting page stopped", true, false}, {"the holder written off", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BudgetPage first(kPastTheMark, 0);
+        BudgetPage second(2 * kMB, pdflib::kTurnWorkBytes);
+        second.ask();
+        ASSERT_TRUE(turnWaiters(1));
+        if (c.stop)
+            second.stop();
+        else
+            first.work().writeOff();
+        EXPECT_EQ(second.answer(), c.met) << "the page went on waiting";
+        EXPECT_EQ(pdflib::processTurnWaiting(), 0);
+        second.letGo();
+        first.letGo();
+        EXPECT_EQ(first.failure(), "");
+    }
 }
