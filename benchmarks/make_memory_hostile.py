@@ -27,6 +27,17 @@
                               with resources of its own, all drawing one shared glyph; the
                               page shows the first and the last (120000: about 3 MB), as
                               PdfFixture::writeType3FontsPage writes it
+  longstring OUT.pdf CHARS [AT]
+                              one Letter page showing one string of CHARS one-byte codes
+                              ("abcdefgh" over and over) in Helvetica at 1 pt, in one Tj;
+                              AT: the code at AT (from 0) is "Z", so that the pair differs
+                              in one character (8000000 4000000: about 8 MB, the library's
+                              text object of it 128 MB)
+  longcodes OUT.pdf CODES [AT]
+                              the same with CODES codes, each mapped by the font's
+                              ToUnicode to eight characters ("a" to "AAAAAAAA", ...), so
+                              that the text holds eight times CODES characters (1000000
+                              500000: about 1 MB)
 
 Every file is the same at every run.
 """
@@ -242,6 +253,30 @@ def type3_file(path, fonts):
                         5: stream(text), 6: stream(glyph)}, packed)
 
 
+def long_text(path, codes, at, to_unicode):
+    line = bytearray(b"abcdefgh" * (codes // 8 + 1))[:codes]
+    if at is not None:
+        line[at] = ord("Z")
+    content = b"BT /F1 1 Tf 10 400 Td (" + bytes(line) + b") Tj ET"
+    font = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+               b"/Resources << /Font << /F1 5 0 R >> >> >>",
+               stream(content),
+               font]
+    if to_unicode:
+        pairs = b"".join(b"<%02X> <%s>\n" % (c, (b"%04X" % (c - 0x20)) * 8) for c in b"abcdefghZ")
+        cmap = (b"/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                b"/CMapName /Eight def /CMapType 2 def\n"
+                b"1 begincodespacerange <00> <FF> endcodespacerange\n"
+                b"9 beginbfchar\n" + pairs + b"endbfchar\nendcmap CMapName currentdict /CMap defineresource pop "
+                b"end end")
+        objects[4] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>"
+        objects.append(stream(cmap))
+    write_objects(path, objects)
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
@@ -262,6 +297,8 @@ def main(argv):
         claim_file(out, int(argv[3]))
     elif kind == "type3" and len(argv) == 4:
         type3_file(out, int(argv[3]))
+    elif kind in ("longstring", "longcodes") and len(argv) in (4, 5):
+        long_text(out, int(argv[3]), int(argv[4]) if len(argv) == 5 else None, kind == "longcodes")
     else:
         sys.exit(__doc__)
 

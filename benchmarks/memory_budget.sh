@@ -13,9 +13,13 @@
 #   the sum of its two); one object numbered 8,388,600; an object stream that claims
 #   /N 8000000 (it must compare);
 # - 2,000,000 pages in one flat /Kids, its last page pair alone (--page 2000000;
-#   target: 2.2 times mutool's peak drawing that page, and the pair compared).
+#   target: 2.2 times mutool's peak drawing that page, and the pair compared);
+# - a page pair whose text is one string of 8,000,000 characters, one changed, and one
+#   of 1,000,000 codes each mapped to eight characters, one changed, at 72 ppi (the
+#   program's default) and at 150 ppi with --render-all, on every core (target: 2.2
+#   times mutool's peak drawing the page at 72 ppi).
 # Given a second build directory, its bench_compare runs in turn with the first's.
-# QV_RUNS (default 1) repeats each; QV_SKIP="claims objects scan sizes flat" leaves
+# QV_RUNS (default 1) repeats each; QV_SKIP="claims objects scan sizes flat longtext" leaves
 # some out.
 # Usage: memory_budget.sh [build-dir [other-build-dir]]
 set -euo pipefail
@@ -100,6 +104,20 @@ for _ in $(seq 1 "${QV_RUNS:-1}"); do
     for bin in "${bins[@]}"; do
       run "2,000,000 pages, page pair 2,000,000 alone" "$bin" "$work/flat.pdf" "$work/flat.pdf" --ppi 72 --page 2000000
       cat "$work/pages"
+    done
+  fi
+  if [[ $skip != *" longtext "* ]]; then
+    "${make[@]}" longstring "$work/string1.pdf" 8000000
+    "${make[@]}" longstring "$work/string2.pdf" 8000000 4000000
+    "${make[@]}" longcodes "$work/codes1.pdf" 1000000
+    "${make[@]}" longcodes "$work/codes2.pdf" 1000000 500000
+    for f in string1 codes1; do mutool_peak "$work/$f.pdf"; done
+    for bin in "${bins[@]}"; do
+      for f in string codes; do
+        run "one string of 8,000,000 characters ($f), one changed" "$bin" "$work/${f}1.pdf" "$work/${f}2.pdf"
+        cat "$work/pages"
+        run "the same at 150 ppi, every pair drawn ($f)" "$bin" "$work/${f}1.pdf" "$work/${f}2.pdf" --ppi 150 --render-all
+      done
     done
   fi
 done

@@ -4,6 +4,8 @@
 #include "platform/pdflib/PdfThreadWork.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -52,7 +54,11 @@ std::optional<Key> keyOf(const clsPageRenderJob &job, const modRenderPlan::Worke
 {
     if (!job.sourceStamp || !plan.render || !plan.target)
         return std::nullopt;
-    return Key{job.sourcePath, *job.sourceStamp, job.sourcePage, job.layers, plan.clip, plan.rotation,
+    // The pair on display and the check may name one file differently (a name given
+    // relative to the working folder, and the same made absolute): the stamp says it is
+    // one version, and the name compares as the file it leads to.
+    const QString path = QDir::cleanPath(QFileInfo(job.sourcePath).absoluteFilePath());
+    return Key{path, *job.sourceStamp, job.sourcePage, job.layers, plan.clip, plan.rotation,
                job.factor * job.scale, *plan.render, *plan.target, plan.offsetX, plan.offsetY};
 }
 

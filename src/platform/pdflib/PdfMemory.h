@@ -22,6 +22,18 @@ size_t contextStoreBytes();
 constexpr int64_t kPageWorkBytes = int64_t(512) << 20;
 int64_t pageWorkAllowance(int64_t pictureBytes);
 
+// A page's work that grows past kTurnWorkBytes beyond what its picture explains (twice
+// the picture, as in its allowance) goes on only in its turn: one such page at a time
+// in the process, the others waiting inside their allocation until it ends. A page of
+// one string of millions of characters builds a text object of hundreds of megabytes
+// whichever thread draws it, and the two pages on display and their thumbnails were
+// drawn at once. The wait never lasts for ever: a page whose render is stopped stops
+// waiting, and a page goes on without the turn while the page that holds it waits for
+// another's work (or is written off). Pages that stay below the mark never wait for it.
+constexpr int64_t kTurnWorkBytes = int64_t(16) << 20;
+// The pages waiting for that turn now (for tests).
+int processTurnWaiting();
+
 // What the work on pages under way on every thread may hold at once, each page within
 // its own allowance (a page that would go past it waits for others to give theirs
 // back): the smaller of a quarter of the machine's memory and 1 GB, or the megabytes

@@ -3,6 +3,9 @@
 #include "pdf/rendering/PagePictureMemory.h"
 #include "pdf/rendering/PictureReuse.h"
 #include "pdf/rendering/RenderCore.h"
+#include "pdf/rendering/clsPageRenderJob.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -189,4 +192,27 @@ TEST(PictureReuse, APictureScaledDownIsTheMeanOfWhatEachPixelCovers)
     EXPECT_EQ(small.pixel(1, 1), qRgb(255, 255, 255));
     // Five white pixels and one blue in the top right's six.
     EXPECT_EQ(small.pixel(1, 0), qRgb(213, 213, 255));
+}
+
+// The pair on display may name its files as they were given (relative to the working
+// folder) and the check by their absolute names: one version of one file, one key.
+TEST(PictureReuse, AFileNamedRelativelyOrAbsolutelyHasOneKey)
+{
+    modRenderPlan::WorkerPlan plan;
+    plan.render = plan.target = modRenderPlan::PixelSize{10, 10};
+    const auto keyNamed = [&](const QString &path) {
+        clsPageRenderJob job;
+        job.sourcePath = path;
+        job.sourceStamp = FileStamp{1, 2, 3, 4};
+        job.sourcePage = 1;
+        return modPictureReuse::keyOf(job, plan);
+    };
+    const std::optional<modPictureReuse::Key> given = keyNamed(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(given);
+    for (const QString &same : {QDir::current().absoluteFilePath(QStringLiteral("a.pdf")),
+                                QStringLiteral("./sub/../a.pdf")}) {
+        SCOPED_TRACE(same.toStdString());
+        EXPECT_EQ(keyNamed(same), given);
+    }
+    EXPECT_NE(keyNamed(QStringLiteral("b.pdf")), given);
 }

@@ -9,6 +9,7 @@
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
 #include "platform/pdflib/PdfRenderStop.h"
+#include "platform/pdflib/PdfThreadWork.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +68,8 @@ public:
         return mAnswer;
     }
     void stop() { mStop.stop(); }
+    // The work of the page's thread, from its start.
+    pdflib::ThreadWork &work() const { return *mWork; }
     // The page frees what it holds and ends.
     void letGo()
     {
@@ -101,6 +104,7 @@ private:
     {
         using pdflib::detail::mu;
         pdflib::RenderStop::setForThisThread(&mStop);
+        mWork = pdflib::ThreadWork::forThisThread();
         mFailure = failureOf(64 * kMB, [&](pdflib::detail::Context &c) {
             void *held = nullptr, *more = nullptr;
             // Never a throwing allocation: what a stopped page holds is freed all the same.
@@ -126,6 +130,7 @@ private:
     std::condition_variable mChanged;
     Step mStep = Step::Starting;
     std::optional<bool> mAnswer;
+    std::shared_ptr<pdflib::ThreadWork> mWork;
     std::string mFailure = "not ended";
     std::thread mThread;  // last: it reads the members above
 };

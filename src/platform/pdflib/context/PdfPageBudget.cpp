@@ -1,6 +1,8 @@
 #include "platform/pdflib/context/PdfPageBudget.h"
 
+#include "platform/pdflib/context/PdfDocumentBudget.h"
 #include "platform/pdflib/context/PdfProcessBudget.h"
+#include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
 #include "platform/pdflib/context/PdfWorkWatch.h"
 
@@ -45,7 +47,9 @@ bool makeRoom(PageAllocations &c, size_t more)
     if (need <= c.charged)
         return true;
     const int64_t step = steps(need - c.charged);
-    if (!takePageBytes(step, c.charged))
+    // The mark of the large pages' turn lies beyond what the page's picture explains.
+    const int64_t turnAt = std::max<int64_t>(c.allowance - kPageWorkBytes, 0) + kTurnWorkBytes;
+    if (!takePageBytes(step, c.charged, turnAt))
         return false;  // the render was stopped while the page waited
     c.charged += step;
     return true;
@@ -264,6 +268,10 @@ PageBudgetScope::~PageBudgetScope()
     mCount.kept += mCount.grown;
     givePageBytes(mCount.charged);
     mCount.charged = 0;
+    // A large page's memory was freed into its thread's heap, where the next large
+    // page, on another thread, does not find it: handed back before that page goes on.
+    if (holdsLargeTurn())
+        returnFreedMemory(kTurnWorkBytes);
     endPageWork();
 }
 

@@ -78,8 +78,11 @@ public:
             if (it != mThreads.end()) {
                 if (it->second.writtenOff)
                     mWrittenOff.fetch_sub(1);
-                if (--it->second.pages == 0)
+                if (--it->second.pages == 0) {
                     mThreads.erase(it);
+                    if (mTurn.load() == &work)
+                        mTurn.store(nullptr);  // the next large page's, woken below
+                }
             }
         }
         mUnderWay.fetch_sub(1);
@@ -101,8 +104,10 @@ public:
         wakeWaiting();
     }
 
-    bool take(int64_t bytes, int64_t holding)
+    bool take(int64_t bytes, int64_t holding, int64_t turnAt)
     {
+        if (holding + bytes > turnAt && !awaitTurn())
+            return false;
         int64_t held = mHeld.load();
         while (held + heldBeside() + bytes <= mBudget.load() || goingOn() <= 1)
             if (mHeld.compare_exchange_weak(held, held + bytes))
@@ -134,8 +139,50 @@ public:
         return true;
     }
 
+    // One large page at a time (kTurnWorkBytes): the calling thread's page takes the
+    // turn, waiting while another page holds it and goes on. The waiting page stands by
+    // meanwhile, so that the holder, if it waits for room, goes on when the others wait.
+    // False when the waiting page's render was stopped.
+    bool awaitTurn()
+    {
+        const ThreadWork *const me = &thisThreadWork();
+        if (mTurn.load() == me)
+            return true;
+        const RenderStop *stop = RenderStop::forThisThread();
+        std::unique_lock<std::mutex> l(mLock);
+        const auto turnIsMine = [&] {
+            const ThreadWork *holder = nullptr;
+            return mTurn.compare_exchange_strong(holder, me) || holder == me;
+        };
+        if (turnIsMine())
+            return true;
+        Thread &mine = mThreads[me];  // under way: its page is counting
+        mine.standingBy += 1;
+        mStandingBy.fetch_add(1);
+        mTurnWaiting.fetch_add(1);
+        mChanged.notify_all();  // a page waiting for room may go on now
+        bool stopped = false;
+        while (!turnIsMine() && holderGoesOn()) {
+            if (stop && stop->stopped()) {
+                stopped = true;
+                break;
+            }
+            mChanged.wait_for(l, kStopLook);
+        }
+        mTurnWaiting.fetch_sub(1);
+        mStandingBy.fetch_sub(1);
+        mine.standingBy -= 1;
+        return !stopped;
+    }
+
     void standBy(int by)
     {
+        {
+            const std::lock_guard<std::mutex> l(mLock);
+            const auto it = mThreads.find(&thisThreadWork());
+            if (it != mThreads.end())
+                it->second.standingBy += by;
+        }
         mStandingBy.fetch_add(by);
         wakeWaiting();  // a page that waits for the one this waits for may go on now
     }
@@ -155,14 +202,24 @@ public:
     int64_t budget() const { return mBudget.load(); }
     int64_t held() const { return mHeld.load(); }
     int waiting() const { return mWaiting.load(); }
+    int turnWaiting() const { return mTurnWaiting.load(); }
+    bool holdsTurn() const { return mTurn.load() == &thisThreadWork(); }
 
 private:
     // The pages under way that someone still waits for, and that wait for nobody.
     int goingOn() const { return mUnderWay.load() - mWrittenOff.load() - mStandingBy.load(); }
 
+    // Under mLock: the page that holds the turn is under way, neither written off nor
+    // waiting for another page's work (which may be the waiting page's own).
+    bool holderGoesOn() const
+    {
+        const auto it = mThreads.find(mTurn.load());
+        return it != mThreads.end() && !it->second.writtenOff && it->second.standingBy == 0;
+    }
+
     void wakeWaiting()
     {
-        if (mWaiting.load() == 0)
+        if (mWaiting.load() == 0 && mTurnWaiting.load() == 0)
             return;
         const std::lock_guard<std::mutex> l(mLock);  // a page about to wait is waiting once this is had
         mChanged.notify_all();
@@ -176,10 +233,13 @@ private:
     std::atomic<int> mWaiting{0};
     std::atomic<int> mWrittenOff{0};  // pages under way on threads written off
     std::atomic<int> mStandingBy{0};  // pages under way that wait for another's work
+    std::atomic<int> mTurnWaiting{0};  // pages waiting for the large pages' turn
+    std::atomic<const ThreadWork *> mTurn{nullptr};  // the thread whose page holds it
     std::multiset<int64_t> mWaitersHolding;  // what each waiting page holds
     struct Thread {
         int pages = 0;  // under way (a thread may work on pages of two contexts at once)
         bool writtenOff = false;
+        int standingBy = 0;  // its page waits for another's work
     };
     std::map<const ThreadWork *, Thread> mThreads;  // the threads with pages under way
 };
@@ -189,8 +249,12 @@ private:
 void beginPageWork() { State::instance().begin(thisThreadWork()); }
 void endPageWork() { State::instance().end(thisThreadWork()); }
 void writeOffPageWork(const ThreadWork &work) { State::instance().writeOff(work); }
-bool takePageBytes(int64_t bytes, int64_t holding) { return State::instance().take(bytes, holding); }
+bool takePageBytes(int64_t bytes, int64_t holding, int64_t turnAt)
+{
+    return State::instance().take(bytes, holding, turnAt);
+}
 void givePageBytes(int64_t bytes) { State::instance().give(bytes); }
+bool holdsLargeTurn() { return State::instance().holdsTurn(); }
 void beginStandingBy() { State::instance().standBy(1); }
 void endStandingBy() { State::instance().standBy(-1); }
 
@@ -203,5 +267,7 @@ void setProcessMemoryBudget(int64_t bytes) { detail::State::instance().set(std::
 int64_t processMemoryHeld() { return detail::State::instance().held(); }
 
 int processMemoryWaiting() { return detail::State::instance().waiting(); }
+
+int processTurnWaiting() { return detail::State::instance().turnWaiting(); }
 
 }  // namespace pdflib

@@ -28,14 +28,17 @@ namespace pdflib::detail {
 void beginPageWork();
 void endPageWork();
 // Counts `bytes` more for a page under way that holds `holding` already, after waiting
-// for room; false when the waiting page's render was stopped (nothing is counted then).
-bool takePageBytes(int64_t bytes, int64_t holding);
+// for room, and past `turnAt` for the large pages' turn (kTurnWorkBytes, PdfMemory.h);
+// false when the waiting page's render was stopped (nothing is counted then).
+bool takePageBytes(int64_t bytes, int64_t holding, int64_t turnAt);
 void givePageBytes(int64_t bytes);
 // A page under way that waits for another page's work (a picture another context reads
 // for both, PdfPictureReads.h) stands by meanwhile: the waiting pages count it as
 // waiting, so the one it waits for goes on when it is the only one left going.
 void beginStandingBy();
 void endStandingBy();
+// The calling thread's page holds the large pages' turn (kTurnWorkBytes, PdfMemory.h).
+bool holdsLargeTurn();
 // The page work of that thread, now and later, is written off (ThreadWork::writeOff):
 // it still holds what it holds, but the waiting pages no longer count it as going on.
 void writeOffPageWork(const ThreadWork &work);
