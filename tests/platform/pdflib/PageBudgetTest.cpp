@@ -8,13 +8,16 @@
 #include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
 #include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/context/PdfGrownBlocks.h"
 #include "platform/pdflib/context/PdfPageBudget.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/PdfRenderStop.h"
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace PdfFixture;
 using pdflib::detail::Context;
@@ -206,4 +209,58 @@ TEST(PageBudget, OutsideMemoryIsAskedOfTheAllowanceWhole)
             pdflib::detail::giveOutsideBytes(count, k.held);
         count.grown = 0;
     }
+}
+
+// The library grows its long arrays a few items at a time (a text's glyphs). Grown
+// past a few megabytes a block moves to a mapping of its own, which grows and shrinks
+// in place: its bytes stay as written, the page's count follows each size, and a free
+// or a shrink to nothing hands it back. Fresh blocks of every size stay on the heap,
+// never taken for a mapping.
+TEST(PageBudget, ABlockGrownItemByItemPastMegabytesKeepsItsBytesAndItsCount)
+{
+    namespace grown = pdflib::detail::grown;
+    constexpr size_t kItem = 16, kStep = 36;
+    const std::string failure = failureOf(512 * kMB, [](Context &c) {
+        fz_context *ctx = c.ctx;
+        mu(ctx, [&] {
+            const int64_t start = c.allocations.grown;
+            unsigned char *block = nullptr;
+            size_t items = 0;
+            const size_t largest = 3 * grown::kMappedFromBytes / kItem;
+            for (; items + kStep <= largest; items += kStep) {
+                block = static_cast<unsigned char *>(fz_realloc(ctx, block, (items + kStep) * kItem));
+                for (size_t i = items * kItem; i < (items + kStep) * kItem; ++i)
+                    block[i] = static_cast<unsigned char>(i * 7 + i / 4099);
+                ASSERT_GE(c.allocations.grown - start, int64_t((items + kStep) * kItem));
+                ASSERT_LE(c.allocations.grown - start, int64_t((items + kStep) * kItem + 2 * kMB));
+            }
+            EXPECT_TRUE(grown::isMapped(block));
+            // Down to sizes on either side of where the mapping begins, then gone.
+            for (const size_t bytes : {size_t(2 * grown::kMappedFromBytes), size_t(grown::kMappedFromBytes - 1),
+                                       size_t(64 * 1024)}) {
+                block = static_cast<unsigned char *>(fz_realloc(ctx, block, bytes));
+                size_t wrong = 0;
+                for (size_t i = 0; i < bytes; ++i)
+                    wrong += block[i] != static_cast<unsigned char>(i * 7 + i / 4099);
+                EXPECT_EQ(wrong, 0u) << bytes;
+                EXPECT_LE(c.allocations.grown - start, int64_t(bytes + 2 * kMB)) << bytes;
+            }
+            fz_free(ctx, block);
+            EXPECT_EQ(c.allocations.grown, start);
+
+            size_t mapped = 0;
+            for (size_t bytes = 1; bytes <= 2 * grown::kMappedFromBytes; bytes = bytes * 5 / 4 + 1) {
+                std::vector<void *> fresh;
+                for (size_t i = 0; i < std::clamp<size_t>(64 * kMB / bytes, 1, 40); ++i)
+                    fresh.push_back(fz_malloc(ctx, bytes));
+                for (void *p : fresh) {
+                    mapped += grown::isMapped(p);
+                    fz_free(ctx, p);
+                }
+            }
+            EXPECT_EQ(mapped, 0u);
+            EXPECT_EQ(c.allocations.grown, start);
+        });
+    });
+    EXPECT_EQ(failure, "");
 }

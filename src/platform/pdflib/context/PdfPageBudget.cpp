@@ -1,6 +1,7 @@
 #include "platform/pdflib/context/PdfPageBudget.h"
 
 #include "platform/pdflib/context/PdfDocumentBudget.h"
+#include "platform/pdflib/context/PdfGrownBlocks.h"
 #include "platform/pdflib/context/PdfProcessBudget.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "platform/pdflib/routes/PdfSharedBytes.h"
@@ -18,7 +19,37 @@ namespace pdflib::detail {
 namespace {
 
 // Blocks are counted at the size the C library gave them, on the way in and out alike.
-int64_t blockBytes(void *p) { return p ? int64_t(malloc_usable_size(p)) : 0; }
+int64_t blockBytes(void *p)
+{
+    if (!p)
+        return 0;
+    return int64_t(grown::isMapped(p) ? grown::bytesOf(p) : malloc_usable_size(p));
+}
+
+// The library's reallocations and frees: a block grown past a few megabytes lives in
+// a mapping of its own (PdfGrownBlocks.h), any other on the heap.
+void *heapRealloc(void *old, size_t size)
+{
+    if (old && grown::isMapped(old)) {
+        if (size == 0) {
+            grown::release(old);
+            return nullptr;
+        }
+        return grown::resize(old, 0, size);
+    }
+    if (old && size >= grown::kMappedFromBytes)
+        if (void *p = grown::resize(old, malloc_usable_size(old), size))
+            return p;
+    return std::realloc(old, size);
+}
+
+void heapFree(void *p)
+{
+    if (p && grown::isMapped(p))
+        grown::release(p);
+    else
+        std::free(p);
+}
 
 bool fits(const PageAllocations &c, size_t more)
 {
@@ -124,7 +155,7 @@ void *exemptMalloc(PageAllocations &c, size_t size)
 void *exemptRealloc(PageAllocations &c, void *old, size_t size)
 {
     const int64_t before = blockBytes(old);
-    void *p = std::realloc(old, size);
+    void *p = heapRealloc(old, size);
     if (p || size == 0) {
         if (c.counting)
             c.grown += blockBytes(p) - before;
@@ -177,19 +208,19 @@ void *countedRealloc(void *user, void *old, size_t size)
     if (size > 0 && failsHere(c))
         return nullptr;  // the old block stays as it was
     if (!c.counting && !c.tallying) {
-        void *p = std::realloc(old, size);
+        void *p = heapRealloc(old, size);
         return p || size == 0 ? p : refused(c);
     }
     const int64_t before = blockBytes(old);
     if (!c.counting) {
-        void *p = std::realloc(old, size);
+        void *p = heapRealloc(old, size);
         if (p || size == 0)
             tallyBy(c, blockBytes(p) - before);
         return p || size == 0 ? p : refused(c);
     }
     if (size > size_t(before) && (!workMayAllocate() || !makeRoom(c, size - size_t(before))))
         return refused(c);  // the old block stays as it was
-    void *p = std::realloc(old, size);
+    void *p = heapRealloc(old, size);
     if (!p && size)
         return refused(c);
     if (p || size == 0) {
@@ -211,11 +242,11 @@ void countedFree(void *user, void *p)
     if (c.tallying)
         c.tally -= blockBytes(p);
     if (!c.counting) {
-        std::free(p);
+        heapFree(p);
         return;
     }
     c.grown -= blockBytes(p);
-    std::free(p);  // before the budget is given back: another page may take it at once
+    heapFree(p);  // before the budget is given back: another page may take it at once
     settle(c);
 }
 
