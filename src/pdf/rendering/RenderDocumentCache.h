@@ -46,6 +46,11 @@ public:
     pdflib::PageInputDigests &pageInputs(const pdflib::Document &doc, const std::vector<bool> &layers);
 
     void clear() { mEntries.clear(); }
+    // As clear(), but a copy of a version costly to hold open that another thread wants
+    // (readerCopies::Want), known whole, goes to it with its file's own layer states, and
+    // with this thread's library context: the thread's next document gets a new one. One
+    // copy at most, so that no two threads share the context.
+    void clearHandingOver();
     // Closes the documents whose work was refused memory or ended inside the library
     // (pdflib::Document::knownWhole): the library may have left them half-built. Done
     // between jobs, and a document asked for again is opened anew; a large one goes
