@@ -154,6 +154,7 @@ void CheckPairInputs::run(const std::shared_ptr<Shared> &shared,
     pdflib::RenderStop::setForThisThread(shared->renderStop.get());
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
+    cache.setHandsOver(true);
     Shared &s = *shared;
     OpenedHold opened;
     std::unique_lock<std::mutex> l(s.lock);

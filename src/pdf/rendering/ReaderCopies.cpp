@@ -45,12 +45,13 @@ Table &table()
     return t;
 }
 
-// Under the table's lock: a copy is held, or handed and not yet taken.
+// Under the table's lock: a copy is held by a holder that hands it on, or handed and not
+// yet taken.
 bool heldByLiveHolder(const Table &t, const pdflib::FileVersion &version)
 {
     return std::any_of(t.copies.begin(), t.copies.end(),
                        [&](const Held &h) {
-                           if (h.version != version)
+                           if (h.version != version || h.holder == Holder::Reader)
                                return false;
                            const std::shared_ptr<const modWrittenOffWork::ThreadMark> mark = h.mark.lock();
                            return !mark || !mark->writtenOff();
@@ -116,7 +117,7 @@ uint64_t newestTurn(const pdflib::FileVersion &version)
     const std::lock_guard<std::mutex> l(t.lock);
     uint64_t newest = 0;
     for (const Held &h : t.copies)
-        if (h.holder == Holder::Reader && h.version == version)
+        if (h.holder != Holder::ThumbnailRun && h.version == version)
             newest = std::max(newest, h.turn);
     return newest;
 }

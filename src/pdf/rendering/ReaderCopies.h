@@ -22,9 +22,11 @@
 
 namespace readerCopies {
 
-// Who holds a copy: a reader, or a thumbnail run (of a costly version one run at a time
-// holds a copy; another that wants it waits for it to be handed on or let go).
-enum class Holder { Reader, ThumbnailRun };
+// Who holds a copy: a reader; a reader that hands its copy on as its work ends (the
+// check's inputs reader, as the check ends); or a thumbnail run (of a costly version one
+// run at a time holds a copy, and hands it on as it ends). A want waits for the last two
+// only: the others may hold theirs for as long as the program runs.
+enum class Holder { Reader, HandingReader, ThumbnailRun };
 
 // A copy of `version`, known for as long as this lives.
 class Copy {
@@ -58,9 +60,10 @@ public:
         std::optional<pdflib::Document> handed;  // the copy handed for this want; none: open the file
         Copy held;                               // known as the thread's from now on
     };
-    // While a copy of the version is held (or handed and not yet taken) whose holder's
-    // work has not been written off, waits for a copy to be handed to this want or for
-    // the others to be let go; none when stopped() says yes first (looked at now and then).
+    // While a copy of the version is held by a holder that hands it on (or handed and not
+    // yet taken), whose work has not been written off, waits for a copy to be handed to
+    // this want or for those to be let go; none when stopped() says yes first (looked at
+    // now and then).
     std::optional<Turn> take(const std::function<bool()> &stopped, Holder as);
 
 private:

@@ -66,7 +66,7 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
     const bool knownAsReader = !mGivesWay && pdflib::opensCostly(stamp->version());
     readerCopies::Copy asReader;
     if (knownAsReader)
-        asReader = readerCopies::Copy(stamp->version());
+        asReader = readerCopies::Copy(stamp->version(), readerHolder());
     const int64_t keptBefore = pdflib::threadDocumentsKept();
     pdflib::Document doc = pdflib::Document::open(native, terms);
     const int64_t openKept = pdflib::threadDocumentsKept() - keptBefore;
@@ -83,7 +83,7 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
     if (const std::optional<pdflib::FileVersion> v = opened.doc.fileVersion(); v && pdflib::opensCostly(*v)) {
         opened.costly = v;
         if (!mGivesWay && !knownAsReader)
-            opened.asReader = readerCopies::Copy(*v);
+            opened.asReader = readerCopies::Copy(*v, readerHolder());
     }
     applyLayers(opened, layers);
     return mEntries.front().doc;

@@ -282,7 +282,7 @@ std::unique_ptr<readerCopies::Want> clsThumbnailGeneratorThread::RunState::wantF
     return std::make_unique<readerCopies::Want>(stamp->version());
 }
 
-void clsThumbnailGeneratorThread::RunState::takeTurnToHold()
+bool clsThumbnailGeneratorThread::RunState::takeTurnToHold()
 {
     std::unique_ptr<readerCopies::Want> want;
     {
@@ -292,13 +292,29 @@ void clsThumbnailGeneratorThread::RunState::takeTurnToHold()
     if (!want)
         want = wantFor(mPDFFile);
     if (!want)
-        return;
+        return true;
     std::optional<readerCopies::Want::Turn> turn =
-        want->take([this] { return mStop.load(); }, readerCopies::Holder::ThumbnailRun);
-    if (!turn)
-        return;  // stopped
+        want->take([this] { return mStop.load() || mPaused.load(); }, readerCopies::Holder::ThumbnailRun);
+    if (!turn) {
+        // Paused meanwhile: still wanted, by the reader that lets its copy go as the check ends.
+        const std::lock_guard<std::mutex> l(mPauseLock);
+        if (!mWant && !mStop)
+            mWant = std::move(want);
+        return false;
+    }
     mHeldCopy = std::move(turn->held);
     mHanded = std::move(turn->handed);
+    return true;
+}
+
+bool clsThumbnailGeneratorThread::RunState::waitForTurnToHold()
+{
+    while (!takeTurnToHold()) {
+        waitWhilePaused();
+        if (mStop)
+            return false;
+    }
+    return !mStop;
 }
 
 void clsThumbnailGeneratorThread::RunState::dropWant()
@@ -366,8 +382,7 @@ void clsThumbnailGeneratorThread::RunState::runPages()
     waitWhilePaused();
     if (mStop)
         return;
-    takeTurnToHold();
-    if (mStop)
+    if (!waitForTurnToHold())
         return;
     enterWork();
     if (!setPDF(mPDFFile))
@@ -383,9 +398,7 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         if (mStop)
             return;
         mPageInWork = i;
-        if (!mPDF)
-            takeTurnToHold();
-        if (mStop)
+        if (!mPDF && !waitForTurnToHold())
             return;
         enterWork();
         if (!mPDF && !openPDF(mPDFFile)) {

@@ -101,8 +101,11 @@ private:
         void waitWhilePaused();
         bool openPDF(const QString &file);
         // Of a costly version: waits for its turn to hold a copy, and takes the one handed
-        // to it, if any, for the next open (outside the library's work: it may wait).
-        void takeTurnToHold();
+        // to it, if any, for the next open (outside the library's work: it may wait); false
+        // when paused or stopped first.
+        bool takeTurnToHold();
+        // The same, through the pauses met; false once stopped.
+        bool waitForTurnToHold();
         // A want of a copy of the file's version, when that is costly (none otherwise).
         static std::unique_ptr<readerCopies::Want> wantFor(const QString &file);
         void dropWant();
