@@ -160,19 +160,13 @@ TEST(CheckPairInputs, ThumbnailRunsTakeTheReadersCostlyCopyAsTheCheckEnds)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("costly.pdf"));
-    testsupport::writeCostlyFile(path, 3);
-    const int64_t kept = testsupport::keptByOpen(path);
-    ASSERT_GT(kept, 0);
-    const ProcessBudgetOf budget(16 * kept);
-    (void)testsupport::keptByOpen(path);  // the version's open measured under this budget
-    const std::optional<FileStamp> stamp = FileStamp::of(path);
-    ASSERT_TRUE(stamp);
-    ASSERT_TRUE(pdflib::opensCostly(stamp->version()));
+    const testsupport::CostlyFileUnderBudget costly(path, 3);
+    ASSERT_TRUE(costly.ready());
 
     QObject target;
     bool answered = false;
     CheckPairInputs reader(&target, [&](qint64, qint64, bool) { answered = true; });
-    const CheckPairInputs::Page page{path, stamp, 1, {}};
+    const CheckPairInputs::Page page{path, costly.stamp(), 1, {}};
     clsThumbnailFolders folders(dir.filePath(QStringLiteral("cache")));
     folders.setPaused(true);  // the check has begun
     ASSERT_TRUE(folders.generateThumbnails(1, path, 3));

@@ -152,14 +152,8 @@ TEST(LargeDocumentCache, AThumbnailRunWaitsForNoReaderThatKeepsItsCopy)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("costly.pdf"));
-    testsupport::writeCostlyFile(path, 3);
-    const int64_t kept = testsupport::keptByOpen(path);
-    ASSERT_GT(kept, 0);
-    const ProcessBudgetOf budget(16 * kept);
-    (void)testsupport::keptByOpen(path);  // the version's open measured under this budget
-    const std::optional<FileStamp> stamp = FileStamp::of(path);
-    ASSERT_TRUE(stamp);
-    ASSERT_TRUE(pdflib::opensCostly(stamp->version()));
+    const testsupport::CostlyFileUnderBudget costly(path, 3);
+    ASSERT_TRUE(costly.ready());
     Reader reader;
     reader.start(path);
     reader.waitOpened();
