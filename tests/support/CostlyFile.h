@@ -5,11 +5,14 @@
 #include "MainThreadReadWatch.h"
 #include "ProcessBudgetOf.h"
 #include "fixtures/PdfFixtures.h"
+#include "pdf/FileStamp.h"
 #include "platform/pdflib/PdfDocument.h"
+#include "platform/pdflib/PdfOpenCost.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,5 +39,26 @@ inline int64_t keptByOpen(const QString &path)
     const support::TestsOwnRead ownRead;
     return pdflib::Document::open(path.toStdString()).heldOfBudget();
 }
+
+// The file written, and the process budget set to 16 times what its open keeps for as
+// long as this lives: its version is then one costly to hold open (its open measured
+// under that budget), and not held against the budget.
+class CostlyFileUnderBudget {
+public:
+    CostlyFileUnderBudget(const QString &path, int pages)
+        : mKept((writeCostlyFile(path, pages), keptByOpen(path))), mBudget(16 * mKept)
+    {
+        (void)keptByOpen(path);
+        mStamp = FileStamp::of(path);
+    }
+    // The version as written, known now as one costly to hold open.
+    bool ready() const { return mKept > 0 && mStamp && pdflib::opensCostly(mStamp->version()); }
+    const std::optional<FileStamp> &stamp() const { return mStamp; }
+
+private:
+    const int64_t mKept;
+    const ProcessBudgetOf mBudget;
+    std::optional<FileStamp> mStamp;
+};
 
 }  // namespace testsupport

@@ -154,6 +154,7 @@ void CheckPairInputs::run(const std::shared_ptr<Shared> &shared,
     pdflib::RenderStop::setForThisThread(shared->renderStop.get());
     RenderDocumentCache &cache = RenderDocumentCache::forThisThread();
     cache.setGivesBackOnRequest(true);
+    cache.setHandsOver(true);
     Shared &s = *shared;
     OpenedHold opened;
     std::unique_lock<std::mutex> l(s.lock);
@@ -165,10 +166,11 @@ void CheckPairInputs::run(const std::shared_ptr<Shared> &shared,
         if (s.stop)
             break;
         if (s.letGo) {
-            // The round is over: its documents go until the next one asks.
+            // The round is over: its documents go until the next one asks, a copy that a
+            // thumbnail run waits for to that run.
             s.letGo = false;
             l.unlock();
-            cache.clear();
+            cache.clearHandingOver();
             l.lock();
             continue;
         }

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <exception>
 #include <algorithm>
 #include <stdexcept>
 
@@ -65,7 +66,7 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
     const bool knownAsReader = !mGivesWay && pdflib::opensCostly(stamp->version());
     readerCopies::Copy asReader;
     if (knownAsReader)
-        asReader = readerCopies::Copy(stamp->version());
+        asReader = readerCopies::Copy(stamp->version(), readerHolder());
     const int64_t keptBefore = pdflib::threadDocumentsKept();
     pdflib::Document doc = pdflib::Document::open(native, terms);
     const int64_t openKept = pdflib::threadDocumentsKept() - keptBefore;
@@ -82,7 +83,7 @@ pdflib::Document &RenderDocumentCache::document(const QString &path, const std::
     if (const std::optional<pdflib::FileVersion> v = opened.doc.fileVersion(); v && pdflib::opensCostly(*v)) {
         opened.costly = v;
         if (!mGivesWay && !knownAsReader)
-            opened.asReader = readerCopies::Copy(*v);
+            opened.asReader = readerCopies::Copy(*v, readerHolder());
     }
     applyLayers(opened, layers);
     return mEntries.front().doc;
@@ -137,6 +138,33 @@ void RenderDocumentCache::giveBackIfWanted()
     if (!pdflib::documentRoomWanted())
         return;
     mEntries.remove_if([](const Entry &e) { return e.doc.heldOfBudget() > 0; });
+}
+
+void RenderDocumentCache::clearHandingOver()
+{
+    const auto it = std::find_if(mEntries.begin(), mEntries.end(), [](const Entry &e) {
+        return e.costly && e.doc.knownWhole() && readerCopies::wanted(*e.costly);
+    });
+    if (it == mEntries.end()) {
+        clear();
+        return;
+    }
+    std::list<Entry> handed;
+    handed.splice(handed.begin(), mEntries, it);
+    Entry &e = handed.front();
+    e.inputs.reset();  // reads the document
+    try {
+        applyLayers(e, e.defaults);
+    } catch (const std::exception &) {
+        clear();
+        return;  // closed with the rest, and opened anew where it is wanted
+    }
+    clear();  // nothing else of the context stays behind
+    pdflib::handOverDocument(e.doc);
+    // The reader's copy is known until the handed one is there: a want that saw neither
+    // would open the file once more.
+    if (!readerCopies::hand(*e.costly, std::move(e.doc)))
+        handed.clear();
 }
 
 void RenderDocumentCache::dropUnsure()

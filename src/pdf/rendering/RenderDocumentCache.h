@@ -46,6 +46,14 @@ public:
     pdflib::PageInputDigests &pageInputs(const pdflib::Document &doc, const std::vector<bool> &layers);
 
     void clear() { mEntries.clear(); }
+    // As clear(), but a copy of a version costly to hold open that another thread wants
+    // (readerCopies::Want), known whole, goes to it with its file's own layer states, and
+    // with this thread's library context: the thread's next document gets a new one. One
+    // copy at most, so that no two threads share the context.
+    void clearHandingOver();
+    // A reader's cache that ends each of its rounds with clearHandingOver: the thumbnail
+    // runs that want its costly copies wait for them (readerCopies::Holder::HandingReader).
+    void setHandsOver(bool handsOver) { mHandsOver = handsOver; }
     // Closes the documents whose work was refused memory or ended inside the library
     // (pdflib::Document::knownWhole): the library may have left them half-built. Done
     // between jobs, and a document asked for again is opened anew; a large one goes
@@ -122,6 +130,10 @@ private:
     };
     static void applyLayers(Entry &entry, const std::vector<bool> &layers);
     bool holdsWhatGivesWay() const;
+    readerCopies::Holder readerHolder() const
+    {
+        return mHandsOver ? readerCopies::Holder::HandingReader : readerCopies::Holder::Reader;
+    }
     bool wayWanted() const;
     void giveWayToReaders();
     uint64_t givenWayTurn(const pdflib::FileVersion &version) const;
@@ -130,5 +142,6 @@ private:
     uint64_t mOpens = 0;
     bool mGivesBack = false;
     bool mGivesWay = false;
+    bool mHandsOver = false;
     std::vector<GivenWay> mGivenWay;
 };

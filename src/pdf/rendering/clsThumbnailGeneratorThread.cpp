@@ -3,6 +3,7 @@
 #include "pdf/rendering/PictureReuse.h"
 
 #include "foundation/modDebug.h"
+#include "pdf/FileStamp.h"
 #include "pdf/rendering/RenderCore.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/RenderPlan.h"
@@ -153,9 +154,11 @@ void clsThumbnailGeneratorThread::runThread(const std::shared_ptr<RunState> &run
         r.reportError(QStringLiteral("unknown failure"));
     }
     const bool writtenOff = r.mInWork && !r.leaveWork();
-    r.mPDF.reset();  // the document belongs to this thread's library context
-    if (writtenOff)
-        return;  // nobody waits for it any more
+    if (writtenOff) {
+        r.closePDF();  // the document belongs to this thread's library context
+        return;        // nobody waits for it any more
+    }
+    r.handOnOrClose();
     {
         std::lock_guard<std::mutex> l(r.mDoneLock);
         r.mRunning = false;
@@ -213,15 +216,26 @@ bool clsThumbnailGeneratorThread::wait(int msecs)
 
 void clsThumbnailGeneratorThread::setPaused(bool paused)
 {
+    // A run paused for the check lets its copy of a costly version go: it wants one again
+    // from now on, so that the check's reader, letting its own go as the check ends, hands
+    // it over, whichever of the two threads wakes first.
+    std::unique_ptr<readerCopies::Want> want = paused && !mRun->mPDFFile.isEmpty() ? RunState::wantFor(mRun->mPDFFile)
+                                                                                   : nullptr;
     {
         std::lock_guard<std::mutex> l(mRun->mPauseLock);
         mRun->mPaused = paused;
+        if (want && !mRun->mWant)
+            mRun->mWant = std::move(want);
     }
     mRun->mResume.notify_all();
 }
 
 void clsThumbnailGeneratorThread::RunState::waitWhilePaused()
 {
+    // Paused and let go again before the run came here, it still holds its copy: a copy
+    // handed to it meanwhile would lie beside it.
+    if (mPDF && !mPaused)
+        dropWant();
     std::unique_lock<std::mutex> l(mPauseLock);
     const auto resumed = [this] { return !mPaused || mStop; };
     // The check that pauses the run reads the same files in contexts of its own: a
@@ -230,10 +244,11 @@ void clsThumbnailGeneratorThread::RunState::waitWhilePaused()
     if (!resumed() && mPDF) {
         if (const std::optional<pdflib::FileVersion> v = mPDF->fileVersion(); v && pdflib::opensCostly(*v)) {
             l.unlock();
-            mPDF.reset();
+            closePDF();
             l.lock();
         }
     }
+
     // A paused run that holds a large document looks now and then whether another open
     // wants its room: nothing else would wake it.
     while (mPDF && mPDF->heldOfBudget() > 0) {
@@ -249,12 +264,92 @@ void clsThumbnailGeneratorThread::RunState::waitWhilePaused()
 void clsThumbnailGeneratorThread::RunState::giveBackIfWanted()
 {
     if (mPDF && mPDF->heldOfBudget() > 0 && pdflib::documentRoomWanted())
-        mPDF.reset();  // opened again for the next page
+        closePDF();  // opened again for the next page
+}
+
+void clsThumbnailGeneratorThread::RunState::closePDF()
+{
+    mPDF.reset();
+    mHanded.reset();
+    mHeldCopy = readerCopies::Copy();  // once the copy is gone
+}
+
+std::unique_ptr<readerCopies::Want> clsThumbnailGeneratorThread::RunState::wantFor(const QString &file)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp || !pdflib::opensCostly(stamp->version()))
+        return nullptr;
+    return std::make_unique<readerCopies::Want>(stamp->version());
+}
+
+bool clsThumbnailGeneratorThread::RunState::takeTurnToHold()
+{
+    std::unique_ptr<readerCopies::Want> want;
+    {
+        const std::lock_guard<std::mutex> l(mPauseLock);
+        want = std::move(mWant);
+    }
+    if (!want)
+        want = wantFor(mPDFFile);
+    if (!want)
+        return true;
+    std::optional<readerCopies::Want::Turn> turn =
+        want->take([this] { return mStop.load() || mPaused.load(); }, readerCopies::Holder::ThumbnailRun);
+    if (!turn) {
+        // Paused meanwhile: still wanted, by the reader that lets its copy go as the check ends.
+        const std::lock_guard<std::mutex> l(mPauseLock);
+        if (!mWant && !mStop)
+            mWant = std::move(want);
+        return false;
+    }
+    mHeldCopy = std::move(turn->held);
+    mHanded = std::move(turn->handed);
+    return true;
+}
+
+bool clsThumbnailGeneratorThread::RunState::waitForTurnToHold()
+{
+    while (!takeTurnToHold()) {
+        waitWhilePaused();
+        if (mStop)
+            return false;
+    }
+    return !mStop;
+}
+
+void clsThumbnailGeneratorThread::RunState::dropWant()
+{
+    std::unique_ptr<readerCopies::Want> want;  // a copy handed to it is closed outside the lock
+    const std::lock_guard<std::mutex> l(mPauseLock);
+    want = std::move(mWant);
+}
+
+void clsThumbnailGeneratorThread::RunState::handOnOrClose()
+{
+    const std::optional<pdflib::FileVersion> v = mPDF && mPDF->knownWhole() ? mPDF->fileVersion() : std::nullopt;
+    if (v && pdflib::opensCostly(*v) && readerCopies::wanted(*v)) {
+        pdflib::handOverDocument(*mPDF);
+        if (readerCopies::hand(*v, std::move(*mPDF)))
+            mPDF.reset();
+    }
+    closePDF();
+    dropWant();
 }
 
 bool clsThumbnailGeneratorThread::RunState::openPDF(const QString &file)
 {
     mPDF.reset();
+    if (mHanded) {
+        // A copy of the file's version as it was when the turn was taken.
+        const std::optional<FileStamp> stamp = FileStamp::of(file);
+        std::optional<pdflib::Document> handed = std::exchange(mHanded, std::nullopt);
+        if (stamp && handed->fileVersion() == stamp->version()) {
+            mPDF = std::move(handed);
+            const std::lock_guard<std::mutex> l(mVersionLock);
+            mVersionInWork = mPDF->fileVersion();
+            return true;
+        }
+    }
     try {
         // A file taken as damaged for its written-off work would tie up one more thread.
         if (const QString damaged = modWrittenOffWork::damagedReason(file); !damaged.isEmpty())
@@ -268,6 +363,7 @@ bool clsThumbnailGeneratorThread::RunState::openPDF(const QString &file)
         const std::lock_guard<std::mutex> l(mVersionLock);
         mVersionInWork = mPDF->fileVersion();
     } catch (const std::exception &e) {
+        mHeldCopy = readerCopies::Copy();
         reportError(QStringLiteral("Could not open ") + QDir::toNativeSeparators(file) + QStringLiteral(": ") +
                     QString::fromUtf8(e.what()));
         return false;
@@ -286,6 +382,8 @@ void clsThumbnailGeneratorThread::RunState::runPages()
     waitWhilePaused();
     if (mStop)
         return;
+    if (!waitForTurnToHold())
+        return;
     enterWork();
     if (!setPDF(mPDFFile))
         reportError(QStringLiteral("Could not setPDF"));
@@ -300,6 +398,8 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         if (mStop)
             return;
         mPageInWork = i;
+        if (!mPDF && !waitForTurnToHold())
+            return;
         enterWork();
         if (!mPDF && !openPDF(mPDFFile)) {
             (void)leaveWork();
@@ -311,7 +411,7 @@ void clsThumbnailGeneratorThread::RunState::runPages()
         if (!leaveWork())
             return;  // written off: its folder may hold another document's pictures by now
         if (mPDF && !mPDF->knownWhole())
-            mPDF.reset();  // the library may have left it half-built: opened again for the next page
+            closePDF();  // the library may have left it half-built: opened again for the next page
         if (!mPDFPageObj)
             continue;
         if (picture.isNull()) {

@@ -13,9 +13,14 @@
 // anything. So is a page still in the library well past its processor-time limit, where
 // the work watch never looked (a lookout looks for it, as the render pool's does): the
 // run ends there, and the page is given up for every thread (pdflib::giveUpPage).
+// Of a file version costly to hold open (pdflib::opensCostly) the run holds no copy beside
+// another's: it takes the copy the check's inputs reader lets go as the check ends, or
+// the one another run hands on as it ends, and waits while either holds one
+// (ReaderCopies.h), opening the file itself only when nobody holds it.
 // The run's thread takes the lowest priority, so that it draws on processors the pair on
 // display and the check leave idle. Problems are reported as "ERROR: " lines to the
 // system log, not to the user.
+#include "pdf/rendering/ReaderCopies.h"
 #include "pdf/rendering/WrittenOffWork.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "pdf/rendering/PictureReuse.h"
@@ -95,6 +100,18 @@ private:
         void runPages();
         void waitWhilePaused();
         bool openPDF(const QString &file);
+        // Of a costly version: waits for its turn to hold a copy, and takes the one handed
+        // to it, if any, for the next open (outside the library's work: it may wait); false
+        // when paused or stopped first.
+        bool takeTurnToHold();
+        // The same, through the pauses met; false once stopped.
+        bool waitForTurnToHold();
+        // A want of a copy of the file's version, when that is costly (none otherwise).
+        static std::unique_ptr<readerCopies::Want> wantFor(const QString &file);
+        void dropWant();
+        void closePDF();
+        // As the run ends: its copy goes to a run that waits for it, or is closed.
+        void handOnOrClose();
         // Closes a document large against the memory budget when another open wants the room.
         void giveBackIfWanted();
         bool savePicture(const QImage &picture, qint64 page);
@@ -115,7 +132,8 @@ private:
         // Ends the drawing under way when the run is stopped.
         const std::shared_ptr<pdflib::RenderStop> mRenderStop = std::make_shared<pdflib::RenderStop>();
         std::atomic<bool> mPaused{false};
-        std::mutex mPauseLock;  // with mResume: the end of a pause or a stop
+        std::mutex mPauseLock;  // with mResume: the end of a pause or a stop; mWant
+        std::unique_ptr<readerCopies::Want> mWant;  // from a pause until the run's next turn to hold a copy
         std::condition_variable mResume;
         std::atomic<bool> mRunning{false};
         std::mutex mDoneLock;  // with mDone: the end of the run, for wait()
@@ -129,6 +147,8 @@ private:
 
         // Worker thread only.
         std::optional<pdflib::Document> mPDF;
+        readerCopies::Copy mHeldCopy;  // mPDF's, or the open's under way, of a costly version
+        std::optional<pdflib::Document> mHanded;  // taken for the next open
         qint64 mCurrentPageNum = 0;
         qint64 mStartPage = 0, mEndPage = 0;
         std::optional<PdfPageBoxes> mPDFPageObj;

@@ -233,6 +233,10 @@ private:
 // uses one of them takes every document the calling thread made (one thread at a time
 // may use them), and the calling thread makes no more calls on them.
 void handOverThreadDocuments();
+// The calling thread, done with `doc`, hands it to the next thread that uses it, with
+// every other document of its library context (the calling thread makes no more calls on
+// them); when that context is the thread's own, its next document gets a new one.
+void handOverDocument(const Document &doc);
 
 int firstRightToLeftChar(const std::u32string &text);
 

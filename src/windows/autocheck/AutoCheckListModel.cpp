@@ -152,15 +152,31 @@ quint32 clsAutoCheckListModel::keepFailure(const QString &failure)
     return place;
 }
 
+bool clsAutoCheckListModel::Result::sameAs(const Result &other) const
+{
+    return std::bit_cast<quint64>(percentTag) == std::bit_cast<quint64>(other.percentTag) &&
+           pixelTag == other.pixelTag && text == other.text && failure == other.failure && pageHigh == other.pageHigh;
+}
+
+quint32 clsAutoCheckListModel::keepResult(const Result &result)
+{
+    // Only the last one is tried: the rows of a check come in runs of the same result, and
+    // rows that each report their own keep as many results however they are found.
+    if (!mResults.empty() && mResults.back().sameAs(result))
+        return quint32(mResults.size() - 1);
+    mResults.push_back(result);
+    return quint32(mResults.size() - 1);
+}
+
 clsAutoCheckListModel::Packed clsAutoCheckListModel::pack(const AutoCheckRow &row)
 {
-    Packed p;
-    p.page = row.page;
-    p.percentTag = row.percentTag;
-    p.pixelTag = row.pixelTag;
-    p.text = keepText(row.percentText, row.shownPercent);
-    p.failure = keepFailure(row.failure) | (row.failed ? kFailedBit : 0u);
-    return p;
+    Result r;
+    r.percentTag = row.percentTag;
+    r.pixelTag = row.pixelTag;
+    r.text = keepText(row.percentText, row.shownPercent);
+    r.failure = keepFailure(row.failure) | (row.failed ? kFailedBit : 0u);
+    r.pageHigh = quint32(quint64(row.page) >> 32);
+    return Packed{quint32(quint64(row.page)), keepResult(r)};
 }
 
 AutoCheckRow clsAutoCheckListModel::row(int index) const
@@ -168,21 +184,22 @@ AutoCheckRow clsAutoCheckListModel::row(int index) const
     if (index < 0)
         throw std::out_of_range("clsAutoCheckListModel.row - no row below 0");
     const Packed &p = packed(index);
+    const Result &kept = resultOf(p);
     AutoCheckRow r;
-    r.page = p.page;
-    r.percentText = mTexts[p.text].text;
-    r.percentTag = p.percentTag;
-    r.pixelTag = p.pixelTag;
-    r.shownPercent = mTexts[p.text].shown;
-    r.failed = (p.failure & kFailedBit) != 0;
-    r.failure = mFailures[p.failure & ~kFailedBit];
+    r.page = pageOf(p);
+    r.percentText = mTexts[kept.text].text;
+    r.percentTag = kept.percentTag;
+    r.pixelTag = kept.pixelTag;
+    r.shownPercent = mTexts[kept.text].shown;
+    r.failed = (kept.failure & kFailedBit) != 0;
+    r.failure = mFailures[kept.failure & ~kFailedBit];
     return r;
 }
 
 bool clsAutoCheckListModel::rowHasDifferences(int index) const
 {
-    const Packed &p = packed(index);
-    return (p.failure & kFailedBit) == 0 && p.percentTag > 0;
+    const Result &r = resultOf(packed(index));
+    return (r.failure & kFailedBit) == 0 && r.percentTag > 0;
 }
 
 int clsAutoCheckListModel::nearestRowWithDifferences(int selected, bool down) const
@@ -200,10 +217,11 @@ int clsAutoCheckListModel::columnCount(const QModelIndex &parent) const { return
 
 QString clsAutoCheckListModel::cellText(int row, int column) const
 {
-    const Packed &r = packed(row);
+    const Packed &p = packed(row);
+    const Result &r = resultOf(p);
     switch (column) {
     case 0:
-        return QString::number(r.page);
+        return QString::number(pageOf(p));
     case 1:
         return mTexts[r.text].text;
     case 2:
@@ -217,7 +235,8 @@ QVariant clsAutoCheckListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Packed &r = mRows[size_t(index.row())];
+    const Packed &p = mRows[size_t(index.row())];
+    const Result &r = resultOf(p);
     const bool failed = (r.failure & kFailedBit) != 0;
     switch (role) {
     case Qt::DisplayRole:
@@ -235,7 +254,7 @@ QVariant clsAutoCheckListModel::data(const QModelIndex &index, int role) const
     case Qt::UserRole:
         switch (index.column()) {
         case 0:
-            return r.page;
+            return pageOf(p);
         case 1:
             return r.percentTag;
         case 2:
@@ -273,6 +292,8 @@ void clsAutoCheckListModel::removeAllRows()
     beginResetModel();
     mRows.clear();
     mRows.shrink_to_fit();
+    mResults.clear();
+    mResults.shrink_to_fit();
     mTexts.clear();
     mTextPlaces.clear();
     mLastText = 0;
@@ -290,7 +311,8 @@ void clsAutoCheckListModel::sortByColumn(int column, Qt::SortOrder order)
     std::iota(positions.begin(), positions.end(), 0);
     const auto keys = [&](int i) {
         const Packed &p = mRows[size_t(i)];
-        return modAutoCheckRows::SortKeys{p.page, mTexts[p.text].shown, p.pixelTag};
+        const Result &r = resultOf(p);
+        return modAutoCheckRows::SortKeys{pageOf(p), mTexts[r.text].shown, r.pixelTag};
     };
     std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
         const int c = modAutoCheckRows::compareKeys(keys(a), keys(b), column);

@@ -4,9 +4,11 @@
 // from and the changed pixels; the number the percentage text begins with is read
 // once, when the row is made, since sorting and colouring go by the value as shown.
 //
-// The model keeps a row as a packed record: its texts (a few distinct percentages, the
-// reasons of the pairs in error) are each kept once and named by their place, so a check
-// of a million pairs lists a million rows in a few dozen bytes each.
+// The model keeps a row as a packed record of eight bytes: its page, and the place of its
+// result (the share and pixels as reported, the texts, the upper half of the page),
+// kept once for a run of rows that report the same; its texts (a few distinct
+// percentages, the reasons of the pairs in error) are each kept once and named by their
+// place. A check of a million pairs that all read the same lists them in 8 MB.
 //
 // A pair the coordinator could not compare (share or count below 0, or a share that
 // is not a number) is an error row: it says "Error", is drawn in the error colour,
@@ -89,11 +91,17 @@ public:
 
 private:
     struct Packed {
-        qint64 page = 0;
+        quint32 pageLow = 0;  // the page's lower half
+        quint32 result = 0;   // into mResults
+    };
+    struct Result {
         double percentTag = 0;
         qint64 pixelTag = 0;
-        quint32 text = 0;     // into mTexts
-        quint32 failure = 0;  // into mFailures, with kFailedBit set for a failed row
+        quint32 text = 0;      // into mTexts
+        quint32 failure = 0;   // into mFailures, with kFailedBit set for a failed row
+        quint32 pageHigh = 0;  // the page's upper half
+        // The very same values, bit for bit (a share that is not a number, -0).
+        bool sameAs(const Result &other) const;
     };
     static constexpr quint32 kFailedBit = 0x80000000u;
     struct Text {
@@ -103,9 +111,17 @@ private:
     Packed pack(const AutoCheckRow &row);
     quint32 keepText(const QString &text, double shown);
     quint32 keepFailure(const QString &failure);
+    quint32 keepResult(const Result &result);
     const Packed &packed(int index) const { return mRows.at(size_t(index)); }
+    const Result &resultOf(const Packed &p) const { return mResults[p.result]; }
+    qint64 pageOf(const Packed &p) const
+    {
+        return qint64((quint64(resultOf(p).pageHigh) << 32) | p.pageLow);
+    }
 
     std::vector<Packed> mRows;
+    // Each run of rows that report the same shares one; a row names its place.
+    std::vector<Result> mResults;
     // Each text once; a row names its place. The last one kept is tried first: the rows
     // of a check come mostly in runs of the same percentage.
     std::vector<Text> mTexts;

@@ -2,8 +2,10 @@
 // for the next pair with a document large against the process budget open, it gives
 // that document back when another open wants the room (the pages drawn meanwhile may
 // be that open), and closes its documents once the round is over.
+#include "CostlyFile.h"
 #include "EventLoopWait.h"
 #include "LargeDocumentRoom.h"
+#include "Patience.h"
 #include "ProcessBudgetOf.h"
 #include "engine/coordinator/CheckPairInputs.h"
 #include "fixtures/MainThreadFixtures.h"
@@ -12,11 +14,14 @@
 #include "platform/pdflib/PdfWorkGate.h"
 #include "platform/pdflib/PdfMemory.h"
 #include "pdf/rendering/RenderDocumentCache.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
+#include "platform/pdflib/PdfOpenCost.h"
 #include "platform/pdflib/PdfRenderStop.h"
 #include "MainThreadReadWatch.h"
 
 #include "platform/rawbitmap/UsableCpus.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -144,4 +149,41 @@ TEST(CheckPairInputs, DocumentsPastAThreadsShareOnceOpenAreKeptForTheNextPairs)
     ASSERT_TRUE(testsupport::waitForWork([&] { return answered == kPairs; }));
     EXPECT_EQ(alike, kPairs);
     EXPECT_EQ(opens.passed(), 2) << "the documents were opened again for later pairs";
+}
+
+// The thumbnail runs of both documents (one file, costly to hold open) wait through the
+// check, their copies let go. As the check ends, the first takes the reader's copy as
+// the reader lets it go, and hands it on to the second as it ends: the file is not
+// opened again beside the copy the check held, nor by one run beside the other's.
+TEST(CheckPairInputs, ThumbnailRunsTakeTheReadersCostlyCopyAsTheCheckEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("costly.pdf"));
+    const testsupport::CostlyFileUnderBudget costly(path, 3);
+    ASSERT_TRUE(costly.ready());
+
+    QObject target;
+    bool answered = false;
+    CheckPairInputs reader(&target, [&](qint64, qint64, bool) { answered = true; });
+    const CheckPairInputs::Page page{path, costly.stamp(), 1, {}};
+    clsThumbnailFolders folders(dir.filePath(QStringLiteral("cache")));
+    folders.setPaused(true);  // the check has begun
+    ASSERT_TRUE(folders.generateThumbnails(1, path, 3));
+    ASSERT_TRUE(folders.generateThumbnails(2, path, 3));
+    reader.ask(1, 1, page, page);
+    ASSERT_TRUE(testsupport::waitForWork([&] { return answered; }));
+
+    // Counts the opens from here, held nowhere.
+    pdflib::WorkGate opens(pdflib::GatedWork::Open);
+    opens.open();
+    // As the check ends: the thumbnails go on, then the reader's round is over.
+    folders.setPaused(false);
+    reader.dropAsked();
+    const int waitMs = int(std::chrono::milliseconds(testsupport::kHangGuard).count());
+    ASSERT_TRUE(folders.worker(1)->wait(waitMs));
+    ASSERT_TRUE(folders.worker(2)->wait(waitMs));
+    for (const qint64 slot : {1, 2})
+        EXPECT_EQ(QDir(folders.getThumbnailFolder(slot)).entryList(QDir::Files).size(), 3) << "slot " << slot;
+    EXPECT_EQ(opens.passed(), 0) << "opens of the file by the thumbnail runs";
 }

@@ -11,6 +11,7 @@
 #include "pdf/FileStamp.h"
 #include "pdf/rendering/RenderDocumentCache.h"
 #include "pdf/rendering/clsRenderWorkerPool.h"
+#include "pdf/rendering/clsThumbnailFolders.h"
 #include "platform/pdflib/PdfDocument.h"
 #include "platform/pdflib/PdfError.h"
 #include "platform/pdflib/PdfMemory.h"
@@ -18,6 +19,7 @@
 #include "platform/pdflib/PdfWorkGate.h"
 #include "fixtures/ManyPagesFixture.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -141,6 +143,25 @@ TEST(LargeDocumentCache, AnIdleCopyOfACostlyVersionGoesForAReaderAndComesBackOnc
         EXPECT_EQ(draw(), c.costly ? 2u : 1u) << "opens of the file on the render thread";
         EXPECT_EQ(RenderDocumentCache::copiesGivenWay(), givenBefore + (c.costly ? 1 : 0));
     }
+}
+
+// A thumbnail run of a costly version waits only for copies that are handed on (the
+// check's reader's, another run's): a reader that keeps its copy for as long as it lives
+// (the page texts' reader) never holds the thumbnails back.
+TEST(LargeDocumentCache, AThumbnailRunWaitsForNoReaderThatKeepsItsCopy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("costly.pdf"));
+    const testsupport::CostlyFileUnderBudget costly(path, 3);
+    ASSERT_TRUE(costly.ready());
+    Reader reader;
+    reader.start(path);
+    reader.waitOpened();
+    clsThumbnailFolders folders(dir.filePath(QStringLiteral("cache")));
+    ASSERT_TRUE(folders.generateThumbnails(1, path, 3));
+    ASSERT_TRUE(folders.worker(1)->wait(int(std::chrono::milliseconds(testsupport::kHangGuard).count())))
+        << "the run waited for the reader's copy";
+    EXPECT_EQ(QDir(folders.getThumbnailFolder(1)).entryList(QDir::Files).size(), 3);
 }
 
 TEST(LargeDocumentCache, AnIdleRenderThreadGivesItsLargeDocumentBackWhenAnOpenWantsTheRoom)

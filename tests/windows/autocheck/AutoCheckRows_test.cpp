@@ -223,4 +223,15 @@ TEST(AutoCheckRows, RowsReadBackAsTheyWereAddedAndShareTheirTexts)
     EXPECT_TRUE(sameRow(many.row(99999), rowOf(100000, 0, 0)));
     many.removeAllRows();
     EXPECT_EQ(many.textsKept(), 0u);
+
+    // Rows of one result share it, but never a page's upper half.
+    clsAutoCheckListModel wide;
+    const qint64 far = (qint64(1) << 40) + 3;
+    const std::vector<qint64> pages{far, 3, far + 1, -2, 4};
+    for (const qint64 page : pages)
+        wide.addRow(rowOf(page, 0, 0));
+    for (int i = 0; i < wide.rowCount(); ++i) {
+        EXPECT_EQ(wide.row(i).page, pages[size_t(i)]);
+        EXPECT_EQ(wide.cellText(i, 0), QString::number(pages[size_t(i)]));
+    }
 }

@@ -96,6 +96,18 @@ void giveUpThreadContext()
     current.reset();
 }
 
+void giveUpContext(const std::shared_ptr<Context> &context)
+{
+    if (!context)
+        return;
+    if (threadSlot() == context) {
+        giveUpThreadContext();
+        return;
+    }
+    std::thread::id me = std::this_thread::get_id();
+    context->user.compare_exchange_strong(me, std::thread::id());
+}
+
 void checkThread(const std::shared_ptr<Context> &owner)
 {
     const std::thread::id me = std::this_thread::get_id();

@@ -50,6 +50,9 @@ std::shared_ptr<Context> threadContext();
 // The calling thread's context is handed over: its objects go to the first other thread
 // that uses one, and this thread's next library object gets a new context.
 void giveUpThreadContext();
+// The calling thread hands `context` over, as giveUpThreadContext does its own: nothing
+// when another thread uses it.
+void giveUpContext(const std::shared_ptr<Context> &context);
 
 // Runs f, which must hold only MuPDF calls and plain assignments (no objects with
 // destructors: longjmp skips them), and turns a library failure into a PdfError.

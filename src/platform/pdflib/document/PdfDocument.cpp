@@ -331,6 +331,8 @@ bool Document::mayTakeLong(const std::string &path)
 
 void handOverThreadDocuments() { detail::giveUpThreadContext(); }
 
+void handOverDocument(const Document &doc) { detail::giveUpContext(doc.impl().context); }
+
 Document Document::open(const std::string &path, const OpenTerms &given)
 {
     WorkGate::pass(GatedWork::Open);
