@@ -245,6 +245,10 @@ TEST(PageBudget, ABlockGrownItemByItemPastMegabytesKeepsItsBytesAndItsCount)
                 EXPECT_EQ(wrong, 0u) << bytes;
                 EXPECT_LE(c.allocations.grown - start, int64_t(bytes + 2 * kMB)) << bytes;
             }
+            // A size whose mapping's length would wrap round is refused, the block kept.
+            unsigned char *const kept = block;
+            EXPECT_EQ(grown::resize(block, 0, ~size_t(0) - 16), nullptr);
+            EXPECT_EQ(kept[64 * 1024 - 1], static_cast<unsigned char>((64 * 1024 - 1) * 7 + (64 * 1024 - 1) / 4099));
             fz_free(ctx, block);
             EXPECT_EQ(c.allocations.grown, start);
 

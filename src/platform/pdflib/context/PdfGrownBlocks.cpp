@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace pdflib::detail::grown {
 
@@ -67,6 +68,8 @@ std::size_t bytesOf(void *p) noexcept { return headerAt(baseOf(p))->mappedBytes 
 
 void *resize(void *old, std::size_t oldBytes, std::size_t size) noexcept
 {
+    if (size > std::numeric_limits<std::size_t>::max() - kHeaderBytes - pageBytes())
+        return nullptr;  // its mapping's length would wrap round to a few pages
     const std::size_t mapped = mappingFor(size);
     if (old != nullptr && isMapped(old)) {
         void *base = baseOf(old);
