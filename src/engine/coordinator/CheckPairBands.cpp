@@ -329,8 +329,17 @@ Outcome countPairInBands(const clsPageRenderJob &job1, const clsPageRenderJob &j
             // Of pages drawn in bands, only where either draws is read: their
             // drawing leaves the rest of the bands as white as it found them.
             std::vector<kit::Columns> inked;
+            // Pages placed alike on the canvas whose records make the same calls in a
+            // band draw it alike: it is neither drawn nor compared, and stays white.
+            const modRenderPlan::WorkerPlan &plan1 = pages[0].plan, &plan2 = pages[1].plan;
+            const bool placedAlike = !small && plan1.offsetX == plan2.offsetX && plan1.offsetY == plan2.offsetY &&
+                                     plan1.target->width == plan2.target->width &&
+                                     plan1.target->height == plan2.target->height;
             for (std::int64_t top = 0; top < height; top += rows) {
                 const std::int64_t bandRows = std::min(rows, height - top);
+                if (placedAlike && pages[0].drawing->drawsRowsAs(*pages[1].drawing, top - plan1.offsetY,
+                                                                 top + bandRows - plan1.offsetY))
+                    continue;
                 drawing = true;
                 for (int k = 0; k < 2; ++k) {
                     const InPage in(inPage, k);

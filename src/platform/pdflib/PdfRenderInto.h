@@ -94,6 +94,12 @@ public:
     // object, and two pixels more for antialiasing and rounding). Empty for another.
     // Throws PdfError for the library's failures.
     const std::vector<InkedColumns> &inkedColumns() const;
+    // Of this region and `other`, both alike in bands and of one size: true when rows
+    // [y0, y1) of both come out pixel for pixel alike, as known from the calls each
+    // record makes there without drawing either (the same objects in the same fonts and
+    // colours, at the same places, within the same clips and groups). False whenever
+    // that cannot be known. Throws PdfError for the library's failures.
+    bool drawsRowsAs(const RegionDrawing &other, int64_t y0, int64_t y1) const;
     // Draws the region with its top-left corner at (x, y) of the target, cut to the
     // target's edges; x and y may be negative (the target is a band of a larger
     // picture). The covered part is filled white first unless the target is white.

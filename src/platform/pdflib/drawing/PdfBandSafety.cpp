@@ -27,6 +27,7 @@ struct Spy {
     std::vector<fz_rect> *inked;  // null: only whether the record comes out alike
     std::vector<FontReach> *fonts;
     std::vector<fz_rect> *clips;  // the clips' bounds within those around them, the innermost last
+    DrawnCalls *calls;            // null: the calls are not kept
 };
 
 bool axisAligned(fz_matrix m) { return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0); }
@@ -183,36 +184,47 @@ fz_rect textReach(fz_context *ctx, std::vector<FontReach> &fonts, const fz_text 
 }
 
 // Called from the library's C code: no exception may leave it (without memory for the
-// bounds, the record is taken as not alike, and the page is drawn whole).
+// bounds, the record is taken as not alike, and the page is drawn whole). The bounds
+// kept, within the clips; empty for none.
 template <typename Bound>
-void ink(Spy &s, Bound bound) noexcept
+fz_rect ink(Spy &s, Bound bound) noexcept
 {
     if (!s.alike || !s.inked)
-        return;
+        return fz_empty_rect;
     try {
         fz_rect r = bound();
         if (!s.clips->empty())
             r = fz_intersect_rect(r, s.clips->back());
-        if (!fz_is_empty_rect(r))
-            s.inked->push_back(r);
+        if (fz_is_empty_rect(r))
+            return fz_empty_rect;
+        s.inked->push_back(r);
+        return r;
     } catch (const std::bad_alloc &) {
         s.alike = false;
+        return fz_empty_rect;
     }
 }
 
-void fillPath(fz_context *ctx, fz_device *dev, const fz_path *path, int, fz_matrix ctm, fz_colorspace *,
-              const float *, float, fz_color_params)
+// The calls kept while the record may still come out alike.
+DrawnCalls *callsOf(Spy &s) { return s.alike ? s.calls : nullptr; }
+
+void fillPath(fz_context *ctx, fz_device *dev, const fz_path *path, int evenOdd, fz_matrix ctm, fz_colorspace *cs,
+              const float *color, float alpha, fz_color_params params)
 {
     if (spy(dev).alike && !gridPath(ctx, path, ctm))
         spy(dev).alike = false;
-    ink(spy(dev), [&] { return fz_bound_path(ctx, path, nullptr, ctm); });
+    const fz_rect r = ink(spy(dev), [&] { return fz_bound_path(ctx, path, nullptr, ctm); });
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->fillPath(ctx, path, evenOdd, ctm, cs, color, alpha, params, r);
 }
 
-void clipPath(fz_context *ctx, fz_device *dev, const fz_path *path, int, fz_matrix ctm, fz_rect)
+void clipPath(fz_context *ctx, fz_device *dev, const fz_path *path, int evenOdd, fz_matrix ctm, fz_rect scissor)
 {
     Spy &s = spy(dev);
     if (s.alike && !gridPath(ctx, path, ctm))
         s.alike = false;
+    if (DrawnCalls *calls = callsOf(s))
+        calls->clipPath(ctx, path, evenOdd, ctm, scissor);
     if (!s.alike || !s.inked)
         return;
     try {
@@ -227,16 +239,20 @@ void clipPath(fz_context *ctx, fz_device *dev, const fz_path *path, int, fz_matr
 void popClip(fz_context *, fz_device *dev)
 {
     Spy &s = spy(dev);
+    if (DrawnCalls *calls = callsOf(s))
+        calls->popClip();
     if (s.alike && s.inked && !s.clips->empty())
         s.clips->pop_back();
 }
 
-void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *, const float *,
-              float, fz_color_params)
+void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *cs,
+              const float *color, float alpha, fz_color_params params)
 {
     if (spy(dev).alike && !cachedText(ctx, text, ctm))
         spy(dev).alike = false;
-    ink(spy(dev), [&] { return textReach(ctx, *spy(dev).fonts, text, ctm); });
+    const fz_rect r = ink(spy(dev), [&] { return textReach(ctx, *spy(dev).fonts, text, ctm); });
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->fillText(ctx, text, ctm, cs, color, alpha, params, r);
 }
 
 // A stroke of horizontal and vertical lines with butt or square ends and mitred
@@ -252,19 +268,39 @@ bool gridStroke(fz_context *ctx, const fz_path *path, const fz_stroke_state *str
 }
 
 void strokePath(fz_context *ctx, fz_device *dev, const fz_path *path, const fz_stroke_state *stroke, fz_matrix ctm,
-                fz_colorspace *, const float *, float, fz_color_params)
+                fz_colorspace *cs, const float *color, float alpha, fz_color_params params)
 {
     if (spy(dev).alike && !gridStroke(ctx, path, stroke, ctm))
         spy(dev).alike = false;
-    ink(spy(dev), [&] { return fz_bound_path(ctx, path, stroke, ctm); });
+    const fz_rect r = ink(spy(dev), [&] { return fz_bound_path(ctx, path, stroke, ctm); });
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->strokePath(ctx, path, stroke, ctm, cs, color, alpha, params, r);
 }
 
 // A group blending normally leaves every pixel its content does not reach as it was;
 // others (and a knockout group) are taken to change their whole area.
-void beginGroup(fz_context *, fz_device *dev, fz_rect area, fz_colorspace *, int, int knockout, int blendmode, float)
+void beginGroup(fz_context *ctx, fz_device *dev, fz_rect area, fz_colorspace *cs, int isolated, int knockout,
+                int blendmode, float alpha)
 {
     if (knockout || blendmode != FZ_BLEND_NORMAL)
         ink(spy(dev), [&] { return area; });
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->beginGroup(ctx, area, cs, isolated, knockout, blendmode, alpha);
+}
+void endGroup(fz_context *, fz_device *dev)
+{
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->endGroup();
+}
+void renderFlags(fz_context *, fz_device *dev, int set, int clear)
+{
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->renderFlags(set, clear);
+}
+void defaultColorspaces(fz_context *ctx, fz_device *dev, fz_default_colorspaces *spaces)
+{
+    if (DrawnCalls *calls = callsOf(spy(dev)))
+        calls->defaultColorspaces(ctx, spaces);
 }
 void clipStrokePath(fz_context *, fz_device *dev, const fz_path *, const fz_stroke_state *, fz_matrix, fz_rect)
 {
@@ -306,7 +342,8 @@ int beginTile(fz_context *, fz_device *dev, fz_rect, fz_rect, float, float, fz_m
 
 }  // namespace
 
-bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, std::vector<fz_rect> *inked)
+bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, std::vector<fz_rect> *inked,
+                       DrawnCalls *calls)
 {
     std::vector<FontReach> fonts;
     std::vector<fz_rect> clips;
@@ -315,8 +352,12 @@ bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, st
     dev->inked = inked;
     dev->fonts = &fonts;
     dev->clips = &clips;
+    dev->calls = inked ? calls : nullptr;
     dev->super.pop_clip = popClip;
     dev->super.begin_group = beginGroup;
+    dev->super.end_group = endGroup;
+    dev->super.render_flags = renderFlags;
+    dev->super.set_default_colorspaces = defaultColorspaces;
     dev->super.fill_path = fillPath;
     dev->super.stroke_path = strokePath;
     dev->super.clip_path = clipPath;

@@ -8,6 +8,7 @@
 // cache, fills and strokes whose edges all run along the pixel grid and groups of
 // them come out the same in every band: measured, and so by construction.
 #include "platform/pdflib/context/MuContext.h"
+#include "platform/pdflib/drawing/PdfDrawnCalls.h"
 
 #include <vector>
 
@@ -25,7 +26,10 @@ namespace pdflib::detail {
 // group blending other than normally or knocking out by its area. Outside those, the
 // record changes no pixel. The bounds are the library's own, as its display list
 // passes a band over an object by; a caller widens them for antialiasing.
+// With `calls` as well (and `inked`), the calls of a record that comes out alike are kept
+// there as their bytes (PdfDrawnCalls.h), each drawing call with the bounds `inked` has.
 // Inside the library's frame: may throw the library's failure.
-bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, std::vector<fz_rect> *inked = nullptr);
+bool drawsAlikeInBands(fz_context *ctx, fz_display_list *list, fz_matrix ctm, std::vector<fz_rect> *inked = nullptr,
+                       DrawnCalls *calls = nullptr);
 
 }  // namespace pdflib::detail

@@ -134,11 +134,13 @@ namespace {
 
 DrawingFlaws flawsOf(const fz_cookie &cookie) { return {cookie.errors, cookie.incomplete != 0}; }
 
-// The objects' bounds (device space: the region's pixels), each widened by what
-// antialiasing and rounding may reach past them, gathered row by row.
+// What antialiasing and rounding may reach past an object's bounds.
+constexpr double kMarginPx = 2.0;
+
+// The objects' bounds (device space: the region's pixels), each widened by kMarginPx,
+// gathered row by row.
 std::vector<InkedColumns> inkedRows(const std::vector<fz_rect> &inked, RegionSize size)
 {
-    constexpr double kMarginPx = 2.0;
     std::vector<InkedColumns> rows(size_t(size.height));
     const auto within = [](double v, int64_t most) {
         return int64_t(std::clamp(v, 0.0, double(most)));
@@ -206,6 +208,7 @@ struct RegionDrawing::Impl {
     detail::PageVerdict verdict;  // the page of its file version
     std::optional<bool> alikeInBands;  // looked at when first asked
     std::vector<InkedColumns> inked;  // with alikeInBands, a row of the region each
+    detail::DrawnCalls calls;  // with alikeInBands, what the record draws
     mutable detail::WorkTime time;  // what the drawing has taken so far, over all its parts
     const uint64_t serial = gNextDrawing.fetch_add(1, std::memory_order_relaxed);  // never 0
     DrawingFlaws recording;  // what the record's making passed over
@@ -300,9 +303,12 @@ bool RegionDrawing::alikeInBands() const
         fz_context *ctx = d->context->ctx;
         const Impl &me = *d;
         std::vector<fz_rect> inked;
-        detail::mu(ctx, [&] { alike = detail::drawsAlikeInBands(ctx, me.list, me.transform, &inked); });
+        detail::DrawnCalls &calls = d->calls;
+        detail::mu(ctx, [&] { alike = detail::drawsAlikeInBands(ctx, me.list, me.transform, &inked, &calls); });
         if (alike)
             d->inked = inkedRows(inked, d->size);
+        else
+            calls = detail::DrawnCalls();
         d->alikeInBands = alike;
     }
     return *d->alikeInBands;
@@ -312,6 +318,16 @@ const std::vector<InkedColumns> &RegionDrawing::inkedColumns() const
 {
     alikeInBands();
     return d->inked;
+}
+
+bool RegionDrawing::drawsRowsAs(const RegionDrawing &other, int64_t y0, int64_t y1) const
+{
+    if (!alikeInBands() || !other.alikeInBands())
+        return false;
+    const Impl &a = *d, &b = *other.d;
+    if (a.size.width != b.size.width || a.size.height != b.size.height || a.cull != b.cull)
+        return false;
+    return detail::DrawnCalls::alikeInRows(a.calls, b.calls, double(y0), double(y1), kMarginPx);
 }
 
 DrawingFlaws RegionDrawing::drawInto(const PixelTarget &target, int64_t x, int64_t y) const

@@ -31,7 +31,7 @@ std::atomic<uint64_t> gFound{0}, gDrawn{0};
 
 // What one glyph is drawn from, as bytes: the font program's digest and face number,
 // the glyph, the matrix, the antialiasing and the synthesised bold and slant.
-using GlyphKey = std::array<unsigned char, 32 + 8 + 4 + 4 + 24 + 4>;
+using GlyphKey = std::array<unsigned char, std::tuple_size_v<detail::FontFaceKey> + 4 + 4 + 24>;
 
 struct KeyHash {
     size_t operator()(const GlyphKey &k) const noexcept
@@ -91,9 +91,11 @@ const FaceDigest *faceDigest(FT_Face face) noexcept
     }
 }
 
-bool keyOf(fz_context *ctx, fz_font *font, int gid, const fz_matrix &trm, int aa, GlyphKey &key) noexcept
+}  // namespace
+
+bool detail::fontFaceKey(fz_context *ctx, fz_font *font, FontFaceKey &key) noexcept
 {
-    if (!gOn.load(std::memory_order_relaxed) || !font || aa <= 0)
+    if (!font)
         return false;
     const fz_font_flags_t *flags = fz_font_flags(font);
     // Stretched glyphs follow the document's widths, which the font object carries.
@@ -111,14 +113,32 @@ bool keyOf(fz_context *ctx, fz_font *font, int gid, const fz_matrix &trm, int aa
         p += n;
     };
     const int64_t index = face->face_index;
-    const float m[6] = {trm.a, trm.b, trm.c, trm.d, trm.e, trm.f};
     const uint32_t synthetic = (flags->fake_bold ? 1u : 0u) | (flags->fake_italic ? 2u : 0u);
     put(digest->sha.data(), digest->sha.size());
     put(&index, sizeof index);
+    put(&synthetic, sizeof synthetic);
+    return true;
+}
+
+namespace {
+
+bool keyOf(fz_context *ctx, fz_font *font, int gid, const fz_matrix &trm, int aa, GlyphKey &key) noexcept
+{
+    if (!gOn.load(std::memory_order_relaxed) || aa <= 0)
+        return false;
+    detail::FontFaceKey face;
+    if (!detail::fontFaceKey(ctx, font, face))
+        return false;
+    unsigned char *p = key.data();
+    const auto put = [&p](const void *v, size_t n) {
+        std::memcpy(p, v, n);
+        p += n;
+    };
+    const float m[6] = {trm.a, trm.b, trm.c, trm.d, trm.e, trm.f};
+    put(face.data(), face.size());
     put(&gid, sizeof gid);
     put(&aa, sizeof aa);
     put(m, sizeof m);
-    put(&synthetic, sizeof synthetic);
     return true;
 }
 
