@@ -3,7 +3,8 @@
 // what differs are found alike. Each variant of the page below differs from it in
 // one thing a band could miss: a glyph of the same width, the same letters in
 // another font program of the same widths, another colour, a clip cutting one line,
-// the whole page moved by a fraction of a point, a line blended otherwise.
+// the whole page moved by a fraction of a point, a line blended otherwise; and on a
+// page with a knockout group, whose objects reach past their bounds, no band is alike.
 #include "PdfTestUtil.h"
 
 #include "fixtures/PdfFixtures.h"
@@ -27,13 +28,14 @@ struct Change {
     std::string before;       // operators before that line
     std::string after;        // after it
     std::string whole;        // around the whole page (a cm), closed at its end
+    std::string first;        // drawn before the rest
 };
 
 // Forty lines of text in Helvetica and Courier down a page, with rules and a filled
 // box along the grid among them.
 std::string pageContent(const Change &change)
 {
-    std::string content = change.whole.empty() ? "" : "q " + change.whole + "\n";
+    std::string content = (change.whole.empty() ? "" : "q " + change.whole + "\n") + change.first;
     content += "0 0 0 rg 0.5 w 40 400 m 570 400 l S 0.2 0.4 0.8 rg 300 120 200 50 re f 0 0 0 rg\n";
     for (int line = 0; line < 40; ++line) {
         const bool changed = line == change.line;
@@ -56,11 +58,14 @@ void writePage(const QString &path, const Change &change, const char *courier = 
                        "<< /Type /Catalog /Pages 2 0 R >>",
                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << "
-                       "/F1 5 0 R /F2 6 0 R >> /ExtGState << /M 7 0 R >> >> >>",
+                       "/F1 5 0 R /F2 6 0 R >> /ExtGState << /M 7 0 R >> /XObject << /K 8 0 R >> >> >>",
                        rawStream(pageContent(change)),
                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
                        "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(courier) + " >>",
                        "<< /Type /ExtGState /BM /Screen >>",  // black on white screens to white
+                       rawStream("BT /F1 11 Tf 150 100 Td (a knockout group) Tj ET",
+                                 "/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F1 5 0 R "
+                                 ">> >> /Group << /S /Transparency /K true >>"),
                    });
 }
 
@@ -93,6 +98,8 @@ TEST_F(RowsDrawnAlikeTest, BandsSaidAlikeHaveTheSamePixelsAndThoseAwayFromAChang
         const char *courier;
         bool away;   // bands away from the change are found alike
         bool shows;  // some pixels differ
+        bool never = false;  // no band is alike
+        Change base = {};    // the page it is compared with
     } cases[] = {
         {"the same page", {}, "Courier", true, false},
         {"a glyph of the same width", {7, "line 7 fiil the quick brown fox"}, "Courier", true, true},
@@ -102,16 +109,23 @@ TEST_F(RowsDrawnAlikeTest, BandsSaidAlikeHaveTheSamePixelsAndThoseAwayFromAChang
         {"a clip cutting one line", {7, line7, "q 0 0 612 637 re W n ", "Q "}, "Courier", false, true},
         {"blended otherwise", {8, "line 8 fill the quick brown fox", "q /M gs ", "Q "}, "Courier", false, true},
         {"moved by a fraction of a point", {-1, "", "", "", "1 0 0 1 0.3 0 cm"}, "Courier", false, true},
+        {"a word changed on a page with a knockout group",
+         {20, "line 20 fill the quick brown cat", "", "", "", "/K Do "},
+         "Courier",
+         false,
+         true,
+         true,
+         {-1, "", "", "", "", "/K Do "}},
     };
-    writePage(path("base.pdf"), Change{});
-    const Document base = Document::open(path("base.pdf").toStdString());
     const RenderRequest r = wholePage();
-    const QImage basePicture = base.renderRegion(0, r);
-    ASSERT_FALSE(basePicture.isNull());
-    const RegionDrawing baseDrawing(base, 0, r);
-    ASSERT_TRUE(baseDrawing.alikeInBands());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        writePage(path("base.pdf"), c.base);
+        const Document base = Document::open(path("base.pdf").toStdString());
+        const QImage basePicture = base.renderRegion(0, r);
+        ASSERT_FALSE(basePicture.isNull());
+        const RegionDrawing baseDrawing(base, 0, r);
+        ASSERT_TRUE(baseDrawing.alikeInBands());
         const QString file = path("variant.pdf");
         writePage(file, c.change, c.courier);
         const Document doc = Document::open(file.toStdString());
@@ -132,6 +146,8 @@ TEST_F(RowsDrawnAlikeTest, BandsSaidAlikeHaveTheSamePixelsAndThoseAwayFromAChang
                 }
             }
             EXPECT_EQ(differing > 0, c.shows);
+            if (c.never)
+                EXPECT_EQ(alike, 0);
             if (c.away) {
                 // Only the bands a changed line's glyphs reach (its font's tallest, and
                 // the margins) are drawn: 30 rows, five of the thinnest bands.

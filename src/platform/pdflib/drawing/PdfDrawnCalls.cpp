@@ -298,6 +298,11 @@ void DrawnCalls::beginGroup(fz_context *ctx, fz_rect area, fz_colorspace *cs, in
                             int blendmode, float alpha) noexcept
 {
     Writer w(*this, kGroup);
+    // In a knockout group each object first takes back the group's backdrop over all
+    // the group's pixels it is drawn on, wherever it draws itself: an object outside a
+    // band may then change it. Bands of such a record are always drawn.
+    if (knockout)
+        w.alike = false;
     w.rect(area);
     w.colorspace(ctx, cs);
     w.integer(isolated);

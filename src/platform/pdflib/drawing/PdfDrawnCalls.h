@@ -13,8 +13,9 @@
 // clips, groups and device settings, are the same bytes draw that band alike.
 //
 // Fonts are kept by what their glyphs are drawn from (PdfSharedGlyphsRouted.h), colour
-// spaces by the library's own; a call in another font or colour space is kept as one
-// that is never alike, and so is the whole record past kMostBytes.
+// spaces only where they are the library's own device spaces. A call in another font
+// or colour space, or a knockout group (whose objects reach past their own bounds), is
+// kept as one that is never alike, and past kMostBytes a record has no band alike.
 #include "platform/pdflib/context/MuContext.h"
 
 #include <cstdint>
