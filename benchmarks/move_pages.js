@@ -1,4 +1,5 @@
-// Every page of a document moved by a fraction of a point: each object lands elsewhere.
+// Every page of a document moved by 0.3 pt: each object of it lands elsewhere, so the
+// check finds no band alike. move_pages.js in.pdf out.pdf
 var doc = new PDFDocument(scriptArgs[0]);
 var n = doc.countPages();
 for (var i = 0; i < n; i++) {

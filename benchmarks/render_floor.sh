@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The all-pages check against the floor of drawing alone: a 311-page manual
 # (make_manual.py) and a copy with words changed on every page (change_words.js; so
-# that every pair is drawn, as the floor draws every page), checked by bench_compare
-# at 150 ppi, against mutool draw rendering both documents as opaque RGB without
-# output (-F ppm -c rgb: what the comparison draws).
+# that every pair differs, and the check draws of each the bands the words reach), or
+# with QV_MOVED=1 a copy with every page moved by 0.3 pt (move_pages.js; so that the
+# check draws every band of every pair, as the floor draws every page), checked by
+# bench_compare at 150 ppi, against mutool draw rendering both documents as opaque RGB
+# without output (-F ppm -c rgb: what the comparison draws).
 #
 # Two pairings, each run QV_PAIRS times (7 unless told), the sides of a pair one right
 # after the other, which goes first turning from pair to pair:
@@ -21,6 +23,7 @@
 # Usage: render_floor.sh [build-dir] [extra bench_compare options...]
 #   QV_PAIRS=N  pairs of runs;  QV_PPI=N  resolution (150);  QV_SIDES="all one"  pairings to run;
 #   QV_CHANGED="40 150 290"  pages changed (every page unless told; with few, add --render-all);
+#   QV_MOVED=1  every page moved instead;
 #   QV_BEFORE=dir  a second build to run in each pair.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,8 +44,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$top/benchmarks/make_manual.py" "$work/a.pdf" >/dev/null
 pages=$(mutool info "$work/a.pdf" 2>/dev/null | sed -n 's/^Pages: //p')
-# shellcheck disable=SC2086
-mutool run "$top/benchmarks/change_words.js" "$work/a.pdf" "$work/b.pdf" ${QV_CHANGED:-$(seq 1 "$pages")}
+if [ -n "${QV_MOVED:-}" ]; then
+    mutool run "$top/benchmarks/move_pages.js" "$work/a.pdf" "$work/b.pdf"
+else
+    # shellcheck disable=SC2086
+    mutool run "$top/benchmarks/change_words.js" "$work/a.pdf" "$work/b.pdf" ${QV_CHANGED:-$(seq 1 "$pages")}
+fi
 
 # "user system elapsed" of a command, its output in $work/out
 measure() { /usr/bin/time -f "%U %S %e" -o "$work/t" "$@" >"$work/out" 2>&1 || true; cat "$work/t"; }
