@@ -275,6 +275,7 @@ TEST(Comparer, MatchesReferenceOnRandomInputs)
         ASSERT_EQ(comparer.ChangedPixelCount(), want.changed) << what;
         ASSERT_EQ(int(comparer.Difference()), want.difference) << what;
         ASSERT_TRUE(got->samePixels(*want.mask)) << what;
+        ASSERT_EQ(comparer.CountChanged(a.get(), b.get(), tolerance), want.changed) << what;
         if (tolerance == 0) {
             ASSERT_EQ(comparer.Compare(a.get(), b.get()), want.changed > 0) << what;
         }

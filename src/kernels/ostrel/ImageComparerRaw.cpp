@@ -271,6 +271,12 @@ void ImageComparerRaw::runJob(Job &job)
                 advanceProgress();
                 continue;
             }
+            // Counted alone, an exact comparison of one format needs no flags.
+            if (job.kind == Kind::ExactSame8 && sameBytesSamePixels && !out && !job.mask && pb1 <= 4) {
+                count += rows::countUnequalPixels(r1, r2, n, pb1);
+                advanceProgress();
+                continue;
+            }
             switch (job.kind) {
             case Kind::ExactSame8:
                 withPixels(r1, pb1, r2, pb2, n, scratch1.data(), scratch2.data(),
