@@ -113,54 +113,35 @@ public:
 
 namespace {
 
-void walkMove(fz_context *, void *arg, float x, float y)
+// One segment: its tag and its points.
+template <size_t N>
+void segment(void *arg, Tag tag, const float (&points)[N])
 {
     auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[2] = {x, y};
-    w.byte(kMove);
-    w.bytes(v, sizeof v);
+    w.byte(tag);
+    w.bytes(points, sizeof points);
 }
-void walkLine(fz_context *, void *arg, float x, float y)
-{
-    auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[2] = {x, y};
-    w.byte(kLine);
-    w.bytes(v, sizeof v);
-}
+void walkMove(fz_context *, void *arg, float x, float y) { segment(arg, kMove, {x, y}); }
+void walkLine(fz_context *, void *arg, float x, float y) { segment(arg, kLine, {x, y}); }
 void walkCurve(fz_context *, void *arg, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[6] = {x1, y1, x2, y2, x3, y3};
-    w.byte(kCurve);
-    w.bytes(v, sizeof v);
+    segment(arg, kCurve, {x1, y1, x2, y2, x3, y3});
 }
 void walkQuad(fz_context *, void *arg, float x1, float y1, float x2, float y2)
 {
-    auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[4] = {x1, y1, x2, y2};
-    w.byte(kQuad);
-    w.bytes(v, sizeof v);
+    segment(arg, kQuad, {x1, y1, x2, y2});
 }
 void walkCurveV(fz_context *, void *arg, float x2, float y2, float x3, float y3)
 {
-    auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[4] = {x2, y2, x3, y3};
-    w.byte(kCurveV);
-    w.bytes(v, sizeof v);
+    segment(arg, kCurveV, {x2, y2, x3, y3});
 }
 void walkCurveY(fz_context *, void *arg, float x1, float y1, float x3, float y3)
 {
-    auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[4] = {x1, y1, x3, y3};
-    w.byte(kCurveY);
-    w.bytes(v, sizeof v);
+    segment(arg, kCurveY, {x1, y1, x3, y3});
 }
 void walkRect(fz_context *, void *arg, float x1, float y1, float x2, float y2)
 {
-    auto &w = *static_cast<DrawnCalls::Writer *>(arg);
-    const float v[4] = {x1, y1, x2, y2};
-    w.byte(kRect);
-    w.bytes(v, sizeof v);
+    segment(arg, kRect, {x1, y1, x2, y2});
 }
 void walkClose(fz_context *, void *arg) { static_cast<DrawnCalls::Writer *>(arg)->byte(kClose); }
 
