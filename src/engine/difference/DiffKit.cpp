@@ -92,6 +92,10 @@ bool packedAlike(const qv::RawBitmap &a, const qv::RawBitmap &b)
 // current processors) with room to spare: its white is written there.
 constexpr std::int64_t kStepBytes = 96 * 1024;
 
+// Past every distance of 8-bit channels (441.7), and well within the comparer's
+// 32-bit threshold.
+constexpr int kMostNearTolerance = 1000;
+
 // Counts rows and columns of two packed bitmaps and makes them white, creating the
 // comparer for the first that differ.
 class WhiteCounter {
@@ -108,6 +112,25 @@ public:
         // that differ, if any, follows while they are still in the cache. Whole rows
         // are one run of bytes.
         const bool whole = x0 == 0 && x1 == mA.Width();
+        // Exact in one format of bytes, or within a tolerance over three bytes of red,
+        // green and blue: counted as the comparer counts, in one pass.
+        const qv::RawFormatInfo &format = mA.info();
+        const bool exact = mTol == 0 && format.depth == 8;
+        const bool near = mTol > 0 && mTol <= kMostNearTolerance && format.depth == 8 && pixelBytes == 3 &&
+                          format.colorSpace == qv::ColorSpaceRGB && !format.hasAlpha;
+        if (exact || near) {
+            const std::int64_t threshold = (std::int64_t(mTol) + 1) * (mTol + 1);
+            const auto one = [&](std::uint8_t *pa, std::uint8_t *pb, std::size_t n) {
+                return exact ? white::countUnequalLeavingWhite(pa, pb, n, std::size_t(pixelBytes))
+                             : white::countFarLeavingWhite3(pa, pb, n, threshold);
+            };
+            if (whole)
+                return one(at(mA, y), at(mB, y), std::size_t(rows * rowBytes));
+            std::int64_t c = 0;
+            for (std::int64_t r = y; r < y + rows; ++r)
+                c += one(at(mA, r), at(mB, r), bytes);
+            return c;
+        }
         bool differ = false;
         if (whole) {
             differ = white::whitenEqual(at(mA, y), at(mB, y), std::size_t(rows * rowBytes), std::size_t(pixelBytes));

@@ -1,5 +1,7 @@
 #include "engine/difference/WhiteLines.h"
 
+#include "platform/rawbitmap/UnequalPixels.h"
+
 #include <cstring>
 #ifdef __SSE4_1__
 #include <smmintrin.h>
@@ -158,6 +160,73 @@ bool whitenEqualBlocks(std::uint8_t *a, std::uint8_t *b, std::size_t n)
 bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes)
 {
     return pixelBytes == 3 ? whitenEqualBlocks<3, 3>(a, b, n) : whitenEqualBlocks<4, 1>(a, b, n);
+}
+
+namespace {
+
+#ifdef __SSE2__
+// 48 bytes made white unless they are: a line left white stays clean.
+void whiten48(std::uint8_t *p)
+{
+    const __m128i ones = _mm_set1_epi8(char(0xFF));
+    __m128i v[3];
+    for (int i = 0; i < 3; ++i)
+        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    const __m128i all = _mm_and_si128(_mm_and_si128(v[0], v[1]), v[2]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) == 0xFFFF)
+        return;
+    for (int i = 0; i < 3; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), ones);
+}
+#endif
+
+}  // namespace
+
+namespace {
+bool far3(const std::uint8_t *a, const std::uint8_t *b, std::int64_t threshold)
+{
+    const int dr = int(a[0]) - int(b[0]), dg = int(a[1]) - int(b[1]), db = int(a[2]) - int(b[2]);
+    return std::int64_t(dr * dr + dg * dg + db * db) >= threshold;
+}
+}  // namespace
+
+std::int64_t countFarLeavingWhite3(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::int64_t threshold)
+{
+    std::int64_t count = 0;
+    std::size_t at = 0;
+#ifdef __SSE2__
+    // Sixteen pixels of the same bytes are at no distance: only those that differ are measured.
+    for (; n - at >= 48; at += 48) {
+        if (qv::unequalOfSixteen3(a + at, b + at) != 0)
+            for (std::size_t p = 0; p < 48; p += 3)
+                count += far3(a + at + p, b + at + p, threshold);
+        whiten48(a + at);
+        whiten48(b + at);
+    }
+#endif
+    for (std::size_t p = at; p + 3 <= n; p += 3)
+        count += far3(a + p, b + p, threshold);
+    whiten(a + at, n - at);
+    whiten(b + at, n - at);
+    return count;
+}
+
+std::int64_t countUnequalLeavingWhite(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes)
+{
+    std::int64_t count = 0;
+#ifdef __SSE2__
+    if (pixelBytes == 3) {
+        for (; n >= 48; n -= 48, a += 48, b += 48) {
+            count += qv::unequalOfSixteen3(a, b);
+            whiten48(a);
+            whiten48(b);
+        }
+    }
+#endif
+    count += qv::countUnequalPixels(a, b, std::int64_t(n / pixelBytes), int(pixelBytes));
+    whiten(a, n);
+    whiten(b, n);
+    return count;
 }
 
 }  // namespace modDifference::white

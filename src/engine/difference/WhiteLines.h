@@ -20,4 +20,14 @@ void whiten(std::uint8_t *p, std::size_t n);
 // is a count of those before.
 bool whitenEqual(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes = 4);
 
+// Counts in one pass, where whitenEqual, the comparer and whiten each read what
+// differs again; both runs are white after.
+// Over n bytes (a multiple of pixelBytes, 1 to 4) of two runs of pixels: how many
+// differ in some byte, as the comparer counts exactly.
+std::int64_t countUnequalLeavingWhite(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes);
+// Over n bytes (a multiple of 3) of two runs of pixels of red, green and blue (in one
+// order): how many lie at a squared distance of `threshold` or more, as the comparer
+// counts them at a tolerance t with threshold (t + 1)^2.
+std::int64_t countFarLeavingWhite3(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::int64_t threshold);
+
 }  // namespace modDifference::white

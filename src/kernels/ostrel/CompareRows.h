@@ -4,15 +4,14 @@
 // result are separate passes over the flags. Keeping every loop free of
 // branches and calls lets g++ vectorise it.
 #include "platform/rawbitmap/PixelWords.h"
+#include "platform/rawbitmap/UnequalPixels.h"
 
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace ostrel::rows {
 
+using qv::countUnequalPixels;
 using qv::u32_unaligned;
 
 // Where red, green, blue and alpha sit in a pixel word; alphaForce is 255 when
@@ -32,68 +31,6 @@ inline void exactSameLayout(const P *w1, const P *w2, int64_t n, uint8_t *flags)
 {
     for (int64_t x = 0; x < n; ++x)
         flags[x] = w1[x] != w2[x];
-}
-
-// Exact, both bitmaps in the same format, counting only: how many of the n pixels of
-// `Bytes` bytes differ in some byte. A row that differs mostly differs in a few places
-// (a line of text moved), so eight pixels are looked at together first.
-template <int Bytes>
-inline int64_t countUnequalPixels(const uint8_t *r1, const uint8_t *r2, int64_t n)
-{
-    constexpr size_t kRun = 8 * size_t(Bytes);
-    int64_t count = 0, x = 0;
-    for (; n - x >= 8; x += 8) {
-        const uint8_t *a = r1 + x * Bytes, *b = r2 + x * Bytes;
-        if (std::memcmp(a, b, kRun) == 0)
-            continue;
-        for (int i = 0; i < 8; ++i)
-            count += std::memcmp(a + i * Bytes, b + i * Bytes, Bytes) != 0;
-    }
-    for (; x < n; ++x)
-        count += std::memcmp(r1 + x * Bytes, r2 + x * Bytes, Bytes) != 0;
-    return count;
-}
-
-#ifdef __SSE2__
-// Three-byte pixels sixteen at a time: the bytes that differ as 48 bits, a pixel
-// differing where any of its three does, counted on each pixel's first bit.
-inline int64_t countUnequalPixels3(const uint8_t *r1, const uint8_t *r2, int64_t n)
-{
-    constexpr uint64_t kFirstBytes = 0x249249249249ull;  // bits 0, 3, ..., 45
-    const auto equalBytes = [](const uint8_t *a, const uint8_t *b) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
-        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))));
-    };
-    int64_t count = 0, x = 0;
-    for (; n - x >= 16; x += 16) {
-        const uint8_t *a = r1 + x * 3, *b = r2 + x * 3;
-        const uint64_t equal = equalBytes(a, b) | equalBytes(a + 16, b + 16) << 16 | equalBytes(a + 32, b + 32) << 32;
-        const uint64_t differ = ~equal & 0xFFFFFFFFFFFFull;
-        if (differ == 0)
-            continue;
-        count += __builtin_popcountll((differ | differ >> 1 | differ >> 2) & kFirstBytes);
-    }
-    return count + countUnequalPixels<3>(r1 + x * 3, r2 + x * 3, n - x);
-}
-#endif
-
-inline int64_t countUnequalPixels(const uint8_t *r1, const uint8_t *r2, int64_t n, int bytes)
-{
-    switch (bytes) {
-    case 1:
-        return countUnequalPixels<1>(r1, r2, n);
-    case 2:
-        return countUnequalPixels<2>(r1, r2, n);
-    case 3:
-#ifdef __SSE2__
-        return countUnequalPixels3(r1, r2, n);
-#else
-        return countUnequalPixels<3>(r1, r2, n);
-#endif
-    default:
-        return countUnequalPixels<4>(r1, r2, n);
-    }
 }
 
 // Exact, formats of one colour space in different channel orders: channel k of

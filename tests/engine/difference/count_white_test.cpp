@@ -69,9 +69,17 @@ TEST(CountLeavingWhite, CountsAsThePlainCountAndLeavesBothPicturesWhite)
         {"narrow rows", 37, 300, {{3, 3, 10, 10, 0xFF000000}}, {{4, 3, 10, 10, 0xFF000000}, {36, 299, 1, 1, 0xFF00FF00}}, 0},
         {"three-byte pixels", 1240, 300, {{0, 0, 1240, 300, 0xFFE0E0E0}}, {{0, 0, 1240, 300, 0xFFE0E0E0}, {500, 10, 1, 200, 0xFFE0E0D0}}, 8,
          qv::RawBitmapFormat::RGB24},
+        // One channel 53 apart is at the tolerance's threshold (53^2), 52 apart under it.
+        {"under, at and over the tolerance, three-byte pixels on odd rows", 1241, 1000, {},
+         {{10, 10, 50, 50, 0xFFF0F0F0}, {10, 900, 5, 5, 0xFF000000}, {600, 500, 1, 1, 0xFFFFCAFF},
+          {601, 500, 1, 1, 0xFFFFCBFF}, {1240, 999, 1, 1, 0xFF303030}},
+         52, qv::RawBitmapFormat::RGB24},
     };
+    // Three-byte rows without gaps between them, as the check's bands are.
+    const auto rowBytesOf = [](const Case &c) { return c.format == qv::RawBitmapFormat::RGB24 ? c.w * 3 : 0; };
     for (const Case &c : cases) {
-        const auto a = pagePicture(c.w, c.h, c.a, c.format), b = pagePicture(c.w, c.h, c.b, c.format);
+        const auto a = pagePicture(c.w, c.h, c.a, c.format, rowBytesOf(c));
+        const auto b = pagePicture(c.w, c.h, c.b, c.format, rowBytesOf(c));
         const int64_t expected = kit::countChanged(*a, *b, c.tolerance);
         EXPECT_EQ(kit::countChangedLeavingWhite(*a, *b, c.tolerance), expected) << c.name;
         EXPECT_TRUE(allWhite(*a) && allWhite(*b)) << c.name;
@@ -79,6 +87,10 @@ TEST(CountLeavingWhite, CountsAsThePlainCountAndLeavesBothPicturesWhite)
     // Sanity of the table: the changes are seen.
     const auto a = pagePicture(37, 300, cases[4].a), b = pagePicture(37, 300, cases[4].b);
     EXPECT_EQ(kit::countChangedLeavingWhite(*a, *b, 0), 21);
+    const Case &near = cases.back();
+    const auto na = pagePicture(near.w, near.h, near.a, near.format, rowBytesOf(near));
+    const auto nb = pagePicture(near.w, near.h, near.b, near.format, rowBytesOf(near));
+    EXPECT_EQ(kit::countChangedLeavingWhite(*na, *nb, near.tolerance), 25 + 1 + 1);
 }
 
 TEST(CountLeavingWhite, TheBlocksGoBackWhiteForTheNextPictures)
