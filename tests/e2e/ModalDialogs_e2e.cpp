@@ -256,7 +256,17 @@ protected:
         const std::optional<e2e::Window> opener = refreshed(c.fromControl ? *control : *viewer);
         ASSERT_TRUE(opener);
         ASSERT_TRUE(raiseWindow(*opener) && xdotool({"windowfocus", "--sync", opener->id}).ok);
-        QThread::msleep(300);
+        // The window manager gives the keys back to the window it last knew active: it
+        // is to know the opener as that before the dialog opens, however long a busy
+        // machine takes it to hear of the focus.
+        const auto openerActive = [&] {
+            return focusedWindow() == opener->id &&
+                   QString::fromUtf8(xdotool({"getactivewindow"}).out).trimmed() == opener->id;
+        };
+        if (!openerActive())
+            xdotool({"windowactivate", "--sync", opener->id});
+        ASSERT_TRUE(waitUntil(openerActive, e2e::patient(3000), 50))
+            << c.name << ": the opener " << qPrintable(opener->id) << " never became the active window";
         const std::unique_ptr<e2e::MapWatch> maps = watchMaps();
         const std::optional<e2e::Window> dialog = c.open(*this, *opener);
         if (!dialog)
