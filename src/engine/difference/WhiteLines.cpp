@@ -180,14 +180,12 @@ void whiten48(std::uint8_t *p)
 }
 #endif
 
-}  // namespace
-
-namespace {
 bool far3(const std::uint8_t *a, const std::uint8_t *b, std::int64_t threshold)
 {
     const int dr = int(a[0]) - int(b[0]), dg = int(a[1]) - int(b[1]), db = int(a[2]) - int(b[2]);
     return std::int64_t(dr * dr + dg * dg + db * db) >= threshold;
 }
+
 }  // namespace
 
 std::int64_t countFarLeavingWhite3(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::int64_t threshold)
@@ -195,9 +193,13 @@ std::int64_t countFarLeavingWhite3(std::uint8_t *a, std::uint8_t *b, std::size_t
     std::int64_t count = 0;
     std::size_t at = 0;
 #ifdef __SSE2__
-    // Sixteen pixels of the same bytes are at no distance: only those that differ are measured.
+    // Sixteen pixels of the same bytes are at no distance: only those that differ are
+    // measured, and at a threshold of 1 every one that differs counts.
     for (; n - at >= 48; at += 48) {
-        if (qv::unequalOfSixteen3(a + at, b + at) != 0)
+        const int unequal = qv::unequalOfSixteen3(a + at, b + at);
+        if (unequal != 0 && threshold <= 1)
+            count += unequal;
+        else if (unequal != 0)
             for (std::size_t p = 0; p < 48; p += 3)
                 count += far3(a + at + p, b + at + p, threshold);
         whiten48(a + at);
@@ -213,17 +215,10 @@ std::int64_t countFarLeavingWhite3(std::uint8_t *a, std::uint8_t *b, std::size_t
 
 std::int64_t countUnequalLeavingWhite(std::uint8_t *a, std::uint8_t *b, std::size_t n, std::size_t pixelBytes)
 {
-    std::int64_t count = 0;
-#ifdef __SSE2__
-    if (pixelBytes == 3) {
-        for (; n >= 48; n -= 48, a += 48, b += 48) {
-            count += qv::unequalOfSixteen3(a, b);
-            whiten48(a);
-            whiten48(b);
-        }
-    }
-#endif
-    count += qv::countUnequalPixels(a, b, std::int64_t(n / pixelBytes), int(pixelBytes));
+    // Three bytes that differ at all lie at a squared distance of 1 or more.
+    if (pixelBytes == 3)
+        return countFarLeavingWhite3(a, b, n, 1);
+    const std::int64_t count = qv::countUnequalPixels(a, b, std::int64_t(n / pixelBytes), int(pixelBytes));
     whiten(a, n);
     whiten(b, n);
     return count;

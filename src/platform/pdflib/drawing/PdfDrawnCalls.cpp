@@ -170,24 +170,22 @@ void DrawnCalls::keep(Writer &w, fz_rect reach) noexcept
 {
     if (!mWhole)
         return;
-    if (!w.ok) {
-        // Past the bytes kept (or out of memory): no band of this record is known.
-        mWhole = false;
-        mCalls.clear();
-        mCalls.shrink_to_fit();
-        mBytes.clear();
-        mBytes.shrink_to_fit();
-        return;
+    if (w.ok) {
+        constexpr float kAll = std::numeric_limits<float>::infinity();
+        const bool bounded = std::isfinite(reach.y0) && std::isfinite(reach.y1) && !fz_is_infinite_rect(reach);
+        try {
+            mCalls.push_back(Call{bounded ? reach.y0 : -kAll, bounded ? reach.y1 : kAll, uint32_t(w.mFrom),
+                                  uint32_t(mBytes.size()), w.alike});
+            return;
+        } catch (const std::bad_alloc &) {
+        }
     }
-    constexpr float kAll = std::numeric_limits<float>::infinity();
-    const bool bounded = std::isfinite(reach.y0) && std::isfinite(reach.y1) && !fz_is_infinite_rect(reach);
-    try {
-        mCalls.push_back(Call{bounded ? reach.y0 : -kAll, bounded ? reach.y1 : kAll, uint32_t(w.mFrom),
-                              uint32_t(mBytes.size()), w.alike});
-    } catch (const std::bad_alloc &) {
-        w.ok = false;
-        keep(w, reach);
-    }
+    // Past the bytes kept, or out of memory: no band of this record is known.
+    mWhole = false;
+    mCalls.clear();
+    mCalls.shrink_to_fit();
+    mBytes.clear();
+    mBytes.shrink_to_fit();
 }
 
 namespace {
