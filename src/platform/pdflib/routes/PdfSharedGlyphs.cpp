@@ -245,8 +245,8 @@ private:
 
 GlyphStore &store()
 {
-    static GlyphStore s;
-    return s;
+    static GlyphStore *const s = new GlyphStore;  // never destroyed: a thread still drawing at exit may reach it
+    return *s;
 }
 
 // While this thread's context draws a glyph that may be kept: the coverage the
