@@ -338,7 +338,8 @@ std::optional<e2e::Window> fromHelpMenu(ModalDialogsE2e &w, const e2e::Window &c
 {
     if (!w.key(control, "alt+h"))
         return std::nullopt;
-    QThread::msleep(400);
+    // The menu opens later on a crowded machine: the wait grows with its load.
+    QThread::msleep(std::uint64_t(e2e::patient(400)));
     return byKeys(w, control, keys, title);
 }
 
@@ -410,7 +411,7 @@ const std::vector<DialogCase> &groups(int group)
              [](ModalDialogsE2e &w, const e2e::Window &c) -> std::optional<e2e::Window> {
                  if (!w.clickControl(c, kCustomAlign))
                      return std::nullopt;
-                 QThread::msleep(400);
+                 QThread::msleep(std::uint64_t(e2e::patient(400)));
                  return byKeys(w, c, "Down Return", "Select Matching Points");
              },
              clickCancel(kMatchingPointsCancel)},
@@ -461,7 +462,7 @@ const std::vector<DialogCase> &groups(int group)
              [](ModalDialogsE2e &w, const e2e::Window &dialog) {
                  if (!clickCancel(kProgressCancel)(w, dialog))
                      return false;
-                 QThread::msleep(800);
+                 QThread::msleep(std::uint64_t(e2e::patient(800)));
                  return w.key(dialog, "Return");
              }},
         },
